@@ -4,7 +4,9 @@
 #include "Game/Board/Goals/LevelLimit.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Shared/GameLog.h"
+#include "Game/Data/Content/UserDirectory.h"
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
 #include "Runtime/ScriptingAPI/Resources.h"
@@ -164,6 +166,38 @@ LevelDefinitionList* LevelSet::GetMarkedLevels()
         marked->Add(level);
     }
     return marked;
+}
+
+ObjectList* LevelSet::GetFriendsInSet()
+{
+    if (GetLevelCount() == 0)
+        return nullptr;
+    UserDirectory* users = UserDirectory::Current;
+    const int32_t kind = users != nullptr && users->HasKind(0) ? 0 : 3;
+    auto* friends = New<ObjectList>();
+    for (int32_t i = 0; users != nullptr && i < setLevels->get_Count(); ++i)
+    {
+        LevelDefinition* level = setLevels->get_Item(i);
+        ObjectList* atLevel = users->GetUsersAtLevel(kind, level->levelNumber);
+        for (int32_t j = 0; atLevel != nullptr && j < atLevel->get_Count(); ++j)
+            friends->Add(atLevel->get_Item(j));
+    }
+    return friends;
+}
+
+ObjectList* LevelSet::GetFriendsAtLevel(int32_t number)
+{
+    ObjectList* friends = GetFriendsInSet();
+    if (friends == nullptr || friends->get_Count() == 0)
+        return nullptr;
+    auto* atLevel = New<ObjectList>();
+    for (int32_t i = 0; i < friends->get_Count(); ++i)
+    {
+        PlayerSaveRecord* progress = UserDirectory::Current->GetUserProgress(friends->get_Item(i));
+        if (progress != nullptr && progress->HighestLevel == number)
+            atLevel->Add(friends->get_Item(i));
+    }
+    return atLevel;
 }
 
 String* LevelSet::GetIconPath()
@@ -387,6 +421,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelSet, "Game.Data", "Game.Puzzle",
     b.Method("GetEarnedStars", &S::GetEarnedStars);
     b.Method("GetMaxStars", &S::GetMaxStars);
     b.Method("GetMarkedLevels", &S::GetMarkedLevels);
+    b.Method("GetFriendsInSet", &S::GetFriendsInSet);
+    b.Method("GetFriendsAtLevel", &S::GetFriendsAtLevel);
     b.Method("GetIconPath", &S::GetIconPath);
     b.Method("GetBackdropPath", &S::GetBackdropPath);
     b.Method("GetMapAdvanceFlag", &S::GetMapAdvanceFlag);

@@ -102,6 +102,13 @@ class LevelSet : public System::Object
     int32_t GetMaxStars() { return 3 * GetLevelCount(); }
     // Null when no level is marked.
     LevelDefinitionList* GetMarkedLevels();
+    // The friends at each of the set's levels, in level order (of the social
+    // network when the registry has it, else the generated players); null
+    // for a set without levels.
+    System::Collections::Generic::List<System::Object*>* GetFriendsInSet();
+    // Those of them whose current level is the number; null when the set has
+    // no friends.
+    System::Collections::Generic::List<System::Object*>* GetFriendsAtLevel(int32_t number);
     System::String* GetIconPath();
     System::String* GetBackdropPath();
     // The level's flag, through the catalogue; an unknown number logs three

@@ -1,10 +1,15 @@
 #include "Game/Online/Cloud/CloudUserRecord.h"
 
+#include "Game/Data/Content/PictureCatalog.h"
 #include "Game/Data/Records/RecordJson.h"
+#include "Game/Online/Users/UserRegistry.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Online
 {
+const char* const kAvatarKeys[6] = {"Avatar0", "Avatar1", "Avatar2",
+                                    "Avatar3", "Avatar4", "Avatar5"};
+
 System::String* CloudUserRecord::get_DefaultUserId()
 {
     return System::String::New("Player");
@@ -39,6 +44,48 @@ void CloudUserRecord::ctor(CloudRecord* source)
     }
 }
 
+float CloudUserRecord::GetLevelScore(int32_t level)
+{
+    if (Progress == nullptr)
+        return -1.0f;
+    Puzzle::LevelResultRecord* result = Progress->FindLevelResult(level);
+    return result != nullptr ? result->BestScore : -1.0f;
+}
+
+LevelScoreMap* CloudUserRecord::GetLevelScores()
+{
+    auto* scores = New<LevelScoreMap>();
+    Puzzle::LevelResultList* results = Progress != nullptr ? Progress->get_LevelResults() : nullptr;
+    for (int32_t i = 0; results != nullptr && i < results->get_Count(); ++i)
+    {
+        Puzzle::LevelResultRecord* result = results->get_Item(i);
+        if (result != nullptr && !scores->ContainsKey(result->Level))
+            scores->Add(result->Level, result->BestScore);
+    }
+    return scores;
+}
+
+TavixEngine::Sprite* CloudUserRecord::GetPicture()
+{
+    UserRegistry* registry = UserRegistry::get_Instance();
+    if (registry == nullptr)
+        return nullptr;
+    if (registry->IsConnected(UserKind::SocialNetwork) && TavixEngine::Object::op_Implicit(Image))
+    {
+        TavixEngine::Rect whole{};
+        whole.ctor(0.0f, 0.0f, static_cast<float>(Image->get_width()),
+                   static_cast<float>(Image->get_height()));
+        return TavixEngine::Sprite::Create(Image, whole, TavixEngine::Vector2{0.5f, 0.5f});
+    }
+    Puzzle::AvatarCatalog* avatars = registry->avatarCatalog;
+    if (!TavixEngine::Object::op_Implicit(avatars) || Progress == nullptr)
+        return nullptr;
+    System::String* key = Progress->PlayerName;
+    if (Progress->ChoiceIndex >= 0 && Progress->ChoiceIndex <= 5)
+        key = System::String::New(kAvatarKeys[Progress->ChoiceIndex]);
+    return avatars->GetPicture(key);
+}
+
 Puzzle::PlayerSaveRecord* ReadSaveText(System::String* text)
 {
     if (text == nullptr || text->get_Length() == 0)
@@ -56,4 +103,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::CloudUserRecord, "Game.Online", "Game
     b.Method(".ctor", static_cast<void (R::*)()>(&R::ctor));
     b.Method(".ctor", static_cast<void (R::*)(Game::Online::CloudRecord*)>(&R::ctor));
     b.Method("get_DefaultUserId", &R::get_DefaultUserId);
+    b.Method("GetLevelScore", &R::GetLevelScore);
+    b.Method("GetLevelScores", &R::GetLevelScores);
+    b.Method("GetPicture", &R::GetPicture);
 }

@@ -1,12 +1,20 @@
 #pragma once
 // CloudUserRecord: a person with their progress, as the "Users" table keeps
-// them: the save record and the save JSON text it was last stored as.
+// them: the save record and the save JSON text it was last stored as; their
+// scores by level and the picture the game shows for them.
 
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Online/Social/CloudRecord.h"
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
 
 namespace Game::Online
 {
+using LevelScoreMap = System::Collections::Generic::Dictionary<int32_t, float>;
+
+// The avatar catalogue's keys of the avatar indices 0 to 5.
+extern const char* const kAvatarKeys[6];
+
 class CloudUserRecord : public CloudRecord
 {
     TAVIX_MANAGED_CLASS(CloudUserRecord, CloudRecord)
@@ -21,6 +29,15 @@ class CloudUserRecord : public CloudRecord
 
     // The name a record shows before its profile arrives.
     static System::String* get_DefaultUserId();
+
+    // The best score of the level's first result; -1 without a progress or a result.
+    virtual float GetLevelScore(int32_t level);
+    // A new map of level number to score, the first result of a level winning.
+    virtual LevelScoreMap* GetLevelScores();
+    // The network picture while the registry has the social network connected;
+    // else the registry's avatar of the progress's avatar index (0 to 5) or,
+    // for another index, of the player name; null without an avatar catalogue.
+    virtual TavixEngine::Sprite* GetPicture();
 
     Puzzle::PlayerSaveRecord* Progress;
     System::String* ProgressJson;

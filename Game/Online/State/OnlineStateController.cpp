@@ -2,6 +2,7 @@
 
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Data/Records/RecordJson.h"
+#include "Game/Online/Users/UserRegistry.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
@@ -521,6 +522,24 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::OnlineStateController, "Game.Online",
     b.Field("flowNumber", &C::flowNumber, kScriptingFieldPrivate);
     b.Method("OnDisable", &C::OnDisable);
     b.Method("StartOnline", &C::StartOnline);
+    b.StaticField("InvitePreviewText", &C::InvitePreviewText);
+    b.Method("FetchReceivedItemRequests", &C::FetchReceivedItemRequests);
+    b.Method("FetchAskRequests", &C::FetchAskRequests);
+    b.Method("ProcessRequests", &C::ProcessRequests);
+    b.Method("DeleteReceivedItemRequests", &C::DeleteReceivedItemRequests);
+    b.Method("AnswerAskRequests", &C::AnswerAskRequests);
+    b.Method("SendAnswersToIds", &C::SendAnswersToIds);
+    b.Method("SendAnswerRequests", &C::SendAnswerRequests);
+    b.Method("SendAskRequestsToIds", &C::SendAskRequestsToIds);
+    b.Method("SendInvitesToRecords", &C::SendInvitesToRecords);
+    b.Method("SendInvitesToIds", &C::SendInvitesToIds);
+    b.Method("GetAppLinkAddress", &C::GetAppLinkAddress);
+    b.Method("ShowAppInvite", &C::ShowAppInvite);
+    b.Method("PublishStory", &C::PublishStory);
+    b.Method("PublishNumberedStory", &C::PublishNumberedStory);
+    b.Method("PublishResultStory", &C::PublishResultStory);
+    b.Method("FetchPermissions", &C::FetchPermissions);
+    b.Method("PostScore", &C::PostScore);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Online::LoginFlow, "Game.Online", "Game.Online", "LoginFlow")

@@ -5,12 +5,16 @@
 // summary, then the playing friends with their progress and pictures, and
 // tells the game each step through the user registry's notifications. Each
 // login flow has a number; replies of a flow that a logout ended are dropped.
+// Its static operations exchange requests with friends (reading, consuming,
+// answering, asking), invite non-players and publish stories
+// (OnlineRequests.cpp).
 
 #include <cstdint>
 
 #include "Game/Online/Cloud/CloudSaveManager.h"
 #include "Game/Online/Social/SocialManager.h"
-#include "Game/Online/Users/UserRegistry.h"
+#include "Game/Online/Users/UserRecords.h"
+#include "Platform/ClassLibrary/SystemUri.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Online
@@ -24,6 +28,19 @@ extern const char* const kAutoLogin;
 extern const char* const kNoAutoLogin;
 extern const char* const kStaleReply;
 extern const char* const kDamagedSave;
+// Requests and stories.
+extern const char* const kRequestObjectId;
+extern const char* const kAskTitleKey;
+extern const char* const kAskMessageKey;
+extern const char* const kAskInviteKey;
+extern const char* const kAnswerTitleKey;
+extern const char* const kAnswerMessageKey;
+extern const char* const kStoryResultKey;
+extern const char* const kStoryMessage;
+extern const char* const kNumberedStoryMessage;
+extern const char* const kResultStoryMessage;
+extern const char* const kSendWarning;
+extern const char* const kNoAppLink;
 }  // namespace OnlineTexts
 
 class LoginFlow;
@@ -72,6 +89,35 @@ class OnlineStateController : public TavixEngine::MonoBehaviour
     void OnFriendPicturesLoaded();
     void OnInvitablePicturesLoaded();
     void ApplyLeaderboardRecord(LeaderboardRecord* record);
+
+    // Requests and stories, through the social manager.
+    static bool FetchReceivedItemRequests(RequestsHandler* onDone);
+    static bool FetchAskRequests(RequestsHandler* onDone);
+    // Received gifts (kind 0) are deleted, asks (kind 1) answered with a gift
+    // and deleted; the registry hears once both parts have ended.
+    static void ProcessRequests(UserRequestList* entries);
+    static void DeleteReceivedItemRequests(RequestArray* requests, System::Action* onDone,
+                                           TextHandler* onError);
+    static void AnswerAskRequests(RequestArray* requests, System::Action* onDone,
+                                  TextHandler* onError);
+    static void SendAnswersToIds(Tavix::Social::TextList* ids);
+    static void SendAnswerRequests(RecordList* recipients);
+    // Asks the playing friends and invites the others among the ids.
+    static void SendAskRequestsToIds(Tavix::Social::TextList* ids);
+    static void SendInvitesToRecords(RecordList* records);
+    static void SendInvitesToIds(Tavix::Social::TextList* ids);
+    static System::Uri* GetAppLinkAddress();
+    static void ShowAppInvite();
+    static void PublishStory(System::String* title, int32_t number, bool share);
+    static void PublishNumberedStory(System::String* title, int32_t number, bool share);
+    static void PublishResultStory(int32_t number, int32_t secondNumber, bool share,
+                                   bool rememberResult);
+    static bool FetchPermissions(PermissionsHandler* onDone);
+    static void PostScore(int64_t score);
+
+    // The preview picture's address of the app invite (a setting of the
+    // game); null stands for the game's own.
+    static System::String* InvitePreviewText;
 
     UserList* get_Friends() { return Friends; }
     void set_Friends(UserList* value) { Friends = value; }

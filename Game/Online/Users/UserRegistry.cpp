@@ -1,67 +1,534 @@
 #include "Game/Online/Users/UserRegistry.h"
 
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Data/Content/PictureCatalog.h"
+#include "Game/Data/Content/UserDirectory.h"
+#include "Game/Online/State/OnlineStateController.h"
+#include "Game/Online/Users/GeneratedUserSource.h"
+#include "Game/Online/Users/SocialUserSource.h"
+#include "Game/Services/ProgressManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Random.h"
+#include "Runtime/ScriptingAPI/Resources.h"
 
 namespace Game::Online
 {
+namespace RegistryTexts
+{
+const char* const kAvatarCatalogPath = "Avatars/AvatarCatalog";
+const char* const kDefaultUserIdAlt = "Joueur";
+const char* const kNoAvatars = "UserRegistry: the avatar catalogue has no avatars.";
+}  // namespace RegistryTexts
+
+using namespace RegistryTexts;
+using Puzzle::PlayerSaveRecord;
+using System::String;
+
+namespace
+{
+bool SameId(String* a, String* b)
+{
+    return a != nullptr && a->Equals(b);
+}
+}  // namespace
+
+// What the data layer asks of the registry (progress saves, the level sets' friends).
+class RegistryDirectory : public Puzzle::UserDirectory
+{
+    TAVIX_MANAGED_CLASS(RegistryDirectory, Puzzle::UserDirectory)
+
+    bool HasKind(int32_t kind) override
+    {
+        return Registry->HasSource(static_cast<UserKind>(kind));
+    }
+    Puzzle::ObjectList* GetUsersAtLevel(int32_t kind, int32_t level) override
+    {
+        UserList* users = Registry->GetUsersAtLevel(static_cast<UserKind>(kind), level);
+        if (users == nullptr)
+            return nullptr;
+        auto* list = New<Puzzle::ObjectList>();
+        for (int32_t i = 0; i < users->get_Count(); ++i)
+            list->Add(users->get_Item(i));
+        return list;
+    }
+    PlayerSaveRecord* GetUserProgress(System::Object* user) override
+    {
+        auto* record = As<CloudUserRecord>(user);
+        return record != nullptr ? record->Progress : nullptr;
+    }
+    void PublishProgressToAll(PlayerSaveRecord* record) override
+    {
+        Registry->PublishProgressToAll(record);
+    }
+
+    UserRegistry* Registry;
+};
+
 KindHandler* UserRegistry::SocialReady = nullptr;
 KindUserHandler* UserRegistry::LoggedIn = nullptr;
 KindTextHandler* UserRegistry::LoginFailed = nullptr;
+KindHandler* UserRegistry::LoggedOut = nullptr;
 KindUsersHandler* UserRegistry::FriendsLoaded = nullptr;
 KindTextHandler* UserRegistry::FriendsFailed = nullptr;
+KindUserHandler* UserRegistry::ProgressPublished = nullptr;
+KindUserHandler* UserRegistry::ProgressSynced = nullptr;
+KindRequestsHandler* UserRegistry::RequestsReceived = nullptr;
 KindRequestsHandler* UserRegistry::RequestsDeleted = nullptr;
 KindTextHandler* UserRegistry::SocialMessage = nullptr;
 UserHandler* UserRegistry::UserPictureReady = nullptr;
 
+void UserRegistry::Awake()
+{
+    auto* directory = New<RegistryDirectory>();
+    directory->Registry = this;
+    Puzzle::UserDirectory::Current = directory;
+}
+
+void UserRegistry::OnDestroy()
+{
+    if (auto* directory = As<RegistryDirectory>(Puzzle::UserDirectory::Current);
+        directory != nullptr && directory->Registry == this)
+        Puzzle::UserDirectory::Current = nullptr;
+    SingletonBehaviour<UserRegistry>::OnDestroy();
+}
+
+void UserRegistry::Load()
+{
+    avatarCatalog = As<Puzzle::AvatarCatalog>(
+        TavixEngine::Object::Instantiate(TavixEngine::Resources::Load(String::New(kAvatarCatalogPath))));
+    CreateSources();
+    ResolveLocalUser();
+    if (LocalUser != nullptr)
+        RebuildIndex();
+    else
+        EnsureLocalUser();
+    IsLoaded = true;
+}
+
+void UserRegistry::CreateSources()
+{
+    OnlineStateController* connector = get_gameObject()->GetComponent<OnlineStateController>();
+    if (!TavixEngine::Object::op_Implicit(connector))
+        connector = get_gameObject()->AddComponent<OnlineStateController>();
+    sources = New<SourceMap>();
+    sources->Add(UserKind::Generated, New<GeneratedUserSource>());
+    sources->Add(UserKind::SocialNetwork, New<SocialUserSource>(connector));
+    for (auto entry : *sources)
+        entry.value->Initialize();
+}
+
+void UserRegistry::ResolveLocalUser()
+{
+    for (auto entry : *sources)
+    {
+        CloudUserRecord* user = entry.value->GetLocalUser();
+        if (LocalUser == nullptr)
+            LocalUser = user;
+    }
+}
+
+int32_t UserRegistry::PickAvatar()
+{
+    const int32_t count = avatarCatalog->get_Count();
+    if (count == 0)
+    {
+        Puzzle::GameLog::Log(String::New(kNoAvatars));
+        return -1;
+    }
+    return TavixEngine::Random::Range(0, count);
+}
+
+void UserRegistry::RebuildIndex()
+{
+    usersById = New<UserMap>();
+    friendsByKind = New<UserListMap>();
+    othersByKind = New<UserListMap>();
+    if (sources == nullptr)
+        return;
+    for (auto entry : *sources)
+    {
+        UserSource* source = entry.value;
+        if (UserList* friends = source->GetFriends())
+        {
+            for (int32_t i = 0; i < friends->get_Count(); ++i)
+                usersById->set_Item(friends->get_Item(i)->Id, friends->get_Item(i));
+            friendsByKind->set_Item(source->Kind, friends);
+        }
+        if (UserList* others = source->GetOtherUsers())
+            othersByKind->set_Item(source->Kind, others);
+    }
+    if (!TavixEngine::Object::op_Implicit(avatarCatalog) || LocalUser == nullptr ||
+        TavixEngine::Object::op_Implicit(LocalUser->Image) || LocalUser->Id == nullptr ||
+        !(LocalUser->Id->Equals(CloudUserRecord::get_DefaultUserId()) ||
+          LocalUser->Id->Equals(String::New(kDefaultUserIdAlt))))
+        return;
+    PlayerSaveRecord* record = Puzzle::ProgressManager::get_Instance()->GetSaveRecord();
+    const int32_t index = PickAvatar();
+    if (index < 0)
+        return;
+    if (Puzzle::TextList* keys = avatarCatalog->GetKeys())
+        LocalUser->Id = keys->get_Item(index);
+    LocalUser->Progress = record;
+    if (Puzzle::NamedPicture* entry = avatarCatalog->Entries->Data()[index];
+        entry != nullptr && record != nullptr)
+    {
+        record->PlayerName = entry->Key;
+        Puzzle::ProgressManager::get_Instance()->Save(true);
+    }
+}
+
+void UserRegistry::EnsureLocalUser()
+{
+    PlayerSaveRecord* record = Puzzle::ProgressManager::get_Instance()->GetSaveRecord();
+    if (LocalUser == nullptr)
+    {
+        LocalUser = New<CloudUserRecord>();
+        if (TavixEngine::Object::op_Implicit(avatarCatalog))
+        {
+            const int32_t index = PickAvatar();
+            Puzzle::TextList* keys = avatarCatalog->GetKeys();
+            if (index >= 0 && keys != nullptr)
+                LocalUser->Id = keys->get_Item(index);
+        }
+    }
+    LocalUser->Progress = record;
+    LocalUser->ProfileTextA = LocalUser->Name = record->PlayerName;
+    RebuildIndex();
+}
+
+void UserRegistry::Connect(UserKind kind)
+{
+    GetLocalUser(kind);
+}
+
+void UserRegistry::Disconnect(UserKind kind)
+{
+    UserSource* source = GetSource(kind);
+    if (source == nullptr)
+        return;
+    source->Logout();
+    for (UserListMap* cache : {friendsByKind, othersByKind})
+        if (cache != nullptr && cache->ContainsKey(kind))
+            cache->set_Item(kind, nullptr);
+}
+
+bool UserRegistry::IsConnected(UserKind kind)
+{
+    UserSource* source = GetSource(kind);
+    return source != nullptr && source->IsConnected();
+}
+
+CloudUserRecord* UserRegistry::GetLocalUser(UserKind kind)
+{
+    if (UserSource* source = GetSource(kind))
+        LocalUser = source->GetLocalUser();
+    if (LocalUser != nullptr || IsConnected(kind))
+        return LocalUser;
+    if (sources != nullptr && sources->ContainsKey(UserKind::Generated))
+        LocalUser = sources->get_Item(UserKind::Generated)->GetLocalUser();
+    return LocalUser;
+}
+
+UserList* UserRegistry::GetFriends(UserKind kind)
+{
+    UserList* cached = GetCachedFriends(kind);
+    if (cached != nullptr || sources == nullptr || !sources->ContainsKey(kind))
+        return cached;
+    UserList* friends = sources->get_Item(kind)->GetFriends();
+    friendsByKind->set_Item(kind, friends);
+    return friends;
+}
+
+UserList* UserRegistry::GetOtherUsers(UserKind kind)
+{
+    UserList* cached = GetCachedOtherUsers(kind);
+    if (cached != nullptr || sources == nullptr || !sources->ContainsKey(kind))
+        return cached;
+    UserList* others = sources->get_Item(kind)->GetOtherUsers();
+    othersByKind->set_Item(kind, others);
+    return others;
+}
+
+CloudUserRecord* UserRegistry::FindUser(UserKind kind, String* id)
+{
+    UserList* friends = GetFriends(kind);
+    for (int32_t i = 0; id != nullptr && friends != nullptr && i < friends->get_Count(); ++i)
+        if (SameId(friends->get_Item(i)->Id, id))
+            return friends->get_Item(i);
+    return nullptr;
+}
+
+UserList* UserRegistry::GetUsersWithScore(UserKind kind, int32_t level)
+{
+    UserList* friends = GetFriends(kind);
+    if (friends == nullptr)
+        return nullptr;
+    auto* users = New<UserList>();
+    for (int32_t i = 0; i < friends->get_Count(); ++i)
+        if (friends->get_Item(i)->GetLevelScore(level) >= 0.0f)
+            users->Add(friends->get_Item(i));
+    return users;
+}
+
+UserList* UserRegistry::GetUsersAtLevel(UserKind kind, int32_t level)
+{
+    UserList* friends = GetFriends(kind);
+    if (friends == nullptr)
+        return nullptr;
+    auto* users = New<UserList>();
+    for (int32_t i = 0; i < friends->get_Count(); ++i)
+    {
+        CloudUserRecord* user = friends->get_Item(i);
+        Puzzle::LevelResultRecord* latest =
+            user->Progress != nullptr ? user->Progress->GetLastLevelResult() : nullptr;
+        if (latest != nullptr && latest->Level == level)
+            users->Add(user);
+    }
+    users->Sort(New<LevelScoreComparer>(level)->AsComparison());
+    return users;
+}
+
+UserList* UserRegistry::GetUsersByTotalScore(UserKind kind)
+{
+    UserList* friends = GetFriends(kind);
+    if (friends == nullptr)
+        return nullptr;
+    TotalScoreComparer* comparer = sources->get_Item(kind)->CreateTotalScoreComparer();
+    friends->Sort((comparer != nullptr ? comparer : New<TotalScoreComparer>())->AsComparison());
+    return friends;
+}
+
+UserList* UserRegistry::GetLevelLeaderboard(UserKind kind, int32_t level)
+{
+    UserList* board = GetUsersWithScore(kind, level);
+    if (board == nullptr)
+        return nullptr;
+    if (LocalUser != nullptr && LocalUser->GetLevelScore(level) > 0.0f)
+        board->Add(LocalUser);
+    LevelScoreComparer* comparer = sources->get_Item(kind)->CreateLevelScoreComparer(level);
+    board->Sort((comparer != nullptr ? comparer : New<LevelScoreComparer>(level))->AsComparison());
+    return board;
+}
+
+int32_t UserRegistry::IndexOfUser(UserKind kind, CloudUserRecord* user, int32_t level)
+{
+    UserList* board = GetLevelLeaderboard(kind, level);
+    if (board == nullptr || board->get_Count() == 0 || user == nullptr)
+        return -1;
+    for (int32_t i = 0; i < board->get_Count(); ++i)
+        if (SameId(board->get_Item(i)->Id, user->Id))
+            return i;
+    return -1;
+}
+
+void UserRegistry::PublishProgressToAll(PlayerSaveRecord* record)
+{
+    if (record == nullptr || sources == nullptr)
+        return;
+    for (auto entry : *sources)
+        PublishProgress(entry.key, record);
+}
+
+void UserRegistry::PublishProgress(UserKind kind, PlayerSaveRecord* record)
+{
+    UserSource* source = GetSource(kind);
+    if (record != nullptr && source != nullptr)
+        source->PublishProgress(record);
+}
+
+void UserRegistry::SyncProgress(UserKind kind)
+{
+    if (UserSource* source = GetSource(kind))
+        source->SyncProgress();
+}
+
+UserRequestList* UserRegistry::GetRequests(UserKind kind)
+{
+    UserSource* source = GetSource(kind);
+    if (source == nullptr)
+        source = GetSource(UserKind::Generated);
+    return source != nullptr ? source->GetRequests() : nullptr;
+}
+
+UserRequestList* UserRegistry::GetRequestsOfType(UserKind kind, int32_t type)
+{
+    UserRequestList* requests = GetRequests(kind);
+    if (requests == nullptr || requests->get_Count() == 0)
+        return nullptr;
+    auto* ofType = New<UserRequestList>();
+    for (int32_t i = 0; i < requests->get_Count(); ++i)
+        if (requests->get_Item(i)->Type == type)
+            ofType->Add(requests->get_Item(i));
+    return ofType;
+}
+
+bool UserRegistry::HasSource(UserKind kind)
+{
+    UserSource* source = nullptr;
+    return sources != nullptr && sources->TryGetValue(kind, source) && source->Enabled;
+}
+
+UserSource* UserRegistry::GetSource(UserKind kind)
+{
+    return HasSource(kind) ? sources->get_Item(kind) : nullptr;
+}
+
+UserList* UserRegistry::CachedOf(UserListMap*& cache, UserKind kind)
+{
+    if (cache == nullptr)
+        cache = New<UserListMap>();
+    UserList* list = nullptr;
+    if (cache->TryGetValue(kind, list) && list != nullptr)
+        return list;
+    if (IsConnected(kind))
+        return nullptr;
+    cache->TryGetValue(UserKind::Generated, list);
+    return list;
+}
+
+UserList* UserRegistry::GetCachedFriends(UserKind kind)
+{
+    return CachedOf(friendsByKind, kind);
+}
+
+UserList* UserRegistry::GetCachedOtherUsers(UserKind kind)
+{
+    return CachedOf(othersByKind, kind);
+}
+
+void UserRegistry::AnswerRequest(UserKind kind, UserRequest* request)
+{
+    if (UserSource* source = GetSource(kind); source != nullptr && request != nullptr)
+        source->AnswerRequest(request);
+}
+
+bool UserRegistry::CanSendRequest(UserKind kind, CloudUserRecord* user)
+{
+    UserSource* source = GetSource(kind);
+    return source != nullptr && user != nullptr && source->CanSendRequest(user);
+}
+
+void UserRegistry::SendRequests(UserKind kind, UserList* users)
+{
+    if (UserSource* source = GetSource(kind);
+        source != nullptr && users != nullptr && users->get_Count() > 0)
+        source->SendRequests(users);
+}
+
+void UserRegistry::NoteUser(UserKind kind, CloudUserRecord* user)
+{
+    if (UserSource* source = GetSource(kind))
+        source->NoteUser(user);
+}
+
+void UserRegistry::ClaimRequests(UserKind kind, UserRequestList* requests)
+{
+    if (UserSource* source = GetSource(kind))
+        source->ClaimRequests(requests);
+}
+
+void UserRegistry::Invite(UserKind kind)
+{
+    if (UserSource* source = GetSource(kind))
+        source->Invite();
+}
+
+void UserRegistry::InviteUsers(UserKind kind, TextList* userIds)
+{
+    UserSource* source = GetSource(kind);
+    for (int32_t i = 0; source != nullptr && userIds != nullptr && i < userIds->get_Count(); ++i)
+        source->InviteUser(userIds->get_Item(i));
+}
+
+void UserRegistry::NoteText(UserKind kind, String* text)
+{
+    if (UserSource* source = GetSource(kind))
+        source->NoteText(text);
+}
+
+void UserRegistry::PostLevel(UserKind kind, String* text, int32_t value)
+{
+    if (UserSource* source = GetSource(kind))
+        source->PostLevel(text, value);
+}
+
+void UserRegistry::PostMilestone(UserKind kind, String* text, int32_t value)
+{
+    if (UserSource* source = GetSource(kind))
+        source->PostMilestone(text, value);
+}
+
+void UserRegistry::ShareResult(UserKind kind, int32_t level, int32_t value)
+{
+    if (UserSource* source = GetSource(kind))
+        source->ShareResult(level, value);
+}
+
+// One raise operation a field: nothing without subscribers.
+#define TAVIX_RAISE(Field, ...)                                                                    \
+    if (Field != nullptr)                                                                          \
+        Field->Invoke(__VA_ARGS__);
+
 void UserRegistry::RaiseSocialReady(UserKind kind)
 {
-    if (SocialReady != nullptr)
-        SocialReady->Invoke(kind);
+    TAVIX_RAISE(SocialReady, kind)
 }
 
 void UserRegistry::RaiseLoggedIn(UserKind kind, CloudUserRecord* user)
 {
-    if (LoggedIn != nullptr)
-        LoggedIn->Invoke(kind, user);
+    TAVIX_RAISE(LoggedIn, kind, user)
 }
 
-void UserRegistry::RaiseLoginFailed(UserKind kind, System::String* message)
+void UserRegistry::RaiseLoginFailed(UserKind kind, String* message)
 {
-    if (LoginFailed != nullptr)
-        LoginFailed->Invoke(kind, message);
+    TAVIX_RAISE(LoginFailed, kind, message)
+}
+
+void UserRegistry::RaiseLoggedOut(UserKind kind)
+{
+    TAVIX_RAISE(LoggedOut, kind)
 }
 
 void UserRegistry::RaiseFriendsLoaded(UserKind kind, UserList* users)
 {
-    if (FriendsLoaded != nullptr)
-        FriendsLoaded->Invoke(kind, users);
+    TAVIX_RAISE(FriendsLoaded, kind, users)
 }
 
-void UserRegistry::RaiseFriendsFailed(UserKind kind, System::String* message)
+void UserRegistry::RaiseFriendsFailed(UserKind kind, String* message)
 {
-    if (FriendsFailed != nullptr)
-        FriendsFailed->Invoke(kind, message);
+    TAVIX_RAISE(FriendsFailed, kind, message)
+}
+
+void UserRegistry::RaiseProgressPublished(UserKind kind, CloudUserRecord* user)
+{
+    TAVIX_RAISE(ProgressPublished, kind, user)
+}
+
+void UserRegistry::RaiseProgressSynced(UserKind kind, CloudUserRecord* user)
+{
+    TAVIX_RAISE(ProgressSynced, kind, user)
+}
+
+void UserRegistry::RaiseRequestsReceived(UserKind kind, UserRequestList* requests)
+{
+    TAVIX_RAISE(RequestsReceived, kind, requests)
 }
 
 void UserRegistry::RaiseRequestsProcessed(UserKind kind, UserRequestList* requests)
 {
-    if (RequestsDeleted != nullptr)
-        RequestsDeleted->Invoke(kind, requests);
+    TAVIX_RAISE(RequestsDeleted, kind, requests)
 }
 
-void UserRegistry::RaiseMessage(UserKind kind, System::String* message)
+void UserRegistry::RaiseMessage(UserKind kind, String* message)
 {
-    if (SocialMessage != nullptr)
-        SocialMessage->Invoke(kind, message);
+    TAVIX_RAISE(SocialMessage, kind, message)
 }
 
 void UserRegistry::RaiseRecordUpdated(CloudUserRecord* user)
 {
-    if (UserPictureReady != nullptr)
-        UserPictureReady->Invoke(user);
+    TAVIX_RAISE(UserPictureReady, user)
 }
-
-TAVIX_MANAGED_ENUM_METADATA(UserKind, "Game.Online", "Game.Online", "UserKind");
+#undef TAVIX_RAISE
 }  // namespace Game::Online
 
 #define TAVIX_USER_DELEGATE_METADATA(Name)                                                         \
@@ -78,20 +545,65 @@ TAVIX_USER_DELEGATE_METADATA(KindRequestsHandler)
 TAVIX_USER_DELEGATE_METADATA(UserHandler)
 #undef TAVIX_USER_DELEGATE_METADATA
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRequest, "Game.Online", "Game.Online", "UserRequest")
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::RegistryDirectory, "Game.Online", "Game.Online",
+                             "RegistryDirectory")
 {
-    b.Field("Request", &Game::Online::UserRequest::Request);
+    b.Field("Registry", &Game::Online::RegistryDirectory::Registry);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRegistry, "Game.Online", "Game.Online",
                              "UserRegistry")
 {
     using R = Game::Online::UserRegistry;
+    b.Field("LocalUser", &R::LocalUser);
+    b.Field("usersById", &R::usersById, kScriptingFieldPrivate);
+    b.Field("sources", &R::sources, kScriptingFieldPrivate);
+    b.Field("userPictureCatalog", &R::userPictureCatalog);
+    b.Field("avatarCatalog", &R::avatarCatalog, kScriptingFieldPrivate);
+    b.Field("friendsByKind", &R::friendsByKind, kScriptingFieldPrivate);
+    b.Field("othersByKind", &R::othersByKind, kScriptingFieldPrivate);
+    b.Field("IsLoaded", &R::IsLoaded, kScriptingFieldPrivate);
+    b.Method("Awake", &R::Awake, kScriptingMethodPrivate);
+    b.Method("OnDestroy", &R::OnDestroy, kScriptingMethodPrivate);
+    b.Method("Load", &R::Load);
+    b.Method("Connect", &R::Connect);
+    b.Method("Disconnect", &R::Disconnect);
+    b.Method("IsConnected", &R::IsConnected);
+    b.Method("GetLocalUser", &R::GetLocalUser);
+    b.Method("GetFriends", &R::GetFriends);
+    b.Method("GetOtherUsers", &R::GetOtherUsers);
+    b.Method("FindUser", &R::FindUser);
+    b.Method("GetUsersWithScore", &R::GetUsersWithScore);
+    b.Method("GetUsersAtLevel", &R::GetUsersAtLevel);
+    b.Method("GetUsersByTotalScore", &R::GetUsersByTotalScore);
+    b.Method("GetLevelLeaderboard", &R::GetLevelLeaderboard);
+    b.Method("IndexOfUser", &R::IndexOfUser);
+    b.Method("PublishProgressToAll", &R::PublishProgressToAll);
+    b.Method("PublishProgress", &R::PublishProgress);
+    b.Method("SyncProgress", &R::SyncProgress);
+    b.Method("GetRequests", &R::GetRequests);
+    b.Method("GetRequestsOfType", &R::GetRequestsOfType);
+    b.Method("HasSource", &R::HasSource);
+    b.Method("GetSource", &R::GetSource);
+    b.Method("AnswerRequest", &R::AnswerRequest);
+    b.Method("CanSendRequest", &R::CanSendRequest);
+    b.Method("SendRequests", &R::SendRequests);
+    b.Method("ClaimRequests", &R::ClaimRequests);
+    b.Method("Invite", &R::Invite);
+    b.Method("InviteUsers", &R::InviteUsers);
+    b.Method("PostLevel", &R::PostLevel);
+    b.Method("PostMilestone", &R::PostMilestone);
+    b.Method("ShareResult", &R::ShareResult);
+    b.Method("get_IsLoaded", &R::get_IsLoaded);
     b.StaticField("SocialReady", &R::SocialReady);
     b.StaticField("LoggedIn", &R::LoggedIn);
     b.StaticField("LoginFailed", &R::LoginFailed);
+    b.StaticField("LoggedOut", &R::LoggedOut);
     b.StaticField("FriendsLoaded", &R::FriendsLoaded);
     b.StaticField("FriendsFailed", &R::FriendsFailed);
+    b.StaticField("ProgressPublished", &R::ProgressPublished);
+    b.StaticField("ProgressSynced", &R::ProgressSynced);
+    b.StaticField("RequestsReceived", &R::RequestsReceived);
     b.StaticField("RequestsDeleted", &R::RequestsDeleted);
     b.StaticField("SocialMessage", &R::SocialMessage);
     b.StaticField("UserPictureReady", &R::UserPictureReady);

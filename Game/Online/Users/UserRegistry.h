@@ -1,34 +1,38 @@
 #pragma once
-// UserRegistry: the game's one access point to the other players. So far the
-// notifications that the online state raises, each a static delegate field
-// that subscribers change directly, with one raise operation each.
+// UserRegistry: the game's one access point to the other players. It makes
+// a source per kind (the generated players first, then the social network),
+// caches their lists, resolves the local player, indexes the friends by id,
+// ranks them by total or level score, forwards the social actions to the
+// source of a kind, hands each saved progress to every source, and carries
+// the twelve notifications of the sources and the social layer (static
+// delegate fields that subscribers change directly, one raise operation each).
+// A kind that is not connected answers with the generated players.
 
 #include <cstdint>
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Game/Online/Cloud/CloudUserRecord.h"
-#include "Platform/ClassLibrary/GenericList.h"
+#include "Game/Online/Users/UserSource.h"
+#include "Platform/ClassLibrary/GenericDictionary.h"
 #include "Platform/ClassLibrary/SystemAction.h"
+
+namespace Game::Puzzle
+{
+class AvatarCatalog;
+class UserPictureCatalog;
+}  // namespace Game::Puzzle
 
 namespace Game::Online
 {
-enum class UserKind : int32_t
+namespace RegistryTexts
 {
-    SocialNetwork = 0,
-    Generated = 3,
-};
-TAVIX_MANAGED_ENUM(UserKind);
+extern const char* const kAvatarCatalogPath;
+extern const char* const kDefaultUserIdAlt;
+extern const char* const kNoAvatars;
+}  // namespace RegistryTexts
 
-using UserList = System::Collections::Generic::List<CloudUserRecord*>;
-
-// One incoming request as the game sees it.
-class UserRequest : public System::Object
-{
-    TAVIX_MANAGED_CLASS(UserRequest, System::Object)
-
-    RequestRecord* Request;
-};
-using UserRequestList = System::Collections::Generic::List<UserRequest*>;
+using UserMap = System::Collections::Generic::Dictionary<System::String*, CloudUserRecord*>;
+using SourceMap = System::Collections::Generic::Dictionary<UserKind, UserSource*>;
+using UserListMap = System::Collections::Generic::Dictionary<UserKind, UserList*>;
 
 class KindHandler final : public System::TypedDelegate<KindHandler, void(UserKind)>
 {
@@ -63,22 +67,96 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
 {
     TAVIX_MANAGED_CLASS(UserRegistry, Puzzle::SingletonBehaviour<UserRegistry>)
 
+    // Installs and takes away the registry's face to the data layer
+    // (progress saves and the level sets' friends).
+    void Awake();
+    void OnDestroy();
+
+    // Virtual operations, in their slot order.
+    // A copy of the avatar catalogue, new sources, the local user and the index.
+    virtual void Load();
+    virtual void Connect(UserKind kind);
+    virtual void Disconnect(UserKind kind);
+    virtual bool IsConnected(UserKind kind);
+    virtual CloudUserRecord* GetLocalUser(UserKind kind);
+    virtual UserList* GetFriends(UserKind kind);
+    virtual UserList* GetOtherUsers(UserKind kind);
+    virtual CloudUserRecord* FindUser(UserKind kind, System::String* id);
+    virtual UserList* GetUsersWithScore(UserKind kind, int32_t level);
+    virtual UserList* GetUsersAtLevel(UserKind kind, int32_t level);
+    // The cached friends list itself, sorted.
+    virtual UserList* GetUsersByTotalScore(UserKind kind);
+    // The users with a score of the level, and the local user with one above 0.
+    virtual UserList* GetLevelLeaderboard(UserKind kind, int32_t level);
+    virtual int32_t IndexOfUser(UserKind kind, CloudUserRecord* user, int32_t level);
+    virtual void PublishProgressToAll(Puzzle::PlayerSaveRecord* record);
+    virtual void PublishProgress(UserKind kind, Puzzle::PlayerSaveRecord* record);
+    virtual void SyncProgress(UserKind kind);
+    virtual UserRequestList* GetRequests(UserKind kind);
+    virtual UserRequestList* GetRequestsOfType(UserKind kind, int32_t type);
+    virtual void CreateSources();
+    virtual void RebuildIndex();
+    virtual void ResolveLocalUser();
+    virtual void EnsureLocalUser();
+    virtual void EmptyHook() {}
+    virtual bool HasSource(UserKind kind);
+    virtual UserSource* GetSource(UserKind kind);
+    virtual UserList* GetCachedFriends(UserKind kind);
+    virtual UserList* GetCachedOtherUsers(UserKind kind);
+
+    // The social actions, forwarded to the kind's source.
+    void AnswerRequest(UserKind kind, UserRequest* request);
+    bool CanSendRequest(UserKind kind, CloudUserRecord* user);
+    void SendRequests(UserKind kind, UserList* users);
+    void NoteUser(UserKind kind, CloudUserRecord* user);
+    void ClaimRequests(UserKind kind, UserRequestList* requests);
+    void Invite(UserKind kind);
+    void InviteUsers(UserKind kind, TextList* userIds);
+    void NoteText(UserKind kind, System::String* text);
+    void PostLevel(UserKind kind, System::String* text, int32_t value);
+    void PostMilestone(UserKind kind, System::String* text, int32_t value);
+    void ShareResult(UserKind kind, int32_t level, int32_t value);
+
+    bool get_IsLoaded() { return IsLoaded; }
+
     static void RaiseSocialReady(UserKind kind);
     static void RaiseLoggedIn(UserKind kind, CloudUserRecord* user);
     static void RaiseLoginFailed(UserKind kind, System::String* message);
+    static void RaiseLoggedOut(UserKind kind);
     static void RaiseFriendsLoaded(UserKind kind, UserList* users);
     static void RaiseFriendsFailed(UserKind kind, System::String* message);
+    static void RaiseProgressPublished(UserKind kind, CloudUserRecord* user);
+    static void RaiseProgressSynced(UserKind kind, CloudUserRecord* user);
+    static void RaiseRequestsReceived(UserKind kind, UserRequestList* requests);
     static void RaiseRequestsProcessed(UserKind kind, UserRequestList* requests);
     static void RaiseMessage(UserKind kind, System::String* message);
     void RaiseRecordUpdated(CloudUserRecord* user);
 
+    CloudUserRecord* LocalUser;
+    UserMap* usersById;
+    SourceMap* sources;
+    Puzzle::UserPictureCatalog* userPictureCatalog;
+    Puzzle::AvatarCatalog* avatarCatalog;
+    UserListMap* friendsByKind;
+    UserListMap* othersByKind;
+    bool IsLoaded;
+
     static KindHandler* SocialReady;
     static KindUserHandler* LoggedIn;
     static KindTextHandler* LoginFailed;
+    static KindHandler* LoggedOut;
     static KindUsersHandler* FriendsLoaded;
     static KindTextHandler* FriendsFailed;
+    static KindUserHandler* ProgressPublished;
+    static KindUserHandler* ProgressSynced;
+    static KindRequestsHandler* RequestsReceived;
     static KindRequestsHandler* RequestsDeleted;
     static KindTextHandler* SocialMessage;
     static UserHandler* UserPictureReady;
+
+private:
+    UserList* CachedOf(UserListMap*& cache, UserKind kind);
+    // A random avatar key for the local user; null (logged) without avatars.
+    int32_t PickAvatar();
 };
 }  // namespace Game::Online

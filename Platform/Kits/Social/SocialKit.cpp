@@ -45,6 +45,7 @@ constexpr const char* kScoresKey = "scores";
 constexpr const char* kRequestsKey = "requests";
 constexpr const char* kPostsKey = "posts";
 constexpr const char* kDialogsKey = "dialogs";
+constexpr const char* kInvitesKey = "invites";
 constexpr const char* kNoRequest = "The graph has no request ";
 constexpr const char* kNoPicture = "The graph has no picture for ";
 constexpr const char* kGrantedStatus = "granted";
@@ -532,7 +533,7 @@ class PendingAnswer : public System::Object
             Share->Invoke(static_cast<ShareResult*>(Answered));
         else if (Graph != nullptr)
             Graph->Invoke(static_cast<GraphResult*>(Answered));
-        else
+        else if (Answered == nullptr)  // the initialisation's (a dialog without a callback has a result)
         {
             KitState::s_Initialized = true;
             if (Shown != nullptr)
@@ -627,6 +628,22 @@ void SocialKit::AppRequest(String*, ActionType, String*, TextList* to, String*, 
 void SocialKit::ShareLink(String*, String*, String*, String*, ShareCallback* callback)
 {
     QueueDialog(DialogAnswer<ShareResult>("share", "{\"postId\": \"shared\"}"), callback);
+}
+
+void SocialKit::AppInvite(System::Uri* appLinkUrl, System::Uri* previewImageUrl,
+                          AppRequestCallback* callback)
+{
+    if (KitState::s_State != nullptr && SocialKit::get_IsLoggedIn())
+    {
+        auto* invite = New<JSONObject>();
+        invite->set_Item(String::New("appLink"),
+                         appLinkUrl != nullptr ? appLinkUrl->get_AbsoluteUri() : nullptr);
+        invite->set_Item(String::New("preview"),
+                         previewImageUrl != nullptr ? previewImageUrl->get_AbsoluteUri() : nullptr);
+        ListIn(kInvitesKey)->Add(invite);
+        WriteState();
+    }
+    QueueDialog(DialogAnswer<AppRequestResult>("invite", "{\"didComplete\": true}"), callback);
 }
 
 String* SocialKit::SerializeJson(System::Object* value)

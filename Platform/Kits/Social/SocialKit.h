@@ -13,6 +13,7 @@
 #include "Platform/ClassLibrary/GenericDictionary.h"
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemAction.h"
+#include "Platform/ClassLibrary/SystemUri.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 
@@ -141,6 +142,11 @@ class SocialKit : public System::Object
     static void ShareLink(System::String* contentURL, System::String* contentTitle,
                           System::String* contentDescription, System::String* photoURL,
                           ShareCallback* callback);
+    // The app-invite dialog, kept in the state's "invites" (the link and the
+    // preview address or null); it answers as the request dialogs do, under
+    // the "invite" outcome. A null callback hears nothing.
+    static void AppInvite(System::Uri* appLinkUrl, System::Uri* previewImageUrl,
+                          AppRequestCallback* callback);
     // The JSON text of a value the reader gives (dictionaries, lists, texts,
     // numbers, booleans, null).
     static System::String* SerializeJson(System::Object* value);

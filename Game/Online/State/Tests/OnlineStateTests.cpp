@@ -9,6 +9,7 @@
 
 #include "Game/Online/Cloud/Tests/CloudScene.h"
 #include "Game/Online/State/OnlineStateController.h"
+#include "Game/Online/Users/UserRegistry.h"
 #include "Game/Services/ProgressManager.h"
 #include "Runtime/Testing/LogCapture.h"
 

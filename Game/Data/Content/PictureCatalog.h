@@ -1,0 +1,55 @@
+#pragma once
+// The picture catalogues: content assets of named pictures, each loaded from
+// the resources on first use. UserPictureCatalog names the generated players
+// and their pictures; AvatarCatalog holds the avatars a player may choose.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
+
+namespace Game::Puzzle
+{
+// The resources folder of the named pictures.
+extern const char* const kPicturePathPrefix;
+
+class NamedPicture : public System::Object
+{
+    TAVIX_MANAGED_CLASS(NamedPicture, System::Object)
+
+    // The picture, loaded from kPicturePathPrefix + PictureName while it is
+    // not live; null when the resource is missing (the next call tries again).
+    TavixEngine::Sprite* GetPicture();
+
+    System::String* Key;
+    TavixEngine::Sprite* Picture;
+    System::String* PictureName;
+};
+using NamedPictureArray = System::ArrayOf<NamedPicture*>;
+using TextList = System::Collections::Generic::List<System::String*>;
+
+// The lookups both catalogues share: the first entry with an ordinally equal
+// key; null for a null key or without entries.
+class PictureCatalog : public TavixEngine::ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(PictureCatalog, TavixEngine::ScriptableObject)
+
+    NamedPicture* Find(System::String* key);
+    // The keys in entry order; null without entries.
+    TextList* GetKeys();
+    TavixEngine::Sprite* GetPicture(System::String* key);
+    int32_t get_Count() { return Entries != nullptr ? Entries->get_Length() : 0; }
+
+    NamedPictureArray* Entries;
+};
+
+class UserPictureCatalog : public PictureCatalog
+{
+    TAVIX_MANAGED_CLASS(UserPictureCatalog, PictureCatalog)
+};
+
+class AvatarCatalog : public PictureCatalog
+{
+    TAVIX_MANAGED_CLASS(AvatarCatalog, PictureCatalog)
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,100 @@
+#include "Game/Online/Users/UserRecords.h"
+
+#include <cmath>
+#include <string>
+
+#include "Game/Data/Content/PictureCatalog.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Levels/LevelTable.h"
+#include "Game/Online/Users/UserRegistry.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Random.h"
+
+namespace Game::Online
+{
+using System::String;
+
+void GeneratedUser::ctor(String* name, int32_t levelsPlayed)
+{
+    CloudUserRecord::ctor();
+    LevelsPlayed = levelsPlayed;
+    Setup(name);
+}
+
+void GeneratedUser::Setup(String* name)
+{
+    if (Progress == nullptr)
+        Progress = New<Puzzle::PlayerSaveRecord>();
+    Progress->PlayerName = name;
+    Id = ProfileTextA = Name = name;
+    ProfileTextB = String::New("");
+    Puzzle::LevelCatalog* catalog = Puzzle::LevelCatalog::get_Instance();
+    for (int32_t number = 0; number <= LevelsPlayed; ++number)
+    {
+        Puzzle::LevelDefinition* level = catalog->GetLevel(number);
+        if (level == nullptr)
+            continue;
+        auto* result = New<Puzzle::LevelResultRecord>();
+        result->Level = level->levelNumber;
+        result->LevelGroup = level->groupId;
+        result->ExtraValue = level->setIndex;
+        result->BestScore =
+            std::floor(TavixEngine::Random::Range(level->oneStarScore, level->maxScore));
+        result->BestStars = level->GetStarsForScore(result->BestScore);
+        Progress->AddLevelResult(result);
+    }
+}
+
+TavixEngine::Sprite* GeneratedUser::GetPicture()
+{
+    UserRegistry* registry = UserRegistry::get_Instance();
+    Puzzle::UserPictureCatalog* pictures = registry != nullptr ? registry->userPictureCatalog
+                                                               : nullptr;
+    return TavixEngine::Object::op_Implicit(pictures) ? pictures->GetPicture(Id) : nullptr;
+}
+
+void UserRequest::ctor(String* requestId, CloudUserRecord* sender, int32_t type, String* data,
+                       int64_t time)
+{
+    RequestId = requestId;
+    Sender = sender;
+    Type = type;
+    Data = data;
+    Time = time;
+}
+
+String* UserRequest::ToString()
+{
+    auto text = [](String* value) { return value != nullptr ? value->ToUTF8() : std::string(); };
+    const std::string line = "UserRequest " + text(RequestId) + " from " +
+                             (Sender != nullptr ? text(Sender->Id) : std::string("nobody")) +
+                             ", type " + std::to_string(Type) + ", data " + text(Data);
+    return String::New(line.c_str());
+}
+
+TAVIX_MANAGED_ENUM_METADATA(UserKind, "Game.Online", "Game.Online", "UserKind");
+}  // namespace Game::Online
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::GeneratedUser, "Game.Online", "Game.Online",
+                             "GeneratedUser")
+{
+    using U = Game::Online::GeneratedUser;
+    b.Field("LevelsPlayed", &U::LevelsPlayed);
+    b.Method(".ctor", static_cast<void (U::*)(System::String*, int32_t)>(&U::ctor));
+    b.Method("Setup", &U::Setup);
+    b.Method("GetPicture", &U::GetPicture);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRequest, "Game.Online", "Game.Online", "UserRequest")
+{
+    using R = Game::Online::UserRequest;
+    b.Field("RequestId", &R::RequestId);
+    b.Field("Sender", &R::Sender);
+    b.Field("Type", &R::Type);
+    b.Field("Data", &R::Data);
+    b.Field("Time", &R::Time);
+    b.Field("Source", &R::Source);
+    b.Method(".ctor", static_cast<void (R::*)(System::String*, Game::Online::CloudUserRecord*,
+                                               int32_t, System::String*, int64_t)>(&R::ctor));
+    b.Method("ToString", &R::ToString);
+}

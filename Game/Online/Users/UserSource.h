@@ -1,0 +1,87 @@
+#pragma once
+// UserSource: the base of the user registry's sources, one per kind of
+// players (the social network's friends, the generated players). A source
+// logs in, lists players, carries the player's progress and requests between
+// players; the registry uses only enabled sources. The comparers rank users
+// by total score and by the score of one level, higher first.
+
+#include <cstdint>
+
+#include "Game/Online/Users/UserRecords.h"
+#include "Platform/Kits/Social/SocialKit.h"
+
+namespace Game::Online
+{
+using Tavix::Social::TextList;
+
+// The current time as a file time: 100-nanosecond ticks since 1601-01-01 UTC.
+int64_t FileTimeNow();
+
+class TotalScoreComparer : public System::Object
+{
+    TAVIX_MANAGED_CLASS(TotalScoreComparer, System::Object)
+
+    // A null user first; else the larger sum of level scores first.
+    int32_t Compare(CloudUserRecord* a, CloudUserRecord* b);
+    System::Comparison<CloudUserRecord*>* AsComparison();
+};
+
+class LevelScoreComparer : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelScoreComparer, System::Object)
+
+    void ctor() { Level = -1; }
+    void ctor(int32_t level) { Level = level; }
+    // Every pair equal for a negative level; else the higher score of the
+    // level first, users without a result last.
+    int32_t Compare(CloudUserRecord* a, CloudUserRecord* b);
+    System::Comparison<CloudUserRecord*>* AsComparison();
+
+    int32_t Level;
+};
+
+class UserSource : public System::Object
+{
+    TAVIX_MANAGED_CLASS(UserSource, System::Object)
+
+    void ctor() {}
+    void ctor(UserKind kind) { Kind = kind; }
+
+    TotalScoreComparer* CreateTotalScoreComparer() { return New<TotalScoreComparer>(); }
+    LevelScoreComparer* CreateLevelScoreComparer(int32_t level)
+    {
+        return New<LevelScoreComparer>(level);
+    }
+
+    // Virtual operations, in their slot order; the base does nothing and has nobody.
+    virtual void Initialize() {}
+    virtual CloudUserRecord* Login() { return nullptr; }
+    virtual void Logout() {}
+    virtual bool IsConnected() { return false; }
+    virtual CloudUserRecord* GetLocalUser() { return nullptr; }
+    virtual UserList* GetFriends() { return nullptr; }
+    virtual UserList* GetOtherUsers() { return nullptr; }
+    virtual CloudUserRecord* FindUser(System::String* id) { return nullptr; }
+    virtual void PublishProgress(Puzzle::PlayerSaveRecord* record) {}
+    virtual void SyncProgress() {}
+    virtual UserRequestList* GetRequests() { return nullptr; }
+    virtual void AnswerRequest(UserRequest* request) {}
+    virtual bool CanSendRequest(CloudUserRecord* user) { return false; }
+    virtual void SendRequests(UserList* users) {}
+    virtual void NoteUser(CloudUserRecord* user) {}
+    virtual void ClaimRequests(UserRequestList* requests) {}
+    virtual void Invite() {}
+    virtual void InviteUser(System::String* userId) {}
+    virtual void NoteText(System::String* text) {}
+    virtual void PostLevel(System::String* text, int32_t value) {}
+    virtual void PostMilestone(System::String* text, int32_t value) {}
+    virtual void ShareResult(int32_t level, int32_t value) {}
+
+    bool Enabled;
+    UserKind Kind;
+    CloudUserRecord* LocalUser;
+    UserList* Friends;
+    UserList* OtherUsers;
+    UserRequestList* Requests;
+};
+}  // namespace Game::Online
