@@ -107,6 +107,22 @@ class FailingStore : public Tavix::Cloud::CloudStore
 
 using CloudLines = std::vector<std::string>;
 
+// Destroys the cloud save manager and the kit's driver and closes the kit.
+inline void ResetCloudKit()
+{
+    using Singleton = Game::Puzzle::SingletonBehaviour<CloudSaveManager>;
+    if (TavixEngine::Object::op_Implicit(Singleton::s_Instance))
+        TavixEngine::Object::DestroyImmediate(Singleton::s_Instance->get_gameObject());
+    Singleton::s_Instance = nullptr;
+    Singleton::s_Quitting = false;
+    if (TavixEngine::Object::op_Implicit(Tavix::Cloud::CloudKitDriver::Instance))
+        TavixEngine::Object::DestroyImmediate(
+            Tavix::Cloud::CloudKitDriver::Instance->get_gameObject());
+    Tavix::Cloud::CloudKitDriver::Instance = nullptr;
+    CloudKit::Close();
+}
+
+
 inline const std::string kSocialState =
     R"({"appId": "4242", "token": "t0k3n", "loggedIn": true,)"
     R"( "player": {"id": "10", "first_name": "Ann", "name": "Ann Lee", "last_name": "Lee"}})";
@@ -137,19 +153,7 @@ protected:
         ResetCloud();
         SocialScene::TearDown();
     }
-    static void ResetCloud()
-    {
-        using Singleton = Game::Puzzle::SingletonBehaviour<CloudSaveManager>;
-        if (TavixEngine::Object::op_Implicit(Singleton::s_Instance))
-            TavixEngine::Object::DestroyImmediate(Singleton::s_Instance->get_gameObject());
-        Singleton::s_Instance = nullptr;
-        Singleton::s_Quitting = false;
-        if (TavixEngine::Object::op_Implicit(Tavix::Cloud::CloudKitDriver::Instance))
-            TavixEngine::Object::DestroyImmediate(
-                Tavix::Cloud::CloudKitDriver::Instance->get_gameObject());
-        Tavix::Cloud::CloudKitDriver::Instance = nullptr;
-        CloudKit::Close();
-    }
+    static void ResetCloud() { ResetCloudKit(); }
     // The request log since the last call.
     CloudLines Requests()
     {

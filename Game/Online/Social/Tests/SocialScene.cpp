@@ -167,7 +167,7 @@ void SocialScene::SetUp()
     Restart();
 }
 
-void SocialScene::Restart()
+void ResetSocialKit()
 {
     using Singleton = Game::Puzzle::SingletonBehaviour<SocialManager>;
     if (TavixEngine::Object::op_Implicit(Singleton::s_Instance))
@@ -179,6 +179,11 @@ void SocialScene::Restart()
             Tavix::Social::SocialKitDriver::Instance->get_gameObject());
     Tavix::Social::SocialKitDriver::Instance = nullptr;
     SocialKit::Close();
+}
+
+void SocialScene::Restart()
+{
+    ResetSocialKit();
     m_Recorder = New<SocialRecorder>();
     m_Recorder->lines = New<System::Collections::Generic::List<System::String*>>();
 }

@@ -61,6 +61,9 @@ class SocialRecorder : public System::Object
     System::Collections::Generic::List<System::String*>* lines;
 };
 
+// Destroys the social manager and the kit's driver and closes the kit.
+void ResetSocialKit();
+
 // A PNG picture of one colour, 2 pixels high, its width telling the pictures apart.
 void WritePicture(const std::string& path, int width);
 
