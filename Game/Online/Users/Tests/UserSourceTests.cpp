@@ -1,0 +1,311 @@
+// The user sources: the social network source's throttled refreshes, its
+// requests from known players, claimed gifts and the progress sync; the
+// generated players; and the progress manager's saves reaching every source.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Game/Online/Users/Tests/RegistryScene.h"
+#include "Game/Services/LivesManager.h"
+#include "Platform/Host/HostTime.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace OnlineTests
+{
+namespace
+{
+using Game::Puzzle::LevelResultRecord;
+using Game::Puzzle::PlayerSaveRecord;
+using Lines = std::vector<std::string>;
+using Tavix::Social::ActionType;
+
+int CountLogs(const std::string& start)
+{
+    int count = 0;
+    for (const TestLog::Report& report : TestLog::Reports())
+        count += report.message.rfind(start, 0) == 0;
+    return count;
+}
+
+std::string StoredText()
+{
+    System::String* text = TavixEngine::PlayerPrefs::GetString(
+        System::String::New(Game::Puzzle::kSaveRecordKey), nullptr);
+    return text != nullptr ? text->ToUTF8() : "";
+}
+
+class UserSourceTest : public RegistryScene
+{
+protected:
+    // The registry over the player 10 logged in on the social kit, with the
+    // playing friends 20 and 21, the social layer started.
+    UserRegistry* Online(const std::string& more = "")
+    {
+        UseLoggedIn({"20", "21"}, more);
+        UseStore("");
+        Levels(20);
+        Avatars({"Avatar0"});
+        UserRegistry* registry = Loaded();
+        Frames(2);
+        EXPECT_TRUE(registry->IsConnected(UserKind::SocialNetwork));
+        return registry;
+    }
+    static SocialUserSource* Social(UserRegistry* registry)
+    {
+        return static_cast<SocialUserSource*>(
+            registry->sources->get_Item(UserKind::SocialNetwork));
+    }
+    static GeneratedUserSource* Generated(UserRegistry* registry)
+    {
+        return static_cast<GeneratedUserSource*>(registry->sources->get_Item(UserKind::Generated));
+    }
+    static RequestRecord* Raw(const char* id, const char* sender, ActionType kind)
+    {
+        auto* record = New<RequestRecord>();
+        record->Id = System::String::New(id);
+        record->UserId = sender != nullptr ? System::String::New(sender) : nullptr;
+        record->Kind = kind;
+        return record;
+    }
+    static RequestArray* Raws(std::vector<RequestRecord*> records)
+    {
+        auto* array = RequestArray::New(static_cast<int32_t>(records.size()));
+        for (size_t i = 0; i < records.size(); ++i)
+            array->Data()[i] = records[i];
+        return array;
+    }
+    static PlayerSaveRecord* ProgressUpTo(int32_t level)
+    {
+        auto* record = New<PlayerSaveRecord>();
+        record->Initialise();
+        for (int32_t number = 1; number <= level; ++number)
+        {
+            auto* result = New<LevelResultRecord>();
+            result->Level = number;
+            result->BestScore = 100.0f * number;
+            record->AddLevelResult(result);
+        }
+        return record;
+    }
+    void TearDown() override
+    {
+        HostSetWallClock(std::numeric_limits<double>::quiet_NaN());
+        RegistryScene::TearDown();
+    }
+};
+
+TEST_F(UserSourceTest, TwoFriendRefreshesWithinThreeMillisecondsAskTheSocialLayerOnce)
+{
+    UserRegistry* registry = Online();
+    SocialUserSource* source = Social(registry);
+    HostSetWallClock(1.8e9);
+    UserList* first = source->GetFriends();  // the layer has no friends yet: it fetches them
+    EXPECT_EQ(source->GetFriends(), first);  // the same moment: the cached list, no fetch
+    HostSetWallClock(1.8e9 + 0.002);
+    EXPECT_EQ(source->GetFriends(), first);
+    // Past the interval the source asks again, while the first fetch is still out.
+    HostSetWallClock(1.8e9 + 0.004);
+    TestLog::ExpectWarning(SocialTexts::kPlayersBusy);
+    source->GetFriends();
+}
+
+TEST_F(UserSourceTest, OnlyRequestsOfTheTwoKindsFromKnownPlayersBecomeUserRequests)
+{
+    UserRegistry* registry = Online();
+    SocialUserSource* source = Social(registry);
+    source->Friends = New<UserList>();
+    source->Friends->Add(UserWith("20", {}));
+    source->OtherUsers = New<UserList>();
+    source->OtherUsers->Add(UserWith("30", {}));
+    source->OnAllRequestsFetched(
+        Raws({Raw("gift", "20", ActionType::Send), Raw("odd", "20", static_cast<ActionType>(5)),
+              Raw("stranger", "99", ActionType::Send)}),
+        Raws({Raw("ask", "30", ActionType::AskFor), Raw("anonymous", nullptr, ActionType::AskFor)}));
+    EXPECT_EQ(m_Events->Take(), (Lines{"received gift ask"}));
+    ASSERT_EQ(source->Requests->get_Count(), 2);
+    UserRequest* gift = source->Requests->get_Item(0);
+    EXPECT_EQ(gift->Type, 2);
+    EXPECT_EQ(gift->Sender, source->Friends->get_Item(0));
+    EXPECT_EQ(gift->Data->ToUTF8(), SocialSourceTexts::kDefaultRequestData);
+    EXPECT_EQ(gift->Source->Id->ToUTF8(), "gift");
+    EXPECT_EQ(source->Requests->get_Item(1)->Type, 1);
+}
+
+TEST_F(UserSourceTest, ClaimingTwoGiftsAndAnAskAddsTheirLivesAndDeletesAllThree)
+{
+    UserRegistry* registry = Online(
+        R"("requests": [{"id": "g1", "from": {"id": "20"}, "object": {"id": "life"}},)"
+        R"( {"id": "g2", "from": {"id": "21"}, "object": {"id": "life"}},)"
+        R"( {"id": "a1", "from": {"id": "20"}, "object": {"id": "life"}, "action_type": "askfor"}])");
+    ProgressManager::get_Instance()->GetSaveRecord()->set_Counter(0);
+    SocialUserSource* source = Social(registry);
+    source->Requests = New<UserRequestList>();
+    struct Entry
+    {
+        const char* id;
+        int32_t type;
+        const char* data;
+        ActionType kind;
+    };
+    for (Entry e : {Entry{"g1", 2, "2", ActionType::Send}, Entry{"g2", 2, "3", ActionType::Send},
+                    Entry{"a1", 1, "9", ActionType::AskFor}})
+    {
+        auto* request = New<UserRequest>(System::String::New(e.id), UserWith("20", {}), e.type,
+                                         System::String::New(e.data), 0);
+        request->Source = Raw(e.id, "20", e.kind);
+        source->Requests->Add(request);
+    }
+    auto* claimed = New<UserRequestList>();
+    for (int32_t i = 0; i < source->Requests->get_Count(); ++i)
+        claimed->Add(source->Requests->get_Item(i));
+    // The ask's answer finds no playing friend fetched yet.
+    TestLog::ExpectWarning(OnlineTexts::kSendWarning);
+    source->ClaimRequests(claimed);
+    EXPECT_EQ(source->Requests->get_Count(), 0);
+    EXPECT_EQ(Game::Puzzle::LivesManager::get_Instance()->get_Lives(), 5);
+    EXPECT_EQ(ProgressManager::get_Instance()->GetLives(), 5);
+    for (int i = 0; i < 10 && m_Events->lines->get_Count() < 2; ++i)
+        Frame();
+    // The lives were saved (and published, with no own record yet), then deleted.
+    EXPECT_EQ(m_Events->Take(), (Lines{"published null", "deleted g1 g2 a1"}));
+    const std::string state = [&] {
+        std::ifstream file(m_Folder / "social.json");
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }();
+    EXPECT_EQ(state.find("\"g1\""), std::string::npos) << state;
+    EXPECT_EQ(state.find("\"a1\""), std::string::npos) << state;
+}
+
+TEST_F(UserSourceTest, AFurtherRemoteProgressReplacesTheLocalTextAndAnEqualOneKeepsTheLocal)
+{
+    UserRegistry* registry = Online();
+    SocialUserSource* source = Social(registry);
+    ProgressManager* progress = ProgressManager::get_Instance();
+    struct Case
+    {
+        int32_t local;
+        int32_t remote;
+        bool replaced;
+    };
+    for (Case c : {Case{10, 12, true}, Case{12, 12, false}})
+    {
+        progress->Record = ProgressUpTo(c.local);
+        PlayerSaveRecord* before = progress->Record;
+        CloudUserRecord* own = UserWith("10", {});
+        own->Progress = ProgressUpTo(c.remote);
+        own->Progress->ChoiceIndex = 4;
+        OnlineStateController::SetOwnRecord(own);
+        source->SyncProgress();
+        EXPECT_EQ(progress->Record != before, c.replaced) << c.local;
+        EXPECT_EQ(progress->GetLastLevelNumber(), c.remote) << c.local;
+        // The save that ends the sync publishes the record to the player's own.
+        EXPECT_EQ(own->Progress, progress->Record) << c.local;
+        EXPECT_EQ(progress->Record->ChoiceIndex, 4) << c.local;  // copied or read back
+        EXPECT_NE(StoredText().find("\"12\""), std::string::npos) << c.local;
+        EXPECT_EQ(source->LocalUser, own);
+        EXPECT_EQ(m_Events->Take(), (Lines{"published 10", "synced 10"})) << c.local;
+    }
+}
+
+TEST_F(UserSourceTest, GeneratedPlayersAreNoneWhenOffAndInventedAfreshWhenOn)
+{
+    Levels(30);
+    Avatars({"Avatar0"});
+    UserRegistry* registry = Loaded();
+    GeneratedUserSource* source = Generated(registry);
+    EXPECT_EQ(source->MaxLevel, 30);
+    ASSERT_NE(source->GetFriends(), nullptr);
+    EXPECT_EQ(source->GetFriends()->get_Count(), 0);
+    EXPECT_EQ(source->GetOtherUsers()->get_Count(), 0);
+    EXPECT_EQ(source->FindUser(System::String::New("Player 0")), nullptr);
+    EXPECT_EQ(source->GetRequests()->get_Count(), 0);
+
+    source->GeneratePlayers = true;
+    source->MinLevel = 1;
+    source->MaxLevel = 50;
+    UserList* players = source->GetOtherUsers();
+    ASSERT_EQ(players->get_Count(), 32);
+    for (int32_t i = 0; i < players->get_Count(); ++i)
+    {
+        auto* player = As<GeneratedUser>(players->get_Item(i));
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->Id->ToUTF8(), "Player " + std::to_string(i));
+        EXPECT_GE(player->LevelsPlayed, 1);
+        EXPECT_LE(player->LevelsPlayed, 49);
+        // Results for exactly the catalogue's levels up to that number.
+        const int32_t expected = std::min(player->LevelsPlayed, 30);
+        ASSERT_EQ(player->Progress->get_LevelResults()->get_Count(), expected);
+        EXPECT_EQ(player->Progress->GetLastLevelResult()->Level, expected);
+    }
+    UserList* again = source->GetOtherUsers();
+    EXPECT_NE(again, players);
+    EXPECT_NE(again->get_Item(0), players->get_Item(0));
+    UserRequestList* requests = source->GetRequests();
+    ASSERT_EQ(requests->get_Count(), 2);
+    EXPECT_EQ(requests->get_Item(0)->Type, 2);
+    EXPECT_EQ(requests->get_Item(1)->Time - requests->get_Item(0)->Time, 1200000000LL);
+}
+
+TEST_F(UserSourceTest, PublishingAnotherRecordStoresAndReadsItBackAndTheOwnRecordIsKept)
+{
+    Levels(5);
+    Avatars({"Avatar0"});
+    UserRegistry* registry = Loaded();
+    GeneratedUserSource* source = Generated(registry);
+    ProgressManager* progress = ProgressManager::get_Instance();
+    PlayerSaveRecord* own = progress->Record;
+
+    source->PublishProgress(own);
+    EXPECT_EQ(progress->Record, own);
+    EXPECT_EQ(source->LocalUser->Progress, own);
+
+    PlayerSaveRecord* other = ProgressUpTo(3);
+    source->PublishProgress(other);
+    EXPECT_NE(progress->Record, own);
+    EXPECT_NE(progress->Record, other);
+    EXPECT_EQ(progress->GetLastLevelNumber(), 3);
+    EXPECT_EQ(source->LocalUser->Progress, progress->Record);
+
+    PlayerSaveRecord* stored = progress->Record;
+    const int before = CountLogs("Generated players: publish");
+    source->PublishProgress(nullptr);  // logs, then still reads the record back
+    EXPECT_EQ(CountLogs("Generated players: publish"), before + 1);
+    EXPECT_NE(progress->Record, stored);
+    EXPECT_EQ(progress->GetLastLevelNumber(), 3);
+}
+
+TEST_F(UserSourceTest, ALevelResultReachesEverySourceOnceAndTheLocalUserShowsIt)
+{
+    UserRegistry* registry = Online();
+    CloudUserRecord* own = UserWith("10", {});
+    OnlineStateController::SetOwnRecord(own);
+    ProgressManager* progress = ProgressManager::get_Instance();
+    const int before = CountLogs("Generated players: publish");
+    progress->SetLevelResult(2, 3, 5000.0f);
+    EXPECT_EQ(CountLogs("Generated players: publish"), before + 1);
+    EXPECT_EQ(m_Events->Take(), (Lines{"published 10"}));
+    EXPECT_EQ(registry->LocalUser->GetLevelScore(2), 5000.0f);
+    EXPECT_EQ(own->Progress, progress->Record);
+    EXPECT_NE(own->ProgressJson->ToUTF8().find("5000"), std::string::npos);
+}
+
+TEST_F(UserSourceTest, ARecordHeldBeforeASaveIsStillTheOneThatIsStored)
+{
+    Levels(5);
+    Avatars({"Avatar0"});
+    Loaded();
+    ProgressManager* progress = ProgressManager::get_Instance();
+    PlayerSaveRecord* held = progress->GetSaveRecord();
+    progress->SetCoins(77, true);
+    EXPECT_EQ(progress->Record, held);
+    held->PlayerName = System::String::New("Held");
+    progress->Save(true);
+    EXPECT_EQ(progress->Record, held);
+    EXPECT_NE(StoredText().find("Held"), std::string::npos);
+    EXPECT_NE(StoredText().find("77"), std::string::npos);
+}
+}  // namespace
+}  // namespace OnlineTests
