@@ -99,9 +99,9 @@ String* Localised(const char* key)
 
 String* NumberedValue(int32_t number)
 {
-    return String::New((std::string(kValuePrefix) + kNumberedObject + std::to_string(number) +
-                        kValueSuffix)
-                           .c_str());
+    return String::New(
+        (std::string(kValuePrefix) + kNumberedObject + std::to_string(number) + kValueSuffix)
+            .c_str());
 }
 
 bool HoldsId(TextList* ids, String* id)
@@ -127,7 +127,10 @@ class RequestBatch : public System::Object
     TAVIX_MANAGED_CLASS(RequestBatch, System::Object)
 
     void OnReceivedDone() { EndReceived(RequestText(kReceivedDone)); }
-    void OnReceivedFailed(String* error) { EndReceived(String::Concat(RequestText(kReceivedFailed), error)); }
+    void OnReceivedFailed(String* error)
+    {
+        EndReceived(String::Concat(RequestText(kReceivedFailed), error));
+    }
     void OnAsksDone() { EndAsks(RequestText(kAsksDone)); }
     void OnAsksFailed(String* error) { EndAsks(String::Concat(RequestText(kAsksFailed), error)); }
     void EndReceived(String* line)
@@ -213,8 +216,7 @@ void OnlineStateController::ProcessRequests(UserRequestList* entries)
 }
 
 void OnlineStateController::DeleteReceivedItemRequests(RequestArray* requests,
-                                                       System::Action* onDone,
-                                                       TextHandler* onError)
+                                                       System::Action* onDone, TextHandler* onError)
 {
     auto* ids = New<TextList>();
     for (int32_t i = 0; requests != nullptr && i < requests->get_Length(); ++i)
@@ -250,8 +252,9 @@ void OnlineStateController::SendAnswerRequests(RecordList* recipients)
     SetLanguage();
     String* title = Localised(kAnswerTitleKey);
     String* message = Localised(kAnswerMessageKey);
-    if (!SocialManager::SendGameRequest(title, message, ActionType::Send, RequestText(kRequestObjectId),
-                                        recipients, nullptr, RequestText("")))
+    if (!SocialManager::SendGameRequest(title, message, ActionType::Send,
+                                        RequestText(kRequestObjectId), recipients, nullptr,
+                                        RequestText("")))
         GameLog::LogWarning(RequestText(kSendWarning));
 }
 
@@ -268,8 +271,9 @@ void OnlineStateController::SendAskRequestsToIds(TextList* ids)
     String* title = Localised(kAskTitleKey);
     String* message = Localised(kAskMessageKey);
     String* invite = Localised(kAskInviteKey);
-    if (!SocialManager::SendGameRequest(title, message, ActionType::AskFor, RequestText(kRequestObjectId),
-                                        recipients, nullptr, RequestText("")))
+    if (!SocialManager::SendGameRequest(title, message, ActionType::AskFor,
+                                        RequestText(kRequestObjectId), recipients, nullptr,
+                                        RequestText("")))
         GameLog::LogWarning(RequestText(kSendWarning));
     if (!SocialManager::SendInvites(title, invite, recipients, nullptr))
         GameLog::LogWarning(RequestText(kSendWarning));
@@ -277,14 +281,15 @@ void OnlineStateController::SendAskRequestsToIds(TextList* ids)
 
 void OnlineStateController::SendInvitesToRecords(RecordList* records)
 {
-    if (!SocialManager::SendInvites(RequestText(kInviteTitle), RequestText(kInviteMessage), records, nullptr))
+    if (!SocialManager::SendInvites(RequestText(kInviteTitle), RequestText(kInviteMessage), records,
+                                    nullptr))
         GameLog::LogWarning(RequestText(kInviteRecordsWarning));
 }
 
 void OnlineStateController::SendInvitesToIds(TextList* ids)
 {
-    if (!SocialManager::get_Instance()->SendInvitesByIds(RequestText(kInviteTitle), RequestText(kInviteMessage),
-                                                         ids, nullptr))
+    if (!SocialManager::get_Instance()->SendInvitesByIds(RequestText(kInviteTitle),
+                                                         RequestText(kInviteMessage), ids, nullptr))
         GameLog::LogWarning(RequestText(kInviteIdsWarning));
 }
 
@@ -331,7 +336,8 @@ void OnlineStateController::PublishNumberedStory(String* title, int32_t number, 
     fields->set_Item(RequestText(kValueKey), NumberedValue(number));
     fields->set_Item(RequestText(kTextKeyA), Localised(kNumberedTextKeyA));
     fields->set_Item(RequestText(kTextKeyB), Localised(kNumberedTextKeyB));
-    SocialManager::get_Instance()->PublishAction(RequestText(kNumberedStoryPath), share, fields, nullptr);
+    SocialManager::get_Instance()->PublishAction(RequestText(kNumberedStoryPath), share, fields,
+                                                 nullptr);
     UserRegistry::RaiseMessage(kRequestKind, RequestText(kNumberedStoryMessage));
 }
 
@@ -384,8 +390,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::RequestBatch, "Game.Online", "Game.On
     b.Method("OnAsksFailed", &B::OnAsksFailed);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Online::StoryResult, "Game.Online", "Game.Online",
-                             "StoryResult")
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::StoryResult, "Game.Online", "Game.Online", "StoryResult")
 {
     using R = Game::Online::StoryResult;
     b.Field("RememberResult", &R::RememberResult);

@@ -100,10 +100,10 @@ UserList* GeneratedUserSource::GetFriends()
     if (!GeneratePlayers)
         return players;
     UserRegistry* registry = UserRegistry::get_Instance();
-    Puzzle::TextList* names = registry != nullptr &&
-                                      TavixEngine::Object::op_Implicit(registry->userPictureCatalog)
-                                  ? registry->userPictureCatalog->GetKeys()
-                                  : nullptr;
+    Puzzle::TextList* names =
+        registry != nullptr && TavixEngine::Object::op_Implicit(registry->userPictureCatalog)
+            ? registry->userPictureCatalog->GetKeys()
+            : nullptr;
     for (int32_t i = 0; i < 32; ++i)
     {
         const int32_t levels = TavixEngine::Random::Range(MinLevel, MaxLevel);
@@ -213,17 +213,20 @@ void GeneratedUserSource::NoteText(String* text)
 
 void GeneratedUserSource::PostLevel(String* text, int32_t value)
 {
-    LogGenerated(kGeneratedPostLevelLogText + DescribeGenerated(text) + kGeneratedValueSeparator + std::to_string(value));
+    LogGenerated(kGeneratedPostLevelLogText + DescribeGenerated(text) + kGeneratedValueSeparator +
+                 std::to_string(value));
 }
 
 void GeneratedUserSource::PostMilestone(String* text, int32_t value)
 {
-    LogGenerated(kGeneratedPostMilestoneLogText + DescribeGenerated(text) + kGeneratedValueSeparator + std::to_string(value));
+    LogGenerated(kGeneratedPostMilestoneLogText + DescribeGenerated(text) +
+                 kGeneratedValueSeparator + std::to_string(value));
 }
 
 void GeneratedUserSource::ShareResult(int32_t level, int32_t value)
 {
-    LogGenerated(kGeneratedShareLogText + std::to_string(level) + kGeneratedValueSeparator + std::to_string(value));
+    LogGenerated(kGeneratedShareLogText + std::to_string(level) + kGeneratedValueSeparator +
+                 std::to_string(value));
 }
 
 void PlaceholderUserSource::ctor()

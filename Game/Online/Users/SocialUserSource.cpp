@@ -31,7 +31,8 @@ using TavixEngine::PlayerPrefs;
 namespace
 {
 const char* const kSocialSourceInitLogText = "Social players: initialising the social layer";
-const char* const kSourceInitWarningText = "Social players: the social layer is initialised already";
+const char* const kSourceInitWarningText =
+    "Social players: the social layer is initialised already";
 const char* const kSocialSourceLoginLogText = "Social players: login";
 const char* const kSocialSourceLogoutLogText = "Social players: logout";
 const char* const kSocialNoteUserLogText = "Social players: note ";
@@ -168,7 +169,8 @@ CloudUserRecord* SocialUserSource::FindUser(String* id)
         return nullptr;
     for (UserList* list : {Friends, OtherUsers})
         for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
-            if (CloudUserRecord* user = list->get_Item(i); user->Id != nullptr && user->Id->Equals(id))
+            if (CloudUserRecord* user = list->get_Item(i);
+                user->Id != nullptr && user->Id->Equals(id))
                 return user;
     return nullptr;
 }
@@ -254,8 +256,8 @@ void SocialUserSource::OnAllRequestsFetched(RequestArray* first, RequestArray* s
             CloudUserRecord* sender = FindUser(record->UserId);
             if (sender == nullptr)
                 continue;
-            auto* request = New<UserRequest>(record->Id, sender, type,
-                                             String::New(kDefaultRequestData), Now());
+            auto* request =
+                New<UserRequest>(record->Id, sender, type, String::New(kDefaultRequestData), Now());
             request->Source = record;
             Requests->Add(request);
         }
@@ -312,7 +314,8 @@ void SocialUserSource::RemoveRequest(UserRequest* request)
     if (request == nullptr || Requests == nullptr || request->RequestId == nullptr)
         return;
     for (int32_t i = 0; i < Requests->get_Count(); ++i)
-        if (String* id = Requests->get_Item(i)->RequestId; id != nullptr && id->Equals(request->RequestId))
+        if (String* id = Requests->get_Item(i)->RequestId;
+            id != nullptr && id->Equals(request->RequestId))
         {
             Requests->RemoveAt(i);
             return;
@@ -421,8 +424,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialUserSource, "Game.Online", "Gam
     b.Field("RefreshInterval", &S::RefreshInterval);
     b.Field("shareLevel", &S::shareLevel, kScriptingFieldPrivate);
     b.Field("shareValue", &S::shareValue, kScriptingFieldPrivate);
-    b.Method(".ctor",
-             static_cast<void (S::*)(Game::Online::OnlineStateController*)>(&S::ctor));
+    b.Method(".ctor", static_cast<void (S::*)(Game::Online::OnlineStateController*)>(&S::ctor));
     b.Method("RemoveRequest", &S::RemoveRequest);
     b.Method("OnRequestsFetched", &S::OnRequestsFetched);
     b.Method("OnAllRequestsFetched", &S::OnAllRequestsFetched);

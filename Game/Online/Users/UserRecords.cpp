@@ -48,8 +48,8 @@ void GeneratedUser::Setup(String* name)
 TavixEngine::Sprite* GeneratedUser::GetPicture()
 {
     UserRegistry* registry = UserRegistry::get_Instance();
-    Puzzle::UserPictureCatalog* pictures = registry != nullptr ? registry->userPictureCatalog
-                                                               : nullptr;
+    Puzzle::UserPictureCatalog* pictures =
+        registry != nullptr ? registry->userPictureCatalog : nullptr;
     return TavixEngine::Object::op_Implicit(pictures) ? pictures->GetPicture(Id) : nullptr;
 }
 
@@ -95,6 +95,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRequest, "Game.Online", "Game.Onl
     b.Field("Time", &R::Time);
     b.Field("Source", &R::Source);
     b.Method(".ctor", static_cast<void (R::*)(System::String*, Game::Online::CloudUserRecord*,
-                                               int32_t, System::String*, int64_t)>(&R::ctor));
+                                              int32_t, System::String*, int64_t)>(&R::ctor));
     b.Method("ToString", &R::ToString);
 }

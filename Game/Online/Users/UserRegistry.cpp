@@ -37,10 +37,7 @@ class RegistryDirectory : public Puzzle::UserDirectory
 {
     TAVIX_MANAGED_CLASS(RegistryDirectory, Puzzle::UserDirectory)
 
-    bool HasKind(int32_t kind) override
-    {
-        return Registry->HasSource(static_cast<UserKind>(kind));
-    }
+    bool HasKind(int32_t kind) override { return Registry->HasSource(static_cast<UserKind>(kind)); }
     Puzzle::ObjectList* GetUsersAtLevel(int32_t kind, int32_t level) override
     {
         UserList* users = Registry->GetUsersAtLevel(static_cast<UserKind>(kind), level);
@@ -94,8 +91,8 @@ void UserRegistry::OnDestroy()
 
 void UserRegistry::Load()
 {
-    avatarCatalog = As<Puzzle::AvatarCatalog>(
-        TavixEngine::Object::Instantiate(TavixEngine::Resources::Load(String::New(kAvatarCatalogPath))));
+    avatarCatalog = As<Puzzle::AvatarCatalog>(TavixEngine::Object::Instantiate(
+        TavixEngine::Resources::Load(String::New(kAvatarCatalogPath))));
     CreateSources();
     ResolveLocalUser();
     if (LocalUser != nullptr)

@@ -533,7 +533,8 @@ class PendingAnswer : public System::Object
             Share->Invoke(static_cast<ShareResult*>(Answered));
         else if (Graph != nullptr)
             Graph->Invoke(static_cast<GraphResult*>(Answered));
-        else if (Answered == nullptr)  // the initialisation's (a dialog without a callback has a result)
+        else if (Answered ==
+                 nullptr)  // the initialisation's (a dialog without a callback has a result)
         {
             KitState::s_Initialized = true;
             if (Shown != nullptr)

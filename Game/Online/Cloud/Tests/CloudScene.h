@@ -122,7 +122,6 @@ inline void ResetCloudKit()
     CloudKit::Close();
 }
 
-
 inline const std::string kSocialState =
     R"({"appId": "4242", "token": "t0k3n", "loggedIn": true,)"
     R"( "player": {"id": "10", "first_name": "Ann", "name": "Ann Lee", "last_name": "Lee"}})";

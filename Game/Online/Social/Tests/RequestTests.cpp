@@ -266,3 +266,18 @@ TEST_F(RequestTest, SharingWaitsForThePendingPostAndAsksForThePermissionOnce)
 }
 }  // namespace
 }  // namespace OnlineTests
+
+namespace OnlineTests
+{
+namespace
+{
+TEST_F(RequestTest, ADialogAnsweredWithoutACallbackLeavesTheKitAsItWas)
+{
+    UseState(R"({"token": "t0k3n", "loggedIn": true, "player": {"id": "10"}})");
+    SocialKit::AppInvite(New<System::Uri>(System::String::New("https://tavix.example/app")),
+                         nullptr, nullptr);
+    SocialKit::DeliverAnswers();
+    EXPECT_FALSE(SocialKit::get_IsInitialized());  // the answer was no initialisation's
+}
+}  // namespace
+}  // namespace OnlineTests

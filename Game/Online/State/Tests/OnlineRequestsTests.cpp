@@ -22,10 +22,11 @@ protected:
     void SetUp() override
     {
         RegistryScene::SetUp();
-        UseLoggedIn({"20"}, R"("invitable": [{"id": "30", "name": "Ivy"}],)"
-                            R"( "permissions": {"publish_actions": "granted"},)"
-                            R"( "requests": [{"id": "g1", "from": {"id": "20"}, "object": {"id": "life"}},)"
-                            R"( {"id": "g2", "from": {"id": "20"}, "object": {"id": "life"}}])");
+        UseLoggedIn({"20"},
+                    R"("invitable": [{"id": "30", "name": "Ivy"}],)"
+                    R"( "permissions": {"publish_actions": "granted"},)"
+                    R"( "requests": [{"id": "g1", "from": {"id": "20"}, "object": {"id": "life"}},)"
+                    R"( {"id": "g2", "from": {"id": "20"}, "object": {"id": "life"}}])");
         UseStore("");
         auto* host = New<TavixEngine::GameObject>(System::String::New("Online"));
         host->AddComponent<OnlineStateController>()->StartOnline();
@@ -141,7 +142,8 @@ TEST_F(OnlineRequestsTest, AResultStoryStoresItsOutcomeOnlyWhenAskedToRemember)
     EXPECT_NE(State().find("I scored on level 7!"), std::string::npos);
 
     OnlineStateController::PublishResultStory(8, 3000, true, true);
-    EXPECT_EQ(EventsWithin(10), (Lines{std::string("message ") + OnlineTexts::kResultStoryMessage}));
+    EXPECT_EQ(EventsWithin(10),
+              (Lines{std::string("message ") + OnlineTexts::kResultStoryMessage}));
     EXPECT_EQ(TavixEngine::PlayerPrefs::GetInt(key, -1), 1);
 }
 }  // namespace

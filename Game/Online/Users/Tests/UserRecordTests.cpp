@@ -76,9 +76,9 @@ TEST_F(UserRecordTest, AGeneratedPlayerHasWholeScoresBetweenTheBoundsOfEachDefin
         EXPECT_GE(result->BestScore, 7000.0f);
         EXPECT_LE(result->BestScore, 20000.0f);
         EXPECT_EQ(result->BestScore, std::floor(result->BestScore));
-        EXPECT_EQ(result->BestStars,
-                  (result->BestScore > 7000.0f) + (result->BestScore > 10000.0f) +
-                      (result->BestScore > 15000.0f));
+        EXPECT_EQ(result->BestStars, (result->BestScore > 7000.0f) +
+                                         (result->BestScore > 10000.0f) +
+                                         (result->BestScore > 15000.0f));
     }
 }
 

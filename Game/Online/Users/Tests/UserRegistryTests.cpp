@@ -116,10 +116,11 @@ TEST_F(UserRegistryTest, TheLeaderboardListsOthersAtZeroButTheLocalPlayerOnlyAbo
     for (const Case& c : {Case{-1.0f, {"b", "a"}}, Case{0.0f, {"b", "a"}},
                           Case{500.0f, {"b", local->Id->ToUTF8(), "a"}}})
     {
-        local->Progress = UserWith("me", c.localScore < 0 ? std::vector<std::pair<int32_t, float>>{}
-                                                          : std::vector<std::pair<int32_t, float>>{
-                                                                {4, c.localScore}})
-                              ->Progress;
+        local->Progress =
+            UserWith("me", c.localScore < 0
+                               ? std::vector<std::pair<int32_t, float>>{}
+                               : std::vector<std::pair<int32_t, float>>{{4, c.localScore}})
+                ->Progress;
         EXPECT_EQ(Ids(registry->GetLevelLeaderboard(UserKind::Generated, 4)), c.board)
             << c.localScore;
     }

@@ -55,8 +55,7 @@ protected:
     }
     static SocialUserSource* Social(UserRegistry* registry)
     {
-        return static_cast<SocialUserSource*>(
-            registry->sources->get_Item(UserKind::SocialNetwork));
+        return static_cast<SocialUserSource*>(registry->sources->get_Item(UserKind::SocialNetwork));
     }
     static GeneratedUserSource* Generated(UserRegistry* registry)
     {
@@ -123,7 +122,8 @@ TEST_F(UserSourceTest, OnlyRequestsOfTheTwoKindsFromKnownPlayersBecomeUserReques
     source->OnAllRequestsFetched(
         Raws({Raw("gift", "20", ActionType::Send), Raw("odd", "20", static_cast<ActionType>(5)),
               Raw("stranger", "99", ActionType::Send)}),
-        Raws({Raw("ask", "30", ActionType::AskFor), Raw("anonymous", nullptr, ActionType::AskFor)}));
+        Raws(
+            {Raw("ask", "30", ActionType::AskFor), Raw("anonymous", nullptr, ActionType::AskFor)}));
     EXPECT_EQ(m_Events->Take(), (Lines{"received gift ask"}));
     ASSERT_EQ(source->Requests->get_Count(), 2);
     UserRequest* gift = source->Requests->get_Item(0);
@@ -171,7 +171,8 @@ TEST_F(UserSourceTest, ClaimingTwoGiftsAndAnAskAddsTheirLivesAndDeletesAllThree)
         Frame();
     // The lives were saved (and published, with no own record yet), then deleted.
     EXPECT_EQ(m_Events->Take(), (Lines{"published null", "deleted g1 g2 a1"}));
-    const std::string state = [&] {
+    const std::string state = [&]
+    {
         std::ifstream file(m_Folder / "social.json");
         return std::string(std::istreambuf_iterator<char>(file), {});
     }();
