@@ -109,8 +109,20 @@ std::string HostGetPreferredLanguage()
     return {};
 }
 
+namespace
+{
+int s_FixedReachability = -1;
+}  // namespace
+
+void HostSetInternetReachability(int reachability)
+{
+    s_FixedReachability = reachability;
+}
+
 int HostGetInternetReachability()
 {
+    if (s_FixedReachability >= 0)
+        return s_FixedReachability;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return 0;

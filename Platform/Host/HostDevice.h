@@ -24,8 +24,10 @@ std::string HostGetPreferredLanguage();
 
 // Whether a network is reachable: 0 none, 2 through a local network (an
 // interface that is up, not loopback, with an IPv4 or IPv6 address). There is
-// no carrier network here.
+// no carrier network here. A test may fix the answer.
 int HostGetInternetReachability();
+// Fixes what HostGetInternetReachability answers; -1 gives the machine's back.
+void HostSetInternetReachability(int reachability);
 
 // The screen's dots per inch: negative until set (--dpi).
 float HostGetScreenDPI();

@@ -18,13 +18,13 @@ class UserDirectory : public System::Object
     TAVIX_MANAGED_CLASS(UserDirectory, System::Object)
 
     // Whether the registry has an enabled source of the kind.
-    virtual bool HasKind(int32_t kind) { return false; }
+    virtual bool HasKind(int32_t) { return false; }
     // The users of the kind whose latest result is at the level (a new list), or null.
-    virtual ObjectList* GetUsersAtLevel(int32_t kind, int32_t level) { return nullptr; }
+    virtual ObjectList* GetUsersAtLevel(int32_t, int32_t) { return nullptr; }
     // A user's save record, or null.
-    virtual PlayerSaveRecord* GetUserProgress(System::Object* user) { return nullptr; }
+    virtual PlayerSaveRecord* GetUserProgress(System::Object*) { return nullptr; }
     // Hands a just-saved record to every source.
-    virtual void PublishProgressToAll(PlayerSaveRecord* record) {}
+    virtual void PublishProgressToAll(PlayerSaveRecord*) {}
 
     static UserDirectory* Current;
 };

@@ -52,7 +52,7 @@ class SocialUserSource : public UserSource
     void SyncProgress() override;
     UserRequestList* GetRequests() override;
     void AnswerRequest(UserRequest* request) override;
-    bool CanSendRequest(CloudUserRecord* user) override { return IsConnected(); }
+    bool CanSendRequest(CloudUserRecord*) override { return IsConnected(); }
     void SendRequests(UserList* users) override;
     void NoteUser(CloudUserRecord* user) override;
     void ClaimRequests(UserRequestList* requests) override;

@@ -61,21 +61,21 @@ class UserSource : public System::Object
     virtual CloudUserRecord* GetLocalUser() { return nullptr; }
     virtual UserList* GetFriends() { return nullptr; }
     virtual UserList* GetOtherUsers() { return nullptr; }
-    virtual CloudUserRecord* FindUser(System::String* id) { return nullptr; }
-    virtual void PublishProgress(Puzzle::PlayerSaveRecord* record) {}
+    virtual CloudUserRecord* FindUser(System::String*) { return nullptr; }
+    virtual void PublishProgress(Puzzle::PlayerSaveRecord*) {}
     virtual void SyncProgress() {}
     virtual UserRequestList* GetRequests() { return nullptr; }
-    virtual void AnswerRequest(UserRequest* request) {}
-    virtual bool CanSendRequest(CloudUserRecord* user) { return false; }
-    virtual void SendRequests(UserList* users) {}
-    virtual void NoteUser(CloudUserRecord* user) {}
-    virtual void ClaimRequests(UserRequestList* requests) {}
+    virtual void AnswerRequest(UserRequest*) {}
+    virtual bool CanSendRequest(CloudUserRecord*) { return false; }
+    virtual void SendRequests(UserList*) {}
+    virtual void NoteUser(CloudUserRecord*) {}
+    virtual void ClaimRequests(UserRequestList*) {}
     virtual void Invite() {}
-    virtual void InviteUser(System::String* userId) {}
-    virtual void NoteText(System::String* text) {}
-    virtual void PostLevel(System::String* text, int32_t value) {}
-    virtual void PostMilestone(System::String* text, int32_t value) {}
-    virtual void ShareResult(int32_t level, int32_t value) {}
+    virtual void InviteUser(System::String*) {}
+    virtual void NoteText(System::String*) {}
+    virtual void PostLevel(System::String*, int32_t) {}
+    virtual void PostMilestone(System::String*, int32_t) {}
+    virtual void ShareResult(int32_t, int32_t) {}
 
     bool Enabled;
     UserKind Kind;

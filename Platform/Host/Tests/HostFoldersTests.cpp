@@ -319,6 +319,13 @@ TEST(HostDevice, UnameFacts)
     EXPECT_EQ(HostGetDeviceModel(), "Linux");
     int reachability = HostGetInternetReachability();
     EXPECT_TRUE(reachability == 0 || reachability == 2);
+    for (int fixed : {0, 2})
+    {
+        HostSetInternetReachability(fixed);
+        EXPECT_EQ(HostGetInternetReachability(), fixed);
+    }
+    HostSetInternetReachability(-1);
+    EXPECT_EQ(HostGetInternetReachability(), reachability);
 }
 
 TEST(HostUUID, RandomVersion4)

@@ -104,11 +104,12 @@ TEST_F(UserRecordTest, APictureIsTheNetworkImageOnlyWhileConnectedElseTheAvatar)
         user->Progress->ChoiceIndex = c.avatar;
         TavixEngine::Sprite* picture = user->GetPicture();
         if (c.width == 0.0f)
+        {
             EXPECT_EQ(picture, nullptr) << c.avatar;
-        else
-            ASSERT_NE(picture, nullptr) << c.avatar;
-        if (picture != nullptr)
-            EXPECT_EQ(picture->get_rect().m_Width, c.width) << c.avatar;
+            continue;
+        }
+        ASSERT_NE(picture, nullptr) << c.avatar;
+        EXPECT_EQ(picture->get_rect().m_Width, c.width) << c.avatar;
     }
 
     registry->avatarCatalog = nullptr;

@@ -9,6 +9,7 @@
 
 #include "Game/Online/Users/Tests/RegistryScene.h"
 #include "Game/Services/LivesManager.h"
+#include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostTime.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -92,6 +93,7 @@ protected:
     void TearDown() override
     {
         HostSetWallClock(std::numeric_limits<double>::quiet_NaN());
+        HostSetInternetReachability(-1);
         RegistryScene::TearDown();
     }
 };
@@ -109,6 +111,24 @@ TEST_F(UserSourceTest, TwoFriendRefreshesWithinThreeMillisecondsAskTheSocialLaye
     HostSetWallClock(1.8e9 + 0.004);
     TestLog::ExpectWarning(SocialTexts::kPlayersBusy);
     source->GetFriends();
+}
+
+TEST_F(UserSourceTest, WhileConnectedARecordShowsItsNetworkPictureWhole)
+{
+    Online();
+    CloudUserRecord* user = UserWith("20", {});
+    user->Progress->ChoiceIndex = 0;  // an avatar too, which the network picture wins over
+    user->Image = New<TavixEngine::Texture2D>(7, 2);
+    m_Made.push_back(user->Image);
+    TavixEngine::Sprite* picture = user->GetPicture();
+    ASSERT_NE(picture, nullptr);
+    m_Made.push_back(picture);
+    EXPECT_EQ(picture->get_rect().m_Width, 7.0f);
+    EXPECT_EQ(picture->get_rect().m_Height, 2.0f);
+    user->Image = nullptr;
+    picture = user->GetPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->get_rect().m_Width, 10.0f);  // the avatar
 }
 
 TEST_F(UserSourceTest, OnlyRequestsOfTheTwoKindsFromKnownPlayersBecomeUserRequests)
@@ -291,6 +311,41 @@ TEST_F(UserSourceTest, ALevelResultReachesEverySourceOnceAndTheLocalUserShowsIt)
     EXPECT_EQ(registry->LocalUser->GetLevelScore(2), 5000.0f);
     EXPECT_EQ(own->Progress, progress->Record);
     EXPECT_NE(own->ProgressJson->ToUTF8().find("5000"), std::string::npos);
+}
+
+TEST_F(UserSourceTest, WithTheMarkerAtOneTheLoadLogsThePlayerInAndTheStoreKeepsItsRecords)
+{
+    HostSetInternetReachability(2);
+    TavixEngine::PlayerPrefs::SetInt(System::String::New(OnlineTexts::kSocialConnectedKey), 1);
+    TavixEngine::PlayerPrefs::Save();
+    WritePicture(m_Folder / "me.png", 3);
+    UseSocial(R"({"token": "t0k3n", "loggedIn": false, "login": "ok", "player": {"id": "10",)"
+              R"( "name": "Ann", "first_name": "A", "last_name": "L", "picture": "me.png"}})");
+    UseStore("");
+    Levels(5);
+    Avatars({"Avatar0"});
+    TestLog::ExpectWarning(SocialTexts::kNoFriends);
+    TestLog::ExpectWarning("Logged in with read permissions; no publish permissions asked for.");
+    UserRegistry* registry = Loaded();
+    CloudUserRecord* own = nullptr;
+    for (int i = 0; i < 30 && own == nullptr; ++i)
+    {
+        Frame();
+        own = OnlineStateController::GetOwnRecord();
+    }
+    ASSERT_NE(own, nullptr);  // no tap: the marker logged the player in
+    Frames(6);
+    EXPECT_TRUE(registry->IsConnected(UserKind::SocialNetwork));
+    EXPECT_EQ(own->Id->ToUTF8(), "10");
+    CloudSaveManager* cloud = CloudSaveManager::get_Instance();
+    cloud->SaveUserRecord(own, nullptr);
+    cloud->SaveLeaderboardRecord(own, nullptr);
+    Frames(3);
+    std::ifstream file(m_Folder / "cloud.json");
+    const std::string store(std::istreambuf_iterator<char>(file), {});
+    EXPECT_NE(store.find(R"("Users": {"10": {"FBUserId": "10")"), std::string::npos) << store;
+    EXPECT_NE(store.find(R"("Leaderboard": {"10": {"FBUserId": "10")"), std::string::npos) << store;
+    EXPECT_NE(store.find("t0k3n"), std::string::npos);  // the saves ran under the login
 }
 
 TEST_F(UserSourceTest, ARecordHeldBeforeASaveIsStillTheOneThatIsStored)
