@@ -11,8 +11,8 @@
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
+#include "Runtime/GfxDevice/GfxGraphicsCalls.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -225,11 +225,10 @@ void GfxDeviceGLES::ClearRandomWriteTargets()
 
 void GfxDeviceGLES::BindImage(int unit, TextureID texture)
 {
-    const RenderTexture* owner = dynamic_cast<RenderTexture*>(Texture::FindByTextureID(texture));
-    if (owner == nullptr)
+    const int format = GetGfxGraphicsCalls().renderTextureColorFormat(texture);
+    if (format < 0)
         return;
-    const int format = owner->GetColorFormat();
-    if (format < 0 || format >= kRTFormatCount || !m_GL.Caps().supportsRandomWriteFormat[format])
+    if (format >= kRTFormatCount || !m_GL.Caps().supportsRandomWriteFormat[format])
     {
         WarningString(
             "Bad render texture format for random writes: Not supported as GL image unit format.");

@@ -10,9 +10,9 @@
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxGraphicsCalls.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
-#include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -158,7 +158,8 @@ void MetalStartFrame(const RenderSurfaceMetal* color, const RenderSurfaceMetal* 
     state.backBufferDepth.loadAction = 1;
     GfxDevice& device = GetRealGfxDevice();
     RenderSurfaceHandle colorSurface = &state.backBufferColor;
-    SetRenderTargetsRaw(device, 1, &colorSurface, &state.backBufferDepth, 0, -1, 0);
+    GetGfxGraphicsCalls().setRenderTargetsRaw(device, 1, &colorSurface, &state.backBufferDepth, 0,
+                                              -1, 0);
     if (device.GetRenderer() == kGfxRendererMetal)
         static_cast<GfxDeviceMetal&>(device).GetConstantRing().TakeFirstBlock();
 }

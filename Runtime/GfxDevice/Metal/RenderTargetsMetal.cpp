@@ -2,11 +2,10 @@
 #include <cstddef>
 #include <cstring>
 
+#include "Runtime/GfxDevice/GfxGraphicsCalls.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Graphics/RenderTargetClear.h"
-#include "Runtime/Shaders/ShaderGlobalState.h"
 
 namespace
 {
@@ -193,7 +192,7 @@ void MetalClear(uint32_t flags, const ColorRGBA& color, float depth, int stencil
     if (GetMetalState().encoderState == kMetalPassPending)
         BeginRenderPass(flags, color, depth, stencil);
     else
-        ClearWithQuad(flags, color, &GetShaderGlobalState());
+        GetGfxGraphicsCalls().clearWithQuad(flags, color);
 }
 
 bool MetalReadPixels(const RenderSurfaceMetal* surface, int& x, int& y, int& width, int& height,

@@ -1,0 +1,29 @@
+#pragma once
+// What the devices ask of the graphics library above them (render textures,
+// the clear shader, the render-target state it tracks), which fills these in
+// at start-up. Until then nothing is a render texture and nothing is drawn or
+// set.
+
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class GfxDevice;
+struct ColorRGBA;
+
+struct GfxGraphicsCalls
+{
+    // The colour format of the render texture of this texture ID; -1 when it
+    // is no render texture's.
+    int (*renderTextureColorFormat)(TextureID texture);
+    // Clears the viewport by drawing a quad with the built-in clear shader and
+    // the global shader state. Flags: bit 0 colour, bit 1 depth, bit 2 stencil.
+    void (*clearWithQuad)(uint32_t flags, const ColorRGBA& color);
+    // Makes raw device surfaces the render targets, as the graphics library
+    // keeps them.
+    void (*setRenderTargetsRaw)(GfxDevice& device, int colorCount,
+                                RenderSurfaceHandle const* colorSurfaces,
+                                RenderSurfaceHandle depthSurface, int mipLevel, int cubeFace,
+                                uint32_t flags);
+};
+GfxGraphicsCalls& GetGfxGraphicsCalls();
