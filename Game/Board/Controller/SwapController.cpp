@@ -7,6 +7,7 @@
 
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/LevelCatalogBase.h"
+#include "Game/Board/Controller/LevelEndSequence.h"
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LevelLimit.h"
 #include "Game/Board/Goals/LimitKinds.h"
@@ -184,6 +185,8 @@ bool SwapController::SetUpBoard()
     BoardRandom::Seed(BoardRandom::LevelSeed(group, level));
     Board = builder->GetComponent<Puzzle::Board>();
     Builder = builder;
+    if (Live(Board) && UseBoardEndSequence && Live(Board->EndSequencePrefab))
+        EndSequencePrefab = Board->EndSequencePrefab;
     if (!FindGoalAndLimit())
         return false;
     // The board's end-sequence prefab comes with the level-end sequence.
@@ -589,11 +592,21 @@ bool SwapController::HasEndSequence()
 
 void SwapController::PlayEndSequence()
 {
-    // The end sequence itself comes with the level-end bonus; until then a won
-    // level completes at once.
-    if (HasEndSequence())
-        PrepareEndSequence(EndSequencePrefab);
+    if (!HasEndSequence())
+    {
+        CompleteLevel();
+        return;
+    }
+    PrepareEndSequence(EndSequencePrefab);
+    TavixEngine::GameObject* made = TavixEngine::Object::Instantiate(EndSequencePrefab);
+    Deref(Deref(made)->GetComponent<LevelEndSequence>())
+        ->Begin(EndSequenceHandler::Bind<&SwapController::OnEndSequenceFinished>(this));
+}
+
+void SwapController::OnEndSequenceFinished(LevelEndSequence* sequence)
+{
     CompleteLevel();
+    TavixEngine::Object::Destroy(sequence->get_gameObject());
 }
 
 void SwapController::CompleteLevel()
@@ -749,6 +762,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Method("get_ShuffleEnabled", &S::get_ShuffleEnabled);
     b.Method("get_StepwiseGravity", &S::get_StepwiseGravity);
     b.Method("ExtendLimit", &S::ExtendLimit);
+    b.Method("OnEndSequenceFinished", &S::OnEndSequenceFinished, kScriptingMethodPrivate);
     b.Method("SetPaused", &S::SetPaused);
     b.Method("SetInputLocked", &S::SetInputLocked);
     b.Method("SetBoardEnabled", &S::SetBoardEnabled);

@@ -19,6 +19,7 @@
 namespace Game::Puzzle
 {
 class Board;
+class LevelEndSequence;
 class BoardBuilder;
 class BoardCell;
 class DefaultTile;
@@ -229,7 +230,10 @@ private:
     // Builds the board, subscribes to the pieces, the limit and the goal, and
     // leaves the board paused and disabled.
     void AttachLevel();
+    // Plays the end sequence of a won level, or completes it at once without one.
     void PlayEndSequence();
+    // The end sequence is over: the level completes and the sequence goes.
+    void OnEndSequenceFinished(LevelEndSequence* sequence);
     void SetSwapping(DefaultTile* a, DefaultTile* b, bool value);
 };
 

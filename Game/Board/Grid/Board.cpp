@@ -218,6 +218,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Board, "Game.Board", "Game.Puzzle", "
     b.Field("PendingRequestLists", &B::PendingRequestLists);
     b.Field("Spawner", &B::Spawner, kScriptingFieldPrivate);
     b.Field("PowerUps", &B::PowerUps, kScriptingFieldPrivate);
+    b.Field("EndSequencePrefab", &B::EndSequencePrefab);
     b.StaticField("KindCount", &B::KindCount);
     b.StaticField("RowChanged", &B::RowChanged, kScriptingFieldPrivate);
     b.Method(".ctor", &B::ctor);

@@ -117,6 +117,8 @@ class Board : public TavixEngine::MonoBehaviour
     System::Collections::Generic::List<TileRequestList*>* PendingRequestLists;
     TileSpawner* Spawner;
     PowerUpInventory* PowerUps;
+    // What a won level of this board plays before it reports (a LevelEndSequence).
+    TavixEngine::GameObject* EndSequencePrefab;
 
     // The number of tile kinds, stored by the tile spawner.
     static int32_t KindCount;

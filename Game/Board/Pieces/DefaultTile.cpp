@@ -943,6 +943,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Field("HeldCell", &T::HeldCell, kScriptingFieldPrivate);
     b.Field("CellEntered", &T::CellEntered, kScriptingFieldPrivate);
     b.Field("CellLeaving", &T::CellLeaving, kScriptingFieldPrivate);
+    b.Field("Payload", &T::Payload, kScriptingFieldPrivate);
     b.StaticField("Tapped", &T::Tapped, kScriptingFieldPrivate);
     b.StaticField("TapIgnored", &T::TapIgnored, kScriptingFieldPrivate);
     b.StaticField("Collected", &T::Collected, kScriptingFieldPrivate);
@@ -1081,6 +1082,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("get_Falling", &T::get_Falling);
     b.Method("set_Falling", &T::set_Falling);
     b.Method("get_HeldCell", &T::get_HeldCell);
+    b.Method("get_Payload", &T::get_Payload);
+    b.Method("set_Payload", &T::set_Payload);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RestrictedTile, "Game.Board", "Game.Puzzle",

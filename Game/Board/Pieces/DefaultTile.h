@@ -364,6 +364,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     bool get_Falling() { return Falling; }
     void set_Falling(bool value) { Falling = value; }
     BoardCell* get_HeldCell() { return HeldCell; }
+    System::Object* get_Payload() { return Payload; }
+    void set_Payload(System::Object* value) { Payload = value; }
 
     // The picture: the first child, cached when the piece wakes.
     TavixEngine::Transform* Visual;
@@ -390,6 +392,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     BoardCell* HeldCell;
     TileHandler* CellEntered;
     TileHandler* CellLeaving;
+    // A reference kept for others; the piece does not read it.
+    System::Object* Payload;
 
     static TileHandler* Tapped;
     static TileHandler* TapIgnored;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Controller/LevelEndSequence.h"
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LevelLimit.h"
@@ -424,6 +425,33 @@ TEST_F(SwapControllerTest, AGoalReachedBeforeTheSettleWinsOverRunningOut)
     EXPECT_TRUE(swaps->get_Won());
     swaps->FailLevel();
     EXPECT_EQ(notes->Take().find("LevelFailed"), std::string::npos);
+}
+
+// A won level with an end sequence reports only once the sequence is over,
+// with input locked until then; the sequence's object goes with it.
+TEST_F(SwapControllerTest, AWinWithAnEndSequenceSignalsWhenTheSequenceEnds)
+{
+    GameObject& prefab = NewGameObject("EndSequence");
+    auto* sequence = AddScripted<LevelEndSequence>(prefab);
+    sequence->StartDelay = 0.5f;
+    sequence->EndDelay = 0.5f;
+    swaps->EndSequencePrefab = Managed(prefab);
+    auto sequences = []
+    {
+        return TavixEngine::Object::FindObjectsOfType(System::TypeOf<LevelEndSequence>())
+            ->get_Length();
+    };
+    goal->complete = true;
+    goal->Evaluate();
+    Frames(4);
+    std::string text = notes->Take();
+    EXPECT_NE(text.find("GoalReached"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Signal"), std::string::npos) << text;
+    EXPECT_EQ(sequences(), 2);  // the prefab and the one playing
+    EXPECT_GE(hub->get_LockCount(), 1);
+    Frames(16);  // past both delays
+    EXPECT_EQ(notes->Take(), "Signal ");
+    EXPECT_EQ(sequences(), 1);
 }
 
 TEST_F(SwapControllerTest, AGoalReachedWhileInputIsLockedDoesNothing)

@@ -1,0 +1,422 @@
+#include "Game/Board/Controller/LevelEndSequence.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/BoardRandom.h"
+#include "Game/Board/Shared/BoardSounds.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Spawning/TileRequest.h"
+#include "Game/Board/View/BoardView.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace Game::Puzzle
+{
+using System::Collections::Generic::List;
+
+namespace
+{
+constexpr const char* kRun = "Run";
+constexpr const char* kFinishIfPending = "FinishIfPending";
+
+bool IsSpecialState(int32_t state)
+{
+    return state == 1 || state == 2 || state == 3 || state == 4;
+}
+
+// The cells of the rows in play, row by row.
+template <class Visit>
+void ForEachCellInPlay(Board* board, Visit visit)
+{
+    int32_t rows = std::min(board->Height, board->get_CurrentRow() + 1);
+    for (int32_t row = 0; row < rows; ++row)
+        for (int32_t column = 0; column < board->Width; ++column)
+            visit(board->GetCell(row, column));
+}
+}  // namespace
+
+void LevelEndSequence::Setup()
+{
+    SwapController* controller = Deref(SwapController::get_Instance());
+    Goal = controller->Goal;
+    Limit = controller->Limit;
+    OnFinished = nullptr;
+    if (!Live(Prefab))
+        return;
+    Instance = TavixEngine::Object::Instantiate(Prefab);
+    // Shown on the board's view, at its depth.
+    if (BoardFrame* host = BoardFrame::Instance; Live(host) && Live(host->get_gameObject()))
+    {
+        TavixEngine::Transform* shown = Instance->get_transform();
+        shown->SetParent(host->get_transform());
+        TavixEngine::Vector3 at = shown->get_localPosition();
+        shown->set_localPosition({at.x, at.y, 0.0f});
+    }
+}
+
+void LevelEndSequence::Begin(EndSequenceHandler* onFinished)
+{
+    Deref(GestureRouter::get_Instance())->Lock();
+    Setup();
+    OnFinished = onFinished;
+    Invoke(System::String::New(kRun), StartDelay);
+}
+
+void LevelEndSequence::Run()
+{
+    Finish(OnFinished);
+}
+
+void LevelEndSequence::Finish(EndSequenceHandler* onFinished)
+{
+    StartCoroutine(New<EndSequenceRoutine>(this, onFinished));
+}
+
+void LevelEndSequence::End(EndSequenceHandler* onFinished)
+{
+    Deref(GestureRouter::get_Instance())->Unlock();
+    if (Live(Instance))
+        TavixEngine::Object::Destroy(Instance);
+    if (onFinished != nullptr)
+        onFinished->Invoke(this);
+}
+
+bool EndSequenceRoutine::MoveNext()
+{
+    switch (state)
+    {
+        case 0:
+            current = New<TavixEngine::WaitForSeconds>(sequence->EndDelay);
+            state = 1;
+            return true;
+        case 1:
+            state = -1;
+            current = nullptr;
+            sequence->End(onFinished);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void EndSequenceRoutine::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+
+void LevelEndBonus::Setup()
+{
+    LevelEndSequence::Setup();
+    Ending = false;
+    Specials = nullptr;
+}
+
+void LevelEndBonus::Run()
+{
+    if (CanConvert(Limit) && BonusRequests != nullptr)
+    {
+        Limit->SetBlocked(false);
+        StartCoroutine(BonusRoutine());
+        return;
+    }
+    Finish(OnFinished);
+}
+
+bool LevelEndBonus::CanConvert(LevelLimit* limit)
+{
+    return Live(limit) &&
+           (Live(As<MoveLimit>(limit)) || Live(As<StepLimit>(limit)) || Live(As<TimeLimit>(limit)));
+}
+
+int32_t LevelEndBonus::RemainingUnits(LevelLimit* limit)
+{
+    if (!Live(limit))
+        return 0;
+    if (auto* moves = As<MoveLimit>(limit); Live(moves))
+        return moves->get_MovesLeft() - 1;
+    if (auto* steps = As<StepLimit>(limit); Live(steps))
+        return steps->get_StepsLeft() - 1;
+    if (auto* time = As<TimeLimit>(limit); Live(time))
+        return static_cast<int32_t>(std::floor(time->get_TimeLeft()));
+    return 0;
+}
+
+void LevelEndBonus::UseUnit(LevelLimit* limit)
+{
+    if (!Live(limit))
+        return;
+    if (auto* time = As<TimeLimit>(limit); Live(time))
+        time->set_TimeLeft(time->get_TimeLeft() - 1.0f);
+    else
+        limit->UseMove();
+}
+
+System::Collections::IEnumerator* LevelEndBonus::BonusRoutine()
+{
+    return New<BonusRoutineSteps>(this);
+}
+
+List<BoardCell*>* LevelEndBonus::CollectCandidates()
+{
+    auto* cells = New<List<BoardCell*>>();
+    ForEachCellInPlay(Deref(Deref(SwapController::get_Instance())->get_Board()),
+                      [&](BoardCell* cell)
+                      {
+                          if (!Live(cell))
+                              return;
+                          DefaultTile* tile = cell->get_Tile();
+                          if (Live(tile) && tile->get_State() == 0 && tile->MatchableFlag)
+                              cells->Add(cell);
+                      });
+    return cells;
+}
+
+void LevelEndBonus::CollectSpecials(List<DefaultTile*>* list)
+{
+    ForEachCellInPlay(Deref(Deref(SwapController::get_Instance())->get_Board()),
+                      [&](BoardCell* cell)
+                      {
+                          if (!Live(cell))
+                              return;
+                          DefaultTile* tile = cell->get_Tile();
+                          if (Live(tile) && tile->MatchableFlag &&
+                              IsSpecialState(tile->get_State()))
+                              list->Add(tile);
+                      });
+}
+
+void LevelEndBonus::ConvertOne(List<BoardCell*>* candidates)
+{
+    int32_t index = BoardRandom::Range(0, candidates->get_Count());
+    BoardCell* cell = candidates->get_Item(index);
+    DefaultTile* old = cell->get_Tile();
+    DefaultTile* bonus = BonusRequests->CreateTile(false, nullptr, nullptr);
+    Deref(Deref(SwapController::get_Instance())->get_Builder())
+        ->PlaceTile(cell, bonus, false, false, true);
+    // The points go to the level's popup and score once the game's screens have them.
+    BoardSounds::Play(ConvertClip);
+    if (Live(old))
+    {
+        if (!KeepOldTileLink)
+            old->set_Payload(nullptr);
+        old->Clear(false, 0.0f);
+    }
+    Specials->Add(bonus);
+    candidates->Remove(cell);
+    UseUnit(Limit);
+}
+
+void LevelEndBonus::OnBoardQuiet()
+{
+    SwapController::remove_BoardSettled(System::Action::Bind<&LevelEndBonus::OnBoardQuiet>(this));
+    if (Done || Specials == nullptr)
+        return;
+    if (Specials->get_Count() > 0)
+        return;
+    Finish(OnFinished);
+    Done = true;
+}
+
+void LevelEndBonus::FinishIfPending()
+{
+    if (!Done)
+        Finish(OnFinished);
+}
+
+bool BonusRoutineSteps::MoveNext()
+{
+    enum
+    {
+        kStart = 0,
+        kConvert = 1,
+        kPhase = 2,
+        kSetOffStart = 3,
+        kSetOff = 4,
+        kSetOffDone = 5,
+        kEnd = 6,
+        kOver = -1,
+    };
+    for (;;)
+    {
+        switch (state)
+        {
+            case kStart:
+                if (!bonus->CanConvert(bonus->Limit) || bonus->BonusRequests == nullptr)
+                {
+                    bonus->Finish(bonus->OnFinished);
+                    current = nullptr;
+                    state = kOver;
+                    return true;
+                }
+                remaining = bonus->RemainingUnits(bonus->Limit);
+                candidates = bonus->CollectCandidates();
+                bonus->Specials = New<List<DefaultTile*>>();
+                if (bonus->SetOffSpecials)
+                    bonus->CollectSpecials(bonus->Specials);
+                state = remaining >= 1 && candidates->get_Count() > 0 ? kConvert : kPhase;
+                continue;
+            case kConvert:
+                if (remaining < 0 || candidates->get_Count() == 0)
+                {
+                    state = kPhase;
+                    continue;
+                }
+                bonus->ConvertOne(candidates);
+                --remaining;
+                current = New<TavixEngine::WaitForSeconds>(bonus->ConvertInterval);
+                return true;
+            case kPhase:
+                current = New<TavixEngine::WaitForSeconds>(bonus->PhaseDelay);
+                state = kSetOffStart;
+                return true;
+            case kSetOffStart:
+                if (bonus->Specials->get_Count() >= 1 && bonus->WaitForBoard)
+                {
+                    SwapController::add_BoardSettled(
+                        System::Action::Bind<&LevelEndBonus::OnBoardQuiet>(bonus));
+                    scheduleFinish = true;
+                    bonus->Ending = false;
+                }
+                state = kSetOff;
+                continue;
+            case kSetOff:
+            {
+                if (bonus->Specials->get_Count() == 0)
+                {
+                    state = kEnd;
+                    continue;
+                }
+                DefaultTile* special = bonus->Specials->get_Item(0);
+                if (!Live(special))
+                {
+                    bonus->Specials->RemoveAt(0);
+                    current = nullptr;
+                    return true;
+                }
+                special->Clear(false, 0.0f);
+                current = New<TavixEngine::WaitForSeconds>(bonus->SetOffInterval);
+                state = kSetOffDone;
+                return true;
+            }
+            case kSetOffDone:
+                bonus->Specials->RemoveAt(0);
+                current = nullptr;
+                state = kSetOff;
+                return true;
+            case kEnd:
+                state = kOver;
+                current = nullptr;
+                if (scheduleFinish)
+                {
+                    bonus->Ending = true;
+                    bonus->Invoke(System::String::New(kFinishIfPending), bonus->EndWait);
+                }
+                else
+                {
+                    bonus->Finish(bonus->OnFinished);
+                }
+                return false;
+            default:
+                return false;
+        }
+    }
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::EndSequenceHandler, "Game.Board", "Game.Puzzle",
+                             "EndSequenceHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::EndSequenceHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelEndSequence, "Game.Board", "Game.Puzzle",
+                             "LevelEndSequence")
+{
+    using S = Game::Puzzle::LevelEndSequence;
+    b.Field("Goal", &S::Goal, kScriptingFieldPrivate);
+    b.Field("Limit", &S::Limit, kScriptingFieldPrivate);
+    b.Field("OnFinished", &S::OnFinished, kScriptingFieldPrivate);
+    b.Field("Prefab", &S::Prefab);
+    b.Field("Instance", &S::Instance, kScriptingFieldPrivate);
+    b.Field("StartDelay", &S::StartDelay);
+    b.Field("EndDelay", &S::EndDelay);
+    b.Method(".ctor", &S::ctor);
+    b.Method("Setup", &S::Setup);
+    b.Method("Begin", &S::Begin);
+    b.Method("Run", &S::Run);
+    b.Method("Finish", &S::Finish);
+    b.Method("End", &S::End, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelEndBonus, "Game.Board", "Game.Puzzle",
+                             "LevelEndBonus")
+{
+    using B = Game::Puzzle::LevelEndBonus;
+    b.Field("KeepOldTileLink", &B::KeepOldTileLink);
+    b.Field("WaitForBoard", &B::WaitForBoard);
+    b.Field("SetOffSpecials", &B::SetOffSpecials);
+    b.Field("EndWait", &B::EndWait);
+    b.Field("ConvertInterval", &B::ConvertInterval);
+    b.Field("SetOffInterval", &B::SetOffInterval);
+    b.Field("PhaseDelay", &B::PhaseDelay);
+    b.Field("PointsPerTile", &B::PointsPerTile);
+    b.Field("BonusRequests", &B::BonusRequests);
+    b.Field("ConvertClip", &B::ConvertClip);
+    b.Field("LoopClip", &B::LoopClip);
+    b.Field("Specials", &B::Specials, kScriptingFieldPrivate);
+    b.Field("Ending", &B::Ending, kScriptingFieldPrivate);
+    b.Field("Done", &B::Done, kScriptingFieldPrivate);
+    b.Method(".ctor", &B::ctor);
+    b.Method("Setup", &B::Setup);
+    b.Method("Run", &B::Run);
+    b.Method("CanConvert", &B::CanConvert);
+    b.Method("RemainingUnits", &B::RemainingUnits);
+    b.Method("UseUnit", &B::UseUnit);
+    b.Method("BonusRoutine", &B::BonusRoutine);
+    b.Method("CollectCandidates", &B::CollectCandidates);
+    b.Method("CollectSpecials", &B::CollectSpecials);
+    b.Method("ConvertOne", &B::ConvertOne, kScriptingMethodPrivate);
+    b.Method("OnBoardQuiet", &B::OnBoardQuiet, kScriptingMethodPrivate);
+    b.Method("FinishIfPending", &B::FinishIfPending);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::EndSequenceRoutine, "Game.Board", "Game.Puzzle",
+                             "EndSequenceRoutine")
+{
+    using R = Game::Puzzle::EndSequenceRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Field("onFinished", &R::onFinished, kScriptingFieldPrivate);
+    b.Field("sequence", &R::sequence, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BonusRoutineSteps, "Game.Board", "Game.Puzzle",
+                             "BonusRoutineSteps")
+{
+    using R = Game::Puzzle::BonusRoutineSteps;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("scheduleFinish", &R::scheduleFinish, kScriptingFieldPrivate);
+    b.Field("remaining", &R::remaining, kScriptingFieldPrivate);
+    b.Field("candidates", &R::candidates, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Field("bonus", &R::bonus, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}
