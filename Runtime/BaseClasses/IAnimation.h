@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/EngineString.h"
 
 class Animator;
+class Component;
 class IAnimationBinding;
 class Object;
 struct GenericBinding;
@@ -86,5 +87,7 @@ public:
     virtual void RegisterBinding(int classID, int customType, IAnimationBinding* binding) = 0;
     // The fence a skinning pose job of the animator is scheduled into.
     virtual JobFence& GetAnimatorJobFence(Animator& animator) = 0;
+    // The component as an animator; null for any other component.
+    virtual Animator* AsAnimator(Component& component) = 0;
     virtual ~IAnimation() = default;
 };

@@ -1,19 +1,24 @@
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
+#include "Runtime/Graphics/SkinnedMeshPoseJob.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
+#include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/StackOrTempArray.h"
 
@@ -98,6 +103,8 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreatio
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
     WaitForSkinning(*this);
+    if (!m_SkinFence.IsEmpty())
+        SyncJobFence(m_SkinFence);
     TAVIX_DELETE(m_SkinJob, kMemRenderer);
 }
 
@@ -144,6 +151,7 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
             mesh->AddObjectUser(m_MeshNode);
     }
     m_ChannelCount = mesh != nullptr ? uint32_t(mesh->GetBlendShapeData().channels.size()) : 0;
+    UnbindFromAnimator();
 }
 
 void SkinnedMeshRenderer::MeshDeleted()
@@ -160,6 +168,7 @@ void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, uint32_t count)
 void SkinnedMeshRenderer::CleanupBeforeDestroy()
 {
     WaitForSkinning(*this);
+    UnbindFromAnimator();
     m_MeshNode.Unlink();
     m_VisibleNode.Unlink();
     if (GfxDevice* device = GetGfxDevicePtr())
@@ -197,6 +206,7 @@ void SkinnedMeshRenderer::Deactivate(int operation)
 {
     Super::Deactivate(operation);
     m_VisibleNode.Unlink();
+    UnbindFromAnimator();
 }
 
 Transform* SkinnedMeshRenderer::GetActualRootBone() const
@@ -253,8 +263,15 @@ void SkinnedMeshRenderer::UpdateRenderer()
     Super::UpdateRenderer();
 }
 
-bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* matrices, int count) const
+bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* matrices, int count)
 {
+    if (m_Bones.empty() && m_CachedMesh != nullptr &&
+        !m_CachedMesh->GetSharedMeshData().bindposes.empty())
+    {
+        if (count <= 0 || size_t(count) > m_SkeletonIndices.size())
+            return false;
+        return RequestAnimatorSkinMatrices(matrices, count, false, nullptr);
+    }
     if (count <= 0 || uint32_t(count) > m_Bones.size())
         return false;
     bool any = false;
@@ -267,6 +284,135 @@ bool SkinnedMeshRenderer::GetBoneWorldMatrices(Matrix4x4f* matrices, int count) 
         else
             matrices[i].SetIdentity();
     return any;
+}
+
+namespace
+{
+void ReleaseSharedMeshDataOfJob(void* data)
+{
+    static_cast<SharedMeshData*>(data)->Release(kMemVertexData);
+}
+
+// The names from the ancestor's child down to the transform, joined by "/".
+EngineString RelativePath(const Transform& transform, const Transform& ancestor)
+{
+    std::vector<const char*> names;
+    for (const Transform* t = &transform; t != nullptr && t != &ancestor; t = t->GetParent())
+        names.push_back(t->GetGameObjectPtr() != nullptr ? t->GetGameObjectPtr()->GetName() : "");
+    EngineString path;
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+    {
+        if (!path.empty())
+            path += "/";
+        path += *it;
+    }
+    return path;
+}
+}  // namespace
+
+bool SkinnedMeshRenderer::RequestAnimatorSkinMatrices(Matrix4x4f* matrices, int count,
+                                                      bool withBindPoses, JobFence* fence)
+{
+    IAnimation* animation = GetIAnimation();
+    const SkinnedMeshPoseJobFunc job = GetSkinnedMeshPoseJobHook();
+    if (m_BoundAnimator == nullptr || m_SkeletonIndices.empty() || animation == nullptr ||
+        job == nullptr || m_CachedMesh == nullptr)
+        return false;
+    auto* request =
+        new (TAVIX_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(SkinnedMeshPoseJobRecord), 16))
+            SkinnedMeshPoseJobRecord();
+    request->animator = m_BoundAnimator;
+    request->boneIndices = m_SkeletonIndices.data();
+    request->rootIndex = m_RootSkeletonIndex;
+    request->boneCount = count;
+    request->outMatrices = matrices;
+    if (withBindPoses)
+    {
+        SharedMeshData* shared = m_CachedMesh->AcquireSharedMeshData();
+        request->sharedMeshData = shared;
+        request->bindPoses = shared->bindposes.data();
+        request->releaseSharedMeshData = &ReleaseSharedMeshDataOfJob;
+    }
+    if (fence == nullptr)
+    {
+        // At once, for bounds.
+        job(request);
+        return true;
+    }
+    // After the animator's own jobs; the animator then waits for this one.
+    JobFence& animatorFence = animation->GetAnimatorJobFence(*m_BoundAnimator);
+    if (!m_SkinFence.IsEmpty())
+        SyncJobFence(m_SkinFence);
+    ScheduleJobDepends(m_SkinFence, job, request, animatorFence);
+    animatorFence = m_SkinFence;
+    *fence = m_SkinFence;
+    return true;
+}
+
+void SkinnedMeshRenderer::BindToAnimator()
+{
+    UnbindFromAnimator();
+    Mesh* mesh = m_CachedMesh;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (mesh == nullptr || gameObject == nullptr)
+        return;
+    const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
+    if (hashes.size() != mesh->GetSharedMeshData().bindposes.size())
+    {
+        ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
+        return;
+    }
+    Component* found = gameObject->FindComponentExactInParents(ClassID(Animator));
+    IAnimation* animation = GetIAnimation();
+    Animator* animator =
+        found != nullptr && animation != nullptr ? animation->AsAnimator(*found) : nullptr;
+    if (animator == nullptr)
+        return;
+    if (!m_SkinFence.IsEmpty())
+        SyncJobFence(m_SkinFence);
+    uint16_t root = 0;
+    if (found->GetGameObjectPtr() != gameObject)
+    {
+        uint32_t hash = mesh->GetRootBoneNameHash();
+        if (hash == 0)
+        {
+            const EngineString path = RelativePath(*gameObject->GetTransform(),
+                                                   *found->GetGameObjectPtr()->GetTransform());
+            hash = CRC32Done(CRC32Feed(CRC32Begin(), path.c_str(), path.size()));
+        }
+        if (hash == 0 || !animation->GetSkeletonIndices(*animator, &hash, 1, &root))
+            return;
+    }
+    m_SkeletonIndices.resize_uninitialized(hashes.size());
+    if (!animation->GetSkeletonIndices(*animator, hashes.data(), int(hashes.size()),
+                                       m_SkeletonIndices.data()))
+    {
+        m_SkeletonIndices.clear();
+        return;
+    }
+    m_RootSkeletonIndex = root;
+    m_BoundAnimator = animator;
+    m_BoundAnimatorComponent = found;
+    found->AddEvent(&OnAnimatorEvent, this);
+}
+
+void SkinnedMeshRenderer::UnbindFromAnimator()
+{
+    if (m_BoundAnimator == nullptr)
+        return;
+    m_BoundAnimatorComponent->RemoveEvent(&OnAnimatorEvent, this);
+    if (!m_SkinFence.IsEmpty())
+        SyncJobFence(m_SkinFence);
+    m_SkeletonIndices.clear();
+    m_BoundAnimator = nullptr;
+    m_BoundAnimatorComponent = nullptr;
+}
+
+void SkinnedMeshRenderer::OnAnimatorEvent(void* userData, Object*, int eventType)
+{
+    // Released bindings, or an animator going away, end the binding.
+    if (eventType == kObjectEventAnimatorReleasedBindings || eventType == kObjectEventWillDestroy)
+        static_cast<SkinnedMeshRenderer*>(userData)->UnbindFromAnimator();
 }
 
 namespace

@@ -13,8 +13,11 @@
 #include "Runtime/Graphics/Mesh/MeshUserList.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+class Animator;
+class Component;
 class GPUSkinPoseBuffer;
 class Mesh;
 class Transform;
@@ -93,7 +96,18 @@ public:
 
     // Each listed bone's local-to-world matrix (identity for one that does not
     // resolve); false for count 0 or past the list, or when no bone resolves.
-    bool GetBoneWorldMatrices(Matrix4x4f* matrices, int count) const;
+    // Without listed bones, the bound animator's skeleton computes them at once.
+    bool GetBoneWorldMatrices(Matrix4x4f* matrices, int count);
+
+    // Without listed bones, the skeleton of the first Animator on the game
+    // object or above drives the bones: each bone name hash of the mesh is
+    // looked up in it, and the renderer is unbound when the animator releases
+    // its bindings or is destroyed.
+    void BindToAnimator();
+    void UnbindFromAnimator();
+    bool IsBoundToAnimator() const { return m_BoundAnimator != nullptr; }
+    const dynamic_array<uint16_t>& GetSkeletonIndices() const { return m_SkeletonIndices; }
+    uint16_t GetRootSkeletonIndex() const { return m_RootSkeletonIndex; }
     // The union of the mesh's per-bone boxes moved by the bones, in the root
     // bone's space; false without a mesh, bones or boxes.
     bool CalculateRootSpaceBounds(MinMaxAABB& bounds);
@@ -150,6 +164,17 @@ private:
     bool m_DirtyAABB = true;
     bool m_Visible = false;
     bool m_NeedsSkin = false;
+    // Schedules the animator's skin-matrix job into the skin fence; false
+    // without an animator, skeleton indices or animation module.
+    bool RequestAnimatorSkinMatrices(Matrix4x4f* matrices, int count, bool withBindPoses,
+                                     JobFence* fence);
+    static void OnAnimatorEvent(void* userData, Object* animator, int eventType);
+
+    JobFence m_SkinFence;  // the pending animator skin-matrix job
+    Animator* m_BoundAnimator = nullptr;
+    Component* m_BoundAnimatorComponent = nullptr;  // the same object
+    dynamic_array<uint16_t> m_SkeletonIndices;
+    uint16_t m_RootSkeletonIndex = 0;
     uint32_t m_SkinUploadHandle = 0;         // the pending skinning's CPU fence; 0 for none
     GfxAsyncVertexJob* m_SkinJob = nullptr;  // made on the first skinning
     VertexBuffer* m_SkinnedVertices = nullptr;

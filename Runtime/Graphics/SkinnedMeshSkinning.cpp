@@ -60,9 +60,13 @@ SkinningRecord* SkinnedMeshRenderer::BuildSkinningRecord(SkinnedMeshRenderer& re
         ErrorStringObject("Bone influences do not match bones.", renderer.GetInstanceID());
         return nullptr;
     }
-    // Bones come from the listed transforms; without them (or bone weights)
-    // only the blend shapes deform the mesh.
-    if (!mesh->HasBoneWeights() || renderer.m_Bones.empty())
+    // Bones come from the listed transforms, or without them from an
+    // animator's skeleton; without either (or bone weights) only the blend
+    // shapes deform the mesh.
+    if (bones > 0 && mesh->HasBoneWeights() && renderer.m_Bones.empty() &&
+        renderer.m_SkeletonIndices.empty())
+        renderer.BindToAnimator();
+    if (!mesh->HasBoneWeights() || (renderer.m_Bones.empty() && renderer.m_SkeletonIndices.empty()))
         bones = 0;
     const bool gpu = bones > 0 && blendShapes == 0 && (flags & kSkinningAllowGPU) != 0 &&
                      GPUSkinningAllowed(renderer, renderer.m_PoseBuffer != nullptr);
@@ -76,21 +80,34 @@ SkinningRecord* SkinnedMeshRenderer::BuildSkinningRecord(SkinnedMeshRenderer& re
     {
         record->bonesPerVertex = renderer.GetBonesPerVertex();
         record->boneInfluences = mesh->GetBoneWeights(record->bonesPerVertex);
-        Transform* root = renderer.GetActualRootBone();
-        if (renderer.m_Bones.size() < size_t(bones) || root == nullptr ||
-            !renderer.GetBoneWorldMatrices(record->boneMatrices, bones))
+        if (renderer.m_Bones.empty())
         {
-            FreeSkinningRecord(record);
-            return nullptr;
+            // The animator's skeleton, bind poses included, on the job queue.
+            if (!renderer.RequestAnimatorSkinMatrices(record->boneMatrices, bones, true,
+                                                      &record->fence))
+            {
+                FreeSkinningRecord(record);
+                return nullptr;
+            }
         }
-        // Root (position and rotation only) × bone × bind pose.
-        const Matrix4x4f worldToRoot = root->GetWorldToLocalMatrixNoScale();
-        for (int i = 0; i < bones; ++i)
+        else
         {
-            Matrix4x4f boneInRoot, skin;
-            MultiplyMatrices4x4(&worldToRoot, &record->boneMatrices[i], &boneInRoot);
-            MultiplyMatrices4x4(&boneInRoot, &shared.bindposes[size_t(i)], &skin);
-            record->boneMatrices[i] = skin;
+            Transform* root = renderer.GetActualRootBone();
+            if (renderer.m_Bones.size() < size_t(bones) || root == nullptr ||
+                !renderer.GetBoneWorldMatrices(record->boneMatrices, bones))
+            {
+                FreeSkinningRecord(record);
+                return nullptr;
+            }
+            // Root (position and rotation only) × bone × bind pose.
+            const Matrix4x4f worldToRoot = root->GetWorldToLocalMatrixNoScale();
+            for (int i = 0; i < bones; ++i)
+            {
+                Matrix4x4f boneInRoot, skin;
+                MultiplyMatrices4x4(&worldToRoot, &record->boneMatrices[i], &boneInRoot);
+                MultiplyMatrices4x4(&boneInRoot, &shared.bindposes[size_t(i)], &skin);
+                record->boneMatrices[i] = skin;
+            }
         }
     }
     if (blendShapes > 0)
@@ -141,6 +158,8 @@ bool SkinnedMeshRenderer::ScheduleSkinning(SkinnedMeshRenderer& renderer, Skinni
     Mesh& mesh = *renderer.m_CachedMesh;
     if (record->gpuSkinning)
     {
+        if (!record->fence.IsEmpty())
+            SyncJobFence(record->fence);
         device.UpdateSkinPoseBuffer(renderer.m_PoseBuffer, record->boneMatrices, record->boneCount);
         const uint32_t channels = mesh.GetVertexData().GetStream(0).channelMask;
         MeshBuffers buffers;

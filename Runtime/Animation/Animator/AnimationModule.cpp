@@ -64,6 +64,10 @@ public:
     {
         return animator.GetPoseJobFence();
     }
+    Animator* AsAnimator(Component& component) override
+    {
+        return dynamic_cast<Animator*>(&component);
+    }
 };
 
 MoviraAnimation* s_Animation = nullptr;

@@ -204,6 +204,8 @@ void FreeSkinningRecord(SkinningRecord* record)
 {
     if (record == nullptr)
         return;
+    if (!record->fence.IsEmpty())
+        SyncJobFence(record->fence);
     if (record->sharedMeshData != nullptr)
         record->sharedMeshData->Release(kMemVertexData);
     TAVIX_FREE(kMemTempJobAlloc, record);
@@ -219,6 +221,8 @@ int GetActiveBlendShapeCount(const float* weights, int weightCount, int channelC
 
 void DeformSkinnedVertices(SkinningRecord& record)
 {
+    if (!record.fence.IsEmpty())
+        SyncJobFence(record.fence);
     uint8_t* destination = record.outputOverride != nullptr
                                ? static_cast<uint8_t*>(record.outputOverride)
                                : record.destination;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Threads/JobQueue.h"
+
 struct BlendShapeData;
 struct Matrix4x4f;
 class SharedMeshData;
@@ -33,6 +35,7 @@ struct SkinningRecord
     float* blendShapeWeights;  // inside the record's block
     int32_t blendShapeCount;   // 0: no blend shapes
     const BlendShapeData* blendShapeData;
+    JobFence fence;  // the job computing the bone matrices from an animator, when one was made
     uint8_t gpuSkinning;
     VertexBuffer* gpuInfluenceBuffer;
     SharedMeshData* sharedMeshData;  // a reference the record releases when freed
@@ -42,13 +45,13 @@ struct SkinningRecord
 // then boneCount matrices and blendShapeCount weights (one matrix slot when
 // both are 0).
 SkinningRecord* AllocateSkinningRecord(int boneCount, int blendShapeCount);
-// Releases the record's shared mesh data and frees the block.
+// Waits for the record's fence, releases its shared mesh data and frees the block.
 void FreeSkinningRecord(SkinningRecord* record);
 
 // 1 + the largest channel index below min(channelCount, weightCount) whose
 // weight exceeds the epsilon; 0 when none does.
 int GetActiveBlendShapeCount(const float* weights, int weightCount, int channelCount);
 
-// The record's source, blend shapes added, skinned into its destination (or
-// its output override).
+// After the record's fence, the record's source, blend shapes added, skinned
+// into its destination (or its output override).
 void DeformSkinnedVertices(SkinningRecord& record);

@@ -658,6 +658,7 @@ class RecordingAnimation : public IAnimation
 public:
     bool GetSkeletonIndices(Animator&, const uint32_t*, int, uint16_t*) override { return false; }
     JobFence& GetAnimatorJobFence(Animator&) override { return fence; }
+    Animator* AsAnimator(Component&) override { return nullptr; }
     void RegisterBinding(int classID, int customType, IAnimationBinding* binding) override
     {
         registered.push_back({classID, customType});

@@ -72,6 +72,8 @@ protected:
             BoneInfluence influence = {{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}};
             const BoneInfluence skin[3] = {influence, influence, influence};
             mesh.SetBoneWeights(skin, 3);
+            const uint32_t names[2] = {11, 12};
+            mesh.GetBoneNameHashes().assign(names, names + 2);
         }
         mesh.RecalculateBounds();
         return mesh;
@@ -213,7 +215,7 @@ TEST_F(SkinnedMeshTest, ARendererWithoutItsBonesIsNotSkinnedOrDrawsTheMeshAsItIs
     EXPECT_EQ(SkinnedMeshRenderer::BuildSkinningRecord(renderer, kSkinningLeaveVertexBuffer),
               nullptr);
 
-    // No bones listed (and no animator): the mesh is drawn undeformed.
+    // No bones listed and no animator to drive them: the mesh is drawn undeformed.
     renderer.SetBones(nullptr, 0);
     EXPECT_EQ(Draw(renderer), 1u);
     const std::vector<SkinnedVertex> vertices = SkinnedVertices(renderer);

@@ -10,10 +10,15 @@
 #include "Runtime/Animation/Animator/AnimationModule.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/SkinnedMeshPoseJob.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {
@@ -127,6 +132,141 @@ TEST_F(AnimatorModuleTest, APoseJobPlacesEachBoneFromTheGlobalPose)
     RunPoseJob(animator, bones, 1, out);
     const math::xform& node = animator.GetAvatarOutput()->m_SkeletonPose->m_X[2];
     EXPECT_EQ(out[0].GetPosition(), Vector3f(node.t.x, node.t.y, node.t.z));
+}
+
+// Two workers for the skin-matrix jobs, while in scope.
+struct ScopedJobQueue
+{
+    ScopedJobQueue() { CreateJobQueue(2); }
+    ~ScopedJobQueue() { DestroyJobQueue(); }
+};
+
+class SkinnedAnimatorTest : public AnimatorModuleTest
+{
+protected:
+    void TearDown() override
+    {
+        for (int id : m_Objects)
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObjectImmediate(object);
+        AnimatorModuleTest::TearDown();
+    }
+
+    // One vertex at the origin, weighted fully on bone 1; the bones are the
+    // skeleton nodes "a" and "a/b", bind poses identity.
+    Mesh& NewSkinnedMesh(std::vector<uint32_t> hashes = {PathID("a"), PathID("a/b")})
+    {
+        auto& mesh = *static_cast<Mesh*>(
+            CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(mesh.GetInstanceID());
+        const Vector3f origin(0, 0, 0);
+        mesh.SetVertices(&origin, 1);
+        const int32_t triangle[3] = {0, 0, 0};
+        EXPECT_TRUE(mesh.SetTrianglesChecked(triangle, 3, 0));
+        Matrix4x4f poses[2];
+        poses[0].SetIdentity();
+        poses[1].SetIdentity();
+        mesh.SetBindposes(poses, 2);
+        const BoneInfluence skin = {{1, 0, 0, 0}, {1, 0, 0, 0}};
+        mesh.SetBoneWeights(&skin, 1);
+        mesh.GetBoneNameHashes().assign(hashes.data(), hashes.data() + hashes.size());
+        return mesh;
+    }
+
+    static SkinnedMeshRenderer& AddRenderer(GameObject& gameObject, Mesh& mesh)
+    {
+        auto& renderer = *static_cast<SkinnedMeshRenderer*>(
+            AddComponentWithoutChecks(gameObject, ClassID(SkinnedMeshRenderer), nullptr));
+        renderer.SetMesh(&mesh);
+        renderer.SetQuality(4);
+        return renderer;
+    }
+
+    // The vertex deformed by the renderer's record.
+    static Vector3f Skinned(SkinnedMeshRenderer& renderer)
+    {
+        SkinningRecord* record =
+            SkinnedMeshRenderer::BuildSkinningRecord(renderer, kSkinningLeaveVertexBuffer);
+        EXPECT_NE(record, nullptr);
+        if (record == nullptr)
+            return Vector3f(-1, -1, -1);
+        Vector3f out(-1, -1, -1);
+        record->destination = reinterpret_cast<uint8_t*>(&out);
+        DeformSkinnedVertices(*record);
+        FreeSkinningRecord(record);
+        return out;
+    }
+
+    std::vector<int> m_Objects;
+};
+
+TEST_F(SkinnedAnimatorTest, ARendererWithoutBonesFollowsTheSkeletonOfItsAnimator)
+{
+    ScopedJobQueue jobs;
+    Animator& animator = Optimized();
+    animator.SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(Controller({})));
+    animator.OnAfterLoad(kDefaultAwakeFromLoad);
+    UpdateAnimatorBatch(std::vector<Animator*>{&animator}.data(), 1, true, true, 0.1f, 0);
+    ASSERT_NE(animator.GetAvatarOutput()->m_SkeletonPose, nullptr);
+    const math::xform* pose = animator.GetAvatarOutput()->m_SkeletonPose->m_X.Get();
+
+    SkinnedMeshRenderer& renderer = AddRenderer(animator.GetGameObject(), NewSkinnedMesh());
+    // Bound on the first skinning: on the animator's own object the root is node 0.
+    const Vector3f moved = Skinned(renderer);
+    ASSERT_TRUE(renderer.IsBoundToAnimator());
+    const dynamic_array<uint16_t>& indices = renderer.GetSkeletonIndices();
+    EXPECT_EQ(std::vector<uint16_t>(indices.begin(), indices.end()), (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(renderer.GetRootSkeletonIndex(), 0);
+    EXPECT_NEAR(moved.x, pose[2].t.x - pose[0].t.x, 1e-5f);
+    EXPECT_NEAR(moved.y, pose[2].t.y - pose[0].t.y, 1e-5f);
+    EXPECT_NEAR(moved.z, pose[2].t.z - pose[0].t.z, 1e-5f);
+    // The animator waits for the renderer's job before it changes the pose.
+    EXPECT_FALSE(GetIAnimation()->GetAnimatorJobFence(animator).IsEmpty());
+
+    // Released bindings unbind the renderer.
+    animator.InvokeEvent(kObjectEventAnimatorReleasedBindings);
+    EXPECT_FALSE(renderer.IsBoundToAnimator());
+    EXPECT_TRUE(renderer.GetSkeletonIndices().empty());
+}
+
+TEST_F(SkinnedAnimatorTest, BelowTheAnimatorTheRootIsTheMeshsRootHashOrTheRelativePath)
+{
+    ScopedJobQueue jobs;
+    Animator& animator = Optimized();
+    GameObject& child = NewGameObject("a", &TransformOf(animator));
+    const struct
+    {
+        uint32_t meshRootHash;
+        uint16_t root;
+    } cases[] = {
+        {0, 1},  // the path "a"
+        {PathID("a/b"), 2},
+    };
+    for (const auto& c : cases)
+    {
+        Mesh& mesh = NewSkinnedMesh();
+        mesh.SetRootBoneNameHash(c.meshRootHash);
+        SkinnedMeshRenderer& renderer = AddRenderer(child, mesh);
+        renderer.BindToAnimator();
+        EXPECT_TRUE(renderer.IsBoundToAnimator()) << c.meshRootHash;
+        EXPECT_EQ(renderer.GetRootSkeletonIndex(), c.root) << c.meshRootHash;
+        DestroyObjectImmediate(&renderer);
+    }
+}
+
+TEST_F(SkinnedAnimatorTest, ARendererStaysUnboundWhenItsBonesDoNotMatch)
+{
+    ScopedJobQueue jobs;
+    Animator& animator = Optimized();
+    // One bone name for two bind poses.
+    SkinnedMeshRenderer& renderer =
+        AddRenderer(animator.GetGameObject(), NewSkinnedMesh({PathID("a")}));
+    TestLog::ExpectError("Bones do not match bindpose.");
+    renderer.BindToAnimator();
+    EXPECT_FALSE(renderer.IsBoundToAnimator());
+    // Not skinned from the animator: the vertex stays where it is.
+    TestLog::ExpectError("Bones do not match bindpose.");
+    EXPECT_EQ(Skinned(renderer), Vector3f(0, 0, 0));
 }
 
 class AvatarPlaybackTest : public AnimatorTest
