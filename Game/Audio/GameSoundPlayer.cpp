@@ -28,6 +28,7 @@ void GameSoundPlayer::Awake()
 {
     DontDestroyOnLoad(get_gameObject());
     BoardSounds::Player = ClipHandler::Bind<&GameSoundPlayer::PlayClip>(this);
+    BoardSounds::Registrar = ClipVoicesHandler::Bind<&GameSoundPlayer::RegisterClip>(this);
     if (Entries == nullptr)
         Entries = New<SoundEntryList>();
 }
@@ -36,6 +37,8 @@ void GameSoundPlayer::OnDestroy()
 {
     if (BoardSounds::Player != nullptr && BoardSounds::Player->get_Target() == this)
         BoardSounds::Player = nullptr;
+    if (BoardSounds::Registrar != nullptr && BoardSounds::Registrar->get_Target() == this)
+        BoardSounds::Registrar = nullptr;
     SingletonBehaviour<GameSoundPlayer>::OnDestroy();
 }
 
@@ -113,6 +116,11 @@ SoundSource* GameSoundPlayer::SourceOrWarn(String* name)
     if (source == nullptr)
         GameLog::LogWarning(String::Concat(String::New(kUnknownSoundWarning), name));
     return source;
+}
+
+void GameSoundPlayer::RegisterClip(TavixEngine::AudioClip* clip, int32_t voices)
+{
+    AddEntry(New<SoundEntry>(clip, clip->get_name(), voices), true);
 }
 
 void GameSoundPlayer::PlayClip(TavixEngine::AudioClip* clip)
@@ -262,6 +270,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GameSoundPlayer, "Game.Data", "Game.P
     b.Method("FindSource", &P::FindSource);
     b.Method("RemoveEntry", &P::RemoveEntry);
     b.Method("RemoveSource", &P::RemoveSource);
+    b.Method("RegisterClip", &P::RegisterClip);
     b.Method("PlayClip", &P::PlayClip);
     b.Method("Play", &P::Play);
     b.Method("PlayMusic", &P::PlayMusic);

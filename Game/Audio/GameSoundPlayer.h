@@ -37,6 +37,8 @@ class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
     void RemoveSource(System::String* name);
     // An entry made from the clip, registered once, played by the clip's name.
     void PlayClip(TavixEngine::AudioClip* clip);
+    // An entry of the clip alone under its name, with that many voices, unless one exists.
+    void RegisterClip(TavixEngine::AudioClip* clip, int32_t voices);
     void Play(System::String* name);
     void PlayMusic(System::String* name, bool restart, float fadeIn, float fadeOut);
     void StopMusic(float fadeOut);

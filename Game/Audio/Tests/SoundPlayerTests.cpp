@@ -6,6 +6,7 @@
 
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Data/Tests/DataScene.h"
 #include "Game/Services/ProgressManager.h"
@@ -260,6 +261,23 @@ TEST_F(SoundPlayerTest, ThePlayerKeepsTheFirstEntryOfAName)
 
     TestLog::ExpectWarning(std::string(kUnknownSoundWarning) + "nothing");
     player->Play(Str("nothing"));
+}
+
+// A piece registers each of its clips under the clip's name with its own
+// number of voices, once however often it asks; a missing clip is skipped.
+TEST_F(SoundPlayerTest, APieceRegistersItsClipsWithTheirVoicesOnce)
+{
+    GameSoundPlayer* player = GameSoundPlayer::get_Instance();
+    Frame();
+    auto* piece = AddNew<Game::Puzzle::DefaultTile>("Piece");
+    piece->ClearSound = NewClip("pop");
+    piece->TouchSound = NewClip("tap");
+    const int32_t sources = player->Sources->get_Count();
+    piece->RegisterSounds();
+    piece->RegisterSounds();
+    EXPECT_EQ(player->Sources->get_Count(), sources + 2);
+    EXPECT_EQ(player->FindSource(Str("pop"))->Entry->Voices, 9);
+    EXPECT_EQ(player->FindSource(Str("tap"))->Entry->Voices, 2);
 }
 
 TEST_F(SoundPlayerTest, TheSwitchesSetTheVolumeOfEveryPlay)

@@ -10,6 +10,7 @@
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/View/BoardView.h"
@@ -59,6 +60,17 @@ TileHandler* DefaultTile::TapIgnored = nullptr;
 TileFlagHandler* DefaultTile::Collected = nullptr;
 TileHandler* DefaultTile::Detached = nullptr;
 TileHandler* DefaultTile::HeldCellReleased = nullptr;
+TileHandler* DefaultTile::WasReset = nullptr;
+TileHandler* DefaultTile::Changed = nullptr;
+TileHandler* DefaultTile::MarkerShown = nullptr;
+
+namespace
+{
+constexpr int32_t kClearVoices = 9;
+constexpr int32_t kTouchVoices = 2;
+constexpr int32_t kExtraVoices = 2;
+constexpr float kForwardDepth = 2.0f;
+}  // namespace
 
 namespace
 {
@@ -160,6 +172,7 @@ bool DefaultTile::Remove()
 void DefaultTile::PlayClearEffect(bool useEffect, float delay)
 {
     BoardActivityCounter::get_Instance()->Increment();
+    PlaySound(ClearSound);
     if (!Live(ClearEffect) || !UseClearEffect || !useEffect)
     {
         DestroyAfter(ReportFlag, delay);
@@ -424,6 +437,7 @@ void DefaultTile::SetRaised(bool raise)
     TavixEngine::Transform* own = get_transform();
     TavixEngine::Vector3 at = own->get_position();
     own->set_position({at.x, at.y, FrontDepth() + at.z});
+    Raised = true;
 }
 
 void DefaultTile::OnRowChanged()
@@ -453,6 +467,7 @@ void DefaultTile::OnTapped()
 void DefaultTile::OnTapIgnored()
 {
     GameLog::Log((std::string("A tap did nothing on ") + get_name()->ToUTF8()).c_str());
+    PlaySound(TouchSound);
     Raise(TapIgnored, this);
 }
 
@@ -507,6 +522,108 @@ void DefaultTile::ReleaseHeldCell(bool notify)
     }
     Raise(HeldCellReleased, this);
     BoardActivityCounter::get_Instance()->ReleaseLater(kActivityReleaseSeconds);
+}
+
+void DefaultTile::ResetTile()
+{
+    Placed = true;
+    ClearMatchCounts();
+    Raise(WasReset, this);
+    ScratchCount = 0;
+    ScratchRef = nullptr;
+    if (!Live(ClearEffect) && Live(ClearEffectPrefab))
+        ClearEffect = ClearEffectPrefab->GetComponent<TileEffect>();
+    RegisterSounds();
+}
+
+void DefaultTile::RegisterSounds()
+{
+    BoardSounds::Register(ClearSound, kClearVoices);
+    BoardSounds::Register(TouchSound, kTouchVoices);
+    BoardSounds::Register(ExtraSound, kExtraVoices);
+}
+
+void DefaultTile::PlaySound(TavixEngine::AudioClip* clip)
+{
+    BoardSounds::Play(clip);
+}
+
+void DefaultTile::NotifyChanged()
+{
+    Raise(Changed, this);
+}
+
+void DefaultTile::Freeze()
+{
+    set_MoveRoutineOn(false);
+    SetLocked(true);
+    set_Matchable(false);
+    CanSwapBack = false;
+}
+
+bool DefaultTile::Disable()
+{
+    if (Removed)
+        return false;
+    Active = false;
+    set_Matchable(false);
+    Disabled = true;
+    return true;
+}
+
+void DefaultTile::HideVisual()
+{
+    TavixEngine::Transform* own = get_transform();
+    if (own->get_childCount() > 0)
+        own->GetChild(0)->get_gameObject()->SetActive(false);
+}
+
+void DefaultTile::BringForward()
+{
+    Vector3 at = get_LocalPosition();
+    set_LocalPosition({at.x, at.y, kForwardDepth});
+}
+
+void DefaultTile::ResetDepth()
+{
+    Raised = false;
+    Vector3 at = get_LocalPosition();
+    set_LocalPosition({at.x, at.y, 0.0f});
+}
+
+void DefaultTile::ShowMarker()
+{
+    Raise(MarkerShown, this);
+}
+
+void DefaultTile::add_WasReset(TileHandler* handler)
+{
+    WasReset = TileHandler::Combine(WasReset, handler);
+}
+
+void DefaultTile::remove_WasReset(TileHandler* handler)
+{
+    WasReset = TileHandler::Remove(WasReset, handler);
+}
+
+void DefaultTile::add_Changed(TileHandler* handler)
+{
+    Changed = TileHandler::Combine(Changed, handler);
+}
+
+void DefaultTile::remove_Changed(TileHandler* handler)
+{
+    Changed = TileHandler::Remove(Changed, handler);
+}
+
+void DefaultTile::add_MarkerShown(TileHandler* handler)
+{
+    MarkerShown = TileHandler::Combine(MarkerShown, handler);
+}
+
+void DefaultTile::remove_MarkerShown(TileHandler* handler)
+{
+    MarkerShown = TileHandler::Remove(MarkerShown, handler);
 }
 
 void DefaultTile::MoveFrame()
@@ -944,6 +1061,16 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Field("CellEntered", &T::CellEntered, kScriptingFieldPrivate);
     b.Field("CellLeaving", &T::CellLeaving, kScriptingFieldPrivate);
     b.Field("Payload", &T::Payload, kScriptingFieldPrivate);
+    b.Field("ClearSound", &T::ClearSound);
+    b.Field("TouchSound", &T::TouchSound);
+    b.Field("ExtraSound", &T::ExtraSound);
+    b.Field("Placed", &T::Placed, kScriptingFieldPrivate);
+    b.Field("Raised", &T::Raised, kScriptingFieldPrivate);
+    b.Field("ScratchRef", &T::ScratchRef, kScriptingFieldPrivate);
+    b.Field("ScratchCount", &T::ScratchCount, kScriptingFieldPrivate);
+    b.StaticField("WasReset", &T::WasReset, kScriptingFieldPrivate);
+    b.StaticField("Changed", &T::Changed, kScriptingFieldPrivate);
+    b.StaticField("MarkerShown", &T::MarkerShown, kScriptingFieldPrivate);
     b.StaticField("Tapped", &T::Tapped, kScriptingFieldPrivate);
     b.StaticField("TapIgnored", &T::TapIgnored, kScriptingFieldPrivate);
     b.StaticField("Collected", &T::Collected, kScriptingFieldPrivate);
@@ -1083,6 +1210,25 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("set_Falling", &T::set_Falling);
     b.Method("get_HeldCell", &T::get_HeldCell);
     b.Method("get_Payload", &T::get_Payload);
+    b.Method("ResetTile", &T::ResetTile);
+    b.Method("RegisterSounds", &T::RegisterSounds);
+    b.Method("PlaySound", &T::PlaySound);
+    b.Method("NotifyChanged", &T::NotifyChanged);
+    b.Method("CanBeAffected", &T::CanBeAffected);
+    b.Method("Freeze", &T::Freeze);
+    b.Method("Disable", &T::Disable);
+    b.Method("HideVisual", &T::HideVisual);
+    b.Method("BringForward", &T::BringForward);
+    b.Method("ResetDepth", &T::ResetDepth);
+    b.Method("ShowMarker", &T::ShowMarker);
+    b.Method("HideMarker", &T::HideMarker);
+    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
+    b.Method("add_WasReset", &T::add_WasReset);
+    b.Method("remove_WasReset", &T::remove_WasReset);
+    b.Method("add_Changed", &T::add_Changed);
+    b.Method("remove_Changed", &T::remove_Changed);
+    b.Method("add_MarkerShown", &T::add_MarkerShown);
+    b.Method("remove_MarkerShown", &T::remove_MarkerShown);
     b.Method("set_Payload", &T::set_Payload);
 }
 

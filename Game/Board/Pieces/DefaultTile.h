@@ -8,11 +8,17 @@
 #include <cstdint>
 
 #include "Game/Board/Grid/BoardDelegates.h"
+#include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ScriptRuntime/ManagedClass.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
+
+namespace TavixEngine
+{
+class AudioClip;
+}
 
 namespace Game::Puzzle
 {
@@ -336,6 +342,41 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // Starts the movement routine when it is on.
     void Start() { RefreshMoveRoutine(); }
 
+    // Placed, counts cleared, WasReset, the clear effect taken from its
+    // template when missing, the sounds registered.
+    virtual void ResetTile();
+    virtual void RegisterSounds();
+    // Nothing for a missing clip.
+    virtual void PlaySound(TavixEngine::AudioClip* clip);
+    // Raises Changed.
+    virtual void NotifyChanged();
+    // Whether an effect of the type and kind may clear the piece: Clearable.
+    virtual bool CanBeAffected(int32_t, int32_t) { return Clearable; }
+    // The piece stays but no longer moves, matches or swaps back.
+    virtual void Freeze();
+    // The piece no longer plays; false for a removed one.
+    virtual bool Disable();
+    virtual void HideVisual();
+    // Local z 2, in front of its neighbours; ResetDepth puts it back at 0.
+    virtual void BringForward();
+    virtual void ResetDepth();
+    // Raises MarkerShown; kinds show and hide an overlay here.
+    virtual void ShowMarker();
+    virtual void HideMarker() {}
+    // The pieces a kind's effect clears (mode 0 all, 1 and 2 the two sides of
+    // a line); none for a plain piece.
+    virtual System::Collections::Generic::List<DefaultTile*>* GetAffectedTiles(int32_t)
+    {
+        return nullptr;
+    }
+
+    static void add_WasReset(TileHandler* handler);
+    static void remove_WasReset(TileHandler* handler);
+    static void add_Changed(TileHandler* handler);
+    static void remove_Changed(TileHandler* handler);
+    static void add_MarkerShown(TileHandler* handler);
+    static void remove_MarkerShown(TileHandler* handler);
+
     // One frame of the movement routine, while the controller's gravity is on.
     void MoveFrame();
     // Shows the picture only in a row up to one below the board's current row.
@@ -394,6 +435,22 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     TileHandler* CellLeaving;
     // A reference kept for others; the piece does not read it.
     System::Object* Payload;
+    // Played as the clear effect starts (9 voices), by a tap that did nothing
+    // (2) and by piece kinds (2).
+    TavixEngine::AudioClip* ClearSound;
+    TavixEngine::AudioClip* TouchSound;
+    TavixEngine::AudioClip* ExtraSound;
+    // Set by ResetTile: the refill treats a piece that is not placed as new.
+    bool Placed;
+    // Moved in front of the board by SetRaised; cleared by ResetDepth.
+    bool Raised;
+    // Kept for piece kinds; cleared by ResetTile.
+    System::Object* ScratchRef;
+    int32_t ScratchCount;
+
+    static TileHandler* WasReset;
+    static TileHandler* Changed;
+    static TileHandler* MarkerShown;
 
     static TileHandler* Tapped;
     static TileHandler* TapIgnored;

@@ -6,6 +6,13 @@
 namespace Game::Puzzle
 {
 ClipHandler* BoardSounds::Player = nullptr;
+ClipVoicesHandler* BoardSounds::Registrar = nullptr;
+
+void BoardSounds::Register(TavixEngine::AudioClip* clip, int32_t voices)
+{
+    if (Registrar != nullptr && TavixEngine::Object::op_Implicit(clip))
+        Registrar->Invoke(clip, voices);
+}
 
 void BoardSounds::Play(TavixEngine::AudioClip* clip)
 {
@@ -20,8 +27,17 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ClipHandler, "Game.Board", "Game.Puzz
     b.Method("Invoke", &Game::Puzzle::ClipHandler::Invoke);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ClipVoicesHandler, "Game.Board", "Game.Puzzle",
+                             "ClipVoicesHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::ClipVoicesHandler::Invoke);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardSounds, "Game.Board", "Game.Puzzle", "BoardSounds")
 {
     b.StaticField("Player", &Game::Puzzle::BoardSounds::Player, kScriptingFieldPrivate);
+    b.StaticField("Registrar", &Game::Puzzle::BoardSounds::Registrar, kScriptingFieldPrivate);
     b.Method("Play", &Game::Puzzle::BoardSounds::Play);
+    b.Method("Register", &Game::Puzzle::BoardSounds::Register);
 }

@@ -4,6 +4,8 @@
 // here when it wakes and takes it away when it goes. Without a player a play
 // does nothing.
 
+#include <cstdint>
+
 #include "Platform/ClassLibrary/SystemDelegate.h"
 
 namespace TavixEngine
@@ -18,13 +20,23 @@ class ClipHandler final : public System::TypedDelegate<ClipHandler, void(TavixEn
     TAVIX_MANAGED_CLASS(ClipHandler, System::MulticastDelegate)
 };
 
+class ClipVoicesHandler final
+    : public System::TypedDelegate<ClipVoicesHandler, void(TavixEngine::AudioClip*, int32_t)>
+{
+    TAVIX_MANAGED_CLASS(ClipVoicesHandler, System::MulticastDelegate)
+};
+
 class BoardSounds : public System::Object
 {
     TAVIX_MANAGED_CLASS(BoardSounds, System::Object)
 
     // Nothing for a missing clip or without a player.
     static void Play(TavixEngine::AudioClip* clip);
+    // Registers the clip under its name with that many voices, once; nothing
+    // for a missing clip or without a player.
+    static void Register(TavixEngine::AudioClip* clip, int32_t voices);
 
     static ClipHandler* Player;
+    static ClipVoicesHandler* Registrar;
 };
 }  // namespace Game::Puzzle

@@ -244,6 +244,7 @@ bool TileDropper::DropStep()
     tile->StartFall();
     Deref(SwapController::get_Instance()->get_Builder())
         ->PlaceTile(Cell, tile, false, false, false);
+    tile->ResetTile();
     LastTile = tile;
     Queue->RemoveFirst();
     return true;

@@ -48,6 +48,58 @@ class TileEventCounter : public System::Object
 
 using DefaultTileTest = BoardScene;
 
+// A frozen piece stays locked (holding a unit) and no longer matches, swaps
+// back or moves; a disabled one stops playing, unless it has left already.
+TEST_F(DefaultTileTest, FreezingAndDisablingStopAPiecesPlay)
+{
+    auto* frozen = AddNew<PlainTile>("Frozen");
+    frozen->set_Kind(TileKind::Blue);
+    frozen->Freeze();
+    EXPECT_TRUE(frozen->get_Locked());
+    EXPECT_EQ(Counter()->get_Count(), 1);
+    EXPECT_FALSE(frozen->get_Matchable());
+    EXPECT_FALSE(frozen->get_CanSwapBack());
+    EXPECT_FALSE(frozen->get_MoveRoutineOn());
+    Counter()->Reset();
+
+    for (bool removed : {false, true})
+    {
+        auto* tile = AddNew<PlainTile>("Tile");
+        tile->set_Kind(TileKind::Blue);
+        tile->set_Removed(removed);
+        EXPECT_EQ(tile->Disable(), !removed);
+        EXPECT_EQ(tile->get_Disabled(), !removed);
+        EXPECT_EQ(tile->get_Active(), removed);  // a removed piece keeps its flags
+        EXPECT_EQ(tile->MatchableFlag, removed);
+    }
+}
+
+// ResetTile starts a placed piece afresh: placed, counters cleared, WasReset,
+// the scratch state cleared and the clear effect taken from its template.
+TEST_F(DefaultTileTest, ResetStartsAPlacedPieceAfresh)
+{
+    GameObject& effectObject = NewGameObject("Effect", false);
+    auto* effect = Add<DelayedEffect>(effectObject);
+    auto* tile = AddNew<PlainTile>("Tile");
+    tile->ClearEffectPrefab = Managed(effectObject);
+    tile->SetMatchCount(kMatchUp, 2);
+    tile->ScratchCount = 4;
+    auto* reset = New<TileEventCounter>();
+    DefaultTile::add_WasReset(reset->Handler());
+    tile->ResetTile();
+    DefaultTile::remove_WasReset(reset->Handler());
+    EXPECT_TRUE(tile->Placed);
+    EXPECT_FALSE(tile->HasMatchCount());
+    EXPECT_EQ(tile->ScratchCount, 0);
+    EXPECT_EQ(reset->count, 1);
+    EXPECT_EQ(tile->ClearEffect, effect);
+
+    tile->BringForward();
+    EXPECT_EQ(tile->get_LocalPosition().z, 2.0f);
+    tile->ResetDepth();
+    EXPECT_EQ(tile->get_LocalPosition().z, 0.0f);
+}
+
 TEST_F(DefaultTileTest, ClearNeedsAClearablePieceOrForceAndNeverTouchesARemovedOne)
 {
     struct Case
