@@ -109,7 +109,7 @@ CloudUserRecord* SocialUserSource::Login()
     if (!IsConnected() && Elapsed(Stamps->LoginTime) > kSocialLoginInterval)
     {
         OnlineStateController::LogInIfInitialized();
-        Stamps->LoginTime = Stamps->FriendsTime = Now();
+        Stamps->LoginTime = Stamps->FriendsTime = Stamps->OthersTime = Now();
         LocalUser = OnlineStateController::GetOwnRecord();
         return LocalUser;
     }
@@ -154,12 +154,12 @@ UserList* SocialUserSource::GetFriends()
 
 UserList* SocialUserSource::GetOtherUsers()
 {
-    if (!IsConnected() || Elapsed(Stamps->FriendsTime) < RefreshInterval)
+    if (!IsConnected() || Elapsed(Stamps->OthersTime) < RefreshInterval)
         return OtherUsers;
     UserList* layer = Social->get_InvitableFriends();
     if (layer == nullptr || layer->get_Count() == 0)
         Social->FetchFriends();
-    Stamps->FriendsTime = Now();
+    Stamps->OthersTime = Now();
     return OtherUsers = Social->get_InvitableFriends();
 }
 
@@ -413,6 +413,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::SourceTimeStamps, "Game.Online", "Gam
     b.Field("LoginTime", &T::LoginTime);
     b.Field("FriendsTime", &T::FriendsTime);
     b.Field("RequestsTime", &T::RequestsTime);
+    b.Field("OthersTime", &T::OthersTime);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialUserSource, "Game.Online", "Game.Online",

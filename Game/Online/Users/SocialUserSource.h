@@ -23,7 +23,8 @@ extern const char* const kShareMessageText;
 extern const char* const kDefaultRequestData;
 }  // namespace SocialSourceTexts
 
-// When each remote operation last ran, as file times.
+// When each remote operation last ran, as file times. The second list keeps
+// a time of its own, so that reading the friends does not hold it back.
 class SourceTimeStamps : public System::Object
 {
     TAVIX_MANAGED_CLASS(SourceTimeStamps, System::Object)
@@ -31,6 +32,7 @@ class SourceTimeStamps : public System::Object
     int64_t LoginTime;
     int64_t FriendsTime;
     int64_t RequestsTime;
+    int64_t OthersTime;
 };
 
 class SocialUserSource : public UserSource

@@ -107,10 +107,19 @@ TEST_F(UserSourceTest, TwoFriendRefreshesWithinThreeMillisecondsAskTheSocialLaye
     EXPECT_EQ(source->GetFriends(), first);  // the same moment: the cached list, no fetch
     HostSetWallClock(1.8e9 + 0.002);
     EXPECT_EQ(source->GetFriends(), first);
+    // The second list keeps its own time: read at the same moment, it still
+    // asks the layer (whose fetch is out: the manager refuses a second).
+    TestLog::ExpectWarning(SocialTexts::kPlayersBusy);
+    source->GetOtherUsers();
     // Past the interval the source asks again, while the first fetch is still out.
     HostSetWallClock(1.8e9 + 0.004);
     TestLog::ExpectWarning(SocialTexts::kPlayersBusy);
     source->GetFriends();
+    // A fetched second list is the layer's list, read without a fetch.
+    source->Social->set_InvitableFriends(New<UserList>());
+    source->Social->get_InvitableFriends()->Add(UserWith("30", {}));
+    HostSetWallClock(1.8e9 + 0.008);
+    EXPECT_EQ(source->GetOtherUsers(), source->Social->get_InvitableFriends());
 }
 
 TEST_F(UserSourceTest, WhileConnectedARecordShowsItsNetworkPictureWhole)
