@@ -70,6 +70,7 @@ protected:
     TestTempDirectory m_Folder;
     NullGfxDevice m_Device;
     GfxDevice* m_PreviousDevice = nullptr;
-    std::vector<TavixEngine::Object*> m_Made;  // textures and sprites the test made
+    std::vector<TavixEngine::Object*> m_Made;             // textures and sprites the test made
+    ObjectsSinceForTests m_Pictures{ClassID(Texture2D)};  // and the kit made
 };
 }  // namespace OnlineTests

@@ -112,6 +112,7 @@ TEST_F(UserRecordTest, APictureIsTheNetworkImageOnlyWhileConnectedElseTheAvatar)
         EXPECT_EQ(picture->get_rect().m_Width, c.width) << c.avatar;
     }
 
+    TavixEngine::Object::DestroyImmediate(registry->avatarCatalog);
     registry->avatarCatalog = nullptr;
     EXPECT_EQ(user->GetPicture(), nullptr);
 }
