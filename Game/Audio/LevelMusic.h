@@ -1,0 +1,89 @@
+#pragma once
+// A level's music as a layered track whose intensity follows the level: each
+// stage has a threshold of goal progress, of the share of the limit used, or
+// of both, and the track moves up to the layer of the last stage passed. It
+// never moves down by itself.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class AudioClip;
+}
+
+namespace Game::Puzzle
+{
+class LayeredSoundEntry;
+class LayeredSoundSource;
+class LevelGoal;
+class LevelLimit;
+class LevelMusic;
+class SoundEntry;
+class TimeLimit;
+
+// The stage's kinds: the limit progress only, the goal progress only; any
+// other value counts both.
+constexpr int32_t kMusicStageLimitOnly = 1;
+constexpr int32_t kMusicStageGoalOnly = 2;
+
+struct MusicStage
+{
+    TAVIX_MANAGED_STRUCT(MusicStage)
+
+    int32_t Kind;
+    float Threshold;
+    TavixEngine::AudioClip* Clip;
+};
+using MusicStageList = System::Collections::Generic::List<MusicStage>;
+
+class LevelMusicHandler final : public System::TypedDelegate<LevelMusicHandler, void(LevelMusic*)>
+{
+    TAVIX_MANAGED_CLASS(LevelMusicHandler, System::MulticastDelegate)
+};
+
+class LevelMusic : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelMusic, TavixEngine::MonoBehaviour)
+
+    static constexpr float kMusicFade = 2.0f;
+
+    void ctor();
+    void Start();
+    void OnDestroy();
+    void StopLevelMusic();
+    // The swap controller's goal and limit, and the stages' clips registered
+    // as one looped layered entry.
+    void Setup();
+    void Subscribe();
+    void Unsubscribe();
+    void StartMusic();
+    // Up to the layer of the stage reached, never down.
+    void UpdateStage();
+    void StepUp();
+    void StepDown();
+    static SoundEntry* RegisterClip(TavixEngine::AudioClip* clip);
+    float GoalProgress();
+    // The share of the move, step or time limit used; 0 for another or none.
+    float LimitProgress();
+    // The last stage index passed by either progress; -1 for none.
+    int32_t ComputeStage(float goalProgress, float limitProgress);
+    static LayeredSoundSource* FindLayeredSource(System::String* name);
+    static void add_Event(LevelMusicHandler* handler);
+    static void remove_Event(LevelMusicHandler* handler);
+
+    System::String* MusicName;
+    MusicStageList* Stages;
+    bool PlayOnStart;
+    bool StopOnDestroy;
+    LevelGoal* goal;
+    LevelLimit* limit;
+    LayeredSoundEntry* musicEntry;
+
+    static LevelMusicHandler* Event;
+
+private:
+    void OnGoalChanged(LevelGoal*, bool) { UpdateStage(); }
+    void OnTimeTick(TimeLimit*) { UpdateStage(); }
+};
+}  // namespace Game::Puzzle
