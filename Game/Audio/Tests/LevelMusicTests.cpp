@@ -9,9 +9,9 @@
 #include "Game/Audio/LevelMusic.h"
 #include "Game/Audio/SoundEntry.h"
 #include "Game/Audio/SoundSource.h"
+#include "Game/Audio/Tests/SoundScene.h"
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LimitKinds.h"
-#include "Game/Data/Tests/DataScene.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -32,34 +32,9 @@ class SetProgressGoal : public LevelGoal
 
 namespace
 {
-class LevelMusicTest : public DataScene
+class LevelMusicTest : public SoundScene
 {
 protected:
-    void SetUp() override
-    {
-        DataScene::SetUp();
-        SingletonBehaviour<GameSoundPlayer>::s_Instance = nullptr;
-        SingletonBehaviour<GameSoundPlayer>::s_Quitting = false;
-        SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
-        SingletonBehaviour<ProgressManager>::s_Quitting = false;
-        auto* record = New<PlayerSaveRecord>();
-        record->set_Settings(New<PlayerSettingsRecord>());
-        ProgressManager::get_Instance()->Record = record;
-    }
-    void TearDown() override
-    {
-        DataScene::TearDown();
-        for (::Object* clip : m_Clips)
-            DestroySingleObject(clip);
-    }
-    TavixEngine::AudioClip* NewClip()
-    {
-        ::Object* clip =
-            CreateObjectFromClassID(ClassID(AudioClip), 0, kMemBaseObject, kCreateObjectDefault);
-        clip->SetName("layer");
-        m_Clips.push_back(clip);
-        return static_cast<TavixEngine::AudioClip*>(GetOrCreateScriptingObject(clip));
-    }
     // Music of stages (kind, threshold), set up without a swap controller.
     LevelMusic* NewMusic(std::vector<std::pair<int32_t, float>> stages)
     {
@@ -67,7 +42,7 @@ protected:
         music->MusicName = Str("level music");
         music->Stages = New<MusicStageList>();
         for (auto [kind, threshold] : stages)
-            music->Stages->Add(MusicStage{kind, threshold, NewClip()});
+            music->Stages->Add(MusicStage{kind, threshold, NewClip("layer")});
         music->Setup();
         return music;
     }
@@ -76,8 +51,6 @@ protected:
         LayeredSoundSource* source = LevelMusic::FindLayeredSource(music->MusicName);
         return source != nullptr ? source->ActiveLayer : -100;
     }
-
-    std::vector<::Object*> m_Clips;
 };
 
 TEST_F(LevelMusicTest, StagesArePassedByTheGoalTheLimitOrBoth)
@@ -158,8 +131,8 @@ TEST_F(LevelMusicTest, AStageBeyondTheSourcesLayersIsIgnored)
     // A music of the name with two layers is registered first; the unique
     // registration of the four-stage one keeps it.
     auto* clips = New<AudioClipList>();
-    clips->Add(NewClip());
-    clips->Add(NewClip());
+    clips->Add(NewClip("layer"));
+    clips->Add(NewClip("layer"));
     GameSoundPlayer::get_Instance()->AddEntry(New<LayeredSoundEntry>(clips, Str("level music")),
                                               true);
     LevelMusic* music = NewMusic({{0, 0.1f}, {0, 0.2f}, {0, 0.3f}, {0, 0.4f}});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Audio/Tests/SoundScene.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/BoardSounds.h"
@@ -45,27 +46,9 @@ class RecordingSoundSource : public SoundSource
 
 namespace
 {
-class SoundPlayerTest : public DataScene
+class SoundPlayerTest : public SoundScene
 {
 protected:
-    void SetUp() override
-    {
-        DataScene::SetUp();
-        SingletonBehaviour<GameSoundPlayer>::s_Instance = nullptr;
-        SingletonBehaviour<GameSoundPlayer>::s_Quitting = false;
-        SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
-        SingletonBehaviour<ProgressManager>::s_Quitting = false;
-        auto* record = New<PlayerSaveRecord>();
-        record->set_Settings(New<PlayerSettingsRecord>());
-        ProgressManager::get_Instance()->Record = record;
-    }
-    void TearDown() override
-    {
-        for (::Object* clip : m_Clips)
-            DestroySingleObject(clip);
-        DataScene::TearDown();
-    }
-
     // Frames of 1/60 s for the seconds and a little more.
     void RunFor(double seconds)
     {
@@ -89,14 +72,6 @@ protected:
         source->Init(entry);
         return source;
     }
-    TavixEngine::AudioClip* NewClip(const char* name)
-    {
-        ::Object* clip =
-            CreateObjectFromClassID(ClassID(AudioClip), 0, kMemBaseObject, kCreateObjectDefault);
-        clip->SetName(name);
-        m_Clips.push_back(clip);
-        return static_cast<TavixEngine::AudioClip*>(GetOrCreateScriptingObject(clip));
-    }
     static std::vector<float> Volumes(SoundSource* source)
     {
         std::vector<float> volumes;
@@ -111,8 +86,6 @@ protected:
                                  [&](const std::string& line)
                                  { return line.rfind(head, 0) == 0; }));
     }
-
-    std::vector<::Object*> m_Clips;
 };
 
 TEST_F(SoundPlayerTest, BatchedRequestsOfAFramePlayAsARipple)
