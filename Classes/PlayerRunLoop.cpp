@@ -442,10 +442,22 @@ RunLoopEnd RunApplicationLoop(TavixAppController& controller,
         HostPollWindowEvents(windowEvents);
         for (const std::string& text : windowEvents)
         {
-            // A name, then its arguments.
+            // A name, then its arguments: one text, or words as in a script.
             HostScriptEvent event{0, text, {}, 0};
             if (const size_t space = text.find(' '); space != std::string::npos)
+            {
                 event = {0, text.substr(0, space), {text.substr(space + 1)}, 0};
+                const EventForm* form = FindForm(event.name);
+                std::vector<HostScriptEvent> parsed;
+                std::string error;
+                if (form != nullptr && !form->text)
+                {
+                    if (!HostParseInputScript("0 " + text, parsed, error) ||
+                        !CheckInputScriptEvent(parsed[0], error))
+                        continue;
+                    event = parsed[0];
+                }
+            }
             if (!Deliver(controller, event) || controller.HasEnded())
                 return RunLoopEnd::kTerminated;
         }

@@ -1,6 +1,7 @@
 #include "Platform/Host/HostWindow.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <SDL.h>
 
@@ -67,6 +68,21 @@ void OnMouseEvent(const SDL_Event& event)
         default:
             break;
     }
+}
+
+// The mouse wheel over the window: "wheel X Y DX DY" with the pointer in
+// screen points and the turn in lines, DY down (SDL's y is away from the user).
+void OnWheelEvent(const SDL_MouseWheelEvent& wheel, std::vector<std::string>& events)
+{
+    if (wheel.which == SDL_TOUCH_MOUSEID)
+        return;
+    const float sign = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    const float scale = s_Settings.scale;
+    char text[96];
+    std::snprintf(text, sizeof text, "wheel %g %g %g %g", double(float(wheel.mouseX) / scale),
+                  double(float(wheel.mouseY) / scale), double(sign * wheel.preciseX),
+                  double(-sign * wheel.preciseY));
+    events.push_back(text);
 }
 
 // Normalised finger positions to screen points.
@@ -269,6 +285,8 @@ void HostPollWindowEvents(std::vector<std::string>& events)
             OnFingerEvent(event.tfinger, event.type);
         else if (event.type == SDL_TEXTINPUT || event.type == SDL_KEYDOWN)
             OnKeyboardEvent(event, events);
+        else if (event.type == SDL_MOUSEWHEEL)
+            OnWheelEvent(event.wheel, events);
         else
             OnMouseEvent(event);
     }

@@ -48,7 +48,9 @@ bool HostIsIdleTimerDisabled();
 // "background" (minimised), "foreground" (restored), "quit" (closed), and
 // "rotate 3" or "rotate 1" when the user made a tall window wide or a wide one
 // tall (a device turn); while the on-screen keyboard shows, "text " and the
-// typed text, and "keyboard-done" and "keyboard-cancel" for Return and Escape.
+// typed text, and "keyboard-done" and "keyboard-cancel" for Return and Escape;
+// "wheel X Y DX DY" for the mouse wheel (the pointer in screen points, the turn
+// in lines, DY down).
 void HostPollWindowEvents(std::vector<std::string>& events);
 
 // OpenGL ES contexts on the window (SDL's, on EGL). A context draws into the

@@ -364,6 +364,47 @@ const Frames kWindowSwipeFrames = {
     "mouse",
 };
 
+// The wheel over the window at half scale reaches the GUI's queue at the
+// pointer's screen point, turning down for SDL's toward-the-user turns, and
+// the other way when the system flips the direction.
+TEST_F(WindowTouchReplay, TheMouseWheelQueuesAScrollWheelEventForTheGUI)
+{
+    GetGUIEventManager().ClearEvents();
+    Launch();
+    ASSERT_TRUE(HostHasWindow());
+    std::vector<std::string> ignored;
+    HostPollWindowEvents(ignored);
+    const struct
+    {
+        uint32_t direction;
+        float preciseX, preciseY;
+        Vector2f delta;
+    } cases[] = {{SDL_MOUSEWHEEL_NORMAL, 0.0f, -3.0f, Vector2f(0, 3)},
+                 {SDL_MOUSEWHEEL_FLIPPED, 1.5f, -3.0f, Vector2f(-1.5f, -3)}};
+    for (const auto& c : cases)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.direction = c.direction;
+        e.wheel.preciseX = c.preciseX;
+        e.wheel.preciseY = c.preciseY;
+        e.wheel.mouseX = 50;
+        e.wheel.mouseY = 20;
+        SDL_PushEvent(&e);
+    }
+    EXPECT_EQ(RunApplicationLoop(controller, {}, 1), RunLoopEnd::kFramesDone);
+    const GUIEventManager& queue = GetGUIEventManager();
+    ASSERT_EQ(queue.GetEventCount(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const InputEvent& event = queue.GetEvent(i);
+        EXPECT_EQ(event.type, InputEvent::kScrollWheel);
+        EXPECT_EQ(event.mousePosition, Vector2f(100, 40)) << i;
+        EXPECT_EQ(event.delta, cases[i].delta) << i;
+    }
+    GetGUIEventManager().ClearEvents();
+}
+
 TEST_F(TouchReplay, TheWindowSwipeAsAScript)
 {
     EXPECT_EQ(Replay(kWindowSwipe, 9), kWindowSwipeFrames);
