@@ -628,8 +628,10 @@ void DefaultTile::remove_MarkerShown(TileHandler* handler)
 
 void DefaultTile::MoveFrame()
 {
+    // A removed piece has left play: the tile mover switches the routine of a
+    // swapped piece on again even when its match removed it meanwhile.
     SwapController* controller = SwapController::get_Instance();
-    if (!Live(controller) || !controller->get_GravityOn() || !Live(Cell))
+    if (Removed || !Live(controller) || !controller->get_GravityOn() || !Live(Cell))
         return;
     MoveDirection = Vector3::Normalize(Minus(Cell->GetLocalPosition(), get_LocalPosition()));
     if (!Locked)
