@@ -1,8 +1,8 @@
 #include "Runtime/ScriptingAPI/Shader.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 namespace TavixEngine
 {

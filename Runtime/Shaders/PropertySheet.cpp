@@ -1,10 +1,10 @@
 #include "Runtime/Shaders/PropertySheet.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/Logging.h"

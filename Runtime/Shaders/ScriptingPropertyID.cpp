@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ScriptingPropertyID.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 int32_t ScriptingStringToPropertyID(ScriptingStringPtr name)
 {

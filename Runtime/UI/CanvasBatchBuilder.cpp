@@ -8,12 +8,12 @@
 
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Utilities/Logging.h"
 

@@ -1,9 +1,9 @@
 #include "Runtime/GfxDevice/Metal/FixedFunctionShaderMetal.h"
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionShaderGLSL.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 
 #include <algorithm>
 #include <string>

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Metal/GfxDeviceMetal.h"
 #include "Runtime/Math/HalfConverter.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/Tests/RendererDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 namespace
@@ -134,13 +135,6 @@ TEST_F(GfxDeviceCreation, RealDevicePointerFallsBackToTheCurrentDevice)
     EXPECT_EQ(&GetRealGfxDevice(), &current);
     SetGfxDevice(nullptr);
 }
-
-// A null device that reports a renderer code of choice.
-class RendererDevice : public NullGfxDevice
-{
-public:
-    explicit RendererDevice(int renderer) { m_Renderer = renderer; }
-};
 
 TEST_F(GfxDeviceCreation, GraphicsRequirements)
 {

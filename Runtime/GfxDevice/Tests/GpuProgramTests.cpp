@@ -4,17 +4,12 @@
 
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/Tests/RendererDevice.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
 {
-class RendererDevice : public NullGfxDevice
-{
-public:
-    explicit RendererDevice(int renderer) { m_Renderer = renderer; }
-};
-
 std::string Extract(const char* name, const std::string& source, std::string* remainder)
 {
     EngineString rest;

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Tests/CameraTestScene.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -21,7 +22,6 @@
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Testing/LogCapture.h"
 

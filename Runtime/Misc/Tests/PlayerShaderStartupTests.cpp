@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
@@ -14,7 +15,6 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/ScriptingPropertyID.h"
 

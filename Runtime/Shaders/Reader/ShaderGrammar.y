@@ -11,7 +11,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/Reader/ShaderLexer.h"
 #include "Runtime/Shaders/Reader/ShaderParser.h"
 #include "Runtime/Shaders/ShaderErrors.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/PropertySheet.h"

@@ -17,11 +17,11 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Threads/JobQueue.h"
 

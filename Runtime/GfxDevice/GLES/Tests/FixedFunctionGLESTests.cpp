@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/FixedFunctionShaderGLSL.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
 #include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
@@ -15,7 +16,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Testing/LogCapture.h"
 

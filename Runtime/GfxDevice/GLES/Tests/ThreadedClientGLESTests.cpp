@@ -7,6 +7,7 @@
 
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/GLEnums.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
@@ -15,7 +16,6 @@
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 

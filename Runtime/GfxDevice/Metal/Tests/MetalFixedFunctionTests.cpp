@@ -8,13 +8,13 @@
 #include <string>
 
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Metal/FixedFunctionShaderMetal.h"
 #include "Runtime/GfxDevice/Metal/GpuProgramMetal.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Testing/ConsoleCapture.h"

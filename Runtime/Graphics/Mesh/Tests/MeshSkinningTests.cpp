@@ -162,7 +162,9 @@ TEST(MeshSkinning, BonesBlendAllTheirTermsInEveryLayout)
             EXPECT_EQ(turned, Vector3f(0, 0, scale));  // not renormalised
         }
         else if (row.stride > 12)
+        {
             EXPECT_EQ(destination[normalOffset], 0xCD);  // positions only
+        }
         if (row.tangents && row.normals)
         {
             float got[4];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Camera/Tests/CameraTestScene.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -15,7 +16,6 @@
 #include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
 #include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Testing/LogCapture.h"
 

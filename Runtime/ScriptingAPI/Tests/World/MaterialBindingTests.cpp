@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
@@ -14,7 +15,6 @@
 #include "Runtime/ScriptingAPI/Shader.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"

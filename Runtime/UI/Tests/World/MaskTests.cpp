@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/UI/Mask.h"

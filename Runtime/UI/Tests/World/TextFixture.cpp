@@ -1,10 +1,10 @@
 #include "Runtime/UI/Tests/World/TextFixture.h"
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/TextRendering/Tests/LayoutTestFont.h"
