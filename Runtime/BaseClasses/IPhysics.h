@@ -2,8 +2,10 @@
 // The 3D physics module as the core reaches it (slot GetIPhysics, null while
 // the module is absent).
 
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
 
+class Cloth;
 class Component;
 class Mesh;
 struct Matrix4x4f;
@@ -29,4 +31,11 @@ public:
     virtual Vector3f GetGravity() = 0;
     // The velocity of a rigid body component (class 54).
     virtual Vector3f GetRigidbodyVelocity(Component& body) = 0;
+    // The skinned vertices a cloth simulates from, stride bytes apart (normals
+    // and tangents null when absent); first is set when the renderer's mesh
+    // was just attached.
+    virtual void SetClothSkinnedVertices(Cloth& cloth, const void* vertices, const void* normals,
+                                         const void* tangents, int stride, bool first) = 0;
+    // The simulated cloth's world bounds.
+    virtual AABB GetClothWorldBounds(Cloth& cloth) = 0;
 };

@@ -96,7 +96,7 @@ void SkinnedMeshRenderer::CleanupClass()
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(kRendererSkinnedMesh, label, mode), m_Bones(label), m_BlendShapeWeights(label),
-      m_MeshNode(this), m_VisibleNode(this)
+      m_CPUSkinnedVertices(label), m_MeshNode(this), m_VisibleNode(this)
 {
 }
 
@@ -149,6 +149,8 @@ void SkinnedMeshRenderer::UpdateCachedMesh()
         m_MeshNode.Unlink();
         if (mesh != nullptr)
             mesh->AddObjectUser(m_MeshNode);
+        if (m_Cloth != nullptr)
+            SkinForCloth(*this);
     }
     m_ChannelCount = mesh != nullptr ? uint32_t(mesh->GetBlendShapeData().channels.size()) : 0;
     UnbindFromAnimator();
@@ -484,7 +486,7 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
     root->GetPositionAndRotation(position, rotation);
     const uint32_t rootType = uint32_t(root->GetTransformType());
     const bool skinned = m_CachedMesh == nullptr || m_CachedMesh->HasBoneWeights();
-    if (skinned || rootType == kNoScaleTransform)
+    if (skinned || m_Cloth != nullptr || rootType == kNoScaleTransform)
     {
         info.worldMatrix.SetTR(position, rotation);
         info.transformType = rootType & kOddNegativeScaleTransform;

@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Animator;
+class Cloth;
 class Component;
 class GPUSkinPoseBuffer;
 class Mesh;
@@ -139,9 +140,25 @@ public:
     static bool SkinImmediately(SkinnedMeshRenderer& renderer);
     // Waits for the renderer's pending skinning and unmaps its buffer.
     static void WaitForSkinning(SkinnedMeshRenderer& renderer);
-    // Mode 1: the renderers of the visible-skinned list without cloth, from
-    // the player loop. (Mode 0, cloth, needs a cloth module: nothing.)
-    static void UpdateAllSkinnedMeshes(int mode);
+    // The renderers of the visible-skinned list: mode 1 (the player loop)
+    // those without cloth, skinned into their vertex buffers; mode 0 (the
+    // cloth step) those with cloth, skinned into their CPU arrays, which go
+    // to their cloths. prepared, when given, receives the renderers skinned.
+    static void UpdateAllSkinnedMeshes(int mode,
+                                       dynamic_array<SkinnedMeshRenderer*>* prepared = nullptr);
+    // With a cloth: skinned at once into the CPU array, handed to the cloth
+    // as its first vertices.
+    static void SkinForCloth(SkinnedMeshRenderer& renderer);
+    // After the cloth step: each renderer's simulated CPU array into its
+    // vertex buffer, and its bounds from the cloth's.
+    static void UploadClothSkinnedVertices(SkinnedMeshRenderer* const* renderers, size_t count);
+
+    // The cloth component attached to the renderer, or null.
+    void SetCloth(Cloth* cloth) { m_Cloth = cloth; }
+    Cloth* GetCloth() const { return m_Cloth; }
+    // The vertices the cloth simulates from (stream 0's layout).
+    const dynamic_array<uint8_t>& GetCPUSkinnedVertices() const { return m_CPUSkinnedVertices; }
+    dynamic_array<uint8_t>& GetCPUSkinnedVertices() { return m_CPUSkinnedVertices; }
     // The deformation of one job entry; frees its record.
     static void SkinningJob(GfxAsyncVertexJob* job);
 
@@ -178,6 +195,8 @@ private:
     uint32_t m_SkinUploadHandle = 0;         // the pending skinning's CPU fence; 0 for none
     GfxAsyncVertexJob* m_SkinJob = nullptr;  // made on the first skinning
     VertexBuffer* m_SkinnedVertices = nullptr;
+    dynamic_array<uint8_t> m_CPUSkinnedVertices;
+    Cloth* m_Cloth = nullptr;
     GPUSkinPoseBuffer* m_PoseBuffer = nullptr;
     MeshUserNodeOf<Object> m_MeshNode;
     MeshUserNodeOf<SkinnedMeshRenderer> m_VisibleNode;

@@ -3,6 +3,11 @@
 // mapped vertex buffer (or on the GPU when no blend shape is active), and
 // waiting for it only when the renderer is drawn.
 
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -15,6 +20,8 @@
 #include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Rotations.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -68,10 +75,12 @@ SkinningRecord* SkinnedMeshRenderer::BuildSkinningRecord(SkinnedMeshRenderer& re
         renderer.BindToAnimator();
     if (!mesh->HasBoneWeights() || (renderer.m_Bones.empty() && renderer.m_SkeletonIndices.empty()))
         bones = 0;
-    const bool gpu = bones > 0 && blendShapes == 0 && (flags & kSkinningAllowGPU) != 0 &&
+    const bool cloth = renderer.m_Cloth != nullptr;
+    const bool gpu = bones > 0 && blendShapes == 0 && (flags & kSkinningAllowGPU) != 0 && !cloth &&
                      GPUSkinningAllowed(renderer, renderer.m_PoseBuffer != nullptr);
 
-    SkinningRecord* record = AllocateSkinningRecord(bones, blendShapes);
+    // A cloth without bones always has the slot of its placing matrix.
+    SkinningRecord* record = AllocateSkinningRecord(bones, blendShapes, cloth);
     record->boneCount = bones;
     record->blendShapeCount = blendShapes;
     record->vertexCount = int32_t(mesh->GetVertexCount());
@@ -110,6 +119,28 @@ SkinningRecord* SkinnedMeshRenderer::BuildSkinningRecord(SkinnedMeshRenderer& re
             }
         }
     }
+    else if (cloth)
+    {
+        // The root's world rotation and scale with the rotation taken out.
+        if (Transform* root = renderer.GetActualRootBone())
+        {
+            Matrix3x3f rotation;
+            QuaternionToMatrix3x3(root->GetRotation(), rotation);
+            const Matrix3x3f rotationAndScale = root->GetWorldRotationAndScale();
+            // Rᵀ · (R · S)
+            Matrix4x4f& m = record->boneMatrices[0];
+            m.SetIdentity();
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column)
+                {
+                    float sum = 0;
+                    for (int k = 0; k < 3; ++k)
+                        sum += rotation.Get(k, row) * rotationAndScale.Get(k, column);
+                    m.Get(row, column) = sum;
+                }
+            record->clothMatrix = 1;
+        }
+    }
     if (blendShapes > 0)
     {
         std::copy(renderer.m_BlendShapeWeights.begin(),
@@ -137,6 +168,12 @@ SkinningRecord* SkinnedMeshRenderer::BuildSkinningRecord(SkinnedMeshRenderer& re
     record->hasTangents = tangent.IsValid() && tangent.stream == 0;
     record->normalOffset = record->hasNormals ? int32_t(normal.offset) : 0;
     record->tangentOffset = record->hasTangents ? int32_t(tangent.offset) : 0;
+    if ((flags & kSkinningIntoCPUVertices) != 0)
+    {
+        renderer.m_CPUSkinnedVertices.resize_uninitialized(size_t(stream.stride) *
+                                                           size_t(record->vertexCount));
+        record->destination = renderer.m_CPUSkinnedVertices.data();
+    }
     return record;
 }
 
@@ -226,10 +263,110 @@ void SkinnedMeshRenderer::WaitForSkinning(SkinnedMeshRenderer& renderer)
     renderer.m_SkinUploadHandle = 0;
 }
 
-void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int mode)
+namespace
 {
-    // Cloth (mode 0) needs a cloth module, which is not there.
-    if (mode != 1 || GetGfxDevicePtr() == nullptr)
+// The renderer's CPU array to its cloth.
+void HandToCloth(SkinnedMeshRenderer& renderer, const SkinningRecord& record, bool first)
+{
+    IPhysics* physics = GetIPhysics();
+    Cloth* cloth = renderer.GetCloth();
+    const dynamic_array<uint8_t>& vertices = renderer.GetCPUSkinnedVertices();
+    if (physics == nullptr || cloth == nullptr || vertices.empty())
+        return;
+    const uint8_t* base = vertices.data();
+    physics->SetClothSkinnedVertices(*cloth, base,
+                                     record.hasNormals ? base + record.normalOffset : nullptr,
+                                     record.hasTangents ? base + record.tangentOffset : nullptr,
+                                     record.destinationStride, first);
+}
+
+void DeformForClothJob(void* data)
+{
+    DeformSkinnedVertices(*static_cast<SkinningRecord*>(data));
+}
+}  // namespace
+
+void SkinnedMeshRenderer::SkinForCloth(SkinnedMeshRenderer& renderer)
+{
+    if (renderer.m_Cloth == nullptr)
+        return;
+    SkinningRecord* record =
+        BuildSkinningRecord(renderer, kSkinningLeaveVertexBuffer | kSkinningIntoCPUVertices);
+    if (record == nullptr)
+        return;
+    DeformSkinnedVertices(*record);
+    HandToCloth(renderer, *record, true);
+    FreeSkinningRecord(record);
+}
+
+void SkinnedMeshRenderer::UploadClothSkinnedVertices(SkinnedMeshRenderer* const* renderers,
+                                                     size_t count)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    IPhysics* physics = GetIPhysics();
+    for (size_t i = 0; i < count; ++i)
+    {
+        SkinnedMeshRenderer& renderer = *renderers[i];
+        const dynamic_array<uint8_t>& vertices = renderer.m_CPUSkinnedVertices;
+        if (vertices.empty())
+            continue;
+        if (device != nullptr && renderer.m_SkinnedVertices != nullptr)
+        {
+            const uint64_t bytes =
+                std::min<uint64_t>(vertices.size(), renderer.m_SkinnedVertices->GetBufferSize());
+            if (void* out = device->BeginVertexBufferWrite(renderer.m_SkinnedVertices, 0, bytes))
+            {
+                std::memcpy(out, vertices.data(), size_t(bytes));
+                device->EndVertexBufferWrite(renderer.m_SkinnedVertices, bytes);
+            }
+        }
+        Transform* root = renderer.GetActualRootBone();
+        if (physics != nullptr && renderer.m_Cloth != nullptr && root != nullptr)
+        {
+            const AABB world = physics->GetClothWorldBounds(*renderer.m_Cloth);
+            TransformAABB(world, root->GetWorldToLocalMatrix(), renderer.m_AABB);
+            renderer.m_DirtyAABB = false;
+            renderer.SetDirty();
+        }
+    }
+}
+
+void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int mode, dynamic_array<SkinnedMeshRenderer*>* out)
+{
+    if (GetGfxDevicePtr() == nullptr)
+        return;
+    if (mode == 0)
+    {
+        // Renderers with cloth, into their CPU arrays, each deformed as a job.
+        struct ClothSkinning
+        {
+            SkinnedMeshRenderer* renderer;
+            SkinningRecord* record;
+            JobFence fence;
+        };
+        dynamic_array<ClothSkinning> skinning(kMemTempAlloc);
+        GetVisibleSkinnedRenderers().ForEach(
+            [&](SkinnedMeshRenderer* renderer)
+            {
+                if (renderer->m_Cloth == nullptr)
+                    return;
+                if (SkinningRecord* record =
+                        BuildSkinningRecordForDevice(*renderer, kSkinningIntoCPUVertices))
+                    skinning.push_back({renderer, record, JobFence()});
+            });
+        for (ClothSkinning& s : skinning)
+            ScheduleJob(s.fence, &DeformForClothJob, s.record);
+        for (ClothSkinning& s : skinning)
+        {
+            SyncJobFence(s.fence);
+            HandToCloth(*s.renderer, *s.record, false);
+            FreeSkinningRecord(s.record);
+            if (out != nullptr)
+                out->push_back(s.renderer);
+        }
+        return;
+    }
+    if (mode != 1)
         return;
     struct Prepared
     {
@@ -241,11 +378,15 @@ void SkinnedMeshRenderer::UpdateAllSkinnedMeshes(int mode)
     GetVisibleSkinnedRenderers().ForEach(
         [&](SkinnedMeshRenderer* renderer)
         {
+            if (renderer->m_Cloth != nullptr)
+                return;
             if (SkinningRecord* record = BuildSkinningRecordForDevice(*renderer, kSkinningAllowGPU))
             {
                 prepared.push_back({renderer, record});
                 if (record->gpuSkinning)
                     lastGpu = record;
+                if (out != nullptr)
+                    out->push_back(renderer);
             }
         });
     // Every fence is taken before the first job starts.

@@ -43,6 +43,10 @@ public:
     }
     Vector3f GetGravity() override { return Vector3f(0.0f, -9.81f, 0.0f); }
     Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    void SetClothSkinnedVertices(Cloth&, const void*, const void*, const void*, int, bool) override
+    {
+    }
+    AABB GetClothWorldBounds(Cloth&) override { return AABB::zero; }
 };
 
 using Calls = std::vector<std::string>;

@@ -184,10 +184,10 @@ void SkinVertices(const SkinningRecord& record, const uint8_t* source, uint8_t* 
 }
 }  // namespace
 
-SkinningRecord* AllocateSkinningRecord(int boneCount, int blendShapeCount)
+SkinningRecord* AllocateSkinningRecord(int boneCount, int blendShapeCount, bool cloth)
 {
     const size_t matrices =
-        size_t(std::max(boneCount, boneCount == 0 && blendShapeCount == 0 ? 1 : 0));
+        size_t(std::max(boneCount, boneCount == 0 && (blendShapeCount == 0 || cloth) ? 1 : 0));
     const size_t size = RecordHeaderSize() + matrices * sizeof(Matrix4x4f) +
                         size_t(blendShapeCount) * sizeof(float);
     uint8_t* block =
@@ -219,6 +219,25 @@ int GetActiveBlendShapeCount(const float* weights, int weightCount, int channelC
     return 0;
 }
 
+namespace
+{
+// A cloth's copied positions through the 3×3 part of the first matrix.
+void PlaceClothPositions(const SkinningRecord& record, uint8_t* vertices)
+{
+    if (record.clothMatrix == 0)
+        return;
+    const Matrix4x4f& m = record.boneMatrices[0];
+    for (int32_t v = 0; v < record.vertexCount; ++v)
+    {
+        Vector3f p;
+        uint8_t* at = vertices + size_t(v) * size_t(record.destinationStride);
+        std::memcpy(&p, at, sizeof(p));
+        p = m.MultiplyVector3(p);
+        std::memcpy(at, &p, sizeof(p));
+    }
+}
+}  // namespace
+
 void DeformSkinnedVertices(SkinningRecord& record)
 {
     if (!record.fence.IsEmpty())
@@ -234,6 +253,7 @@ void DeformSkinnedVertices(SkinningRecord& record)
     if (!shapes && !bones)
     {
         std::memcpy(destination, record.source, bytes);
+        PlaceClothPositions(record, destination);
         return;
     }
     if (shapes)
@@ -244,7 +264,10 @@ void DeformSkinnedVertices(SkinningRecord& record)
         if (bones)
             SkinVertices(record, scratch, destination);
         else
+        {
             std::memcpy(destination, scratch, bytes);
+            PlaceClothPositions(record, destination);
+        }
         TAVIX_FREE(kMemTempJobAlloc, scratch);
         return;
     }

@@ -35,7 +35,8 @@ struct SkinningRecord
     float* blendShapeWeights;  // inside the record's block
     int32_t blendShapeCount;   // 0: no blend shapes
     const BlendShapeData* blendShapeData;
-    JobFence fence;  // the job computing the bone matrices from an animator, when one was made
+    JobFence fence;       // the job computing the bone matrices from an animator, when one was made
+    uint8_t clothMatrix;  // no bones: the first matrix places the copied positions (cloth)
     uint8_t gpuSkinning;
     VertexBuffer* gpuInfluenceBuffer;
     SharedMeshData* sharedMeshData;  // a reference the record releases when freed
@@ -43,8 +44,8 @@ struct SkinningRecord
 
 // One zero-filled block of alignment 64 (temporary job memory): the record,
 // then boneCount matrices and blendShapeCount weights (one matrix slot when
-// both are 0).
-SkinningRecord* AllocateSkinningRecord(int boneCount, int blendShapeCount);
+// both are 0, or without bones for a cloth).
+SkinningRecord* AllocateSkinningRecord(int boneCount, int blendShapeCount, bool cloth = false);
 // Waits for the record's fence, releases its shared mesh data and frees the block.
 void FreeSkinningRecord(SkinningRecord* record);
 

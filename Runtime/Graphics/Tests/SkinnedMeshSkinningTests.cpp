@@ -10,6 +10,8 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -320,5 +322,144 @@ TEST_F(SkinnedMeshTest, QualityZeroTakesTheQualityLevelsBlendWeights)
         EXPECT_EQ(record->bonesPerVertex, bones);
         EXPECT_EQ(record->boneInfluences, mesh.GetBoneWeights(bones)) << bones;
         FreeSkinningRecord(record);
+    }
+}
+
+namespace
+{
+// A cloth kit that keeps what each cloth is handed and answers fixed bounds.
+class ClothPhysics : public IPhysics
+{
+public:
+    struct Handed
+    {
+        Cloth* cloth;
+        Vector3f firstPosition;
+        bool withNormals;
+        int stride;
+        bool first;
+    };
+
+    ClothPhysics() { SetIPhysics(this); }
+    ~ClothPhysics() override { SetIPhysics(nullptr); }
+    ClothPhysics(const ClothPhysics&) = delete;
+    ClothPhysics& operator=(const ClothPhysics&) = delete;
+
+    void* CreatePhysicsMesh(Mesh&, PhysicsMeshKind, const Matrix4x4f&, int) override
+    {
+        return nullptr;
+    }
+    void ReleaseTriangleMesh(void*) override {}
+    void ReleaseConvexMesh(void*) override {}
+    Vector3f GetGravity() override { return Vector3f(0, 0, 0); }
+    Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0, 0, 0); }
+    void SetClothSkinnedVertices(Cloth& cloth, const void* vertices, const void* normals,
+                                 const void*, int stride, bool first) override
+    {
+        Handed h{&cloth, Vector3f(0, 0, 0), normals != nullptr, stride, first};
+        std::memcpy(&h.firstPosition, vertices, sizeof(Vector3f));
+        handed.push_back(h);
+    }
+    AABB GetClothWorldBounds(Cloth&) override { return bounds; }
+
+    std::vector<Handed> handed;
+    AABB bounds = AABB(Vector3f(10, 0, 0), Vector3f(1, 2, 3));
+};
+
+// Stands for a cloth component, which only the physics module knows.
+Cloth* ClothAt(void* storage)
+{
+    return static_cast<Cloth*>(storage);
+}
+}  // namespace
+
+TEST_F(SkinnedMeshTest, TheClothStepSkinsClothRenderersForTheirClothsAndUploadsTheResult)
+{
+    ClothPhysics physics;
+    alignas(16) char clothStorage[16];
+    Mesh& mesh = NewSkinnedMesh();
+    // m_Bones are the second renderer's.
+    SkinnedMeshRenderer& plain = NewRenderer(mesh);
+    SkinnedMeshRenderer& withCloth = NewRenderer(mesh);
+    withCloth.OnBecameVisible();
+    plain.OnBecameVisible();
+
+    // A cloth attached before the mesh: the mesh is skinned for it at once.
+    withCloth.SetCloth(ClothAt(clothStorage));
+    withCloth.SetMesh(&NewSkinnedMesh());
+    ASSERT_EQ(physics.handed.size(), 1u);
+    EXPECT_TRUE(physics.handed[0].first);
+    ExpectNear(physics.handed[0].firstPosition, Vector3f(1, 1, 0), "first hand-off");
+
+    // The cloth step takes only the renderers with cloth, the frame's step the others.
+    dynamic_array<SkinnedMeshRenderer*> prepared(kMemTempAlloc);
+    m_Bones[0]->SetPosition(Vector3f(4, 0, 0));
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(0, &prepared);
+    ASSERT_EQ(prepared.size(), 1u);
+    EXPECT_EQ(prepared[0], &withCloth);
+    ASSERT_EQ(physics.handed.size(), 2u);
+    EXPECT_FALSE(physics.handed[1].first);
+    EXPECT_TRUE(physics.handed[1].withNormals);
+    EXPECT_EQ(physics.handed[1].stride, int(mesh.GetVertexData().GetStream(0).stride));
+    ExpectNear(physics.handed[1].firstPosition, Vector3f(2, 1, 0), "step hand-off");
+    prepared.clear();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1, &prepared);
+    ASSERT_EQ(prepared.size(), 1u);
+    EXPECT_EQ(prepared[0], &plain);
+    SkinnedMeshRenderer::WaitForSkinning(plain);
+
+    // The simulated array goes to the vertex buffer, the cloth's bounds into the root's space.
+    const Vector3f simulated(9, 8, 7);
+    std::memcpy(withCloth.GetCPUSkinnedVertices().data(), &simulated, sizeof(simulated));
+    withCloth.GetGameObjectPtr()->GetTransform()->SetPosition(Vector3f(1, 0, 0));
+    SkinnedMeshRenderer* renderers[] = {&withCloth};
+    SkinnedMeshRenderer::UploadClothSkinnedVertices(renderers, 1);
+    ExpectNear(SkinnedVertices(withCloth)[0].position, simulated, "uploaded");
+    ExpectNear(withCloth.GetLocalAABB().m_Center, Vector3f(9, 0, 0), "cloth bounds");
+    ExpectNear(withCloth.GetLocalAABB().m_Extent, Vector3f(1, 2, 3), "cloth extent");
+    EXPECT_FALSE(withCloth.GetDirtyAABB());
+}
+
+TEST_F(SkinnedMeshTest, AClothWithoutBonesIsPlacedByItsRootsScaleWithOrWithoutBlendShapes)
+{
+    ClothPhysics physics;
+    alignas(16) char clothStorage[16];
+    // No bone weights; one channel moving vertex 0 by (0, 0, 1) at weight 100.
+    Mesh& mesh = NewSkinnedMesh(false);
+    BlendShapeData& shapes = mesh.GetBlendShapeData();
+    shapes.vertices.push_back({Vector3f(0, 0, 1), Vector3f(0, 0, 0), Vector3f(0, 0, 0), 0});
+    shapes.shapes.push_back({0, 1, false, false});
+    BlendShapeChannel channel;
+    channel.frameCount = 1;
+    shapes.channels.push_back(channel);
+    shapes.fullWeights.push_back(100);
+
+    GameObject& go = NewGameObject({"Transform", "SkinnedMeshRenderer"});
+    go.GetTransform()->SetLocalScale(Vector3f(2, 3, 4));
+    auto& renderer = *static_cast<SkinnedMeshRenderer*>(
+        go.QueryComponentExactClass(ClassID(SkinnedMeshRenderer)));
+    renderer.SetCloth(ClothAt(clothStorage));
+    const struct
+    {
+        float weight;
+        Vector3f vertex1, vertex0;
+    } cases[] = {
+        {0, {2, 0, 0}, {0, 0, 0}},
+        // The active shape keeps the slot of the placing matrix.
+        {100, {2, 0, 0}, {0, 0, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        renderer.SetMesh(PPtr<Mesh>());
+        renderer.SetMesh(&mesh);
+        renderer.SetBlendShapeWeight(0, c.weight);
+        physics.handed.clear();
+        SkinnedMeshRenderer::SkinForCloth(renderer);
+        ASSERT_EQ(physics.handed.size(), 1u) << c.weight;
+        ExpectNear(physics.handed[0].firstPosition, c.vertex0, "vertex 0");
+        Vector3f second;
+        std::memcpy(&second, renderer.GetCPUSkinnedVertices().data() + physics.handed[0].stride,
+                    sizeof(second));
+        ExpectNear(second, c.vertex1, "vertex 1");
     }
 }

@@ -23,6 +23,10 @@ public:
     void ReleaseConvexMesh(void*) override {}
     Vector3f GetGravity() override { return m_Gravity; }
     Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0, 0, 0); }
+    void SetClothSkinnedVertices(Cloth&, const void*, const void*, const void*, int, bool) override
+    {
+    }
+    AABB GetClothWorldBounds(Cloth&) override { return AABB::zero; }
 
 private:
     Vector3f m_Gravity;
