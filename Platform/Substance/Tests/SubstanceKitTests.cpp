@@ -8,34 +8,24 @@
 
 #include "Platform/Substance/SubstanceKit.h"
 #include "Platform/Substance/SubstancePackage.h"
+#include "Platform/Substance/Tests/SubstanceTestPackages.h"
 
 namespace
 {
 // Input identifiers of the test prototype.
 constexpr uint32_t kSizeInput = 1, kSeedInput = 2, kTimeInput = 3, kTintInput = 4, kImageInput = 5;
 
-SubstancePackageInput Input(uint32_t identifier, uint32_t type, const char* name, float x = 0,
-                            float y = 0)
-{
-    SubstancePackageInput input;
-    input.identifier = identifier;
-    input.type = type;
-    input.name = name;
-    input.defaults[0] = x;
-    input.defaults[1] = y;
-    return input;
-}
-
 // A 4 x 2 prototype ("$outputsize" 2, 1) with one output of the generator.
 SubstancePackage OnePrototype(const SubstancePackageOutput& output)
 {
     SubstancePrototype prototype;
     prototype.name = "Proto";
-    prototype.inputs = {Input(kSizeInput, kSubstanceInputInteger2, "$outputsize", 2, 1),
-                        Input(kSeedInput, kSubstanceInputInteger, "$randomseed"),
-                        Input(kTimeInput, kSubstanceInputFloat, "$time"),
-                        Input(kTintInput, kSubstanceInputFloat4, "tint"),
-                        Input(kImageInput, kSubstanceInputImage, "image")};
+    prototype.inputs = {
+        SubstanceTestInput(kSizeInput, kSubstanceInputInteger2, "$outputsize", 2, 1),
+        SubstanceTestInput(kSeedInput, kSubstanceInputInteger, "$randomseed"),
+        SubstanceTestInput(kTimeInput, kSubstanceInputFloat, "$time"),
+        SubstanceTestInput(kTintInput, kSubstanceInputFloat4, "tint"),
+        SubstanceTestInput(kImageInput, kSubstanceInputImage, "image")};
     prototype.outputs = {output};
     SubstancePackage package;
     package.prototypes = {prototype};
@@ -278,7 +268,9 @@ TEST_F(SubstanceKitTest, EachGeneratorGivesItsPixels)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(Pixel(computed, x, 0), c.row0[size_t(x)]) << c.generator << " x " << x;
         if (c.generator == kSubstanceGeneratorChecker)
+        {
             EXPECT_EQ(Pixel(computed, 0, 1), (std::vector<int>{0, 0, 255, 255})) << "next row";
+        }
         substanceHandleRelease(m_Handle);
         m_Handle = nullptr;
     }

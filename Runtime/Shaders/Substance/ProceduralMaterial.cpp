@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Substance/ProceduralTexture.h"
 #include "Runtime/Shaders/Substance/SubstanceArchive.h"
+#include "Runtime/Shaders/Substance/SubstanceSystem.h"
 
 TAVIX_IMPLEMENT_CLASS(ProceduralMaterial);
 
@@ -79,6 +80,18 @@ SubstanceTextureInput::~SubstanceTextureInput()
 ProceduralMaterial::ProceduralMaterial(MemLabelIdentifier label, ObjectCreationMode mode)
     : Super(label, mode)
 {
+    if (SubstanceSystem* system = GetSubstanceSystemPointer())
+        m_Batch = system->GetCurrentBatch();
+}
+
+void ProceduralMaterial::PostInitializeClass()
+{
+    SubstanceSystem::Create();
+}
+
+void ProceduralMaterial::CleanupClass()
+{
+    SubstanceSystem::Destroy();
 }
 
 ProceduralMaterial::~ProceduralMaterial()
@@ -222,6 +235,12 @@ void ProceduralMaterial::OnAfterLoad(AwakeMode mode)
     Super::OnAfterLoad(mode);
     ResolveTextures();
     FixAlphaSourceUIDs();
+    SubstanceSystem* system = GetSubstanceSystemPointer();
+    if (system == nullptr)
+        return;
+    if (m_LoadingBehavior != kLoadOnRequest && m_LoadingBehavior != kLoadOnRequestCached)
+        system->QueueRebuild(this);
+    system->AddAnimatedMaterial(this);
 }
 
 ProceduralMaterial* ProceduralMaterial::Clone(const ProceduralMaterial& source)
@@ -272,7 +291,8 @@ void ProceduralMaterial::ReleaseLinkedData()
         {
             if (m_LinkedData->releaseHandle != nullptr && m_LinkedData->handle != nullptr)
                 m_LinkedData->releaseHandle(m_LinkedData->handle);
-            if ((m_Flags & kFlagKeepLinkedDataInPackage) == 0 && m_LinkedData->data != nullptr)
+            // A package's kept copy stays with the package.
+            if (m_LinkedData->ownsData && m_LinkedData->data != nullptr)
                 FreeWithLabel(m_LinkedData->data, kMemSubstance);
             FreeWithLabel(m_LinkedData, kMemSubstance);
         }
@@ -287,6 +307,8 @@ void ProceduralMaterial::ReleaseLinkedData()
 
 void ProceduralMaterial::CleanupBeforeDestroy()
 {
+    if (SubstanceSystem* system = GetSubstanceSystemPointer())
+        system->RemoveMaterial(this);
     ReleaseLinkedData();
     Super::CleanupBeforeDestroy();
 }

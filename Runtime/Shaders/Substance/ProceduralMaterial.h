@@ -6,7 +6,9 @@
 // ProceduralTextures that receive its outputs, and the flags and loading
 // behaviour that decide when it is generated.
 
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 
 class ImageBuffer;
 class ProceduralTexture;
+struct SubstanceOutputRecord;
+struct SubstanceTextureInputDesc;
 class SubstanceArchive;
 class Texture2D;
 
@@ -100,6 +104,8 @@ struct SubstanceLinkedData
     // Releases the handle; set by whoever made it.
     void (*releaseHandle)(void* handle) = nullptr;
     int32_t count = 0;
+    // False when the data is a package's kept copy.
+    bool ownsData = true;
 };
 
 class ProceduralMaterial : public Material
@@ -136,12 +142,15 @@ public:
     explicit ProceduralMaterial(MemLabelIdentifier label, ObjectCreationMode mode);
 
     static void InitializeClass() {}
-    static void PostInitializeClass() {}
-    static void CleanupClass() {}
+    // Make and destroy the SubstanceSystem.
+    static void PostInitializeClass();
+    static void CleanupClass();
 
+    // Leaves the SubstanceSystem, then lets go of the linked data.
     void CleanupBeforeDestroy() override;
     // Material's, then the references resolved and old alpha-source UIDs
-    // upgraded.
+    // upgraded; queued for generation by its loading behaviour, and for
+    // "$time" when animated.
     void OnAfterLoad(AwakeMode mode) override;
 
     // Marks the material broken when it has no texture, a missing texture or
@@ -156,10 +165,31 @@ public:
     void CreateOwnOutputTextures();
     void ReleaseLinkedData();
 
+    // Generation. SetInputValue (main thread) queues a change of the first
+    // input of the name; ApplyInput (any thread) checks and stores a value:
+    // floats clamped, integers rounded, enumerations kept to their items.
+    static void SetInputValue(ProceduralMaterial* material, const std::string& name,
+                              const float values[4]);
+    static void ApplyInput(ProceduralMaterial* material, const std::string& name,
+                           const SubstanceValue& value);
+    // "$time" at the update rate (at once when time goes back).
+    void UpdateTime(float time);
+    void RebuildTextures();
+    // Worker, for the current job: pushes what changed and computes; false
+    // when there was nothing to compute.
+    bool StartComputation(std::map<ProceduralTexture*, SubstanceOutputRecord>& outputs);
+    void PushInputs(bool& changed, bool hintPass, std::set<uint32_t>& toCompute);
+    void PushOutputs(bool& changed, bool hintPass, std::set<uint32_t>& toCompute,
+                     const std::set<uint32_t>& fromCache);
+    void FreeTextureInputImages();
+    // A fixed special input changed: the worker links the material again.
+    bool TakeRelinkRequest() { return m_NeedsRelink.exchange(false); }
+
     uint32_t GetSubstanceFlags() const { return m_Flags; }
     void SetSubstanceFlags(uint32_t flags) { m_Flags = flags; }
     bool IsBroken() const { return (m_Flags & kFlagBroken) != 0; }
     bool IsReadable() const { return (m_Flags & kFlagReadable) != 0; }
+    bool IsRemoved() const { return (m_Flags & kFlagRemoved) != 0; }
     int GetLoadingBehavior() const { return m_LoadingBehavior; }
     void SetLoadingBehavior(int behavior) { m_LoadingBehavior = behavior; }
     int GetWidth() const { return m_Width; }
@@ -171,6 +201,7 @@ public:
     const Hash128& GetHash() const { return m_Hash; }
     int GetBatch() const { return m_Batch; }
     int GetGeneratingBudgetLevel() const { return m_GeneratingBudgetLevel; }
+    void SetGeneratingBudgetLevel(int level) { m_GeneratingBudgetLevel = level; }
     int GetIdleBudgetLevel() const { return m_IdleBudgetLevel; }
 
     SubstanceArchive* GetPackage() const { return m_Package; }
@@ -209,4 +240,10 @@ private:
     uint32_t m_Flags = 0;
     int32_t m_LoadingBehavior = kLoadAtStart;
     int32_t m_Batch = 0;
+    std::atomic<bool> m_NeedsRelink{false};
 };
+
+// The kit's request for an image input: the material's texture converted
+// into the slot's image (worker, during a computation).
+void ApplyTextureInput(ProceduralMaterial* material, uint32_t index,
+                       SubstanceTextureInputDesc* request);

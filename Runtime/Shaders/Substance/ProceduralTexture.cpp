@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Substance/ProceduralMaterial.h"
+#include "Runtime/Shaders/Substance/SubstanceSystem.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -347,6 +348,8 @@ void ProceduralTexture::CleanupBeforeDestroy()
             owner != nullptr &&
             IsDerivedFromClassID(owner->GetClassID(), ClassID(ProceduralMaterial)))
             m_Material = static_cast<ProceduralMaterial*>(owner);
+    if (SubstanceSystem* system = GetSubstanceSystemPointer())
+        system->RemoveMaterialOfTexture(this);
     UnloadFromGfxDevice();
     Super::CleanupBeforeDestroy();
 }

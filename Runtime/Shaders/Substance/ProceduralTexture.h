@@ -114,6 +114,7 @@ public:
     bool IsAlphaSourceGrayscale() const { return m_AlphaSourceIsGrayscale; }
     bool IsAlphaSourceInverted() const { return m_AlphaSourceIsInverted; }
     int GetMipmaps() const { return m_Mipmaps; }
+    void SetMipmaps(int count) { m_Mipmaps = count; }
     int GetFormat() const { return m_Format; }
     void SetFormat(int format) { m_Format = format; }
     int GetOutputFormat() const { return m_OutputFormat; }

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Substance/SubstanceSystem.h"
 #include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(SubstanceArchive);
@@ -41,7 +42,13 @@ bool SubstanceArchive::HasLinkedData(const std::string& prototype) const
 const uint8_t* SubstanceArchive::GetLinkedData(const std::string& prototype) const
 {
     auto found = m_LinkedData.find(prototype);
-    return found != m_LinkedData.end() ? found->second : nullptr;
+    return found != m_LinkedData.end() ? found->second.data : nullptr;
+}
+
+uint32_t SubstanceArchive::GetLinkedDataSize(const std::string& prototype) const
+{
+    auto found = m_LinkedData.find(prototype);
+    return found != m_LinkedData.end() ? found->second.size : 0;
 }
 
 bool SubstanceArchive::SaveLinkedData(const std::string& prototype, const uint8_t* data,
@@ -62,14 +69,16 @@ bool SubstanceArchive::SaveLinkedData(const std::string& prototype, const uint8_
     }
     if (size != 0)
         std::memcpy(copy, data, size);
-    m_LinkedData.emplace(prototype, copy);
+    m_LinkedData.emplace(prototype, KeptData{copy, size});
     return true;
 }
 
 void SubstanceArchive::FreeLinkedData()
 {
-    for (auto& [prototype, data] : m_LinkedData)
-        FreeWithLabel(data, kMemSubstance);
+    if (SubstanceSystem* system = GetSubstanceSystemPointer())
+        system->RemovePackage(this);
+    for (auto& [prototype, kept] : m_LinkedData)
+        FreeWithLabel(kept.data, kMemSubstance);
     m_LinkedData.clear();
 }
 

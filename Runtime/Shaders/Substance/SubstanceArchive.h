@@ -27,10 +27,12 @@ public:
     bool HasLinkedData(const std::string& prototype) const;
     // Null when none is kept.
     const uint8_t* GetLinkedData(const std::string& prototype) const;
+    uint32_t GetLinkedDataSize(const std::string& prototype) const;
     // Keeps a copy; false (with a warning) when one is kept already or no
     // memory is left, and the caller keeps a private copy instead.
     bool SaveLinkedData(const std::string& prototype, const uint8_t* data, uint32_t size);
-    // Frees every kept copy.
+    // Every material of the package leaves the SubstanceSystem, then every
+    // kept copy is freed.
     void FreeLinkedData();
 
     // The link in progress: whether the package's assembly was pushed, and
@@ -47,5 +49,10 @@ private:
     dynamic_array<uint8_t> m_PackageData;
     bool m_Pushed = false;
     std::set<std::string> m_PushedNames;
-    std::map<std::string, uint8_t*> m_LinkedData;
+    struct KeptData
+    {
+        uint8_t* data;
+        uint32_t size;
+    };
+    std::map<std::string, KeptData> m_LinkedData;
 };

@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Substance/ProceduralMaterial.h"
 #include "Runtime/Shaders/Substance/ProceduralTexture.h"
 #include "Runtime/Shaders/Substance/SubstanceArchive.h"
+#include "Runtime/Shaders/Substance/Tests/SubstanceTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestPersistentManager.h"
 
@@ -72,23 +73,9 @@ void BuildStoredProceduralTexture(ByteBuilder& b, int format = 1)
     b.I32(0).I32(0);
 }
 
-class ProceduralAssetTest : public TextureTest
+class ProceduralAssetTest : public SubstanceObjectsTest
 {
 protected:
-    void TearDown() override
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            DestroySingleObject(*it);
-        TextureTest::TearDown();
-    }
-
-    template <class T>
-    T* New()
-    {
-        T* object = NewObjectOfClass<T>();
-        m_Objects.push_back(object);
-        return object;
-    }
     ProceduralTexture* NewOutput(int type, uint32_t packageUID, int format = 1)
     {
         auto* texture = New<ProceduralTexture>();
@@ -110,8 +97,6 @@ protected:
         material->ResolveTextures();
         return material;
     }
-
-    std::vector<Object*> m_Objects;
 };
 
 TEST_F(ProceduralAssetTest, AProceduralMaterialReadsBackInEveryBackend)
