@@ -979,6 +979,18 @@ SocialManager::LoadRecordPictures(RecordList* list, int32_t batchSize, System::A
     return NewBatch(this, list, batchSize, onDone);
 }
 
+void SocialManager::StartLoadPicturesById(RecordList* list, int32_t batchSize, int32_t width,
+                                          int32_t height, System::Action* onDone)
+{
+    StartCoroutine(LoadPicturesById(list, batchSize, width, height, onDone));
+}
+
+void SocialManager::StartLoadRecordPictures(RecordList* list, int32_t batchSize,
+                                            System::Action* onDone)
+{
+    StartCoroutine(LoadRecordPictures(list, batchSize, onDone));
+}
+
 // The routine's places to resume.
 enum BatchStep : int32_t
 {
@@ -2062,6 +2074,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialManager, "Game.Online", "Game.O
     b.Method("DownloadPicture", &M::DownloadPicture);
     b.Method("LoadPicturesById", &M::LoadPicturesById);
     b.Method("LoadRecordPictures", &M::LoadRecordPictures);
+    b.Method("StartLoadPicturesById", &M::StartLoadPicturesById);
+    b.Method("StartLoadRecordPictures", &M::StartLoadRecordPictures);
     b.Method("FetchPlayerScores", &M::FetchPlayerScores);
     b.Method("FetchLeaderboard", &M::FetchLeaderboard);
     b.Method("UpdateOwnScore", &M::UpdateOwnScore);

@@ -167,13 +167,16 @@ class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
                             PictureResultHandler* onDone);
     void RequestRecordPicture(CloudRecord* record, TextureHandler* onDone);
     void DownloadPicture(System::String* address, TextureHandler* onDone);
-    // The batch routines, to start on a behaviour; the forms without a
-    // behaviour start them on the manager.
+    // The batch routines, to start on a behaviour; the Start forms start them
+    // on the manager.
     System::Collections::IEnumerator* LoadPicturesById(RecordList* list, int32_t batchSize,
                                                        int32_t width, int32_t height,
                                                        System::Action* onDone);
     System::Collections::IEnumerator* LoadRecordPictures(RecordList* list, int32_t batchSize,
                                                          System::Action* onDone);
+    void StartLoadPicturesById(RecordList* list, int32_t batchSize, int32_t width, int32_t height,
+                               System::Action* onDone);
+    void StartLoadRecordPictures(RecordList* list, int32_t batchSize, System::Action* onDone);
     void RaiseRecordPictureLoaded(CloudRecord* record);
 
     // Scores and the leaderboard.

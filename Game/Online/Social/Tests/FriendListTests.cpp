@@ -171,6 +171,27 @@ TEST_F(FriendListTest, ABatchKeepsAtMostItsSizeOutstandingAndEachPictureLandsInI
     EXPECT_EQ(m_Recorder->Take(), Lines{});  // done once
 }
 
+TEST_F(FriendListTest, TheStartFormsRunTheirBatchOnTheManager)
+{
+    SocialManager* manager = LoggedIn(2);
+    manager->FetchPlayers(nullptr);
+    Frame();
+    RecordList* players = manager->get_Players();
+    ASSERT_EQ(players->get_Count(), 2);
+    auto* done = System::Action::Bind<&SocialRecorder::OnDone>(m_Recorder);
+    manager->StartLoadPicturesById(players, 1, 128, 128, done);
+    for (int frame = 0; frame < 30 && m_Recorder->lines->get_Count() == 0; ++frame)
+        Frame(0.05);
+    EXPECT_EQ(m_Recorder->Take(), (Lines{"done"}));
+    EXPECT_EQ(players->get_Item(1)->get_Image()->get_width(), 5);
+    players->get_Item(0)->set_Image(nullptr);
+    manager->StartLoadRecordPictures(players, 2, done);
+    for (int frame = 0; frame < 30 && m_Recorder->lines->get_Count() == 0; ++frame)
+        Frame(0.05);
+    EXPECT_EQ(m_Recorder->Take(), (Lines{"done"}));
+    EXPECT_EQ(players->get_Item(0)->get_Image()->get_width(), 4);
+}
+
 TEST_F(FriendListTest, ABatchOverAnEmptyListIsDoneOnItsFirstStep)
 {
     SocialManager* manager = LoggedIn(0);
