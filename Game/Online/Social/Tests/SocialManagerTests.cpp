@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/Online/Social/Tests/SocialScene.h"
+#include "Platform/Host/HostDevice.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace OnlineTests
@@ -82,38 +83,41 @@ TEST_F(SocialManagerTest, EveryLoginAttemptEndsInOneLoginCompleted)
         {"refused", State(R"("login": "Server down")"), true, "public_profile", "", true, 1,
          "login false raw \"The social network failed: Server down.\"", nullptr, "Server down"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        Restart();
-        UseState(c.state);
-        SocialManager* manager = c.initialise ? Initialised() : SocialManager::get_Instance();
-        manager->add_LoginCompleted(m_Recorder->Login());
-        const bool offline = c.needsNetwork && !Reachable();
-        if (!offline && c.warning != nullptr)
-            TestLog::ExpectWarning(c.warning);
-        if (!offline && c.error != nullptr)
-            TestLog::ExpectError(c.error);
-        manager->LogIn(System::String::New(c.read), System::String::New(c.publish));
-        if (offline)
+    for (int reachability : {2, 0})  // a local network, then none
+        for (const Case& c : cases)
         {
-            EXPECT_EQ(m_Recorder->Take(), (Lines{"login false raw " + Quoted(kNoNetwork)}));
-            continue;
-        }
-        for (int frame = 0; frame < c.framesBefore; ++frame)
-        {
-            EXPECT_EQ(m_Recorder->Take(), Lines{}) << "frame " << frame;
+            SCOPED_TRACE(std::string(c.what) + (reachability == 0 ? ", offline" : ""));
+            HostSetInternetReachability(reachability);
+            Restart();
+            UseState(c.state);
+            SocialManager* manager = c.initialise ? Initialised() : SocialManager::get_Instance();
+            manager->add_LoginCompleted(m_Recorder->Login());
+            const bool offline = c.needsNetwork && !Reachable();
+            if (!offline && c.warning != nullptr)
+                TestLog::ExpectWarning(c.warning);
+            if (!offline && c.error != nullptr)
+                TestLog::ExpectError(c.error);
+            manager->LogIn(System::String::New(c.read), System::String::New(c.publish));
+            if (offline)
+            {
+                EXPECT_EQ(m_Recorder->Take(), (Lines{"login false raw " + Quoted(kNoNetwork)}));
+                continue;
+            }
+            for (int frame = 0; frame < c.framesBefore; ++frame)
+            {
+                EXPECT_EQ(m_Recorder->Take(), Lines{}) << "frame " << frame;
+                Frame();
+            }
+            EXPECT_EQ(m_Recorder->Take(), (Lines{c.expected}));
             Frame();
+            EXPECT_EQ(m_Recorder->Take(), Lines{});  // once
+            if (!c.initialise)
+            {
+                EXPECT_FALSE(
+                    TavixEngine::Object::op_Implicit(Tavix::Social::SocialKitDriver::Instance))
+                    << "the kit was called";
+            }
         }
-        EXPECT_EQ(m_Recorder->Take(), (Lines{c.expected}));
-        Frame();
-        EXPECT_EQ(m_Recorder->Take(), Lines{});  // once
-        if (!c.initialise)
-        {
-            EXPECT_FALSE(TavixEngine::Object::op_Implicit(Tavix::Social::SocialKitDriver::Instance))
-                << "the kit was called";
-        }
-    }
 }
 
 TEST_F(SocialManagerTest, LoggingOutWaitsForTheKitAndAnnouncesOnce)
@@ -206,21 +210,24 @@ TEST_F(SocialManagerTest, PermissionsMapToOneWhenGrantedAndAFailedCheckGivesAnEm
         {"a failed request", State(R"("loggedIn": true, "errors": {"GET me/permissions": "500"})"),
          "permissions false", "The graph request me/permissions failed: 500"},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.what);
-        Restart();
-        UseState(c.state);
-        SocialManager* manager = Initialised();
-        EXPECT_TRUE(manager->FetchPermissions(m_Recorder->Permissions()));
-        if (c.warning != nullptr)
-            TestLog::ExpectWarning(c.warning);
-        if (std::string(c.what) == "a failed request")
-            TestLog::ExpectWarning("The permission check failed: The graph request me/permissions "
-                                   "failed: 500");
-        Frame();
-        EXPECT_EQ(m_Recorder->Take(), (Lines{c.expected}));
-    }
+    for (int reachability : {2, 0})  // a local network, then none
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + (reachability == 0 ? ", offline" : ""));
+            HostSetInternetReachability(reachability);
+            Restart();
+            UseState(c.state);
+            SocialManager* manager = Initialised();
+            EXPECT_TRUE(manager->FetchPermissions(m_Recorder->Permissions()));
+            if (c.warning != nullptr)
+                TestLog::ExpectWarning(c.warning);
+            if (std::string(c.what) == "a failed request")
+                TestLog::ExpectWarning(
+                    "The permission check failed: The graph request me/permissions "
+                    "failed: 500");
+            Frame();
+            EXPECT_EQ(m_Recorder->Take(), (Lines{c.expected}));
+        }
     Restart();
     UseState(State());
     SocialManager* manager = Initialised();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Host/HostDevice.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/Image/PngEncoder.h"
@@ -190,6 +191,7 @@ void SocialScene::Restart()
 
 void SocialScene::TearDown()
 {
+    HostSetInternetReachability(-1);
     Restart();
     BoardScene::TearDown();
     // A controller disabled on the scene's way out asks for the social manager,

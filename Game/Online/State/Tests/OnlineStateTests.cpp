@@ -11,6 +11,7 @@
 #include "Game/Online/State/OnlineStateController.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Services/ProgressManager.h"
+#include "Platform/Host/HostDevice.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace OnlineTests
@@ -226,21 +227,31 @@ TEST_F(OnlineStateTest, AnEmptyIdCountsAsANewPlayer)
 
 TEST_F(OnlineStateTest, ASecondCompletionWhileBusyFailsAndALateReplyOfTheEndedFlowIsDropped)
 {
+    HostSetInternetReachability(2);
     Use({}, R"("10": {"FBUserId": "10", "ProgressJson": ")" + SaveText(2, 1) + "\"}", "");
     TavixEngine::PlayerPrefs::SetInt(System::String::New(kSocialConnectedKey), 1);
     m_Online->HandleLoginCompleted(true, nullptr);
     m_Online->HandleLoginCompleted(true, nullptr);
     EXPECT_EQ(Events(), (Lines{"login failed null"}));
-    EXPECT_EQ(Marker(), Reachable() ? 0 : 1);  // offline, the marker keeps its value
+    EXPECT_EQ(Marker(), 0);
     Frames(10);
-    if (Reachable())
-    {
-        EXPECT_EQ(Events(), Lines{});
-        EXPECT_EQ(OnlineStateController::GetOwnRecord(), nullptr);
-        EXPECT_EQ(Marker(), 0);
-        const Lines log = LogLines();
-        EXPECT_NE(std::find(log.begin(), log.end(), kStaleReply), log.end());
-    }
+    EXPECT_EQ(Events(), Lines{});
+    EXPECT_EQ(OnlineStateController::GetOwnRecord(), nullptr);
+    EXPECT_EQ(Marker(), 0);
+    const Lines log = LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), kStaleReply), log.end());
+}
+
+TEST_F(OnlineStateTest, OfflineASecondCompletionKeepsTheMarkerAndFailsTheLogin)
+{
+    HostSetInternetReachability(0);
+    Use({}, "", "");
+    TavixEngine::PlayerPrefs::SetInt(System::String::New(kSocialConnectedKey), 1);
+    m_Online->LoginBusy = true;
+    m_Online->HandleLoginCompleted(true, nullptr);
+    EXPECT_EQ(Events(), (Lines{"login failed null"}));
+    EXPECT_EQ(Marker(), 1);            // offline, the marker keeps its value
+    EXPECT_TRUE(m_Online->LoginBusy);  // and nothing was reset
 }
 
 TEST_F(OnlineStateTest, AReplyAfterALogoutChangesNothing)
