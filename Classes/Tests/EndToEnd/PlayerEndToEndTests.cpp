@@ -1877,6 +1877,42 @@ TEST_F(PlayerEndToEnd, TouchesOnTheGUISamplesControlsReachItsScript)
     EXPECT_LE(PixelsDifferingFromReviewed(shot, reviewed / "frame.png"), 100u);
 }
 
+// The scene loader of the scene change sample, one step a frame: asked for
+// scene 1 in frame 10 and for scene 2 while that load runs, it loads scene 1
+// (collect, load, unload, collect again: at least seven frames), and from its
+// next idle frame scene 2, which the request during the load left as the target.
+TEST_F(PlayerEndToEnd, TheSceneLoaderLoadsATargetAskedForDuringALoadAfterIt)
+{
+    const fs::path yaml = m_Folder / "scenes.yaml";
+    WriteText(yaml, SampleDescription(TAVIX_SCENES_SAMPLE));
+    const fs::path bundle = m_Folder / "Scenes";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    PlayerRun run = Play(bundle, "--headless --gl none --frames 40");
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    // "Loader F S scene L current C target T": the steps without their frames.
+    std::vector<std::string> steps;
+    std::vector<int> frames;
+    for (const std::string& line : run.Starting({"Loader "}))
+    {
+        const size_t afterFrame = line.find(' ', 7);
+        frames.push_back(std::stoi(line.substr(7, afterFrame - 7)));
+        steps.push_back(line.substr(afterFrame + 1));
+    }
+    const std::vector<std::string> expected = {
+        "CollectAgain scene 0 current 0 target 0", "Idle scene 0 current 0 target 0",
+        "Collect scene 0 current 0 target 1",      "StartLoad scene 0 current 0 target 1",
+        "Loading scene 1 current 0 target 2",      "Unloading scene 1 current 0 target 2",
+        "Loaded scene 1 current 0 target 2",       "CollectAgain scene 1 current 1 target 2",
+        "Idle scene 1 current 1 target 2",         "Collect scene 1 current 1 target 2",
+        "StartLoad scene 1 current 1 target 2",    "Loading scene 2 current 1 target 2",
+        "Unloading scene 2 current 1 target 2",    "Loaded scene 2 current 1 target 2",
+        "CollectAgain scene 2 current 2 target 2", "Idle scene 2 current 2 target 2"};
+    ASSERT_EQ(steps, expected) << run.Tail();
+    EXPECT_GE(frames[8] - frames[2], 7);  // Collect to Idle of the first change
+    EXPECT_GE(frames[2], 10);
+}
+
 // The tap sample's name field: a tap opens the on-screen keyboard, a name
 // typed on it and Done reach the sample's script through the field's edit end
 // event, and the field shows the name instead of its placeholder. A second
