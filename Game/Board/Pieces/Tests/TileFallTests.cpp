@@ -196,6 +196,33 @@ TEST_F(TileFallTest, ALandingBouncesThePictureOnce)
     EXPECT_EQ(Counter()->get_Count(), 0);
 }
 
+// With step-by-step gravity a piece with no cell below slides into a free
+// left neighbour that nothing feeds from above, and falls on from there;
+// without it, it stays.
+TEST_F(TileFallTest, StepByStepGravitySlidesAPieceAsideWhereItCannotFall)
+{
+    auto* options = AddNew<BoardOptions>("Options");
+    options->DecorateBorders = false;
+    for (bool stepwise : {true, false})
+    {
+        options->StepwiseGravity = stepwise;
+        Board* board = NewLinkedBoard({"##", "#."});
+        FallingTile* tile = PieceAt(board, 0, 1);
+        bool slid = false;
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            Frame(kFrame);
+            slid = slid || tile->get_Sliding();
+        }
+        EXPECT_EQ(slid, stepwise);
+        GridPosition at = tile->get_Cell()->get_Position();
+        EXPECT_EQ(at.Row, stepwise ? 1 : 0) << stepwise;
+        EXPECT_EQ(at.Column, stepwise ? 0 : 1) << stepwise;
+        EXPECT_FALSE(tile->get_Locked());
+        EXPECT_EQ(Counter()->get_Count(), 0);
+    }
+}
+
 TEST_F(TileFallTest, ANewCellIsLeftAndEnteredTwiceAndTheSameCellNotAtAll)
 {
     Board* board = NewLinkedBoard({"##"});

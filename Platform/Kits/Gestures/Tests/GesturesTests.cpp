@@ -8,11 +8,57 @@
 
 #include "Platform/Kits/Gestures/Gestures.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/EngineModules.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/Renderer.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
+#include "Runtime/Testing/TestClassIDs.h"
+
+// A renderer that draws nothing, a unit box around its object.
+class BoxRenderer : public Renderer
+{
+public:
+    using Super = Renderer;
+    static constexpr int kClassID = kTestScriptRendererClassID;
+    int GetClassIDVirtual() const override { return kClassID; }
+    BoxRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Renderer(kRendererMesh, label, mode)
+    {
+    }
+    void Render(int, const ChannelAssigns&) override {}
+    void UpdateLocalAABB() override
+    {
+        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+    }
+
+protected:
+    ~BoxRenderer() override = default;
+};
+
+namespace
+{
+void RegisterBoxRenderer()
+{
+    if (Object::FindClassInfo(kTestScriptRendererClassID) != nullptr)
+        return;
+    RegisterClassInfo(kTestScriptRendererClassID, ClassID(Renderer), "TestScriptRenderer",
+                      sizeof(BoxRenderer), &ClassRegistrationDetail::ProduceObject<BoxRenderer>,
+                      false);
+}
+const ClassRegistrationNode s_BoxRenderer(kTestScriptRendererClassID, kModuleCore,
+                                          &RegisterBoxRenderer, nullptr, nullptr, nullptr);
+}  // namespace
 
 namespace GesturesTests
 {
@@ -68,6 +114,7 @@ protected:
     void TearDown() override
     {
         ScriptComponentTest::TearDown();
+        Renderer::UpdateDirtyRenderers();
         ShutdownTouchInput();
         SetTouchRenderingView(nullptr);
     }
@@ -152,6 +199,53 @@ TEST_F(GestureKitTest, ATapIsAFingerLiftedInPlaceAndInTime)
         Wait(1);
         EXPECT_EQ(log->Take(), c.heard) << c.what;
     }
+}
+
+// The raycaster answers the nearest renderer under the point, passing over
+// switched-off renderers and the layers it ignores.
+TEST_F(GestureKitTest, TheRaycasterFindsTheNearestRendererItDoesNotIgnore)
+{
+    const char* cameraParts[] = {"Transform", "Camera"};
+    ::GameObject& cameraObject = CreateGameObjectWithHideFlags("Camera", true, 0, cameraParts, 2);
+    m_GameObjects.push_back(cameraObject.GetInstanceID());
+    cameraObject.SetTag(kMainCameraTag);
+    cameraObject.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    auto* camera = TavixEngine::ManagedOf<TavixEngine::Camera>(
+        cameraObject.QueryComponentExactClass(ClassID(Camera)));
+    auto box = [&](const char* name, float z, int layer) -> ::GameObject&
+    {
+        ::GameObject& object = NewGameObject(name);
+        object.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, z));
+        object.SetLayer(layer);
+        EngineString error;
+        AddComponentWithoutChecks(object, kTestScriptRendererClassID, &error);
+        EXPECT_TRUE(error.empty()) << error;
+        return object;
+    };
+    box("Far", 2.0f, 0);
+    ::GameObject& middle = box("Middle", 0.0f, 0);
+    ::GameObject& near = box("Near", -2.0f, 9);
+    GameObject& raycasterObject = NewGameObject("Gestures");
+    EngineString error;
+    auto* raycaster = static_cast<ScreenRaycaster*>(static_cast<System::Object*>(
+        static_cast<MonoBehaviour*>(
+            AddComponentWithoutChecks(raycasterObject, ClassID(MonoBehaviour),
+                                      ScreenRaycaster::GetScriptingClassStatic(), nullptr, &error))
+            ->GetInstance()));
+    TavixEngine::Vector3 at = camera->WorldToScreenPoint({0.0f, 0.0f, 0.0f});
+    TavixEngine::Vector2 point = {at.x, at.y};
+
+    auto hit = [&] { return raycaster->Raycast(point); };
+    auto managed = [](::GameObject& object)
+    { return TavixEngine::ManagedOf<TavixEngine::GameObject>(&object); };
+    EXPECT_EQ(hit(), managed(near));
+    raycaster->IgnoreLayerMask = 1 << 9;
+    EXPECT_EQ(hit(), managed(middle));
+    TavixEngine::ManagedOf<TavixEngine::Renderer>(
+        middle.QueryComponentExactClass(kTestScriptRendererClassID))
+        ->set_enabled(false);
+    EXPECT_EQ(TavixEngine::ToUTF8(hit()->get_name()), "Far");
+    EXPECT_EQ(raycaster->Raycast({at.x + 300.0f, at.y}), nullptr);  // nothing there
 }
 
 // A recogniser that is switched off while a finger is down forgets it.
