@@ -403,6 +403,8 @@ void InitGLESCaps(GLCalls& gl, GraphicsCaps& caps, int level)
 
     gles.supportsUniformBuffers = !es2;
     caps.supportsTransformFeedback = !es2;
+    // Skinned meshes are skinned by transform feedback.
+    caps.supportsGPUSkinning = caps.supportsTransformFeedback;
     if (!es2)
         gles.maxTransformFeedbackBuffers =
             rules.ES() ? 1 : std::min(GetInteger(gl, GL_MAX_TRANSFORM_FEEDBACK_BUFFERS), 4);
