@@ -3,7 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/GfxDevice/GfxGraphicsCalls.h"
 #include "Runtime/Math/Plane.h"
 
 void UpdateDeviceCameraClipPlanes(GfxDevice& device)
@@ -46,7 +46,8 @@ Vector2f GetHalfTexelOffset(const GfxDevice& device)
 void SetGLViewport(const Rectf& rect)
 {
     GfxDevice& device = GetGfxDevice();
-    device.SetViewport(FlipScreenRectIfNeeded(device, RoundRectToPixels(rect)));
+    device.SetViewport(
+        GetGfxGraphicsCalls().flipScreenRectIfNeeded(device, RoundRectToPixels(rect)));
 }
 
 void LoadPixelOrthoMatrix(const Rectf& rect, GfxDevice& device, bool setViewIdentity, bool negateY)

@@ -1,8 +1,8 @@
 #pragma once
 // What the devices ask of the graphics library above them (render textures,
-// the clear shader, the render-target state it tracks), which fills these in
-// at start-up. Until then nothing is a render texture and nothing is drawn or
-// set.
+// the clear shader, the render-target state it tracks, the screen), which
+// fills these in at start-up. Until then nothing is a render texture, nothing
+// is drawn or set and no rectangle is flipped.
 
 #include <cstdint>
 
@@ -10,6 +10,10 @@
 
 class GfxDevice;
 struct ColorRGBA;
+namespace Shadron
+{
+class SubProgram;
+}
 
 struct GfxGraphicsCalls
 {
@@ -25,5 +29,9 @@ struct GfxGraphicsCalls
                                 RenderSurfaceHandle const* colorSurfaces,
                                 RenderSurfaceHandle depthSurface, int mipLevel, int cubeFace,
                                 uint32_t flags);
+    // A rectangle of the back buffer in the device's window orientation.
+    RectInt (*flipScreenRectIfNeeded)(GfxDevice& device, const RectInt& rect);
+    // Releases a sub-program's programs and deletes it (null does nothing).
+    void (*destroySubProgram)(Shadron::SubProgram* subProgram);
 };
 GfxGraphicsCalls& GetGfxGraphicsCalls();

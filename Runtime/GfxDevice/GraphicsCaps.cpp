@@ -103,3 +103,8 @@ float GraphicsMemoryForPhysicalMemory(int physicalMemoryMB)
         power <<= 1;
     return float(power / 4);
 }
+
+bool IsTextureDimensionSupported(int dimension)
+{
+    return dimension != kTexDim3D || GetGraphicsCaps().supports3DTextures;
+}

@@ -210,6 +210,10 @@ inline GraphicsCaps& GetGraphicsCaps()
     return gGraphicsCaps;
 }
 
+// Whether a texture of the dimension can be bound: 3 only when the device
+// supports volume textures.
+bool IsTextureDimensionSupported(int dimension);
+
 // The graphics memory both devices report for the physical memory in MB: the
 // smallest power of two not below it, divided by 4 (1 MB gives 0).
 float GraphicsMemoryForPhysicalMemory(int physicalMemoryMB);

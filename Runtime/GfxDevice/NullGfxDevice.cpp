@@ -4,9 +4,9 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include "Runtime/GfxDevice/GfxGraphicsCalls.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Math/VectorKernels.h"
-#include "Runtime/Shaders/Program.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -219,10 +219,7 @@ TextureCombiners* NullGfxDevice::CreateTextureCombiners(int, const TextureCombin
 
 void NullGfxDevice::DestroySubProgram(Shadron::SubProgram* subProgram)
 {
-    if (subProgram == nullptr)
-        return;
-    subProgram->Release();
-    TAVIX_DELETE(subProgram, kMemShader);
+    GetGfxGraphicsCalls().destroySubProgram(subProgram);
 }
 
 void NullGfxDevice::SetShadersMainThread(Shadron::SubProgram* const*,

@@ -2,13 +2,10 @@
 
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxGraphicsCalls.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderGlobalState.h"
 
 namespace
 {
@@ -108,22 +105,3 @@ void SetRenderTargetsRaw(GfxDevice& device, int colorCount,
     setup.flags = flags;
     device.SetRenderTargets(setup);
 }
-
-namespace
-{
-// The devices' calls into this library.
-[[maybe_unused]] const bool s_GfxGraphicsCallsInstalled =
-    (GetGfxGraphicsCalls() =
-         {
-             [](TextureID texture)
-             {
-                 const auto* owner =
-                     dynamic_cast<const RenderTexture*>(Texture::FindByTextureID(texture));
-                 return owner != nullptr ? owner->GetColorFormat() : -1;
-             },
-             [](uint32_t flags, const ColorRGBA& color)
-             { ClearWithQuad(flags, color, &GetShaderGlobalState()); },
-             &SetRenderTargetsRaw,
-         },
-     true);
-}  // namespace

@@ -194,9 +194,4 @@ void TexEnv::GetTextureBinding(TextureBinding& binding)
     binding.mipBias = mipBias;
     binding.flags = uint8_t((binding.flags & 0xF0) | (dimension & 0x0F));
 }
-
-bool IsTextureDimensionSupported(int dimension)
-{
-    return dimension != kTexDim3D || GetGraphicsCaps().supports3DTextures;
-}
 }  // namespace Shadron

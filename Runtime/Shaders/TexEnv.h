@@ -82,7 +82,4 @@ public:
 private:
     void MarkOwnerDirty();
 };
-
-// Dimension 3 only when the device supports volume textures.
-bool IsTextureDimensionSupported(int dimension);
 }  // namespace Shadron

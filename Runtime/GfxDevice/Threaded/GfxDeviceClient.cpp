@@ -521,7 +521,7 @@ TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int count,
         }
         const Shadron::TexEnv& slot =
             Shadron::FindPropertyValueForBinding(stage.textureName, props, nullptr);
-        if (!Shadron::IsTextureDimensionSupported(slot.dimension))
+        if (!IsTextureDimensionSupported(slot.dimension))
             return nullptr;
     }
     auto* record = TAVIX_NEW(ClientTextureCombiners, kMemGfxThread)();

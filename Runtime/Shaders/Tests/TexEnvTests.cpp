@@ -163,10 +163,10 @@ TEST(TexEnv, VolumeTexturesNeedTheDevicesSupport)
 {
     const bool saved = gGraphicsCaps.supports3DTextures;
     gGraphicsCaps.supports3DTextures = false;
-    EXPECT_FALSE(Shadron::IsTextureDimensionSupported(kTexDim3D));
-    EXPECT_TRUE(Shadron::IsTextureDimensionSupported(kTexDimCube));
+    EXPECT_FALSE(IsTextureDimensionSupported(kTexDim3D));
+    EXPECT_TRUE(IsTextureDimensionSupported(kTexDimCube));
     gGraphicsCaps.supports3DTextures = true;
-    EXPECT_TRUE(Shadron::IsTextureDimensionSupported(kTexDim3D));
+    EXPECT_TRUE(IsTextureDimensionSupported(kTexDim3D));
     gGraphicsCaps.supports3DTextures = saved;
 }
 }  // namespace
