@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "Fuzz/FuzzBlocks.h"
+#include "Fuzz/FuzzGraphics.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Platform/Substance/SubstanceBake.h"
 #include "Platform/Substance/SubstanceKit.h"
 #include "Platform/Substance/SubstancePackage.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
@@ -28,17 +28,6 @@
 
 namespace
 {
-void Setup()
-{
-    static bool done = []
-    {
-        FuzzStartClasses();
-        // Kept for the whole run, as the classes are.
-        SetGfxDevice(new NullGfxDevice());
-        return true;
-    }();
-    (void)done;
-}
 
 template <class T>
 void ReadAsset(int reader, const uint8_t* data, size_t size)
@@ -119,7 +108,7 @@ void ReadLinkedData(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup();
+    FuzzStartClassesOnNullDevice();
     if (size < 2)
         return 0;
     const int reader = data[1] % 3;

@@ -4,6 +4,7 @@
 #include "Platform/Substance/SubstanceKit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,8 @@ struct SubstanceContext
 
 namespace
 {
+std::atomic<uint64_t> s_ComputedOutputs{0};
+
 struct InputState
 {
     float values[4] = {0, 0, 0, 0};
@@ -555,6 +558,11 @@ uint32_t substanceHandleSetHardwareResources(SubstanceHandle* handle, uint32_t,
     return kSubstanceOK;
 }
 
+uint64_t substanceGetComputedOutputCount()
+{
+    return s_ComputedOutputs.load();
+}
+
 uint64_t substanceHandleGetMemoryBudget(const SubstanceHandle* handle)
 {
     return handle != nullptr ? handle->budget : 0;
@@ -694,6 +702,7 @@ uint32_t substanceHandleStart(SubstanceHandle* handle, uint32_t)
     for (const SubstanceLinkedOutput* output : outputs)
     {
         Compute(*handle, *output, handle->computed[output->uid]);
+        s_ComputedOutputs.fetch_add(1);
         if (handle->context->outputComputed != nullptr)
             handle->context->outputComputed(handle, uint32_t(output - handle->graph.outputs.data()),
                                             handle->jobUserData);

@@ -190,6 +190,8 @@ uint32_t substanceHandleGetOutputs(SubstanceHandle* handle, uint32_t flags, uint
 uint32_t substanceHandleFlush(SubstanceHandle* handle);
 // The budget set last (0: none).
 uint64_t substanceHandleGetMemoryBudget(const SubstanceHandle* handle);
+// Outputs the kit computed in this process, on every thread.
+uint64_t substanceGetComputedOutputCount();
 
 // The linker.
 uint32_t substanceLinkerContextInit(SubstanceLinkerContext** context, uint32_t version,

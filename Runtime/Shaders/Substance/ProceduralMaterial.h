@@ -182,6 +182,8 @@ public:
     void PushOutputs(bool& changed, bool hintPass, std::set<uint32_t>& toCompute,
                      const std::set<uint32_t>& fromCache);
     void FreeTextureInputImages();
+    // Every output came from the cache: the inputs count as pushed.
+    void MarkEveryInputPushed();
     // A fixed special input changed: the worker links the material again.
     bool TakeRelinkRequest() { return m_NeedsRelink.exchange(false); }
 
@@ -199,6 +201,7 @@ public:
     const std::string& GetPrototypeName() const { return m_PrototypeName; }
     void SetPrototypeName(const std::string& name) { m_PrototypeName = name; }
     const Hash128& GetHash() const { return m_Hash; }
+    void SetHash(const Hash128& hash) { m_Hash = hash; }
     int GetBatch() const { return m_Batch; }
     int GetGeneratingBudgetLevel() const { return m_GeneratingBudgetLevel; }
     void SetGeneratingBudgetLevel(int level) { m_GeneratingBudgetLevel = level; }

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Substance/ProceduralMaterial.h"
 #include "Runtime/Shaders/Substance/ProceduralTexture.h"
+#include "Runtime/Shaders/Substance/SubstanceCache.h"
 #include "Runtime/Shaders/Substance/SubstanceSystem.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -176,13 +177,17 @@ void ProceduralMaterial::RebuildTextures()
 bool ProceduralMaterial::StartComputation(
     std::map<ProceduralTexture*, SubstanceOutputRecord>& outputs)
 {
-    (void)outputs;
     if (IsBroken())
         return true;
+    std::set<uint32_t> fromCache;
+    if (SubstanceCache::LoadOutputs(*this, fromCache))
+    {
+        MarkEveryInputPushed();
+        return true;
+    }
     SubstanceSystem& system = GetSubstanceSystem();
     system.SetBudgetForCurrentJob();
     std::set<uint32_t> toCompute;
-    const std::set<uint32_t> fromCache;
     bool changed = false;
     PushInputs(changed, false, toCompute);
     if (IsReadable())
@@ -197,6 +202,7 @@ bool ProceduralMaterial::StartComputation(
         if (substanceHandleStart(handle, 0) != kSubstanceOK)
             ErrorStringObject("Failed to start substance computation", GetInstanceID());
         substanceHandleFlush(handle);
+        SubstanceCache::StoreOutputs(*this, outputs, fromCache);
         return true;
     }
     substanceHandleFlush(handle);
@@ -303,6 +309,12 @@ void ProceduralMaterial::PushOutputs(bool& changed, bool hintPass, std::set<uint
             HandleOf(*this), hintPass ? kSubstanceByUID | kSubstancePushHint : kSubstanceByUID,
             uids.data(), uint32_t(uids.size()), 0) != kSubstanceOK)
         ErrorStringObject("Failed to apply substance texture outputs", GetInstanceID());
+}
+
+void ProceduralMaterial::MarkEveryInputPushed()
+{
+    for (SubstanceInput& input : m_Inputs)
+        input.flags &= ~uint32_t(SubstanceInput::kMustPush);
 }
 
 void ProceduralMaterial::FreeTextureInputImages()

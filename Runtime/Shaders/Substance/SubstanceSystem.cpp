@@ -632,6 +632,16 @@ void SubstanceSystem::ReleaseTextureInputsOfHandle(SubstanceHandle* handle)
     found->second.clear();
 }
 
+void SubstanceSystem::AddCachedOutputsToCurrentJob(
+    std::map<ProceduralTexture*, SubstanceOutputRecord>& outputs)
+{
+    if (m_CurrentJob == nullptr || &m_CurrentJob->outputs == &outputs)
+        return;
+    FreePixels(*m_CurrentJob);
+    m_CurrentJob->outputs.swap(outputs);
+    outputs.clear();
+}
+
 void* SubstanceSystem::OnMalloc(size_t size, size_t alignment)
 {
     void* memory = AllocateWithLabel(size, int(alignment), kMemSubstance,

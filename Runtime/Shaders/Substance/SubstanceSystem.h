@@ -65,6 +65,8 @@ public:
     void SetBudgetForCurrentJob();
     void RecordTextureInputUse(SubstanceHandle* handle, ProceduralMaterial* material);
     void ReleaseTextureInputsOfHandle(SubstanceHandle* handle);
+    // Outputs read from the cache replace the current job's (worker).
+    void AddCachedOutputsToCurrentJob(std::map<ProceduralTexture*, SubstanceOutputRecord>& outputs);
 
     int GetCurrentBatch() const { return m_CurrentBatch.load(); }
     // Load operations start a batch.
