@@ -1,11 +1,107 @@
 #include "Game/Board/Controller/SceneControllerBase.h"
 
+#include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Controller/LevelCatalogBase.h"
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/LevelGoal.h"
+#include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
 
 namespace Game::Puzzle
 {
+const char* const kLevelCompletedLogText = "SceneController: level completed";
+const char* const kSignalLogText = "SceneController: signalled";
+const char* const kTileSignalLogText = "SceneController: tile signal";
+const char* const kMenuLoadLogText = "SceneController: loading the menu";
+const char* const kMenuSceneName = "Menu";
+
+using TavixEngine::Object;
+
 SceneControllerBase* SceneControllerBase::Current = nullptr;
+System::Action* SceneControllerBase::Signalled = nullptr;
+System::Action* SceneControllerBase::LevelCompleted = nullptr;
 ValueHandler* SceneControllerBase::ValueChanged = nullptr;
+TileHandler* SceneControllerBase::TileSignal = nullptr;
+CountHandler* SceneControllerBase::LimitChanged = nullptr;
+
+namespace
+{
+constexpr float kOneStarValue = 5000.0f;
+constexpr float kTwoStarValue = 10000.0f;
+constexpr float kThreeStarValue = 20000.0f;
+
+SwapController* SceneSwapController()
+{
+    return Object::FindObjectOfType<SwapController>();
+}
+}  // namespace
+
+void SceneControllerBase::ctor()
+{
+    LevelNumber = -1;
+    GroupId = -1;
+}
+
+void SceneControllerBase::Awake()
+{
+    Current = this;
+    TavixEngine::Application::set_targetFrameRate(kFrameRate);
+}
+
+void SceneControllerBase::Start()
+{
+    ShowLevelScreen();
+    SwapController* controller = SwapController::get_Instance();
+    if (OverrideLevel && LevelNumber != -1 && GroupId != -1)
+    {
+        LevelCatalogBase* catalog = LevelCatalogBase::get_Instance();
+        if (Object::op_Implicit(controller))
+            controller->Catalogue = catalog;
+        catalog->set_CurrentGroup(GroupId);
+        catalog->set_CurrentLevel(LevelNumber);
+    }
+    StartCoroutine(SetUpRoutine());
+    if (Object::op_Implicit(controller) && Object::op_Implicit(controller->get_Limit()))
+        LevelLimit::add_Changed(System::Action::Bind<&SceneControllerBase::LimitChangedHook>(this));
+}
+
+void SceneControllerBase::OnLimitChanged()
+{
+    if (LimitChanged != nullptr)
+        LimitChanged->Invoke(GetLimitRemaining());
+}
+
+void SceneControllerBase::OnEnable()
+{
+    SwapController::add_Signal(System::Action::Bind<&SceneControllerBase::SignalHook>(this));
+    SwapController::add_GoalsCompleted(
+        System::Action::Bind<&SceneControllerBase::LevelCompletedHook>(this));
+}
+
+void SceneControllerBase::OnDisable()
+{
+    SwapController::remove_Signal(System::Action::Bind<&SceneControllerBase::SignalHook>(this));
+    SwapController::remove_GoalsCompleted(
+        System::Action::Bind<&SceneControllerBase::LevelCompletedHook>(this));
+    LevelLimit::remove_Changed(System::Action::Bind<&SceneControllerBase::LimitChangedHook>(this));
+}
+
+void SceneControllerBase::OnLevelCompleted()
+{
+    GameLog::Log(kLevelCompletedLogText);
+    if (LevelCompleted != nullptr)
+        LevelCompleted->Invoke();
+}
+
+void SceneControllerBase::OnSignal()
+{
+    GameLog::Log(kSignalLogText);
+    if (Signalled != nullptr)
+        Signalled->Invoke();
+}
 
 void SceneControllerBase::AddValue(float amount)
 {
@@ -14,15 +110,98 @@ void SceneControllerBase::AddValue(float amount)
         ValueChanged->Invoke(Value);
 }
 
-void SceneControllerBase::add_ValueChanged(ValueHandler* handler)
+void SceneControllerBase::RaiseTileSignal(DefaultTile* tile)
 {
-    ValueChanged = ValueHandler::Combine(ValueChanged, handler);
+    GameLog::Log(kTileSignalLogText);
+    if (TileSignal != nullptr)
+        TileSignal->Invoke(tile);
 }
 
-void SceneControllerBase::remove_ValueChanged(ValueHandler* handler)
+int32_t SceneControllerBase::GetGoalTarget()
 {
-    ValueChanged = ValueHandler::Remove(ValueChanged, handler);
+    // No goal of the target-value kind exists yet: every goal answers -1.
+    return -1;
 }
+
+int32_t SceneControllerBase::GetGoalValue()
+{
+    SwapController* controller = SwapController::get_Instance();
+    LevelGoal* goal = Object::op_Implicit(controller) ? controller->get_Goal() : nullptr;
+    return Object::op_Implicit(goal) ? goal->RemainingCount() : 0;
+}
+
+int32_t SceneControllerBase::GetLimitRemaining()
+{
+    SwapController* controller = SwapController::get_Instance();
+    LevelLimit* limit = Object::op_Implicit(controller) ? controller->get_Limit() : nullptr;
+    if (!Object::op_Implicit(limit) || Object::op_Implicit(As<TimeLimit>(limit)))
+        return -1;
+    return limit->GetRemaining();
+}
+
+void SceneControllerBase::LoadMenuScene()
+{
+    GameLog::Log(kMenuLoadLogText);
+    TavixEngine::Application::LoadLevelAsync(System::String::New(kMenuSceneName));
+}
+
+float SceneControllerBase::StarsForValue(float value)
+{
+    if (value >= kThreeStarValue)
+        return 3.0f;
+    if (value >= kTwoStarValue)
+        return 2.0f;
+    if (value >= kOneStarValue)
+        return 1.0f;
+    return 0.0f;
+}
+
+System::Collections::IEnumerator* SceneControllerBase::SetUpRoutine()
+{
+    return New<SceneSetUpRoutine>();
+}
+
+bool SceneSetUpRoutine::MoveNext()
+{
+    if (step++ != 0)
+    {
+        step = 2;
+        return false;
+    }
+    // A scene without a swap controller or gesture router has nothing to set up.
+    if (SwapController* controller = SceneSwapController();
+        TavixEngine::Object::op_Implicit(controller))
+        controller->SetUpBoard();
+    if (SwapController* controller = SceneSwapController();
+        TavixEngine::Object::op_Implicit(controller))
+        controller->StartPlay();
+    if (GestureRouter* router = GestureRouter::get_Instance();
+        TavixEngine::Object::op_Implicit(router))
+        router->Unlock();
+    current = nullptr;
+    return true;
+}
+
+void SceneSetUpRoutine::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+
+#define TAVIX_SCENE_EVENT(Name, Handler)                                                           \
+    void SceneControllerBase::add_##Name(Handler* handler)                                         \
+    {                                                                                              \
+        Name = Handler::Combine(Name, handler);                                                    \
+    }                                                                                              \
+    void SceneControllerBase::remove_##Name(Handler* handler)                                      \
+    {                                                                                              \
+        Name = Handler::Remove(Name, handler);                                                     \
+    }
+TAVIX_SCENE_EVENT(Signalled, System::Action)
+TAVIX_SCENE_EVENT(LevelCompleted, System::Action)
+TAVIX_SCENE_EVENT(ValueChanged, ValueHandler)
+TAVIX_SCENE_EVENT(TileSignal, TileHandler)
+TAVIX_SCENE_EVENT(LimitChanged, CountHandler)
+#undef TAVIX_SCENE_EVENT
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneControllerBase, "Game.Board", "Game.Puzzle",
@@ -30,12 +209,58 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneControllerBase, "Game.Board", "G
 {
     using C = Game::Puzzle::SceneControllerBase;
     b.Field("Value", &C::Value);
+    b.Field("OverrideLevel", &C::OverrideLevel);
+    b.Field("LevelNumber", &C::LevelNumber);
+    b.Field("GroupId", &C::GroupId);
     b.StaticField("Current", &C::Current, kScriptingFieldPrivate);
+    b.StaticField("Signalled", &C::Signalled, kScriptingFieldPrivate);
+    b.StaticField("LevelCompleted", &C::LevelCompleted, kScriptingFieldPrivate);
     b.StaticField("ValueChanged", &C::ValueChanged, kScriptingFieldPrivate);
+    b.StaticField("TileSignal", &C::TileSignal, kScriptingFieldPrivate);
+    b.StaticField("LimitChanged", &C::LimitChanged, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor);
     b.Method("get_Instance", &C::get_Instance);
     b.Method("Awake", &C::Awake);
+    b.Method("Start", &C::Start);
+    b.Method("OnLimitChanged", &C::OnLimitChanged);
+    b.Method("OnEnable", &C::OnEnable);
+    b.Method("OnDisable", &C::OnDisable);
+    b.Method("OnLevelCompleted", &C::OnLevelCompleted);
+    b.Method("OnSignal", &C::OnSignal);
     b.Method("AddValue", &C::AddValue);
+    b.Method("ResetValue", &C::ResetValue);
+    b.Method("RaiseTileSignal", &C::RaiseTileSignal);
+    b.Method("GetGoalTarget", &C::GetGoalTarget);
+    b.Method("GetGoalValue", &C::GetGoalValue);
+    b.Method("GetLimitRemaining", &C::GetLimitRemaining);
+    b.Method("LoadMenuScene", &C::LoadMenuScene);
+    b.Method("StarsForValue", &C::StarsForValue);
+    b.Method("ShowLevelScreen", &C::ShowLevelScreen);
+    b.Method("GetActionValue", &C::GetActionValue);
     b.Method("get_Value", &C::get_Value);
+    b.Method("GetStars", &C::GetStars);
+    b.Method("SetUpRoutine", &C::SetUpRoutine);
+    b.Method("add_Signalled", &C::add_Signalled);
+    b.Method("remove_Signalled", &C::remove_Signalled);
+    b.Method("add_LevelCompleted", &C::add_LevelCompleted);
+    b.Method("remove_LevelCompleted", &C::remove_LevelCompleted);
     b.Method("add_ValueChanged", &C::add_ValueChanged);
     b.Method("remove_ValueChanged", &C::remove_ValueChanged);
+    b.Method("add_TileSignal", &C::add_TileSignal);
+    b.Method("remove_TileSignal", &C::remove_TileSignal);
+    b.Method("add_LimitChanged", &C::add_LimitChanged);
+    b.Method("remove_LimitChanged", &C::remove_LimitChanged);
+    b.Method("LimitChangedHook", &C::LimitChangedHook);
+    b.Method("SignalHook", &C::SignalHook);
+    b.Method("LevelCompletedHook", &C::LevelCompletedHook);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneSetUpRoutine, "Game.Board", "Game.Puzzle",
+                             "SceneSetUpRoutine")
+{
+    using R = Game::Puzzle::SceneSetUpRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Method("Dispose", &R::Dispose);
 }

@@ -1,30 +1,108 @@
 #pragma once
-// SceneControllerBase: the base of the controller that runs a level scene.
-// So far the current instance and the level's running value, which the
-// scoring actions add points to.
+// SceneControllerBase: the base of the controller that runs a level scene. It
+// holds the level scene's class-wide events (level completed, signalled,
+// value changed, a tile signal, limit changed), fixes the frame rate, lets a
+// scene pick its own level for testing and runs the one-frame set-up routine
+// that builds the board and begins play. Its virtual operations are the hooks
+// of the in-level controller.
 
 #include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Shared/BoardReports.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {
+class TileGroupAction;
+
+// The game log's lines and the menu scene's name.
+extern const char* const kLevelCompletedLogText;
+extern const char* const kSignalLogText;
+extern const char* const kTileSignalLogText;
+extern const char* const kMenuLoadLogText;
+extern const char* const kMenuSceneName;
+
 class SceneControllerBase : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(SceneControllerBase, TavixEngine::MonoBehaviour)
 
-    static SceneControllerBase* get_Instance() { return Current; }
-    void Awake() { Current = this; }
+    static constexpr int32_t kFrameRate = 60;
 
+    void ctor();
+    static SceneControllerBase* get_Instance() { return Current; }
+
+    // Virtual operations, in their slot order.
+    // Current, and 60 frames a second.
+    virtual void Awake();
+    // The level screen, the scene's own level when it overrides one, the
+    // set-up routine, and the limit's changes.
+    virtual void Start();
+    virtual void OnLimitChanged();
+    // The swap controller's Signal and GoalsCompleted, through the virtual operations.
+    virtual void OnEnable();
+    virtual void OnDisable();
+    virtual void OnLevelCompleted();
+    virtual void OnSignal();
     // Adds to Value and raises ValueChanged with the new value.
     virtual void AddValue(float amount);
-    float get_Value() { return Value; }
+    virtual void ResetValue() { Value = 0.0f; }
+    virtual void RaiseTileSignal(DefaultTile* tile);
+    // The target of a target-value goal; -1 for none or another kind.
+    virtual int32_t GetGoalTarget();
+    virtual int32_t GetGoalValue();
+    // -1 without a limit or for a time limit; else what the limit has left.
+    virtual int32_t GetLimitRemaining();
+    virtual void LoadMenuScene();
+    // 0 to 3 by the fixed thresholds 5000, 10000 and 20000.
+    virtual float StarsForValue(float value);
+    virtual void ShowLevelScreen() {}
+    virtual int32_t GetActionValue(TileGroupAction*) { return 0; }
 
+    float get_Value() { return Value; }
+    float GetStars() { return StarsForValue(Value); }
+    // The set-up routine: the board set up and play begun in its first step.
+    System::Collections::IEnumerator* SetUpRoutine();
+
+    static void add_Signalled(System::Action* handler);
+    static void remove_Signalled(System::Action* handler);
+    static void add_LevelCompleted(System::Action* handler);
+    static void remove_LevelCompleted(System::Action* handler);
     static void add_ValueChanged(ValueHandler* handler);
     static void remove_ValueChanged(ValueHandler* handler);
+    static void add_TileSignal(TileHandler* handler);
+    static void remove_TileSignal(TileHandler* handler);
+    static void add_LimitChanged(CountHandler* handler);
+    static void remove_LimitChanged(CountHandler* handler);
 
     float Value;
+    bool OverrideLevel;
+    int32_t LevelNumber;
+    int32_t GroupId;
 
     static SceneControllerBase* Current;
+    static System::Action* Signalled;
+    static System::Action* LevelCompleted;
     static ValueHandler* ValueChanged;
+    static TileHandler* TileSignal;
+    static CountHandler* LimitChanged;
+
+private:
+    void LimitChangedHook() { OnLimitChanged(); }
+    void SignalHook() { OnSignal(); }
+    void LevelCompletedHook() { OnLevelCompleted(); }
+};
+
+// SceneControllerBase::SetUpRoutine's steps; it cannot be reset.
+class SceneSetUpRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(SceneSetUpRoutine, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    // Raises System.NotSupportedException.
+    void Reset() override;
+    void Dispose() { step = 2; }
+
+    int32_t step;
+    System::Object* current;
 };
 }  // namespace Game::Puzzle

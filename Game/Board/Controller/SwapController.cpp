@@ -78,6 +78,7 @@ System::Action* SwapController::GoalReached = nullptr;
 System::Action* SwapController::Signal = nullptr;
 System::Action* SwapController::RecordSignal = nullptr;
 System::Action* SwapController::InputLockSet = nullptr;
+System::Action* SwapController::GoalsCompleted = nullptr;
 MatchHandler* SwapController::ApplyMatchCallback = nullptr;
 
 void SwapController::ctor()
@@ -579,6 +580,9 @@ void SwapController::WinLevel()
     Won = true;
     remove_BoardSettled(System::Action::Bind<&SwapController::CheckAfterLimit>(this));
     SetInputLocked(true);
+    // The goals are met and the board has settled: input is locked, the
+    // board not yet disabled.
+    Raise(GoalsCompleted);
     Deref(Limit)->Finish();
     GameLog::Log("Level won: input locked");
     PlayEndSequence();
@@ -743,6 +747,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.StaticField("Signal", &S::Signal, kScriptingFieldPrivate);
     b.StaticField("RecordSignal", &S::RecordSignal, kScriptingFieldPrivate);
     b.StaticField("InputLockSet", &S::InputLockSet, kScriptingFieldPrivate);
+    b.StaticField("GoalsCompleted", &S::GoalsCompleted, kScriptingFieldPrivate);
     b.StaticField("ApplyMatchCallback", &S::ApplyMatchCallback, kScriptingFieldPrivate);
     b.Method(".ctor", &S::ctor);
     b.Method("Init", &S::Init);

@@ -61,7 +61,8 @@ class MatchHandler final : public System::TypedDelegate<MatchHandler, void(TileM
     X(LevelFailed)                                                                                 \
     X(GoalReached)                                                                                 \
     X(Signal)                                                                                      \
-    X(InputLockSet)
+    X(InputLockSet)                                                                                \
+    X(GoalsCompleted)
 
 class SwapController : public TavixEngine::MonoBehaviour
 {
@@ -222,6 +223,9 @@ class SwapController : public TavixEngine::MonoBehaviour
     static System::Action* Signal;
     static System::Action* RecordSignal;
     static System::Action* InputLockSet;
+    // The goals are met and the board has settled, after input is locked and
+    // before the board is disabled.
+    static System::Action* GoalsCompleted;
     static MatchHandler* ApplyMatchCallback;
 
 private:

@@ -60,6 +60,9 @@ void BoardScene::SetUp()
     SpecialInGroupAction::Triggered = nullptr;
     SceneControllerBase::Current = nullptr;
     SceneControllerBase::ValueChanged = nullptr;
+    SceneControllerBase::Signalled = SceneControllerBase::LevelCompleted = nullptr;
+    SceneControllerBase::TileSignal = nullptr;
+    SceneControllerBase::LimitChanged = nullptr;
     LayeredCell::LayerRemoved = nullptr;
     CellOverlay::Broken = nullptr;
     SpecialTile::Reported = nullptr;
