@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Board/Controller/SwapController.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
@@ -57,6 +58,18 @@ void MapOpener::Update()
 }
 }  // namespace Game::Samples
 
+namespace Game::Samples
+{
+void LevelStarter::Start()
+{
+    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    if (!TavixEngine::Object::op_Implicit(controller) || !controller->SetUpBoard())
+        return;
+    controller->StartPlay();
+    TavixEngine::Debug::Log(System::String::New("Level started"));
+}
+}  // namespace Game::Samples
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TileSwapper, "Game.Samples", "Game.Samples",
                              "TileSwapper")
 {
@@ -82,4 +95,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapOpener, "Game.Samples", "Game.Sam
     b.Field("level", &T::level);
     b.Field("atFrame", &T::atFrame);
     b.Method("Update", &T::Update);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LevelStarter, "Game.Samples", "Game.Samples",
+                             "LevelStarter")
+{
+    b.Method("Start", &Game::Samples::LevelStarter::Start);
 }

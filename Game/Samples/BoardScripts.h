@@ -4,7 +4,9 @@
 // changing the board; another plays a named sound or music through the game's
 // sound player; a third selects the player's next level in the level catalogue
 // (loading the level table), shows its group on the map and loads the map
-// scene, whose group view locks the sets beyond the player's progress.
+// scene, whose group view locks the sets beyond the player's progress. The
+// level sample's starter sets the scene's board up and starts play, as the
+// level flow does.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
@@ -48,5 +50,13 @@ class MapOpener : public TavixEngine::MonoBehaviour
 
     int32_t level;
     int32_t atFrame;
+};
+class LevelStarter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelStarter, TavixEngine::MonoBehaviour)
+
+    // The current board controller sets its board up and starts play; "Level
+    // started" is logged.
+    void Start();
 };
 }  // namespace Game::Samples

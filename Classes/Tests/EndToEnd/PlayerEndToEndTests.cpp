@@ -1559,6 +1559,31 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesMapShowsTheLocksOfTheSetsBeyondTheProgress
     EXPECT_EQ(differing, 0u);
 }
 
+// The level sample made by the data builder and played headless with an input
+// script: the board is set up from the scene, its first passes clear the
+// random fill's matches and the pieces above fall; a drag through the gesture
+// kit then swaps a piece into a match of four, which clears in turn. Frame 140
+// equals the reviewed picture within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheLevelSamplesDragClearsAMatchAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_LEVEL_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_LEVEL_SAMPLE, m_Folder / "Level" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "level140.png";
+    PlayerRun run = Play(m_Folder / "Level", "--headless --size 256x256 --frames 140 --input " +
+                                                 Quoted((sample / "drag.txt").string()) +
+                                                 " --screenshot 140:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_FALSE(run.Starting({"Level started"}).empty()) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels =
+        CompareWithReviewed(shot, sample / "level.png", 256, 256, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
+    EXPECT_EQ(differing, 0u);
+}
+
 // The hello sample's first scene on a 320 x 480 screen, before its panel
 // scales in: the quad mesh that the data builder stored at compression level 2
 // is drawn below the centre, and right of it a quad of the procedural material

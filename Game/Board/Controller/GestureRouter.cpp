@@ -82,6 +82,14 @@ DefaultTile* GestureRouter::PieceOf(Gesture* gesture, bool parentLookup)
     return Live(piece) ? piece : nullptr;
 }
 
+SwapController* GestureRouter::BoardController()
+{
+    // A hub enabled before the controller woke takes it at its first gesture.
+    if (!Live(Controller))
+        Controller = SwapController::get_Instance();
+    return Deref(Controller);
+}
+
 bool GestureRouter::Allows(DefaultTile* piece, DefaultTile* other, int32_t direction)
 {
     return Filter == nullptr || Filter->Invoke(piece, other, direction);
@@ -103,7 +111,7 @@ void DragSwapInput::OnDrag(Gesture* gesture)
     int32_t direction = DirectionOf(to.x - from.x, to.y - from.y);
     if (!Allows(piece, nullptr, direction))
         return;
-    Deref(Controller)->SwapInDirection(piece, direction);
+    BoardController()->SwapInDirection(piece, direction);
 }
 
 void DragSwapInput::OnTap(Gesture* gesture)
@@ -128,7 +136,7 @@ void DragSwapInput::OnTap(Gesture* gesture)
         Selected = nullptr;
         return;
     }
-    if (Deref(Controller)->Swap(Selected, tapped))
+    if (BoardController()->Swap(Selected, tapped))
     {
         Selected = nullptr;
         return;
@@ -158,7 +166,7 @@ void TapActivateInput::OnTap(Gesture* gesture)
     if (Selected == nullptr)
         return;
     Selected->OnTapped();
-    if (Deref(Controller)->TryActivateTile(Selected))
+    if (BoardController()->TryActivateTile(Selected))
     {
         Selected = nullptr;
         return;
@@ -242,6 +250,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GestureRouter, "Game.Board", "Game.Pu
     b.Method("IsOnPiece", &G::IsOnPiece, kScriptingMethodPrivate);
     b.Method("PieceOf", &G::PieceOf, kScriptingMethodPrivate);
     b.Method("Allows", &G::Allows, kScriptingMethodPrivate);
+    b.Method("BoardController", &G::BoardController, kScriptingMethodPrivate);
     b.Method("Awake", &G::Awake);
     b.Method("get_Instance", &G::get_Instance);
     b.Method("Lock", &G::Lock);

@@ -79,6 +79,8 @@ class GestureRouter : public TavixEngine::MonoBehaviour
     // The piece of the gesture's object; with parentLookup, its parent's when it has none.
     static DefaultTile* PieceOf(Tavix::Gestures::Gesture* gesture, bool parentLookup);
     bool Allows(DefaultTile* piece, DefaultTile* other, int32_t direction);
+    // Controller, taken again from the current one while it is missing.
+    SwapController* BoardController();
 
     int32_t LockCount;
     int32_t BlockCount;

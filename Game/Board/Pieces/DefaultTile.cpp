@@ -729,9 +729,9 @@ void DefaultTile::MoveStep()
     {
         FallTime += deltaTime;
         float ramp = FallRampTime > 0.0f ? FallTime / FallRampTime : 1.0f;
-        float share = FallCurve != nullptr && FallCurve->m_Ptr != nullptr
-                          ? FallCurve->Evaluate(ramp)
-                          : std::min(ramp, 1.0f);
+        // Without a curve the ramp is linear (a stored curve without keys gives 0).
+        bool curved = FallCurve != nullptr && FallCurve->m_Ptr != nullptr;
+        float share = curved ? FallCurve->Evaluate(ramp) : std::min(ramp, 1.0f);
         FallSpeed = std::max(MinFallSpeed, MinFallSpeed + share * (MaxFallSpeed - MinFallSpeed));
     }
     if (FallSpeed >= MaxFallSpeed)

@@ -577,11 +577,13 @@ TEST_F(SwapControllerTest, ADragThatStartsOnAPieceSwapsInItsMainDirection)
     }
 }
 
-// The hub listens while it is enabled: after a lock and an unlock a drag still swaps.
+// The hub listens while it is enabled: after a lock and an unlock a drag still
+// swaps; a hub that was enabled before the controller woke takes it then.
 TEST_F(SwapControllerTest, ARelockedHubStillHearsItsRecognisers)
 {
     input->Lock();
     input->Unlock();
+    input->Controller = nullptr;
     DefaultTile* a = PieceAt(3, 2);
     input->DragRecognizer->Raise(GestureOn(a, {0.0f, -20.0f}, GesturePhase::Started));
     Frames(12);
