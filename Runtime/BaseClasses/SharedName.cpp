@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/CommonStrings.h"
+#include "Runtime/Serialize/CommonStrings.h"
 
 // A heap copy is [header][characters][NUL]; header bits 0-15 are the share
 // count, bits 16-31 the memory label of the block.

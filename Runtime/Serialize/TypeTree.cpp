@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/BaseClasses/CommonStrings.h"
+#include "Runtime/Serialize/CommonStrings.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "Runtime/BaseClasses/CommonStrings.h"
+#include "Runtime/Serialize/CommonStrings.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Logging.h"
 

@@ -54,12 +54,12 @@ public:
 
     // Reads the description and makes and fills every object. False with
     // Error() naming the file, line and field when the description is refused.
-    bool Build(const std::string& descriptionPath);
+    [[nodiscard]] bool Build(const std::string& descriptionPath);
     // Writes the files into the folder: built in a fresh folder beside it,
     // which then takes its place; on failure nothing is left. Needs the
     // persistent manager. Beside the folder, in the bundle folder, goes
     // "Info.json" with the player settings' bundle version.
-    bool Write(const std::string& outputFolder);
+    [[nodiscard]] bool Write(const std::string& outputFolder);
 
     const std::vector<BuiltFile>& Files() const { return m_Files; }
     const std::string& Error() const { return m_Error; }

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "Runtime/BaseClasses/CommonStrings.h"
+#include "Runtime/Serialize/CommonStrings.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"

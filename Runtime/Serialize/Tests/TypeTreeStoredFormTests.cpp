@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/BaseClasses/CommonStrings.h"
+#include "Runtime/Serialize/CommonStrings.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeIterator.h"

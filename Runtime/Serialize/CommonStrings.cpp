@@ -1,4 +1,4 @@
-#include "Runtime/BaseClasses/CommonStrings.h"
+#include "Runtime/Serialize/CommonStrings.h"
 
 #include <cstring>
 #include <vector>

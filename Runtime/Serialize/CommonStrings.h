@@ -12,7 +12,7 @@ namespace CommonStrings
 enum Index
 {
 #define COMMON_STRING(identifier, text) k_##identifier,
-#include "Runtime/BaseClasses/CommonStrings.def"
+#include "Runtime/Serialize/CommonStrings.def"
 #undef COMMON_STRING
     kCount
 };
@@ -21,7 +21,7 @@ enum Index
 // the block's end.)
 inline constexpr char kBlock[] =
 #define COMMON_STRING(identifier, text) text "\0"
-#include "Runtime/BaseClasses/CommonStrings.def"
+#include "Runtime/Serialize/CommonStrings.def"
 #undef COMMON_STRING
     ;
 inline constexpr size_t kBlockSize = sizeof(kBlock) - 1;
