@@ -20,7 +20,6 @@
 
 namespace Game::Puzzle
 {
-using System::Collections::Generic::List;
 
 namespace
 {
