@@ -7,13 +7,16 @@
 #include "Classes/TavixAppController.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostInterface.h"
+#include "Runtime/Audio/WebCamTexture.h"
 #include "Runtime/Utilities/Assert.h"
 
 namespace
 {
 const char kSourceFile[] = "Classes/Tavix/CameraCapture.cpp";
 
-CameraFrameCapturedCall s_FrameCaptured = nullptr;
+// Frames go to the camera texture whose record came with the capture.
+CameraFrameCapturedCall s_FrameCaptured = [](uintptr_t nativeTexture, void* userData)
+{ WebCamTexture::OnFrameReady(nativeTexture, static_cast<WebCamCaptureRecord*>(userData)); };
 
 struct PresetRow
 {
@@ -264,3 +267,23 @@ bool IsCameraFrameFlipped(void* capture)
 {
     return IsCVTextureFlipped(Controller(capture)->cmVideoSampling.cvTextureCacheTexture);
 }
+
+namespace
+{
+// The camera texture's way to the capture entries above.
+[[maybe_unused]] const bool s_WebCamCallsInstalled =
+    (GetWebCamFrontEndCalls() =
+         {
+             &EnumerateCaptureDevices,
+             [](int index, int width, int height, int fps, WebCamCaptureRecord* record)
+             { return InitCameraCapture(index, width, height, fps, record); },
+             &StartCameraCapture,
+             &PauseCameraCapture,
+             &StopCameraCapture,
+             &GetCameraCaptureSize,
+             &TavixCameraCaptureReadToMemory,
+             &TavixCameraCaptureVideoRotationDeg,
+             &IsCameraFrameFlipped,
+         },
+     true);
+}  // namespace

@@ -43,7 +43,8 @@ public:
 };
 
 // Where frames go: the camera texture's entry (native texture, its record).
-// None installed: frames are sampled and go nowhere.
+// By default the camera texture of the record (WebCamTexture::OnFrameReady);
+// null: frames are sampled and go nowhere.
 using CameraFrameCapturedCall = void (*)(uintptr_t nativeTexture, void* userData);
 void SetCameraFrameCapturedCall(CameraFrameCapturedCall call);
 

@@ -12,6 +12,8 @@
 #include "Classes/Tests/DisplaySurfaceTestFixture.h"
 #include "Platform/Host/HostAssertion.h"
 #include "Platform/Host/HostInterface.h"
+#include "Runtime/Audio/WebCamTexture.h"
+#include "Runtime/BaseClasses/Object.h"
 
 namespace
 {
@@ -247,5 +249,49 @@ TEST_F(CameraCaptureTest, TheHostHasNoCamera)
                             [](void* context, const char*, int) { ++*static_cast<int*>(context); });
     EXPECT_EQ(listed, 0);
     EXPECT_EQ(InitCameraCapture(0, 640, 480, 30, &record), nullptr);
+}
+// The camera texture over the front end: played, it opens the first camera;
+// a delivered frame reaches it as a texture, and its image buffer holds the
+// frame's pixels with the last row first; stopped, it closes the capture.
+TEST_F(CameraCaptureTest, ACameraTexturePlaysTheDevicesFrames)
+{
+    SetCameraFrameCapturedCall(
+        [](uintptr_t texture, void* userData)
+        { WebCamTexture::OnFrameReady(texture, static_cast<WebCamCaptureRecord*>(userData)); });
+    auto* camera = static_cast<WebCamTexture*>(
+        CreateObjectFromClassID(ClassID(WebCamTexture), 0, kMemBaseObject, kCreateObjectDefault));
+    camera->SetRequestedWidth(640);
+    camera->SetRequestedHeight(480);
+    camera->Play();
+    ASSERT_TRUE(camera->IsCaptureStarted());
+    EXPECT_TRUE(cameras.session->running);
+    const WebCamCaptureRecord* capture = camera->GetCaptureRecord();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(capture->textureID, camera->GetTextureID());
+
+    Media::SampleBuffer frame(MakeTestFrame(4, 3, 9), Media::ZeroTime());
+    cameras.session->outputs[0]->Deliver(frame);
+    EXPECT_TRUE(capture->newFrame);
+    EXPECT_NE(capture->nativeTexture, 0u);
+    camera->Update();
+    EXPECT_TRUE(camera->IsUpdatedThisFrame());
+    EXPECT_EQ(camera->GetVideoWidth(), 4);
+    EXPECT_EQ(camera->GetVideoHeight(), 3);
+
+    const auto* bytes = reinterpret_cast<const uint8_t*>(camera->GetImageBuffer());
+    ASSERT_NE(bytes, nullptr);
+    for (int row = 0; row < 3; ++row)
+        for (int x = 0; x < 4; ++x)
+        {
+            const uint8_t* pixel = bytes + (row * 4 + x) * 4;
+            const std::vector<uint8_t> expected = {uint8_t(x * 4), uint8_t((2 - row) * 8), 9, 255};
+            EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), expected) << row << "," << x;
+        }
+    camera->Stop();
+    EXPECT_FALSE(camera->IsCaptureStarted());
+    EXPECT_TRUE(cameras.session->inputs.empty());
+    EXPECT_EQ(camera->GetImageBuffer(), nullptr);
+    DestroySingleObject(camera);
+    ForgetGLState();
 }
 }  // namespace

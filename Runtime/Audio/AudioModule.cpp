@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/BaseVideoTexture.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/BaseClasses/IAudio.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -40,11 +41,9 @@ public:
         if (SoundManager* sounds = manager->GetSoundManager())
             sounds->Update();
     }
-    // Video textures register with the module once they exist; until then
-    // there is nothing to tell.
-    void StopVideoTextures() override {}
-    void UpdateVideoTextures() override {}
-    void PauseVideoTextures() override {}
+    void StopVideoTextures() override { BaseVideoTexture::StopAll(); }
+    void UpdateVideoTextures() override { BaseVideoTexture::UpdateAll(); }
+    void PauseVideoTextures() override { BaseVideoTexture::PauseAll(); }
     void NotifyVideoTexturesA() override {}
     void NotifyVideoTexturesB() override {}
     AudioClip* CreateAudioClipFromStream(WWW* stream, bool streamed, bool compressed,
@@ -102,6 +101,12 @@ void AudioUpdateHook()
         audio->Update();
 }
 
+void VideoTexturesUpdateHook()
+{
+    if (IAudio* audio = GetIAudio())
+        audio->UpdateVideoTextures();
+}
+
 void StartAudioModule()
 {
     if (s_Module != nullptr)
@@ -111,6 +116,7 @@ void StartAudioModule()
     ModuleFrameHooks& hooks = GetModuleFrameHooks();
     hooks.AudioFixedUpdate = &AudioFixedUpdateHook;
     hooks.AudioUpdate = &AudioUpdateHook;
+    hooks.VideoTexturesUpdate = &VideoTexturesUpdateHook;
 }
 
 void StopAudioModule()
@@ -120,6 +126,7 @@ void StopAudioModule()
     ModuleFrameHooks& hooks = GetModuleFrameHooks();
     hooks.AudioFixedUpdate = nullptr;
     hooks.AudioUpdate = nullptr;
+    hooks.VideoTexturesUpdate = nullptr;
     SetIAudio(nullptr);
     TAVIX_DELETE(s_Module, kMemAudio);
     s_Module = nullptr;

@@ -10,8 +10,10 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/BaseClasses/IAudio.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Files/FileOperations.h"
@@ -225,6 +227,9 @@ void AwakeLoadedObjects(const EngineString& levelPath, AwakeFromLoadQueue& queue
 
 void CompleteSingleSceneLoad(int index, const EngineString& levelPath, AwakeFromLoadQueue& queue)
 {
+    // Video textures stop updating with the scene that played them.
+    if (IAudio* audio = GetIAudio())
+        audio->PauseVideoTextures();
     // Survivors and everything they reference are spared: each gets the
     // survivor flag for the destruction and its own flags back afterwards.
     IDCollectorFunctor::IDSet spared;

@@ -297,6 +297,8 @@ bool PlayerHandleQuit(bool forced)
     SendMessageToEveryActiveGameObject(kOnApplicationQuit, none);
     if (!forced && !input.ShouldQuit())
         return false;
+    if (IAudio* audio = GetIAudio())
+        audio->StopVideoTextures();
     for (int slot : {kNetworkManagerSlot, kMasterServerInterfaceSlot})
         if (GameManager* manager = ManagerInSlot(slot))
             manager->NetworkShutdownHook();
