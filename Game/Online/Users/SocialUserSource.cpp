@@ -19,6 +19,8 @@ const char* const kShareDoneKey = "ShareDone";
 const char* const kShareCountKey = "publish_actions";
 const char* const kShareMessageText = "Sharing the result asks for the publish permission.";
 const char* const kDefaultRequestData = "1";
+const char* const kSourceInitWarningText =
+    "Social players: the social layer is initialised already";
 }  // namespace SocialSourceTexts
 
 using namespace SocialSourceTexts;
@@ -31,8 +33,6 @@ using TavixEngine::PlayerPrefs;
 namespace
 {
 const char* const kSocialSourceInitLogText = "Social players: initialising the social layer";
-const char* const kSourceInitWarningText =
-    "Social players: the social layer is initialised already";
 const char* const kSocialSourceLoginLogText = "Social players: login";
 const char* const kSocialSourceLogoutLogText = "Social players: logout";
 const char* const kSocialNoteUserLogText = "Social players: note ";
@@ -98,7 +98,7 @@ void SocialUserSource::Initialize()
         Social->StartOnline();
         return;
     }
-    LogSocial(kSourceInitWarningText);
+    GameLog::LogWarning(String::New(kSourceInitWarningText));
     if (Stamps == nullptr)
         Stamps = New<SourceTimeStamps>();
 }

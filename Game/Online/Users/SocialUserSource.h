@@ -21,6 +21,7 @@ extern const char* const kShareDoneKey;
 extern const char* const kShareCountKey;
 extern const char* const kShareMessageText;
 extern const char* const kDefaultRequestData;
+extern const char* const kSourceInitWarningText;
 }  // namespace SocialSourceTexts
 
 // When each remote operation last ran, as file times. The second list keeps

@@ -67,6 +67,13 @@ TEST_F(UserRegistryTest, ALoadResolvesTheGeneratedLocalUserAndASecondMakesNewSou
     EXPECT_NE(registry->sources->get_Item(UserKind::Generated), generated);
     EXPECT_NE(registry->avatarCatalog, firstCopy);
     TavixEngine::Object::DestroyImmediate(firstCopy);
+    // Once the social network is up, a new social source only warns.
+    Frame();
+    firstCopy = registry->avatarCatalog;
+    TestLog::ExpectWarning(SocialSourceTexts::kSourceInitWarningText);
+    registry->Load();
+    EXPECT_TRUE(registry->get_IsLoaded());
+    TavixEngine::Object::DestroyImmediate(firstCopy);
 }
 
 TEST_F(UserRegistryTest, WithoutAnAvatarCatalogueTheLoadFailsAndWithAnEmptyOneNoAvatarIsTaken)
