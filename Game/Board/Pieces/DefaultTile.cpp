@@ -548,6 +548,17 @@ void DefaultTile::PlaySound(TavixEngine::AudioClip* clip)
     BoardSounds::Play(clip);
 }
 
+void DefaultTile::OnNeighbourMatch(TileGroupAction*,
+                                   System::Collections::Generic::List<DefaultTile*>* group)
+{
+    if (!ReactsToNearbyMatch)
+        return;
+    if (SameKindOnly && (group == nullptr || group->get_Count() == 0 || !Live(group->get_Item(0)) ||
+                         group->get_Item(0)->get_Kind() != get_Kind()))
+        return;
+    Clear(true, 0.0f);
+}
+
 void DefaultTile::NotifyChanged()
 {
     Raise(Changed, this);
@@ -1070,6 +1081,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Field("Raised", &T::Raised, kScriptingFieldPrivate);
     b.Field("ScratchRef", &T::ScratchRef, kScriptingFieldPrivate);
     b.Field("ScratchCount", &T::ScratchCount, kScriptingFieldPrivate);
+    b.Field("ReactsToNearbyMatch", &T::ReactsToNearbyMatch);
+    b.Field("SameKindOnly", &T::SameKindOnly);
     b.StaticField("WasReset", &T::WasReset, kScriptingFieldPrivate);
     b.StaticField("Changed", &T::Changed, kScriptingFieldPrivate);
     b.StaticField("MarkerShown", &T::MarkerShown, kScriptingFieldPrivate);

@@ -107,11 +107,10 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // Nothing for a piece that is not clearable (unless forced) or already
     // removed; otherwise Remove and, when the piece left, its clear effect.
     virtual void Clear(bool force, float delay);
-    // A matched group next to the piece's cell.
+    // A matched group next to the piece's cell: a piece that reacts to nearby
+    // matches (with SameKindOnly, only to a group of its own kind) is cleared.
     virtual void OnNeighbourMatch(TileGroupAction*,
-                                  System::Collections::Generic::List<DefaultTile*>*)
-    {
-    }
+                                  System::Collections::Generic::List<DefaultTile*>* group);
     // Starts the piece's fall into its cell: the movement routine, when it is on.
     virtual void StartFall() { RefreshMoveRoutine(); }
 
@@ -447,6 +446,9 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // Kept for piece kinds; cleared by ResetTile.
     System::Object* ScratchRef;
     int32_t ScratchCount;
+    // Cleared by a match next to its cell; with SameKindOnly only by one of its kind.
+    bool ReactsToNearbyMatch;
+    bool SameKindOnly;
 
     static TileHandler* WasReset;
     static TileHandler* Changed;

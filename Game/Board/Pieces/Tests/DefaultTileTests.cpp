@@ -74,6 +74,42 @@ TEST_F(DefaultTileTest, FreezingAndDisablingStopAPiecesPlay)
     }
 }
 
+// A piece that reacts to nearby matches is cleared by one (with SameKindOnly
+// only by a group whose first piece has its kind); others ignore them.
+TEST_F(DefaultTileTest, ANearbyMatchClearsOnlyAPieceThatReactsToIt)
+{
+    struct Case
+    {
+        bool reacts, sameKindOnly;
+        TileKind groupKind;
+        bool emptyGroup;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {false, false, TileKind::Red, false, false}, {true, false, TileKind::Blue, false, true},
+        {true, true, TileKind::Blue, false, false},  {true, true, TileKind::Red, false, true},
+        {true, true, TileKind::Red, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        auto* tile = AddNew<PlainTile>("Tile");
+        tile->set_Kind(TileKind::Red);
+        tile->ReactsToNearbyMatch = c.reacts;
+        tile->SameKindOnly = c.sameKindOnly;
+        auto* group = New<System::Collections::Generic::List<DefaultTile*>>();
+        if (!c.emptyGroup)
+        {
+            auto* member = AddNew<PlainTile>("Member");
+            member->set_Kind(c.groupKind);
+            group->Add(member);
+        }
+        tile->OnNeighbourMatch(nullptr, group);
+        EXPECT_EQ(tile->get_Removed(), c.cleared)
+            << c.reacts << c.sameKindOnly << static_cast<int>(c.groupKind) << c.emptyGroup;
+        Counter()->Reset();
+    }
+}
+
 // ResetTile starts a placed piece afresh: placed, counters cleared, WasReset,
 // the scratch state cleared and the clear effect taken from its template.
 TEST_F(DefaultTileTest, ResetStartsAPlacedPieceAfresh)
