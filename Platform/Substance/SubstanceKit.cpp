@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "Platform/Substance/SubstanceLinkedGraph.h"
@@ -28,6 +30,7 @@ struct SubstanceContext
 namespace
 {
 std::atomic<uint64_t> s_ComputedOutputs{0};
+std::atomic<int64_t> s_DelayMicroseconds{0};
 
 struct InputState
 {
@@ -558,6 +561,11 @@ uint32_t substanceHandleSetHardwareResources(SubstanceHandle* handle, uint32_t,
     return kSubstanceOK;
 }
 
+void substanceSetComputationDelay(double seconds)
+{
+    s_DelayMicroseconds.store(int64_t(seconds * 1e6));
+}
+
 uint64_t substanceGetComputedOutputCount()
 {
     return s_ComputedOutputs.load();
@@ -698,6 +706,8 @@ uint32_t substanceHandleStart(SubstanceHandle* handle, uint32_t)
             break;  // no more to be had: compute anyway
     }
 
+    if (const int64_t delay = s_DelayMicroseconds.load(); delay > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
     RequestImages(*handle, outputs);
     for (const SubstanceLinkedOutput* output : outputs)
     {

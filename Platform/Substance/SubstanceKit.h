@@ -192,6 +192,8 @@ uint32_t substanceHandleFlush(SubstanceHandle* handle);
 uint64_t substanceHandleGetMemoryBudget(const SubstanceHandle* handle);
 // Outputs the kit computed in this process, on every thread.
 uint64_t substanceGetComputedOutputCount();
+// Tests: each computation first sleeps this long (0: not at all).
+void substanceSetComputationDelay(double seconds);
 
 // The linker.
 uint32_t substanceLinkerContextInit(SubstanceLinkerContext** context, uint32_t version,

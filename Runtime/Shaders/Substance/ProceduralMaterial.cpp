@@ -132,12 +132,13 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
     transfer.Align();
 
     transfer.Transfer(m_Textures, "m_Textures");
-    transfer.Transfer(m_Flags, "m_Flags");
+    uint32_t flags = m_Flags.load();
+    transfer.Transfer(flags, "m_Flags");
     if constexpr (TransferFunction::IsReading())
     {
         // The legacy loading bit became the loading behaviour.
-        m_LoadingBehavior = int32_t(m_Flags & kFlagLegacyLoading);
-        m_Flags &= ~uint32_t(kFlagLegacyLoading);
+        m_LoadingBehavior = int32_t(flags & kFlagLegacyLoading);
+        m_Flags.store(flags & ~uint32_t(kFlagLegacyLoading));
     }
     transfer.Transfer(m_LoadingBehavior, "m_LoadingBehavior");
     transfer.Transfer(m_SubstancePackage, "m_SubstancePackage");
@@ -257,8 +258,8 @@ ProceduralMaterial* ProceduralMaterial::Clone(const ProceduralMaterial& source)
     clone->m_AnimationUpdateRate = source.m_AnimationUpdateRate;
     clone->m_Inputs = source.m_Inputs;
     clone->m_LoadingBehavior = source.m_LoadingBehavior;
-    clone->m_Flags = (source.m_Flags & ~uint32_t(kFlagFixedSpecialInputs)) |
-                     kFlagKeepLinkedDataInPackage | kFlagNeedsOwnTextures;
+    clone->m_Flags.store((source.m_Flags.load() & ~uint32_t(kFlagFixedSpecialInputs)) |
+                         kFlagKeepLinkedDataInPackage | kFlagNeedsOwnTextures);
     clone->ResolveTextures();
     return clone;
 }
@@ -285,23 +286,19 @@ void ProceduralMaterial::CreateOwnOutputTextures()
 
 void ProceduralMaterial::ReleaseLinkedData()
 {
-    if (m_LinkedData != nullptr)
+    if (SubstanceLinkedData* linked = m_LinkedData.exchange(nullptr))
     {
-        if (m_LinkedData->count <= 1)
+        // The last user frees it.
+        if (linked->count.fetch_sub(1) <= 1)
         {
-            if (m_LinkedData->releaseHandle != nullptr && m_LinkedData->handle != nullptr)
-                m_LinkedData->releaseHandle(m_LinkedData->handle);
+            if (linked->releaseHandle != nullptr && linked->handle != nullptr)
+                linked->releaseHandle(linked->handle);
             // A package's kept copy stays with the package.
-            if (m_LinkedData->ownsData && m_LinkedData->data != nullptr)
-                FreeWithLabel(m_LinkedData->data, kMemSubstance);
-            FreeWithLabel(m_LinkedData, kMemSubstance);
-        }
-        else
-        {
-            --m_LinkedData->count;
+            if (linked->ownsData && linked->data != nullptr)
+                FreeWithLabel(linked->data, kMemSubstance);
+            FreeWithLabel(linked, kMemSubstance);
         }
     }
-    m_LinkedData = nullptr;
     MarkEveryInput(SubstanceInput::kMustPush);
 }
 

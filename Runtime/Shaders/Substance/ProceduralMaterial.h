@@ -103,7 +103,7 @@ struct SubstanceLinkedData
     void* handle = nullptr;
     // Releases the handle; set by whoever made it.
     void (*releaseHandle)(void* handle) = nullptr;
-    int32_t count = 0;
+    std::atomic<int32_t> count{0};  // released on either thread
     // False when the data is a package's kept copy.
     bool ownsData = true;
 };
@@ -187,8 +187,13 @@ public:
     // A fixed special input changed: the worker links the material again.
     bool TakeRelinkRequest() { return m_NeedsRelink.exchange(false); }
 
-    uint32_t GetSubstanceFlags() const { return m_Flags; }
-    void SetSubstanceFlags(uint32_t flags) { m_Flags = flags; }
+    // The flags and the linked data are read on both threads while the
+    // worker links: each is one atomic word, and bits change by atomic or
+    // and and.
+    uint32_t GetSubstanceFlags() const { return m_Flags.load(); }
+    void SetSubstanceFlags(uint32_t flags) { m_Flags.store(flags); }
+    void AddSubstanceFlags(uint32_t bits) { m_Flags.fetch_or(bits); }
+    void ClearSubstanceFlags(uint32_t bits) { m_Flags.fetch_and(~bits); }
     bool IsBroken() const { return (m_Flags & kFlagBroken) != 0; }
     bool IsReadable() const { return (m_Flags & kFlagReadable) != 0; }
     bool IsRemoved() const { return (m_Flags & kFlagRemoved) != 0; }
@@ -213,8 +218,8 @@ public:
     const std::vector<ProceduralTexture*>& GetOutputTextures() const { return m_OutputTextures; }
     std::vector<SubstanceInput>& GetInputs() { return m_Inputs; }
     const std::vector<SubstanceTextureInput*>& GetTextureInputs() const { return m_TextureInputs; }
-    SubstanceLinkedData* GetLinkedData() const { return m_LinkedData; }
-    void SetLinkedData(SubstanceLinkedData* linked) { m_LinkedData = linked; }
+    SubstanceLinkedData* GetLinkedData() const { return m_LinkedData.load(); }
+    void SetLinkedData(SubstanceLinkedData* linked) { m_LinkedData.store(linked); }
 
 protected:
     ~ProceduralMaterial() override;
@@ -228,7 +233,7 @@ private:
     int32_t m_IdleBudgetLevel = 4;
     PPtr<SubstanceArchive> m_SubstancePackage;
     SubstanceArchive* m_Package = nullptr;
-    SubstanceLinkedData* m_LinkedData = nullptr;
+    std::atomic<SubstanceLinkedData*> m_LinkedData{nullptr};
     std::string m_PrototypeName;
     int32_t m_Width = 9;
     int32_t m_Height = 9;
@@ -240,7 +245,7 @@ private:
     std::vector<SubstanceTextureInput*> m_TextureInputs;
     int32_t m_AnimationUpdateRate = 42;
     float m_LastTime = 0;
-    uint32_t m_Flags = 0;
+    std::atomic<uint32_t> m_Flags{0};
     int32_t m_LoadingBehavior = kLoadAtStart;
     int32_t m_Batch = 0;
     std::atomic<bool> m_NeedsRelink{false};

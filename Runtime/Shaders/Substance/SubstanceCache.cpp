@@ -194,7 +194,6 @@ void StoreOutputs(ProceduralMaterial& material, const Outputs& outputs,
     }
     WriteList(folder, list);
     if (!list.empty())
-        material.SetSubstanceFlags(material.GetSubstanceFlags() |
-                                   ProceduralMaterial::kFlagOutputsStored);
+        material.AddSubstanceFlags(ProceduralMaterial::kFlagOutputsStored);
 }
 }  // namespace SubstanceCache

@@ -23,7 +23,7 @@ bool IsFixedSpecialInput(const ProceduralMaterial& material, const SubstanceInpu
 
 void MarkBroken(ProceduralMaterial& material)
 {
-    material.SetSubstanceFlags(material.GetSubstanceFlags() | ProceduralMaterial::kFlagBroken);
+    material.AddSubstanceFlags(ProceduralMaterial::kFlagBroken);
 }
 
 void ReleaseKitHandle(void* handle)

@@ -225,8 +225,7 @@ void SubstanceSystem::ProcessNextJob()
         if (material->GetLinkedData() != nullptr)
             ReleaseTextureInputsOfHandle(
                 static_cast<SubstanceHandle*>(material->GetLinkedData()->handle));
-        material->SetSubstanceFlags(material->GetSubstanceFlags() &
-                                    ~uint32_t(ProceduralMaterial::kFlagLastOfBatch));
+        material->ClearSubstanceFlags(ProceduralMaterial::kFlagLastOfBatch);
     }
     if (produced)
     {
@@ -269,7 +268,7 @@ void SubstanceSystem::LinkPendingMaterials()
                           m_LinkQueue.end());
     }
     ProceduralMaterial* last = batch.back();
-    last->SetSubstanceFlags(last->GetSubstanceFlags() | ProceduralMaterial::kFlagLastOfBatch);
+    last->AddSubstanceFlags(ProceduralMaterial::kFlagLastOfBatch);
 }
 
 void SubstanceSystem::Update(bool discardQueued)
@@ -435,8 +434,7 @@ void SubstanceSystem::QueueRebuild(ProceduralMaterial* material)
     {
         if (material->GetLoadingBehavior() == ProceduralMaterial::kLoadOnRequest ||
             material->GetLoadingBehavior() == ProceduralMaterial::kLoadOnRequestCached)
-            material->SetSubstanceFlags(material->GetSubstanceFlags() |
-                                        ProceduralMaterial::kFlagGenerateOnceLinked);
+            material->AddSubstanceFlags(ProceduralMaterial::kFlagGenerateOnceLinked);
         QueueLink(material);
         return;
     }
@@ -560,7 +558,7 @@ void SubstanceSystem::RemoveMaterial(ProceduralMaterial* material)
         return;
     RemoveMatching([material](const ProceduralMaterial* other) { return other == material; },
                    material, nullptr);
-    material->SetSubstanceFlags(material->GetSubstanceFlags() | ProceduralMaterial::kFlagRemoved);
+    material->AddSubstanceFlags(ProceduralMaterial::kFlagRemoved);
 }
 
 void SubstanceSystem::RemoveMaterialOfTexture(ProceduralTexture* texture)
@@ -713,6 +711,12 @@ size_t SubstanceSystem::GetQueuedJobCount()
 {
     Mutex::AutoLock queued(m_QueuedMutex);
     return m_QueuedJobs.size();
+}
+
+bool SubstanceSystem::IsComputing(const ProceduralMaterial* material)
+{
+    Mutex::AutoLock current(m_CurrentJobMutex);
+    return m_CurrentJob != nullptr && m_CurrentJob->material == material;
 }
 
 size_t SubstanceSystem::GetPendingJobCount()

@@ -85,6 +85,8 @@ public:
     size_t GetFinishedJobCount();
     size_t GetQueuedJobCount();
     size_t GetPendingJobCount();
+    // Whether the worker is computing a job of the material.
+    bool IsComputing(const ProceduralMaterial* material);
     // Tests hand finished jobs in directly.
     void AddFinishedJobForTests(SubstanceJob* job);
 

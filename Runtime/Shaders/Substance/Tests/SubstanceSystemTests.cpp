@@ -131,7 +131,7 @@ TEST_F(SubstanceSystemTest, ALoadedMaterialIsLinkedComputedAndUploaded)
     Settle();
     ASSERT_FALSE(material->IsBroken());
     ASSERT_NE(material->GetLinkedData(), nullptr);
-    EXPECT_EQ(material->GetLinkedData()->count, 1);
+    EXPECT_EQ(material->GetLinkedData()->count.load(), 1);
     for (ProceduralTexture* texture : material->GetOutputTextures())
     {
         EXPECT_EQ(texture->GetState(), ProceduralTexture::kStateOutput);
@@ -202,7 +202,7 @@ TEST_F(SubstanceSystemTest, TwoMaterialsOfOnePrototypeShareOneLinkAndTheRenamedU
     PackSubstances({first, second});
     ASSERT_NE(first->GetLinkedData(), nullptr);
     EXPECT_EQ(first->GetLinkedData(), second->GetLinkedData());
-    EXPECT_EQ(first->GetLinkedData()->count, 2);
+    EXPECT_EQ(first->GetLinkedData()->count.load(), 2);
     // The second push renamed the prototype's inputs and outputs: the second
     // material's inputs have other kit indices and its textures other outputs.
     EXPECT_NE(first->GetInputs()[1].internalIndex, second->GetInputs()[1].internalIndex);
@@ -211,7 +211,7 @@ TEST_F(SubstanceSystemTest, TwoMaterialsOfOnePrototypeShareOneLinkAndTheRenamedU
               second->GetOutputTextures()[0]->GetAssemblyUID());
     EXPECT_FALSE(m_Package->IsPushed()) << "the link state is reset";
     second->ReleaseLinkedData();
-    EXPECT_EQ(first->GetLinkedData()->count, 1);
+    EXPECT_EQ(first->GetLinkedData()->count.load(), 1);
 }
 
 TEST_F(SubstanceSystemTest, WhatBreaksOneMaterialOfABatchLinksTheOthers)
@@ -455,5 +455,24 @@ TEST_F(SubstanceSystemTest, OneChannelImageInputsAverageTheColours)
     ApplyTextureInput(material, 8, &request);
     material->FreeTextureInputImages();
     EXPECT_EQ(material->GetTextureInputs()[0]->image, nullptr);
+}
+TEST_F(SubstanceSystemTest, DestroyingAMaterialWaitsForTheComputationOfItsHandle)
+{
+    ProceduralMaterial* material = NewMaterial(ProceduralMaterial::kLoadOnRequest, false);
+    PackSubstances({material});
+    ASSERT_NE(material->GetLinkedData(), nullptr);
+    SubstanceSystem& system = GetSubstanceSystem();
+    substanceSetComputationDelay(0.05);
+    const uint64_t before = substanceGetComputedOutputCount();
+    material->RebuildTextures();
+    system.Update(false);  // wakes the worker
+    while (!system.IsComputing(material))
+        Thread::Sleep(0.0005);
+    // The worker sleeps in the kit: the removal waits until it is done.
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), material));
+    DestroySingleObject(material);
+    EXPECT_EQ(substanceGetComputedOutputCount(), before + 2) << "the computation ended first";
+    EXPECT_EQ(system.GetFinishedJobCount(), 0u) << "and its job went with the material";
+    substanceSetComputationDelay(0);
 }
 }  // namespace
