@@ -1,9 +1,11 @@
 #include "Game/Samples/SceneScripts.h"
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "Game/Board/Controller/SceneLoader.h"
+#include "Game/Services/SceneTransitionManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Debug.h"
@@ -50,7 +52,84 @@ void LoaderWatch::Update()
         std::to_string(loader->CurrentLevel) + " target " + std::to_string(loader->TargetLevel);
     TavixEngine::Debug::Log(System::String::New(line.c_str()));
 }
+
+namespace
+{
+void SayTransition(const char* what, int32_t scene)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "Transition %d %s %d at %.2f",
+                  TavixEngine::Time::get_frameCount(), what, scene,
+                  double(TavixEngine::Time::get_time()));
+    TavixEngine::Debug::Log(System::String::New(line));
+}
+}  // namespace
+
+void TransitionWatch::Awake()
+{
+    using Game::Puzzle::CountHandler;
+    using Game::Puzzle::SceneTransitionManager;
+    Object::DontDestroyOnLoad(get_gameObject());
+    SceneTransitionManager::LevelLoaded =
+        CountHandler::Combine(SceneTransitionManager::LevelLoaded,
+                              CountHandler::Bind<&TransitionWatch::OnLevelLoaded>(this));
+    SceneTransitionManager::add_TransitionFinished(
+        CountHandler::Bind<&TransitionWatch::OnFinished>(this));
+}
+
+void TransitionWatch::OnDestroy()
+{
+    using Game::Puzzle::CountHandler;
+    using Game::Puzzle::SceneTransitionManager;
+    SceneTransitionManager::LevelLoaded =
+        CountHandler::Remove(SceneTransitionManager::LevelLoaded,
+                             CountHandler::Bind<&TransitionWatch::OnLevelLoaded>(this));
+    SceneTransitionManager::remove_TransitionFinished(
+        CountHandler::Bind<&TransitionWatch::OnFinished>(this));
+}
+
+void TransitionWatch::Update()
+{
+    Game::Puzzle::SceneTransitionManager* manager =
+        Game::Puzzle::SceneTransitionManager::get_Instance();
+    const int32_t frame = TavixEngine::Time::get_frameCount();
+    if (frame == shownFrame)
+        manager->LoadLevel(manager->CurrentLevel, false);
+    if (frame == changeFrame)
+        manager->LoadLevel(changeScene, false);
+    if (frame == secondFrame)
+        manager->LoadLevel(secondScene, false);
+    if (frame == forceFrame)
+        manager->LoadLevel(manager->CurrentLevel, true);
+}
+
+void TransitionWatch::OnLevelLoaded(int32_t scene)
+{
+    SayTransition("loaded", scene);
+}
+
+void TransitionWatch::OnFinished(int32_t scene)
+{
+    SayTransition("finished", scene);
+}
 }  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TransitionWatch, "Game.Samples", "Game.Samples",
+                             "TransitionWatch")
+{
+    using T = Game::Samples::TransitionWatch;
+    b.Field("shownFrame", &T::shownFrame);
+    b.Field("changeFrame", &T::changeFrame);
+    b.Field("changeScene", &T::changeScene);
+    b.Field("secondFrame", &T::secondFrame);
+    b.Field("secondScene", &T::secondScene);
+    b.Field("forceFrame", &T::forceFrame);
+    b.Method("Awake", &T::Awake);
+    b.Method("OnDestroy", &T::OnDestroy);
+    b.Method("Update", &T::Update);
+    b.Method("OnLevelLoaded", &T::OnLevelLoaded);
+    b.Method("OnFinished", &T::OnFinished);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LoaderWatch, "Game.Samples", "Game.Samples",
                              "LoaderWatch")

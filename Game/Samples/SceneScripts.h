@@ -25,4 +25,26 @@ class LoaderWatch : public TavixEngine::MonoBehaviour
     bool secondAsked;
     int32_t lastState;
 };
+
+// Asks the scene transition manager for scenes in given frames: the shown
+// scene, then a change and, during it, another target, then a forced reload;
+// logs "Transition F loaded N at T" and "Transition F finished N at T" (F the
+// frame, N the scene, T the game time).
+class TransitionWatch : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TransitionWatch, TavixEngine::MonoBehaviour)
+
+    void Awake();
+    void OnDestroy();
+    void Update();
+    void OnLevelLoaded(int32_t scene);
+    void OnFinished(int32_t scene);
+
+    int32_t shownFrame;   // asks for the shown scene
+    int32_t changeFrame;  // asks for changeScene
+    int32_t changeScene;
+    int32_t secondFrame;  // asks for secondScene, during the change
+    int32_t secondScene;
+    int32_t forceFrame;  // reloads the shown scene by force
+};
 }  // namespace Game::Samples

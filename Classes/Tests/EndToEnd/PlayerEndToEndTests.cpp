@@ -317,6 +317,17 @@ protected:
         return bundle;
     }
 
+    // The scene change sample built and played headless, without drawing, for the frames.
+    PlayerRun PlayScenesSample(int frames)
+    {
+        const fs::path yaml = m_Folder / "scenes.yaml";
+        WriteText(yaml, SampleDescription(TAVIX_SCENES_SAMPLE));
+        const fs::path bundle = m_Folder / "Scenes";
+        PlayerRun built = Build(yaml, bundle / "Data");
+        EXPECT_EQ(built.exitCode, 0) << built.Tail();
+        return Play(bundle, "--headless --gl none --frames " + std::to_string(frames));
+    }
+
     static PlayerRun Build(const fs::path& description, const fs::path& data)
     {
         return RunCommand(Quoted(TAVIX_DATA_BUILDER) + " " + Quoted(description.string()) + " " +
@@ -1902,18 +1913,49 @@ TEST_F(PlayerEndToEnd, TouchesOnTheGUISamplesControlsReachItsScript)
     EXPECT_LE(PixelsDifferingFromReviewed(shot, reviewed / "frame.png"), 100u);
 }
 
+// The scene transition manager of the scene change sample, one step each
+// 0.3 s: a request for the shown scene does nothing; a change asked for
+// during another one loads only the later target, announced once (one tick
+// loop carries the change); LevelLoaded comes one tick before
+// TransitionFinished; a forced request reloads the shown scene. Of the three
+// effects only the first is in the data: the missing one is reported and the
+// change goes on without it.
+TEST_F(PlayerEndToEnd, TheSceneTransitionManagerAnnouncesEachChangeOnceATickApart)
+{
+    PlayerRun run = PlayScenesSample(330);
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(run.Starting({"SceneTransitionManager: "}),
+              (std::vector<std::string>{
+                  "SceneTransitionManager: no transition effect at Transitions/Wipe"}));
+    // "Transition F what N at T".
+    std::vector<std::string> said;
+    std::vector<double> times;
+    for (const std::string& line : run.Starting({"Transition "}))
+    {
+        std::istringstream in(line);
+        std::string word, what, at;
+        int frame = 0, scene = 0;
+        double time = 0.0;
+        in >> word >> frame >> what >> scene >> at >> time;
+        said.push_back(what + " " + std::to_string(scene));
+        times.push_back(time);
+    }
+    ASSERT_EQ(said, (std::vector<std::string>{"loaded 1", "finished 1", "loaded 1", "finished 1"}))
+        << run.Tail();
+    for (size_t i = 0; i < 4; i += 2)
+    {
+        EXPECT_GE(times[i + 1] - times[i], 0.29) << i;
+        EXPECT_LT(times[i + 1] - times[i], 0.45) << i;
+    }
+}
+
 // The scene loader of the scene change sample, one step a frame: asked for
 // scene 1 in frame 10 and for scene 2 while that load runs, it loads scene 1
 // (collect, load, unload, collect again: at least seven frames), and from its
 // next idle frame scene 2, which the request during the load left as the target.
 TEST_F(PlayerEndToEnd, TheSceneLoaderLoadsATargetAskedForDuringALoadAfterIt)
 {
-    const fs::path yaml = m_Folder / "scenes.yaml";
-    WriteText(yaml, SampleDescription(TAVIX_SCENES_SAMPLE));
-    const fs::path bundle = m_Folder / "Scenes";
-    PlayerRun built = Build(yaml, bundle / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    PlayerRun run = Play(bundle, "--headless --gl none --frames 40");
+    PlayerRun run = PlayScenesSample(40);
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     // "Loader F S scene L current C target T": the steps without their frames.
     std::vector<std::string> steps;

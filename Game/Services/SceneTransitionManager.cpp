@@ -1,0 +1,378 @@
+#include "Game/Services/SceneTransitionManager.h"
+
+#include <string>
+
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Services/ProgressManager.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/Kits/Localisation/LanguageManager.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/AsyncOperation.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Random.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Puzzle
+{
+const char* const kTransitionResourcePrefix = "Transitions/";
+const char* const kTransitionEffectNames[3] = {"Fade", "Wipe", "Curtain"};
+const char* const kTransitionLoadedLogText = "SceneTransition: loaded";
+const char* const kTransitionLoadingLogText = "SceneTransition: loading";
+const char* const kTransitionEffectMissingError =
+    "SceneTransitionManager: no transition effect at ";
+
+const char* const TransitionEffect::kOpenTrigger = "Open";
+const char* const TransitionEffect::kCloseTrigger = "Close";
+
+using System::String;
+using TavixEngine::Object;
+
+CountHandler* SceneTransitionManager::LevelLoaded = nullptr;
+CountHandler* SceneTransitionManager::TransitionFinished = nullptr;
+
+// TransitionEffect
+
+TavixEngine::Animator* TransitionEffect::GetAnimator()
+{
+    if (!Object::op_Implicit(EffectAnimator))
+        EffectAnimator = GetComponentInChildren<TavixEngine::Animator>();
+    return Object::op_Implicit(EffectAnimator) ? EffectAnimator : nullptr;
+}
+
+void TransitionEffect::Show()
+{
+    get_gameObject()->SetActive(true);
+    if (TavixEngine::Animator* animator = GetAnimator())
+    {
+        animator->set_enabled(true);
+        animator->SetTrigger(String::New(kOpenTrigger));
+    }
+}
+
+void TransitionEffect::SetProgress(float progress)
+{
+    GameLog::Log(("TransitionEffect: progress " + std::to_string(progress)).c_str());
+}
+
+void TransitionEffect::Hide()
+{
+    TavixEngine::Animator* animator = GetAnimator();
+    if (animator == nullptr)
+    {
+        get_gameObject()->SetActive(false);
+        return;
+    }
+    animator->SetTrigger(String::New(kCloseTrigger));
+}
+
+void TransitionEffect::OnOpened()
+{
+    if (Completed != nullptr)
+        Completed->Invoke(this);
+}
+
+void TransitionEffect::OnClosed()
+{
+    if (TavixEngine::Animator* animator = GetAnimator())
+        animator->set_enabled(false);
+    get_gameObject()->SetActive(false);
+}
+
+// SceneTransitionManager
+
+void SceneTransitionManager::ctor()
+{
+    effectNames = System::ArrayOf<String*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*effectNames)[i] = String::New(kTransitionEffectNames[i]);
+    CurrentLevel = -1;
+}
+
+void SceneTransitionManager::Awake()
+{
+    Object::DontDestroyOnLoad(get_gameObject());
+    stateSteps = System::ArrayOf<TransitionStep*>::New(kStateCount);
+    TransitionStep** steps = stateSteps->Data();
+    using M = SceneTransitionManager;
+    steps[int32_t(TransitionState::Begin)] = TransitionStep::Bind<&M::Begin>(this);
+    steps[int32_t(TransitionState::ShowEffect)] = TransitionStep::Bind<&M::ShowEffect>(this);
+    steps[int32_t(TransitionState::Loading)] = TransitionStep::Bind<&M::Loading>(this);
+    steps[int32_t(TransitionState::Unloading)] = TransitionStep::Bind<&M::Unloading>(this);
+    steps[int32_t(TransitionState::Loaded)] = TransitionStep::Bind<&M::Loaded>(this);
+    steps[int32_t(TransitionState::Finish)] = TransitionStep::Bind<&M::Finish>(this);
+    steps[int32_t(TransitionState::End)] = TransitionStep::Bind<&M::End>(this);
+    CurrentLevel = TargetLevel = TavixEngine::Application::get_loadedLevel();
+    state = TransitionState::Finish;
+    CreateEffects();
+}
+
+void SceneTransitionManager::CreateEffects()
+{
+    effects = System::ArrayOf<TransitionEffect*>::New(effectNames->get_Length());
+    for (int32_t i = 0; i < effectNames->get_Length(); ++i)
+    {
+        const std::string path =
+            std::string(kTransitionResourcePrefix) + (*effectNames)[i]->ToUTF8();
+        auto* prefab =
+            As<TavixEngine::GameObject>(TavixEngine::Resources::Load(String::New(path.c_str())));
+        TransitionEffect* effect =
+            Object::op_Implicit(prefab) ? prefab->GetComponent<TransitionEffect>() : nullptr;
+        if (!Object::op_Implicit(effect))
+        {
+            TavixEngine::Debug::LogError(
+                String::New((kTransitionEffectMissingError + path).c_str()));
+            return;
+        }
+        TransitionEffect* made = Object::Instantiate(effect);
+        made->get_transform()->SetParent(get_transform(), false);
+        made->get_gameObject()->SetActive(false);
+        (*effects)[i] = made;
+    }
+}
+
+void SceneTransitionManager::OnDestroy()
+{
+    busy = false;
+    for (int32_t i = 0; stateSteps != nullptr && i < stateSteps->get_Length(); ++i)
+        (*stateSteps)[i] = nullptr;
+    stateSteps = nullptr;
+    SingletonBehaviour<SceneTransitionManager>::OnDestroy();
+}
+
+void SceneTransitionManager::LoadLevel(int32_t index, bool force)
+{
+    if (CurrentLevel == index && !force)
+        return;
+    StartChange(index);
+}
+
+void SceneTransitionManager::RestartLevel()
+{
+    if (CurrentLevel < 0)
+        CurrentLevel = TavixEngine::Application::get_loadedLevel();
+    StartChange(CurrentLevel);
+}
+
+void SceneTransitionManager::StartChange(int32_t index)
+{
+    state = TransitionState::Begin;
+    busy = true;
+    TargetLevel = index;
+    // A request during a change restarts it; the loop that runs carries it.
+    if (!routineRunning)
+    {
+        routineRunning = true;
+        StartCoroutine(TransitionRoutine());
+    }
+}
+
+void SceneTransitionManager::Begin()
+{
+    ScriptRuntimeCollect();
+    effectShown = false;
+    state = TransitionState::ShowEffect;
+}
+
+void SceneTransitionManager::ShowEffect()
+{
+    // One effect a change: later ticks wait for its completion.
+    if (effectShown)
+        return;
+    effectShown = true;
+    const int32_t count = effects != nullptr ? effects->get_Length() : 0;
+    currentEffect = count > 0 ? (*effects)[TavixEngine::Random::Range(0, count)] : nullptr;
+    if (!Object::op_Implicit(currentEffect))
+    {
+        currentEffect = nullptr;
+        StartLoading(nullptr);
+        return;
+    }
+    currentEffect->Show();
+    if (currentEffect->GetAnimator() != nullptr)
+    {
+        currentEffect->Completed =
+            EffectCallback::Bind<&SceneTransitionManager::StartLoading>(this);
+        return;
+    }
+    StartLoading(nullptr);
+}
+
+void SceneTransitionManager::StartLoading(TransitionEffect*)
+{
+    loadOperation = TavixEngine::Application::LoadLevelAsync(TargetLevel);
+    state = TransitionState::Loading;
+}
+
+void SceneTransitionManager::Loading()
+{
+    if (loadOperation == nullptr || loadOperation->get_isDone())
+    {
+        GameLog::Log(kTransitionLoadedLogText);
+        state = TransitionState::Unloading;
+        return;
+    }
+    if (Object::op_Implicit(currentEffect))
+        currentEffect->SetProgress(loadOperation->get_progress());
+    GameLog::Log(kTransitionLoadingLogText);
+}
+
+void SceneTransitionManager::Unloading()
+{
+    if (unloadOperation == nullptr)
+    {
+        unloadOperation = TavixEngine::Resources::UnloadUnusedAssets();
+        return;
+    }
+    if (unloadOperation->get_isDone())
+    {
+        unloadOperation = nullptr;
+        state = TransitionState::Loaded;
+    }
+}
+
+void SceneTransitionManager::Loaded()
+{
+    state = TransitionState::Finish;
+    CurrentLevel = TargetLevel;
+    if (LevelLoaded != nullptr)
+        LevelLoaded->Invoke(CurrentLevel);
+}
+
+void SceneTransitionManager::Finish()
+{
+    if (Object::op_Implicit(currentEffect))
+        currentEffect->Hide();
+    ScriptRuntimeCollect();
+    if (TransitionFinished != nullptr)
+        TransitionFinished->Invoke(CurrentLevel);
+    state = TransitionState::End;
+}
+
+void SceneTransitionManager::End()
+{
+    if (CurrentLevel != TargetLevel)
+        state = TransitionState::Begin;
+    if (ProgressManager* progress = ProgressManager::get_Instance())
+        if (PlayerSettingsRecord* settings = progress->GetSaveRecord()->get_Settings())
+            Tavix::Localisation::LanguageManager::get_Instance()->ChangeLanguage(settings->Text);
+    busy = false;
+}
+
+System::Collections::IEnumerator* SceneTransitionManager::TransitionRoutine()
+{
+    return New<TransitionTicks>(this);
+}
+
+void SceneTransitionManager::add_TransitionFinished(CountHandler* handler)
+{
+    TransitionFinished = CountHandler::Combine(TransitionFinished, handler);
+}
+
+void SceneTransitionManager::remove_TransitionFinished(CountHandler* handler)
+{
+    TransitionFinished = CountHandler::Remove(TransitionFinished, handler);
+}
+
+bool TransitionTicks::MoveNext()
+{
+    if (ending)
+    {
+        manager->routineRunning = false;
+        return false;
+    }
+    if (!manager->busy)
+    {
+        ending = true;
+        current = nullptr;
+        return true;
+    }
+    const int32_t index = int32_t(manager->state);
+    if (manager->stateSteps != nullptr && index >= 0 && index < manager->stateSteps->get_Length())
+        if (TransitionStep* step = (*manager->stateSteps)[index])
+            step->Invoke();
+    current = New<TavixEngine::WaitForSeconds>(SceneTransitionManager::kTick);
+    return true;
+}
+
+void TransitionTicks::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+
+TAVIX_MANAGED_ENUM_METADATA(TransitionState, "Game.Data", "Game.Puzzle", "TransitionState");
+}  // namespace Game::Puzzle
+
+#define TAVIX_TRANSITION_DELEGATE_METADATA(Name)                                                   \
+    TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Name, "Game.Data", "Game.Puzzle", #Name)            \
+    {                                                                                              \
+        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);                                \
+        b.Method("Invoke", &Game::Puzzle::Name::Invoke);                                           \
+    }
+TAVIX_TRANSITION_DELEGATE_METADATA(TransitionStep)
+TAVIX_TRANSITION_DELEGATE_METADATA(EffectCallback)
+#undef TAVIX_TRANSITION_DELEGATE_METADATA
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TransitionEffect, "Game.Data", "Game.Puzzle",
+                             "TransitionEffect")
+{
+    using C = Game::Puzzle::TransitionEffect;
+    b.Field("Completed", &C::Completed, kScriptingFieldPrivate);
+    b.Field("EffectAnimator", &C::EffectAnimator);
+    b.Method("Show", &C::Show);
+    b.Method("SetProgress", &C::SetProgress);
+    b.Method("Hide", &C::Hide);
+    b.Method("GetAnimator", &C::GetAnimator);
+    b.Method("OnOpened", &C::OnOpened);
+    b.Method("OnClosed", &C::OnClosed);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneTransitionManager, "Game.Data", "Game.Puzzle",
+                             "SceneTransitionManager")
+{
+    using C = Game::Puzzle::SceneTransitionManager;
+    b.Field("effectNames", &C::effectNames, kScriptingFieldPrivate);
+    b.Field("CurrentLevel", &C::CurrentLevel);
+    b.Field("TargetLevel", &C::TargetLevel);
+    b.Field("unloadOperation", &C::unloadOperation, kScriptingFieldPrivate);
+    b.Field("loadOperation", &C::loadOperation, kScriptingFieldPrivate);
+    b.Field("state", &C::state);
+    b.Field("stateSteps", &C::stateSteps, kScriptingFieldPrivate);
+    b.Field("currentEffect", &C::currentEffect, kScriptingFieldPrivate);
+    b.Field("effects", &C::effects, kScriptingFieldPrivate);
+    b.Field("busy", &C::busy, kScriptingFieldPrivate);
+    b.Field("routineRunning", &C::routineRunning, kScriptingFieldPrivate);
+    b.Field("effectShown", &C::effectShown, kScriptingFieldPrivate);
+    b.StaticField("LevelLoaded", &C::LevelLoaded);
+    b.StaticField("TransitionFinished", &C::TransitionFinished, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor);
+    b.Method("Awake", &C::Awake);
+    b.Method("OnDestroy", &C::OnDestroy);
+    b.Method("LoadLevel", &C::LoadLevel);
+    b.Method("RestartLevel", &C::RestartLevel);
+    b.Method("add_TransitionFinished", &C::add_TransitionFinished);
+    b.Method("remove_TransitionFinished", &C::remove_TransitionFinished);
+    b.Method("Begin", &C::Begin);
+    b.Method("ShowEffect", &C::ShowEffect);
+    b.Method("StartLoading", &C::StartLoading);
+    b.Method("Loading", &C::Loading);
+    b.Method("Unloading", &C::Unloading);
+    b.Method("Loaded", &C::Loaded);
+    b.Method("Finish", &C::Finish);
+    b.Method("End", &C::End);
+    b.Method("TransitionRoutine", &C::TransitionRoutine);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TransitionTicks, "Game.Data", "Game.Puzzle",
+                             "TransitionTicks")
+{
+    using R = Game::Puzzle::TransitionTicks;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("manager", &R::manager, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Field("ending", &R::ending, kScriptingFieldPrivate);
+}

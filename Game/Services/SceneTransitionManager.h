@@ -1,0 +1,144 @@
+#pragma once
+// SceneTransitionManager: changes scenes by build index behind a full-screen
+// effect picked at random, one step a tick of 0.3 s: the effect shown, the
+// scene loaded in the background (its progress fed to the effect), unused
+// assets unloaded, LevelLoaded, the effect hidden, TransitionFinished, and
+// the player's language restored. TransitionEffect is the effect: shown and
+// hidden, told the progress, and telling the manager when it has opened.
+
+#include "Game/Board/Shared/BoardReports.h"
+#include "Game/Board/Shared/SingletonBehaviour.h"
+
+namespace TavixEngine
+{
+class Animator;
+class AsyncOperation;
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+class TransitionEffect;
+
+// The effects' resource path prefix and names, and the game log's lines.
+extern const char* const kTransitionResourcePrefix;
+extern const char* const kTransitionEffectNames[3];
+extern const char* const kTransitionLoadedLogText;
+extern const char* const kTransitionLoadingLogText;
+extern const char* const kTransitionEffectMissingError;
+
+enum class TransitionState : int32_t
+{
+    Begin = 0,
+    ShowEffect = 1,
+    Loading = 2,
+    Unloading = 3,
+    Loaded = 4,
+    Finish = 5,
+    End = 6,
+};
+TAVIX_MANAGED_ENUM(TransitionState);
+
+class TransitionStep final : public System::TypedDelegate<TransitionStep, void()>
+{
+    TAVIX_MANAGED_CLASS(TransitionStep, System::MulticastDelegate)
+};
+
+class EffectCallback final : public System::TypedDelegate<EffectCallback, void(TransitionEffect*)>
+{
+    TAVIX_MANAGED_CLASS(EffectCallback, System::MulticastDelegate)
+};
+
+class TransitionEffect : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TransitionEffect, TavixEngine::MonoBehaviour)
+
+    // The effect's animator triggers.
+    static const char* const kOpenTrigger;
+    static const char* const kCloseTrigger;
+
+    // Virtual operations, in their slot order.
+    // Active, the animator on and its opening trigger set.
+    virtual void Show();
+    // A game log line with the progress.
+    virtual void SetProgress(float progress);
+    // Without an animator inactive at once; else the closing trigger, and
+    // inactive when the closing has ended (OnClosed).
+    virtual void Hide();
+
+    // The animator, found among the children when not set.
+    TavixEngine::Animator* GetAnimator();
+    // Called by the opening animation's last event: the completion callback.
+    void OnOpened();
+    // Called by the closing animation's last event.
+    void OnClosed();
+
+    EffectCallback* Completed;
+    TavixEngine::Animator* EffectAnimator;
+};
+
+class SceneTransitionManager : public SingletonBehaviour<SceneTransitionManager>
+{
+    TAVIX_MANAGED_CLASS(SceneTransitionManager, SingletonBehaviour<SceneTransitionManager>)
+
+    static constexpr float kTick = 0.3f;
+    static constexpr int32_t kStateCount = 7;
+    static constexpr int32_t kLevelSceneIndex = 2;
+
+    void ctor();
+    void Awake();
+    void OnDestroy();
+    // Nothing for the shown scene unless forced; else a change to the scene.
+    void LoadLevel(int32_t index, bool force);
+    // The shown scene again (the engine's loaded one before the awake message).
+    void RestartLevel();
+    static void add_TransitionFinished(CountHandler* handler);
+    static void remove_TransitionFinished(CountHandler* handler);
+
+    void Begin();
+    void ShowEffect();
+    // The opening effect's completion: the scene's load starts.
+    void StartLoading(TransitionEffect* effect);
+    void Loading();
+    void Unloading();
+    void Loaded();
+    void Finish();
+    void End();
+    System::Collections::IEnumerator* TransitionRoutine();
+
+    System::ArrayOf<System::String*>* effectNames;
+    int32_t CurrentLevel;
+    int32_t TargetLevel;
+    TavixEngine::AsyncOperation* unloadOperation;
+    TavixEngine::AsyncOperation* loadOperation;
+    TransitionState state;
+    System::ArrayOf<TransitionStep*>* stateSteps;
+    TransitionEffect* currentEffect;
+    System::ArrayOf<TransitionEffect*>* effects;
+    bool busy;
+    // One tick loop carries a change, and each change shows one effect.
+    bool routineRunning;
+    bool effectShown;
+
+    static CountHandler* LevelLoaded;
+    static CountHandler* TransitionFinished;
+
+private:
+    void StartChange(int32_t index);
+    void CreateEffects();
+};
+
+// SceneTransitionManager::TransitionRoutine's ticks; it cannot be reset.
+class TransitionTicks : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(TransitionTicks, System::Object)
+
+    void ctor(SceneTransitionManager* manager_) { manager = manager_; }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override;
+
+    SceneTransitionManager* manager;
+    System::Object* current;
+    bool ending;
+};
+}  // namespace Game::Puzzle
