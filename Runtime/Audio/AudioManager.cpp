@@ -13,6 +13,7 @@
 #include "Runtime/Audio/AudioHostState.h"
 #include "Runtime/Audio/AudioKitResult.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/EffectPluginAdapter.h"
@@ -907,4 +908,17 @@ float AudioFastPowBlend(float a, float b)
     std::memcpy(&pow2i, &powBits, sizeof pow2i);
     float p = (f * f * 0.31772992f + f * 0.6822701f + 1.0f) * pow2i;
     return 1.0f - p;
+}
+
+void AudioManager::ReleaseMixersRoutedTo(AudioMixer& mixer, dynamic_array<AudioMixer*>& visited)
+{
+    m_Mixers.ForEach(
+        [&](AudioMixer* routed)
+        {
+            // By ID: the mixer may be on its way out and no longer resolve.
+            const AudioMixerGroup* group = routed->m_OutputGroup.Deref();
+            if (routed != &mixer && group != nullptr &&
+                group->m_AudioMixer.GetInstanceID() == mixer.GetInstanceID())
+                routed->ReleaseChain(visited);
+        });
 }

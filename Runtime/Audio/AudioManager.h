@@ -14,6 +14,7 @@
 #include "Platform/Sound/Sound.h"
 #include "Runtime/Audio/AudioList.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class AudioClip;
@@ -104,6 +105,10 @@ public:
     void RemoveReverbZone(AudioListNode<AudioReverbZone>& node) { node.RemoveFromList(); }
     void AddMixer(AudioListNode<AudioMixer>& node) { m_Mixers.push_back(node); }
     void RemoveMixer(AudioListNode<AudioMixer>& node) { node.RemoveFromList(); }
+    // Releases the runtime and constant of every listed mixer whose output
+    // group belongs to `mixer`, and of the mixers routed into those; a mixer
+    // in `visited` is passed over, so a routing cycle ends.
+    void ReleaseMixersRoutedTo(AudioMixer& mixer, dynamic_array<AudioMixer*>& visited);
 
     void SetListenerAttributes(const sound::Vector& position, const sound::Vector& velocity,
                                const sound::Vector& up, const sound::Vector& forward);

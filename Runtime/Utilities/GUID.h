@@ -10,6 +10,16 @@ struct GUID
     uint32_t data[4] = {0, 0, 0, 0};
 
     bool IsValid() const { return (data[0] | data[1] | data[2] | data[3]) != 0; }
+    static const char* GetTypeString() { return "GUID"; }
+    // The four words in order.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(data[0], "data[0]");
+        transfer.Transfer(data[1], "data[1]");
+        transfer.Transfer(data[2], "data[2]");
+        transfer.Transfer(data[3], "data[3]");
+    }
     friend bool operator==(const GUID& a, const GUID& b)
     {
         return a.data[0] == b.data[0] && a.data[1] == b.data[1] && a.data[2] == b.data[2] &&
