@@ -235,8 +235,9 @@ public:
     void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
     bool IsCurrentlyRendering() const { return m_IsRendering; }
     bool IsCurrentlyCulling() const { return m_IsCulling; }
-    // Stereo rendering does not exist on this platform.
-    bool GetStereoEnabled() const { return false; }
+    // Never into a target texture (no stereo render runs here) and never in
+    // screen stereo (the screen has none); else what the VR device says.
+    bool GetStereoEnabled() const;
     const Vector3f& GetVelocity() const { return m_Velocity; }
     CameraIntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
 

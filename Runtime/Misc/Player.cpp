@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/IAudio.h"
+#include "Runtime/BaseClasses/IVRDevice.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -273,6 +274,8 @@ void PlayerSetPauseState(int state)
     s_PauseState = state == kPlayerRunning ? kPlayerRunning : kPlayerPaused;
     if (IAudio* audio = GetIAudio())
         audio->SetPlayerPause(s_PauseState != kPlayerRunning);
+    if (IVRDevice* device = GetIVRDevice())
+        device->SetPaused(s_PauseState == kPlayerPaused);
 }
 
 int GetPlayerPause()

@@ -7,8 +7,10 @@
 
 #include "Platform/Host/HostTime.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/IVRDevice.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CommandBuffers.h"
@@ -201,6 +203,14 @@ void Camera::CheckHDRSupport() const
             "depth MRTs, which are not available on this platform. This camera will render "
             "without HDR buffers.",
             GetInstanceID());
+}
+
+bool Camera::GetStereoEnabled() const
+{
+    if (GetTargetTexture() != nullptr)
+        return false;
+    IVRDevice* device = GetIVRDevice();
+    return device != nullptr && device->GetStereoEnabled();
 }
 
 bool Camera::UsesImageFilters() const
