@@ -1,0 +1,94 @@
+// The scene transition manager's effect step, on an effect that opens with an
+// animator: it is picked and shown once per change and the load waits for its
+// opening, however many ticks pass.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Data/Tests/DataScene.h"
+#include "Game/Services/SceneTransitionManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace DataTests
+{
+// An effect that counts its shows.
+class CountingEffect : public TransitionEffect
+{
+    TAVIX_MANAGED_CLASS(CountingEffect, TransitionEffect)
+
+    void Show() override
+    {
+        ++shown;
+        TransitionEffect::Show();
+    }
+
+    int32_t shown;
+};
+
+namespace
+{
+class SceneTransitionTest : public DataScene
+{
+protected:
+    void SetUp() override
+    {
+        DataScene::SetUp();
+        SingletonBehaviour<SceneTransitionManager>::s_Instance = nullptr;
+        SingletonBehaviour<SceneTransitionManager>::s_Quitting = false;
+    }
+};
+
+TEST_F(SceneTransitionTest, AnOpeningEffectIsShownOnceAndTheLoadWaitsForItsOpening)
+{
+    // The test's resources hold no effect: the first is reported.
+    TestLog::ExpectError(std::string(kTransitionEffectMissingError) + kTransitionResourcePrefix +
+                         kTransitionEffectNames[0]);
+    auto* manager = AddNew<SceneTransitionManager>("Transitions");
+    ASSERT_EQ(manager->state, TransitionState::Finish);
+    ::GameObject& object = NewGameObject("Effect");
+    auto* effect = Add<CountingEffect>(object);
+    Managed(object)->AddComponent<TavixEngine::Animator>();
+    for (int32_t i = 0; i < manager->effects->get_Length(); ++i)
+        (*manager->effects)[i] = effect;
+    manager->TargetLevel = 5;
+    manager->Begin();
+    for (int tick = 0; tick < 4; ++tick)
+        manager->ShowEffect();
+    EXPECT_EQ(effect->shown, 1);
+    EXPECT_EQ(manager->state, TransitionState::ShowEffect);
+    EXPECT_TRUE(effect->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(manager->currentEffect, effect);
+    // The opening's end starts the load (of a scene the test's build has not).
+    TestLog::ExpectError("Level '' (5) couldn't be loaded because it has not been added to the "
+                         "build settings.\nTo add a level to the build settings use the menu "
+                         "File->Build Settings...");
+    effect->OnOpened();
+    EXPECT_EQ(manager->state, TransitionState::Loading);
+    // A new change shows an effect again.
+    manager->Begin();
+    manager->ShowEffect();
+    EXPECT_EQ(effect->shown, 2);
+}
+
+TEST_F(SceneTransitionTest, AnEffectWithoutAnAnimatorHidesAtOnce)
+{
+    TestLog::ExpectError(std::string(kTransitionEffectMissingError) + kTransitionResourcePrefix +
+                         kTransitionEffectNames[0]);
+    AddNew<SceneTransitionManager>("Transitions");
+    auto* effect = AddNew<CountingEffect>("Effect");
+    effect->Show();
+    EXPECT_TRUE(effect->get_gameObject()->get_activeSelf());
+    effect->Hide();
+    EXPECT_FALSE(effect->get_gameObject()->get_activeSelf());
+}
+}  // namespace
+}  // namespace DataTests
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::CountingEffect, "Game.Data.Tests", "DataTests",
+                             "CountingEffect")
+{
+    b.Field("shown", &DataTests::CountingEffect::shown);
+}
