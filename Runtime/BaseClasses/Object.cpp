@@ -241,23 +241,6 @@ void ClearLoadedInstanceIDs(int* instanceIDs, int count)
             instanceIDs[i] = 0;
 }
 
-void InstanceIDToFileID(int instanceID, int32_t& fileID, int64_t& pathID)
-{
-    LocalSerializedObjectIdentifier local;
-    if (PersistentManager* manager = GetPersistentManagerPtr())
-        local = manager->InstanceIDToLocalSerializedObjectIdentifier(instanceID);
-    fileID = local.localSerializedFileIndex;
-    pathID = local.localIdentifierInFile;
-}
-
-int FileIDToInstanceID(int32_t fileID, int64_t pathID)
-{
-    PersistentManager* manager = GetPersistentManagerPtr();
-    return manager != nullptr
-               ? manager->LocalSerializedObjectIdentifierToInstanceID({fileID, pathID})
-               : 0;
-}
-
 void SetScriptingHooks(const ScriptingHooks* hooks)
 {
     s_Scripting = hooks != nullptr ? *hooks : ScriptingHooks{};

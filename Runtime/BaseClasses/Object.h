@@ -242,11 +242,6 @@ enum
 Object* InstanceIDToObjectThreadSafe(int instanceID, int flags);
 bool IsObjectAvailable(int instanceID);
 void ClearLoadedInstanceIDs(int* instanceIDs, int count);  // caller holds the lock
-// Forwarded to the persistent manager: (file ID, path ID) relative to the file
-// being written, and the instance ID of a reference read from the file being
-// loaded; (0, 0) and 0 without a manager or outside a write or load.
-void InstanceIDToFileID(int instanceID, int32_t& fileID, int64_t& pathID);
-int FileIDToInstanceID(int32_t fileID, int64_t pathID);
 
 // Destruction.
 void DestroySingleObject(Object* object);

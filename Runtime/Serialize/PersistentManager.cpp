@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Threads/ThreadsafeIntQueue.h"
 #include "Runtime/Utilities/Logging.h"
@@ -1051,6 +1052,23 @@ PersistentManager& GetPersistentManager()
 PersistentManager* GetPersistentManagerPtr()
 {
     return s_PersistentManager;
+}
+
+void InstanceIDToFileID(int instanceID, int32_t& fileID, int64_t& pathID)
+{
+    LocalSerializedObjectIdentifier local;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        local = manager->InstanceIDToLocalSerializedObjectIdentifier(instanceID);
+    fileID = local.localSerializedFileIndex;
+    pathID = local.localIdentifierInFile;
+}
+
+int FileIDToInstanceID(int32_t fileID, int64_t pathID)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr
+               ? manager->LocalSerializedObjectIdentifierToInstanceID({fileID, pathID})
+               : 0;
 }
 
 void DestroyPersistentManager()

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/CacheReader.h"
+#include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferColor32.h"
 #include "Runtime/Serialize/TransferOptions.h"

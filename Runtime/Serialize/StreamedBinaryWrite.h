@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/CacheWriter.h"
+#include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferOptions.h"
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ScriptingHooks.h"
 #include "Runtime/BaseClasses/Tests/TestClasses.h"
+#include "Runtime/Serialize/FileReferences.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 namespace
