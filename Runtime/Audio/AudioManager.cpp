@@ -23,6 +23,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -446,6 +447,7 @@ void AudioManager::CloseSoundSystem()
         filter->ReleaseDSP();
     for (AudioReverbZone* zone : AllObjectsOf<AudioReverbZone>(ClassID(AudioReverbZone)))
         zone->ReleaseReverb();
+    m_Mixers.ForEach([](AudioMixer* mixer) { mixer->ReleaseRuntime(); });
     ReleaseGroupsAndMaster();
     for (AudioClip* clip : AllObjectsOf<AudioClip>(ClassID(AudioClip)))
         clip->ReleaseSound();
@@ -658,7 +660,9 @@ void AudioManager::Update()
 {
     if (m_FMODSystem == nullptr)
         return;
-    // Mixers update here once they exist.
+    auto* time = static_cast<TimeManager*>(GetManagerPtrFromContext(kTimeManagerSlot));
+    const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    m_Mixers.ForEach([deltaTime](AudioMixer* mixer) { mixer->Update(deltaTime); });
     ProcessScheduledSources();
     m_Listeners.ForEach([](AudioListener* listener) { listener->Update(); });
     m_ActiveSources.ForEach([](AudioSource* source) { source->Update(); });
@@ -921,4 +925,10 @@ void AudioManager::ReleaseMixersRoutedTo(AudioMixer& mixer, dynamic_array<AudioM
                 group->m_AudioMixer.GetInstanceID() == mixer.GetInstanceID())
                 routed->ReleaseChain(visited);
         });
+}
+
+void AudioManager::RerouteAll()
+{
+    m_ActiveSources.ForEach([](AudioSource* source) { source->UpdateGroupParents(); });
+    m_Mixers.ForEach([](AudioMixer* mixer) { mixer->RouteOutput(); });
 }

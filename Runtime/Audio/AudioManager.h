@@ -109,6 +109,8 @@ public:
     // group belongs to `mixer`, and of the mixers routed into those; a mixer
     // in `visited` is passed over, so a routing cycle ends.
     void ReleaseMixersRoutedTo(AudioMixer& mixer, dynamic_array<AudioMixer*>& visited);
+    // Every active source's groups, then every mixer's master, to their outputs again.
+    void RerouteAll();
 
     void SetListenerAttributes(const sound::Vector& position, const sound::Vector& velocity,
                                const sound::Vector& up, const sound::Vector& forward);

@@ -5,6 +5,8 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioMixerConstant.h"
+#include "Runtime/Audio/AudioMixerMath.h"
+#include "Runtime/Audio/AudioMixerRuntime.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
@@ -23,6 +25,22 @@ AudioManager* EnabledAudio()
 {
     AudioManager* manager = GetAudioManagerPtr();
     return manager != nullptr && !manager->IsAudioDisabled() ? manager : nullptr;
+}
+
+// Whether following the outputs from `from` reaches `to`; a cycle that does
+// not pass through `to` ends the walk.
+bool LeadsBackTo(AudioMixer* from, const AudioMixer* to)
+{
+    dynamic_array<AudioMixer*> visited(kMemTempAlloc);
+    for (AudioMixer* at = from; at != nullptr; at = at->GetOutputMixer())
+    {
+        if (at == to)
+            return true;
+        if (std::find(visited.begin(), visited.end(), at) != visited.end())
+            return false;
+        visited.push_back(at);
+    }
+    return false;
 }
 }  // namespace
 
@@ -81,6 +99,7 @@ AudioMixer::AudioMixer(MemLabelIdentifier label, ObjectCreationMode mode)
 AudioMixer::~AudioMixer()
 {
     // Audio may have been disabled when the mixer was cleaned up.
+    ReleaseRuntime();
     FreeConstant();
 }
 
@@ -205,11 +224,190 @@ void AudioMixer::ReleaseRuntimeAndConstant()
     ReleaseChain(visited);
 }
 
+bool AudioMixer::EnsureRuntime()
+{
+    AudioManager* manager = EnabledAudio();
+    if (manager == nullptr)
+        return false;
+    if (m_Runtime != nullptr)
+        return true;
+    if (m_Constant == nullptr)
+        m_Constant = GenerateConstant();
+    if (m_Constant == nullptr)
+        return false;
+    m_Runtime = AudioMixerRuntime::Build(*m_Constant, manager->GetFMODSystem(), m_Allocator,
+                                         GetStartSnapshotIndex(), m_EnableSuspend);
+    if (m_Runtime == nullptr)
+        return false;
+    RuntimeCreatedHook();
+    UpdateMuteSolo();
+    UpdateEffectBypass();
+    return true;
+}
+
+void AudioMixer::UpdateMuteSolo()
+{
+    AudioManager* manager = EnabledAudio();
+    if (manager == nullptr || m_Runtime == nullptr)
+        return;
+    const AudioMixerConstant& c = *m_Constant;
+    bool soloMode = false;
+    for (uint32_t g = 0; g < c.groupCount; ++g)
+        soloMode = soloMode || c.groups[g].solo;
+    // Parents come before their children (the constant's check), so each
+    // group's chain ends at the master.
+    for (uint32_t g = 0; g < c.groupCount; ++g)
+    {
+        bool soloed = false, muted = false;
+        for (int32_t at = int32_t(g); at >= 0; at = c.groups[at].parentConstantIndex)
+        {
+            soloed = soloed || c.groups[at].solo;
+            muted = muted || c.groups[at].mute;
+        }
+        m_Runtime->SetGroupMuted(g, soloMode ? !soloed : muted);
+    }
+    manager->RerouteAll();
+}
+
+void AudioMixer::UpdateEffectBypass()
+{
+    if (EnabledAudio() != nullptr && m_Runtime != nullptr)
+        m_Runtime->ApplyEffectBypass();
+}
+
+void AudioMixer::RouteOutput()
+{
+    if (!IsReady())
+        return;
+    sound::ChannelGroup* target = GetAudioManager().GetChannelGroup_FX_UseVolume();
+    if (const AudioMixerGroup* group = m_OutputGroup.Deref())
+    {
+        // A route back into this mixer would make the kit's group tree a loop.
+        AudioMixer* output = group->m_AudioMixer.Deref();
+        const bool cycle = LeadsBackTo(output, this);
+        sound::ChannelGroup* found =
+            output != nullptr && !cycle ? output->GetGroupChannelGroup(group->m_GroupID) : nullptr;
+        if (found != nullptr)
+            target = found;
+        else
+            ErrorStringObject(FormatString("Invalid AudioMixerGroup output for mixer: %s, routing "
+                                           "directly to device output.",
+                                           GetName())
+                                  .c_str(),
+                              GetInstanceID());
+    }
+    m_Runtime->ConnectOutput(target);
+}
+
+sound::ChannelGroup* AudioMixer::GetGroupChannelGroup(const GUID& guid)
+{
+    if (!IsReady())
+        return nullptr;
+    return m_Runtime->GetGroupChannelGroup(guid);
+}
+
+void AudioMixer::WakeOutputChain()
+{
+    if (EnabledAudio() == nullptr)
+        return;
+    dynamic_array<AudioMixer*> visited(kMemTempAlloc);
+    for (AudioMixer* at = this; at != nullptr; at = at->GetOutputMixer())
+    {
+        if (std::find(visited.begin(), visited.end(), at) != visited.end())
+            return;
+        visited.push_back(at);
+        if (!at->IsReady())
+            return;
+        at->m_Runtime->SetSuspended(false);
+    }
+}
+
+void AudioMixer::Update(float deltaTime)
+{
+    if (!IsReady())
+        return;
+    const float threshold = m_EnableSuspend ? MixerFastPow10(m_SuspendThreshold / 10.0f) : 0.0f;
+    m_Runtime->Update(GetAudioManager().GetFMODSystem(), deltaTime, threshold);
+}
+
+void AudioMixer::TransitionToSnapshot(PPtr<AudioMixerSnapshot> snapshot)
+{
+    if (!IsReady())
+        return;
+    m_Runtime->StartTransition(GetSnapshotIndex(snapshot), 0.0f);
+    SnapshotTransitionHook(snapshot);
+}
+
+int AudioMixer::FindExposedParameter(const char* name)
+{
+    const int index = FindMixerExposedParameter(*m_Constant, name);
+    if (index < 0)
+        WarningStringObject(FormatString("Exposed name does not exist: %s", name).c_str(),
+                            GetInstanceID());
+    return index;
+}
+
+bool AudioMixer::SetFloat(const char* name, float value)
+{
+    if (!IsReady() || !AcceptsFloatChanges())
+        return false;
+    const int index = FindExposedParameter(name);
+    if (index >= 0)
+        m_Runtime->SetExposedOverride(index, value);
+    return index >= 0;
+}
+
+bool AudioMixer::ClearFloat(const char* name)
+{
+    if (!IsReady())
+        return false;
+    const int index = FindExposedParameter(name);
+    if (index >= 0)
+        m_Runtime->ClearExposedOverride(index);
+    return index >= 0;
+}
+
+bool AudioMixer::IsReady()
+{
+    if (EnabledAudio() == nullptr)
+        return false;
+    if (EnsureRuntime())
+        return true;
+    ErrorStringObject("Mixer is not initialized", GetInstanceID());
+    return false;
+}
+
+void AudioMixer::ResetToStartSnapshot()
+{
+    if (EnabledAudio() == nullptr)
+        return;
+    if (m_Runtime != nullptr)
+        m_Runtime->ClearAllExposedOverrides();
+    TransitionToSnapshot(m_StartSnapshot);
+}
+
+void AudioMixer::ClearAllFloats()
+{
+    if (EnabledAudio() != nullptr && m_Runtime != nullptr)
+        m_Runtime->ClearAllExposedOverrides();
+}
+
+void AudioMixer::ReleaseRuntime()
+{
+    if (m_Runtime == nullptr)
+        return;
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioMixerRuntime::Release(m_Runtime, manager != nullptr ? manager->GetFMODSystem() : nullptr,
+                               m_Allocator);
+    m_Runtime = nullptr;
+}
+
 void AudioMixer::ReleaseChain(dynamic_array<AudioMixer*>& visited)
 {
     if (std::find(visited.begin(), visited.end(), this) != visited.end())
         return;
     visited.push_back(this);
+    ReleaseRuntime();
     FreeConstant();
     if (AudioManager* manager = EnabledAudio())
         manager->ReleaseMixersRoutedTo(*this, visited);

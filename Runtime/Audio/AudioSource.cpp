@@ -11,6 +11,7 @@
 #include "Runtime/Audio/AudioKitResult.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/IPhysics.h"
@@ -801,7 +802,10 @@ void AudioSource::OnChannelEnded(SoundChannelInstance* channel)
 
 sound::ChannelGroup* AudioSource::GetOutputGroup() const
 {
-    // Mixer groups never resolve until mixers exist.
+    if (const AudioMixerGroup* group = m_OutputAudioMixerGroup.Deref())
+        if (AudioMixer* mixer = group->m_AudioMixer.Deref())
+            if (sound::ChannelGroup* channelGroup = mixer->GetGroupChannelGroup(group->m_GroupID))
+                return channelGroup;
     AudioManager& manager = GetAudioManager();
     return m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume()
                                    : manager.GetChannelGroup_FX_UseVolume();
@@ -821,6 +825,9 @@ void AudioSource::CreateGroups()
                         "&m_wetGroup)") != sound::kOK)
         m_wetGroup = nullptr;
     UpdateGroupParents();
+    if (const AudioMixerGroup* group = m_OutputAudioMixerGroup.Deref())
+        if (AudioMixer* mixer = group->m_AudioMixer.Deref())
+            mixer->WakeOutputChain();
 }
 
 void AudioSource::UpdateGroupParents()
