@@ -95,7 +95,7 @@ void ProceduralTexture::OnAfterLoad(AwakeMode mode)
 {
     Super::OnAfterLoad(mode);
     if ((mode & 0x2) == 0)
-        m_Material = m_SubstanceMaterial.Deref();
+        SetOwner(m_SubstanceMaterial.Deref());
     if (m_BakedParameters.width != 0 && !m_BakedData.empty() && BakedDataIsWhole())
     {
         if (m_State == kStateNothing || m_State == kStatePlaceholder)
@@ -110,8 +110,24 @@ void ProceduralTexture::OnAfterLoad(AwakeMode mode)
 
 void ProceduralTexture::SetMaterialIfNone(ProceduralMaterial* material)
 {
-    if (m_Material == nullptr)
-        m_Material = material;
+    if (GetSubstanceMaterial() == nullptr)
+        SetOwner(material);
+}
+
+void ProceduralTexture::SetOwner(ProceduralMaterial* material)
+{
+    m_Material = material;
+    m_MaterialID = material != nullptr ? material->GetInstanceID() : 0;
+}
+
+ProceduralMaterial* ProceduralTexture::GetSubstanceMaterial() const
+{
+    if (m_Material == nullptr || m_MaterialID == 0)
+        return nullptr;
+    Object::LockObjectMap();
+    const bool alive = Object::IDToPointer(m_MaterialID) == m_Material;
+    Object::UnlockObjectMap();
+    return alive ? m_Material : nullptr;
 }
 
 void ProceduralTexture::ApplySamplerSettings(bool hasMips, int sRGB)
@@ -194,7 +210,8 @@ void ProceduralTexture::ApplyOutput(SubstanceOutputRecord& record)
     m_UploadedMipCount = mipCount;
     m_UploadedFormat = m_OutputFormat;
 
-    if (m_Material != nullptr && m_Material->IsReadable() && IsFourByteFormat(m_OutputFormat))
+    ProceduralMaterial* material = GetSubstanceMaterial();
+    if (material != nullptr && material->IsReadable() && IsFourByteFormat(m_OutputFormat))
     {
         const size_t bytes = size_t(width) * size_t(height) * 4;
         m_BakedData.assign(record.pixels, record.pixels + bytes);
@@ -252,7 +269,7 @@ ProceduralTexture* ProceduralTexture::CloneForMaterial(const ProceduralTexture& 
     clone->Reset();
     clone->OnAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     clone->m_SubstanceMaterial = PPtr<ProceduralMaterial>(material);
-    clone->m_Material = material;
+    clone->SetOwner(material);
     clone->m_SubstanceTextureUID = source.m_SubstanceTextureUID;
     clone->m_Type = source.m_Type;
     clone->m_AlphaSource = source.m_AlphaSource;
@@ -272,11 +289,11 @@ ProceduralTexture* ProceduralTexture::CloneForMaterial(const ProceduralTexture& 
 
 void ProceduralTexture::RebindInMaterial()
 {
-    if (m_Material != nullptr)
+    if (ProceduralMaterial* material = GetSubstanceMaterial())
     {
-        if (m_Material->GetRuntimeProperties() == nullptr)
-            m_Material->BuildProperties();
-        if (const Shadron::PropertySheet* sheet = m_Material->GetRuntimeProperties())
+        if (material->GetRuntimeProperties() == nullptr)
+            material->BuildProperties();
+        if (const Shadron::PropertySheet* sheet = material->GetRuntimeProperties())
         {
             // Collected first: SetTexture writes the sheet being walked.
             std::vector<int> names;
@@ -284,7 +301,7 @@ void ProceduralTexture::RebindInMaterial()
                 if (property.texEnv != nullptr && property.texEnv->textureID == m_SourceTextureID)
                     names.push_back(name);
             for (int name : names)
-                m_Material->SetTexture(name, this);
+                material->SetTexture(name, this);
         }
     }
     m_Flags &= ~kFlagRebind;
@@ -292,7 +309,8 @@ void ProceduralTexture::RebindInMaterial()
 
 bool ProceduralTexture::ReadPixels32(ColorRGBA32* destination) const
 {
-    const char* materialName = m_Material != nullptr ? m_Material->GetName() : "";
+    const ProceduralMaterial* material = GetSubstanceMaterial();
+    const char* materialName = material != nullptr ? material->GetName() : "";
     if (m_Format != 1)
     {
         WarningString(FormatString("Substance %s should be set to RAW in order to use "
@@ -301,7 +319,7 @@ bool ProceduralTexture::ReadPixels32(ColorRGBA32* destination) const
                           .c_str());
         return false;
     }
-    if (m_Material == nullptr || !m_Material->IsReadable())
+    if (material == nullptr || !material->IsReadable())
     {
         WarningString(FormatString("The isReadable property of Substance %s should be set to "
                                    "true in order to use GetPixels32 on its texture outputs.",
@@ -343,11 +361,11 @@ bool ProceduralTexture::ExtractImage(ImageReference& destination, int) const
 
 void ProceduralTexture::CleanupBeforeDestroy()
 {
-    if (m_Material == nullptr)
+    if (GetSubstanceMaterial() == nullptr)
         if (Object* owner = Object::IDToPointer(m_SubstanceMaterial.GetInstanceID());
             owner != nullptr &&
             IsDerivedFromClassID(owner->GetClassID(), ClassID(ProceduralMaterial)))
-            m_Material = static_cast<ProceduralMaterial*>(owner);
+            SetOwner(static_cast<ProceduralMaterial*>(owner));
     if (SubstanceSystem* system = GetSubstanceSystemPointer())
         system->RemoveMaterialOfTexture(this);
     UnloadFromGfxDevice();

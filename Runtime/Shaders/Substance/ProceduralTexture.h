@@ -93,7 +93,8 @@ public:
     bool ReadPixels32(ColorRGBA32* destination) const;
     void SetMaterialIfNone(ProceduralMaterial* material);
 
-    ProceduralMaterial* GetSubstanceMaterial() const { return m_Material; }
+    // The owner while it lives; null once it was destroyed.
+    ProceduralMaterial* GetSubstanceMaterial() const;
     int GetSubstanceMaterialID() const { return m_SubstanceMaterial.GetInstanceID(); }
     uint64_t GetSubstanceTextureUID() const { return m_SubstanceTextureUID; }
     void SetSubstanceTextureUID(uint64_t uid) { m_SubstanceTextureUID = uid; }
@@ -139,7 +140,11 @@ private:
     void ApplySamplerSettings(bool hasMips, int sRGB);
 
     PPtr<ProceduralMaterial> m_SubstanceMaterial;
+    // The resolved owner and its instance ID, by which a destroyed owner is
+    // never reached.
     ProceduralMaterial* m_Material = nullptr;
+    int m_MaterialID = 0;
+    void SetOwner(ProceduralMaterial* material);
     uint64_t m_SubstanceTextureUID = 0;  // high half: package UID, low half: linked UID
     uint32_t m_AssemblyUID = 0;
     int32_t m_Type = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -252,6 +253,21 @@ TEST_F(ProceduralAssetTest, AlphaSourcesWithoutAPackageHalfTakeTheSiblings)
     EXPECT_EQ(diffuse->GetAlphaSourceUID(), uint64_t(0x66) << 32 | 0x9);
     EXPECT_EQ(current->GetAlphaSourceUID(), uint64_t(0x44) << 32 | 0x9) << "already upgraded";
     EXPECT_EQ(diffuse->GetSubstanceMaterial(), material);
+}
+
+TEST_F(ProceduralAssetTest, ATextureOutlivingItsMaterialNoLongerReachesIt)
+{
+    ProceduralTexture* texture = NewOutput(1, 3);
+    ProceduralMaterial* material = NewMaterial({texture});
+    ASSERT_EQ(texture->GetSubstanceMaterial(), material);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), material));
+    DestroySingleObject(material);
+    EXPECT_EQ(texture->GetSubstanceMaterial(), nullptr);
+    TestLog::ExpectWarning("Substance  should be set to RAW in order to use GetPixels32 on its "
+                           "texture outputs.");
+    texture->SetFormat(0);
+    ColorRGBA32 pixel;
+    EXPECT_FALSE(texture->ReadPixels32(&pixel)) << "and names no material";
 }
 
 TEST_F(ProceduralAssetTest, ACloneSharesTheTexturesUntilItMakesItsOwn)
