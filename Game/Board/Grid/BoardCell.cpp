@@ -61,6 +61,7 @@ void BoardCell::ctor()
     IsOpen = true;
     AcceptsActions = true;
     RelinkOnBuild = true;
+    RemovalAllowed = true;
     RequestList = New<TileRequestList>();
     Colour = {0.0f, 0.0f, 0.0f, 1.0f};
 }
@@ -538,6 +539,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Field("SpareFlag", &C::SpareFlag, kScriptingFieldPrivate);
     b.Field("ColourPicked", &C::ColourPicked, kScriptingFieldPrivate);
     b.Field("TileSet", &C::TileSet, kScriptingFieldPrivate);
+    b.Field("RemovalAllowed", &C::RemovalAllowed);
     b.StaticField("NeighbourOffsets", &C::NeighbourOffsets, kScriptingFieldPrivate);
     b.StaticField("TileEvent1", &C::TileEvent1, kScriptingFieldPrivate);
     b.StaticField("TileEvent2", &C::TileEvent2, kScriptingFieldPrivate);
@@ -582,6 +584,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Method("get_IsClosed", &C::get_IsClosed);
     b.Method("OnTileLeft", &C::OnTileLeft);
     b.Method("OnTileDetached", &C::OnTileDetached);
+    b.Method("CanAffectTile", &C::CanAffectTile);
     b.Method("get_AcceptsTiles", &C::get_AcceptsTiles);
     b.Method("add_NeighbourGroupEvent", &C::add_NeighbourGroupEvent);
     b.Method("remove_NeighbourGroupEvent", &C::remove_NeighbourGroupEvent);

@@ -102,6 +102,9 @@ class BoardCell : public TavixEngine::MonoBehaviour
     // when a piece is detached from it.
     virtual void OnTileLeft(DefaultTile*) {}
     virtual void OnTileDetached(DefaultTile*) {}
+    // Whether a hit of the state and kind (a special piece's) may reach the
+    // cell's piece: RemovalAllowed; cover cells answer by their layers.
+    virtual bool CanAffectTile(int32_t, int32_t) { return RemovalAllowed; }
     // Ends the subscription of Awake; the engine runs it when the cell is destroyed.
     void UnsubscribeGroupEvent();
 
@@ -243,6 +246,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
     bool SpareFlag;  // stored between Colour and ColourPicked; nothing reads it
     bool ColourPicked;
     CellTileHandler* TileSet;
+    // Hits of special pieces may reach the cell's piece.
+    bool RemovalAllowed;
 
     // The (row, column) offsets of the eight directions, clockwise from up.
     static System::ArrayOf<GridPosition>* NeighbourOffsets;

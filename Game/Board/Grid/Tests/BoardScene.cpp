@@ -6,6 +6,7 @@
 #include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Matching/GroupActionKinds.h"
+#include "Game/Board/Pieces/SpecialTiles.h"
 #include "Platform/Kits/Tweening/Tweening.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -66,6 +67,8 @@ void BoardScene::SetUp()
     LayeredCell::LayerRemoved = nullptr;
     CellOverlay::Broken = nullptr;
     SpecialTile::Reported = nullptr;
+    BombTile::Exploded = LineTile::LineFired = nullptr;
+    ColourTile::ColourFired = ColourTile::TargetChosen = nullptr;
     DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
     DefaultTile::LockChanged = DefaultTile::RemovalAbsorbed = DefaultTile::Destroyed = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;

@@ -1,0 +1,337 @@
+#include "Game/Board/Pieces/SpecialTiles.h"
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Shared/BoardRandom.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Spawning/TileSpawner.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+
+namespace Game::Puzzle
+{
+namespace
+{
+// The trigger the bomb sets on its effect's animator.
+constexpr const char* kExplodeTrigger = "Explode";
+
+void RaiseFor(TileHandler* handler, DefaultTile* tile)
+{
+    if (handler != nullptr)
+        handler->Invoke(tile);
+}
+
+Puzzle::Board* ControllerBoard()
+{
+    return Deref(Deref(SwapController::get_Instance())->get_Board());
+}
+}  // namespace
+
+TileHandler* BombTile::Exploded = nullptr;
+TileHandler* LineTile::LineFired = nullptr;
+TileHandler* ColourTile::ColourFired = nullptr;
+TileHandler* ColourTile::TargetChosen = nullptr;
+
+DefaultTile* PieceTemplateSet::Create()
+{
+    if (Templates == nullptr || Templates->get_Count() == 0)
+        return nullptr;
+    DefaultTile* chosen = Templates->get_Item(BoardRandom::Range(0, Templates->get_Count()));
+    return TavixEngine::CastTo<DefaultTile>(
+        TavixEngine::Object::Instantiate(static_cast<TavixEngine::Object*>(Deref(chosen))));
+}
+
+void BombTile::OnTapped()
+{
+    if (ActivateOnTap)
+        Clear(false, 0.0f);
+    DefaultTile::OnTapped();
+}
+
+void BombTile::PlayClearEffect(bool useEffect, float delay)
+{
+    EffectAnimator = GetComponentInChildren<TavixEngine::Animator>();
+    if (Live(EffectAnimator))
+        EffectAnimator->SetTrigger(System::String::New(kExplodeTrigger));
+    RaiseFor(Exploded, this);
+    DefaultTile::PlayClearEffect(useEffect, delay);
+}
+
+void BombTile::DestroyAfter(bool flag, float)
+{
+    StartCoroutine(DestroyRoutine(flag, 0.0f));
+    System::Collections::Generic::List<DefaultTile*>* affected = GetAffectedTiles(0);
+    for (int32_t i = 0; i < affected->get_Count(); ++i)
+    {
+        DefaultTile* tile = affected->get_Item(i);
+        if (Live(tile) && Live(tile->get_Cell()))
+            ExplodeCell(tile->get_Cell());
+    }
+}
+
+System::Collections::Generic::List<DefaultTile*>* BombTile::GetAffectedTiles(int32_t)
+{
+    auto* tiles = New<System::Collections::Generic::List<DefaultTile*>>();
+    if (!Live(Board) || !Live(Cell))
+        return tiles;
+    GridPosition at = Cell->get_Position();
+    for (int32_t dc = -1; dc <= 1; ++dc)
+    {
+        int32_t column = at.Column + dc;
+        if (column < 0 || column >= Board->get_Width())
+            continue;
+        for (int32_t dr = -1; dr <= 1; ++dr)
+        {
+            int32_t row = at.Row + dr;
+            if (row < 0 || row > Board->get_CurrentRow() || row >= Board->get_Height())
+                continue;
+            BoardCell* cell = Board->GetCell(row, column);
+            if (Live(cell) && Live(cell->get_Tile()))
+                tiles->Add(cell->get_Tile());
+        }
+    }
+    return tiles;
+}
+
+void BombTile::ExplodeCell(BoardCell* cell)
+{
+    if (!Live(cell) || !Live(cell->get_Tile()))
+        return;
+    DefaultTile* tile = cell->get_Tile();
+    int32_t kind = static_cast<int32_t>(get_Kind());
+    if (tile->CanBeAffected(State, kind) && !tile->get_Removed() &&
+        cell->CanAffectTile(State, kind))
+        tile->Clear(false, 0.0f);
+}
+
+void BombTile::add_Exploded(TileHandler* handler)
+{
+    Exploded = TileHandler::Combine(Exploded, handler);
+}
+
+void BombTile::remove_Exploded(TileHandler* handler)
+{
+    Exploded = TileHandler::Remove(Exploded, handler);
+}
+
+void ReplacingTile::PlayClearEffect(bool useEffect, float delay)
+{
+    DefaultTile::PlayClearEffect(useEffect, delay);
+    SpawnReplacement();
+}
+
+void ReplacingTile::SpawnReplacement()
+{
+    if (!Live(Cell) || !Live(Templates) || Templates->Templates == nullptr ||
+        Templates->Templates->get_Count() == 0)
+        return;
+    DefaultTile* replacement = Templates->Create();
+    Deref(Deref(SwapController::get_Instance())->get_Builder())
+        ->PlaceTile(Cell, replacement, false, false, true);
+}
+
+void LineTile::OnTapped()
+{
+    if (ActivateOnTap)
+        Clear(false, 0.0f);
+    DefaultTile::OnTapped();
+}
+
+void LineTile::PlayClearEffect(bool useEffect, float delay)
+{
+    DefaultTile::PlayClearEffect(useEffect, delay);
+    RaiseFor(LineFired, this);
+}
+
+void LineTile::DestroyAfter(bool flag, float delay)
+{
+    ClearLine();
+    if (Live(ClearEffect))
+        Clear(Live(ClearEffect->get_gameObject()), 0.0f);
+    DefaultTile::DestroyAfter(flag, delay);
+}
+
+void LineTile::ClearLine()
+{
+    Puzzle::Board* board = ControllerBoard();
+    GridPosition at = Deref(Cell)->get_Position();
+    CellAction* step = CellAction::Bind<&LineTile::ClearOtherIn>(this);
+    if (Horizontal)
+        board->ForEachCellInRow(at.Row, step);
+    else
+        board->ForEachCellInColumn(at.Column, step, true);
+}
+
+void LineTile::ClearOtherIn(BoardCell* cell)
+{
+    if (!Live(cell))
+        return;
+    DefaultTile* tile = cell->get_Tile();
+    if (Live(tile) && tile != this)
+        tile->Clear(false, 0.0f);
+}
+
+void LineTile::add_LineFired(TileHandler* handler)
+{
+    LineFired = TileHandler::Combine(LineFired, handler);
+}
+
+void LineTile::remove_LineFired(TileHandler* handler)
+{
+    LineFired = TileHandler::Remove(LineFired, handler);
+}
+
+void ColourTile::OnTapped()
+{
+    if (ActivateOnTap)
+        Clear(false, 0.0f);
+    DefaultTile::OnTapped();
+}
+
+void ColourTile::OnEnable()
+{
+    DefaultTile::OnEnable();
+    TargetKind = static_cast<int32_t>(get_Kind());
+    SwapController* controller = SwapController::get_Instance();
+    Puzzle::Board* board = Live(controller) ? controller->get_Board() : nullptr;
+    TileSpawner* spawner = Live(board) ? board->get_Spawner() : nullptr;
+    if (RandomTarget && Live(spawner))
+    {
+        // A piece enabled where no level plays (a template) keeps its own kind.
+        System::Collections::Generic::List<TileKind>* kinds = spawner->GetKinds();
+        if (kinds->get_Count() > 0)
+            TargetKind =
+                static_cast<int32_t>(kinds->get_Item(BoardRandom::Range(0, kinds->get_Count())));
+    }
+    RaiseFor(TargetChosen, this);
+}
+
+void ColourTile::PlayClearEffect(bool useEffect, float delay)
+{
+    DefaultTile::PlayClearEffect(useEffect, delay);
+    RaiseFor(ColourFired, this);
+}
+
+void ColourTile::DestroyAfter(bool flag, float delay)
+{
+    ClearColour();
+    if (Live(ClearEffect))
+        Clear(Live(ClearEffect->get_gameObject()), 0.0f);
+    DefaultTile::DestroyAfter(flag, delay);
+}
+
+void ColourTile::ClearColour()
+{
+    ControllerBoard()->ForEachCellWhile(CellVisitor::Bind<&ColourTile::ClearIfTarget>(this), true);
+}
+
+bool ColourTile::ClearIfTarget(BoardCell* cell)
+{
+    DefaultTile* tile = Live(cell) ? cell->get_Tile() : nullptr;
+    if (Live(tile) && tile != this && static_cast<int32_t>(tile->get_Kind()) == TargetKind &&
+        tile->get_State() == 0 && !tile->get_Locked())
+        tile->Clear(false, 0.0f);
+    return true;
+}
+
+void ColourTile::add_ColourFired(TileHandler* handler)
+{
+    ColourFired = TileHandler::Combine(ColourFired, handler);
+}
+
+void ColourTile::remove_ColourFired(TileHandler* handler)
+{
+    ColourFired = TileHandler::Remove(ColourFired, handler);
+}
+
+void ColourTile::add_TargetChosen(TileHandler* handler)
+{
+    TargetChosen = TileHandler::Combine(TargetChosen, handler);
+}
+
+void ColourTile::remove_TargetChosen(TileHandler* handler)
+{
+    TargetChosen = TileHandler::Remove(TargetChosen, handler);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceTemplateSet, "Game.Board", "Game.Puzzle",
+                             "PieceTemplateSet")
+{
+    using T = Game::Puzzle::PieceTemplateSet;
+    b.Field("Templates", &T::Templates);
+    b.Method("Create", &T::Create);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BombTile, "Game.Board", "Game.Puzzle", "BombTile")
+{
+    using T = Game::Puzzle::BombTile;
+    b.Field("ActivateOnTap", &T::ActivateOnTap);
+    b.Field("EffectAnimator", &T::EffectAnimator, kScriptingFieldPrivate);
+    b.StaticField("Exploded", &T::Exploded, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("OnTapped", &T::OnTapped);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("DestroyAfter", &T::DestroyAfter);
+    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
+    b.Method("ExplodeCell", &T::ExplodeCell);
+    b.Method("add_Exploded", &T::add_Exploded);
+    b.Method("remove_Exploded", &T::remove_Exploded);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ReplacingTile, "Game.Board", "Game.Puzzle",
+                             "ReplacingTile")
+{
+    using T = Game::Puzzle::ReplacingTile;
+    b.Field("Templates", &T::Templates);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("DestroyAfter", &T::DestroyAfter);
+    b.Method("SpawnReplacement", &T::SpawnReplacement);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LineTile, "Game.Board", "Game.Puzzle", "LineTile")
+{
+    using T = Game::Puzzle::LineTile;
+    b.Field("Horizontal", &T::Horizontal);
+    b.Field("ActivateOnTap", &T::ActivateOnTap);
+    b.StaticField("LineFired", &T::LineFired, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("OnTapped", &T::OnTapped);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("DestroyAfter", &T::DestroyAfter);
+    b.Method("ClearLine", &T::ClearLine);
+    b.Method("ClearOtherIn", &T::ClearOtherIn, kScriptingMethodPrivate);
+    b.Method("add_LineFired", &T::add_LineFired);
+    b.Method("remove_LineFired", &T::remove_LineFired);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ColourTile, "Game.Board", "Game.Puzzle", "ColourTile")
+{
+    using T = Game::Puzzle::ColourTile;
+    b.Field("ActivateOnTap", &T::ActivateOnTap);
+    b.Field("RandomTarget", &T::RandomTarget);
+    b.Field("TargetKind", &T::TargetKind);
+    b.StaticField("ColourFired", &T::ColourFired, kScriptingFieldPrivate);
+    b.StaticField("TargetChosen", &T::TargetChosen, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("OnTapped", &T::OnTapped);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("DestroyAfter", &T::DestroyAfter);
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("ClearColour", &T::ClearColour);
+    b.Method("ClearIfTarget", &T::ClearIfTarget, kScriptingMethodPrivate);
+    b.Method("add_ColourFired", &T::add_ColourFired);
+    b.Method("remove_ColourFired", &T::remove_ColourFired);
+    b.Method("add_TargetChosen", &T::add_TargetChosen);
+    b.Method("remove_TargetChosen", &T::remove_TargetChosen);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlaggedTile, "Game.Board", "Game.Puzzle", "FlaggedTile")
+{
+    using T = Game::Puzzle::FlaggedTile;
+    b.Field("FirstFlag", &T::FirstFlag);
+    b.Field("SecondOwnFlag", &T::SecondOwnFlag);
+    b.Method(".ctor", &T::ctor);
+}

@@ -1,0 +1,157 @@
+#pragma once
+// The piece kinds that clear other pieces when they are cleared themselves:
+// the bomb (the 3 x 3 block around it), the replacing piece (a new piece in
+// its cell), the line piece (its row or column) and the colour piece (every
+// piece of one kind). The chain reaction runs inside the clear sequence: the
+// others are cleared in DestroyAfter, before the piece's own destruction.
+
+#include "Game/Board/Pieces/DefaultTile.h"
+
+namespace TavixEngine
+{
+class Animator;
+}
+
+namespace Game::Puzzle
+{
+// A set of piece templates; Create makes a new piece from one of them.
+class PieceTemplateSet : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(PieceTemplateSet, TavixEngine::MonoBehaviour)
+
+    // A copy of a template drawn from the board's stream; null without templates.
+    DefaultTile* Create();
+
+    System::Collections::Generic::List<DefaultTile*>* Templates;
+};
+
+class BombTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(BombTile, DefaultTile)
+
+    void ctor()
+    {
+        DefaultTile::ctor();
+        ActivateOnTap = true;
+    }
+
+    // With ActivateOnTap the bomb clears itself first.
+    void OnTapped() override;
+    // Sets the trigger of the first animator among the children and raises Exploded.
+    void PlayClearEffect(bool useEffect, float delay) override;
+    // The own destruction without the delay, then ExplodeCell on the cell of
+    // every affected piece.
+    void DestroyAfter(bool flag, float delay) override;
+    // The pieces of the existing cells of the 3 x 3 block (itself included),
+    // columns outer, rows up to the board's current row.
+    System::Collections::Generic::List<DefaultTile*>* GetAffectedTiles(int32_t mode) override;
+    // Clears the cell's piece when the piece and the cell let a hit of the
+    // bomb's state and kind through and the piece is not removed yet.
+    virtual void ExplodeCell(BoardCell* cell);
+
+    static void add_Exploded(TileHandler* handler);
+    static void remove_Exploded(TileHandler* handler);
+
+    bool ActivateOnTap;
+    TavixEngine::Animator* EffectAnimator;
+
+    static TileHandler* Exploded;
+};
+
+class ReplacingTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(ReplacingTile, DefaultTile)
+
+    void PlayClearEffect(bool useEffect, float delay) override;
+    void DestroyAfter(bool flag, float delay) override { DefaultTile::DestroyAfter(flag, delay); }
+    // A new piece from Templates, placed in the cell by the controller's
+    // builder; nothing without a cell or templates.
+    virtual void SpawnReplacement();
+
+    PieceTemplateSet* Templates;
+};
+
+class LineTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(LineTile, DefaultTile)
+
+    void ctor()
+    {
+        DefaultTile::ctor();
+        Horizontal = true;
+        ActivateOnTap = true;
+    }
+
+    void OnTapped() override;
+    // Then LineFired.
+    void PlayClearEffect(bool useEffect, float delay) override;
+    // ClearLine, then the own destruction.
+    void DestroyAfter(bool flag, float delay) override;
+    // Clears every other piece of the row (nothing for a row beyond the
+    // board's current row), or of the column from row 0 to the current row.
+    virtual void ClearLine();
+
+    static void add_LineFired(TileHandler* handler);
+    static void remove_LineFired(TileHandler* handler);
+
+    void ClearOtherIn(BoardCell* cell);
+
+    bool Horizontal;
+    bool ActivateOnTap;
+
+    static TileHandler* LineFired;
+};
+
+class ColourTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(ColourTile, DefaultTile)
+
+    void ctor()
+    {
+        DefaultTile::ctor();
+        RandomTarget = true;
+    }
+
+    void OnTapped() override;
+    // Then ColourFired.
+    void PlayClearEffect(bool useEffect, float delay) override;
+    // ClearColour, then the own destruction.
+    void DestroyAfter(bool flag, float delay) override;
+    // Picks the target kind (a kind in play from the board's stream, or the
+    // own kind) and raises TargetChosen.
+    void OnEnable() override;
+    // Clears every other unlocked piece of state 0 and the target kind in the
+    // rows in play.
+    virtual void ClearColour();
+
+    static void add_ColourFired(TileHandler* handler);
+    static void remove_ColourFired(TileHandler* handler);
+    static void add_TargetChosen(TileHandler* handler);
+    static void remove_TargetChosen(TileHandler* handler);
+
+    bool ClearIfTarget(BoardCell* cell);
+
+    bool ActivateOnTap;
+    bool RandomTarget;
+    int32_t TargetKind;
+
+    static TileHandler* ColourFired;
+    static TileHandler* TargetChosen;
+};
+
+// A piece with two flags of its own, both set when it is made.
+class FlaggedTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(FlaggedTile, DefaultTile)
+
+    void ctor()
+    {
+        DefaultTile::ctor();
+        FirstFlag = true;
+        SecondOwnFlag = true;
+    }
+
+    bool FirstFlag;
+    bool SecondOwnFlag;
+};
+}  // namespace Game::Puzzle

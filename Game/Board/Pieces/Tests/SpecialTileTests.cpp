@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Grid/Tests/BoardScene.h"
+#include "Game/Board/Pieces/SpecialTiles.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace BoardTests
+{
+namespace
+{
+// A piece with the base class's clear sequence.
+class ChainTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(ChainTile, DefaultTile)
+};
+
+// Counts the clears (TileCleared) of each piece.
+class ClearRecorder : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ClearRecorder, System::Object)
+
+    void Record(DefaultTile* tile) { cleared->Add(tile); }
+    TileHandler* Handler() { return TileHandler::Bind<&ClearRecorder::Record>(this); }
+
+    System::Collections::Generic::List<DefaultTile*>* cleared;
+};
+
+// The board's pieces drawn from ASCII rows: 'R', 'B', 'W', 'Y' plain pieces of
+// that kind, 'b' a bomb, 'l' a horizontal and 'v' a vertical line piece, 'c' a
+// colour piece aimed at blue, 'k' a locked blue piece, '2' a blue piece of
+// state 2, '.' an empty cell. Every piece is red unless told, and holds still.
+class SpecialTileTest : public BoardScene
+{
+protected:
+    void Lay(std::initializer_list<const char*> rows, int32_t currentRow = -1)
+    {
+        if (recorder != nullptr)
+            DefaultTile::remove_TileCleared(recorder->Handler());
+        letters.clear();
+        std::vector<std::string> fill(rows.begin(), rows.end());
+        std::vector<std::string> hashes(fill.size(), std::string(fill[0].size(), '#'));
+        std::vector<const char*> shape;
+        for (const std::string& line : hashes)
+            shape.push_back(line.c_str());
+        board = NewBoard(shape);
+        if (currentRow >= 0)
+            board->CurrentRow = currentRow;
+        controller = NewController();
+        controller->Board = board;
+        for (int32_t row = 0; row < static_cast<int32_t>(fill.size()); ++row)
+            for (int32_t column = 0; column < static_cast<int32_t>(fill[row].size()); ++column)
+                Place(row, column, fill[row][column]);
+        recorder = New<ClearRecorder>();
+        recorder->cleared = New<System::Collections::Generic::List<DefaultTile*>>();
+        DefaultTile::add_TileCleared(recorder->Handler());
+    }
+
+    void Place(int32_t row, int32_t column, char letter)
+    {
+        if (letter == '.')
+            return;
+        DefaultTile* tile = nullptr;
+        TileKind kind = TileKind::Red;
+        switch (letter)
+        {
+            case 'b':
+                tile = AddNew<BombTile>("Bomb");
+                break;
+            case 'l':
+            case 'v':
+            {
+                auto* line = AddNew<LineTile>("Line");
+                line->Horizontal = letter == 'l';
+                tile = line;
+                break;
+            }
+            case 'c':
+            {
+                auto* colour = AddNew<ColourTile>("Colour");
+                colour->RandomTarget = false;
+                colour->TargetKind = static_cast<int32_t>(TileKind::Blue);
+                tile = colour;
+                break;
+            }
+            default:
+                tile = AddNew<ChainTile>("Tile");
+                kind = letter == 'R'   ? TileKind::Red
+                       : letter == 'W' ? TileKind::White
+                       : letter == 'Y' ? TileKind::Yellow
+                                       : TileKind::Blue;
+                if (letter == '2')
+                    tile->set_State(2);
+                break;
+        }
+        tile->set_Kind(kind);
+        tile->MoveRoutineOn = false;
+        board->GetCell(row, column)->SetTile(tile);
+        if (letter == 'k')
+            tile->Locked = true;  // locked without a unit: the counter must end at 0
+        letters[tile] = letter;
+    }
+
+    // The letters of the pieces still in their cells.
+    std::string Left()
+    {
+        std::string text;
+        for (int32_t row = 0; row < board->get_Height(); ++row)
+        {
+            if (row > 0)
+                text += '|';
+            for (int32_t column = 0; column < board->get_Width(); ++column)
+            {
+                DefaultTile* tile = board->GetCell(row, column)->get_Tile();
+                text += Live(tile) ? letters[tile] : '.';
+            }
+        }
+        return text;
+    }
+
+    DefaultTile* At(int32_t row, int32_t column) { return board->GetCell(row, column)->get_Tile(); }
+
+    void Settle()
+    {
+        for (int i = 0; i < 40; ++i)
+            Frame(0.05);
+    }
+
+    // Once the chain is over: the pieces left, every unit given back and every
+    // cleared piece cleared exactly once.
+    void ExpectSettledTo(const char* left)
+    {
+        Settle();
+        EXPECT_EQ(Left(), left);
+        EXPECT_EQ(Counter()->get_Count(), 0) << left;
+        ExpectEachClearedOnce();
+    }
+
+    void ExpectEachClearedOnce()
+    {
+        std::map<DefaultTile*, int> counts;
+        for (int32_t i = 0; i < recorder->cleared->get_Count(); ++i)
+            ++counts[recorder->cleared->get_Item(i)];
+        for (const auto& [tile, count] : counts)
+            EXPECT_EQ(count, 1) << letters[tile];
+    }
+
+    Board* board = nullptr;
+    SwapController* controller = nullptr;
+    ClearRecorder* recorder = nullptr;
+    std::map<DefaultTile*, char> letters;
+};
+
+// The bomb's block is cut by the board's edges and by the current row; the
+// bomb is in its own list.
+TEST_F(SpecialTileTest, ABombClearsTheExistingCellsOfItsBlockInPlay)
+{
+    struct Case
+    {
+        std::initializer_list<const char*> rows;
+        int32_t currentRow;
+        int32_t row, column;
+        const char* left;
+        int32_t affected;
+    };
+    const Case cases[] = {
+        {{"bRR", "RRR", "RRR"}, -1, 0, 0, "..R|..R|RRR", 4},
+        {{"RRRR", "RbRR", "RRRR", "RRRR"}, -1, 1, 1, "...R|...R|...R|RRRR", 9},
+        // Two rows under the limit: the row beyond the current row stays.
+        {{"RRR", "RRR", "RbR", "RRR", "RRR"}, 2, 2, 1, "RRR|...|...|RRR|RRR", 6},
+        {{"RRRRR", "RRbRR"}, -1, 1, 2, "R...R|R...R", 6},
+    };
+    for (const Case& c : cases)
+    {
+        Lay(c.rows, c.currentRow);
+        auto* bomb = static_cast<BombTile*>(At(c.row, c.column));
+        EXPECT_EQ(bomb->GetAffectedTiles(0)->get_Count(), c.affected) << c.left;
+        bomb->Clear(false, 0.0f);
+        ExpectSettledTo(c.left);
+    }
+}
+
+// The line clears its row, which sets the colour piece off, which clears
+// every unlocked blue piece of state 0; each piece is cleared once and every
+// unit comes back.
+TEST_F(SpecialTileTest, ALineBesideAColourPieceClearsTheRowThenTheColour)
+{
+    Lay({"RlcR", "BkB2", "WBRB"});
+    At(0, 1)->Clear(false, 0.0f);
+    ExpectSettledTo("....|.k.2|W.R.");
+    EXPECT_EQ(recorder->cleared->get_Count(), 8);
+}
+
+// A vertical line takes rows 0 to the current row; a horizontal one beyond
+// the current row clears nothing. Neither clears itself through the line.
+TEST_F(SpecialTileTest, ALineClearsItsRowOrItsColumnInPlay)
+{
+    struct Case
+    {
+        std::initializer_list<const char*> rows;
+        int32_t currentRow;
+        int32_t row, column;
+        const char* left;
+    };
+    const Case cases[] = {
+        {{"RRR", "RvR", "RRR", "RRR"}, 2, 1, 1, "R.R|R.R|R.R|RRR"},
+        {{"RRR", "lRR", "RRR"}, -1, 1, 0, "RRR|...|RRR"},
+        {{"RRR", "RRR", "RlR"}, 1, 2, 1, "RRR|RRR|R.R"},
+    };
+    for (const Case& c : cases)
+    {
+        Lay(c.rows, c.currentRow);
+        At(c.row, c.column)->Clear(false, 0.0f);
+        ExpectSettledTo(c.left);
+    }
+}
+
+// A colour piece aimed at its own kind does not clear itself through the
+// walk; without RandomTarget it takes its own kind when enabled.
+TEST_F(SpecialTileTest, AColourPieceAimedAtItsOwnKindTakesTheOthersOnly)
+{
+    Lay({"RRB", "BRW"});
+    auto* colour = AddNew<ColourTile>("Colour");
+    colour->RandomTarget = false;
+    colour->set_Kind(TileKind::Blue);
+    colour->MoveRoutineOn = false;
+    colour->set_enabled(false);
+    colour->set_enabled(true);
+    EXPECT_EQ(colour->TargetKind, static_cast<int32_t>(TileKind::Blue));
+    letters[colour] = 'c';
+    board->GetCell(0, 0)->SetTile(colour);
+    colour->ClearColour();
+    EXPECT_TRUE(Live(At(0, 0)));
+    EXPECT_FALSE(colour->get_Removed());
+    Settle();
+    EXPECT_EQ(Left(), "cR.|.RW");
+}
+
+// The bomb's own destruction does not wait for the delay it is given; a cell
+// that refuses the bomb's hit keeps its piece.
+TEST_F(SpecialTileTest, ABombIgnoresItsDelayAndACellMayRefuseItsHit)
+{
+    Lay({"bR", "RR"});
+    board->GetCell(1, 1)->RemovalAllowed = false;
+    At(0, 0)->Clear(false, 5.0f);
+    Frame(0.05);
+    Frame(0.05);
+    EXPECT_EQ(Left(), "..|.R");
+    Settle();
+    EXPECT_EQ(Counter()->get_Count(), 0);
+}
+
+// A tap clears the bomb and the line piece itself; the colour piece waits
+// for a match unless told otherwise.
+TEST_F(SpecialTileTest, ATapSetsOffTheKindsThatActivateOnTap)
+{
+    Lay({"b", ".", "l", ".", "c"});
+    for (int32_t row : {0, 2, 4})
+        At(row, 0)->OnTapped();
+    EXPECT_TRUE(At(0, 0)->get_Removed());
+    EXPECT_TRUE(At(2, 0)->get_Removed());
+    EXPECT_FALSE(At(4, 0)->get_Removed());
+    Settle();
+    EXPECT_EQ(Counter()->get_Count(), 0);
+}
+
+// The replacing piece leaves a new piece from its templates in its cell; with
+// no templates, an empty set or no cell it leaves the cell empty.
+TEST_F(SpecialTileTest, AReplacingPieceLeavesANewPieceOnlyFromItsTemplates)
+{
+    enum class Set
+    {
+        Filled,
+        Empty,
+        None,
+    };
+    for (Set set : {Set::Filled, Set::Empty, Set::None})
+    {
+        Lay({"R"});
+        GameObject& builderObject = NewGameObject("Builder");
+        controller->Builder = Add<BoardBuilder>(builderObject);
+        controller->Builder->Board = board;
+        auto* replacing = AddNew<ReplacingTile>("Replacing");
+        replacing->MoveRoutineOn = false;
+        board->GetCell(0, 0)->SetTile(replacing);
+        ChainTile* prefab = nullptr;
+        if (set != Set::None)
+        {
+            replacing->Templates = AddNew<PieceTemplateSet>("Templates");
+            replacing->Templates->Templates =
+                New<System::Collections::Generic::List<DefaultTile*>>();
+            if (set == Set::Filled)
+            {
+                prefab = AddScripted<ChainTile>(NewGameObject("Template"));
+                prefab->set_Kind(TileKind::Yellow);
+                prefab->MoveRoutineOn = false;
+                replacing->Templates->Templates->Add(prefab);
+            }
+        }
+        replacing->Clear(false, 0.0f);
+        Settle();
+        DefaultTile* left = At(0, 0);
+        EXPECT_EQ(Live(left), set == Set::Filled);
+        if (Live(left))
+        {
+            EXPECT_NE(left, prefab);
+            EXPECT_EQ(left->get_Kind(), TileKind::Yellow);
+        }
+        EXPECT_EQ(Counter()->get_Count(), 0);
+    }
+}
+
+TEST_F(SpecialTileTest, AFlaggedPieceStartsWithBothFlagsSet)
+{
+    auto* flagged = AddNew<FlaggedTile>("Flagged");
+    EXPECT_TRUE(flagged->FirstFlag);
+    EXPECT_TRUE(flagged->SecondOwnFlag);
+    EXPECT_TRUE(flagged->get_Clearable());  // the piece's own defaults stay
+}
+}  // namespace
+}  // namespace BoardTests
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::ChainTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "ChainTile")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::ClearRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "ClearRecorder")
+{
+    b.Field("cleared", &BoardTests::ClearRecorder::cleared);
+    b.Method("Record", &BoardTests::ClearRecorder::Record);
+}
