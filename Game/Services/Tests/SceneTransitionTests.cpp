@@ -10,6 +10,7 @@
 #include "Game/Services/SceneTransitionManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace DataTests
@@ -71,6 +72,26 @@ TEST_F(SceneTransitionTest, AnOpeningEffectIsShownOnceAndTheLoadWaitsForItsOpeni
     manager->Begin();
     manager->ShowEffect();
     EXPECT_EQ(effect->shown, 2);
+}
+
+TEST_F(SceneTransitionTest, ARestartBeforeAnySceneIsKnownReloadsTheEnginesScene)
+{
+    TestLog::ExpectError(std::string(kTransitionEffectMissingError) + kTransitionResourcePrefix +
+                         kTransitionEffectNames[0]);
+    auto* manager = AddNew<SceneTransitionManager>("Transitions");
+    manager->CurrentLevel = -1;
+    manager->RestartLevel();
+    const int32_t loaded = TavixEngine::Application::get_loadedLevel();
+    EXPECT_EQ(manager->CurrentLevel, loaded);
+    EXPECT_EQ(manager->TargetLevel, loaded);
+    EXPECT_TRUE(manager->busy);
+    // The first tick ran at once.
+    EXPECT_EQ(manager->state, TransitionState::ShowEffect);
+    // The shown scene without force changes nothing more; with force it starts again.
+    manager->LoadLevel(loaded, false);
+    EXPECT_EQ(manager->state, TransitionState::ShowEffect);
+    manager->LoadLevel(loaded, true);
+    EXPECT_EQ(manager->state, TransitionState::Begin);
 }
 
 TEST_F(SceneTransitionTest, AnEffectWithoutAnAnimatorHidesAtOnce)
