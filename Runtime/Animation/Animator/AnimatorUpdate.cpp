@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Binding/AnimationBinding.h"
+#include "Runtime/Animation/Controller/AvatarPosePasses.h"
 #include "Runtime/Animation/Controller/LayerEvaluation.h"
 #include "Runtime/Animation/Controller/StateMachine.h"
 #include "Runtime/Animation/Evaluation/Human.h"
@@ -189,8 +190,31 @@ struct AnimatorJobs
         AnimatorJobs::Write(animator);
     }
 
+    // Once per frame: the human pose onto the human skeleton, with the goals
+    // the scripts' "OnAnimatorIK" may then change.
+    static void HumanIK(void* data)
+    {
+        Animator& animator = *static_cast<Animator*>(data);
+        if (animator.GetPassFlags().firstHumanPass)
+            ComputeHumanGoals(animator);
+    }
+
+    // After the goals and after each IK layer's callback: the human skeleton
+    // into the avatar's pose, which the write job then moves the bones to.
+    static void Retarget(void* data)
+    {
+        Animator& animator = *static_cast<Animator*>(data);
+        AnimatorPassFlags& flags = animator.GetPassFlags();
+        if (!flags.retargetPending)
+            return;
+        flags.retargetPending = false;
+        RetargetHumanPoseToSkeleton(animator);
+    }
+
     static void Evaluate(Animator& animator);
     static void Write(Animator& animator);
+    static void ComputeHumanGoals(Animator& animator);
+    static void RetargetHumanPoseToSkeleton(Animator& animator);
 };
 }  // namespace
 
@@ -233,6 +257,19 @@ void AnimatorJobs::Evaluate(Animator& animator)
     delta = math::quatMulVec(math::normalize(x.q), delta);
     animator.SetDeltaPosition(ToVector3(delta));
     ApplyAvatarRootMotion(avatar, input, output, memory);
+}
+
+void AnimatorJobs::ComputeHumanGoals(Animator& animator)
+{
+    PrepareHumanSkeletonPose(*animator.GetAvatarConstant(), *animator.GetAvatarInput(),
+                             *animator.GetAvatarOutput(), *animator.GetAvatarMemory(),
+                             *animator.GetAvatarWorkspace(), animator.GetControllerConstant());
+}
+
+void AnimatorJobs::RetargetHumanPoseToSkeleton(Animator& animator)
+{
+    WriteHumanSkeletonToAvatarPose(*animator.GetAvatarConstant(), *animator.GetAvatarOutput(),
+                                   *animator.GetAvatarMemory(), *animator.GetAvatarWorkspace());
 }
 
 void AnimatorJobs::Write(Animator& animator)
@@ -428,10 +465,12 @@ void SecondPass(const dynamic_array<Animator*>& list, float deltaTime, float uns
     }
     auto all = [](Animator&) { return true; };
 
-    // The human IK and retarget kernels are not part of this engine yet: the
-    // human list writes its pose, then hears "OnAnimatorIK" per IK layer.
+    // The human list puts its poses onto the skeletons and writes them, then
+    // hears "OnAnimatorIK" per IK layer and writes again after each.
     if (!humans.empty())
     {
+        records.Run(&AnimatorJobs::HumanIK, humans, all);
+        records.Run(&AnimatorJobs::Retarget, humans, all);
         records.Run(&AnimatorJobs::PrepareWrite, humans, all);
         for (int32_t layer = 0; layer < layerCount; ++layer)
         {
@@ -449,6 +488,7 @@ void SecondPass(const dynamic_array<Animator*>& list, float deltaTime, float uns
                 flags.retargetPending = ik;
                 flags.writePending = ik;
             }
+            records.Run(&AnimatorJobs::Retarget, humans, all);
             records.Run(&AnimatorJobs::PrepareWrite, humans, all);
         }
     }

@@ -103,7 +103,8 @@ void ScatterPoseXforms(const SkeletonPose& source, SkeletonPose& destination, ui
     const xform* from = source.m_X.Get();
     xform* to = destination.m_X.Get();
     for (uint32_t i = 0; i < count; ++i)
-        to[index[i]] = from[i];
+        if (index[i] != -1)
+            to[index[i]] = from[i];
 }
 
 int32_t NodeIndexOfId(const Skeleton& skeleton, uint32_t id)

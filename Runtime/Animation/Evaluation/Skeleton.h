@@ -128,7 +128,7 @@ SkeletonPose* AllocPoseFor(const Skeleton& skeleton, memory::Allocator& allocato
 void FreePose(SkeletonPose* pose, memory::Allocator& allocator);
 // The first min(source, destination) transforms; counts stay.
 void CopyPoseXforms(const SkeletonPose& source, SkeletonPose& destination);
-// destination[index[i]] = source[i] for i < count.
+// destination[index[i]] = source[i] for i < count, skipping index -1.
 void ScatterPoseXforms(const SkeletonPose& source, SkeletonPose& destination, uint32_t count,
                        const int32_t* index);
 
