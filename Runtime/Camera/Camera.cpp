@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CommandBuffers.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -237,6 +238,7 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
 
 Camera::~Camera()
 {
+    RemoveCameraFromLODGroupManagers(*this);
     TAVIX_DELETE(m_IntermediateRenderers, kMemDynamicArray);
     TAVIX_DELETE(m_TempTextures, kMemRenderer);
     TAVIX_DELETE(m_RenderLoop, kMemRenderer);
@@ -281,7 +283,6 @@ void Camera::CleanupBeforeDestroy()
     m_IntermediateRenderers->Release();
     if (s_RenderCleanup != nullptr)
         s_RenderCleanup(*this);
-    // No LOD group manager exists to hold records of the camera.
     Super::CleanupBeforeDestroy();
 }
 

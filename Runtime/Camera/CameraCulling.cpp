@@ -4,10 +4,13 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullSceneNodes.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/ObjectLightLists.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Utilities/Logging.h"
 
 // The camera's private state that culling sets.
@@ -64,11 +67,42 @@ void CombineVisibleNodes(void* userData)
             // cull is done.
             VisibleNode& visible = results.visibleNodes.emplace_back_uninitialized();
             visible.renderer = node.renderer;
-            // No LOD group manager exists: every fade is 0.
-            visible.lodFade = 0.0f;
+            const uint32_t levels = GetLODLevelMask(node);
+            visible.lodFade = levels != 0 &&
+                                      results.lodFades.size() > size_t(GetLODDataSet(node)) &&
+                                      results.lodFades[size_t(GetLODDataSet(node))] != nullptr
+                                  ? CalculateLODFade(GetLODGroup(node), levels,
+                                                     results.lodMasks[size_t(GetLODDataSet(node))],
+                                                     results.lodFades[size_t(GetLODDataSet(node))])
+                                  : 0.0f;
             visible.litByOffscreenLights = 0;
         }
     }
+}
+
+// Each LOD manager's selection for the camera, by manager ID.
+void SelectLODLevels(Camera& camera, CullResults& results)
+{
+    dynamic_array<LODGroupManager*> managers(kMemCulling);
+    CalculateLODMasksForCamera(camera, managers, 0);
+    const TimeManager* time =
+        static_cast<const TimeManager*>(GetManagerPtrFromContext(kTimeManagerSlot));
+    const float deltaTime = time != nullptr ? time->GetDeltaTime() : 0.0f;
+    const double now = time != nullptr ? time->GetRealtimeSinceStartup() : 0.0;
+    results.lodMasks.resize_initialized(managers.size(), nullptr);
+    results.lodFades.resize_initialized(managers.size(), nullptr);
+    for (size_t id = 0; id < managers.size(); ++id)
+    {
+        LODGroupManager* manager = managers[id];
+        if (manager == nullptr)
+            continue;
+        const LODSelection selection =
+            manager->UpdateForCamera(results.parameters, camera, deltaTime, now);
+        manager->RemoveStaleCameraData(now);
+        results.lodMasks[id] = selection.masks;
+        results.lodFades[id] = selection.fades;
+    }
+    results.parameters.lodSelectedMasks = results.lodMasks.data();
 }
 
 void CullLights(CullResults& results)
@@ -185,7 +219,7 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
     p.lightsAndShadows = (request.flags & kCullLightsAndShadows) != 0;
     p.forward = renderingPath == kRenderPathForward;
     p.renderingPath = renderingPath;
-    // No LOD group manager exists: the LOD records stay empty.
+    SelectLODLevels(camera, results);
 }
 
 void ScheduleCulling(CullResults& results)

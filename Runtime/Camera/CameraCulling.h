@@ -218,6 +218,10 @@ struct CullResults
     dynamic_array<LightPair> lightPairs{kMemCulling};
     dynamic_array<int> lightOffsets{kMemCulling};
     CameraCullingParameters parameters{};
+    // Per LOD manager ID, the camera's selected masks and fades (null where no
+    // manager has the ID); parameters.lodSelectedMasks points at lodMasks.
+    dynamic_array<const uint8_t*> lodMasks{kMemCulling};
+    dynamic_array<const float*> lodFades{kMemCulling};
     ShadowCullData* shadowCullData = nullptr;
     Object* replacementShader = nullptr;
     int replacementTag = -1;

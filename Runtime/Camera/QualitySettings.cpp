@@ -61,6 +61,11 @@ void SetQualitySettingsTargets(const QualitySettingsTargets& targets)
     s_Targets = targets;
 }
 
+const QualitySettingsTargets& GetQualitySettingsTargets()
+{
+    return s_Targets;
+}
+
 QualitySetting::QualitySetting()
     : name("Fastest"), pixelLightCount(0), shadows(0), shadowResolution(0), shadowProjection(1),
       shadowCascades(1), shadowDistance(15), shadowCascade2Split(1.0f / 3.0f),

@@ -51,6 +51,7 @@ struct QualitySettingsTargets
     void (*setMaximumLODLevel)(int level) = nullptr;
 };
 void SetQualitySettingsTargets(const QualitySettingsTargets& targets);
+const QualitySettingsTargets& GetQualitySettingsTargets();
 
 class QualitySettings : public GlobalGameManager
 {
