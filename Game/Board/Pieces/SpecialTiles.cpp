@@ -1,5 +1,7 @@
 #include "Game/Board/Pieces/SpecialTiles.h"
 
+#include <algorithm>
+
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
@@ -21,6 +23,34 @@ void RaiseFor(TileHandler* handler, DefaultTile* tile)
 {
     if (handler != nullptr)
         handler->Invoke(tile);
+}
+
+// The trigger of an animated piece's clear.
+constexpr const char* kClearTrigger = "Clear";
+
+void SetClearTrigger(TavixEngine::Animator* animator)
+{
+    if (Live(animator))
+        animator->SetTrigger(System::String::New(kClearTrigger));
+}
+
+// A destroyed marker counts as missing, so a later show makes a fresh one.
+void ShowMarkerOf(DefaultTile* tile, TavixEngine::GameObject* prefab,
+                  TavixEngine::GameObject*& instance)
+{
+    if (!Live(prefab) || Live(instance))
+        return;
+    instance = TavixEngine::CastTo<TavixEngine::GameObject>(
+        TavixEngine::Object::Instantiate(static_cast<TavixEngine::Object*>(prefab)));
+    TavixEngine::Transform* own = tile->get_transform();
+    instance->get_transform()->set_position(own->get_position());
+    instance->get_transform()->SetParent(own, true);
+}
+
+void HideMarkerOf(TavixEngine::GameObject* instance)
+{
+    if (Live(instance))
+        TavixEngine::Object::Destroy(instance);
 }
 
 Puzzle::Board* ControllerBoard()
@@ -255,6 +285,109 @@ void ColourTile::remove_TargetChosen(TileHandler* handler)
 {
     TargetChosen = TileHandler::Remove(TargetChosen, handler);
 }
+
+void AnimatedBombTile::Awake()
+{
+    DefaultTile::Awake();
+    EffectAnimator = GetComponentInChildren<TavixEngine::Animator>();
+}
+
+void AnimatedBombTile::PlayClearEffect(bool useEffect, float delay)
+{
+    SetClearTrigger(EffectAnimator);
+    BombTile::PlayClearEffect(useEffect, delay);
+}
+
+void AnimatedBombTile::ShowMarker()
+{
+    ShowMarkerOf(this, MarkerPrefab, MarkerInstance);
+    DefaultTile::ShowMarker();
+}
+
+void AnimatedBombTile::HideMarker()
+{
+    HideMarkerOf(MarkerInstance);
+    DefaultTile::HideMarker();
+}
+
+void SweepLineTile::Awake()
+{
+    DefaultTile::Awake();
+    TileAnimator = GetComponentInChildren<TavixEngine::Animator>();
+}
+
+void SweepLineTile::PlayClearEffect(bool useEffect, float delay)
+{
+    SetClearTrigger(TileAnimator);
+    LineTile::PlayClearEffect(useEffect, delay);
+}
+
+void SweepLineTile::ShowMarker()
+{
+    ShowMarkerOf(this, MarkerPrefab, MarkerInstance);
+    DefaultTile::ShowMarker();
+}
+
+void SweepLineTile::HideMarker()
+{
+    HideMarkerOf(MarkerInstance);
+    DefaultTile::HideMarker();
+}
+
+System::Collections::Generic::List<DefaultTile*>* SweepLineTile::GetAffectedTiles(int32_t mode)
+{
+    using TileList = System::Collections::Generic::List<DefaultTile*>;
+    auto* first = New<TileList>();
+    auto* second = New<TileList>();
+    Puzzle::Board* board = Deref(Board);
+    GridPosition at = Deref(Cell)->get_Position();
+    if (Horizontal)
+    {
+        for (int32_t column = at.Column - 1; column >= 0; --column)
+            GatherInto(board->GetCell(at.Row, column), first);
+        for (int32_t column = at.Column + 1; column < board->get_Width(); ++column)
+            GatherInto(board->GetCell(at.Row, column), second);
+    }
+    else
+    {
+        for (int32_t row = at.Row - 1; row >= 0; --row)
+            GatherInto(board->GetCell(row, at.Column), first);
+        for (int32_t row = at.Row + 1; row < board->get_Height(); ++row)
+            GatherInto(board->GetCell(row, at.Column), second);
+    }
+    FirstSideCount = first->get_Count();
+    SecondSideCount = second->get_Count();
+    if (mode == 1)
+        return first;
+    if (mode == 2)
+        return second;
+    auto* both = New<TileList>();
+    if (mode != 0)
+        return both;
+    for (int32_t i = 0; i < get_LongestSide(); ++i)
+    {
+        if (i < FirstSideCount)
+            both->Add(first->get_Item(i));
+        if (i < SecondSideCount)
+            both->Add(second->get_Item(i));
+    }
+    return both;
+}
+
+void SweepLineTile::GatherInto(BoardCell* cell,
+                               System::Collections::Generic::List<DefaultTile*>* side)
+{
+    DefaultTile* tile = Live(cell) ? cell->get_Tile() : nullptr;
+    int32_t kind = static_cast<int32_t>(get_Kind());
+    if (Live(tile) && tile != this && tile->CanBeAffected(State, kind) && !tile->get_Removed() &&
+        Live(tile->get_Cell()) && tile->get_Cell()->CanAffectTile(State, kind))
+        side->Add(tile);
+}
+
+int32_t SweepLineTile::get_LongestSide()
+{
+    return std::max(FirstSideCount, SecondSideCount);
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceTemplateSet, "Game.Board", "Game.Puzzle",
@@ -334,4 +467,35 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlaggedTile, "Game.Board", "Game.Puzz
     b.Field("FirstFlag", &T::FirstFlag);
     b.Field("SecondOwnFlag", &T::SecondOwnFlag);
     b.Method(".ctor", &T::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedBombTile, "Game.Board", "Game.Puzzle",
+                             "AnimatedBombTile")
+{
+    using T = Game::Puzzle::AnimatedBombTile;
+    b.Field("MarkerPrefab", &T::MarkerPrefab);
+    b.Field("MarkerInstance", &T::MarkerInstance, kScriptingFieldPrivate);
+    b.Method("Awake", &T::Awake);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("ShowMarker", &T::ShowMarker);
+    b.Method("HideMarker", &T::HideMarker);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepLineTile, "Game.Board", "Game.Puzzle",
+                             "SweepLineTile")
+{
+    using T = Game::Puzzle::SweepLineTile;
+    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
+    b.Field("MarkerPrefab", &T::MarkerPrefab);
+    b.Field("MarkerInstance", &T::MarkerInstance, kScriptingFieldPrivate);
+    b.Field("FirstSideCount", &T::FirstSideCount, kScriptingFieldPrivate);
+    b.Field("SecondSideCount", &T::SecondSideCount, kScriptingFieldPrivate);
+    b.Method("Awake", &T::Awake);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("ShowMarker", &T::ShowMarker);
+    b.Method("HideMarker", &T::HideMarker);
+    b.Method("ClearLine", &T::ClearLine);
+    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
+    b.Method("get_LongestSide", &T::get_LongestSide);
+    b.Method("GatherInto", &T::GatherInto, kScriptingMethodPrivate);
 }

@@ -154,4 +154,50 @@ class FlaggedTile : public DefaultTile
     bool FirstFlag;
     bool SecondOwnFlag;
 };
+
+// A bomb with an animator trigger as its clear starts and a marker shown
+// while it is marked.
+class AnimatedBombTile : public BombTile
+{
+    TAVIX_MANAGED_CLASS(AnimatedBombTile, BombTile)
+
+    // Caches the first animator among the children in EffectAnimator.
+    void Awake() override;
+    void PlayClearEffect(bool useEffect, float delay) override;
+    // A fresh marker from MarkerPrefab unless a live one is shown.
+    void ShowMarker() override;
+    void HideMarker() override;
+
+    TavixEngine::GameObject* MarkerPrefab;
+    TavixEngine::GameObject* MarkerInstance;
+};
+
+// A line piece that does not clear its line at once: it gathers the line as
+// two sides, nearest first, for a sweep to clear step by step.
+class SweepLineTile : public LineTile
+{
+    TAVIX_MANAGED_CLASS(SweepLineTile, LineTile)
+
+    void Awake() override;
+    void PlayClearEffect(bool useEffect, float delay) override;
+    void ShowMarker() override;
+    void HideMarker() override;
+    // Nothing: the sweep clears the line.
+    void ClearLine() override {}
+    // The pieces a hit of this piece reaches along its row (or column), the
+    // lower side walked down from the piece and the higher side up from it,
+    // passing over the refused ones: mode 1 the lower side, 2 the higher, 0
+    // both interleaved by distance, any other none. The side counts are kept.
+    System::Collections::Generic::List<DefaultTile*>* GetAffectedTiles(int32_t mode) override;
+    // The steps a sweep takes: the longer side.
+    int32_t get_LongestSide();
+
+    void GatherInto(BoardCell* cell, System::Collections::Generic::List<DefaultTile*>* side);
+
+    TavixEngine::Animator* TileAnimator;
+    TavixEngine::GameObject* MarkerPrefab;
+    TavixEngine::GameObject* MarkerInstance;
+    int32_t FirstSideCount;
+    int32_t SecondSideCount;
+};
 }  // namespace Game::Puzzle

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -78,6 +79,14 @@ protected:
                 tile = line;
                 break;
             }
+            case 's':
+            case 'S':
+            {
+                auto* sweep = AddNew<SweepLineTile>("Sweep");
+                sweep->Horizontal = letter == 's';
+                tile = sweep;
+                break;
+            }
             case 'c':
             {
                 auto* colour = AddNew<ColourTile>("Colour");
@@ -94,6 +103,10 @@ protected:
                                        : TileKind::Blue;
                 if (letter == '2')
                     tile->set_State(2);
+                if (letter == 'n')
+                    tile->set_Clearable(false);  // CanBeAffected refuses
+                if (letter == 'r')
+                    board->GetCell(row, column)->RemovalAllowed = false;
                 break;
         }
         tile->set_Kind(kind);
@@ -311,6 +324,83 @@ TEST_F(SpecialTileTest, AReplacingPieceLeavesANewPieceOnlyFromItsTemplates)
         }
         EXPECT_EQ(Counter()->get_Count(), 0);
     }
+}
+
+// The sweep's collector walks each side from the piece to the edge, passing
+// over pieces refused by themselves or by their cell and empty cells.
+TEST_F(SpecialTileTest, TheSweepLineGathersBothSidesNearestFirst)
+{
+    struct Case
+    {
+        std::initializer_list<const char*> rows;
+        int32_t currentRow;
+        int32_t mode;
+        const char* gathered;  // "row,column" of each piece in order
+        int32_t first, second;
+    };
+    const Case cases[] = {
+        {{"RRRsR"}, -1, 0, "0,2 0,4 0,1 0,0", 3, 1},
+        {{"RRRsR"}, -1, 1, "0,2 0,1 0,0", 3, 1},
+        {{"RRRsR"}, -1, 2, "0,4", 3, 1},
+        {{"RRRsR"}, -1, 5, "", 3, 1},
+        {{"sRR"}, -1, 1, "", 0, 2},
+        {{"RRs"}, -1, 2, "", 2, 0},
+        {{"s"}, -1, 0, "", 0, 0},
+        {{"RnRsRrR"}, -1, 0, "0,2 0,4 0,0 0,6", 2, 2},
+        {{"R.RsR"}, -1, 1, "0,2 0,0", 2, 1},
+        // Vertical: every row of the column, also beyond the current row.
+        {{"R", "S", "R", "R"}, 1, 0, "0,0 2,0 3,0", 1, 2},
+    };
+    for (const Case& c : cases)
+    {
+        Lay(c.rows, c.currentRow);
+        SweepLineTile* sweep = nullptr;
+        for (const auto& [tile, letter] : letters)
+            if (letter == 's' || letter == 'S')
+                sweep = static_cast<SweepLineTile*>(tile);
+        auto* tiles = sweep->GetAffectedTiles(c.mode);
+        std::string gathered;
+        for (int32_t i = 0; i < tiles->get_Count(); ++i)
+        {
+            GridPosition at = tiles->get_Item(i)->get_Cell()->get_Position();
+            gathered +=
+                (i > 0 ? " " : "") + std::to_string(at.Row) + "," + std::to_string(at.Column);
+        }
+        EXPECT_EQ(gathered, c.gathered) << *c.rows.begin() << " mode " << c.mode;
+        EXPECT_EQ(sweep->FirstSideCount, c.first) << *c.rows.begin();
+        EXPECT_EQ(sweep->SecondSideCount, c.second) << *c.rows.begin();
+        EXPECT_EQ(sweep->get_LongestSide(), std::max(c.first, c.second));
+    }
+}
+
+// The sweep leaves its line to the sweep effects: only itself is cleared.
+TEST_F(SpecialTileTest, TheSweepLineDoesNotClearItsLineAtOnce)
+{
+    Lay({"RsR"});
+    At(0, 1)->Clear(false, 0.0f);
+    ExpectSettledTo("R.R");
+}
+
+// A marker is made once while it lives and afresh after it was hidden.
+TEST_F(SpecialTileTest, AMarkerIsMadeAfreshOnlyOnceTheOldOneIsGone)
+{
+    GameObject& prefab = NewGameObject("Marker", false);
+    auto* bomb = AddNew<AnimatedBombTile>("Bomb");
+    bomb->get_transform()->set_position({2.0f, 3.0f, 0.0f});
+    bomb->MarkerPrefab = Managed(prefab);
+    bomb->ShowMarker();
+    TavixEngine::GameObject* first = bomb->MarkerInstance;
+    ASSERT_TRUE(Live(first));
+    EXPECT_EQ(first->get_transform()->get_parent(), bomb->get_transform());
+    EXPECT_EQ(first->get_transform()->get_position().y, 3.0f);
+    bomb->ShowMarker();
+    EXPECT_EQ(bomb->MarkerInstance, first);
+    bomb->HideMarker();
+    Frame(0.02);
+    EXPECT_FALSE(Live(first));
+    bomb->ShowMarker();
+    EXPECT_TRUE(Live(bomb->MarkerInstance));
+    EXPECT_NE(bomb->MarkerInstance, first);
 }
 
 TEST_F(SpecialTileTest, AFlaggedPieceStartsWithBothFlagsSet)
