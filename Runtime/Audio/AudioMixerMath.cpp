@@ -7,10 +7,13 @@
 float MixerFastPow10(float x)
 {
     const float y = std::max(3.322996f * x, -127.0f);
-    const float n = std::floor(y);
-    const float f = y - n;
-    // Exponents past the float's largest give its largest finite power.
-    const int32_t exponent = std::min(int32_t(n) + 127, 254);
+    // floor(y) without a library call; y is at least -127, and values past the
+    // float's largest exponent are cut to it.
+    const float bounded = std::min(y, 128.0f);
+    int32_t n = int32_t(bounded);
+    n -= float(n) > bounded ? 1 : 0;
+    const float f = bounded - float(n);
+    const int32_t exponent = std::min(n + 127, 254);
     const float power = exponent <= 0 ? 0.0f : std::bit_cast<float>(uint32_t(exponent) << 23);
     const float fraction = 1.0f + 0.6822701f * f + 0.31772992f * (f * f);
     return fraction * power;

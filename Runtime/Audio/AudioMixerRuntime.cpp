@@ -351,10 +351,10 @@ void AudioMixerRuntime::Update(sound::System* system, float deltaTime, float sus
 
     const SnapshotConstant& snapshot = constant.snapshots[m_CurrentSnapshot];
     const float* target = snapshot.values.Get();
-    for (uint32_t i = 0; i < m_ValueCount; ++i)
+    for (uint32_t i = 0; i < m_ValueCount; ++i)  // linear unless listed below
         m_OutputValues[i] = m_StartValues[i] == target[i]
                                 ? target[i]
-                                : MixerTransitionValue(0, m_Progress, m_StartValues[i], target[i]);
+                                : m_StartValues[i] + m_Progress * (target[i] - m_StartValues[i]);
     for (uint32_t k = 0; k < snapshot.transitionCount; ++k)
     {
         const uint32_t i = snapshot.transitionIndices[k];
@@ -418,11 +418,14 @@ void AudioMixerRuntime::Update(sound::System* system, float deltaTime, float sus
     }
     std::copy_n(m_OutputValues, m_ValueCount, m_LastValues);
 
+    // Without suspend detection the mixer is never suspended and the countdown
+    // is never read, so there is nothing to wake and the tree need not be walked.
     MixerFaderState& master = m_VUFaderStates[0];
+    if ((LoadMixerWord(master.flags) & kMixerFaderSuspendDetection) == 0)
+        return;
     if (IsAnythingPlaying(m_GroupChannelGroups[0]))
         SetSuspended(false);
-    else if ((LoadMixerWord(master.flags) & kMixerFaderSuspendDetection) != 0 &&
-             LoadMixerWord(master.level) < suspendThreshold && LoadMixerWord(master.countdown) == 0)
+    else if (LoadMixerWord(master.level) < suspendThreshold && LoadMixerWord(master.countdown) == 0)
     {
         StoreMixerWord(master.countdown, -1);
         SetSuspended(true);
