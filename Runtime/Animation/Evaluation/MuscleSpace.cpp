@@ -24,6 +24,15 @@ float FromBits(uint32_t bits)
     return v;
 }
 // v with its sign bit XORed with sign's.
+// Plain comparisons: std::fmin and std::fmax are library calls here.
+float Min(float a, float b)
+{
+    return a < b ? a : b;
+}
+float Max(float a, float b)
+{
+    return a > b ? a : b;
+}
 float FlipBySign(float v, float sign)
 {
     return FromBits(Bits(v) ^ (Bits(sign) & 0x80000000u));
@@ -46,7 +55,7 @@ float Atan2Approx(float y, float x)
 {
     const float ay = std::fabs(y);
     const float ax = std::fabs(x);
-    const float r = std::fmin(ay, ax) / std::fmax(std::fmax(ay, ax), 1.17549435e-38f);
+    const float r = Min(ay, ax) / Max(Max(ay, ax), 1.17549435e-38f);
     float p = r * (0.970562756f + r * r * -0.18951416f);
     if (ay > ax)
         p = 1.5707964f - p;
@@ -108,7 +117,8 @@ float4 FlipBySgn(const float4& v, const float4& sgn)
 float WrapAngle(float a)
 {
     const float shifted = std::fabs(a) + 3.1415927f;
-    const float turns = float(int32_t(shifted / 6.2831855f));
+    // Well below one turn the quotient truncates to 0: no division needed.
+    const float turns = shifted < 6.28f ? 0.0f : float(int32_t(shifted / 6.2831855f));
     return FlipBySign(shifted - turns * 6.2831855f - 3.1415927f, a);
 }
 const Axes* AxesOf(const Skeleton& skeleton, int32_t node)
@@ -211,8 +221,7 @@ void MusclesToRotation(const Skeleton& skeleton, SkeletonPose& pose, const float
         float tangent[3];
         for (int lane = 0; lane < 3; ++lane)
         {
-            const float half =
-                std::fmin(std::fmax(0.5f * WrapAngle(lanes[lane]), -1.5707954f), 1.5707954f);
+            const float half = Min(Max(0.5f * WrapAngle(lanes[lane]), -1.5707954f), 1.5707954f);
             const float u = half * 0.15915494f;
             tangent[lane] = TurnSin(u) / TurnCos(u);
         }
