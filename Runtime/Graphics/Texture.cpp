@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/Logging.h"
@@ -307,7 +308,7 @@ Texture* Texture::FindByTextureID(TextureID texture)
 namespace
 {
 // Takes every texture off the device and uploads it again (procedural
-// textures regenerate on their own).
+// textures regenerate through their materials).
 void ReloadTextures(bool sorted, bool unload, bool reload, bool forceUnload, bool keepBindings)
 {
     for (int id : CollectTextureIDs(sorted))
@@ -333,7 +334,10 @@ void Texture::SetMasterTextureLimit(int limit, bool reload)
         return;
     s_MasterTextureLimit = limit;
     if (reload)
+    {
         ReloadTextures(false, true, true, false, true);
+        ProceduralMaterial::ReloadAllForTextureLimit(true, true);
+    }
     Sprite::InvalidateAllUVs();
 }
 
@@ -345,6 +349,7 @@ int Texture::GetMasterTextureLimit()
 void Texture::ReloadAll(bool unload, bool reload, bool forceUnload, bool keepBindings)
 {
     ReloadTextures(true, unload, reload, forceUnload, keepBindings);
+    ProceduralMaterial::ReloadAllForTextureLimit(unload, reload);
     Sprite::InvalidateAllUVs();
 }
 

@@ -184,6 +184,10 @@ public:
     void FreeTextureInputImages();
     // Every output came from the cache: the inputs count as pushed.
     void MarkEveryInputPushed();
+    // Every procedural material: textures holding baked or computed data are
+    // taken off the device (unload) and uploaded or generated again (reload),
+    // the worker waited for before and after. Main thread.
+    static void ReloadAllForTextureLimit(bool unload, bool reload);
     // A fixed special input changed: the worker links the material again.
     bool TakeRelinkRequest() { return m_NeedsRelink.exchange(false); }
 

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Substance/ProceduralTexture.h"
 #include "Runtime/Shaders/Substance/SubstanceCache.h"
 #include "Runtime/Shaders/Substance/SubstanceSystem.h"
+#include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -309,6 +310,55 @@ void ProceduralMaterial::PushOutputs(bool& changed, bool hintPass, std::set<uint
             HandleOf(*this), hintPass ? kSubstanceByUID | kSubstancePushHint : kSubstanceByUID,
             uids.data(), uint32_t(uids.size()), 0) != kSubstanceOK)
         ErrorStringObject("Failed to apply substance texture outputs", GetInstanceID());
+}
+
+void ProceduralMaterial::ReloadAllForTextureLimit(bool unload, bool reload)
+{
+    dynamic_array<int> ids(kMemTempAlloc);
+    Object::FindAllDerivedObjectIDs(kClassID, &ids, true);
+    if (ids.empty())
+        return;
+    SubstanceSystem* system = GetSubstanceSystemPointer();
+    if (system != nullptr)
+        system->WaitUntilIdle();
+    for (int id : ids)
+    {
+        auto* material = static_cast<ProceduralMaterial*>(Object::IDToPointer(id));
+        if (material == nullptr)
+            continue;
+        bool regenerate = reload;
+        if (unload)
+            for (ProceduralTexture* texture : material->m_OutputTextures)
+            {
+                if (texture == nullptr)
+                    continue;
+                const int state = texture->GetState();
+                if (state == ProceduralTexture::kStateBaked ||
+                    state == ProceduralTexture::kStateOutput)
+                {
+                    texture->ForgetUploadedSize();
+                    texture->UnloadFromGfxDevice();
+                }
+                else
+                {
+                    regenerate = false;
+                }
+            }
+        if (!regenerate || !reload)
+            continue;
+        if (material->m_LoadingBehavior == kLoadBakedOnly)
+        {
+            for (ProceduralTexture* texture : material->m_OutputTextures)
+                if (texture != nullptr)
+                    texture->UploadToGfxDevice();
+        }
+        else
+        {
+            material->RebuildTextures();
+        }
+    }
+    if (system != nullptr)
+        system->WaitUntilIdle();
 }
 
 void ProceduralMaterial::MarkEveryInputPushed()

@@ -475,4 +475,17 @@ TEST_F(SubstanceSystemTest, DestroyingAMaterialWaitsForTheComputationOfItsHandle
     EXPECT_EQ(system.GetFinishedJobCount(), 0u) << "and its job went with the material";
     substanceSetComputationDelay(0);
 }
+TEST_F(SubstanceSystemTest, ANewTextureLimitGeneratesTheOutputsAgain)
+{
+    ProceduralMaterial* material = NewMaterial();
+    Settle();
+    ASSERT_EQ(material->GetOutputTextures()[0]->GetState(), ProceduralTexture::kStateOutput);
+    m_Device.Clear();
+    const uint64_t computed = substanceGetComputedOutputCount();
+    Texture::SetMasterTextureLimit(1);
+    EXPECT_EQ(substanceGetComputedOutputCount(), computed + 2) << "both outputs again";
+    ASSERT_EQ(m_Device.uploads.size(), 2u);
+    EXPECT_EQ(m_Device.uploads[0].flags, 2u) << "created anew after the unload";
+    EXPECT_EQ(material->GetOutputTextures()[1]->GetState(), ProceduralTexture::kStateOutput);
+}
 }  // namespace
