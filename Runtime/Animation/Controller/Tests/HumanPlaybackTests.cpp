@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "Runtime/Animation/Controller/AvatarPosePasses.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
+#include "Runtime/Animation/Controller/Tests/LayerAnimator.h"
+#include "Runtime/Animation/Evaluation/HumanPoseOperations.h"
+#include "Runtime/Animation/Evaluation/HumanRetarget.h"
+#include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
+#include "Runtime/Animation/Evaluation/MuscleSpace.h"
+#include "Runtime/Animation/Evaluation/Tests/EvaluationExpect.h"
+#include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
+#include "Runtime/Animation/Evaluation/Tests/HumanoidRig.h"
+#include "Runtime/Animation/Evaluation/TwistDistribution.h"
+#include "Runtime/Threads/JobQueue.h"
+
+using namespace movira;
+using namespace movira::math;
+
+namespace
+{
+constexpr float kStep = 1.0f / 30;
+
+float ClipMuscle(uint32_t muscle)
+{
+    return 0.5f * std::sin(float(muscle) * 0.9f + 0.3f);
+}
+
+// The humanoid rig as its own avatar, playing one muscle clip on one layer:
+// an identity root and every muscle at a constant value.
+struct HumanPlayback
+{
+    HumanoidRig rig;
+    memory::ChainedAllocator data{64 * 1024};
+    memory::MoviraAllocator heap{kMemAnimation};
+    AvatarConstant* avatar;
+    ControllerConstant* controller;
+    ValueArrayConstant* values;
+    ValueArray* defaults;
+    ClipMuscleConstant* clip;
+    std::unique_ptr<LayerAnimator> animator;
+
+    HumanPlayback()
+    {
+        avatar = CreateAvatarConstant(rig.skeleton, rig.reference, rig.reference, &rig.human,
+                                      nullptr, -1, xform(), data);
+        MachineDesc machine;
+        machine.states = {OneClipState(1, 0)};
+        controller = BuildController(SingleMachine({}, machine), data);
+        controller->m_LayerArray[0].Get()->m_BodyMask = FullHumanPoseMask();
+        values = data.Construct<ValueArrayConstant>();
+        defaults = CreateValueArray(*values, data);
+        clip = data.Construct<ClipMuscleConstant>();
+        std::vector<float> curves(7 + kMuscleCount, 0.0f);
+        curves[6] = 1;  // the root rotation's w
+        for (uint32_t i = 0; i < 7; ++i)
+            clip->m_IndexArray[kRootCurves + i] = int32_t(i);
+        for (uint32_t m = 0; m < kMuscleCount; ++m)
+        {
+            curves[7 + m] = ClipMuscle(m);
+            clip->m_IndexArray[kMuscleCurves + m] = int32_t(7 + m);
+        }
+        clip->m_Clip.Set(ClipBuilder().Constant(curves).Build(data));
+        clip->m_LoopTime = true;
+        animator =
+            std::make_unique<LayerAnimator>(*controller, *values, *defaults, 1, heap, avatar);
+        animator->Clips().m_Clips[0].m_Clip = clip;
+        animator->Clips().m_Clips[0].m_ClipIndex = 0;
+        animator->Start(true);
+    }
+
+    // One update and the two pose passes.
+    void Update()
+    {
+        animator->Step(kStep);
+        PrepareHumanSkeletonPose(*avatar, animator->Input(), animator->Output(), animator->Memory(),
+                                 animator->Avatar(), controller);
+        WriteHumanSkeletonToAvatarPose(*avatar, animator->Output(), animator->Memory(),
+                                       animator->Avatar());
+    }
+    const SkeletonPose& AvatarPose() { return *animator->Output().m_SkeletonPose; }
+};
+
+void UpdateOne(void* data, unsigned index)
+{
+    (*static_cast<std::vector<std::unique_ptr<HumanPlayback>>*>(data))[index]->Update();
+}
+}  // namespace
+
+TEST(HumanPlayback, TheClipsMusclesReachTheAvatarsBones)
+{
+    HumanPlayback playback;
+    playback.Update();
+    const HumanPose& output = *playback.animator->Output().m_HumanPose;
+    for (uint32_t m = 0; m < kMuscleCount; ++m)
+        EXPECT_NEAR(output.m_DoFArray[m], ClipMuscle(m), 1e-6f) << MuscleName(m);
+
+    // The same kernels run by hand on the clip's pose.
+    HumanoidRig& rig = playback.rig;
+    HumanPose pose, work;
+    for (uint32_t m = 0; m < kMuscleCount; ++m)
+        pose.m_DoFArray[m] = ClipMuscle(m);
+    pose.m_RootX = playback.animator->Output().m_HumanPoseBase->m_RootX;
+    ApplyHumanPoseToSkeleton(rig.human, pose, nullptr, playback.animator->Memory().m_AvatarX, work,
+                             *rig.local, *rig.global);
+    ApplyTwistShares(rig.human, *rig.local, *rig.scratch);
+    const SkeletonPose& avatarPose = playback.AvatarPose();
+    for (uint32_t node = 2; node < rig.skeleton->m_Count; ++node)
+        EXPECT_TRUE(XformNear(avatarPose.m_X[node], rig.local->m_X[node], 1e-6f)) << node;
+    // A bone outside the limbs keeps its muscles exactly as the clip gave them.
+    const float4 neck = RotationToMuscles(*rig.skeleton, avatarPose, rig.Node(9));
+    EXPECT_NEAR(neck.z, ClipMuscle(6), 2e-3f);
+    EXPECT_NEAR(neck.x, ClipMuscle(8), 2e-3f);
+}
+
+TEST(HumanPlayback, EightHumansGiveTheSamePosesOnAnyNumberOfWorkers)
+{
+    constexpr unsigned kHumans = 8;
+    std::vector<xform> reference;
+    for (int workers = 0; workers <= 7; ++workers)
+    {
+        CreateJobQueue(workers);
+        std::vector<std::unique_ptr<HumanPlayback>> humans;
+        for (unsigned i = 0; i < kHumans; ++i)
+            humans.push_back(std::make_unique<HumanPlayback>());
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            JobFence fence;
+            ScheduleJobForEach(fence, UpdateOne, &humans, kHumans, nullptr);
+            SyncJobFence(fence);
+        }
+        DestroyJobQueue();
+        std::vector<xform> poses;
+        for (const auto& human : humans)
+            for (uint32_t node = 0; node < human->AvatarPose().m_Count; ++node)
+                poses.push_back(human->AvatarPose().m_X[node]);
+        if (workers == 0)
+        {
+            reference = poses;
+            continue;
+        }
+        ASSERT_EQ(poses.size(), reference.size());
+        for (size_t i = 0; i < poses.size(); ++i)
+            ASSERT_EQ(std::memcmp(&poses[i], &reference[i], sizeof(xform)), 0)
+                << workers << " workers, xform " << i;
+    }
+}
