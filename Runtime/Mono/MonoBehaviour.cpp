@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/IMGUI/Engine/GUIState.h"
@@ -680,6 +681,40 @@ void MonoBehaviour::OnAfterLoad(AwakeMode awakeMode)
     Behaviour::OnAfterLoad(awakeMode);
 }
 
+namespace
+{
+// The camera on the behaviour's own game object, whose picture an
+// "OnRenderImage" method draws: a component of exactly the camera class.
+Camera* ImageFilterCamera(const MonoBehaviour& behaviour)
+{
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    return gameObject != nullptr
+               ? static_cast<Camera*>(gameObject->QueryComponentExactClass(ClassID(Camera)))
+               : nullptr;
+}
+
+bool MethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attribute)
+{
+    return attribute != nullptr && ScriptingMethodHasAttribute(method, attribute);
+}
+}  // namespace
+
+void MonoBehaviour::RenderImageThroughScript(Behaviour* filter, Object* source, Object* destination)
+{
+    auto& behaviour = static_cast<MonoBehaviour&>(*filter);
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    ScriptingMethodPtr method = behaviour.GetMethod(kScriptMessageOnRenderImage);
+    if (instance == nullptr || method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = instance;
+    invocation.objectInstanceIDContextForException = behaviour.GetInstanceID();
+    invocation.AddObject(source != nullptr ? GetOrCreateScriptingObject(source) : nullptr);
+    invocation.AddObject(destination != nullptr ? GetOrCreateScriptingObject(destination)
+                                                : nullptr);
+    invocation.Invoke();
+}
+
 void MonoBehaviour::AddToBehaviourLists()
 {
     MonoScript* script = m_Script.Deref();
@@ -696,6 +731,20 @@ void MonoBehaviour::AddToBehaviourLists()
         m_GUINode.getObjectState = s_GUIHooks->objectState;
         s_GUIHooks->addBehaviour(m_GUINode);
     }
+    if (HasMethod(kScriptMessageOnRenderImage))
+        if (Camera* camera = ImageFilterCamera(*this))
+        {
+            ScriptingMethodPtr method = GetMethod(kScriptMessageOnRenderImage);
+            const CommonScriptingClasses* common = GetCommonScriptingClasses();
+            ImageFilter filter = {this, &RenderImageThroughScript, false, false};
+            if (common != nullptr)
+            {
+                filter.transformsToLDR =
+                    MethodHasAttribute(method, common->imageEffectTransformsToLDR);
+                filter.beforeTransparent = MethodHasAttribute(method, common->imageEffectOpaque);
+            }
+            camera->AddImageFilter(filter);
+        }
 }
 
 void MonoBehaviour::RemoveFromBehaviourLists()
@@ -704,6 +753,9 @@ void MonoBehaviour::RemoveFromBehaviourLists()
     m_FixedUpdateNode.Unlink();
     m_LateUpdateNode.Unlink();
     m_GUINode.Unlink();
+    if (HasMethod(kScriptMessageOnRenderImage))
+        if (Camera* camera = ImageFilterCamera(*this))
+            camera->RemoveImageFilter(this, &RenderImageThroughScript);
 }
 
 sound::DSP* MonoBehaviour::GetOrCreateFilterDSP()

@@ -138,6 +138,10 @@ public:
     AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
     // The cached OnAudioFilterRead, or null.
     ScriptingMethodPtr GetAudioFilterReadMethod() const;
+    // A camera chain's step (the image filter entry of a script with
+    // "OnRenderImage" on a camera's game object): OnRenderImage(source,
+    // destination).
+    static void RenderImageThroughScript(Behaviour* filter, Object* source, Object* destination);
 
     // The object when it is a script component (a class of another kind may
     // stand in for class 114 in tests), else null.

@@ -450,3 +450,15 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Camera::CameraCallback, "TavixEngine",
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &TavixEngine::Camera::CameraCallback::Invoke);
 }
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ImageEffectOpaque, "TavixEngine", "TavixEngine",
+                             "ImageEffectOpaque")
+{
+    (void)b;
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ImageEffectTransformsToLDR, "TavixEngine", "TavixEngine",
+                             "ImageEffectTransformsToLDR")
+{
+    (void)b;
+}

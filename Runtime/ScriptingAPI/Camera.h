@@ -97,6 +97,19 @@ class Camera : public Behaviour
     static inline CameraCallback* onPostRender;
 };
 
+// On a script's OnRenderImage: the filter runs after the camera's opaque
+// queues, before the transparent ones.
+class ImageEffectOpaque : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ImageEffectOpaque, System::Object)
+};
+
+// On a script's OnRenderImage: the filter's output no longer needs HDR.
+class ImageEffectTransformsToLDR : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ImageEffectTransformsToLDR, System::Object)
+};
+
 namespace CameraInternalCalls
 {
 bool get_orthographic(Camera* self);

@@ -28,6 +28,7 @@
 #include "Runtime/ScriptingAPI/GUIText.h"
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
 #include "Runtime/ScriptingAPI/Gizmos.h"
+#include "Runtime/ScriptingAPI/Graphics.h"
 #include "Runtime/ScriptingAPI/IMGUIBindings.h"
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/LayerMask.h"
@@ -530,6 +531,14 @@
       "TavixEngine.Gradient::Cleanup()")                                                           \
     X(Gradient_Init, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Init,                      \
       "TavixEngine.Gradient::Init()")                                                              \
+    X(Graphics_Blit, ::TavixEngine::GraphicsInternalCalls::Blit,                                   \
+      "TavixEngine.Graphics::Blit(TavixEngine.Texture,TavixEngine.RenderTexture)")                 \
+    X(Graphics_Internal_BlitMaterial, ::TavixEngine::GraphicsInternalCalls::Internal_BlitMaterial, \
+      "TavixEngine.Graphics::Internal_BlitMaterial(TavixEngine.Texture,TavixEngine.RenderTexture," \
+      "TavixEngine.Material,System.Int32,System.Boolean)")                                         \
+    X(Graphics_Internal_BlitMultiTap, ::TavixEngine::GraphicsInternalCalls::Internal_BlitMultiTap, \
+      "TavixEngine.Graphics::Internal_BlitMultiTap(TavixEngine.Texture,TavixEngine.RenderTexture," \
+      "TavixEngine.Material,TavixEngine.Vector2[])")                                               \
     X(GUI_get_usePageScrollbars, ::TavixEngine::IMGUIInternalCalls::GUI_get_usePageScrollbars,     \
       "TavixEngine.GUI::get_usePageScrollbars()")                                                  \
     X(GUI_INTERNAL_CALL_DoButton, ::TavixEngine::IMGUIInternalCalls::GUI_INTERNAL_CALL_DoButton,   \

@@ -1,0 +1,65 @@
+#include "Runtime/ScriptingAPI/Graphics.h"
+
+#include "Runtime/Graphics/Blit.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/Logging.h"
+
+namespace TavixEngine
+{
+namespace
+{
+// The engine object behind a managed one, null for null or destroyed.
+template <class EngineType>
+EngineType* EngineOrNull(System::Object* managed)
+{
+    return managed != nullptr ? static_cast<EngineType*>(ScriptingObjectGetEnginePtr(managed))
+                              : nullptr;
+}
+}  // namespace
+
+namespace GraphicsInternalCalls
+{
+void Blit(Texture* source, RenderTexture* destination)
+{
+    ::Blit(EngineOrNull<::Texture>(source), EngineOrNull<::RenderTexture>(destination));
+}
+
+void Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material* material,
+                           int32_t pass, bool setRenderTarget)
+{
+    ::Material* engineMaterial = EngineOrNull<::Material>(material);
+    if (engineMaterial == nullptr)
+    {
+        ErrorString("Graphics.Blit: material is null");
+        return;
+    }
+    BlitWithMaterial(EngineOrNull<::Texture>(source), EngineOrNull<::RenderTexture>(destination),
+                     *engineMaterial, pass, setRenderTarget, -1);
+}
+
+void Internal_BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
+                           System::ArrayOf<Vector2>* offsets)
+{
+    ::Material* engineMaterial = EngineOrNull<::Material>(material);
+    if (engineMaterial == nullptr)
+    {
+        ErrorString("Graphics.BlitMultiTap: material is null");
+        return;
+    }
+    if (offsets == nullptr)
+    {
+        ErrorString("Graphics.BlitMultiTap: offsets is null");
+        return;
+    }
+    static_assert(sizeof(Vector2) == sizeof(::Vector2f));
+    BlitMultiTap(EngineOrNull<::Texture>(source), EngineOrNull<::RenderTexture>(destination),
+                 *engineMaterial, offsets->get_Length(),
+                 reinterpret_cast<const ::Vector2f*>(offsets->Data()), -1);
+}
+}  // namespace GraphicsInternalCalls
+}  // namespace TavixEngine

@@ -1,0 +1,26 @@
+#pragma once
+// The internal calls of TavixEngine.Graphics that draw a texture into a render
+// texture (or the screen): the copy blit, the blit through a material's passes
+// and the multi-tap blit, each on the whole target (cube face -1).
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class Material;
+class RenderTexture;
+class Texture;
+
+namespace GraphicsInternalCalls
+{
+void Blit(Texture* source, RenderTexture* destination);
+// "Graphics.Blit: material is null" without a material.
+void Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material* material,
+                           int32_t pass, bool setRenderTarget);
+// "Graphics.BlitMultiTap: material is null" without a material, "...: offsets
+// is null" without offsets; one tap per offset.
+void Internal_BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
+                           System::ArrayOf<Vector2>* offsets);
+}  // namespace GraphicsInternalCalls
+}  // namespace TavixEngine
