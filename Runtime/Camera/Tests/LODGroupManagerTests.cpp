@@ -49,7 +49,7 @@ private:
     bool m_Animate;
 };
 
-const Vector3f kOrigin(0.0f, 0.0f, 0.0f);
+const Vector3f kGroupOrigin(0.0f, 0.0f, 0.0f);
 
 struct LODGroupManagerTest : CameraScene
 {
@@ -89,8 +89,8 @@ TEST_F(LODGroupManagerTest, ReservedEntryAndDefaults)
     ASSERT_EQ(manager.GetRecordCount(), 1);
     EXPECT_EQ(manager.GetRecord(0).levelCount, 0);
     FakeGroup g({0.5f});
-    EXPECT_EQ(manager.AddLODGroup(g, kOrigin, 1.0f), 1);
-    EXPECT_EQ(manager.AddLODGroup(g, kOrigin, 1.0f), 2);
+    EXPECT_EQ(manager.AddLODGroup(g, kGroupOrigin, 1.0f), 1);
+    EXPECT_EQ(manager.AddLODGroup(g, kGroupOrigin, 1.0f), 2);
     MaskAt(0.1f);
     EXPECT_EQ(last.count, 3);
     EXPECT_EQ(last.masks[0], 0);
@@ -100,7 +100,7 @@ TEST_F(LODGroupManagerTest, ReservedEntryAndDefaults)
 TEST_F(LODGroupManagerTest, LevelByDistanceAndMaximumLevel)
 {
     FakeGroup g({0.6f, 0.3f, 0.1f});
-    group = manager.AddLODGroup(g, kOrigin, 1.0f);
+    group = manager.AddLODGroup(g, kGroupOrigin, 1.0f);
     // Level distances 1/0.6, 1/0.3, 1/0.1 over 2 tan 30°: 1.443, 2.887, 8.660.
     struct Case
     {
@@ -128,7 +128,7 @@ TEST_F(LODGroupManagerTest, LevelByDistanceAndMaximumLevel)
 TEST_F(LODGroupManagerTest, BiasAndOrthographicSize)
 {
     FakeGroup g({0.6f, 0.3f, 0.1f});
-    group = manager.AddLODGroup(g, kOrigin, 1.0f);
+    group = manager.AddLODGroup(g, kGroupOrigin, 1.0f);
     manager.SetLODBias(2.0f);
     EXPECT_EQ(MaskAt(2.8f), 0x1);  // the bias doubles every level distance
     manager.SetLODBias(1.0f);
@@ -153,7 +153,7 @@ TEST_F(LODGroupManagerTest, BiasAndOrthographicSize)
 TEST_F(LODGroupManagerTest, FadeBandBetweenLevelZeroAndOne)
 {
     FakeGroup g({0.6f, 0.3f, 0.1f}, 1, false, {0.5f});
-    group = manager.AddLODGroup(g, kOrigin, 1.0f);
+    group = manager.AddLODGroup(g, kGroupOrigin, 1.0f);
     EXPECT_NEAR(manager.GetRecord(group).bandWidths[0], 1.0f / 0.6f - 1.0f / 0.8f, 1e-5f);
     EXPECT_EQ(MaskAt(1.07f), 0x1);
     float previous = 1.0f;
@@ -177,7 +177,7 @@ TEST_F(LODGroupManagerTest, PercentageLevelsThenBandOnTheLast)
 {
     // Fade mode 2: levels below the last fade by percentage, the last by its band.
     FakeGroup g({0.5f, 0.25f}, 2, false, {0.0f, 0.5f});
-    group = manager.AddLODGroup(g, kOrigin, 1.0f);
+    group = manager.AddLODGroup(g, kGroupOrigin, 1.0f);
     EXPECT_EQ(manager.GetRecord(group).fadeKinds[0], kLODFadePercentage);
     EXPECT_EQ(manager.GetRecord(group).fadeKinds[1], kLODFadeBand);
     const float scale = 2.0f * std::tan(30.0f * 3.14159265f / 180.0f);
@@ -187,7 +187,7 @@ TEST_F(LODGroupManagerTest, PercentageLevelsThenBandOnTheLast)
     EXPECT_NEAR(CalculateLODFade(group, 0x1, last.masks, last.fades), -0.5f, 1e-4f);
     // A billboard alone on the last level moves the cross-fade one level down.
     g.billboard = true;
-    manager.UpdateLODGroup(group, g, kOrigin, 1.0f);
+    manager.UpdateLODGroup(group, g, kGroupOrigin, 1.0f);
     EXPECT_EQ(manager.GetRecord(group).fadeKinds[0], kLODFadeNone);
     EXPECT_EQ(manager.GetRecord(group).fadeKinds[1], kLODFadeBand);
 }
@@ -195,7 +195,7 @@ TEST_F(LODGroupManagerTest, PercentageLevelsThenBandOnTheLast)
 TEST_F(LODGroupManagerTest, AnimatedCrossFadeAdvancesOncePerMillisecond)
 {
     FakeGroup g({0.6f, 0.3f, 0.1f}, 1, true);
-    group = manager.AddLODGroup(g, kOrigin, 1.0f);
+    group = manager.AddLODGroup(g, kGroupOrigin, 1.0f);
     const float frame = 1.0f / 60.0f;
     EXPECT_EQ(MaskAt(1.0f, camera, frame), 0x1);
     // Moving away to level 1: both levels, the fade falling from 1.
@@ -259,8 +259,8 @@ TEST(LODFade, RendererFadeFromGroupMaskAndFade)
 TEST_F(LODGroupManagerTest, RemovalSwapsTheLastRecordIntoPlace)
 {
     FakeGroup near1({0.5f}), far2({0.01f}), last3({0.9f});
-    manager.AddLODGroup(near1, kOrigin, 1.0f);
-    manager.AddLODGroup(far2, kOrigin, 1.0f);
+    manager.AddLODGroup(near1, kGroupOrigin, 1.0f);
+    manager.AddLODGroup(far2, kGroupOrigin, 1.0f);
     manager.AddLODGroup(last3, Vector3f(0.0f, 0.0f, 50.0f), 1.0f);
     group = 2;
     MaskAt(10.0f);
@@ -280,7 +280,7 @@ TEST_F(LODGroupManagerTest, RemovalSwapsTheLastRecordIntoPlace)
 TEST_F(LODGroupManagerTest, StaleAndDestroyedCamerasLoseTheirRecords)
 {
     FakeGroup g({0.6f, 0.3f, 0.1f}, 1, true);
-    group = manager.AddLODGroup(g, kOrigin, 1.0f);
+    group = manager.AddLODGroup(g, kGroupOrigin, 1.0f);
     MaskAt(1.0f, camera, 0.1f);
     MaskAt(1.0f, other, 0.1f);
     EXPECT_EQ(manager.GetCameraCount(), 2);
