@@ -17,6 +17,7 @@
 #include "Platform/Kits/Tweening/Tweening.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Time.h"
 
 namespace Game::Puzzle
@@ -63,6 +64,8 @@ TileHandler* DefaultTile::HeldCellReleased = nullptr;
 TileHandler* DefaultTile::WasReset = nullptr;
 TileHandler* DefaultTile::Changed = nullptr;
 TileHandler* DefaultTile::MarkerShown = nullptr;
+TileAnimatorStateHandler* DefaultTile::AnimatorStateEntered = nullptr;
+TileAnimatorStateHandler* DefaultTile::AnimatorStateExited = nullptr;
 
 namespace
 {
@@ -142,6 +145,40 @@ void DefaultTile::remove_Destroyed(TileHandler* handler)
     Destroyed = TileHandler::Remove(Destroyed, handler);
 }
 
+void DefaultTile::OnAnimatorStateEnter(TavixEngine::Animator* animator,
+                                       TavixEngine::AnimatorStateInfo state, int32_t layer)
+{
+    if (AnimatorStateEntered != nullptr)
+        AnimatorStateEntered->Invoke(this, animator, state, layer);
+}
+
+void DefaultTile::OnAnimatorStateExit(TavixEngine::Animator* animator,
+                                      TavixEngine::AnimatorStateInfo state, int32_t layer)
+{
+    if (AnimatorStateExited != nullptr)
+        AnimatorStateExited->Invoke(this, animator, state, layer);
+}
+
+void DefaultTile::add_AnimatorStateEntered(TileAnimatorStateHandler* handler)
+{
+    AnimatorStateEntered = TileAnimatorStateHandler::Combine(AnimatorStateEntered, handler);
+}
+
+void DefaultTile::remove_AnimatorStateEntered(TileAnimatorStateHandler* handler)
+{
+    AnimatorStateEntered = TileAnimatorStateHandler::Remove(AnimatorStateEntered, handler);
+}
+
+void DefaultTile::add_AnimatorStateExited(TileAnimatorStateHandler* handler)
+{
+    AnimatorStateExited = TileAnimatorStateHandler::Combine(AnimatorStateExited, handler);
+}
+
+void DefaultTile::remove_AnimatorStateExited(TileAnimatorStateHandler* handler)
+{
+    AnimatorStateExited = TileAnimatorStateHandler::Remove(AnimatorStateExited, handler);
+}
+
 void DefaultTile::Clear(bool force, float delay)
 {
     if ((!Clearable && !force) || Removed)
@@ -172,6 +209,11 @@ bool DefaultTile::Remove()
 void DefaultTile::PlayClearEffect(bool useEffect, float delay)
 {
     BoardActivityCounter::get_Instance()->Increment();
+    StartClearEffect(useEffect, delay);
+}
+
+void DefaultTile::StartClearEffect(bool useEffect, float delay)
+{
     PlaySound(ClearSound);
     if (!Live(ClearEffect) || !UseClearEffect || !useEffect)
     {
@@ -1245,6 +1287,22 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("add_MarkerShown", &T::add_MarkerShown);
     b.Method("remove_MarkerShown", &T::remove_MarkerShown);
     b.Method("set_Payload", &T::set_Payload);
+    b.Method("StartClearEffect", &T::StartClearEffect, kScriptingMethodPrivate);
+    b.Method("OnAnimatorStateEnter", &T::OnAnimatorStateEnter);
+    b.Method("OnAnimatorStateExit", &T::OnAnimatorStateExit);
+    b.Method("add_AnimatorStateEntered", &T::add_AnimatorStateEntered);
+    b.Method("remove_AnimatorStateEntered", &T::remove_AnimatorStateEntered);
+    b.Method("add_AnimatorStateExited", &T::add_AnimatorStateExited);
+    b.Method("remove_AnimatorStateExited", &T::remove_AnimatorStateExited);
+    b.StaticField("AnimatorStateEntered", &T::AnimatorStateEntered, kScriptingFieldPrivate);
+    b.StaticField("AnimatorStateExited", &T::AnimatorStateExited, kScriptingFieldPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileAnimatorStateHandler, "Game.Board", "Game.Puzzle",
+                             "TileAnimatorStateHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::TileAnimatorStateHandler::Invoke);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RestrictedTile, "Game.Board", "Game.Puzzle",

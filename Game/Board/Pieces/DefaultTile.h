@@ -17,8 +17,10 @@
 
 namespace TavixEngine
 {
+class Animator;
 class AudioClip;
-}
+struct AnimatorStateInfo;
+}  // namespace TavixEngine
 
 namespace Game::Puzzle
 {
@@ -52,6 +54,16 @@ TAVIX_MANAGED_ENUM(TileKind);
 
 // The enumeration name of a kind; null for a value without one.
 const char* TileKindName(TileKind kind);
+
+// A state of a piece's animator was entered or left: the piece, the
+// animator, the state and the layer.
+class TileAnimatorStateHandler final
+    : public System::TypedDelegate<TileAnimatorStateHandler,
+                                   void(DefaultTile*, TavixEngine::Animator*,
+                                        TavixEngine::AnimatorStateInfo, int32_t)>
+{
+    TAVIX_MANAGED_CLASS(TileAnimatorStateHandler, System::MulticastDelegate)
+};
 
 class DefaultTile : public TavixEngine::MonoBehaviour
 {
@@ -252,6 +264,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // Holds one activity unit and plays the clear effect (5 units in front of
     // the piece), or goes straight to DestroyAfter.
     virtual void PlayClearEffect(bool useEffect, float delay);
+    // PlayClearEffect after its unit: the sound, then the effect or DestroyAfter.
+    void StartClearEffect(bool useEffect, float delay);
     // After the delay: the cell drops the piece, OnCleared, the piece is
     // unlocked and destroyed, and the unit is given back 0.1 s later.
     virtual void DestroyAfter(bool flag, float delay);
@@ -450,9 +464,22 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     bool ReactsToNearbyMatch;
     bool SameKindOnly;
 
+    // Told by the state-machine behaviours of the piece's animator; raise
+    // AnimatorStateEntered and AnimatorStateExited.
+    virtual void OnAnimatorStateEnter(TavixEngine::Animator* animator,
+                                      TavixEngine::AnimatorStateInfo state, int32_t layer);
+    virtual void OnAnimatorStateExit(TavixEngine::Animator* animator,
+                                     TavixEngine::AnimatorStateInfo state, int32_t layer);
+    static void add_AnimatorStateEntered(TileAnimatorStateHandler* handler);
+    static void remove_AnimatorStateEntered(TileAnimatorStateHandler* handler);
+    static void add_AnimatorStateExited(TileAnimatorStateHandler* handler);
+    static void remove_AnimatorStateExited(TileAnimatorStateHandler* handler);
+
     static TileHandler* WasReset;
     static TileHandler* Changed;
     static TileHandler* MarkerShown;
+    static TileAnimatorStateHandler* AnimatorStateEntered;
+    static TileAnimatorStateHandler* AnimatorStateExited;
 
     static TileHandler* Tapped;
     static TileHandler* TapIgnored;

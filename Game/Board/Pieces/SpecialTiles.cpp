@@ -4,6 +4,7 @@
 
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Shared/BoardRandom.h"
@@ -11,6 +12,7 @@
 #include "Game/Board/Spawning/TileSpawner.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/Random.h"
 
 namespace Game::Puzzle
 {
@@ -27,6 +29,11 @@ void RaiseFor(TileHandler* handler, DefaultTile* tile)
 
 // The trigger of an animated piece's clear.
 constexpr const char* kClearTrigger = "Clear";
+constexpr const char* kTapTrigger = "Tap";
+constexpr const char* kIdleA = "IdleA";
+constexpr const char* kIdleB = "IdleB";
+// The replacing piece holds the board this long after its clear.
+constexpr float kReplacementHoldSeconds = 1.0f;
 
 void SetClearTrigger(TavixEngine::Animator* animator)
 {
@@ -388,6 +395,84 @@ int32_t SweepLineTile::get_LongestSide()
 {
     return std::max(FirstSideCount, SecondSideCount);
 }
+
+void AnimatedReplacingTile::Awake()
+{
+    DefaultTile::Awake();
+    TileAnimator = GetComponentInChildren<TavixEngine::Animator>();
+}
+
+void AnimatedReplacingTile::OnEnable()
+{
+    DefaultTile::OnEnable();
+    RandomizeIdle();
+}
+
+void AnimatedReplacingTile::RandomizeIdle()
+{
+    if (!Live(TileAnimator))
+        return;
+    TileAnimator->SetFloat(System::String::New(kIdleA),
+                           TavixEngine::Random::Range(IdleAMin, IdleAMax));
+    TileAnimator->SetFloat(System::String::New(kIdleB),
+                           TavixEngine::Random::Range(IdleBMin, IdleBMax));
+}
+
+void AnimatedReplacingTile::PlayClearEffect(bool useEffect, float delay)
+{
+    BoardActivityCounter::get_Instance()->Increment();
+    SetClearTrigger(TileAnimator);
+    set_MoveRoutineOn(false);
+    EffectDelay = Live(ClearEffect) ? ClearEffect->Duration : 0.0f;
+    StartClearEffect(useEffect, delay);
+}
+
+void AnimatedReplacingTile::DestroyAfter(bool flag, float delay)
+{
+    // The unit given back a second later is this piece's own.
+    BoardActivityCounter* counter = BoardActivityCounter::get_Instance();
+    counter->Increment();
+    counter->ReleaseLater(kReplacementHoldSeconds);
+    ReplacingTile::DestroyAfter(flag, delay);
+}
+
+void AnimatedReplacingTile::OnTapIgnored()
+{
+    if (Live(TileAnimator))
+        TileAnimator->SetTrigger(System::String::New(kTapTrigger));
+    DefaultTile::OnTapIgnored();
+}
+
+void AnimatedReplacingTile::SpawnReplacement()
+{
+    if (!Live(HeldCell) || !Live(Templates) || Templates->Templates == nullptr ||
+        Templates->Templates->get_Count() == 0)
+        return;
+    DefaultTile* replacement = Deref(Templates->Create());
+    SavedMoveRoutine = replacement->get_MoveRoutineOn();
+    replacement->set_MoveRoutineOn(false);
+    Deref(Deref(SwapController::get_Instance())->get_Builder())
+        ->PlaceTile(HeldCell, replacement, false, false, true);
+}
+
+void AnimatedReplacingTile::OnAnimatorStateEnter(TavixEngine::Animator* animator,
+                                                 TavixEngine::AnimatorStateInfo state,
+                                                 int32_t layer)
+{
+    DefaultTile::OnAnimatorStateEnter(animator, state, layer);
+    if (ReplacementSpawned)
+        return;
+    SpawnReplacement();
+    ReplacementSpawned = true;
+}
+
+void AnimatedReplacingTile::OnAnimatorStateExit(TavixEngine::Animator* animator,
+                                                TavixEngine::AnimatorStateInfo state, int32_t layer)
+{
+    if (Live(HeldCell) && Live(HeldCell->get_Tile()))
+        HeldCell->get_Tile()->set_MoveRoutineOn(SavedMoveRoutine);
+    DefaultTile::OnAnimatorStateExit(animator, state, layer);
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceTemplateSet, "Game.Board", "Game.Puzzle",
@@ -498,4 +583,28 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepLineTile, "Game.Board", "Game.Pu
     b.Method("GetAffectedTiles", &T::GetAffectedTiles);
     b.Method("get_LongestSide", &T::get_LongestSide);
     b.Method("GatherInto", &T::GatherInto, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedReplacingTile, "Game.Board", "Game.Puzzle",
+                             "AnimatedReplacingTile")
+{
+    using T = Game::Puzzle::AnimatedReplacingTile;
+    b.Field("IdleAMin", &T::IdleAMin);
+    b.Field("IdleAMax", &T::IdleAMax);
+    b.Field("IdleBMin", &T::IdleBMin);
+    b.Field("IdleBMax", &T::IdleBMax);
+    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
+    b.Field("ReplacementSpawned", &T::ReplacementSpawned, kScriptingFieldPrivate);
+    b.Field("SavedMoveRoutine", &T::SavedMoveRoutine, kScriptingFieldPrivate);
+    b.Field("EffectDelay", &T::EffectDelay, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("Awake", &T::Awake);
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("DestroyAfter", &T::DestroyAfter);
+    b.Method("OnTapIgnored", &T::OnTapIgnored);
+    b.Method("SpawnReplacement", &T::SpawnReplacement);
+    b.Method("OnAnimatorStateEnter", &T::OnAnimatorStateEnter);
+    b.Method("OnAnimatorStateExit", &T::OnAnimatorStateExit);
+    b.Method("RandomizeIdle", &T::RandomizeIdle);
 }

@@ -200,4 +200,50 @@ class SweepLineTile : public LineTile
     int32_t FirstSideCount;
     int32_t SecondSideCount;
 };
+
+// A replacing piece whose animator plays its clear: the new piece comes when
+// the animator first enters a state, in the cell the piece was detached from.
+class AnimatedReplacingTile : public ReplacingTile
+{
+    TAVIX_MANAGED_CLASS(AnimatedReplacingTile, ReplacingTile)
+
+    void ctor()
+    {
+        ReplacingTile::ctor();
+        IdleAMin = 0.8f;
+        IdleAMax = 1.0f;
+        IdleBMin = 0.3f;
+        IdleBMax = 0.3f;
+        SavedMoveRoutine = true;
+    }
+
+    void Awake() override;
+    void OnEnable() override;
+    // The base sequence with the clear trigger and the movement routine off,
+    // and without the replacement (the animator brings it).
+    void PlayClearEffect(bool useEffect, float delay) override;
+    // Holds the board one more second, then the base.
+    void DestroyAfter(bool flag, float delay) override;
+    // The tap trigger, then the base.
+    void OnTapIgnored() override;
+    // A new piece from Templates, held still, in HeldCell; nothing without either.
+    void SpawnReplacement() override;
+    // The first state entered brings the replacement, once.
+    void OnAnimatorStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo state,
+                              int32_t layer) override;
+    // The replacement moves again as it did before.
+    void OnAnimatorStateExit(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo state,
+                             int32_t layer) override;
+    // The two idle parameters drawn from their ranges.
+    virtual void RandomizeIdle();
+
+    float IdleAMin;
+    float IdleAMax;
+    float IdleBMin;
+    float IdleBMax;
+    TavixEngine::Animator* TileAnimator;
+    bool ReplacementSpawned;
+    bool SavedMoveRoutine;
+    float EffectDelay;
+};
 }  // namespace Game::Puzzle

@@ -69,6 +69,7 @@ void BoardScene::SetUp()
     SpecialTile::Reported = nullptr;
     BombTile::Exploded = LineTile::LineFired = nullptr;
     ColourTile::ColourFired = ColourTile::TargetChosen = nullptr;
+    DefaultTile::AnimatorStateEntered = DefaultTile::AnimatorStateExited = nullptr;
     DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
     DefaultTile::LockChanged = DefaultTile::RemovalAbsorbed = DefaultTile::Destroyed = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;

@@ -403,6 +403,67 @@ TEST_F(SpecialTileTest, AMarkerIsMadeAfreshOnlyOnceTheOldOneIsGone)
     EXPECT_NE(bomb->MarkerInstance, first);
 }
 
+// The replacing piece's second of hold is its own unit: cleared while two
+// other pieces fall, it leaves their units counted until they land.
+TEST_F(SpecialTileTest, AnAnimatedReplacingPieceHoldsItsOwnUnitForItsSecond)
+{
+    Lay({"R"});
+    auto* replacing = AddNew<AnimatedReplacingTile>("Replacing");
+    replacing->MoveRoutineOn = false;
+    board->GetCell(0, 0)->SetTile(replacing);
+    Counter()->Increment();  // two pieces falling elsewhere
+    Counter()->Increment();
+    replacing->Clear(false, 0.0f);
+    for (int i = 0; i < 30; ++i)
+        Frame(0.05);
+    EXPECT_FALSE(Live(At(0, 0)));
+    EXPECT_EQ(Counter()->get_Count(), 2);
+    Counter()->Decrement();  // they land
+    Counter()->Decrement();
+    EXPECT_EQ(Counter()->get_Count(), 0);
+}
+
+// The first state the animator enters brings one replacement into the cell
+// the piece was detached from, held still until the state is left; a piece
+// that never left its cell brings none.
+TEST_F(SpecialTileTest, AnAnimatedReplacingPieceBringsOneReplacementIntoItsHeldCell)
+{
+    for (bool detached : {true, false})
+    {
+        Lay({"R"});
+        GameObject& builderObject = NewGameObject("Builder");
+        controller->Builder = Add<BoardBuilder>(builderObject);
+        controller->Builder->Board = board;
+        auto* replacing = AddNew<AnimatedReplacingTile>("Replacing");
+        replacing->MoveRoutineOn = false;
+        BoardCell* cell = board->GetCell(0, 0);
+        cell->SetTile(replacing);
+        replacing->Templates = AddNew<PieceTemplateSet>("Templates");
+        replacing->Templates->Templates = New<System::Collections::Generic::List<DefaultTile*>>();
+        auto* prefab = AddScripted<ChainTile>(NewGameObject("Template"));
+        prefab->set_Kind(TileKind::Yellow);
+        replacing->Templates->Templates->Add(prefab);
+        if (detached)
+            replacing->Detach(false, false);
+        auto* created = New<ClearRecorder>();
+        created->cleared = New<System::Collections::Generic::List<DefaultTile*>>();
+        DefaultTile::add_TileSpawned(created->Handler());
+        for (int i = 0; i < 3; ++i)
+            replacing->OnAnimatorStateEnter(nullptr, {}, 0);
+        DefaultTile::remove_TileSpawned(created->Handler());
+        EXPECT_EQ(created->cleared->get_Count(), detached ? 1 : 0);
+        if (!detached)
+            continue;
+        DefaultTile* replacement = cell->get_Tile();
+        ASSERT_TRUE(Live(replacement));
+        EXPECT_EQ(replacement->get_Kind(), TileKind::Yellow);
+        EXPECT_FALSE(replacement->get_MoveRoutineOn());
+        replacing->OnAnimatorStateExit(nullptr, {}, 0);
+        EXPECT_TRUE(replacement->get_MoveRoutineOn());
+        Counter()->Reset();
+    }
+}
+
 TEST_F(SpecialTileTest, AFlaggedPieceStartsWithBothFlagsSet)
 {
     auto* flagged = AddNew<FlaggedTile>("Flagged");
