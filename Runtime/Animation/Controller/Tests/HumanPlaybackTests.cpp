@@ -29,8 +29,9 @@ float ClipMuscle(uint32_t muscle)
     return 0.5f * std::sin(float(muscle) * 0.9f + 0.3f);
 }
 
-// The humanoid rig as its own avatar, playing one muscle clip on one layer:
-// an identity root and every muscle at a constant value.
+// Animators sharing the humanoid rig as their avatar and one controller,
+// playing one muscle clip on one layer: an identity root and every muscle at a
+// constant value.
 struct HumanPlayback
 {
     HumanoidRig rig;
@@ -41,9 +42,9 @@ struct HumanPlayback
     ValueArrayConstant* values;
     ValueArray* defaults;
     ClipMuscleConstant* clip;
-    std::unique_ptr<LayerAnimator> animator;
+    std::vector<std::unique_ptr<LayerAnimator>> animators;
 
-    HumanPlayback()
+    explicit HumanPlayback(uint32_t count = 1)
     {
         avatar = CreateAvatarConstant(rig.skeleton, rig.reference, rig.reference, &rig.human,
                                       nullptr, -1, xform(), data);
@@ -65,28 +66,36 @@ struct HumanPlayback
         }
         clip->m_Clip.Set(ClipBuilder().Constant(curves).Build(data));
         clip->m_LoopTime = true;
-        animator =
-            std::make_unique<LayerAnimator>(*controller, *values, *defaults, 1, heap, avatar);
-        animator->Clips().m_Clips[0].m_Clip = clip;
-        animator->Clips().m_Clips[0].m_ClipIndex = 0;
-        animator->Start(true);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            animators.push_back(
+                std::make_unique<LayerAnimator>(*controller, *values, *defaults, 1, heap, avatar));
+            animators.back()->Clips().m_Clips[0].m_Clip = clip;
+            animators.back()->Clips().m_Clips[0].m_ClipIndex = 0;
+            animators.back()->Start(true);
+        }
     }
 
-    // One update and the two pose passes.
-    void Update()
+    // One update of an animator and the two pose passes.
+    void Update(uint32_t index = 0)
     {
+        LayerAnimator* animator = animators[index].get();
         animator->Step(kStep);
         PrepareHumanSkeletonPose(*avatar, animator->Input(), animator->Output(), animator->Memory(),
                                  animator->Avatar(), controller);
         WriteHumanSkeletonToAvatarPose(*avatar, animator->Output(), animator->Memory(),
                                        animator->Avatar());
     }
-    const SkeletonPose& AvatarPose() { return *animator->Output().m_SkeletonPose; }
+    LayerAnimator& Animator(uint32_t index = 0) { return *animators[index]; }
+    const SkeletonPose& AvatarPose(uint32_t index = 0)
+    {
+        return *animators[index]->Output().m_SkeletonPose;
+    }
 };
 
 void UpdateOne(void* data, unsigned index)
 {
-    (*static_cast<std::vector<std::unique_ptr<HumanPlayback>>*>(data))[index]->Update();
+    static_cast<HumanPlayback*>(data)->Update(index);
 }
 }  // namespace
 
@@ -94,7 +103,7 @@ TEST(HumanPlayback, TheClipsMusclesReachTheAvatarsBones)
 {
     HumanPlayback playback;
     playback.Update();
-    const HumanPose& output = *playback.animator->Output().m_HumanPose;
+    const HumanPose& output = *playback.Animator().Output().m_HumanPose;
     for (uint32_t m = 0; m < kMuscleCount; ++m)
         EXPECT_NEAR(output.m_DoFArray[m], ClipMuscle(m), 1e-6f) << MuscleName(m);
 
@@ -103,8 +112,8 @@ TEST(HumanPlayback, TheClipsMusclesReachTheAvatarsBones)
     HumanPose pose, work;
     for (uint32_t m = 0; m < kMuscleCount; ++m)
         pose.m_DoFArray[m] = ClipMuscle(m);
-    pose.m_RootX = playback.animator->Output().m_HumanPoseBase->m_RootX;
-    ApplyHumanPoseToSkeleton(rig.human, pose, nullptr, playback.animator->Memory().m_AvatarX, work,
+    pose.m_RootX = playback.Animator().Output().m_HumanPoseBase->m_RootX;
+    ApplyHumanPoseToSkeleton(rig.human, pose, nullptr, playback.Animator().Memory().m_AvatarX, work,
                              *rig.local, *rig.global);
     ApplyTwistShares(rig.human, *rig.local, *rig.scratch);
     const SkeletonPose& avatarPose = playback.AvatarPose();
@@ -116,16 +125,14 @@ TEST(HumanPlayback, TheClipsMusclesReachTheAvatarsBones)
     EXPECT_NEAR(neck.x, ClipMuscle(8), 2e-3f);
 }
 
-TEST(HumanPlayback, EightHumansGiveTheSamePosesOnAnyNumberOfWorkers)
+TEST(HumanPlayback, EightHumansOfOneControllerGiveTheSamePosesOnAnyNumberOfWorkers)
 {
     constexpr unsigned kHumans = 8;
     std::vector<xform> reference;
     for (int workers = 0; workers <= 7; ++workers)
     {
         CreateJobQueue(workers);
-        std::vector<std::unique_ptr<HumanPlayback>> humans;
-        for (unsigned i = 0; i < kHumans; ++i)
-            humans.push_back(std::make_unique<HumanPlayback>());
+        HumanPlayback humans(kHumans);
         for (int frame = 0; frame < 3; ++frame)
         {
             JobFence fence;
@@ -134,9 +141,9 @@ TEST(HumanPlayback, EightHumansGiveTheSamePosesOnAnyNumberOfWorkers)
         }
         DestroyJobQueue();
         std::vector<xform> poses;
-        for (const auto& human : humans)
-            for (uint32_t node = 0; node < human->AvatarPose().m_Count; ++node)
-                poses.push_back(human->AvatarPose().m_X[node]);
+        for (unsigned i = 0; i < kHumans; ++i)
+            for (uint32_t node = 0; node < humans.AvatarPose(i).m_Count; ++node)
+                poses.push_back(humans.AvatarPose(i).m_X[node]);
         if (workers == 0)
         {
             reference = poses;
