@@ -216,7 +216,7 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
       m_CullingMask(0xFFFFFFFFu), m_RenderingPath(kRenderPathUsePlayerSettings), m_TargetDisplay(0),
       m_TargetEye(kTargetEyeBoth), m_HDR(false), m_OcclusionCulling(true),
       m_StereoConvergence(10.0f), m_StereoSeparation(0.022f), m_StereoMirrorMode(false),
-      m_TempTextures(TAVIX_NEW(CameraTempTextureMap, kMemRenderer)()),
+      m_TempTextures(CameraTempTextureMap::Create()),
       m_CommandBuffers(CommandBufferArray::Create(kCommandBufferEventCount)),
       m_RenderLoop(TAVIX_NEW(RenderLoop, kMemRenderer)(*this)), m_ColorTargets(),
       m_ColorTargetCount(1), m_DepthTarget(nullptr), m_TargetBuffersOwner(nullptr),
@@ -236,11 +236,34 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
     m_NonObliqueProjection.SetIdentity();
 }
 
+CameraTempTextureMap* CameraTempTextureMap::Create()
+{
+    return TAVIX_NEW(CameraTempTextureMap, kMemRenderer)();
+}
+
+void CameraTempTextureMap::Destroy(CameraTempTextureMap* map)
+{
+    TAVIX_DELETE(map, kMemRenderer);
+}
+
+const CameraShadowRecord* PerObjectRenderCache::Find(const CameraTempTextureMap& map,
+                                                     const Object* light)
+{
+    const auto it = map.records.find(light != nullptr ? light->GetInstanceID() : 0);
+    return it != map.records.end() ? &it->second : nullptr;
+}
+
+void PerObjectRenderCache::Insert(CameraTempTextureMap& map, const CameraShadowRecord& record,
+                                  const Object* light)
+{
+    map.records.emplace(light != nullptr ? light->GetInstanceID() : 0, record);
+}
+
 Camera::~Camera()
 {
     RemoveCameraFromLODGroupManagers(*this);
     TAVIX_DELETE(m_IntermediateRenderers, kMemDynamicArray);
-    TAVIX_DELETE(m_TempTextures, kMemRenderer);
+    CameraTempTextureMap::Destroy(m_TempTextures);
     TAVIX_DELETE(m_RenderLoop, kMemRenderer);
     CommandBufferArray::Destroy(m_CommandBuffers);
 }

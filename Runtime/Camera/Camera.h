@@ -7,6 +7,8 @@
 // render registry while enabled. Culling is in CameraCulling.h.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -18,6 +20,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/STLAllocator.h"
 
 class BaseRenderer;
 class CommandBufferArray;
@@ -104,12 +107,38 @@ struct CameraIntermediateRenderers
 // did not render this frame still hold.
 void DeleteUnrenderedCameraIntermediateRenderers();
 
-// Temporary render textures a camera keeps per frame; empty until the shadow
-// and effect code fill it.
+// What the render loops keep of one light's shadows for one camera render:
+// the temporary render texture of its shadow map (may be null).
+struct CameraShadowRecord
+{
+    Object* shadowMap = nullptr;
+};
+
+// The camera's per-render cache of shadow records, ordered by the light's
+// instance ID, so that each light's shadow map is rendered at most once per
+// camera render (both eyes of a stereo camera share it).
 struct CameraTempTextureMap
 {
-    dynamic_array<Object*> textures{kMemRenderer};
+    using Records = std::map<int, CameraShadowRecord, std::less<int>,
+                             stl_allocator<std::pair<const int, CameraShadowRecord>, kMemRenderer>>;
+    Records records;
+
+    static CameraTempTextureMap* Create();
+    static void Destroy(CameraTempTextureMap* map);
 };
+
+namespace PerObjectRenderCache
+{
+// The record stored under the light's instance ID (0 for a null light), or null.
+const CameraShadowRecord* Find(const CameraTempTextureMap& map, const Object* light);
+// Stores a copy under the light's instance ID; a record already there stays.
+void Insert(CameraTempTextureMap& map, const CameraShadowRecord& record, const Object* light);
+}  // namespace PerObjectRenderCache
+
+// In key order, every non-null shadow map goes back to the temporary render
+// texture pool; then the map is emptied (graphics library,
+// RenderLoops/CameraRender.cpp).
+void ReleaseCachedTempTextures(CameraTempTextureMap& map);
 
 // The size of a render texture, installed by the render texture code: the
 // camera reaches its target texture's size only through it.

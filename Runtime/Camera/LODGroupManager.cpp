@@ -150,6 +150,7 @@ void LODGroupManager::UpdateLODGroup(int index, LODGroupRecordOwner& group,
         const float height = levels.screenRelativeHeights[i];
         const float distance = worldSize / height;
         record.distances[i] = distance;
+        record.sqrDistances[i] = distance * distance;
         farthest = std::max(farthest, distance);
         record.fadeKinds[i] = kLODFadeNone;
         record.bandWidths[i] = 0.0f;
@@ -211,7 +212,7 @@ void LODGroupManager::SelectLevel(const LODGroupRecord& record, bool orthographi
     if (!beyond)
     {
         level = m_MaximumLODLevel;
-        while (level < n && !(sqrDistance < record.distances[level] * record.distances[level]))
+        while (level < n && !(sqrDistance < record.sqrDistances[level]))
             ++level;
         if (level == n && !orthographic)
         {
@@ -313,8 +314,10 @@ LODSelection LODGroupManager::UpdateForCamera(const CameraCullingParameters& par
             data = candidate;
             break;
         }
+    bool created = false;
     if (data == nullptr)
     {
+        created = true;
         data = TAVIX_NEW(CameraLODData, kMemRenderer)(
             CameraLODData{&camera, 0.0, dynamic_array<uint8_t>(kMemRenderer),
                           dynamic_array<float>(kMemRenderer)});
@@ -326,7 +329,8 @@ LODSelection LODGroupManager::UpdateForCamera(const CameraCullingParameters& par
     }
 
     const int count = int(m_Records.size());
-    if (now - data->lastUpdate > kMinimumUpdateInterval)
+    // A new record is computed at once, whatever the clock says.
+    if (created || now - data->lastUpdate > kMinimumUpdateInterval)
     {
         data->lastUpdate = now;
         const float fadeStep = deltaTime / m_CrossFadeDuration;

@@ -58,6 +58,7 @@ struct LODGroupRecord
     float sqrFarthestDistance;
     int levelCount;
     float distances[kMaximumLODLevels];
+    float sqrDistances[kMaximumLODLevels];
     LODFadeKind fadeKinds[kMaximumLODLevels];
     float bandWidths[kMaximumLODLevels];  // kLODFadeBand: the band in distance units
     LODGroupRecordOwner* group;

@@ -53,6 +53,11 @@ inline uint32_t GetLODLevelMask(const SceneNode& node)
 {
     return uint32_t(node.cullingMask >> 32);
 }
+inline uint64_t MakeSceneNodeLODMask(int dataSet, int group, uint32_t levels)
+{
+    return uint64_t(uint32_t(dataSet) & 0xFFFFu) | (uint64_t(uint32_t(group) & 0xFFFFu) << 16) |
+           (uint64_t(levels) << 32);
+}
 
 // Visibility state bits of a node.
 enum
@@ -117,6 +122,8 @@ public:
     void RefreshNode(SceneHandle handle, const AABB& bounds, int layer, uint8_t cullingFlags,
                      uint64_t cullingMask);
     void SetLayer(SceneHandle handle, int layer) { m_Nodes[handle].layer = layer; }
+    // The node's LOD membership (MakeSceneNodeLODMask).
+    void SetCullingMask(SceneHandle handle, uint64_t mask) { m_Nodes[handle].cullingMask = mask; }
     void UpdateDirtyBounds();
 
     void SetOcclusionHooks(const RendererSceneOcclusionHooks* hooks);

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
@@ -251,9 +252,13 @@ void Renderer::RefreshSceneEntry()
     GetWorldAABB(bounds);
     const bool wantsWillRender =
         (GetGameObject().GetSupportedMessages() & kSupportsWillRenderObject) != 0;
-    // No LOD groups yet: LOD index and mask stay 0.
+    int groupIndex = 0;
+    uint32_t levels = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetLODMaskForRenderer(*this, groupIndex, levels);
     GetRendererScene().RefreshNode(m_SceneHandle, bounds, GetLayer(),
-                                   wantsWillRender ? kSceneNodeNeedsWillRenderObject : 0, 0);
+                                   wantsWillRender ? kSceneNodeNeedsWillRenderObject : 0,
+                                   MakeSceneNodeLODMask(0, groupIndex, levels));
 }
 
 void Renderer::SetDirty()
@@ -383,7 +388,11 @@ void Renderer::CleanupBeforeDestroy()
 {
     Super::CleanupBeforeDestroy();
     UnqueueDirty();
-    // LOD groups do not exist yet; m_LODGroup stays null.
+    if (m_LODGroup != nullptr)
+    {
+        m_LODGroup->RemoveRendererFromCache(*this);
+        m_LODGroup = nullptr;
+    }
 }
 
 // Materials.

@@ -18,6 +18,8 @@ class Material;
 class PropertyBlock;
 class Transform;
 
+class LODGroup;
+
 class Renderer : public Component, public BaseRenderer
 {
     TAVIX_DECLARE_OBJECT_CLASS(Renderer, Component)
@@ -66,6 +68,9 @@ public:
     void SetVisible(bool visible);
     void SetGameObjectActive(bool active);
     bool IsInScene() const { return m_SceneHandle != -1; }
+    // The LOD group the renderer belongs to (set by the group), or null.
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
     int GetSceneHandle() const { return m_SceneHandle; }
     bool IsDirtyQueued() const { return m_DirtyNode.next != nullptr; }
     // Bounds dirty; queues the scene entry's bounds refresh once.
@@ -146,7 +151,7 @@ private:
     dynamic_array<PPtr<Material>> m_Materials;
     dynamic_array<uint32_t> m_SubsetIndices;
     PPtr<Transform> m_StaticBatchRoot;
-    void* m_LODGroup = nullptr;  // no LOD groups yet
+    LODGroup* m_LODGroup = nullptr;
     DirtyNode m_DirtyNode;
     bool m_Enabled = true;
     bool m_VisibleRequest = true;

@@ -460,14 +460,20 @@ void Camera::ReleasePerRenderResources(CullResults&)
 {
     m_CommandBuffers->ReleaseAllTemporaries();
     m_RenderLoop->ReleaseTempTextures();
+    // A stereo camera keeps its shadow maps for the second eye.
     if (GetStereoEnabled())
         return;
+    ReleaseCachedTempTextures(*m_TempTextures);
+}
+
+void ReleaseCachedTempTextures(CameraTempTextureMap& map)
+{
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    for (Object* texture : m_TempTextures->textures)
-        if (RenderTexture* renderTexture = AsRenderTexture(texture);
-            renderTexture != nullptr && pool != nullptr)
-            pool->ReleaseTempBuffer(renderTexture);
-    m_TempTextures->textures.clear();
+    for (const auto& [light, record] : map.records)
+        if (RenderTexture* texture = AsRenderTexture(record.shadowMap);
+            texture != nullptr && pool != nullptr)
+            pool->ReleaseTempBuffer(texture);
+    map.records.clear();
 }
 
 // Clears and skybox

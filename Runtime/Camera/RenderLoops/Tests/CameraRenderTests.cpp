@@ -784,10 +784,50 @@ TEST_F(CameraRenderTest, ADestroyedCameraReleasesItsTargetSurfacesAndItsTemporar
 
     Camera& camera = NewCamera();
     camera.SetTargetTexture(target);
-    camera.GetTempTextureMap().textures.push_back(temporary);
+    PerObjectRenderCache::Insert(camera.GetTempTextureMap(), CameraShadowRecord{temporary},
+                                 nullptr);
     DestroyObjectImmediate(&camera);
     EXPECT_FALSE(target->IsCreated());
     EXPECT_FALSE(pool.IsInUse(temporaryID));
+    pool.DestroyAllTextures();
+}
+TEST_F(CameraRenderTest, ShadowCacheKeepsTheFirstRecordAndGivesEachTextureBackOnce)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderToTexture = true;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+    // Any two objects stand for the lights: the cache keys by instance ID.
+    auto* lightA = NewObjectOfClass<RenderTexture>();
+    auto* lightB = NewObjectOfClass<RenderTexture>();
+    m_Objects.push_back(lightA);
+    m_Objects.push_back(lightB);
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* first = pool.GetTempBuffer(8, 8, 0, 0, 0, 0, 1);
+    RenderTexture* second = pool.GetTempBuffer(8, 8, 0, 0, 0, 0, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    CameraTempTextureMap* map = CameraTempTextureMap::Create();
+    ReleaseCachedTempTextures(*map);  // empty: nothing happens
+    EXPECT_EQ(PerObjectRenderCache::Find(*map, lightA), nullptr);
+    PerObjectRenderCache::Insert(*map, CameraShadowRecord{first}, lightA);
+    PerObjectRenderCache::Insert(*map, CameraShadowRecord{second}, lightA);
+    PerObjectRenderCache::Insert(*map, CameraShadowRecord{nullptr}, lightB);
+    ASSERT_NE(PerObjectRenderCache::Find(*map, lightA), nullptr);
+    EXPECT_EQ(PerObjectRenderCache::Find(*map, lightA)->shadowMap, first);
+    ASSERT_NE(PerObjectRenderCache::Find(*map, lightB), nullptr);
+    EXPECT_EQ(PerObjectRenderCache::Find(*map, nullptr), nullptr);
+
+    // The pool reports a texture given back that it did not hand out, which
+    // would fail the test: each goes back once, the null record never.
+    ReleaseCachedTempTextures(*map);
+    EXPECT_TRUE(map->records.empty());
+    EXPECT_FALSE(pool.IsInUse(first->GetInstanceID()));
+    EXPECT_TRUE(pool.IsInUse(second->GetInstanceID()));
+    ReleaseCachedTempTextures(*map);
+    pool.ReleaseTempBuffer(second);
+    CameraTempTextureMap::Destroy(map);
     pool.DestroyAllTextures();
 }
 }  // namespace
