@@ -70,8 +70,11 @@ float DetectorCoefficient(int channels, float seconds, uint32_t sampleRate)
 
 int DuckCreate(AudioEffectState* state)
 {
-    void* block = TAVIX_MALLOC(kMemAudio, sizeof(DuckVolumeData));
+    const auto* record = static_cast<const MixerEffectRecord*>(state->effectData);
+    auto* block = static_cast<DuckVolumeData*>(TAVIX_MALLOC(kMemAudio, sizeof(DuckVolumeData)));
     std::memset(block, 0, sizeof(DuckVolumeData));
+    if (record != nullptr)
+        block->sideChainLength = record->sideChainLength;
     state->effectData = block;
     return 0;
 }
@@ -114,12 +117,16 @@ int DuckProcess(AudioEffectState* state, float* in, float* out, unsigned int len
     const float mix = p[kDuckSidechainMix];
     const float* sideChain = state->sideChainBuffer;
     const size_t samples = size_t(length) * size_t(std::max(inChannels, 0));
+    // Past the slice's end (more input channels or a longer block than it was
+    // made for) nothing was sent: the side chain is silent there.
+    const size_t inSlice =
+        sideChain != nullptr ? std::min(samples, size_t(duck->sideChainLength)) : 0;
     float level = duck->detectorLevel;
     float gain = duck->currentGain;
     for (size_t i = 0; i < samples; ++i)
     {
         const float x = in[i];
-        const float s = sideChain != nullptr ? sideChain[i] : 0.0f;
+        const float s = i < inSlice ? sideChain[i] : 0.0f;
         const float d = x + (s - x) * mix;
         const float power = d * d + 1e-11f;
         level += (power - level) * (power > level ? attack : release) + 1e-16f;

@@ -71,12 +71,15 @@ enum DuckVolumeParameter : int
     kDuckParameterCount
 };
 
-// The block a Duck Volume instance makes at create (zero-filled).
+// The block a Duck Volume instance makes at create (zero-filled). It keeps
+// the length of its side-chain slice, read from the effect's record that the
+// runtime hands to create (none: no side chain is read).
 struct DuckVolumeData
 {
     float detectorLevel;  // power
     float currentGain;    // linear
     float parameters[kDuckParameterCount];
+    uint32_t sideChainLength;  // floats in the slice
 };
 
 const AudioEffectDefinition& EmbeddedFaderDefinition();

@@ -96,12 +96,16 @@ TEST(MixerFader, FollowsThePeakLevelAndCountsDownOnlyWhileCounting)
     }
 }
 
-// A Duck Volume instance made and given its parameters as the runtime does.
+// A Duck Volume instance made and given its parameters as the runtime does,
+// over a side-chain slice of sliceLength floats.
 struct Duck
 {
-    Duck(float threshold, float ratio, float attack, float makeup, float knee, float mix)
+    Duck(float threshold, float ratio, float attack, float makeup, float knee, float mix,
+         uint32_t sliceLength = 2)
     {
-        state = StateFor(nullptr, nullptr, 1000);
+        MixerEffectRecord record{};
+        record.sideChainLength = sliceLength;
+        state = StateFor(&record, nullptr, 1000);
         EXPECT_EQ(DuckVolumeDefinition().create(&state), 0);
         const float values[kDuckParameterCount] = {threshold, ratio, attack, 0.3f,
                                                    makeup,    knee,  mix};
@@ -160,6 +164,22 @@ TEST(DuckVolume, AnAttackTimeFollowsGraduallyAndAMixOfZeroListensToItsOwnInput)
     Process(DuckVolumeDefinition(), own.state, in, out, 2, 1);
     // Its own level 1 is 20 dB over the threshold: q = 100.
     EXPECT_NEAR(out[1], std::pow(100.0f, (1.0f / 4 - 1) * 0.5f), 1e-4f);
+}
+
+// A Duck Volume with more input channels than its slice was made for (four
+// against two) listens to a silent side chain past the slice's end instead of
+// reading the next slice, here a loud one that would duck the whole block.
+TEST(DuckVolume, AUnitWithMoreChannelsThanItsSliceReadsNothingPastIt)
+{
+    Duck duck(-20, 4, 0, 0, 0, 1, 8);
+    std::vector<float> storage(16, 0.0f);
+    for (size_t i = 8; i < 16; ++i)
+        storage[i] = 10.0f;  // the next slice
+    duck.state.sideChainBuffer = storage.data();
+    std::vector<float> in(16, 0.5f), out(16, 0.0f);
+    Process(DuckVolumeDefinition(), duck.state, in.data(), out.data(), 4, 4);
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(out[i], 0.5f) << i;
 }
 
 TEST(SendAndReceive, ReceiveAddsWhatTheSendsAddedAndPassesItsInputWithoutThem)
