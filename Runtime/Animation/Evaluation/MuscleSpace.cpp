@@ -221,6 +221,12 @@ void MusclesToRotation(const Skeleton& skeleton, SkeletonPose& pose, const float
         float tangent[3];
         for (int lane = 0; lane < 3; ++lane)
         {
+            // A zero angle's sine is exactly 0 (a bone's missing axes): no division.
+            if (lanes[lane] == 0)
+            {
+                tangent[lane] = 0;
+                continue;
+            }
             const float half = Min(Max(0.5f * WrapAngle(lanes[lane]), -1.5707954f), 1.5707954f);
             const float u = half * 0.15915494f;
             tangent[lane] = TurnSin(u) / TurnCos(u);
