@@ -153,26 +153,54 @@ int32_t DragSwapInput::DirectionOf(float x, float y)
     return y >= 0.0f ? kDirectionCodeUp : kDirectionCodeDown;
 }
 
-void TapActivateInput::OnTap(Gesture* gesture)
+bool TapActivateInput::TapSelected(Gesture* gesture)
 {
     if (BlockCount > 0)
         Selected = nullptr;
     if (!IsOnPiece(gesture))
     {
         GestureRouter::OnTap(gesture);
-        return;
+        return false;
     }
     Selected = PieceOf(gesture, true);
     if (Selected == nullptr)
-        return;
+        return false;
     Selected->OnTapped();
     if (BoardController()->TryActivateTile(Selected))
     {
         Selected = nullptr;
-        return;
+        return false;
     }
+    return true;
+}
+
+void TapActivateInput::OnTap(Gesture* gesture)
+{
+    if (!TapSelected(gesture))
+        return;
     Selected->OnTapIgnored();
     Selected = nullptr;
+}
+
+TileHandler* TapNotifyInput::TapUnused = nullptr;
+
+void TapNotifyInput::OnTap(Gesture* gesture)
+{
+    if (!TapSelected(gesture))
+        return;
+    if (TapUnused != nullptr)
+        TapUnused->Invoke(Selected);
+    Selected = nullptr;
+}
+
+void TapNotifyInput::add_TapUnused(TileHandler* handler)
+{
+    TapUnused = TileHandler::Combine(TapUnused, handler);
+}
+
+void TapNotifyInput::remove_TapUnused(TileHandler* handler)
+{
+    TapUnused = TileHandler::Remove(TapUnused, handler);
 }
 
 void GestureRouter::Lock()
@@ -287,4 +315,15 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TapActivateInput, "Game.Board", "Game
     b.Field("Selected", &T::Selected, kScriptingFieldPrivate);
     b.Method("OnDrag", &T::OnDrag);
     b.Method("OnTap", &T::OnTap);
+    b.Method("TapSelected", &T::TapSelected, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TapNotifyInput, "Game.Board", "Game.Puzzle",
+                             "TapNotifyInput")
+{
+    using T = Game::Puzzle::TapNotifyInput;
+    b.StaticField("TapUnused", &T::TapUnused, kScriptingFieldPrivate);
+    b.Method("OnTap", &T::OnTap);
+    b.Method("add_TapUnused", &T::add_TapUnused);
+    b.Method("remove_TapUnused", &T::remove_TapUnused);
 }

@@ -7,6 +7,7 @@
 // DragSwapInput and TapActivateInput decide what a gesture on a piece does,
 // and taps that are not on a piece go to TapReceived.
 
+#include "Game/Board/Grid/BoardDelegates.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/Kits/Gestures/Gestures.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
@@ -115,7 +116,25 @@ class TapActivateInput : public GestureRouter
 
     void OnDrag(Tavix::Gestures::Gesture*) override {}
     void OnTap(Tavix::Gestures::Gesture* gesture) override;
+    // The tap's piece (Selected) told it was tapped and offered to the
+    // controller: false when the tap left for the router or found no piece,
+    // or the piece activated; true when Selected activated nothing.
+    bool TapSelected(Tavix::Gestures::Gesture* gesture);
 
     DefaultTile* Selected;
+};
+
+// Taps as TapActivateInput, but a tap that activates nothing raises TapUnused
+// with the piece instead of the piece's ignored-tap feedback.
+class TapNotifyInput : public TapActivateInput
+{
+    TAVIX_MANAGED_CLASS(TapNotifyInput, TapActivateInput)
+
+    void OnTap(Tavix::Gestures::Gesture* gesture) override;
+
+    static void add_TapUnused(TileHandler* handler);
+    static void remove_TapUnused(TileHandler* handler);
+
+    static TileHandler* TapUnused;
 };
 }  // namespace Game::Puzzle

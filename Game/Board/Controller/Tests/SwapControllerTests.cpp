@@ -44,6 +44,7 @@ class LevelNotes : public System::Object
     void InputEnabled(bool on) { Add(on ? "InputOn" : "InputOff"); }
     void Tapped(DefaultTile*) { Add("Tapped"); }
     void TapIgnored(DefaultTile*) { Add("TapIgnored"); }
+    void TapUnused(DefaultTile*) { Add("TapUnused"); }
 
     System::String* notes;
 };
@@ -664,6 +665,25 @@ TEST_F(SwapControllerTest, ATapThatActivatesNothingIsIgnoredByThePiece)
     EXPECT_EQ(limit->used, 0);
 }
 
+// The notifying kind reports such a tap with TapUnused instead of the
+// piece's ignored-tap feedback.
+TEST_F(SwapControllerTest, ATapThatActivatesNothingIsReportedAsUnused)
+{
+    swaps->Rules = NewRules<GroupMatchRules>({action});
+    input->get_gameObject()->SetActive(false);
+    GameObject& object = NewGameObject("Taps");
+    Add<Tavix::Gestures::TapRecognizer>(object);
+    auto* taps = Add<TapNotifyInput>(object);
+    DefaultTile::add_Tapped(TileHandler::Bind<&LevelNotes::Tapped>(notes));
+    DefaultTile::add_TapIgnored(TileHandler::Bind<&LevelNotes::TapIgnored>(notes));
+    TapNotifyInput::add_TapUnused(TileHandler::Bind<&LevelNotes::TapUnused>(notes));
+    taps->TapRecognizer->Raise(GestureOn(PieceAt(0, 0), {}, GesturePhase::Ended));
+    TapNotifyInput::remove_TapUnused(TileHandler::Bind<&LevelNotes::TapUnused>(notes));
+    EXPECT_EQ(notes->Take(), "Tapped TapUnused ");
+    EXPECT_EQ(taps->Selected, nullptr);
+    EXPECT_EQ(limit->used, 0);
+}
+
 TEST_F(SwapControllerTest, ALayerSwitchedOffIsIgnoredByTheRaycaster)
 {
     auto* raycaster = input->get_gameObject()->GetComponent<ScreenRaycaster>();
@@ -732,6 +752,7 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::LevelNotes, "Game.Board.Tests", "Game.P
     b.Method("InputEnabled", &N::InputEnabled);
     b.Method("Tapped", &N::Tapped);
     b.Method("TapIgnored", &N::TapIgnored);
+    b.Method("TapUnused", &N::TapUnused);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::SwapVeto, "Game.Board.Tests", "Game.Puzzle.Tests",

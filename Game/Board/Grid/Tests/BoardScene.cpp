@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Matching/GroupActionKinds.h"
@@ -70,6 +71,7 @@ void BoardScene::SetUp()
     BombTile::Exploded = LineTile::LineFired = nullptr;
     ColourTile::ColourFired = ColourTile::TargetChosen = nullptr;
     DefaultTile::AnimatorStateEntered = DefaultTile::AnimatorStateExited = nullptr;
+    TapNotifyInput::TapUnused = nullptr;
     DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
     DefaultTile::LockChanged = DefaultTile::RemovalAbsorbed = DefaultTile::Destroyed = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;
