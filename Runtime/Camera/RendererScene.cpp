@@ -202,6 +202,8 @@ void RendererScene::RebuildOcclusionIfNeeded()
 void RendererScene::ClearOcclusionData()
 {
     m_OcclusionData = nullptr;
+    m_GateStates.clear();
+    m_GateCount = 0;
     if (m_OcclusionQuery != nullptr && m_Hooks != nullptr)
         m_Hooks->destroyQuery(m_OcclusionQuery);
     m_OcclusionQuery = nullptr;
@@ -258,6 +260,22 @@ void RendererScene::RebuildOcclusion()
     }
     m_OcclusionData = data;
     m_OcclusionQuery = m_Hooks->createQuery(data);
+    m_GateCount = m_Hooks->getGateCount != nullptr ? std::max(m_Hooks->getGateCount(data), 0) : 0;
+    m_GateStates.resize_initialized(size_t(m_GateCount + 31) / 32, ~0u);
+}
+
+void RendererScene::SetGateState(int gate, bool open)
+{
+    if (m_OcclusionData == nullptr)
+        return;
+    if (gate < 0 || gate >= m_GateCount)
+    {
+        ErrorString("Invalid portal index");
+        return;
+    }
+    uint32_t& word = m_GateStates[size_t(gate) / 32];
+    const uint32_t bit = 1u << (gate % 32);
+    word = open ? (word | bit) : (word & ~bit);
 }
 
 void RendererScene::OnCullingResults(const RendererSceneCullResults& results)

@@ -93,6 +93,8 @@ struct RendererSceneOcclusionHooks
     BaseRenderer* (*findRenderer)(int instanceID, SceneHandle& handle);
     void* (*createQuery)(const void* data);
     void (*destroyQuery)(void* query);
+    // The number of gates (portals) of the data; null: none.
+    int (*getGateCount)(const void* data);
 };
 
 class RendererScene
@@ -127,6 +129,14 @@ public:
     void UpdateDirtyBounds();
 
     void SetOcclusionHooks(const RendererSceneOcclusionHooks* hooks);
+    // A portal's gate in the bound occlusion data, open or closed; every gate
+    // starts open. Nothing without data; an index beyond the gates is reported.
+    void SetGateState(int gate, bool open);
+    bool IsGateOpen(int gate) const
+    {
+        return gate >= 0 && gate < m_GateCount &&
+               (m_GateStates[size_t(gate) / 32] & (1u << (gate % 32))) != 0;
+    }
     void InvalidateOcclusion();
     void RebuildOcclusionIfNeeded();
 
@@ -176,6 +186,8 @@ private:
     dynamic_array<SceneHandle> m_DirtyHandles;
     void* m_OcclusionQuery = nullptr;
     const void* m_OcclusionData = nullptr;
+    dynamic_array<uint32_t> m_GateStates;  // bit g: gate g open
+    int m_GateCount = 0;
     int m_PreventAddRemove = 0;
     bool m_OcclusionRebuildNeeded = false;
     const RendererSceneOcclusionHooks* m_Hooks = nullptr;

@@ -89,7 +89,7 @@ void LODGroup::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
-    transfer.Transfer(m_LocalReferencePoint, "m_LocalReferencePoint");
+    transfer.Transfer(m_LocalReferencePoint, "m_LocalReferencePoint", kFieldVectorOrColor);
     transfer.Transfer(m_Size, "m_Size");
     transfer.Transfer(m_FadeMode, "m_FadeMode");
     transfer.Transfer(m_AnimateCrossFading, "m_AnimateCrossFading");

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
+#include "Runtime/Camera/Tests/OcclusionHooksDouble.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
 
 namespace
@@ -159,34 +160,6 @@ TEST_F(RenderRegistryTest, ACameraOnDisplayOneIsNeverRendered)
     EXPECT_EQ(s_Rendered, (std::vector<Camera*>{&shown}));
 }
 
-// Occlusion data of one object that names no renderer: binding it adds an
-// empty static node.
-struct OneObjectOcclusion
-{
-    static inline const int data = 0;
-    static inline int query = 0;
-    RendererSceneOcclusionHooks hooks{};
-    OneObjectOcclusion()
-    {
-        hooks.getOcclusionData = [] { return static_cast<const void*>(&data); };
-        hooks.getObjectCount = [](const void*) { return 1; };
-        hooks.getRendererIndex = [](const void*, int) { return 0; };
-        hooks.getRendererInstanceID = [](int) { return 0; };
-        hooks.getRendererCount = [] { return 1; };
-        hooks.findRenderer = [](int, SceneHandle&) -> BaseRenderer* { return nullptr; };
-        hooks.createQuery = [](const void*) -> void* { return &query; };
-        hooks.destroyQuery = [](void*) {};
-        GetRendererScene().SetOcclusionHooks(&hooks);
-    }
-    ~OneObjectOcclusion()
-    {
-        RendererScene& scene = GetRendererScene();
-        scene.InvalidateOcclusion();
-        scene.SetOcclusionHooks(nullptr);
-        scene.RebuildOcclusionIfNeeded();
-    }
-};
-
 struct HandleRenderer : StubRenderer
 {
     void SetSceneHandle(int value) override { handle = value; }
@@ -196,7 +169,7 @@ struct HandleRenderer : StubRenderer
 TEST_F(RenderRegistryTest, EachOnScreenCameraRendersTheRebuiltSceneAndLeavesItsRemovalsApplied)
 {
     RendererScene& scene = GetRendererScene();
-    OneObjectOcclusion occlusion;
+    OcclusionHooksDouble occlusion(1, 0);
     scene.InvalidateOcclusion();
     HandleRenderer renderer;
     const int nodes = scene.GetNodeCount();

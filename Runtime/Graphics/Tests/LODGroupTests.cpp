@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,6 +17,7 @@
 #include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -198,4 +201,108 @@ TEST_F(LODGroupTest, CameraDrawsTheSelectedLevelAndNothingOfADisabledGroup)
             EXPECT_EQ(node.lodFade, 0.0f);
     }
 }
+// The stored form: the component part, the reference point, size, fade mode
+// and animation flag, the levels with their renderers, and the enabled flag.
+void BuildLODGroupForm(ByteBuilder& b, int version)
+{
+    b.Reference(0, 0);  // game object
+    b.F32(1.0f).F32(2.0f).F32(3.0f).F32(4.0f);
+    b.I32(1).U8(1).Align();
+    b.U32(2);
+    b.F32(0.5f);
+    if (version == 1)
+        b.I32(1);  // the first level's fade mode
+    b.F32(0.25f).U32(1).Reference(0, 0);
+    b.F32(0.1f);
+    if (version == 1)
+        b.I32(0);
+    b.F32(0.0f).U32(0);
+    b.U8(0).Align();
+}
+
+LODGroup* NewStoredGroup()
+{
+    auto* group = NewObjectOfClass<LODGroup>();
+    group->m_LocalReferencePoint = Vector3f(1.0f, 2.0f, 3.0f);
+    group->m_Size = 4.0f;
+    group->m_FadeMode = 1;
+    group->m_AnimateCrossFading = true;
+    group->m_Enabled = false;
+    LOD& first = group->m_LODs.emplace_back();
+    first.screenRelativeHeight = 0.5f;
+    first.fadeTransitionWidth = 0.25f;
+    first.renderers.push_back(LODRenderer{PPtr<Renderer>()});
+    LOD& second = group->m_LODs.emplace_back();
+    second.screenRelativeHeight = 0.1f;
+    return group;
+}
+
+// The version-1 tree: the generated one with the levels' element type renamed
+// and a "fadeMode" after each level's height.
+TypeTree VersionOneTree(const TypeTree& tree)
+{
+    TypeTree old;
+    old.GetNode(0) = tree.GetNode(0);
+    old.GetNode(0).version = 1;
+    old.SetTypeName(0, tree.GetTypeName(0));
+    old.SetFieldName(0, tree.GetFieldName(0));
+    std::vector<int> parents = {0};
+    for (int i = 1; i < tree.GetNodeCount(); ++i)
+    {
+        const TypeTreeNode& node = tree.GetNode(i);
+        parents.resize(size_t(node.level));
+        int copy = old.AddChildNode(parents.back());
+        old.GetNode(copy) = node;
+        const std::string type = tree.GetTypeName(i);
+        old.SetTypeName(copy, type == "LOD" ? "LODStruct50" : type.c_str());
+        old.SetFieldName(copy, tree.GetFieldName(i));
+        parents.push_back(copy);
+        if (std::string(tree.GetFieldName(i)) == "screenRelativeHeight")
+        {
+            int fade = old.AddChildNode(parents[parents.size() - 2]);
+            old.GetNode(fade) = node;
+            old.SetTypeName(fade, "int");
+            old.SetFieldName(fade, "fadeMode");
+        }
+    }
+    return old;
+}
+
+TEST_F(LODGroupTest, StoredFormAndTheVersionOneLevels)
+{
+    LODGroup* group = NewStoredGroup();
+    CheckObjectStoredForm(*group, [](ByteBuilder& b) { BuildLODGroupForm(b, 2); });
+    TypeTree tree;
+    GenerateObjectTypeTree(*group, tree, kNoTransferOptions);
+    uint32_t flags = 0;
+    EXPECT_EQ(NodeAt(tree, "m_LocalReferencePoint", &flags), "Vector3f");
+    EXPECT_EQ(flags, kFieldVectorOrColor);
+    EXPECT_EQ(NodeAt(tree, "m_Enabled", &flags), "bool");
+    EXPECT_EQ(flags, kFieldHidden | kFieldAlignAfter);
+    EXPECT_EQ(NodeAt(tree, "m_LODs.Array.data.renderers.Array.data.renderer"), "PPtr<Renderer>");
+
+    // Version 1: stored fade mode 1 of the first level is the percentage mode.
+    ByteBuilder old(false);
+    BuildLODGroupForm(old, 1);
+    const struct
+    {
+        int32_t stored;
+        int32_t loaded;
+    } cases[] = {{1, 2}, {2, 1}, {0, 1}};
+    for (const auto& c : cases)
+    {
+        Bytes bytes = old.Get();
+        // The first level's fade mode sits after the 44 bytes before it.
+        std::memcpy(bytes.data() + 44, &c.stored, 4);
+        LODGroup* copy = NewObjectOfClass<LODGroup>();
+        EXPECT_EQ(ReadObjectByTypeTree(VersionOneTree(tree), bytes, *copy), bytes.size());
+        EXPECT_EQ(copy->m_FadeMode, c.loaded) << c.stored;
+        ASSERT_EQ(copy->GetLODCount(), 2);
+        EXPECT_EQ(copy->GetLOD(0).fadeTransitionWidth, 0.25f);
+        ASSERT_EQ(copy->GetLOD(0).renderers.size(), 1u);
+        DestroySingleObject(copy);
+    }
+    DestroySingleObject(group);
+}
+
 }  // namespace
