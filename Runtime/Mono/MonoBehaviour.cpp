@@ -155,6 +155,12 @@ void MonoBehaviour::InitializeClass()
     RegisterRenamedField("MonoBehaviour", "customStyles", "m_CustomStyles");
     RegisterRenamedField("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     SetScriptComponentProducer(&ProduceForLoad);
+    SetScriptComponentScriptQuery(
+        [](Object& object)
+        {
+            MonoBehaviour* behaviour = FromObject(&object);
+            return behaviour != nullptr ? behaviour->GetScript().GetInstanceID() : 0;
+        });
     SetScriptExecutionOrderProvider(&ExecutionOrderOf);
     SetUnloadScriptingHooks(&kUnloadHooks);
     SetScriptComponentHooks(&kComponentHooks);
@@ -166,6 +172,7 @@ void MonoBehaviour::CleanupClass()
     SetScriptComponentHooks(nullptr);
     SetUnloadScriptingHooks(nullptr);
     SetScriptExecutionOrderProvider(nullptr);
+    SetScriptComponentScriptQuery(nullptr);
     SetScriptComponentProducer(nullptr);
 }
 
@@ -283,11 +290,14 @@ void MonoBehaviour::ProduceForLoad(Object& object, int scriptInstanceID, Object*
 {
     if (!object.IsMonoBehaviourVirtual())
         return;
-    auto& behaviour = static_cast<MonoBehaviour&>(object);
+    // Without a script class at hand the read sets the script and makes the
+    // instance; taking the reference now would make that read a no-op.
     auto* monoScript = static_cast<MonoScript*>(script);
+    if (monoScript == nullptr || monoScript->GetClass() == nullptr)
+        return;
+    auto& behaviour = static_cast<MonoBehaviour&>(object);
     behaviour.m_Script = PPtr<MonoScript>(scriptInstanceID);
-    behaviour.CreateMonoInstance(monoScript != nullptr ? monoScript->GetClass() : nullptr, nullptr,
-                                 monoScript);
+    behaviour.CreateMonoInstance(monoScript->GetClass(), nullptr, monoScript);
 }
 
 void MonoBehaviour::RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr object)

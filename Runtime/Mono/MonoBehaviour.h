@@ -82,7 +82,8 @@ public:
     void CreateMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr object, MonoScript* script);
     void RebuildMonoInstance(ScriptingClassPtr klass, ScriptingObjectPtr object);
     // A script component produced on the loading thread: its script reference
-    // and managed instance, before its data is read.
+    // and managed instance, before its data is read, so that references read
+    // earlier find it; nothing when the script or its class is not at hand.
     static void ProduceForLoad(Object& behaviour, int scriptInstanceID, Object* script);
     void ReleaseMonoInstance();
     // A script object made from code: reset, then awake with mode 4.

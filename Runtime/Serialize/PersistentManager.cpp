@@ -21,6 +21,7 @@ namespace
 {
 PersistentManager* s_PersistentManager = nullptr;
 ScriptComponentProducer s_ScriptComponentProducer = nullptr;
+ScriptComponentScriptQuery s_ScriptComponentScriptQuery = nullptr;
 
 const int kScriptComponentClassID = 114;
 const int kScriptAssetClassID = 115;
@@ -72,6 +73,16 @@ ResourceImage* OpenResourceImage(const EngineString& path, bool streamed)
 void SetScriptComponentProducer(ScriptComponentProducer producer)
 {
     s_ScriptComponentProducer = producer;
+}
+
+void SetScriptComponentScriptQuery(ScriptComponentScriptQuery query)
+{
+    s_ScriptComponentScriptQuery = query;
+}
+
+int GetScriptComponentScriptInstanceID(Object& component)
+{
+    return s_ScriptComponentScriptQuery != nullptr ? s_ScriptComponentScriptQuery(component) : 0;
 }
 
 // Remapper

@@ -298,6 +298,13 @@ private:
 using ScriptComponentProducer = void (*)(Object& component, int scriptInstanceID, Object* script);
 void SetScriptComponentProducer(ScriptComponentProducer producer);
 
+// The instance ID of a script component's script (0 for none or another
+// class). Script hosting installs the query; the file writer records the
+// answer in the object table, where the producer above finds it.
+using ScriptComponentScriptQuery = int (*)(Object& component);
+void SetScriptComponentScriptQuery(ScriptComponentScriptQuery query);
+int GetScriptComponentScriptInstanceID(Object& component);  // 0 without a query
+
 class PathNamePersistentManager : public PersistentManager
 {
 public:

@@ -83,6 +83,52 @@ struct WrittenObject
     uint32_t byteStart;
     uint32_t byteSize;
     int classID;
+    uint16_t scriptTypeIndex;  // 0xFFFF: none
+};
+
+// The script types of a file: each script that a script component of the file
+// runs, once, as the object table names it.
+class ScriptTypes
+{
+public:
+    uint16_t IndexOf(Object& object, PersistentManager& manager)
+    {
+        int script = GetScriptComponentScriptInstanceID(object);
+        if (script == 0)
+            return kNone;
+        LocalSerializedObjectIdentifier local =
+            manager.InstanceIDToLocalSerializedObjectIdentifier(script);
+        if (local.localIdentifierInFile == 0)
+            return kNone;  // a script outside the set: the read resolves it alone
+        auto same = [&](const LocalSerializedObjectIdentifier& known)
+        {
+            return known.localSerializedFileIndex == local.localSerializedFileIndex &&
+                   known.localIdentifierInFile == local.localIdentifierInFile;
+        };
+        auto found = std::find_if(m_Scripts.begin(), m_Scripts.end(), same);
+        if (found == m_Scripts.end())
+        {
+            if (m_Scripts.size() >= kLimit)
+                return kNone;
+            found = m_Scripts.insert(m_Scripts.end(), local);
+        }
+        return uint16_t(found - m_Scripts.begin());
+    }
+
+    void Write(Appender& out) const
+    {
+        out.Put<int32_t>(int32_t(m_Scripts.size()));
+        for (const LocalSerializedObjectIdentifier& script : m_Scripts)
+            out.Put<int32_t>(script.localSerializedFileIndex)
+                .Align(4, kHeaderSize)
+                .Put<int64_t>(script.localIdentifierInFile);
+    }
+
+    static constexpr uint16_t kNone = 0xFFFF;
+
+private:
+    static constexpr size_t kLimit = 0x7FFF;  // the largest index a reader takes
+    std::vector<LocalSerializedObjectIdentifier> m_Scripts;
 };
 
 bool CheckContents(const SerializedFileContents* files, size_t count, PersistentManager& manager)
@@ -172,6 +218,7 @@ void BuildFile(const SerializedFileContents& file, bool typeTrees, PersistentMan
     manager.BeginWritingFile(file.path);
     Bytes data;
     std::vector<WrittenObject> objects;
+    ScriptTypes scripts;
     std::map<int, std::unique_ptr<TypeTree>> types;
     for (const SerializedFileWriteEntry& entry : sorted)
     {
@@ -190,7 +237,8 @@ void BuildFile(const SerializedFileContents& file, bool typeTrees, PersistentMan
         Appender(data).Align(8);
         uint32_t start = uint32_t(data.size());
         AppendObjectData(object, data);
-        objects.push_back({entry.pathID, start, uint32_t(data.size() - start), classID});
+        objects.push_back({entry.pathID, start, uint32_t(data.size() - start), classID,
+                           scripts.IndexOf(object, manager)});
     }
     SerializedFile::ExternalRefs externals;
     manager.EndWritingFile(externals);
@@ -219,9 +267,9 @@ void BuildFile(const SerializedFileContents& file, bool typeTrees, PersistentMan
         out.Align(4, kHeaderSize).Put<int64_t>(object.pathID);
         out.Put<uint32_t>(object.byteStart).Put<uint32_t>(object.byteSize);
         out.Put<int32_t>(object.classID).Put<uint16_t>(uint16_t(object.classID));
-        out.Put<uint16_t>(0xFFFF).Put<uint8_t>(0);  // no script type, not stripped
+        out.Put<uint16_t>(object.scriptTypeIndex).Put<uint8_t>(0);  // not stripped
     }
-    out.Put<int32_t>(0);  // script types
+    scripts.Write(out);
     out.Put<int32_t>(int32_t(externals.size()));
     for (const FileIdentifier& external : externals)
     {

@@ -9,7 +9,10 @@
 // an object of the same file as (0, path ID); to an object of another file of
 // the set, or of a file the persistent manager knows (an object loaded from it),
 // as (n, path ID) with external reference n naming that file's path; to
-// anything else as (0, 0). Afterwards the objects are what they were before
+// anything else as (0, 0). The object table names the script of each script
+// component whose script is in the set or in a known file, so that the loader
+// makes the component's managed instance as it produces the component, before
+// a reference read earlier needs it. Afterwards the objects are what they were before
 // (run-time objects stay run-time objects).
 
 #include <cstddef>

@@ -317,6 +317,17 @@ protected:
         return bundle;
     }
 
+    // The tap sample's bundle, built into the test folder.
+    fs::path BuildTaps()
+    {
+        const fs::path yaml = m_Folder / "taps.yaml";
+        WriteText(yaml, SampleDescription(TAVIX_TAPS_SAMPLE));
+        const fs::path bundle = m_Folder / "Taps";
+        PlayerRun built = Build(yaml, bundle / "Data");
+        EXPECT_EQ(built.exitCode, 0) << built.Tail();
+        return bundle;
+    }
+
     // The scene change sample built and played headless, without drawing, for the frames.
     PlayerRun PlayScenesSample(int frames)
     {
@@ -908,11 +919,8 @@ TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)
 // there. Headless and in a window on X11: the same lines.
 TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
 {
-    const fs::path yaml = m_Folder / "taps.yaml";
-    WriteText(yaml, SampleDescription(TAVIX_TAPS_SAMPLE));
-    const fs::path bundle = m_Folder / "Taps";
-    PlayerRun built = Build(yaml, bundle / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path bundle = BuildTaps();
+    ASSERT_FALSE(HasFailure());
     const fs::path input = m_Folder / "taps.txt";
     WriteText(input, "10 down 1 160 80\n12 up 1\n"                     // button
                      "20 down 2 80 200\n22 up 2\n"                     // toggle
@@ -1986,11 +1994,8 @@ TEST_F(PlayerEndToEnd, TheSceneLoaderLoadsATargetAskedForDuringALoadAfterIt)
 // edit cancelled on the keyboard gives the name back and still ends.
 TEST_F(PlayerEndToEnd, ANameTypedIntoTheTapSamplesFieldReachesItsScriptAndShows)
 {
-    const fs::path yaml = m_Folder / "taps.yaml";
-    WriteText(yaml, SampleDescription(TAVIX_TAPS_SAMPLE));
-    const fs::path bundle = m_Folder / "Taps";
-    PlayerRun built = Build(yaml, bundle / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path bundle = BuildTaps();
+    ASSERT_FALSE(HasFailure());
     const fs::path input = m_Folder / "name.txt";
     WriteText(input, "10 down 1 160 425\n12 up 1\n20 text Bob the Builder\n22 keyboard-done\n"
                      "40 down 2 160 425\n42 up 2\n50 text Alice\n52 keyboard-cancel\n");
@@ -2021,4 +2026,43 @@ TEST_F(PlayerEndToEnd, ANameTypedIntoTheTapSamplesFieldReachesItsScriptAndShows)
     };
     EXPECT_EQ(darkInField(before), 0);
     EXPECT_GT(darkInField(after), 300);
+}
+
+// The tap sample's toggle fades its check mark, a script component stored
+// after the toggle, in when it goes on and out again when it goes off.
+TEST_F(PlayerEndToEnd, TheTapSamplesToggleShowsAndHidesItsCheckMark)
+{
+    const fs::path bundle = BuildTaps();
+    ASSERT_FALSE(HasFailure());
+    const fs::path input = m_Folder / "toggle.txt";
+    WriteText(input, "20 down 1 80 200\n22 up 1\n40 down 2 80 200\n42 up 2\n");
+    const fs::path on = m_Folder / "on.png";
+    const fs::path off = m_Folder / "off.png";
+    PlayerRun run =
+        Play(bundle, "--headless --size 320x480 --frames 62 --input " + Quoted(input.string()) +
+                         " --screenshot 32:" + Quoted(on.string()) +
+                         " --screenshot 60:" + Quoted(off.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(run.Starting({"Toggle "}), (std::vector<std::string>{"Toggle on", "Toggle off"}))
+        << run.Tail();
+    // The middle of the box: the green check mark over the grey box, then the box alone.
+    auto middle = [](const fs::path& shot)
+    {
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
+        EXPECT_EQ(width, 320u);
+        EXPECT_EQ(height, 480u);
+        const size_t at = (size_t(200) * width + 80) * 4;
+        return pixels.size() > at + 2 ? std::vector<int>{pixels[at], pixels[at + 1], pixels[at + 2]}
+                                      : std::vector<int>{};
+    };
+    const std::vector<int> shown = middle(on);
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_GT(shown[1], 180) << shown[0] << " " << shown[1] << " " << shown[2];
+    EXPECT_LT(shown[0], 60);
+    const std::vector<int> hidden = middle(off);
+    ASSERT_EQ(hidden.size(), 3u);
+    EXPECT_GT(hidden[0], 120) << hidden[0] << " " << hidden[1] << " " << hidden[2];
+    EXPECT_NEAR(hidden[1], hidden[0], 8);
+    EXPECT_NEAR(hidden[2], hidden[0], 8);
 }

@@ -12,8 +12,39 @@
 #include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
+namespace ScriptTests
+{
+// Script components that point at each other.
+class Referrer : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Referrer, TavixEngine::MonoBehaviour)
+    TavixEngine::MonoBehaviour* peer;
+    System::ArrayOf<TavixEngine::MonoBehaviour*>* peers;
+};
+
+TAVIX_MANAGED_CLASS_METADATA(Referrer, "Assembly-Game", "Game", "Referrer")
+{
+    b.Field("peer", &Referrer::peer);
+    b.Field("peers", &Referrer::peers);
+}
+}  // namespace ScriptTests
+
 namespace
 {
+using ScriptTests::Referrer;
+
+Referrer* ReferrerOf(MonoBehaviour& behaviour)
+{
+    return static_cast<Referrer*>(behaviour.GetInstance());
+}
+
+MonoBehaviour* ScriptOf(GameObject& gameObject)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (MonoBehaviour* script = MonoBehaviour::FromObject(&gameObject.GetComponentAtIndex(i)))
+            return script;
+    return nullptr;
+}
 // A scene of one game object with a script component, and its script asset,
 // written to a file and loaded as a scene on a thread of its own: the component's managed
 // instance is made while it is read there, its fields are read into it, and it
@@ -92,5 +123,88 @@ TEST_F(ScriptComponentTest, TheProducerMakesTheInstanceBeforeTheRead)
     EXPECT_EQ(behaviour->GetInstance(), instance);
     DestroySingleObject(behaviour);
     DestroySingleObject(script);
+}
+// A script field's reference to a script component stored later in the same
+// file (read after it) reaches that component's instance, in a single field and
+// in an array, with and without type trees; a reference back keeps working.
+TEST_F(ScriptComponentTest, ReferencesToScriptComponentsStoredLaterInTheFileLoad)
+{
+    struct Case
+    {
+        const char* name;
+        bool typeTrees;
+    };
+    const Case cases[] = {{"streamed", false}, {"type trees", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestPersistentManager manager;
+        TestTempDirectory folder;
+        const std::string path = folder / "scene";
+
+        MonoScript* script = CreateMonoScriptForClass(TestWorld::GameClass("Referrer"));
+        GameObject& first = NewGameObject("First");
+        GameObject& second = NewGameObject("Second");
+        MonoBehaviour* early = AddScript(first, "Referrer");
+        MonoBehaviour* late = AddScript(second, "Referrer");
+        auto* lateManaged = static_cast<TavixEngine::MonoBehaviour*>(late->GetInstance());
+        auto* earlyManaged = static_cast<TavixEngine::MonoBehaviour*>(early->GetInstance());
+        ReferrerOf(*early)->peer = lateManaged;
+        ReferrerOf(*early)->peers = System::ArrayOf<TavixEngine::MonoBehaviour*>::New(2);
+        ReferrerOf(*early)->peers->Data()[0] = lateManaged;
+        ReferrerOf(*early)->peers->Data()[1] = earlyManaged;
+        ReferrerOf(*late)->peer = earlyManaged;
+
+        SerializedFileContents file{path, {}};
+        int64_t next = 1;
+        file.objects.push_back({next++, script});
+        for (GameObject* gameObject : {&first, &second})
+        {
+            file.objects.push_back({next++, gameObject});
+            for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+                file.objects.push_back({next++, &gameObject->GetComponentAtIndex(i)});
+        }
+        ASSERT_TRUE(WriteSerializedFiles(&file, 1, c.typeTrees));
+        DestroyObjectImmediate(&first);
+        DestroyObjectImmediate(&second);
+        DestroySingleObject(script);
+        TakeLog();
+
+        PersistentManager& persistent = GetPersistentManager();
+        dynamic_array<int> ids(kMemTempAlloc);
+        LoadProgress progress;
+        ASSERT_EQ(
+            persistent.LoadFileCompletelyThreaded(
+                path, nullptr, ids, -1, PersistentManager::kLoadFlagFreshInstanceIDs, progress),
+            FileLoadResult::kLoaded);
+        persistent.IntegrateAllThreadedObjects();
+
+        MonoBehaviour* loadedEarly = nullptr;
+        MonoBehaviour* loadedLate = nullptr;
+        for (int id : ids)
+        {
+            auto* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(id));
+            if (gameObject == nullptr)
+                continue;
+            m_GameObjects.push_back(id);
+            (std::string(gameObject->GetName()) == "First" ? loadedEarly : loadedLate) =
+                ScriptOf(*gameObject);
+        }
+        ASSERT_NE(loadedEarly, nullptr);
+        ASSERT_NE(loadedLate, nullptr);
+        ASSERT_NE(loadedEarly->GetInstance(), nullptr);
+        ASSERT_NE(loadedLate->GetInstance(), nullptr);
+        Referrer* readEarly = ReferrerOf(*loadedEarly);
+        EXPECT_EQ(readEarly->peer, loadedLate->GetInstance());
+        ASSERT_NE(readEarly->peers, nullptr);
+        ASSERT_EQ(readEarly->peers->get_Length(), 2);
+        EXPECT_EQ(readEarly->peers->Data()[0], loadedLate->GetInstance());
+        EXPECT_EQ(readEarly->peers->Data()[1], loadedEarly->GetInstance());
+        EXPECT_EQ(ReferrerOf(*loadedLate)->peer, loadedEarly->GetInstance());
+        TakeLog();
+        for (int id : ids)
+            if (auto* asset = dynamic_cast<MonoScript*>(Object::IDToPointer(id)))
+                DestroySingleObject(asset);
+    }
 }
 }  // namespace
