@@ -24,6 +24,7 @@
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
 #include "Runtime/ScriptingAPI/Font.h"
+#include "Runtime/ScriptingAPI/GL.h"
 #include "Runtime/ScriptingAPI/GUIEvent.h"
 #include "Runtime/ScriptingAPI/GUIText.h"
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
@@ -527,6 +528,8 @@
       "TavixEngine.Gizmos::INTERNAL_CALL_DrawWireSphere(TavixEngine.Vector3&,System.Single)")      \
     X(Gizmos_INTERNAL_set_color, ::TavixEngine::GizmosInternalCalls::INTERNAL_set_color,           \
       "TavixEngine.Gizmos::INTERNAL_set_color(TavixEngine.Color&)")                                \
+    X(GL_PopMatrix, ::TavixEngine::GLInternalCalls::PopMatrix, "TavixEngine.GL::PopMatrix()")      \
+    X(GL_PushMatrix, ::TavixEngine::GLInternalCalls::PushMatrix, "TavixEngine.GL::PushMatrix()")   \
     X(Gradient_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Cleanup,                \
       "TavixEngine.Gradient::Cleanup()")                                                           \
     X(Gradient_Init, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Init,                      \
