@@ -94,6 +94,7 @@ struct AudioEffectState
     AudioEffectState* nextInstance;
     EffectPluginAdapter* adapter;
     sound::DSP* unit;
+    uint32_t sideChainLength;  // floats in sideChainBuffer
 };
 static_assert(offsetof(AudioEffectState, previousInstance) == 64,
               "a plug-in sees the first 64 bytes");

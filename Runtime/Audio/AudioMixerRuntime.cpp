@@ -188,11 +188,13 @@ AudioMixerRuntime* AudioMixerRuntime::Build(const AudioMixerConstant& constant,
         {
             case kMixerEffectDuckVolume:
                 unit = r->Internal(kDuckVolume, allocator)
-                           .CreateInstance(system, &record, record.sideChainBuffer);
+                           .CreateInstance(system, &record, record.sideChainBuffer,
+                                           record.sideChainLength);
                 break;
             case kMixerEffectReceive:
                 unit = r->Internal(kReceive, allocator)
-                           .CreateInstance(system, &record, record.sideChainBuffer);
+                           .CreateInstance(system, &record, record.sideChainBuffer,
+                                           record.sideChainLength);
                 break;
             case kMixerEffectSend:
             {
@@ -216,7 +218,8 @@ AudioMixerRuntime* AudioMixerRuntime::Build(const AudioMixerConstant& constant,
                     const char* name;
                     EffectPluginHandle* plugin = FindPlugin(constant, effect.type, &name);
                     if (plugin != nullptr)
-                        unit = plugin->CreateInstance(system, nullptr, record.sideChainBuffer);
+                        unit = plugin->CreateInstance(system, nullptr, record.sideChainBuffer,
+                                                      record.sideChainLength);
                     if (unit == nullptr)
                     {
                         ErrorString(

@@ -95,11 +95,13 @@ sound::Result KitRead(sound::DSPState* dspState, float* in, float* out, unsigned
         return sound::kErrInvalidHandle;
     CopyFromHost(state);
     // Senders add into a side-chain buffer between two blocks: it is consumed
-    // once, and stale data is dropped after a gap.
+    // once, and stale data is dropped after a gap. A block longer than the
+    // buffer clears only the buffer.
     const bool sideChain =
         state->sideChainBuffer && (state->flags & kAudioEffectStateIsSideChainTarget);
     const bool consecutive = state->currentDSPTick - state->previousDSPTick == length;
-    const size_t clearCount = size_t(length) * size_t(std::max(inChannels, 0));
+    const size_t clearCount =
+        std::min(size_t(length) * size_t(std::max(inChannels, 0)), size_t(state->sideChainLength));
     if (sideChain && !consecutive)
         std::fill(state->sideChainBuffer, state->sideChainBuffer + clearCount, 0.0f);
     const AudioEffectDefinition& definition = state->adapter->GetDefinition();
@@ -219,7 +221,7 @@ EffectPluginHandle::~EffectPluginHandle()
 }
 
 sound::DSP* EffectPluginHandle::CreateInstance(sound::System* system, void* effectData,
-                                               float* sideChainBuffer)
+                                               float* sideChainBuffer, uint32_t sideChainLength)
 {
     sound::DSP* unit = nullptr;
     if (m_BuiltInType != 0)
@@ -228,6 +230,7 @@ sound::DSP* EffectPluginHandle::CreateInstance(sound::System* system, void* effe
     state->structSize = 64;
     state->effectData = effectData;
     state->sideChainBuffer = sideChainBuffer;
+    state->sideChainLength = sideChainBuffer != nullptr ? sideChainLength : 0;
     state->hostState = &GetAudioHostState();
     state->adapter = m_Adapter;
     m_Adapter->Retain();

@@ -55,7 +55,9 @@ public:
 
     // A unit of the kit: by the built-in type when the handle has one, else with
     // a new state on `hostState`; null when the kit refuses it (nothing is left).
-    sound::DSP* CreateInstance(sound::System* system, void* effectData, float* sideChainBuffer);
+    // `sideChainLength` is the floats `sideChainBuffer` holds.
+    sound::DSP* CreateInstance(sound::System* system, void* effectData, float* sideChainBuffer,
+                               uint32_t sideChainLength = 0);
 
     EffectPluginAdapter* GetAdapter() const { return m_Adapter; }
     int GetBuiltInType() const { return m_BuiltInType; }

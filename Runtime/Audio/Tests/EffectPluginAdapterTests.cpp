@@ -151,7 +151,7 @@ TEST_F(EffectPlugins, ASideChainTargetSeesItsSendersSumOnceAndClearedAfterAGap)
         targetHandle(target, true);
     sound::DSP* counting = masterHandle.CreateInstance(system, nullptr, nullptr);
     master->addDSP(counting, nullptr);
-    sound::DSP* targetUnit = targetHandle.CreateInstance(system, nullptr, s_SideChain);
+    sound::DSP* targetUnit = targetHandle.CreateInstance(system, nullptr, s_SideChain, 2048);
     master->addDSP(targetUnit, nullptr);
     sound::ChannelGroup *a = nullptr, *b = nullptr;
     system->createChannelGroup("a", &a);
@@ -175,6 +175,21 @@ TEST_F(EffectPlugins, ASideChainTargetSeesItsSendersSumOnceAndClearedAfterAGap)
     Mix(256);
     EXPECT_EQ(s_Seen, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.0f, 0.5f}));
     counting->release();
+}
+
+// A block longer than the side-chain buffer (here 256 frames of the kit's
+// channels against 8 floats) clears the buffer and nothing past it.
+TEST_F(EffectPlugins, ASideChainTargetClearsOnlyItsBuffer)
+{
+    std::vector<float> storage(16, 1.0f);
+    AudioEffectDefinition target = Definition("Target");
+    target.flags = kAudioEffectDefinitionIsSideChainTarget;
+    EffectPluginHandle handle(target, true);
+    master->addDSP(handle.CreateInstance(system, nullptr, storage.data(), 8), nullptr);
+    Mix(256);
+    Mix(256);
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(storage[i], i < 8 ? 0.0f : 1.0f) << i;
 }
 
 AudioEffectDefinition s_PluginA[3], s_PluginB[1];
