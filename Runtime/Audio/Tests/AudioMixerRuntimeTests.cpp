@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Sound/Sound.h"
@@ -301,6 +303,40 @@ TEST_F(AudioMixerRuntimeTest, ANewMixerNothingPlaysIntoStartsSuspendedAndWakesFo
     shape.enableSuspend = false;
     AudioMixer& awake = NewMixer(shape, "Awake");
     EXPECT_TRUE(IsActive(awake));
+}
+
+// The frame updates move the faders' targets, the send's level and the
+// suspend countdown while the mixer's units ramp, meter and count down on the
+// mixer thread (the thread sanitizer reports a race between the two otherwise).
+TEST_F(AudioMixerRuntimeTest, FrameUpdatesAndTheMixerShareTheFaderStates)
+{
+    RuntimeShape shape;
+    shape.enableSuspend = true;
+    shape.withSend = true;
+    shape.sendLevel = -10;
+    AudioMixer& mixer = NewMixer(shape);
+    PlayInto(mixer.GetGroupChannelGroup(GroupGUID(2)));
+    PlayInto(mixer.GetGroupChannelGroup(GroupGUID(1)));
+    std::atomic<bool> mixed{false};
+    std::thread mixerThread(
+        [&]
+        {
+            for (int block = 0; block < 100; ++block)
+                Mix(64);
+            mixed = true;
+        });
+    for (int frame = 0; !mixed; ++frame)
+    {
+        if (frame % 8 == 0)
+            mixer.GetRuntime()->StartTransition(uint32_t(frame / 8 % 2), 0.05f);
+        mixer.SetFloat("MusicVolume", frame % 3 == 0 ? -6.0f : -3.0f);
+        mixer.Update(0.016f);
+    }
+    mixerThread.join();
+    mixer.SetFloat("MusicVolume", 0.0f);
+    mixer.Update(0.016f);
+    EXPECT_TRUE(IsActive(mixer));
+    EXPECT_GT(SettledLevel(), 0.1f);
 }
 
 TEST_F(AudioMixerRuntimeTest, AMixerFeedsAGroupOfAnotherAndLosesItsConstantWithIt)
