@@ -127,6 +127,9 @@ void ReleaseDestroyedCameraResources(Camera& camera)
         target->Release();
     CullResults noResults;
     camera.ReleasePerRenderResources(noResults);
+    // A stereo camera keeps its shadow maps past a render, but a destroyed one
+    // renders no second eye.
+    ReleaseCachedTempTextures(camera.GetTempTextureMap());
 }
 
 InitCleanupRegistration s_CameraRenderRegistration(

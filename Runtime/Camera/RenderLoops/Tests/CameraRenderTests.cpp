@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/IVRDevice.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -791,6 +793,54 @@ TEST_F(CameraRenderTest, ADestroyedCameraReleasesItsTargetSurfacesAndItsTemporar
     EXPECT_FALSE(pool.IsInUse(temporaryID));
     pool.DestroyAllTextures();
 }
+// A headset that always renders both eyes.
+class StereoDevice : public IVRDevice
+{
+public:
+    void FinishEye(int) override {}
+    void CreateGraphicsResources() override {}
+    void ReleaseGraphicsResources() override {}
+    void ReloadDevice() override {}
+    void BeginStereoRendering(Camera*) override {}
+    void OnDeviceActivated() override {}
+    void OnDeviceDeactivating() override {}
+    void SetPaused(bool) override {}
+    void OnSceneLoaded() override {}
+    Rectf GetEyeRect(int) override { return Rectf(0.0f, 0.0f, 1.0f, 1.0f); }
+    VREyeRecord GetEyeRecord(int, const Rectf&) override { return VREyeRecord{}; }
+    bool GetStereoEnabled() override { return true; }
+    bool GetEnabled() override { return true; }
+    int GetDeviceType() override { return 1; }
+    void SetEnabledFlag(bool) override {}
+};
+
+TEST_F(CameraRenderTest, ADestroyedStereoCameraGivesItsShadowMapsBack)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderToTexture = true;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+    StereoDevice headset;
+    IVRDevice* const previous = GetIVRDevice();
+    SetIVRDevice(&headset);
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* shadowMap = pool.GetTempBuffer(8, 8, 0, 0, 0, 0, 1);
+    ASSERT_NE(shadowMap, nullptr);
+    const int shadowMapID = shadowMap->GetInstanceID();
+
+    Camera& camera = NewCamera();
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    PerObjectRenderCache::Insert(camera.GetTempTextureMap(), CameraShadowRecord{shadowMap},
+                                 nullptr);
+    // The first eye's render keeps the shadow map for the second.
+    CullAndRender(camera);
+    EXPECT_TRUE(pool.IsInUse(shadowMapID));
+    DestroyObjectImmediate(&camera);
+    EXPECT_FALSE(pool.IsInUse(shadowMapID));
+    SetIVRDevice(previous);
+    pool.DestroyAllTextures();
+}
+
 TEST_F(CameraRenderTest, ShadowCacheKeepsTheFirstRecordAndGivesEachTextureBackOnce)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
