@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Binding/AnimationBinding.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Graphics/RendererAnimationBinding.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
+#include "Runtime/Mono/MonoBehaviourPropertyBinding.h"
 #include "Runtime/Streaming/BuildSettings.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Testing/ConsoleCapture.h"
@@ -65,6 +68,28 @@ TEST(PlayerStartup, GraphicsStartPrintsTheVersionOnceAndRefusesUnsupportedHardwa
 TEST(PlayerStartup, TheVersionLineNamesTheEngineVersion)
 {
     EXPECT_STREQ(kEngineVersionText, "5.1.3f1 (b0a23b31c3d8)");
+}
+
+TEST(PlayerStartup, TheStartRegistersEveryCustomAnimationBinding)
+{
+    // Classes register their bindings with the animation module, so the
+    // module must be up before the class initializers run.
+    const AnimationBindingCache* cache = GetAnimationBindingCache();
+    ASSERT_NE(cache, nullptr);
+    const struct
+    {
+        int type;
+        const char* name;
+    } bindings[] = {
+        {BlendshapePropertyBinding::kCustomType, "blend shape weights"},
+        {RendererAnimationBinding::kCustomType, "renderer properties"},
+        {RendererMaterialAnimationBinding::kCustomType, "material properties"},
+        {SpriteRendererAnimationBinding::kCustomType, "sprite"},
+        {MonoBehaviourPropertyBinding::kCustomType, "script fields"},
+    };
+    for (const auto& binding : bindings)
+        EXPECT_NE(cache->customBindings[binding.type], nullptr)
+            << binding.name << " (" << binding.type << ")";
 }
 
 TEST(PlayerPause, WithoutBuildSettingsPauseAndFocusChangeNothing)
