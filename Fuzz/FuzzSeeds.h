@@ -35,7 +35,7 @@ template <class... Ranges>
 std::vector<uint8_t> FuzzJoin(std::initializer_list<uint8_t> head, const Ranges&... ranges)
 {
     std::vector<uint8_t> out((head.size() + ... + size_t(std::size(ranges))));
-    auto at = std::copy(head.begin(), head.end(), out.begin());
+    [[maybe_unused]] auto at = std::copy(head.begin(), head.end(), out.begin());
     ((at = std::copy(std::begin(ranges), std::end(ranges), at)), ...);
     return out;
 }

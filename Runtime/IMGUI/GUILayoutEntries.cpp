@@ -21,10 +21,6 @@ float Max(float a, float b)
 {
     return a > b ? a : b;
 }
-float Min(float a, float b)
-{
-    return a < b ? a : b;
-}
 int32_t MinInt(int32_t a, int32_t b)
 {
     return a < b ? a : b;

@@ -422,7 +422,9 @@ TEST_F(VideoTextureTest, StopFreesEitherBufferOnce)
         camera.Play();
         WebCamTexture::OnFrameReady(9, const_cast<WebCamCaptureRecord*>(camera.GetCaptureRecord()));
         if (fromFrame)
+        {
             ASSERT_NE(camera.GetImageBuffer(), nullptr);
+        }
         camera.Stop();
         EXPECT_EQ(camera.GetImageBuffer(), nullptr);
         EXPECT_EQ(allocator->AllocatedBytes(), before);

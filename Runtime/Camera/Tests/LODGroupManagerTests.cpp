@@ -121,7 +121,9 @@ TEST_F(LODGroupManagerTest, LevelByDistanceAndMaximumLevel)
         EXPECT_EQ(last.fades[group], 0.0f);
         // None of the three levels' renderers passes with maximum level 3.
         if (c.maximumLevel == 3)
+        {
             EXPECT_EQ(last.masks[group] & 0x7, 0);
+        }
     }
 }
 

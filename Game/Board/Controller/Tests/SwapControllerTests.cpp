@@ -571,7 +571,9 @@ TEST_F(SwapControllerTest, ADragThatStartsOnAPieceSwapsInItsMainDirection)
         bool reachedVeto = c.onPieceLayer && !c.blocked && c.phase == GesturePhase::Started;
         EXPECT_EQ(veto->asked, reachedVeto ? 1 : 0) << c.what;
         if (reachedVeto)
+        {
             EXPECT_EQ(veto->direction, 3) << c.what;
+        }
         EXPECT_EQ(input->Selected == nullptr, reachedVeto || c.blocked) << c.what;
         input->Unblock();
         a->get_gameObject()->set_layer(PieceLayer());

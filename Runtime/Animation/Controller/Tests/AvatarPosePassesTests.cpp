@@ -162,7 +162,9 @@ TEST(AvatarPosePasses, PreparePicksItsPosesByLayersAndClearsTheWeights)
             RotationToMuscles(*a.rig.skeleton, *a.workspace->m_HumanLocalPose, a.rig.Node(3)).z;
         EXPECT_NEAR(m, c.expected, 2e-3f) << c.layers << c.everyLayer;
         if (c.everyLayer)
+        {
             EXPECT_EQ(a.output->m_HumanPoseBase->m_DoFArray[21], 0.6f);
+        }
         for (uint32_t goal = 0; goal < kGoalCount; ++goal)
         {
             const float weight = c.ikOnFeet && goal < 2 ? 1.0f : 0.0f;
