@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Board/BenchmarkBoardScene.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
@@ -32,6 +33,7 @@
 namespace CascadeBenchmarks
 {
 using namespace Game::Puzzle;
+using BoardBenchmarks::AddScript;
 
 constexpr int kWidth = 9;
 constexpr int kHeight = 12;
@@ -151,56 +153,16 @@ size_t PlainCascade(Kinds& kinds, PlainRuns& runs)
     return found;
 }
 
-template <class T>
-T* AddScript(GameObject& gameObject)
-{
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponentWithoutChecks(
-        gameObject, ClassID(MonoBehaviour), T::GetScriptingClassStatic(), nullptr, nullptr));
-    return static_cast<T*>(static_cast<System::Object*>(behaviour->GetInstance()));
-}
-
 // The board of cells and tiles with the line search and the recolouring action.
 class CascadeBoard
 {
 public:
-    CascadeBoard()
+    CascadeBoard() : m_Scene(kWidth, kHeight, nullptr), m_Board(m_Scene.GetBoard())
     {
-        BuildScriptWorld();
-        const char* transform = "Transform";
-        auto make = [&](const char* name) -> GameObject&
-        {
-            GameObject& gameObject = CreateGameObjectWithComponents(name, &transform, 1);
-            m_Objects.push_back(&gameObject);
-            return gameObject;
-        };
-        m_Board = AddScript<Board>(make("Board"));
-        m_Board->set_Height(kHeight);
-        m_Board->set_Width(kWidth);
-        m_Board->BuildCells();
-        for (int r = 0; r < kHeight; ++r)
-            for (int c = 0; c < kWidth; ++c)
-            {
-                BoardCell* cell = AddScript<BoardCell>(make("Cell"));
-                if (cell->Neighbours == nullptr)
-                    cell->Neighbours = System::ArrayOf<BoardCell*>::New(kDirectionCount);
-                m_Board->PlaceCell(r, c, cell);
-            }
-        for (int r = 0; r < kHeight; ++r)
-            for (int c = 0; c < kWidth; ++c)
-            {
-                BoardCell* cell = m_Board->GetCell(r, c);
-                cell->LinkNeighbours();
-                cell->SetTile(AddScript<DefaultTile>(make("Tile")));
-            }
-        m_Rules = AddScript<LineMatchRules>(make("Rules"));
+        m_Rules = AddScript<LineMatchRules>(m_Scene.Make("Rules"));
         m_Rules->set_Board(m_Board);
-        m_Action = AddScript<RecolourAction>(make("Action"));
+        m_Action = AddScript<RecolourAction>(m_Scene.Make("Action"));
         m_Rules->Actions->Add(m_Action);
-    }
-    ~CascadeBoard()
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            DestroyObjectImmediate(*it);
     }
     CascadeBoard(const CascadeBoard&) = delete;
     CascadeBoard& operator=(const CascadeBoard&) = delete;
@@ -238,9 +200,7 @@ public:
     }
 
 private:
-    // The pieces' Start is queued on the delayed-call manager.
-    BenchmarkFrameManagers m_Frame;
-    std::vector<GameObject*> m_Objects;
+    BoardBenchmarks::BenchmarkBoardScene m_Scene;
     Board* m_Board;
     LineMatchRules* m_Rules;
     RecolourAction* m_Action;

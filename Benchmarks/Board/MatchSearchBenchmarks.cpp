@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Board/BenchmarkBoardScene.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
@@ -27,6 +28,7 @@
 namespace
 {
 using namespace Game::Puzzle;
+using BoardBenchmarks::AddScript;
 
 constexpr int kSide = 8;
 constexpr int kKinds = 6;
@@ -151,58 +153,16 @@ struct PlainMatches
     return out.count;
 }
 
-template <class T>
-T* AddScript(GameObject& gameObject)
-{
-    auto* behaviour = static_cast<MonoBehaviour*>(AddComponentWithoutChecks(
-        gameObject, ClassID(MonoBehaviour), T::GetScriptingClassStatic(), nullptr, nullptr));
-    return static_cast<T*>(static_cast<System::Object*>(behaviour->GetInstance()));
-}
-
 // An 8 x 8 board of cells and tiles with match rules of class R and one base action.
 template <class R>
 class BenchmarkBoard
 {
 public:
-    explicit BenchmarkBoard(const Kinds& kinds)
+    explicit BenchmarkBoard(const Kinds& kinds) : m_Scene(kSide, kSide, kinds.data())
     {
-        BuildScriptWorld();
-        const char* transform = "Transform";
-        auto make = [&](const char* name) -> GameObject&
-        {
-            GameObject& gameObject = CreateGameObjectWithComponents(name, &transform, 1);
-            m_Objects.push_back(&gameObject);
-            return gameObject;
-        };
-        m_Board = AddScript<Board>(make("Board"));
-        m_Board->set_Height(kSide);
-        m_Board->set_Width(kSide);
-        m_Board->BuildCells();
-        for (int r = 0; r < kSide; ++r)
-            for (int c = 0; c < kSide; ++c)
-            {
-                BoardCell* cell = AddScript<BoardCell>(make("Cell"));
-                if (cell->Neighbours == nullptr)
-                    cell->Neighbours = System::ArrayOf<BoardCell*>::New(kDirectionCount);
-                m_Board->PlaceCell(r, c, cell);
-            }
-        for (int r = 0; r < kSide; ++r)
-            for (int c = 0; c < kSide; ++c)
-            {
-                BoardCell* cell = m_Board->GetCell(r, c);
-                cell->LinkNeighbours();
-                DefaultTile* tile = AddScript<DefaultTile>(make("Tile"));
-                tile->set_Kind(static_cast<TileKind>(kinds[r * kSide + c]));
-                cell->SetTile(tile);
-            }
-        m_Rules = AddScript<R>(make("Rules"));
-        m_Rules->set_Board(m_Board);
-        m_Rules->Actions->Add(AddScript<TileGroupAction>(make("Action")));
-    }
-    ~BenchmarkBoard()
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            DestroyObjectImmediate(*it);
+        m_Rules = AddScript<R>(m_Scene.Make("Rules"));
+        m_Rules->set_Board(m_Scene.GetBoard());
+        m_Rules->Actions->Add(AddScript<TileGroupAction>(m_Scene.Make("Action")));
     }
     BenchmarkBoard(const BenchmarkBoard&) = delete;
     BenchmarkBoard& operator=(const BenchmarkBoard&) = delete;
@@ -210,10 +170,7 @@ public:
     R* Rules() { return m_Rules; }
 
 private:
-    // The pieces' Start is queued on the delayed-call manager.
-    BenchmarkFrameManagers m_Frame;
-    std::vector<GameObject*> m_Objects;
-    Board* m_Board;
+    BoardBenchmarks::BenchmarkBoardScene m_Scene;
     R* m_Rules;
 };
 
