@@ -13,6 +13,7 @@
 #include "Game/Board/Spawning/TileRequest.h"
 #include "Game/Board/Spawning/TileSpawner.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Mathf.h"
 #include "Runtime/ScriptingAPI/Random.h"
 
@@ -32,6 +33,8 @@ CellTileHandler* BoardCell::TileEvent2 = nullptr;
 CellTileHandler* BoardCell::TileEvent3 = nullptr;
 CellTileHandler* BoardCell::TileEvent4 = nullptr;
 NeighbourGroupHandler* BoardCell::NeighbourGroupEvent = nullptr;
+CellAnimatorStateHandler* BoardCell::AnimatorStateEntered = nullptr;
+CellAnimatorStateHandler* BoardCell::AnimatorStateExited = nullptr;
 
 namespace
 {
@@ -296,6 +299,40 @@ void BoardCell::remove_NeighbourGroupEvent(NeighbourGroupHandler* handler)
     NeighbourGroupEvent = NeighbourGroupHandler::Remove(NeighbourGroupEvent, handler);
 }
 
+void BoardCell::OnAnimatorStateEnter(TavixEngine::Animator* animator,
+                                     TavixEngine::AnimatorStateInfo state, int32_t layer)
+{
+    if (AnimatorStateEntered != nullptr)
+        AnimatorStateEntered->Invoke(this, animator, state, layer);
+}
+
+void BoardCell::OnAnimatorStateExit(TavixEngine::Animator* animator,
+                                    TavixEngine::AnimatorStateInfo state, int32_t layer)
+{
+    if (AnimatorStateExited != nullptr)
+        AnimatorStateExited->Invoke(this, animator, state, layer);
+}
+
+void BoardCell::add_AnimatorStateEntered(CellAnimatorStateHandler* handler)
+{
+    AnimatorStateEntered = CellAnimatorStateHandler::Combine(AnimatorStateEntered, handler);
+}
+
+void BoardCell::remove_AnimatorStateEntered(CellAnimatorStateHandler* handler)
+{
+    AnimatorStateEntered = CellAnimatorStateHandler::Remove(AnimatorStateEntered, handler);
+}
+
+void BoardCell::add_AnimatorStateExited(CellAnimatorStateHandler* handler)
+{
+    AnimatorStateExited = CellAnimatorStateHandler::Combine(AnimatorStateExited, handler);
+}
+
+void BoardCell::remove_AnimatorStateExited(CellAnimatorStateHandler* handler)
+{
+    AnimatorStateExited = CellAnimatorStateHandler::Remove(AnimatorStateExited, handler);
+}
+
 void BoardCell::set_HoldCount(int32_t value)
 {
     HoldCount = TavixEngine::Mathf::Max(0, value);
@@ -546,6 +583,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.StaticField("TileEvent3", &C::TileEvent3, kScriptingFieldPrivate);
     b.StaticField("TileEvent4", &C::TileEvent4, kScriptingFieldPrivate);
     b.StaticField("NeighbourGroupEvent", &C::NeighbourGroupEvent, kScriptingFieldPrivate);
+    b.Field("HasCellMarker", &C::HasCellMarker);
+    b.StaticField("AnimatorStateEntered", &C::AnimatorStateEntered, kScriptingFieldPrivate);
+    b.StaticField("AnimatorStateExited", &C::AnimatorStateExited, kScriptingFieldPrivate);
     b.ClassInitializer(&C::cctor);
     b.Method(".ctor", &C::ctor);
     b.Method("GetTile", &C::GetTile);
@@ -605,6 +645,19 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Method("remove_TileEvent3", &C::remove_TileEvent3);
     b.Method("add_TileEvent4", &C::add_TileEvent4);
     b.Method("remove_TileEvent4", &C::remove_TileEvent4);
+    b.Method("OnAnimatorStateEnter", &C::OnAnimatorStateEnter);
+    b.Method("OnAnimatorStateExit", &C::OnAnimatorStateExit);
+    b.Method("add_AnimatorStateEntered", &C::add_AnimatorStateEntered);
+    b.Method("remove_AnimatorStateEntered", &C::remove_AnimatorStateEntered);
+    b.Method("add_AnimatorStateExited", &C::add_AnimatorStateExited);
+    b.Method("remove_AnimatorStateExited", &C::remove_AnimatorStateExited);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellAnimatorStateHandler, "Game.Board", "Game.Puzzle",
+                             "CellAnimatorStateHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::CellAnimatorStateHandler::Invoke);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellVisual, "Game.Board", "Game.Puzzle", "CellVisual")

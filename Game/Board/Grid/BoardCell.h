@@ -23,6 +23,16 @@ class TileGroupAction;
 class TileRequest;
 class TileRequestList;
 
+// A state of a cell's animator was entered or left: the cell, the animator,
+// the state and the layer.
+class CellAnimatorStateHandler final
+    : public System::TypedDelegate<CellAnimatorStateHandler,
+                                   void(BoardCell*, TavixEngine::Animator*,
+                                        TavixEngine::AnimatorStateInfo, int32_t)>
+{
+    TAVIX_MANAGED_CLASS(CellAnimatorStateHandler, System::MulticastDelegate)
+};
+
 // Type 1 hides the cell's visual when it wakes.
 enum class BoardCellType : int32_t
 {
@@ -260,6 +270,23 @@ class BoardCell : public TavixEngine::MonoBehaviour
     // Raised by a fourth tile operation.
     static CellTileHandler* TileEvent4;
     static NeighbourGroupHandler* NeighbourGroupEvent;
+
+    // Told by the state-machine behaviours of the cell's animator; raise
+    // AnimatorStateEntered and AnimatorStateExited.
+    void OnAnimatorStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo state,
+                              int32_t layer);
+    void OnAnimatorStateExit(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo state,
+                             int32_t layer);
+    static void add_AnimatorStateEntered(CellAnimatorStateHandler* handler);
+    static void remove_AnimatorStateEntered(CellAnimatorStateHandler* handler);
+    static void add_AnimatorStateExited(CellAnimatorStateHandler* handler);
+    static void remove_AnimatorStateExited(CellAnimatorStateHandler* handler);
+
+    // The cell's game object carries a CellMarker that board-wide effects may hide.
+    bool HasCellMarker;
+
+    static CellAnimatorStateHandler* AnimatorStateEntered;
+    static CellAnimatorStateHandler* AnimatorStateExited;
 
 private:
     void Raise(CellTileHandler* handlers, DefaultTile* tile);

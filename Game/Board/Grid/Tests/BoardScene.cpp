@@ -71,6 +71,7 @@ void BoardScene::SetUp()
     BombTile::Exploded = LineTile::LineFired = nullptr;
     ColourTile::ColourFired = ColourTile::TargetChosen = nullptr;
     DefaultTile::AnimatorStateEntered = DefaultTile::AnimatorStateExited = nullptr;
+    BoardCell::AnimatorStateEntered = BoardCell::AnimatorStateExited = nullptr;
     TapNotifyInput::TapUnused = nullptr;
     DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
     DefaultTile::LockChanged = DefaultTile::RemovalAbsorbed = DefaultTile::Destroyed = nullptr;

@@ -1,0 +1,83 @@
+#pragma once
+// The state-machine behaviours that relay an animator's states to game code:
+// each finds its target, the first active component of its kind on the
+// animator's object or its parents, and calls it. CellStateRelay and
+// TileStateRelay tell a cell or a piece when a state is reached (at the
+// state's thresholds, ratios of its normalized time to its length) and when
+// it is left.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+
+namespace Game::Puzzle
+{
+class BoardCell;
+class DefaultTile;
+
+// The threshold relays' steps for a target of kind T.
+template <class T>
+class ThresholdStateRelay : public TavixEngine::StateMachineBehaviour
+{
+public:
+    TAVIX_MANAGED_GENERIC_CLASS(ThresholdStateRelay, TavixEngine::StateMachineBehaviour,
+                                "Game.Data", "Game.Puzzle", "ThresholdStateRelay`1")
+    {
+        b.GenericArgument(ScriptingClassOfType<T>);
+        b.Field("checkStateName", &ThresholdStateRelay::checkStateName);
+        b.Field("stateName", &ThresholdStateRelay::stateName);
+        b.Field("thresholds", &ThresholdStateRelay::thresholds);
+        b.Field("pendingThresholds", &ThresholdStateRelay::pendingThresholds,
+                kScriptingFieldPrivate);
+        b.Method(".ctor", &ThresholdStateRelay::ctor);
+        b.Method("OnStateEnter", &ThresholdStateRelay::OnStateEnter);
+        b.Method("OnStateUpdate", &ThresholdStateRelay::OnStateUpdate);
+        b.Method("OnStateExit", &ThresholdStateRelay::OnStateExit);
+        b.Method("HasDueThreshold", &ThresholdStateRelay::HasDueThreshold);
+        b.Method("RemoveDueThresholds", &ThresholdStateRelay::RemoveDueThresholds);
+    }
+
+    // The state name is the one both relays share.
+    void ctor();
+
+    // Re-arms the thresholds (only in the named state when checkStateName is set).
+    void OnStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo stateInfo,
+                      int32_t layer) override;
+    // Tells the target once for each update that passes pending thresholds,
+    // then prunes them (also without a target).
+    void OnStateUpdate(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo stateInfo,
+                       int32_t layer) override;
+    void OnStateExit(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo stateInfo,
+                     int32_t layer) override;
+    // Whether a pending threshold is at most the ratio.
+    virtual bool HasDueThreshold(TavixEngine::AnimatorStateInfo stateInfo, float ratio);
+    // Removes every pending threshold at most the ratio.
+    virtual void RemoveDueThresholds(float ratio);
+
+    bool checkStateName;
+    System::String* stateName;
+    System::Collections::Generic::List<float>* thresholds;
+    System::Collections::Generic::List<float>* pendingThresholds;
+
+private:
+    bool OutsideNamedState(TavixEngine::AnimatorStateInfo& stateInfo);
+};
+
+// Acts in every state of its layer by default.
+class CellStateRelay : public ThresholdStateRelay<BoardCell>
+{
+    TAVIX_MANAGED_CLASS(CellStateRelay, ThresholdStateRelay<BoardCell>)
+};
+
+// Acts only in its named state by default.
+class TileStateRelay : public ThresholdStateRelay<DefaultTile>
+{
+    TAVIX_MANAGED_CLASS(TileStateRelay, ThresholdStateRelay<DefaultTile>)
+
+    void ctor()
+    {
+        ThresholdStateRelay::ctor();
+        checkStateName = true;
+    }
+};
+}  // namespace Game::Puzzle
