@@ -3,6 +3,7 @@
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
 
 namespace Game::Puzzle
 {

@@ -8,6 +8,11 @@
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
+namespace TavixEngine
+{
+class AudioClip;
+}
+
 namespace Game::Puzzle
 {
 class DefaultTile;
@@ -38,13 +43,15 @@ class TileEffect : public TavixEngine::MonoBehaviour
     void add_Finished(TileEffectHandler* handler);
     void remove_Finished(TileEffectHandler* handler);
 
-    TavixEngine::Object* Sound;  // not used here
+    // Played by the effects that make a sound.
+    TavixEngine::AudioClip* Sound;
     float Duration;
     // The effect object is copied for each tile made from a template.
     bool UseAsTemplate;
     // Effects that honour it destroy their game object when they have finished.
     bool DestroyWhenDone;
-    DefaultTile* Tile;  // not used here
+    // The piece being played on, for the effects that keep it.
+    DefaultTile* Tile;
     TileEffectHandler* Started;
     TileEffectHandler* Finished;
 };

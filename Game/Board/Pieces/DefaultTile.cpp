@@ -1113,6 +1113,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Field("BounceDuration", &T::BounceDuration);
     b.Field("BounceHeight", &T::BounceHeight);
     b.Field("HeldCell", &T::HeldCell, kScriptingFieldPrivate);
+    b.Field("ExtraRef", &T::ExtraRef);
     b.Field("CellEntered", &T::CellEntered, kScriptingFieldPrivate);
     b.Field("CellLeaving", &T::CellLeaving, kScriptingFieldPrivate);
     b.Field("Payload", &T::Payload, kScriptingFieldPrivate);

@@ -444,6 +444,9 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     float BounceHeight;
     // The cell the piece was detached from, until released.
     BoardCell* HeldCell;
+    // A reference for piece kinds and effects: a clear effect may adopt it as
+    // the piece's own particles.
+    System::Object* ExtraRef;
     TileHandler* CellEntered;
     TileHandler* CellLeaving;
     // A reference kept for others; the piece does not read it.

@@ -2,38 +2,14 @@
 
 #include "Game/Board/Effects/ParticleWatchers.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/ParticleSystem.h"
 
 namespace BoardTests
 {
 namespace
 {
-class ParticleWatcherTest : public BoardScene
-{
-protected:
-    // A stopped system that emits nothing by itself, under the parent when given.
-    TavixEngine::ParticleSystem* NewSystem(GameObject& gameObject, GameObject* parent = nullptr)
-    {
-        if (parent != nullptr)
-            gameObject.GetTransform()->SetParent(parent->GetTransform());
-        EngineString error;
-        auto* system = static_cast<::ParticleSystem*>(
-            AddComponentWithoutChecks(gameObject, ClassID(ParticleSystem), &error));
-        EXPECT_TRUE(error.empty()) << error;
-        MinMaxCurve& rate = system->GetEmissionModule().GetRate();
-        rate.scalar = 0.0f;
-        rate.BuildPolynomials();
-        system->Deactivate(kNormalDeactivate);
-        lastNative = system;
-        return static_cast<TavixEngine::ParticleSystem*>(GetOrCreateScriptingObject(system));
-    }
-
-    ::ParticleSystem* lastNative = nullptr;  // the engine system NewSystem made last
-};
+using ParticleWatcherTest = BoardScene;
 
 // The group is over in a frame where its main system is over and some entry
 // is too; without a main system once some entry is over; with nothing to
@@ -57,13 +33,13 @@ TEST_F(ParticleWatcherTest, AGroupFinishesOnlyWhenItsSystemsAreOver)
     {
         GameObject& root = NewGameObject("Group");
         auto* group = Add<ParticleGroup>(root);
-        group->MainSystem = c.main ? NewSystem(NewGameObject("Main")) : nullptr;
+        group->MainSystem = c.main ? NewParticleSystem(NewGameObject("Main")) : nullptr;
         if (c.main && c.mainPlays)
             group->MainSystem->Play(false);
         group->Systems = System::ArrayOf<TavixEngine::ParticleSystem*>::New(c.entries);
         for (int i = 0; i < c.entries; ++i)
         {
-            TavixEngine::ParticleSystem* entry = NewSystem(NewGameObject("Entry"), &root);
+            TavixEngine::ParticleSystem* entry = NewParticleSystem(NewGameObject("Entry"), &root);
             if (i < c.entriesPlaying)
                 entry->Play(false);
             group->Systems->Data()[i] = entry;
@@ -79,8 +55,8 @@ TEST_F(ParticleWatcherTest, AGroupFinishesOnlyWhenItsSystemsAreOver)
 TEST_F(ParticleWatcherTest, AGroupFindsItsSystemsAndStopsThem)
 {
     GameObject& root = NewGameObject("Group");
-    NewSystem(root);
-    NewSystem(NewGameObject("Child"), &root);
+    NewParticleSystem(root);
+    NewParticleSystem(NewGameObject("Child"), &root);
     auto* group = Add<ParticleGroup>(root);
     group->Start();
     ASSERT_TRUE(Live(group->MainSystem));
@@ -99,8 +75,8 @@ TEST_F(ParticleWatcherTest, DetachedParticlesLeaveTheirParentAndGoWhenOver)
 {
     GameObject& parent = NewGameObject("Parent");
     GameObject& object = NewGameObject("Particles");
-    TavixEngine::ParticleSystem* system = NewSystem(object, &parent);
-    ::ParticleSystem* native = lastNative;
+    TavixEngine::ParticleSystem* system = NewParticleSystem(object, &parent);
+    ::ParticleSystem* native = m_LastSystem;
     system->Play(false);
     auto* detached = Add<DetachedParticles>(object);
     detached->Start();

@@ -10,10 +10,15 @@
 #include "Game/Board/Pieces/SpecialTiles.h"
 #include "Platform/Kits/Tweening/Tweening.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/ScriptingAPI/ParticleSystem.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
@@ -109,6 +114,35 @@ void BoardScene::TearDown()
     }
     for (int id : m_Scripts)
         DestroyObjectImmediate(Object::IDToPointer(id));
+    for (::Object* clip : m_Clips)
+        DestroySingleObject(clip);
+    m_Clips.clear();
+}
+
+TavixEngine::AudioClip* BoardScene::NewClip(const char* name)
+{
+    ::Object* clip =
+        CreateObjectFromClassID(ClassID(AudioClip), 0, kMemBaseObject, kCreateObjectDefault);
+    clip->SetName(name);
+    m_Clips.push_back(clip);
+    return static_cast<TavixEngine::AudioClip*>(GetOrCreateScriptingObject(clip));
+}
+
+TavixEngine::ParticleSystem* BoardScene::NewParticleSystem(GameObject& gameObject,
+                                                           GameObject* parent)
+{
+    if (parent != nullptr)
+        gameObject.GetTransform()->SetParent(parent->GetTransform());
+    EngineString error;
+    auto* system = static_cast<::ParticleSystem*>(
+        AddComponentWithoutChecks(gameObject, ClassID(ParticleSystem), &error));
+    EXPECT_TRUE(error.empty()) << error;
+    MinMaxCurve& rate = system->GetEmissionModule().GetRate();
+    rate.scalar = 0.0f;
+    rate.BuildPolynomials();
+    system->Deactivate(kNormalDeactivate);
+    m_LastSystem = system;
+    return static_cast<TavixEngine::ParticleSystem*>(GetOrCreateScriptingObject(system));
 }
 
 MonoBehaviour* BoardScene::AddComponent(GameObject& gameObject, ScriptingClass* klass)

@@ -21,6 +21,13 @@
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
+class ParticleSystem;
+namespace TavixEngine
+{
+class AudioClip;
+class ParticleSystem;
+}  // namespace TavixEngine
+
 namespace BoardTests
 {
 using namespace Game::Puzzle;
@@ -163,6 +170,13 @@ protected:
         return cell;
     }
 
+    // An audio clip of that name, destroyed after the test.
+    TavixEngine::AudioClip* NewClip(const char* name);
+    // A stopped particle system on the game object (under the parent when
+    // given) that emits nothing by itself; m_LastSystem is its engine side.
+    TavixEngine::ParticleSystem* NewParticleSystem(GameObject& gameObject,
+                                                   GameObject* parent = nullptr);
+
     BoardActivityCounter* Counter() { return BoardActivityCounter::get_Instance(); }
     // The messages of the game log's lines (log, warning and error) in this test.
     static std::vector<std::string> LogLines();
@@ -171,5 +185,7 @@ protected:
 
     std::vector<int> m_Scripts;  // the script assets of the overlay prefabs
     std::vector<int> m_GameObjectsBefore;
+    std::vector<::Object*> m_Clips;
+    ::ParticleSystem* m_LastSystem = nullptr;
 };
 }  // namespace BoardTests
