@@ -1306,6 +1306,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileAnimatorStateHandler, "Game.Board
     b.Method("Invoke", &Game::Puzzle::TileAnimatorStateHandler::Invoke);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BonusTile, "Game.Board", "Game.Puzzle", "BonusTile")
+{
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RestrictedTile, "Game.Board", "Game.Puzzle",
                              "RestrictedTile")
 {

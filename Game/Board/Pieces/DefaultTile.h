@@ -491,6 +491,12 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     static TileHandler* HeldCellReleased;
 };
 
+// A piece whose removal earns the score manager's bonus points.
+class BonusTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(BonusTile, DefaultTile)
+};
+
 // A piece that only droppers allowing restricted pieces drop.
 class RestrictedTile : public DefaultTile
 {

@@ -1,0 +1,110 @@
+#pragma once
+// AnalyticsRecords: what the analytics events report about the run in
+// progress, kept by the service registry beside its adapters: the level
+// attempt being played, the purchase flow being shown, and how often the
+// player has started the level at the frontier of their progress since it was
+// last completed. The records only store values; the registry and the event
+// builders fill and read them.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Platform/ClassLibrary/SystemString.h"
+
+namespace Game::Puzzle
+{
+class JsonNode;
+class LevelDefinition;
+class StoreProductRecord;
+
+// The JSON key of the attempt counter's count.
+extern const char* const kAttemptCountKey;
+
+class LevelAttemptStats : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelAttemptStats, System::Object)
+
+    void ctor() { Reset(); }
+    void ctor(LevelDefinition* level_)
+    {
+        Reset();
+        level = level_;
+    }
+
+    // Every figure back to zero and the texts empty; startTime stays.
+    void Reset();
+    void SetLimitStart(float value) { limitStart = value; }
+    void SetSourceText(System::String* text) { sourceText = text; }
+    void CountMove() { ++movesMade; }
+    void CountOffer() { ++offersGranted; }
+
+    LevelDefinition* level;
+    float limitStart;
+    int32_t movesMade;
+    int32_t limitLeft;
+    // The boosters used (and store offers granted) during the attempt.
+    int32_t offersGranted;
+    // The level's score, as the score manager last wrote it.
+    float extraValue;
+    // How the attempt ended, as the screens set it.
+    System::String* sourceText;
+    System::DateTime startTime;
+};
+
+using StoreProductList = System::Collections::Generic::List<StoreProductRecord*>;
+
+class PurchaseFlowStats : public System::Object
+{
+    TAVIX_MANAGED_CLASS(PurchaseFlowStats, System::Object)
+
+    // A new list holding the product alone, the value flag 0.
+    void Start(StoreProductRecord* product);
+    void Add(StoreProductRecord* product);
+    void Clear();
+
+    StoreProductList* products;
+    int32_t valueFlag;
+    bool appended;
+};
+
+class AttemptCounter : public System::Object
+{
+    TAVIX_MANAGED_CLASS(AttemptCounter, System::Object)
+
+    // The new count.
+    int32_t Increment() { return ++count; }
+    // Null for a missing node; a node without the member gives count 0.
+    static AttemptCounter* FromJson(JsonNode* node);
+    static System::String* ToJson(AttemptCounter* counter);
+
+    int32_t count;
+};
+
+class AnalyticsRecords : public System::Object
+{
+    TAVIX_MANAGED_CLASS(AnalyticsRecords, System::Object)
+
+    // A new attempt and a new counter; the purchase flow stays.
+    void Reset();
+    // The attempt reset, or made when there is none.
+    void NewAttempt();
+    // A fresh attempt at the catalogue's level of the number (none when it
+    // does not know the number).
+    void StartAttempt(int32_t levelNumber);
+    // The purchase flow cleared of its products and value (its appended flag
+    // kept), or made when there is none.
+    void EnsurePurchase();
+    void StartPurchase(StoreProductRecord* product);
+    void AddPurchase(StoreProductRecord* product);
+    void SetPurchaseValue(int32_t value);
+    // 1 for a product of kind 6 or 7, 0 for another kind; an id the store
+    // does not know changes nothing.
+    void SetPurchaseValueFromProduct(System::String* productId);
+    void SetPurchaseAppended(bool value);
+
+    LevelAttemptStats* attempt;
+    PurchaseFlowStats* purchase;
+    AttemptCounter* attemptCounter;
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,289 @@
+#include "Game/Data/Services/ServiceAdapters.h"
+
+#include <string>
+
+#include "Game/Data/Json/JsonNode.h"
+#include "Game/Services/JsonFileStore.h"
+#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/ScriptingAPI/SystemInfo.h"
+
+namespace Game::Puzzle
+{
+const char* const kSessionApplicationKey = "tavix-session-analytics";
+const char* const kLargeDeviceModelText = "iPad";
+const char* const kLargeDeviceAdUnitId = "tavix-interstitial-large";
+const char* const kDefaultAdUnitId = "tavix-interstitial";
+const char* const kInterstitialPrefKey = "InterstitialsAllowed";
+const char* const kJoinTextsSeparator = "/";
+
+using System::String;
+namespace Sdks = Tavix::ServiceSdks;
+
+namespace
+{
+std::string Text(String* text)
+{
+    return text != nullptr ? text->ToUTF8() : std::string();
+}
+
+std::string AttributesJson(TextMap* attributes)
+{
+    if (attributes == nullptr)
+        return std::string();
+    auto* object = New<JsonObject>();
+    for (auto entry : *attributes)
+        object->set_Item(entry.key, New<JsonValue>(entry.value));
+    return Text(object->ToText());
+}
+
+void LogLine(const std::string& text)
+{
+    GameLog::Log(String::New(text.c_str()));
+}
+
+const char* FlagText(bool value)
+{
+    return value ? "True" : "False";
+}
+}  // namespace
+
+void AnalyticsService::Initialize()
+{
+    GameLog::Log("AnalyticsService: starting the analytics session");
+    enabled = true;
+    Sdks::AnalyticsBridge::SetLogging(false);
+    try
+    {
+        Sdks::AnalyticsBridge::RegisterAnalyticsListener();
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
+    try
+    {
+        Sdks::AnalyticsBridge::RegisterMessagingListener();
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
+    Sdks::AnalyticsBridge::SetSessionTimeout(15);
+    Sdks::AnalyticsBridge::OpenSession();
+    Sdks::AnalyticsBridge::Upload();
+}
+
+void AnalyticsService::TagEvent(String* name, TextMap* attributes)
+{
+    Sdks::AnalyticsBridge::TagEvent(Text(name), AttributesJson(attributes), std::nullopt);
+    Sdks::AnalyticsBridge::Upload();
+}
+
+void AnalyticsService::TagEventWithValue(String* name, TextMap* attributes, bool noValue,
+                                         int32_t value)
+{
+    std::optional<int64_t> increase;
+    if (!noValue)
+        increase = std::stoll(std::to_string(value));
+    Sdks::AnalyticsBridge::TagEvent(Text(name), AttributesJson(attributes), increase);
+    Sdks::AnalyticsBridge::Upload();
+}
+
+void AnalyticsService::TagScreen(String* name)
+{
+    Sdks::AnalyticsBridge::TagScreen(Text(name));
+    Sdks::AnalyticsBridge::Upload();
+}
+
+void AnalyticsService::OnEventTagged(String* name, TextMap* attributes, int64_t value)
+{
+    LogLine("AnalyticsService: event " + Text(name) + " with " +
+            std::to_string(attributes != nullptr ? attributes->get_Count() : 0) +
+            " attributes and value " + std::to_string(value));
+}
+
+void AnalyticsService::OnSessionWillClose()
+{
+    GameLog::Log("AnalyticsService: the session will close");
+}
+
+void AnalyticsService::OnSessionWillOpen(bool first, bool second, bool third)
+{
+    LogLine(std::string("AnalyticsService: the session will open ") + FlagText(first) + " " +
+            FlagText(second) + " " + FlagText(third));
+}
+
+void AnalyticsService::OnSessionDidOpen(bool first, bool second, bool third)
+{
+    LogLine(std::string("AnalyticsService: the session opened ") + FlagText(first) + " " +
+            FlagText(second) + " " + FlagText(third));
+}
+
+void SessionAnalyticsAdapter::Initialize()
+{
+    enabled = true;
+    Sdks::SessionAnalyticsBridge::SetLogLevel(1);
+    Sdks::SessionAnalyticsBridge::SetDebugLog(true);
+    Sdks::SessionAnalyticsBridge::FetchHostObject();
+    Sdks::SessionAnalyticsBridge::StartSession(kSessionApplicationKey);
+}
+
+String* SessionAnalyticsAdapter::JoinTexts(String* start, System::ArrayOf<String*>* parts)
+{
+    if (start == nullptr || parts == nullptr)
+        return start;
+    String* separator = String::New(kJoinTextsSeparator);
+    for (int32_t i = 0; i < parts->get_Length(); ++i)
+        start = String::Concat(String::Concat(start, separator), (*parts)[i]);
+    return start;
+}
+
+void InterstitialAd::ctor(String* adUnitId)
+{
+    AdUnitId = adUnitId;
+    Sdks::AdsBridge::CreateInterstitial(Text(adUnitId));
+}
+
+void InterstitialAd::LoadRequest()
+{
+    Sdks::AdsBridge::BuildRequest();
+    Sdks::AdsBridge::Load();
+}
+
+bool InterstitialAd::IsLoaded()
+{
+    return Sdks::AdsBridge::IsLoaded();
+}
+
+void InterstitialAd::Show()
+{
+    Sdks::AdsBridge::Show();
+}
+
+void AdsAdapter::Initialize()
+{
+    enabled = true;
+    PrepareInterstitial();
+}
+
+void AdsAdapter::PrepareInterstitial()
+{
+    const bool large =
+        Text(TavixEngine::SystemInfo::get_deviceModel()).find(kLargeDeviceModelText) !=
+        std::string::npos;
+    String* adUnit = String::New(large ? kLargeDeviceAdUnitId : kDefaultAdUnitId);
+    JsonFileStore* store = JsonFileStore::get_Instance();
+    AdsConfig* config = store != nullptr ? store->get_AdsConfig() : nullptr;
+    if (config == nullptr || !config->get_Enabled())
+        return;
+    interstitial = New<InterstitialAd>(adUnit);
+    interstitialShown = false;
+    interstitial->LoadRequest();
+}
+
+void AdsAdapter::ShowInterstitial()
+{
+    AdsGate* gate = AdsGate::get_Instance();
+    if (gate == nullptr || !gate->AllowsAds())
+        return;
+    if (TavixEngine::PlayerPrefs::GetInt(String::New(kInterstitialPrefKey), 0) != 1)
+        return;
+    if (interstitial == nullptr || !interstitial->IsLoaded() || interstitialShown)
+        return;
+    interstitial->Show();
+    interstitialShown = true;
+}
+
+void SocialNetworkAdapter::Resume()
+{
+    if (!Sdks::SocialNetworkBridge::IsInitialised())
+        return;
+    try
+    {
+        Sdks::SocialNetworkBridge::ActivateApp();
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        GameLog::LogException(e.GetException());
+    }
+}
+
+void SocialNetworkAdapter::OnUserStateChanged(int32_t state)
+{
+    if (state == 0)
+        Resume();
+}
+
+TAVIX_MANAGED_ENUM_METADATA(ServiceKey, "Game.Data", "Game.Puzzle", "ServiceKey");
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceAdapter, "Game.Data", "Game.Puzzle",
+                             "ServiceAdapter")
+{
+    using A = Game::Puzzle::ServiceAdapter;
+    b.Flags(kScriptingTypeAbstract);
+    b.Field("unusedValue", &A::unusedValue);
+    b.Field("enabled", &A::enabled);
+    b.Method("Initialize", &A::Initialize);
+    b.Method("Refresh", &A::Refresh);
+    b.Method("Reset", &A::Reset);
+    b.Method("OnRefresh", &A::OnRefresh);
+    b.Method("ApplyConfig", &A::ApplyConfig);
+    b.Method("Resume", &A::Resume);
+    b.Method("Notify", &A::Notify);
+    b.Method("NotifyWithAmount", &A::NotifyWithAmount);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnalyticsService, "Game.Data", "Game.Puzzle",
+                             "AnalyticsService")
+{
+    using A = Game::Puzzle::AnalyticsService;
+    b.Method("TagEvent", &A::TagEvent);
+    b.Method("TagEventWithValue", &A::TagEventWithValue);
+    b.Method("TagScreen", &A::TagScreen);
+    b.Method("OnEventTagged", &A::OnEventTagged);
+    b.Method("OnSessionWillClose", &A::OnSessionWillClose);
+    b.Method("OnSessionWillOpen", &A::OnSessionWillOpen);
+    b.Method("OnSessionDidOpen", &A::OnSessionDidOpen);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SessionAnalyticsAdapter, "Game.Data", "Game.Puzzle",
+                             "SessionAnalyticsAdapter")
+{
+    b.Method("JoinTexts", &Game::Puzzle::SessionAnalyticsAdapter::JoinTexts);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::InterstitialAd, "Game.Data", "Game.Puzzle",
+                             "InterstitialAd")
+{
+    using A = Game::Puzzle::InterstitialAd;
+    b.Field("AdUnitId", &A::AdUnitId);
+    b.Method(".ctor", &A::ctor);
+    b.Method("LoadRequest", &A::LoadRequest);
+    b.Method("IsLoaded", &A::IsLoaded);
+    b.Method("Show", &A::Show);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AdsAdapter, "Game.Data", "Game.Puzzle", "AdsAdapter")
+{
+    using A = Game::Puzzle::AdsAdapter;
+    b.Field("interstitial", &A::interstitial);
+    b.Field("interstitialShown", &A::interstitialShown);
+    b.Method("PrepareInterstitial", &A::PrepareInterstitial);
+    b.Method("ShowInterstitial", &A::ShowInterstitial);
+    b.Method("JoinTexts", &A::JoinTexts);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SocialNetworkAdapter, "Game.Data", "Game.Puzzle",
+                             "SocialNetworkAdapter")
+{
+    b.Method("OnUserStateChanged", &Game::Puzzle::SocialNetworkAdapter::OnUserStateChanged);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AdsGate, "Game.Data", "Game.Puzzle", "AdsGate")
+{
+    b.Field("Refused", &Game::Puzzle::AdsGate::Refused);
+    b.Method("AllowsAds", &Game::Puzzle::AdsGate::AllowsAds);
+}

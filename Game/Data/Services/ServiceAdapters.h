@@ -1,0 +1,176 @@
+#pragma once
+// The game's adapters to its outside services, each over its SDK's bridge
+// (Platform/Kits/ServiceSdks): ServiceAdapter, the base the service registry
+// keeps under its keys (0 session analytics, 2 social network, 4 analytics,
+// 5 ads); AnalyticsService, through which every analytics event, screen view
+// and customer value goes; SessionAnalyticsAdapter, which starts the SDK's
+// session; AdsAdapter, which loads one interstitial at set-up and shows it at
+// most once when its gate, the gating preference and the SDK agree; and
+// SocialNetworkAdapter, which sends the app-activation event on each resume.
+// AdsGate is the singleton that may forbid interstitials.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+
+namespace Game::Puzzle
+{
+class JsonNode;
+
+using TextMap = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+
+// The registry's keys.
+enum class ServiceKey : int32_t
+{
+    SessionAnalytics = 0,
+    SocialNetwork = 2,
+    Analytics = 4,
+    Ads = 5,
+};
+TAVIX_MANAGED_ENUM(ServiceKey);
+
+// The settings of the services: the session SDK's application key, the text
+// that picks the first ad unit when the device model holds it, the two ad
+// units, the integer preference that lets interstitials show (1), and the
+// separator of JoinTexts.
+extern const char* const kSessionApplicationKey;
+extern const char* const kLargeDeviceModelText;
+extern const char* const kLargeDeviceAdUnitId;
+extern const char* const kDefaultAdUnitId;
+extern const char* const kInterstitialPrefKey;
+extern const char* const kJoinTextsSeparator;
+
+class ServiceAdapter : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ServiceAdapter, System::Object)
+
+    // Virtual operations, in their slot order; the adapters implement the
+    // abstract ones (the class is abstract to scripts).
+    virtual void Initialize() {}
+    virtual void Refresh() { OnRefresh(); }
+    virtual void Reset() {}
+    virtual void OnRefresh() {}
+    virtual void ApplyConfig(JsonNode*) {}
+    // Called on every enabled adapter after set-up and after each pause.
+    virtual void Resume() {}
+    virtual void Notify(System::Object*, System::Object*) {}
+    virtual void NotifyWithAmount(System::Object*, System::Object*, double) {}
+
+    int32_t unusedValue;
+    // Set once the adapter's service has started.
+    bool enabled;
+};
+
+class AnalyticsService : public ServiceAdapter
+{
+    TAVIX_MANAGED_CLASS(AnalyticsService, ServiceAdapter)
+
+    // The SDK's set-up; a listener it cannot register is logged and skipped.
+    void Initialize() override;
+    void Reset() override { OnRefresh(); }
+    void ApplyConfig(JsonNode*) override {}
+    void Resume() override {}
+    void Notify(System::Object*, System::Object*) override {}
+    void NotifyWithAmount(System::Object*, System::Object*, double) override {}
+
+    // The event with its attributes (as JSON text) and no value, then an upload.
+    static void TagEvent(System::String* name, TextMap* attributes);
+    // The same with a customer value increase, none when noValue is set.
+    static void TagEventWithValue(System::String* name, TextMap* attributes, bool noValue,
+                                  int32_t value);
+    static void TagScreen(System::String* name);
+
+    // The SDK's listener calls: log lines only.
+    static void OnEventTagged(System::String* name, TextMap* attributes, int64_t value);
+    static void OnSessionWillClose();
+    static void OnSessionWillOpen(bool first, bool second, bool third);
+    static void OnSessionDidOpen(bool first, bool second, bool third);
+};
+
+class SessionAnalyticsAdapter : public ServiceAdapter
+{
+    TAVIX_MANAGED_CLASS(SessionAnalyticsAdapter, ServiceAdapter)
+
+    void Initialize() override;
+    void ApplyConfig(JsonNode*) override {}
+    void Resume() override {}
+    void Notify(System::Object*, System::Object*) override {}
+    void NotifyWithAmount(System::Object*, System::Object*, double) override {}
+
+    // The start text followed by the separator and each part in order; a
+    // missing start or array gives the start as it is.
+    static System::String* JoinTexts(System::String* start,
+                                     System::ArrayOf<System::String*>* parts);
+};
+
+// The ads SDK's interstitial, over its bridge.
+class InterstitialAd : public System::Object
+{
+    TAVIX_MANAGED_CLASS(InterstitialAd, System::Object)
+
+    void ctor(System::String* adUnitId);
+    void LoadRequest();
+    bool IsLoaded();
+    void Show();
+
+    System::String* AdUnitId;
+};
+
+class AdsAdapter : public ServiceAdapter
+{
+    TAVIX_MANAGED_CLASS(AdsAdapter, ServiceAdapter)
+
+    void Initialize() override;
+    void ApplyConfig(JsonNode*) override {}
+    void Resume() override {}
+    void Notify(System::Object*, System::Object*) override {}
+    void NotifyWithAmount(System::Object*, System::Object*, double) override {}
+
+    // Makes and loads the interstitial, unless the remote settings have no
+    // ads record or switch ads off.
+    void PrepareInterstitial();
+    // Shows the loaded interstitial once, when the gate says yes and the
+    // gating preference is 1.
+    void ShowInterstitial();
+    static System::String* JoinTexts(System::String* start, System::ArrayOf<System::String*>* parts)
+    {
+        return SessionAnalyticsAdapter::JoinTexts(start, parts);
+    }
+
+    InterstitialAd* interstitial;
+    bool interstitialShown;
+};
+
+class SocialNetworkAdapter : public ServiceAdapter
+{
+    TAVIX_MANAGED_CLASS(SocialNetworkAdapter, ServiceAdapter)
+
+    void Initialize() override { enabled = true; }
+    void Reset() override
+    {
+        OnRefresh();
+        Refresh();
+    }
+    void ApplyConfig(JsonNode*) override {}
+    // The app-activation event when the SDK is initialised; an error sending
+    // it is logged.
+    void Resume() override;
+    void Notify(System::Object*, System::Object*) override {}
+    void NotifyWithAmount(System::Object*, System::Object*, double) override {}
+
+    // The user registry's state: the first state (0) resumes.
+    void OnUserStateChanged(int32_t state);
+};
+
+class AdsGate : public SingletonBehaviour<AdsGate>
+{
+    TAVIX_MANAGED_CLASS(AdsGate, SingletonBehaviour<AdsGate>)
+
+    // Yes unless ads are refused.
+    virtual bool AllowsAds() { return !Refused; }
+
+    bool Refused;
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,116 @@
+#pragma once
+// ScoreManager: the score of the level being played. It awards points for
+// every matched group, for the pieces a special piece clears and for pieces
+// collected one by one, a fixed bonus for every removed bonus piece, and
+// rates the score with 0 to 3 stars by the current level's thresholds. Three
+// class-wide events tell of every change; each score change first reaches the
+// service registry's level figures.
+
+#include <cstdint>
+
+#include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+
+namespace Game::Puzzle
+{
+class TileGroupAction;
+
+// The log lines of a reset and of a special piece's award.
+extern const char* const kScoreResetLogText;
+extern const char* const kScoreLogText;
+
+// One scored piece: its state and its kind.
+class ScoreEntry : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ScoreEntry, System::Object)
+
+    void ctor(int32_t state, TileKind variant)
+    {
+        State = state;
+        Variant = variant;
+    }
+
+    int32_t State;
+    TileKind Variant;
+};
+
+using ScoreEntryList = System::Collections::Generic::List<ScoreEntry*>;
+
+// Points awarded, with the pieces they were awarded for (may be null).
+class PointsHandler final
+    : public System::TypedDelegate<PointsHandler, void(float, ScoreEntryList*)>
+{
+    TAVIX_MANAGED_CLASS(PointsHandler, System::MulticastDelegate)
+};
+
+class ScoreManager : public SingletonBehaviour<ScoreManager>
+{
+    TAVIX_MANAGED_CLASS(ScoreManager, SingletonBehaviour<ScoreManager>)
+
+    void ctor()
+    {
+        BonusPoints = 1000.0f;
+        StarThresholds = System::ArrayOf<float>::New(3);
+    }
+
+    // The engine's messages: a reset and the board's events heard; on
+    // destruction the singleton's step, then every handler removed.
+    void Start();
+    void OnDestroy();
+
+    float get_Score() { return Score; }
+    // No star update.
+    void set_Score(float value);
+    // Score 0 (heard), stars and the last points 0 (not heard), and the
+    // current level's thresholds; without a current level the old ones stay.
+    void ResetForLevel();
+    void ResetScore();
+    void AddPoints(int32_t points);
+    // 3, 2, 1 or 0 by the highest threshold the score reaches; StarsChanged
+    // only when the count changes.
+    int32_t UpdateStars(float score);
+    // 0, 80, 200, 360, ... for 1, 2, 3, 4, ... pieces; 0 for none.
+    static float PointsForGroup(float count);
+    // Adds the live piece's entry to the collected ones.
+    void CollectTile(DefaultTile* tile);
+    void AddCollectedTile(DefaultTile* tile) { CollectTile(tile); }
+    // Awards the points of the pieces collected since the last award.
+    void AwardCollectedTiles();
+
+    void OnGroupMatched(TileGroupAction* action,
+                        System::Collections::Generic::List<DefaultTile*>* tiles);
+    void OnSpecialTileCleared(DefaultTile* tile);
+    void OnTileRemoved(DefaultTile* tile);
+
+    static void add_ScoreChanged(ValueHandler* handler);
+    static void remove_ScoreChanged(ValueHandler* handler);
+    static void add_StarsChanged(ValueHandler* handler);
+    static void remove_StarsChanged(ValueHandler* handler);
+    static void add_PointsAwarded(PointsHandler* handler);
+    static void remove_PointsAwarded(PointsHandler* handler);
+
+    float BonusPoints;
+    float Score;
+    int32_t Stars;
+    float LastPoints;
+    int32_t CollectedCount;
+    ScoreEntryList* Entries;
+    // One, two and three stars, in that order.
+    System::ArrayOf<float>* StarThresholds;
+
+    static ValueHandler* ScoreChanged;
+    static ValueHandler* StarsChanged;
+    static PointsHandler* PointsAwarded;
+
+private:
+    void Award(float points);
+    void RaiseScoreChanged();
+    void RaisePointsAwarded(float points, ScoreEntryList* entries);
+    static ScoreEntry* EntryOf(DefaultTile* tile);
+    // Adds (or removes) every handler Start subscribes.
+    void Subscribe(bool add);
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,59 @@
+#pragma once
+// ServiceRegistry: the game's one access point to its outside services. It
+// makes one adapter per service under its key (0, 4, 2, 5, in that order,
+// which every walk over them follows), starts them once, resumes the started
+// ones whenever the application comes back from a pause, and hands them out
+// by key. It also keeps the analytics figures of the running game (the level
+// attempt, the purchase flow, the attempts at the next level), which level
+// code feeds through it; the board's limits report each move through
+// BoardReports, where the registry installs its move count.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Game/Data/Services/ServiceAdapters.h"
+
+namespace Game::Puzzle
+{
+class AnalyticsRecords;
+class LevelResultRecord;
+
+using AdapterMap = System::Collections::Generic::Dictionary<ServiceKey, ServiceAdapter*>;
+
+class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
+{
+    TAVIX_MANAGED_CLASS(ServiceRegistry, SingletonBehaviour<ServiceRegistry>)
+
+    // The engine's messages: awake initialises; a return from a pause resumes.
+    void Awake() { Initialise(); }
+    void OnApplicationPause(bool paused);
+    // The singleton's step; the move count leaves the board's reports.
+    void OnDestroy();
+
+    // Once: the adapters made, initialised and the started ones resumed.
+    void Initialise();
+    void CreateAdapters();
+    void InitialiseAdapters();
+    void ResumeAdapters();
+    // Null for a key without an adapter.
+    ServiceAdapter* Get(ServiceKey key);
+    void ConfigureAdapters(JsonNode* config);
+    void NotifyAdapters(System::Object* first, System::Object* second);
+
+    // A fresh level attempt with the level's limit at its start.
+    void LevelStarted(int32_t level);
+    void LevelFinished(int32_t level);
+    void SetLevelOutcome(System::String* outcome);
+    void SetLevelScore(float score);
+    // One move counted while input is free; a count of 0 or more is what is left.
+    void CountMove(int32_t movesLeft);
+    void CountBoosterUse();
+    // The attempts counted for the next level (1 for none) written into the
+    // result, and a new count begun.
+    LevelResultRecord* StampAttempts(LevelResultRecord* result);
+
+    AnalyticsRecords* Context;
+    AdapterMap* Adapters;
+    bool initialised;
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,47 @@
+#pragma once
+// The service tests' scene: the level tests' scene with the score manager,
+// the service registry and its SDK bridges afresh, and no move count
+// installed in the board's reports.
+
+#include "Game/Board/Shared/BoardReports.h"
+#include "Game/Data/Levels/Tests/LevelScene.h"
+#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/Services/JsonFileStore.h"
+#include "Game/Services/ScoreManager.h"
+#include "Game/Services/ServiceRegistry.h"
+#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+
+namespace DataTests
+{
+class ServicesScene : public LevelScene
+{
+protected:
+    void SetUp() override
+    {
+        LevelScene::SetUp();
+        Reset();
+    }
+    void TearDown() override
+    {
+        Reset();
+        LevelScene::TearDown();
+    }
+    static void Reset()
+    {
+        Tavix::ServiceSdks::ResetServiceSdks();
+        TavixEngine::PlayerPrefs::DeleteAll();
+        SingletonBehaviour<ScoreManager>::s_Instance = nullptr;
+        SingletonBehaviour<ScoreManager>::s_Quitting = false;
+        SingletonBehaviour<ServiceRegistry>::s_Instance = nullptr;
+        SingletonBehaviour<ServiceRegistry>::s_Quitting = false;
+        SingletonBehaviour<JsonFileStore>::s_Instance = nullptr;
+        SingletonBehaviour<JsonFileStore>::s_Quitting = false;
+        SingletonBehaviour<AdsGate>::s_Instance = nullptr;
+        SingletonBehaviour<AdsGate>::s_Quitting = false;
+        ScoreManager::ScoreChanged = ScoreManager::StarsChanged = nullptr;
+        ScoreManager::PointsAwarded = nullptr;
+        BoardReports::MoveCounter = nullptr;
+    }
+};
+}  // namespace DataTests
