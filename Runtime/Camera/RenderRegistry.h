@@ -19,13 +19,15 @@
 class Behaviour;
 class Camera;
 struct CullResults;
+struct ShaderGlobalState;
 
-// A single render operation drawn by the forward loop at its render queue.
+// A single render operation drawn by the forward loop at its render queue,
+// with the render's shader state.
 class Renderable
 {
 public:
     virtual ~Renderable() = default;
-    virtual void RenderRenderable(const CullResults& results) = 0;
+    virtual void RenderRenderable(const CullResults& results, ShaderGlobalState& globalState) = 0;
 };
 
 // A list walked while its members may leave or join: each node taken off the

@@ -254,7 +254,7 @@ const ChannelAssigns* PassRenderState::Apply(int key, const PropertySheet* sheet
     const bool fixedFunction = chosen[kProgramVertex] == nullptr;
     if (fixedFunction)
     {
-        const int mode = fogMode == -1 ? device.GetFogParams().mode : fogMode;
+        const int mode = fogMode == -1 ? keywordSource.fogMode : fogMode;
         if (mode == 0)
             device.DisableFog();
         else

@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
@@ -416,6 +417,8 @@ void Camera::DoRender(CullResults& results, ShaderGlobalState& globalState,
 
     m_RenderLoop->globalState = &globalState;
     ApplyRenderingState(globalState, state, flags | kRenderFlagPrepareImageFilters);
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
     RenderCulledScene(results, flags);
 
     const bool drawsExtras = (flags & kRenderFlagExplicit) != 0 || GetEnabled();

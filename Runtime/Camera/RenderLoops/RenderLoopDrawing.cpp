@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/ObjectDrawState.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
 
 QueueRenderables::QueueRenderables(const RenderLoop& loop)
     : m_Loop(loop), m_LastQueue(loop.queueStart)
@@ -33,7 +34,9 @@ void QueueRenderables::DrawUpTo(int queue, bool inclusive)
     {
         Renderable* renderable = m_Next->second;
         ++m_Next;
-        renderable->RenderRenderable(*m_Loop.cullResults);
+        renderable->RenderRenderable(*m_Loop.cullResults, m_Loop.globalState != nullptr
+                                                              ? *m_Loop.globalState
+                                                              : GetShaderGlobalState());
     }
 }
 

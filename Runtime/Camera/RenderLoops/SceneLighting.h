@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ObjectDrawState.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -76,15 +78,21 @@ void SetupRendererLightmaps(const LightmapSettings& settings, ShaderGlobalState&
 void SetupBuiltinLightmapParams(const LightmapSettings& settings, GfxDevice& device);
 // Whether the settings hold a lightmap for the static index.
 bool HasLightmapTexture(const LightmapSettings& settings, uint16_t staticIndex);
-// The scene's ambient lighting: zero while no render settings exist.
+// The scene's ambient lighting: the render settings' final probe and scaled
+// sky colour; zero while no render settings exist.
 const float* GetAmbientProbe();
 Vector4f GetSceneAmbient();
 
-// A renderer's two reflection cube maps with their blend.
+// A renderer's two reflection cube maps with their blend; each slot with its
+// box (centre and extents), position and box projection.
 struct ReflectionProbeBlendInfo
 {
-    int textureIDs[2];
+    TextureID textureIDs[2];
     Vector4f hdrValues[2];
+    Vector3f boxCenters[2];
+    Vector3f boxExtents[2];
+    Vector3f positions[2];
+    float boxProjections[2];
     float blendWeight;
 
     friend bool operator==(const ReflectionProbeBlendInfo&,
@@ -93,11 +101,15 @@ struct ReflectionProbeBlendInfo
 
 namespace ReflectionProbes
 {
-// The data without a default texture: no cube maps, full weight on the first.
+// The default texture (an instance ID, 0 for none) and its intensity; rebuilds
+// the default data.
+void SetDefaultReflection(int textureInstanceID, float intensity);
+// Both slots: an unbounded box at the origin with the default texture (the
+// black cube texture when it does not resolve) and its decode values at the
+// default intensity; weight 0.
 ReflectionProbeBlendInfo MakeDefaultData();
-// Without probes or a sky reflection: MakeDefaultData.
 const ReflectionProbeBlendInfo& GetDefaultReflectionData();
-// Usage 0 (and, without probes, any usage): the default data.
+// Usage 0 (and, without probes, any usage): the default data at full weight.
 void GetBlendInfoForRenderer(const BaseRenderer& renderer, ReflectionProbeBlendInfo& info);
 }  // namespace ReflectionProbes
 

@@ -197,7 +197,7 @@ TEST_F(RenderRegistryTest, EachOnScreenCameraRendersTheRebuiltSceneAndLeavesItsR
 
 struct RecordingRenderable : Renderable
 {
-    void RenderRenderable(const CullResults&) override {}
+    void RenderRenderable(const CullResults&, ShaderGlobalState&) override {}
 };
 
 TEST_F(RenderRegistryTest, RenderCallbacksKeepQueueAndInsertionOrder)

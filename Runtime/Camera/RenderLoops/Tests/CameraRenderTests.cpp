@@ -174,7 +174,7 @@ class TraceRenderable : public Renderable
 {
 public:
     explicit TraceRenderable(std::string name) : m_Name(std::move(name)) {}
-    void RenderRenderable(const CullResults&) override
+    void RenderRenderable(const CullResults&, ShaderGlobalState&) override
     {
         s_Trace.push_back("renderable " + m_Name);
         if (onRender)

@@ -1,0 +1,125 @@
+// A scene's look over untrusted bytes: stored render settings and halos. The
+// first byte picks the reader (value % 3: 0 native, 1 byte-swapped, 2 matched
+// against the class's own type tree) and the class (value / 3 % 2: render
+// settings, halo); the rest is the stored form. Whatever the bytes, what the
+// object writes reads back into an object that writes the same bytes; render
+// settings then repair themselves, load (ambient probe, fog, halo texture,
+// default reflection) and answer a fog factor in [0, 1]; a halo joins an
+// active game object, registers with the scene's halo manager, is drawn by a
+// camera and leaves again.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Fuzz/FuzzBlocks.h"
+#include "Fuzz/FuzzDevice.h"
+#include "Fuzz/FuzzSeeds.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/Graphics/Halo.h"
+#include "Runtime/Graphics/RenderSettings.h"
+#include "Runtime/Serialize/ObjectStreams.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
+
+namespace
+{
+void Setup()
+{
+    static const bool s_Ready = []
+    {
+        FuzzStartClassesWithNullDevice();
+        CreateMessageHandler();
+        ResolveMessageHandlers();
+        if (GetManagerPtrFromContext(kHaloManagerSlot) == nullptr)
+            SetManagerInContext(kHaloManagerSlot, FuzzNewObject<HaloManager>());
+        return true;
+    }();
+    (void)s_Ready;
+}
+
+void PlaySettings(int reader, const uint8_t* data, size_t size)
+{
+    RenderSettings* settings = FuzzNewObject<RenderSettings>();
+    FuzzReadObject(reader, data, size, *settings, &FuzzNewObject<RenderSettings>);
+    FuzzCheckRoundTrip(*settings);
+    settings->CheckConsistency();
+    settings->OnAfterLoad(kDefaultAwakeFromLoad);
+    const float fog = settings->CalcFogFactor(100.0f);
+    if (!(fog >= 0.0f && fog <= 1.0f))
+        __builtin_trap();
+    DestroySingleObject(settings);
+}
+
+void PlayHalo(int reader, const uint8_t* data, size_t size)
+{
+    Halo* halo = FuzzNewObject<Halo>();
+    FuzzReadObject(reader, data, size, *halo, &FuzzNewObject<Halo>);
+    // Only halos that name no game object: a copy would name the same one.
+    if (halo->GetGameObjectPtr() != nullptr)
+    {
+        DestroyObjectImmediate(halo);
+        return;
+    }
+    FuzzCheckRoundTrip(*halo);
+    const char* components[] = {"Transform", "Camera"};
+    GameObject& gameObject = CreateGameObjectWithHideFlags("Host", true, 0, components, 2);
+    gameObject.AttachComponentAndNotify(*halo);
+    halo->OnAfterLoad(kDefaultAwakeFromLoad);
+    auto* manager = static_cast<HaloManager*>(GetManagerPtrFromContext(kHaloManagerSlot));
+    if (halo->GetEnabled() && manager->GetHalos().empty())
+        __builtin_trap();
+    auto* camera = static_cast<Camera*>(gameObject.QueryComponentExactClass(ClassID(Camera)));
+    GetRenderRegistry().SetCurrentCamera(camera);
+    CullResults results;
+    manager->RenderRenderable(results, GetShaderGlobalState());
+    GetRenderRegistry().SetCurrentCamera(nullptr);
+    DestroyObjectImmediate(&gameObject);
+    if (!manager->GetHalos().empty())
+        __builtin_trap();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Setup();
+    if (size == 0)
+        return 0;
+    const int reader = data[0] % 3;
+    if (data[0] / 3 % 2 == 0)
+        PlaySettings(reader, data + 1, size - 1);
+    else
+        PlayHalo(reader, data + 1, size - 1);
+    return 0;
+}
+
+// Render settings with fog and a gradient, and a halo, in each reader's form.
+FuzzSeeds MakeFuzzSeeds()
+{
+    Setup();
+    RenderSettings* settings = FuzzNewObject<RenderSettings>();
+    settings->Reset();
+    settings->m_Fog = true;
+    settings->m_FogMode = RenderSettings::kFogLinear;
+    settings->m_AmbientMode = RenderSettings::kAmbientTrilight;
+    Halo* halo = FuzzNewObject<Halo>();
+    halo->Reset();
+    const std::vector<uint8_t> settingsBytes = WriteObjectToBytes(*settings);
+    const std::vector<uint8_t> haloBytes = WriteObjectToBytes(*halo);
+    DestroySingleObject(halo);
+    DestroySingleObject(settings);
+    return {
+        {"settings-native", FuzzJoin({0}, settingsBytes)},
+        {"settings-swapped", FuzzJoin({1}, settingsBytes)},
+        {"settings-type-tree", FuzzJoin({2}, settingsBytes)},
+        {"halo-native", FuzzJoin({3}, haloBytes)},
+        {"halo-swapped", FuzzJoin({4}, haloBytes)},
+        {"halo-type-tree", FuzzJoin({5}, haloBytes)},
+    };
+}
