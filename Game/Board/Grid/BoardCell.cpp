@@ -625,6 +625,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Method("OnTileLeft", &C::OnTileLeft);
     b.Method("OnTileDetached", &C::OnTileDetached);
     b.Method("CanAffectTile", &C::CanAffectTile);
+    b.Method("AcceptsEffect", &C::AcceptsEffect);
     b.Method("get_AcceptsTiles", &C::get_AcceptsTiles);
     b.Method("add_NeighbourGroupEvent", &C::add_NeighbourGroupEvent);
     b.Method("remove_NeighbourGroupEvent", &C::remove_NeighbourGroupEvent);

@@ -115,6 +115,9 @@ class BoardCell : public TavixEngine::MonoBehaviour
     // Whether a hit of the state and kind (a special piece's) may reach the
     // cell's piece: RemovalAllowed; cover cells answer by their layers.
     virtual bool CanAffectTile(int32_t, int32_t) { return RemovalAllowed; }
+    // Whether a power-up of that key (a kind's key or an item's id) may act on
+    // the cell's piece: RemovalAllowed; cover cells answer by their layers.
+    virtual bool AcceptsEffect(System::String*) { return RemovalAllowed; }
     // Ends the subscription of Awake; the engine runs it when the cell is destroyed.
     void UnsubscribeGroupEvent();
 
@@ -273,10 +276,10 @@ class BoardCell : public TavixEngine::MonoBehaviour
 
     // Told by the state-machine behaviours of the cell's animator; raise
     // AnimatorStateEntered and AnimatorStateExited.
-    void OnAnimatorStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo state,
-                              int32_t layer);
-    void OnAnimatorStateExit(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo state,
-                             int32_t layer);
+    virtual void OnAnimatorStateEnter(TavixEngine::Animator* animator,
+                                      TavixEngine::AnimatorStateInfo state, int32_t layer);
+    virtual void OnAnimatorStateExit(TavixEngine::Animator* animator,
+                                     TavixEngine::AnimatorStateInfo state, int32_t layer);
     static void add_AnimatorStateEntered(CellAnimatorStateHandler* handler);
     static void remove_AnimatorStateEntered(CellAnimatorStateHandler* handler);
     static void add_AnimatorStateExited(CellAnimatorStateHandler* handler);

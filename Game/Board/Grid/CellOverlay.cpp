@@ -10,11 +10,6 @@ namespace Game::Puzzle
 {
 OverlayHandler* CellOverlay::Broken = nullptr;
 
-namespace
-{
-constexpr const char* kFinishName = "Finish";
-}  // namespace
-
 bool CellOverlay::HasOwnerCell()
 {
     return Live(OwnerCell);
@@ -39,7 +34,7 @@ void CellOverlay::BeginBreak()
 {
     Deref(BoardActivityCounter::get_Instance())->Increment();
     get_gameObject()->SetActive(false);
-    Invoke(System::String::New(kFinishName), kBreakSeconds);
+    Invoke(System::String::New(kOverlayFinishStep), kBreakSeconds);
 }
 
 void CellOverlay::Finish()

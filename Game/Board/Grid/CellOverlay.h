@@ -13,6 +13,8 @@ namespace Game::Puzzle
 class BoardCell;
 
 inline constexpr const char* kOverlayNoOwnerError = "Cell overlay finished without a live owner";
+// The name the break invokes its finish step by.
+inline constexpr const char* kOverlayFinishStep = "Finish";
 
 class CellOverlay : public TavixEngine::MonoBehaviour
 {

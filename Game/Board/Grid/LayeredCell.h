@@ -60,7 +60,8 @@ class LayeredCell : public BoardCell
     virtual void RemoveLayer();
 
     int32_t get_CurrentLayer() { return CurrentLayer; }
-    bool HasNoLayer(DefaultTile*) { return CurrentLayerPrefab() == nullptr; }
+    // No current layer (the piece is not asked); cover kinds answer by the piece.
+    virtual bool HasNoLayer(DefaultTile*) { return CurrentLayerPrefab() == nullptr; }
     // Destroys every child's game object (at the end of the frame).
     static void DestroyChildren(TavixEngine::Transform* transform);
 

@@ -7,6 +7,7 @@
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Shared/AnimatorNames.h"
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileSpawner.h"
@@ -27,11 +28,6 @@ void RaiseFor(TileHandler* handler, DefaultTile* tile)
         handler->Invoke(tile);
 }
 
-// The trigger of an animated piece's clear.
-constexpr const char* kClearTrigger = "Clear";
-constexpr const char* kTapTrigger = "Tap";
-constexpr const char* kIdleA = "IdleA";
-constexpr const char* kIdleB = "IdleB";
 // The replacing piece holds the board this long after its clear.
 constexpr float kReplacementHoldSeconds = 1.0f;
 

@@ -155,13 +155,16 @@ protected:
     TavixEngine::GameObject* NewChild(TavixEngine::Transform* parent, const char* name);
     CellOverlay* NewOverlayPrefab(const char* name = "Layer");
     // A cell of class T (a layered cell) woken with one overlay prefab per
-    // layer and, unless told otherwise, a child for its layer visuals.
+    // layer and, unless told otherwise, a child for its layer visuals (and a
+    // second child of that name when given).
     template <class T>
-    T* NewLayeredCell(int32_t layers, bool visualChild = true)
+    T* NewLayeredCell(int32_t layers, bool visualChild = true, const char* secondChild = nullptr)
     {
         GameObject& gameObject = NewGameObject("LayeredCell", false);
         if (visualChild)
             NewChild(Managed(gameObject)->get_transform(), "Visual");
+        if (secondChild != nullptr)
+            NewChild(Managed(gameObject)->get_transform(), secondChild);
         T* cell = Add<T>(gameObject);
         cell->LayerPrefabs = New<System::Collections::Generic::List<CellOverlay*>>();
         for (int32_t i = 0; i < layers; ++i)

@@ -1,0 +1,17 @@
+#pragma once
+// The animator parameter and trigger names that the board's animated pieces,
+// cells and layers share: one text for one role.
+
+namespace Game::Puzzle
+{
+// Fired as a piece is cleared or a cover layer breaks.
+inline constexpr const char* kClearTrigger = "Clear";
+// Fired by a tap that did nothing.
+inline constexpr const char* kTapTrigger = "Tap";
+// The two float idle parameters drawn at random, and the bool idle parameter.
+inline constexpr const char* kIdleA = "IdleA";
+inline constexpr const char* kIdleB = "IdleB";
+inline constexpr const char* kIdleFlag = "Idle";
+// Fired on a piece of kind 0.
+inline constexpr const char* kKindlessTrigger = "Kindless";
+}  // namespace Game::Puzzle
