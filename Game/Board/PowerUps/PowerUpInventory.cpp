@@ -1,8 +1,157 @@
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 
+#include "Game/Board/PowerUps/PowerUp.h"
+#include "Game/Board/Shared/BoardReports.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ScriptRuntime/ManagedClass.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+
+namespace Game::Puzzle
+{
+using System::String;
+
+const char* const kCountsBuildError = "PowerUpInventory: the item counts could not be built";
+
+namespace
+{
+// The recolour kind's picker variant arms itself once its kind is chosen.
+bool IsPickerVariant(PowerUp* item)
+{
+    ScriptingImage* image = ScriptRuntimeFindImage("Game.Board");
+    ScriptingClass* picker =
+        image != nullptr ? ScriptRuntimeClassFromName(image, "Game.Puzzle", "PickerRecolorPowerUp")
+                         : nullptr;
+    return picker != nullptr &&
+           ScriptRuntimeClassIsSubclassOf(ScriptRuntimeObjectGetClass(item), picker);
+}
+
+bool SameKey(String* a, String* b)
+{
+    return a == b || (a != nullptr && a->Equals(b));
+}
+}  // namespace
+
+void PowerUpInventory::Select(String* key)
+{
+    if (CountOf(key) < 1)
+        return;
+    Selected = Spawn<PowerUp>(key);
+    ActivateSelected();
+}
+
+void PowerUpInventory::ArmSelected()
+{
+    if (Live(Selected) && !IsPickerVariant(Selected))
+        Selected->Arm();
+}
+
+void PowerUpInventory::ReleaseSelected()
+{
+    if (!Live(Selected))
+        return;
+    Selected->Finish();
+    Selected = nullptr;
+}
+
+void PowerUpInventory::BuildCounts()
+{
+    Counts = New<PowerUpCounts>();
+    try
+    {
+        System::Collections::Generic::List<PowerUp*>* items = Deref(Items);
+        for (int32_t i = 0; i < items->get_Count(); ++i)
+        {
+            PowerUp* item = Deref(items->get_Item(i));
+            Counts->Add(item->Id, GetStoredCount(item->Id));
+        }
+    }
+    catch (const ScriptingThrownException& thrown)
+    {
+        GameLog::LogException(thrown.GetException());
+        GameLog::LogError(kCountsBuildError);
+    }
+}
+
+bool PowerUpInventory::HasItem(String* key)
+{
+    for (int32_t i = 0; Items != nullptr && i < Items->get_Count(); ++i)
+    {
+        PowerUp* item = Items->get_Item(i);
+        if (Live(item) && SameKey(item->Id, key))
+            return true;
+    }
+    return false;
+}
+
+int32_t PowerUpInventory::GetStoredCount(String* key)
+{
+    return BoardReports::StoredItemCount(key);
+}
+
+void PowerUpInventory::OnItemConsumed(PowerUp* item)
+{
+    int32_t count = 0;
+    // Every inventory hears every item; a key this one does not count is not its own.
+    if (Counts == nullptr || !Live(item) || item->Id == nullptr ||
+        !Counts->TryGetValue(item->Id, count))
+        return;
+    Counts->set_Item(item->Id, count - 1 <= 0 ? 0 : count - 1);
+}
+
+void PowerUpInventory::OnEnable()
+{
+    PowerUp::add_Consumed(PowerUpHandler::Bind<&PowerUpInventory::OnItemConsumed>(this));
+    PowerUp::add_Deactivated(PowerUpHandler::Bind<&PowerUpInventory::OnItemDeactivated>(this));
+}
+
+void PowerUpInventory::OnDisable()
+{
+    PowerUp::remove_Consumed(PowerUpHandler::Bind<&PowerUpInventory::OnItemConsumed>(this));
+    PowerUp::remove_Deactivated(PowerUpHandler::Bind<&PowerUpInventory::OnItemDeactivated>(this));
+}
+
+int32_t PowerUpInventory::CountOf(String* key)
+{
+    int32_t count = 0;
+    if (Counts == nullptr || key == nullptr || !Counts->TryGetValue(key, count))
+        return 0;
+    return count;
+}
+
+System::Object* PowerUpInventory::SpawnItem(String* key)
+{
+    for (int32_t i = 0; Items != nullptr && i < Items->get_Count(); ++i)
+    {
+        PowerUp* item = Items->get_Item(i);
+        if (Live(item) && SameKey(item->Id, key))
+            return TavixEngine::Object::Instantiate(static_cast<TavixEngine::Object*>(item));
+    }
+    return nullptr;
+}
+}  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpInventory, "Game.Board", "Game.Puzzle",
                              "PowerUpInventory")
 {
+    using I = Game::Puzzle::PowerUpInventory;
+    b.Field("Items", &I::Items);
+    b.Field("Counts", &I::Counts, kScriptingFieldPrivate);
+    b.Field("Selected", &I::Selected, kScriptingFieldPrivate);
+    b.Method("ActivateSelected", &I::ActivateSelected);
+    b.Method("Select", &I::Select);
+    b.Method("ArmSelected", &I::ArmSelected);
+    b.Method("ReleaseSelected", &I::ReleaseSelected);
+    b.Method("BuildCounts", &I::BuildCounts);
+    b.Method("HasItem", &I::HasItem);
+    b.Method("GetStoredCount", &I::GetStoredCount);
+    b.Method("OnItemConsumed", &I::OnItemConsumed);
+    b.Method("OnItemDeactivated", &I::OnItemDeactivated);
+    b.Method("OnEnable", &I::OnEnable, kScriptingMethodPrivate);
+    b.Method("OnDisable", &I::OnDisable, kScriptingMethodPrivate);
+    b.Method("Start", &I::Start, kScriptingMethodPrivate);
+    b.Method("CountOf", &I::CountOf);
+    b.Method("get_Selected", &I::get_Selected);
 }

@@ -1,13 +1,72 @@
 #pragma once
-// PowerUpInventory: the power-up inventory component on the board's game
-// object. The board fetches it when it wakes; its counts come with the power-ups.
+// PowerUpInventory: the board's stock of power-up items, on the board's game
+// object (the board hands it out as its PowerUps). It counts how many of each
+// item's key the player may still spend in this level, spawns a live copy of
+// the item that is selected and arms it, and counts an item down when it is
+// consumed; the stored count belongs to the player's progress and is not
+// written here.
 
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {
+class PowerUp;
+
+// The error line of a failed BuildCounts.
+extern const char* const kCountsBuildError;
+
+using PowerUpCounts = System::Collections::Generic::Dictionary<System::String*, int32_t>;
+
 class PowerUpInventory : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(PowerUpInventory, TavixEngine::MonoBehaviour)
+
+    // Virtual operations, in their slot order.
+    virtual void ActivateSelected() { ArmSelected(); }
+    // With at least one of the key left: Selected = a live copy of its item,
+    // then ActivateSelected. A key without a count counts as none left.
+    virtual void Select(System::String* key);
+    // Arms Selected, unless it is the recolour kind's picker variant (which
+    // arms itself once its kind is chosen).
+    virtual void ArmSelected();
+    // Finish on Selected, which is forgotten.
+    virtual void ReleaseSelected();
+    // Counts = each item's key with its stored count, in item order. A
+    // failure (a key twice, no item list) is logged and swallowed; what was
+    // added before it stays.
+    virtual void BuildCounts();
+    virtual bool HasItem(System::String* key);
+    // The player's stored count of the item (0 without the player's progress).
+    virtual int32_t GetStoredCount(System::String* key);
+    // One less of the item's key, never below 0.
+    virtual void OnItemConsumed(PowerUp* item);
+    virtual void OnItemDeactivated(PowerUp*) {}
+
+    void OnEnable();
+    void OnDisable();
+    // The counts are built when the level starts.
+    void Start() { BuildCounts(); }
+
+    // A live copy of the first item of the key, as a T; null when no item has
+    // the key, and a copy of another class is a cast failure.
+    template <class T>
+    T* Spawn(System::String* key)
+    {
+        System::Object* copy = SpawnItem(key);
+        return copy == nullptr ? nullptr : TavixEngine::CastTo<T>(copy);
+    }
+
+    // The count of the key; 0 when it has none.
+    int32_t CountOf(System::String* key);
+    PowerUp* get_Selected() { return Selected; }
+
+    System::Collections::Generic::List<PowerUp*>* Items;
+    PowerUpCounts* Counts;
+    PowerUp* Selected;
+
+private:
+    System::Object* SpawnItem(System::String* key);
 };
 }  // namespace Game::Puzzle

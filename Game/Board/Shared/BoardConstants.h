@@ -1,7 +1,8 @@
 #pragma once
 // BoardConstants: values the board's code shares, made on first use: one
-// end-of-frame wait for routines, and the engine layer the pieces lie on
-// (the layer named "Pieces", or layer 8 in a project without that name).
+// end-of-frame wait for routines, the engine layer the pieces lie on (the
+// layer named "Pieces", or layer 8 in a project without that name) and the
+// one the cells lie on (named "Cells", or layer 9), which power-ups aim at.
 
 #include <cstdint>
 
@@ -17,14 +18,18 @@ class BoardConstants : public System::Object
     static BoardConstants* get_Instance();
     TavixEngine::WaitForEndOfFrame* get_EndOfFrame() { return EndOfFrame; }
     int32_t get_PieceLayer() { return PieceLayer; }
+    int32_t get_CellLayer() { return CellLayer; }
 
     TavixEngine::WaitForEndOfFrame* EndOfFrame;
     int32_t PieceLayer;
+    int32_t CellLayer;
 
     static BoardConstants* Instance;
 };
 
-// The name of the pieces' layer, and the layer taken without one.
+// The names of the pieces' and the cells' layers, and the layers taken without them.
 extern const char* const kPieceLayerName;
 constexpr int32_t kDefaultPieceLayer = 8;
+extern const char* const kCellLayerName;
+constexpr int32_t kDefaultCellLayer = 9;
 }  // namespace Game::Puzzle

@@ -5,11 +5,17 @@
 namespace Game::Puzzle
 {
 CountHandler* BoardReports::MoveCounter = nullptr;
+ItemCountQuery* BoardReports::ItemCounter = nullptr;
 
 void BoardReports::CountMove(int32_t movesLeft)
 {
     if (MoveCounter != nullptr)
         MoveCounter->Invoke(movesLeft);
+}
+
+int32_t BoardReports::StoredItemCount(System::String* key)
+{
+    return ItemCounter != nullptr ? ItemCounter->Invoke(key) : 0;
 }
 }  // namespace Game::Puzzle
 
@@ -20,9 +26,18 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CountHandler, "Game.Board", "Game.Puz
     b.Method("Invoke", &Game::Puzzle::CountHandler::Invoke);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ItemCountQuery, "Game.Board", "Game.Puzzle",
+                             "ItemCountQuery")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::ItemCountQuery::Invoke);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardReports, "Game.Board", "Game.Puzzle",
                              "BoardReports")
 {
     b.StaticField("MoveCounter", &Game::Puzzle::BoardReports::MoveCounter, kScriptingFieldPrivate);
+    b.StaticField("ItemCounter", &Game::Puzzle::BoardReports::ItemCounter, kScriptingFieldPrivate);
     b.Method("CountMove", &Game::Puzzle::BoardReports::CountMove);
+    b.Method("StoredItemCount", &Game::Puzzle::BoardReports::StoredItemCount);
 }

@@ -1,7 +1,9 @@
 #pragma once
-// BoardReports: how the board tells the game's services what it counts. The
-// services live over the board; the service registry installs its move count
-// here when it exists. Without one a report goes nowhere.
+// BoardReports: how the board tells the game's services what it counts, and
+// asks them what the player owns. The services live over the board; the
+// service registry installs its move count here and the progress manager its
+// item counts when they exist. Without them a report goes nowhere and the
+// player owns nothing.
 
 #include <cstdint>
 
@@ -14,6 +16,12 @@ class CountHandler final : public System::TypedDelegate<CountHandler, void(int32
     TAVIX_MANAGED_CLASS(CountHandler, System::MulticastDelegate)
 };
 
+// The player's stored count of an item, by its key.
+class ItemCountQuery final : public System::TypedDelegate<ItemCountQuery, int32_t(System::String*)>
+{
+    TAVIX_MANAGED_CLASS(ItemCountQuery, System::MulticastDelegate)
+};
+
 class BoardReports : public System::Object
 {
     TAVIX_MANAGED_CLASS(BoardReports, System::Object)
@@ -21,6 +29,10 @@ class BoardReports : public System::Object
     // The moves or steps a limit has left, after each one used.
     static void CountMove(int32_t movesLeft);
 
+    // The player's stored count of the item; 0 without the player's progress.
+    static int32_t StoredItemCount(System::String* key);
+
     static CountHandler* MoveCounter;
+    static ItemCountQuery* ItemCounter;
 };
 }  // namespace Game::Puzzle

@@ -1,0 +1,334 @@
+#include "Game/Board/PowerUps/PowerUp.h"
+
+#include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/BoardConstants.h"
+#include "Game/Board/Shared/BoardSounds.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Random.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Puzzle
+{
+using TavixEngine::GameObject;
+using TavixEngine::Vector3;
+
+const char* const kShowPropsStep = "ShowProps";
+const char* const kMarkTargetsStep = "MarkTargets";
+const char* const kApplyStep = "Apply";
+const char* const kDeactivateStep = "Deactivate";
+const char* const kShakeRoutine = "Shake";
+
+namespace
+{
+// The shake's factor: 1 - clamp(4 t - 3, 4.49, 2.49), whose clamp (its bounds
+// the wrong way round) always answers 4.49.
+constexpr float kShakeDamping = 1.0f - 4.49f;
+
+void Raise(PowerUpHandler* handlers, PowerUp* item)
+{
+    if (handlers != nullptr)
+        handlers->Invoke(item);
+}
+}  // namespace
+
+PowerUpHandler* PowerUp::Activated = nullptr;
+PowerUpHandler* PowerUp::Armed = nullptr;
+PowerUpHandler* PowerUp::Finished = nullptr;
+PowerUpHandler* PowerUp::Deactivated = nullptr;
+PowerUpHandler* PowerUp::Consumed = nullptr;
+
+void PowerUp::ctor()
+{
+    ThirdStepDelay = 1.0f;
+    DeactivateDelay = 3.0f;
+    SecondStepDelay = 1.0f;
+    FirstStepDelay = 1.0f;
+    SpareDelay = 0.5f;
+}
+
+void PowerUp::Arm()
+{
+    WasArmed = true;
+    Raise(Armed, this);
+}
+
+void PowerUp::Deactivate()
+{
+    InUse = false;
+    ReleaseActivity();
+    Raise(Deactivated, this);
+}
+
+void PowerUp::Activate()
+{
+    InUse = true;
+    // One unit per item: a second Activate keeps the one already held.
+    if (!HoldsActivity)
+    {
+        BoardActivityCounter::get_Instance()->Increment();
+        HoldsActivity = true;
+    }
+    if (Live(ActivationSound))
+        BoardSounds::Play(ActivationSound);
+    Raise(Consumed, this);
+    Raise(Activated, this);
+}
+
+void PowerUp::Finish()
+{
+    Raise(Finished, this);
+    DestroyAll();
+}
+
+void PowerUp::Use(bool flip)
+{
+    Activate();
+    Schedule(kShowPropsStep, FirstStepDelay);
+    if (Live(EffectPrefab) && Live(EffectAnchor))
+        SpawnEffect(EffectPrefab, flip, EffectAnchor->get_position());
+    Schedule(kMarkTargetsStep, SecondStepDelay);
+    Schedule(kApplyStep, ThirdStepDelay);
+}
+
+void PowerUp::SpawnEffect(GameObject* effectTemplate, bool flip, Vector3 position)
+{
+    SpawnEffectWithOffset(effectTemplate, flip, position, nullptr);
+}
+
+void PowerUp::SpawnEffectWithOffset(GameObject* effectTemplate, bool flip, Vector3 position,
+                                    Vector3* offset)
+{
+    if (offset != nullptr && flip)
+        offset->x = -offset->x;
+    Effect = TavixEngine::Object::Instantiate(Deref(effectTemplate));
+    TavixEngine::Transform* placed = Effect->get_transform();
+    // (0, 180, 0, 0) normalised: a half turn about the vertical axis.
+    placed->set_rotation(flip ? TavixEngine::Quaternion{0.0f, 1.0f, 0.0f, 0.0f}
+                              : TavixEngine::Quaternion::get_identity());
+    placed->set_position(offset != nullptr ? position + *offset : position);
+    Vector3 at = placed->get_position();
+    placed->set_position({at.x, Deref(EffectAnchor)->get_position().y, kEffectDepth});
+}
+
+void PowerUp::Apply()
+{
+    OnApply();
+    Schedule(kDeactivateStep, DeactivateDelay);
+}
+
+void PowerUp::DestroyAll()
+{
+    if (Live(Effect))
+        TavixEngine::Object::Destroy(Effect);
+    if (Live(ExtraEffect))
+        TavixEngine::Object::Destroy(ExtraEffect);
+    TavixEngine::Object::Destroy(get_gameObject());
+}
+
+void PowerUp::Cancel()
+{
+    Deactivate();
+    DestroyAll();
+}
+
+void PowerUp::StartShake()
+{
+    StartCoroutine(System::String::New(kShakeRoutine));
+}
+
+System::Collections::IEnumerator* PowerUp::Shake()
+{
+    return New<PowerUpShakeRoutine>(this);
+}
+
+void PowerUp::OnDestroy()
+{
+    // Finish while in use comes before the scheduled Deactivate, which never runs.
+    InUse = false;
+    ReleaseActivity();
+}
+
+void PowerUp::Schedule(const char* step, float seconds)
+{
+    Invoke(System::String::New(step), seconds);
+}
+
+void PowerUp::ReleaseActivity()
+{
+    if (!HoldsActivity)
+        return;
+    HoldsActivity = false;
+    // The counter goes with the scene; then there is nothing to give back to.
+    if (SingletonBehaviour<BoardActivityCounter>::s_Quitting)
+        return;
+    BoardActivityCounter::get_Instance()->Decrement();
+}
+
+void PowerUp::SwitchLayers(bool piecesOn, bool cellsOn)
+{
+    SwitchPieceLayer(piecesOn);
+    GestureRouter* hub = GestureRouter::get_Instance();
+    if (!Live(hub))
+        return;
+    GestureRouter::SetLayerRaycast(hub, BoardConstants::get_Instance()->get_CellLayer(), cellsOn);
+    CellsOn = cellsOn;
+    LayersSwitched = PiecesOff || CellsOn;
+}
+
+void PowerUp::SwitchPieceLayer(bool on)
+{
+    GestureRouter* hub = GestureRouter::get_Instance();
+    if (!Live(hub))
+        return;
+    GestureRouter::SetLayerRaycast(hub, BoardConstants::get_Instance()->get_PieceLayer(), on);
+    PiecesOff = !on;
+    LayersSwitched = PiecesOff || CellsOn;
+}
+
+bool PowerUpShakeRoutine::MoveNext()
+{
+    if (state < 0)
+        return false;
+    if (state == 0)
+    {
+        TavixEngine::Camera* main = TavixEngine::Camera::get_main();
+        if (!Live(main))
+        {
+            state = -1;
+            return false;
+        }
+        camera = main->get_transform();
+        kept = camera->get_position();
+        state = 1;
+    }
+    if (!Live(camera))
+    {
+        state = -1;
+        return false;
+    }
+    if (elapsed < item->ShakeDuration)
+    {
+        elapsed += TavixEngine::Time::get_deltaTime();
+        float x =
+            (TavixEngine::Random::get_value() * 2.0f - 1.0f) * item->ShakeMagnitude * kShakeDamping;
+        float y =
+            (TavixEngine::Random::get_value() * 2.0f - 1.0f) * item->ShakeMagnitude * kShakeDamping;
+        camera->set_position({x, y, kept.z});
+        return true;
+    }
+    camera->set_position(kept);
+    state = -1;
+    return false;
+}
+
+#define TAVIX_POWER_UP_EVENT(name)                                                                 \
+    void PowerUp::add_##name(PowerUpHandler* handler)                                              \
+    {                                                                                              \
+        name = PowerUpHandler::Combine(name, handler);                                             \
+    }                                                                                              \
+    void PowerUp::remove_##name(PowerUpHandler* handler)                                           \
+    {                                                                                              \
+        name = PowerUpHandler::Remove(name, handler);                                              \
+    }
+TAVIX_POWER_UP_EVENT(Activated)
+TAVIX_POWER_UP_EVENT(Armed)
+TAVIX_POWER_UP_EVENT(Finished)
+TAVIX_POWER_UP_EVENT(Deactivated)
+TAVIX_POWER_UP_EVENT(Consumed)
+#undef TAVIX_POWER_UP_EVENT
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpHandler, "Game.Board", "Game.Puzzle",
+                             "PowerUpHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::PowerUpHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUp, "Game.Board", "Game.Puzzle", "PowerUp")
+{
+    using P = Game::Puzzle::PowerUp;
+    b.Field("Id", &P::Id);
+    b.Field("Title", &P::Title);
+    b.Field("Description", &P::Description);
+    b.Field("Icon", &P::Icon);
+    b.Field("Price", &P::Price);
+    b.Field("ActivationSound", &P::ActivationSound);
+    b.Field("EffectPrefab", &P::EffectPrefab);
+    b.Field("EffectAnchor", &P::EffectAnchor);
+    b.Field("Effect", &P::Effect);
+    b.Field("ThirdStepDelay", &P::ThirdStepDelay);
+    b.Field("DeactivateDelay", &P::DeactivateDelay);
+    b.Field("SecondStepDelay", &P::SecondStepDelay);
+    b.Field("FirstStepDelay", &P::FirstStepDelay);
+    b.Field("SpareDelay", &P::SpareDelay);
+    b.Field("ExtraEffect", &P::ExtraEffect);
+    b.Field("ShakeDuration", &P::ShakeDuration);
+    b.Field("ShakeMagnitude", &P::ShakeMagnitude);
+    b.Field("Targets", &P::Targets);
+    b.Field("InUse", &P::InUse, kScriptingFieldPrivate);
+    b.Field("HoldsActivity", &P::HoldsActivity, kScriptingFieldPrivate);
+    b.Field("LayersSwitched", &P::LayersSwitched, kScriptingFieldPrivate);
+    b.Field("PiecesOff", &P::PiecesOff, kScriptingFieldPrivate);
+    b.Field("CellsOn", &P::CellsOn, kScriptingFieldPrivate);
+    b.Field("WasArmed", &P::WasArmed, kScriptingFieldPrivate);
+    b.StaticField("Activated", &P::Activated, kScriptingFieldPrivate);
+    b.StaticField("Armed", &P::Armed, kScriptingFieldPrivate);
+    b.StaticField("Finished", &P::Finished, kScriptingFieldPrivate);
+    b.StaticField("Deactivated", &P::Deactivated, kScriptingFieldPrivate);
+    b.StaticField("Consumed", &P::Consumed, kScriptingFieldPrivate);
+    b.Method(".ctor", &P::ctor);
+    b.Method("Extension1", &P::Extension1);
+    b.Method("Extension2", &P::Extension2);
+    b.Method("Arm", &P::Arm);
+    b.Method("Deactivate", &P::Deactivate);
+    b.Method("Activate", &P::Activate);
+    b.Method("CanUse", &P::CanUse);
+    b.Method("Finish", &P::Finish);
+    b.Method("Extension3", &P::Extension3);
+    b.Method("Use", &P::Use);
+    b.Method("SpawnEffect", &P::SpawnEffect);
+    b.Method("OnApply", &P::OnApply);
+    b.Method("Apply", &P::Apply);
+    b.Method("DestroyAll", &P::DestroyAll);
+    b.Method("Cancel", &P::Cancel);
+    b.Method("Extension4", &P::Extension4);
+    b.Method("get_InUse", &P::get_InUse);
+    b.Method("set_InUse", &P::set_InUse);
+    b.Method("StartShake", &P::StartShake);
+    b.Method("Shake", &P::Shake);
+    b.Method("OnDestroy", &P::OnDestroy, kScriptingMethodPrivate);
+    b.Method("add_Activated", &P::add_Activated);
+    b.Method("remove_Activated", &P::remove_Activated);
+    b.Method("add_Armed", &P::add_Armed);
+    b.Method("remove_Armed", &P::remove_Armed);
+    b.Method("add_Finished", &P::add_Finished);
+    b.Method("remove_Finished", &P::remove_Finished);
+    b.Method("add_Deactivated", &P::add_Deactivated);
+    b.Method("remove_Deactivated", &P::remove_Deactivated);
+    b.Method("add_Consumed", &P::add_Consumed);
+    b.Method("remove_Consumed", &P::remove_Consumed);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpShakeRoutine, "Game.Board", "Game.Puzzle",
+                             "PowerUpShakeRoutine")
+{
+    using R = Game::Puzzle::PowerUpShakeRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("item", &R::item, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Field("elapsed", &R::elapsed, kScriptingFieldPrivate);
+    b.Field("camera", &R::camera, kScriptingFieldPrivate);
+    b.Field("kept", &R::kept, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}

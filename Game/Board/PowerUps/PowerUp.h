@@ -1,0 +1,167 @@
+#pragma once
+// PowerUp: the base of the items the player spends during a level to act on
+// the board without a swap. The inventory spawns an item and arms it; its kind
+// waits for a tap, fixes its targets and calls Use, which holds one unit of
+// the board activity counter (no swaps meanwhile), plays the activation sound,
+// spawns the effect character and schedules the named steps ShowProps,
+// MarkTargets and Apply; Apply schedules Deactivate, which gives the unit
+// back. Finish or Cancel destroys the item; an item destroyed while it holds
+// its unit gives it back then, so the board never stays busy for good.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class AudioClip;
+class Transform;
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+class DefaultTile;
+class PowerUp;
+
+class PowerUpHandler final : public System::TypedDelegate<PowerUpHandler, void(PowerUp*)>
+{
+    TAVIX_MANAGED_CLASS(PowerUpHandler, System::MulticastDelegate)
+};
+
+// The names the items schedule their steps and start their routine by.
+extern const char* const kShowPropsStep;
+extern const char* const kMarkTargetsStep;
+extern const char* const kApplyStep;
+extern const char* const kDeactivateStep;
+extern const char* const kShakeRoutine;
+// Where every effect character stands in depth, in front of the board.
+constexpr float kEffectDepth = -11.0f;
+
+class PowerUp : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(PowerUp, TavixEngine::MonoBehaviour)
+
+    void ctor();
+
+    // Virtual operations, in their slot order.
+    virtual void Extension1() {}
+    virtual void Extension2() {}
+    // Raises Armed; kinds override it and call it first.
+    virtual void Arm();
+    // Not in use; gives back the activity unit the item holds (none: nothing); raises Deactivated.
+    virtual void Deactivate();
+    // In use, one activity unit taken, the activation sound, Consumed, then Activated.
+    virtual void Activate();
+    virtual bool CanUse() { return true; }
+    // Raises Finished, then DestroyAll.
+    virtual void Finish();
+    virtual void Extension3() {}
+    // Activate; ShowProps scheduled; the effect at the anchor when both are
+    // set; then MarkTargets and Apply scheduled.
+    virtual void Use(bool flip);
+    // The effect character at the position, turned half round when flipped,
+    // then moved level with the anchor at kEffectDepth.
+    virtual void SpawnEffect(TavixEngine::GameObject* effectTemplate, bool flip,
+                             TavixEngine::Vector3 position);
+    virtual void OnApply() {}
+    // OnApply, then Deactivate after DeactivateDelay.
+    virtual void Apply();
+    // Destroys the effect, the extra effect and the item's own object.
+    virtual void DestroyAll();
+    // Deactivate, then DestroyAll.
+    virtual void Cancel();
+    virtual void Extension4() {}
+
+    bool get_InUse() { return InUse; }
+    void set_InUse(bool value) { InUse = value; }
+    // Starts the camera shake routine by name.
+    void StartShake();
+    // The shake: the main camera at (x, y, its own z) with x and y drawn from
+    // the engine's Random around the origin for ShakeDuration, then back where it was.
+    System::Collections::IEnumerator* Shake();
+    // Gives back a unit still held (the item was destroyed in use).
+    void OnDestroy();
+    // Whether the item holds one unit of the board activity counter.
+    bool get_HoldsActivity() { return HoldsActivity; }
+    // The current hub's piece and cell layers switched on or off (nothing
+    // without a hub); RestoreLayers puts pieces on and cells off again.
+    void SwitchLayers(bool piecesOn, bool cellsOn);
+    void SwitchPieceLayer(bool on);
+    void RestoreLayers() { SwitchLayers(true, false); }
+
+    static void add_Activated(PowerUpHandler* handler);
+    static void remove_Activated(PowerUpHandler* handler);
+    static void add_Armed(PowerUpHandler* handler);
+    static void remove_Armed(PowerUpHandler* handler);
+    static void add_Finished(PowerUpHandler* handler);
+    static void remove_Finished(PowerUpHandler* handler);
+    static void add_Deactivated(PowerUpHandler* handler);
+    static void remove_Deactivated(PowerUpHandler* handler);
+    static void add_Consumed(PowerUpHandler* handler);
+    static void remove_Consumed(PowerUpHandler* handler);
+
+    // The item's key: the inventory's counts and the save data use it.
+    System::String* Id;
+    // Stored settings that no item code reads.
+    System::String* Title;
+    System::String* Description;
+    TavixEngine::Object* Icon;
+    int32_t Price;
+    TavixEngine::AudioClip* ActivationSound;
+    TavixEngine::GameObject* EffectPrefab;
+    // Where the effect is shown; each kind sets it when a cell is chosen.
+    TavixEngine::Transform* EffectAnchor;
+    TavixEngine::GameObject* Effect;
+    float ThirdStepDelay;
+    float DeactivateDelay;
+    float SecondStepDelay;
+    float FirstStepDelay;
+    float SpareDelay;
+    TavixEngine::GameObject* ExtraEffect;
+    float ShakeDuration;
+    float ShakeMagnitude;
+    System::Collections::Generic::List<DefaultTile*>* Targets;
+    bool InUse;
+    bool HoldsActivity;
+    // The item switched the hub's layers away from pieces on, cells off.
+    bool LayersSwitched;
+    bool PiecesOff;
+    bool CellsOn;
+    // Arm has run once.
+    bool WasArmed;
+
+    static PowerUpHandler* Activated;
+    static PowerUpHandler* Armed;
+    static PowerUpHandler* Finished;
+    static PowerUpHandler* Deactivated;
+    static PowerUpHandler* Consumed;
+
+protected:
+    // The effect placed at position + offset (its x negated when flipped),
+    // then level with the anchor at kEffectDepth: the kinds' SpawnEffect.
+    void SpawnEffectWithOffset(TavixEngine::GameObject* effectTemplate, bool flip,
+                               TavixEngine::Vector3 position, TavixEngine::Vector3* offset);
+    // Schedules one of the item's named steps.
+    void Schedule(const char* step, float seconds);
+    // Gives back the held unit, once.
+    void ReleaseActivity();
+};
+
+// The camera shake of an item.
+class PowerUpShakeRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(PowerUpShakeRoutine, System::Object)
+
+    void ctor(PowerUp* item_) { item = item_; }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return nullptr; }
+    void Reset() override {}
+
+    PowerUp* item;
+    int32_t state;
+    float elapsed;
+    TavixEngine::Transform* camera;
+    TavixEngine::Vector3 kept;
+};
+}  // namespace Game::Puzzle
