@@ -71,6 +71,13 @@ forbid "nothing below the sound kit includes it" "${inc}Platform/Sound/" \
     -- $host Platform/ScriptRuntime Platform/ClassLibrary $foundation
 forbid "the sound kit stands on the foundation only" \
     "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary))/" -- Platform/Sound
+forbid "the physics kit stands on the foundation only" \
+    "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound))/" -- Platform/Physics3D
+forbid "only the physics kit includes Bullet" "${inc}(bt[A-Z][A-Za-z]*\.h|(Bullet[A-Za-z0-9]*|LinearMath)/)" \
+    -- Runtime Classes Game $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound \
+    Platform/GameCenter Platform/Kits
+forbid "nothing below the physics kit includes it" "${inc}Platform/Physics3D/" \
+    -- $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound $foundation
 forbid "the game service stands on the foundation only" \
     "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound))/" \
     -- Platform/GameCenter

@@ -17,7 +17,7 @@ nm=${NM:-nm}
 # TAVIX_LAYERS replaces the list (the check's own test).
 layers=(
     TavixHost TavixGLContext TavixMetal TavixMedia
-    TavixFoundation TavixScriptRuntime TavixSound TavixGameCenterService
+    TavixFoundation TavixScriptRuntime TavixSound TavixPhysics3DKit TavixGameCenterService
     TavixSerialize TavixCore TavixScripting TavixScriptFields
     TavixAnimation TavixAnimationEvaluation TavixImage TavixStreaming
     TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics

@@ -1,0 +1,610 @@
+// Shapes and the static and dynamic actors that carry them.
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Physics3D/KitInternal.h"
+
+namespace physics3d
+{
+namespace
+{
+struct StaticData final : RigidStatic
+{
+    ActorCore core;
+    explicit StaticData() { m_Core = &core; }
+};
+
+struct DynamicData final : RigidDynamic
+{
+    ActorCore core;
+    explicit DynamicData() { m_Core = &core; }
+};
+
+bool IsIdentity(const btTransform& t)
+{
+    const btQuaternion q = t.getRotation();
+    return t.getOrigin().isZero() && q.x() == 0 && q.y() == 0 && q.z() == 0;
+}
+
+bool IsIdentity(const Transform& t)
+{
+    return t.p.x == 0 && t.p.y == 0 && t.p.z == 0 && t.q.x == 0 && t.q.y == 0 && t.q.z == 0;
+}
+
+// Bullet's box keeps a margin inside its extents; a box thinner than twice the
+// default margin gets a smaller one so that its extents stay exact.
+btCollisionShape* MakeCollisionShape(const Geometry& geometry)
+{
+    switch (geometry.type)
+    {
+        case kGeometryBox:
+        {
+            const Vec3& h = geometry.halfExtents;
+            if (!(h.x > 0 && h.y > 0 && h.z > 0))
+                return nullptr;
+            btBoxShape* box = KitNew<btBoxShape>(ToBullet(h));
+            const float thinnest = std::min({h.x, h.y, h.z});
+            if (thinnest < 2.0f * CONVEX_DISTANCE_MARGIN)
+                box->setMargin(thinnest * 0.5f);
+            return box;
+        }
+        case kGeometrySphere:
+            if (!(geometry.radius > 0))
+                return nullptr;
+            return KitNew<btSphereShape>(geometry.radius);
+        case kGeometryCapsule:
+            if (!(geometry.radius > 0) || !(geometry.halfHeight >= 0))
+                return nullptr;
+            return KitNew<btCapsuleShapeX>(geometry.radius, 2.0f * geometry.halfHeight);
+        default:
+            return nullptr;
+    }
+}
+
+ShapeData& Data(Shape& shape)
+{
+    return static_cast<ShapeData&>(shape);
+}
+
+const ShapeData& Data(const Shape& shape)
+{
+    return static_cast<const ShapeData&>(shape);
+}
+
+btRigidBody* MakeBody(float mass, const btVector3& inertia, const Transform& pose)
+{
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, nullptr, inertia);
+    info.m_startWorldTransform = ToBullet(pose);
+    return KitNew<btRigidBody>(info);
+}
+}  // namespace
+
+Geometry Geometry::Box(const Vec3& halfExtents)
+{
+    Geometry geometry;
+    geometry.type = kGeometryBox;
+    geometry.halfExtents = halfExtents;
+    return geometry;
+}
+
+Geometry Geometry::Sphere(float radius)
+{
+    Geometry geometry;
+    geometry.type = kGeometrySphere;
+    geometry.radius = radius;
+    return geometry;
+}
+
+Geometry Geometry::Capsule(float radius, float halfHeight)
+{
+    Geometry geometry;
+    geometry.type = kGeometryCapsule;
+    geometry.radius = radius;
+    geometry.halfHeight = halfHeight;
+    return geometry;
+}
+
+ActorCore& CoreOf(const Actor& actor)
+{
+    return *actor.m_Core;
+}
+
+Shape* Physics::createShape(const Geometry& geometry, Material& material, uint8_t flags)
+{
+    btCollisionShape* collision = MakeCollisionShape(geometry);
+    if (collision == nullptr)
+    {
+        PHYSICS3D_REPORT(kInvalidParameter, "Shape geometry is not valid");
+        return nullptr;
+    }
+    ShapeData* shape = KitNew<ShapeData>();
+    shape->geometry = geometry;
+    shape->collision = collision;
+    shape->flags = flags;
+    shape->material = static_cast<MaterialData*>(&material);
+    return shape;
+}
+
+RigidStatic* Physics::createRigidStatic(const Transform& pose)
+{
+    StaticData* actor = KitNew<StaticData>();
+    actor->core.owner = actor;
+    actor->core.concreteType = kConcreteRigidStatic;
+    actor->core.body = MakeBody(0.0f, btVector3(0, 0, 0), pose);
+    actor->core.body->setUserPointer(&actor->core);
+    actor->core.RebuildCollision();
+    return actor;
+}
+
+RigidDynamic* Physics::createRigidDynamic(const Transform& pose)
+{
+    DynamicData* actor = KitNew<DynamicData>();
+    ActorCore& core = actor->core;
+    core.owner = actor;
+    core.concreteType = kConcreteRigidDynamic;
+    core.body = MakeBody(core.mass, core.inertia, pose);
+    core.body->setUserPointer(&core);
+    core.body->setDamping(0.0f, 0.05f);
+    actor->setSleepThreshold(core.sleepThreshold);
+    core.RebuildCollision();
+    return actor;
+}
+
+void ActorCore::RebuildCollision()
+{
+    btCollisionShape* shape = nullptr;
+    btCompoundShape* previous = compound;
+    compound = nullptr;
+    if (shapes.size() == 1 && IsIdentity(cmassLocal) && IsIdentity(shapes[0]->localPose))
+        shape = shapes[0]->collision;
+    else
+    {
+        compound = KitNew<btCompoundShape>(true, int(shapes.size()));
+        const btTransform toMass = cmassLocal.inverse();
+        for (ShapeData* child : shapes)
+            compound->addChildShape(toMass * ToBullet(child->localPose), child->collision);
+        shape = compound;
+    }
+    const bool inWorld = scene != nullptr && body->getBroadphaseHandle() != nullptr;
+    if (inWorld)
+        scene->world->removeRigidBody(body);
+    body->setCollisionShape(shape);
+    if (inWorld)
+        scene->world->addRigidBody(body);
+    KitDelete(previous);
+}
+
+void ActorCore::ApplyMassProperties()
+{
+    if (!IsDynamic())
+        return;
+    const bool kinematic = (rigidFlags & kRigidBodyKinematic) != 0;
+    body->setMassProps(kinematic ? 0.0f : mass, kinematic ? btVector3(0, 0, 0) : inertia);
+    body->updateInertiaTensor();
+}
+
+ShapeData* ActorCore::ShapeOfContact(int childIndex) const
+{
+    if (shapes.empty())
+        return nullptr;
+    if (compound != nullptr && childIndex >= 0 && uint32_t(childIndex) < shapes.size())
+        return shapes[uint32_t(childIndex)];
+    return shapes[0];
+}
+
+void Actor::release()
+{
+    ActorCore& core = CoreOf(*this);
+    if (core.scene != nullptr)
+        core.scene->removeActor(*this);
+    for (ShapeData* shape : core.shapes)
+    {
+        shape->actor = nullptr;
+        shape->release();
+    }
+    core.shapes.clear();
+    KitDelete(core.compound);
+    KitDelete(core.body);
+    if (core.concreteType == kConcreteRigidDynamic)
+        KitDelete(static_cast<DynamicData*>(this));
+    else
+        KitDelete(static_cast<StaticData*>(this));
+}
+
+uint16_t Actor::getConcreteType() const
+{
+    return CoreOf(*this).concreteType;
+}
+
+Scene* Actor::getScene() const
+{
+    return CoreOf(*this).scene;
+}
+
+void RigidActor::attachShape(Shape& shape)
+{
+    ShapeData& data = Data(shape);
+    if (data.actor != nullptr)
+    {
+        PHYSICS3D_REPORT(kInvalidOperation, "Shape is already attached to an actor");
+        return;
+    }
+    ActorCore& core = CoreOf(*this);
+    data.actor = &core;
+    core.shapes.push_back(&data);
+    core.RebuildCollision();
+}
+
+void RigidActor::detachShape(Shape& shape)
+{
+    ActorCore& core = CoreOf(*this);
+    if (!core.shapes.remove(&Data(shape)))
+        return;
+    Data(shape).actor = nullptr;
+    core.RebuildCollision();
+}
+
+uint32_t RigidActor::getNbShapes() const
+{
+    return CoreOf(*this).shapes.size();
+}
+
+uint32_t RigidActor::getShapes(Shape** buffer, uint32_t size, uint32_t startIndex) const
+{
+    const ActorCore& core = CoreOf(*this);
+    uint32_t written = 0;
+    for (uint32_t i = startIndex; i < core.shapes.size() && written < size; ++i)
+        buffer[written++] = core.shapes[i];
+    return written;
+}
+
+Transform RigidActor::getGlobalPose() const
+{
+    const ActorCore& core = CoreOf(*this);
+    return FromBullet(core.body->getWorldTransform() * core.cmassLocal.inverse());
+}
+
+void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
+{
+    ActorCore& core = CoreOf(*this);
+    const btTransform massPose = ToBullet(pose) * core.cmassLocal;
+    core.body->setWorldTransform(massPose);
+    core.body->setInterpolationWorldTransform(massPose);
+    if (core.IsDynamic() && autowake)
+        core.body->activate(true);
+    if (core.scene != nullptr && core.body->getBroadphaseHandle() != nullptr)
+        core.scene->world->updateSingleAabb(core.body);
+}
+
+void Shape::release()
+{
+    ShapeData& data = Data(*this);
+    if (data.actor != nullptr)
+        data.actor->owner->detachShape(*this);
+    KitDelete(data.collision);
+    KitDelete(&data);
+}
+
+const Geometry& Shape::getGeometry() const
+{
+    return Data(*this).geometry;
+}
+
+void Shape::setGeometry(const Geometry& geometry)
+{
+    btCollisionShape* collision = MakeCollisionShape(geometry);
+    if (collision == nullptr)
+    {
+        PHYSICS3D_REPORT(kInvalidParameter, "Shape geometry is not valid");
+        return;
+    }
+    ShapeData& data = Data(*this);
+    btCollisionShape* previous = data.collision;
+    data.geometry = geometry;
+    data.collision = collision;
+    if (data.actor != nullptr)
+        data.actor->RebuildCollision();
+    KitDelete(previous);
+}
+
+void Shape::setLocalPose(const Transform& pose)
+{
+    ShapeData& data = Data(*this);
+    data.localPose = pose;
+    if (data.actor != nullptr)
+        data.actor->RebuildCollision();
+}
+
+Transform Shape::getLocalPose() const
+{
+    return Data(*this).localPose;
+}
+
+void Shape::setSimulationFilterData(const FilterData& filter)
+{
+    Data(*this).simulationFilter = filter;
+}
+
+FilterData Shape::getSimulationFilterData() const
+{
+    return Data(*this).simulationFilter;
+}
+
+void Shape::setQueryFilterData(const FilterData& filter)
+{
+    Data(*this).queryFilter = filter;
+}
+
+FilterData Shape::getQueryFilterData() const
+{
+    return Data(*this).queryFilter;
+}
+
+void Shape::setFlags(uint8_t flags)
+{
+    Data(*this).flags = flags;
+}
+
+uint8_t Shape::getFlags() const
+{
+    return Data(*this).flags;
+}
+
+void Shape::setMaterials(Material* const* materials, uint16_t count)
+{
+    if (count > 0 && materials[0] != nullptr)
+        Data(*this).material = static_cast<MaterialData*>(materials[0]);
+}
+
+Material* Shape::getMaterial() const
+{
+    return Data(*this).material;
+}
+
+void Shape::setContactOffset(float offset)
+{
+    Data(*this).contactOffset = offset;
+}
+
+float Shape::getContactOffset() const
+{
+    return Data(*this).contactOffset;
+}
+
+RigidActor* Shape::getActor() const
+{
+    const ShapeData& data = Data(*this);
+    return data.actor != nullptr ? data.actor->owner : nullptr;
+}
+
+void RigidDynamic::setMass(float mass)
+{
+    ActorCore& core = CoreOf(*this);
+    core.mass = mass;
+    core.ApplyMassProperties();
+}
+
+float RigidDynamic::getMass() const
+{
+    return CoreOf(*this).mass;
+}
+
+void RigidDynamic::setMassSpaceInertiaTensor(const Vec3& inertia)
+{
+    ActorCore& core = CoreOf(*this);
+    core.inertia = ToBullet(inertia);
+    core.ApplyMassProperties();
+}
+
+Vec3 RigidDynamic::getMassSpaceInertiaTensor() const
+{
+    return FromBullet(CoreOf(*this).inertia);
+}
+
+void RigidDynamic::setCMassLocalPose(const Transform& pose)
+{
+    ActorCore& core = CoreOf(*this);
+    const btTransform actorPose = core.body->getWorldTransform() * core.cmassLocal.inverse();
+    core.cmassLocal = ToBullet(pose);
+    core.body->setWorldTransform(actorPose * core.cmassLocal);
+    core.body->setInterpolationWorldTransform(core.body->getWorldTransform());
+    core.RebuildCollision();
+}
+
+Transform RigidDynamic::getCMassLocalPose() const
+{
+    return FromBullet(CoreOf(*this).cmassLocal);
+}
+
+void RigidDynamic::setLinearVelocity(const Vec3& velocity, bool autowake)
+{
+    btRigidBody* body = CoreOf(*this).body;
+    body->setLinearVelocity(ToBullet(velocity));
+    if (autowake)
+        body->activate(true);
+}
+
+Vec3 RigidDynamic::getLinearVelocity() const
+{
+    return FromBullet(CoreOf(*this).body->getLinearVelocity());
+}
+
+void RigidDynamic::setAngularVelocity(const Vec3& velocity, bool autowake)
+{
+    btRigidBody* body = CoreOf(*this).body;
+    body->setAngularVelocity(ToBullet(velocity));
+    if (autowake)
+        body->activate(true);
+}
+
+Vec3 RigidDynamic::getAngularVelocity() const
+{
+    return FromBullet(CoreOf(*this).body->getAngularVelocity());
+}
+
+void RigidDynamic::setLinearDamping(float damping)
+{
+    btRigidBody* body = CoreOf(*this).body;
+    body->setDamping(damping, body->getAngularDamping());
+}
+
+float RigidDynamic::getLinearDamping() const
+{
+    return CoreOf(*this).body->getLinearDamping();
+}
+
+void RigidDynamic::setAngularDamping(float damping)
+{
+    btRigidBody* body = CoreOf(*this).body;
+    body->setDamping(body->getLinearDamping(), damping);
+}
+
+float RigidDynamic::getAngularDamping() const
+{
+    return CoreOf(*this).body->getAngularDamping();
+}
+
+void RigidDynamic::addForce(const Vec3& force, int mode, bool autowake)
+{
+    ActorCore& core = CoreOf(*this);
+    if ((core.rigidFlags & kRigidBodyKinematic) != 0)
+        return;
+    btRigidBody* body = core.body;
+    const btVector3 f = ToBullet(force);
+    switch (mode)
+    {
+        case kForce:
+            body->applyCentralForce(f);
+            break;
+        case kImpulse:
+            body->applyCentralImpulse(f);
+            break;
+        case kVelocityChange:
+            body->setLinearVelocity(body->getLinearVelocity() + f);
+            break;
+        case kAcceleration:
+            body->applyCentralForce(f * core.mass);
+            break;
+        default:
+            return;
+    }
+    if (autowake)
+        body->activate(true);
+}
+
+void RigidDynamic::addTorque(const Vec3& torque, int mode, bool autowake)
+{
+    ActorCore& core = CoreOf(*this);
+    if ((core.rigidFlags & kRigidBodyKinematic) != 0)
+        return;
+    btRigidBody* body = core.body;
+    const btVector3 t = ToBullet(torque);
+    switch (mode)
+    {
+        case kForce:
+            body->applyTorque(t);
+            break;
+        case kImpulse:
+            body->applyTorqueImpulse(t);
+            break;
+        case kVelocityChange:
+            body->setAngularVelocity(body->getAngularVelocity() + t);
+            break;
+        case kAcceleration:
+            body->applyTorque(body->getInvInertiaTensorWorld().inverse() * t);
+            break;
+        default:
+            return;
+    }
+    if (autowake)
+        body->activate(true);
+}
+
+void RigidDynamic::setRigidBodyFlags(uint8_t flags)
+{
+    ActorCore& core = CoreOf(*this);
+    const bool wasKinematic = (core.rigidFlags & kRigidBodyKinematic) != 0;
+    core.rigidFlags = flags;
+    const bool kinematic = (flags & kRigidBodyKinematic) != 0;
+    if (wasKinematic == kinematic)
+        return;
+    btRigidBody* body = core.body;
+    const bool inWorld = core.scene != nullptr && body->getBroadphaseHandle() != nullptr;
+    if (inWorld)
+        core.scene->world->removeRigidBody(body);
+    int collisionFlags = body->getCollisionFlags();
+    if (kinematic)
+        collisionFlags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    else
+        collisionFlags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    body->setCollisionFlags(collisionFlags);
+    core.ApplyMassProperties();
+    body->setActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    if (inWorld)
+        core.scene->world->addRigidBody(body);
+}
+
+uint8_t RigidDynamic::getRigidBodyFlags() const
+{
+    return CoreOf(*this).rigidFlags;
+}
+
+void RigidDynamic::setKinematicTarget(const Transform& pose)
+{
+    ActorCore& core = CoreOf(*this);
+    if ((core.rigidFlags & kRigidBodyKinematic) == 0)
+    {
+        PHYSICS3D_REPORT(kInvalidOperation, "setKinematicTarget needs a kinematic body");
+        return;
+    }
+    core.body->setWorldTransform(ToBullet(pose) * core.cmassLocal);
+}
+
+void RigidDynamic::setSleepThreshold(float threshold)
+{
+    ActorCore& core = CoreOf(*this);
+    core.sleepThreshold = threshold;
+    // Bullet compares speeds: the speed whose kinetic energy per mass is the threshold.
+    const float speed = std::sqrt(2.0f * std::max(threshold, 0.0f));
+    core.body->setSleepingThresholds(speed, speed);
+}
+
+float RigidDynamic::getSleepThreshold() const
+{
+    return CoreOf(*this).sleepThreshold;
+}
+
+void RigidDynamic::setSolverIterationCounts(uint32_t positionIterations,
+                                            uint32_t velocityIterations)
+{
+    ActorCore& core = CoreOf(*this);
+    core.positionIterations = std::clamp(positionIterations, 1u, 255u);
+    core.velocityIterations = std::clamp(velocityIterations, 1u, 255u);
+    if (core.scene != nullptr)
+        core.scene->solverCountsDirty = true;
+}
+
+uint32_t RigidDynamic::getSolverPositionIterationCount() const
+{
+    return CoreOf(*this).positionIterations;
+}
+
+bool RigidDynamic::isSleeping() const
+{
+    return !CoreOf(*this).body->isActive();
+}
+
+void RigidDynamic::wakeUp()
+{
+    CoreOf(*this).body->activate(true);
+}
+
+void RigidDynamic::putToSleep()
+{
+    btRigidBody* body = CoreOf(*this).body;
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->setActivationState(ISLAND_SLEEPING);
+}
+}  // namespace physics3d

@@ -1,0 +1,245 @@
+#pragma once
+// The kit's objects behind the public classes, and the Bullet objects they own.
+// Only the kit's sources include this.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <atomic>
+#include <new>
+#include <utility>
+
+#include "Platform/Physics3D/Physics3D.h"
+
+namespace physics3d
+{
+// The foundation's allocator and error callback (null before CreateFoundation).
+AllocatorCallback* KitAllocator();
+void KitReportError(int code, const char* message, const char* file, int line);
+#define PHYSICS3D_REPORT(code, message)                                                            \
+    ::physics3d::KitReportError((code), (message), __FILE__, __LINE__)
+
+void* KitAllocate(size_t size, const char* typeName);
+void KitFree(void* ptr);
+
+template <class T, class... Args>
+T* KitNew(Args&&... args)
+{
+    static_assert(alignof(T) <= 16, "kit blocks are 16-byte aligned");
+    return new (KitAllocate(sizeof(T), "physics3d")) T(std::forward<Args>(args)...);
+}
+
+template <class T>
+void KitDelete(T* object)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    KitFree(object);
+}
+
+// A growable array in kit memory (no exceptions, trivially relocatable items).
+template <class T>
+class KitArray
+{
+public:
+    KitArray() = default;
+    KitArray(const KitArray&) = delete;
+    KitArray& operator=(const KitArray&) = delete;
+    ~KitArray() { KitFree(m_Data); }
+
+    uint32_t size() const { return m_Size; }
+    bool empty() const { return m_Size == 0; }
+    T* begin() { return m_Data; }
+    T* end() { return m_Data + m_Size; }
+    const T* begin() const { return m_Data; }
+    const T* end() const { return m_Data + m_Size; }
+    T& operator[](uint32_t i) { return m_Data[i]; }
+    const T& operator[](uint32_t i) const { return m_Data[i]; }
+    void clear() { m_Size = 0; }
+    void push_back(const T& value)
+    {
+        if (m_Size == m_Capacity)
+            grow();
+        m_Data[m_Size++] = value;
+    }
+    // Removes the first item equal to value, keeping the order of the others.
+    bool remove(const T& value)
+    {
+        for (uint32_t i = 0; i < m_Size; ++i)
+            if (m_Data[i] == value)
+            {
+                for (uint32_t j = i + 1; j < m_Size; ++j)
+                    m_Data[j - 1] = m_Data[j];
+                --m_Size;
+                return true;
+            }
+        return false;
+    }
+
+private:
+    void grow()
+    {
+        uint32_t capacity = m_Capacity == 0 ? 8 : m_Capacity * 2;
+        T* data = static_cast<T*>(KitAllocate(sizeof(T) * capacity, "KitArray"));
+        for (uint32_t i = 0; i < m_Size; ++i)
+            data[i] = m_Data[i];
+        KitFree(m_Data);
+        m_Data = data;
+        m_Capacity = capacity;
+    }
+
+    T* m_Data = nullptr;
+    uint32_t m_Size = 0;
+    uint32_t m_Capacity = 0;
+};
+
+inline btVector3 ToBullet(const Vec3& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline btQuaternion ToBullet(const Quat& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline btTransform ToBullet(const Transform& t)
+{
+    return btTransform(ToBullet(t.q), ToBullet(t.p));
+}
+inline Vec3 FromBullet(const btVector3& v)
+{
+    return Vec3{v.x(), v.y(), v.z()};
+}
+inline Quat FromBullet(const btQuaternion& q)
+{
+    return Quat{q.x(), q.y(), q.z(), q.w()};
+}
+inline Transform FromBullet(const btTransform& t)
+{
+    return Transform{FromBullet(t.getRotation()), FromBullet(t.getOrigin())};
+}
+
+struct SceneData;
+struct ActorCore;
+
+struct FoundationData final : Foundation
+{
+    AllocatorCallback* allocator = nullptr;
+    ErrorCallback* errorCallback = nullptr;
+};
+
+struct CookingData final : Cooking
+{
+    CookingParams params;
+};
+
+struct PhysicsData;
+
+struct MaterialData final : Material
+{
+    PhysicsData* physics = nullptr;
+    float staticFriction = 0.0f;
+    float dynamicFriction = 0.0f;
+    float restitution = 0.0f;
+    int frictionCombine = kCombineAverage;
+    int restitutionCombine = kCombineAverage;
+    uint16_t flags = 0;
+};
+
+struct PhysicsData final : Physics
+{
+    FoundationData* foundation = nullptr;
+    TolerancesScale scale;
+    KitArray<MaterialData*> materials;
+};
+
+struct ShapeData final : Shape
+{
+    Geometry geometry;
+    btCollisionShape* collision = nullptr;
+    Transform localPose;
+    FilterData simulationFilter;
+    FilterData queryFilter;
+    uint8_t flags = 0;
+    MaterialData* material = nullptr;
+    float contactOffset = 0.02f;
+    ActorCore* actor = nullptr;
+};
+
+// What static and dynamic actors share: a Bullet body whose frame is the
+// actor's centre of mass. A single shape at the actor's frame is the body's
+// collision shape itself; otherwise the shapes are children of a compound,
+// offset by the centre of mass's pose.
+struct ActorCore
+{
+    RigidActor* owner = nullptr;
+    uint16_t concreteType = 0;
+    SceneData* scene = nullptr;
+    btRigidBody* body = nullptr;
+    btCompoundShape* compound = nullptr;  // null while the body uses one shape directly
+    KitArray<ShapeData*> shapes;
+    btTransform cmassLocal = btTransform::getIdentity();
+    float mass = 1.0f;
+    btVector3 inertia = btVector3(1, 1, 1);
+    uint8_t rigidFlags = 0;
+    float sleepThreshold = 0.005f;
+    uint32_t positionIterations = 4;
+    uint32_t velocityIterations = 1;
+
+    bool IsDynamic() const { return concreteType == kConcreteRigidDynamic; }
+    // The body's collision shape again after the shapes or the centre of mass changed.
+    void RebuildCollision();
+    void ApplyMassProperties();
+    // The shape that owns a contact's child index.
+    ShapeData* ShapeOfContact(int childIndex) const;
+};
+
+ActorCore& CoreOf(const Actor& actor);
+
+// The world the scene steps: materials and bounce threshold applied to every
+// contact point before the solver reads them.
+class KitWorld final : public btDiscreteDynamicsWorld
+{
+public:
+    KitWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+             btConstraintSolver* solver, btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration)
+    {
+    }
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
+};
+
+struct SceneData final : Scene
+{
+    // The scene's step: one task, so Bullet never runs twice on one world.
+    struct StepTask final : LightCpuTask
+    {
+        SceneData* scene = nullptr;
+        void run() override;
+        const char* getName() const override { return "physics3d.Step"; }
+        void release() override;
+    };
+
+    PhysicsData* physics = nullptr;
+    SceneDesc desc;
+    TaskManager taskManager;
+    SimulationEventCallback* eventCallback = nullptr;
+    btDefaultCollisionConfiguration* configuration = nullptr;
+    btCollisionDispatcher* dispatcher = nullptr;
+    btDbvtBroadphase* broadphase = nullptr;
+    btSequentialImpulseConstraintSolver* solver = nullptr;
+    KitWorld* world = nullptr;
+    KitArray<ActorCore*> actors;
+    StepTask stepTask;
+    float elapsed = 0.0f;
+    bool simulating = false;
+    bool solverCountsDirty = true;
+    std::atomic<bool> stepDone{true};
+
+    void SetDispatcher(CpuDispatcher* cpuDispatcher) { taskManager.m_Dispatcher = cpuDispatcher; }
+    void Step();
+    void UpdateSolverIterations();
+};
+
+// Contacts slower than this (m/s, tangential) take static friction.
+constexpr float kStaticFrictionSlipSpeed = 0.01f;
+}  // namespace physics3d

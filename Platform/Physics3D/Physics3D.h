@@ -1,0 +1,619 @@
+#pragma once
+// The 3D physics kit: one Foundation (the caller's allocator and error
+// callback), one Physics object that makes materials, shapes, actors and
+// scenes, and scenes that step their actors as tasks handed to the caller's
+// CPU dispatcher. Built on Bullet, which no caller sees: every object here is
+// made by the kit and given back with release().
+//
+// Threads: calls come from one thread, never while that scene simulates
+// (between simulate and fetchResults only the scene's tasks touch it). The
+// allocator, the error callback and the dispatcher may be called from the
+// threads that run the kit's tasks.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace physics3d
+{
+// The version every creation function takes.
+constexpr uint32_t kVersion = 0x03030100;
+// Shapes refer to materials by a 16-bit index.
+constexpr uint32_t kMaxMaterials = 65535;
+
+struct Vec3
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+
+struct Quat
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 1.0f;
+};
+
+// A rigid pose: rotation then translation.
+struct Transform
+{
+    Quat q;
+    Vec3 p;
+};
+
+// The error callback's codes.
+enum ErrorCode : int
+{
+    kErrorNone = 0,
+    kDebugInfo = 1,
+    kDebugWarning = 2,
+    kInvalidParameter = 4,
+    kInvalidOperation = 8,
+    kOutOfMemory = 16,
+    kInternalError = 32,
+    kAbort = 64,
+    kPerfWarning = 128,
+};
+
+// Every block the kit uses, Bullet's included. Blocks must be 16-byte aligned.
+class AllocatorCallback
+{
+public:
+    virtual ~AllocatorCallback() = default;
+    virtual void* allocate(size_t size, const char* typeName, const char* file, int line) = 0;
+    virtual void deallocate(void* ptr) = 0;
+};
+
+class ErrorCallback
+{
+public:
+    virtual ~ErrorCallback() = default;
+    virtual void reportError(int code, const char* message, const char* file, int line) = 0;
+};
+
+class TaskManager;
+
+// A unit of work the dispatcher runs: run, then release (which lets what
+// depends on it go ahead).
+class BaseTask
+{
+public:
+    virtual ~BaseTask() = default;
+    virtual void run() = 0;
+    virtual const char* getName() const = 0;
+    virtual void addReference() = 0;
+    virtual void removeReference() = 0;
+    virtual int32_t getReference() const = 0;
+    virtual void release() = 0;
+    TaskManager* getTaskManager() const { return m_TaskManager; }
+
+protected:
+    TaskManager* m_TaskManager = nullptr;
+};
+
+// A task that is submitted to the dispatcher when its last reference goes, and
+// on release drops a reference of its continuation.
+class LightCpuTask : public BaseTask
+{
+public:
+    // Reference count 1, the continuation (if any) referenced.
+    void setContinuation(TaskManager& manager, BaseTask* continuation);
+    BaseTask* getContinuation() const { return m_Continuation; }
+    void addReference() override;
+    void removeReference() override;
+    int32_t getReference() const override;
+    void release() override;
+
+protected:
+    BaseTask* m_Continuation = nullptr;
+    std::atomic<int32_t> m_RefCount{0};
+};
+
+// The caller's threads. submitTask may come from any thread running a task.
+class CpuDispatcher
+{
+public:
+    virtual ~CpuDispatcher() = default;
+    virtual void submitTask(BaseTask& task) = 0;
+    virtual uint32_t getWorkerCount() const = 0;
+};
+
+// A scene's link to its dispatcher.
+class TaskManager
+{
+public:
+    CpuDispatcher* getCpuDispatcher() const { return m_Dispatcher; }
+    // Runs the task on the calling thread without a dispatcher.
+    void submit(BaseTask& task);
+
+private:
+    friend struct SceneData;
+    CpuDispatcher* m_Dispatcher = nullptr;
+};
+
+struct TolerancesScale
+{
+    float length = 1.0f;
+    float mass = 1000.0f;
+    float speed = 10.0f;
+};
+
+struct CookingParams
+{
+    int targetPlatform = 0;
+    float skinWidth = 0.025f;
+    float areaTestEpsilon = 0.06f;
+    bool suppressTriangleMeshRemapTable = false;
+    bool buildTriangleAdjacencies = false;
+    TolerancesScale scale;
+    uint32_t meshPreprocessFlags = 0;
+    float meshWeldTolerance = 0.0f;
+    int meshCookingHint = 0;
+    float meshSizePerformanceTradeOff = 0.55f;
+};
+
+class Foundation;
+class Physics;
+class Cooking;
+class Scene;
+class Material;
+class Shape;
+class Actor;
+class RigidActor;
+class RigidStatic;
+class RigidDynamic;
+
+// Null when the kit cannot start (a second foundation, a wrong version).
+Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator,
+                             ErrorCallback& errorCallback);
+Physics* CreatePhysics(uint32_t version, Foundation& foundation, const TolerancesScale& scale,
+                       bool trackOutstandingAllocations = false);
+Cooking* CreateCooking(uint32_t version, Foundation& foundation, const CookingParams& params);
+// The extensions (joints, mass helpers) over a physics object; false without one.
+bool InitExtensions(Physics* physics);
+void CloseExtensions();
+
+class Foundation
+{
+public:
+    // After every other kit object was released.
+    void release();
+    AllocatorCallback& getAllocatorCallback() const;
+    ErrorCallback& getErrorCallback() const;
+
+protected:
+    Foundation() = default;
+    ~Foundation() = default;
+};
+
+class Cooking
+{
+public:
+    void release();
+    const CookingParams& getParams() const;
+
+protected:
+    Cooking() = default;
+    ~Cooking() = default;
+};
+
+// How two materials' values combine; the larger mode of the two applies.
+enum CombineMode : int
+{
+    kCombineAverage = 0,
+    kCombineMin = 1,
+    kCombineMultiply = 2,
+    kCombineMax = 3,
+};
+
+// The combined value of a and b under the larger of the two modes; 0 for a
+// mode above 3.
+float CombineMaterialValues(int mode0, float a, int mode1, float b);
+
+enum MaterialFlags : uint16_t
+{
+    kMaterialDisableFriction = 1,
+    kMaterialDisableStrongFriction = 2,
+};
+
+class Material
+{
+public:
+    void release();
+    void setStaticFriction(float value);
+    float getStaticFriction() const;
+    void setDynamicFriction(float value);
+    float getDynamicFriction() const;
+    // Clamped to [0, 1] with a warning.
+    void setRestitution(float value);
+    float getRestitution() const;
+    void setFrictionCombineMode(int mode);
+    int getFrictionCombineMode() const;
+    void setRestitutionCombineMode(int mode);
+    int getRestitutionCombineMode() const;
+    void setFlags(uint16_t flags);
+    uint16_t getFlags() const;
+
+    void* userData = nullptr;
+
+protected:
+    Material() = default;
+    ~Material() = default;
+};
+
+// Filter words a shape carries for simulation and for queries.
+struct FilterData
+{
+    uint32_t word0 = 0, word1 = 0, word2 = 0, word3 = 0;
+};
+
+enum FilterResult : uint16_t
+{
+    kFilterKill = 1,
+    kFilterSuppress = 2,
+};
+
+enum PairFlags : uint16_t
+{
+    kPairSolveContact = 1,
+    kPairModifyContacts = 2,
+    kPairNotifyTouchFound = 4,
+    kPairNotifyTouchPersists = 8,
+    kPairNotifyTouchLost = 16,
+    kPairNotifyContactPoints = 0x200,
+    kPairDetectDiscreteContact = 0x400,
+    kPairDetectCCDContact = 0x800,
+};
+
+enum FilterAttributes : uint32_t
+{
+    kFilterAttributeKinematic = 0x1,
+    kFilterAttributeStatic = 0x2,
+    kFilterAttributeTrigger = 0x20,
+};
+
+// Asked once per new shape pair: answers a FilterResult (0 keeps the pair) and
+// sets the pair's PairFlags.
+using FilterShader = uint16_t (*)(uint32_t attributes0, FilterData data0, uint32_t attributes1,
+                                  FilterData data1, uint16_t& pairFlags, const void* constantBlock,
+                                  uint32_t constantBlockSize);
+
+// What the reports carry (filled from Bullet's manifolds by the kit).
+enum PairEvents : uint16_t
+{
+    kEventTouchFound = 4,
+    kEventTouchPersists = 8,
+    kEventTouchLost = 16,
+};
+
+enum TriggerPairFlags : uint8_t
+{
+    kRemovedTriggerShape = 1,
+    kRemovedOtherShape = 2,
+};
+
+struct TriggerPair
+{
+    Shape* triggerShape = nullptr;
+    RigidActor* triggerActor = nullptr;
+    Shape* otherShape = nullptr;
+    RigidActor* otherActor = nullptr;
+    uint32_t status = 0;  // kEventTouchFound or kEventTouchLost
+    uint8_t flags = 0;    // TriggerPairFlags
+};
+
+struct ContactPointData
+{
+    Vec3 position;
+    float separation = 0.0f;
+    Vec3 normal;
+    float impulse = 0.0f;
+};
+
+enum ContactPairFlags : uint16_t
+{
+    kRemovedShape0 = 1,
+    kRemovedShape1 = 2,
+    kContactPairHasImpulses = 8,
+};
+
+struct ContactPair
+{
+    Shape* shapes[2] = {nullptr, nullptr};
+    const ContactPointData* points = nullptr;
+    uint32_t pointCount = 0;
+    uint16_t flags = 0;   // ContactPairFlags
+    uint16_t events = 0;  // PairEvents
+    // Copies at most `size` points into the buffer; answers how many.
+    uint32_t extractContacts(ContactPointData* buffer, uint32_t size) const;
+};
+
+enum ContactPairHeaderFlags : uint16_t
+{
+    kRemovedActor0 = 1,
+    kRemovedActor1 = 2,
+};
+
+struct ContactPairHeader
+{
+    RigidActor* actors[2] = {nullptr, nullptr};
+    uint16_t flags = 0;
+};
+
+struct ConstraintInfo
+{
+    void* constraint = nullptr;
+    void* externalReference = nullptr;
+    uint32_t type = 0;
+};
+
+// The reports of a step, made inside fetchResults on its caller's thread.
+class SimulationEventCallback
+{
+public:
+    virtual ~SimulationEventCallback() = default;
+    virtual void onConstraintBreak(ConstraintInfo* constraints, uint32_t count) = 0;
+    virtual void onWake(Actor** actors, uint32_t count) = 0;
+    virtual void onSleep(Actor** actors, uint32_t count) = 0;
+    virtual void onContact(const ContactPairHeader& header, const ContactPair* pairs,
+                           uint32_t count) = 0;
+    virtual void onTrigger(TriggerPair* pairs, uint32_t count) = 0;
+};
+
+enum SceneFlags : uint16_t
+{
+    kSceneEnableActiveTransforms = 2,
+    kSceneEnableCCD = 4,
+    kSceneAdaptiveForce = 0x10,
+};
+
+struct SceneDesc
+{
+    Vec3 gravity;
+    SimulationEventCallback* simulationEventCallback = nullptr;
+    FilterShader filterShader = nullptr;
+    const void* filterShaderData = nullptr;
+    uint32_t filterShaderDataSize = 0;
+    float meshContactMargin = 0.01f;
+    int frictionType = 0;
+    float contactCorrelationDistance = 0.025f;
+    float bounceThresholdVelocity = 0.2f;
+    float frictionOffsetThreshold = 0.04f;
+    uint16_t flags = 0;  // SceneFlags
+    CpuDispatcher* cpuDispatcher = nullptr;
+    int staticStructure = 1;
+    int dynamicStructure = 1;
+    uint32_t dynamicTreeRebuildRateHint = 100;
+    void* userData = nullptr;
+    uint32_t solverBatchSize = 128;
+    uint32_t nbContactDataBlocks = 0;
+    uint32_t maxNbContactDataBlocks = 65536;
+    uint32_t contactReportStreamBufferSize = 8192;
+    uint32_t ccdMaxPasses = 1;
+    int simulationOrder = 0;
+    float wakeCounterResetValue = 0.4f;
+};
+
+// Selections of getNbActors and getActors.
+enum ActorTypeFlags : uint32_t
+{
+    kActorRigidStatic = 1,
+    kActorRigidDynamic = 2,
+    kActorCloth = 32,
+};
+
+class Scene
+{
+public:
+    // Every actor still in it leaves it first (the actors stay).
+    void release();
+    Physics& getPhysics() const;
+    void setGravity(const Vec3& gravity);
+    Vec3 getGravity() const;
+    // Below this relative speed a contact does not bounce.
+    void setBounceThresholdVelocity(float velocity);
+    float getBounceThresholdVelocity() const;
+    void setSimulationEventCallback(SimulationEventCallback* callback, uint32_t client = 0);
+    SimulationEventCallback* getSimulationEventCallback(uint32_t client = 0) const;
+    uint16_t getFlags() const;
+    void* userData = nullptr;
+
+    void addActor(Actor& actor);
+    void removeActor(Actor& actor, bool wakeOnLostTouch = true);
+    uint32_t getNbActors(uint32_t typeFlags) const;
+    uint32_t getActors(uint32_t typeFlags, Actor** buffer, uint32_t size,
+                       uint32_t startIndex = 0) const;
+    // The actor's shape pairs are filtered again at the next step.
+    void resetFiltering(Actor& actor);
+
+    TaskManager* getTaskManager() const;
+    CpuDispatcher* getCpuDispatcher() const;
+    // Starts one step of elapsedTime as a task on the dispatcher; the
+    // completion task (when given) is referenced and runs once the step ran.
+    void simulate(float elapsedTime, BaseTask* completionTask = nullptr, void* scratch = nullptr,
+                  uint32_t scratchSize = 0, bool controlSimulation = true);
+    bool checkResults(bool block = false);
+    // Ends the step and makes its reports; blocking waits for the step's task
+    // (which the caller's threads must be running). True when there were results.
+    bool fetchResults(bool block = false, uint32_t* errorState = nullptr);
+
+protected:
+    Scene() = default;
+    ~Scene() = default;
+};
+
+enum GeometryType : int
+{
+    kGeometrySphere = 0,
+    kGeometryPlane = 1,
+    kGeometryCapsule = 2,  // along the local x axis
+    kGeometryBox = 3,
+};
+
+struct Geometry
+{
+    int type = kGeometrySphere;
+    Vec3 halfExtents;         // box
+    float radius = 0.0f;      // sphere, capsule
+    float halfHeight = 0.0f;  // capsule: half the cylinder's length
+
+    static Geometry Box(const Vec3& halfExtents);
+    static Geometry Sphere(float radius);
+    static Geometry Capsule(float radius, float halfHeight);
+};
+
+enum ShapeFlags : uint8_t
+{
+    kShapeSimulation = 1,
+    kShapeSceneQuery = 2,
+    kShapeTrigger = 4,
+    kShapeVisualization = 8,
+};
+
+class Shape
+{
+public:
+    void release();
+    const Geometry& getGeometry() const;
+    void setGeometry(const Geometry& geometry);
+    void setLocalPose(const Transform& pose);
+    Transform getLocalPose() const;
+    void setSimulationFilterData(const FilterData& data);
+    FilterData getSimulationFilterData() const;
+    void setQueryFilterData(const FilterData& data);
+    FilterData getQueryFilterData() const;
+    void setFlags(uint8_t flags);
+    uint8_t getFlags() const;
+    void setMaterials(Material* const* materials, uint16_t count);
+    Material* getMaterial() const;
+    void setContactOffset(float offset);
+    float getContactOffset() const;
+    RigidActor* getActor() const;
+
+    void* userData = nullptr;
+
+protected:
+    Shape() = default;
+    ~Shape() = default;
+};
+
+// Concrete types (the kit's numbering).
+enum ConcreteType : uint16_t
+{
+    kConcreteRigidDynamic = 5,
+    kConcreteRigidStatic = 6,
+};
+
+struct ActorCore;
+
+class Actor
+{
+public:
+    // Leaves its scene and releases its shapes.
+    void release();
+    uint16_t getConcreteType() const;
+    Scene* getScene() const;
+    void* userData = nullptr;
+
+protected:
+    friend ActorCore& CoreOf(const Actor& actor);
+    Actor() = default;
+    ~Actor() = default;
+    ActorCore* m_Core = nullptr;
+};
+
+class RigidActor : public Actor
+{
+public:
+    void attachShape(Shape& shape);
+    void detachShape(Shape& shape);
+    uint32_t getNbShapes() const;
+    uint32_t getShapes(Shape** buffer, uint32_t size, uint32_t startIndex = 0) const;
+    Transform getGlobalPose() const;
+    void setGlobalPose(const Transform& pose, bool autowake = true);
+
+protected:
+    RigidActor() = default;
+};
+
+class RigidStatic : public RigidActor
+{
+protected:
+    RigidStatic() = default;
+};
+
+enum ForceMode : int
+{
+    kForce = 0,
+    kImpulse = 1,
+    kVelocityChange = 2,
+    kAcceleration = 3,
+};
+
+enum RigidBodyFlags : uint8_t
+{
+    kRigidBodyKinematic = 1,
+    kRigidBodyEnableCCD = 4,
+};
+
+class RigidDynamic : public RigidActor
+{
+public:
+    void setMass(float mass);
+    float getMass() const;
+    // The inertia about the centre of mass's axes.
+    void setMassSpaceInertiaTensor(const Vec3& inertia);
+    Vec3 getMassSpaceInertiaTensor() const;
+    // The centre of mass's frame relative to the actor.
+    void setCMassLocalPose(const Transform& pose);
+    Transform getCMassLocalPose() const;
+    void setLinearVelocity(const Vec3& velocity, bool autowake = true);
+    Vec3 getLinearVelocity() const;
+    void setAngularVelocity(const Vec3& velocity, bool autowake = true);
+    Vec3 getAngularVelocity() const;
+    void setLinearDamping(float damping);
+    float getLinearDamping() const;
+    void setAngularDamping(float damping);
+    float getAngularDamping() const;
+    void addForce(const Vec3& force, int mode = kForce, bool autowake = true);
+    void addTorque(const Vec3& torque, int mode = kForce, bool autowake = true);
+    void setRigidBodyFlags(uint8_t flags);
+    uint8_t getRigidBodyFlags() const;
+    void setKinematicTarget(const Transform& pose);
+    // Mass-normalised kinetic energy below which the body may sleep.
+    void setSleepThreshold(float threshold);
+    float getSleepThreshold() const;
+    void setSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1);
+    uint32_t getSolverPositionIterationCount() const;
+    bool isSleeping() const;
+    void wakeUp();
+    void putToSleep();
+
+protected:
+    RigidDynamic() = default;
+};
+
+class Physics
+{
+public:
+    // After every scene, actor, shape and material was released.
+    void release();
+    Foundation& getFoundation() const;
+    const TolerancesScale& getTolerancesScale() const;
+
+    // Null (with an error) when the description lacks a dispatcher or a filter.
+    Scene* createScene(const SceneDesc& desc);
+    // Null once kMaxMaterials exist.
+    Material* createMaterial(float staticFriction, float dynamicFriction, float restitution);
+    uint32_t getNbMaterials() const;
+    // Materials in creation order from startIndex (index 0: the first made
+    // that still exists).
+    uint32_t getMaterials(Material** buffer, uint32_t size, uint32_t startIndex = 0) const;
+    // Null for a degenerate geometry.
+    Shape* createShape(const Geometry& geometry, Material& material,
+                       uint8_t flags = kShapeSimulation | kShapeSceneQuery | kShapeVisualization);
+    RigidStatic* createRigidStatic(const Transform& pose);
+    RigidDynamic* createRigidDynamic(const Transform& pose);
+
+protected:
+    Physics() = default;
+    ~Physics() = default;
+};
+}  // namespace physics3d
