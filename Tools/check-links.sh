@@ -23,7 +23,7 @@ layers=(
     TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
     TavixAnimationLegacy TavixAnimator TavixAudio TavixParticleSystem TavixTextRendering
-    TavixIMGUI TavixWebRequest TavixScriptingAPI TavixUI TavixOcclusion TavixPlayer
+    TavixIMGUI TavixWebRequest TavixScriptingAPI TavixUI TavixOcclusion TavixDynamics TavixPlayer
     TavixConversionTracking TavixTweening TavixGameBoard TavixGameSamples TavixGameScreens
     TavixDataBuilder TavixEntryPoints TavixFrontEnd
 )

@@ -62,10 +62,10 @@ public:
             grow();
         m_Data[m_Size++] = value;
     }
-    // Removes the first item equal to value, keeping the order of the others.
+    // Removes the last item equal to value, keeping the order of the others.
     bool remove(const T& value)
     {
-        for (uint32_t i = 0; i < m_Size; ++i)
+        for (uint32_t i = m_Size; i-- > 0;)
             if (m_Data[i] == value)
             {
                 for (uint32_t j = i + 1; j < m_Size; ++j)

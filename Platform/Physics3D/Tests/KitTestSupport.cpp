@@ -115,9 +115,9 @@ KitWorld::~KitWorld()
     scene->release();
     while (physics->getNbMaterials() > 0)
     {
-        Material* first = nullptr;
-        physics->getMaterials(&first, 1);
-        first->release();
+        Material* last = nullptr;
+        physics->getMaterials(&last, 1, physics->getNbMaterials() - 1);
+        last->release();
     }
     physics->release();
     foundation->release();

@@ -1,0 +1,114 @@
+#pragma once
+// PhysicsManager: the project's 3D physics settings and the one kit world they
+// apply to. Its class initialiser starts the kit (foundation, physics object,
+// cooking object, extensions) and creates the scene every collider, body and
+// joint lives in; the single scene load rebuilds that scene when it is left
+// empty. It answers the collision filter's layer and pair questions and
+// receives the kit's simulation reports. Main thread only.
+
+#include <cstdint>
+
+#include "Platform/Physics3D/Physics3D.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class PhysicMaterial;
+
+class PhysicsManager : public GlobalGameManager, public physics3d::SimulationEventCallback
+{
+    TAVIX_DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager)
+    TAVIX_DECLARE_TRANSFER()
+public:
+    PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // The class initialiser and cleanup: the kit's start and end.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void CleanupBeforeDestroy() override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
+    void Reset() override;
+
+    Vector3f GetGravity() const { return m_Gravity; }
+    float GetSleepThreshold() const { return m_SleepThreshold; }
+    float GetDefaultContactOffset() const { return m_DefaultContactOffset; }
+    float GetBounceThreshold() const { return m_BounceThreshold; }
+    int GetSolverIterationCount() const { return m_SolverIterationCount; }
+    bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
+    const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const
+    {
+        return m_LayerCollisionMatrix;
+    }
+    const dynamic_array<int>& GetColliderClasses() const { return m_ColliderClasses; }
+    bool IsRigidbodyClassPresent() const { return m_RigidbodyClassPresent; }
+    double GetSimulatedTime() const { return m_SimulatedTime; }
+    PhysicMaterial* GetCachedDefaultMaterial() const { return m_DefaultMaterialCache; }
+
+    // Refused (with an error) when 0 or less; nothing without the kit.
+    void SetDefaultContactOffset(float value);
+    void SetDefaultMaterial(PPtr<PhysicMaterial> material) { m_DefaultMaterial = material; }
+    // The kit's first material takes the default material asset's values, or
+    // friction 0.6 and restitution 0 without one.
+    void ApplyDefaultMaterial();
+
+    // True when the two layers must not collide (bit `second` clear in entry
+    // `first`); false, with an error, for a layer outside 0..31.
+    bool GetIgnoreLayerCollision(int first, int second) const;
+    void SetIgnoreLayerCollision(int first, int second, bool ignore);
+    // True when the colliders named by the two shapes' filter words ignore each other.
+    bool IsColliderPairIgnored(const physics3d::FilterData& first,
+                               const physics3d::FilterData& second) const;
+
+    // One fixed step of the kit scene.
+    void Simulate();
+
+    // The scene's life cycle. RecreateEmptyScene runs after a single scene
+    // load destroyed the previous scene's objects.
+    static void CreatePhysicsScene(bool adaptiveForce);
+    static void ReleasePhysicsScene();
+    static void RecreateEmptyScene();
+
+    // The kit's reports.
+    void onConstraintBreak(physics3d::ConstraintInfo* constraints, uint32_t count) override;
+    void onWake(physics3d::Actor**, uint32_t) override {}
+    void onSleep(physics3d::Actor**, uint32_t) override {}
+    void onContact(const physics3d::ContactPairHeader& header, const physics3d::ContactPair* pairs,
+                   uint32_t count) override;
+    void onTrigger(physics3d::TriggerPair* pairs, uint32_t count) override;
+
+protected:
+    ~PhysicsManager() override;
+
+private:
+    Vector3f m_Gravity{0.0f, -9.81f, 0.0f};
+    float m_SleepThreshold = 0.005f;
+    float m_DefaultContactOffset = 0.01f;
+    float m_BounceThreshold = 2.0f;
+    bool m_RaycastsHitTriggers = true;
+    bool m_EnableAdaptiveForce = false;
+    bool m_ColliderTransformMessages = true;
+    PPtr<PhysicMaterial> m_DefaultMaterial;
+    PhysicMaterial* m_DefaultMaterialCache = nullptr;
+    int m_SolverIterationCount = 6;
+    dynamic_array<int> m_ColliderClasses{kMemPhysics};
+    dynamic_array<uint32_t> m_LayerCollisionMatrix{kMemPhysics};
+    double m_SimulatedTime = 0.0;
+    bool m_RigidbodyClassPresent = false;
+};
+
+PhysicsManager& GetPhysicsManager();
+PhysicsManager* GetPhysicsManagerPtr();
+
+// The kit objects; null when the kit could not start.
+physics3d::Physics* GetPhysicsSDK();
+physics3d::Scene* GetPhysicsScene();
+physics3d::Cooking* GetPhysicsCooking();
+
+// The scene's filter, asked once per new shape pair.
+uint16_t CollisionFilterShader(uint32_t attributes0, physics3d::FilterData data0,
+                               uint32_t attributes1, physics3d::FilterData data1,
+                               uint16_t& pairFlags, const void* constantBlock,
+                               uint32_t constantBlockSize);

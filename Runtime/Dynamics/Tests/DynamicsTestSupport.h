@@ -1,0 +1,57 @@
+#pragma once
+// 3D physics in tests: every class initialised (so the kit runs), a physics
+// manager in its slot, the kit's materials and a fresh start of the kit.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Physics3D/Physics3D.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+
+namespace dynamicstest
+{
+// A physics manager in slot 9 while it lives (the slot emptied after).
+class ScopedPhysicsManager
+{
+public:
+    ScopedPhysicsManager();
+    ~ScopedPhysicsManager();
+    ScopedPhysicsManager(const ScopedPhysicsManager&) = delete;
+    ScopedPhysicsManager& operator=(const ScopedPhysicsManager&) = delete;
+    PhysicsManager* operator->() const { return m_Manager; }
+    PhysicsManager& operator*() const { return *m_Manager; }
+
+private:
+    PhysicsManager* m_Manager;
+};
+
+// The kit's material at an index of the physics object's list (null past the end).
+physics3d::Material* KitMaterialAt(uint32_t index);
+
+// The physics class cleanup and initialiser again, the chosen kit object
+// failing to start (none: a normal start).
+enum class KitFailure
+{
+    kNone,
+    kFoundation,
+    kPhysics,
+};
+void RestartPhysics(KitFailure failure);
+
+// The stored form of a physics manager (little-endian or big-endian).
+struct StoredPhysicsSettings
+{
+    float gravity[3] = {0.0f, -9.81f, 0.0f};
+    float bounceThreshold = 2.0f;
+    float sleepThreshold = 0.005f;
+    float contactOffset = 0.01f;
+    int32_t solverIterations = 6;
+    bool raycastsHitTriggers = true;
+    bool adaptiveForce = false;
+    std::vector<uint32_t> matrix = std::vector<uint32_t>(32, 0xFFFFFFFFu);
+    void Write(ByteBuilder& bytes) const;
+};
+}  // namespace dynamicstest
