@@ -42,10 +42,7 @@ const World& Setup()
 {
     static const World world = []
     {
-        FuzzStartClassesWithNullDevice();
-        // Game objects send messages to their components.
-        CreateMessageHandler();
-        ResolveMessageHandlers();
+        FuzzStartGameObjects();
         World made;
         const char* cameraComponents[] = {"Transform", "Camera"};
         GameObject& cameraObject =

@@ -5,6 +5,7 @@
 
 #include "Fuzz/FuzzBlocks.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 
@@ -20,6 +21,20 @@ inline void FuzzStartClassesWithNullDevice()
         tags->Reset();
         tags->OnAfterLoad(kDefaultAwakeFromLoad);
         SetManagerInContext(kTagManagerSlot, tags);
+        return true;
+    }();
+    (void)s_Started;
+}
+
+// Targets that put objects on game objects: the same, and the message
+// registry through which game objects tell their components, once per process.
+inline void FuzzStartGameObjects()
+{
+    static const bool s_Started = []
+    {
+        FuzzStartClassesWithNullDevice();
+        CreateMessageHandler();
+        ResolveMessageHandlers();
         return true;
     }();
     (void)s_Started;

@@ -17,7 +17,6 @@
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/OcclusionComponents.h"
 #include "Runtime/Graphics/LODGroup.h"
@@ -26,18 +25,6 @@
 
 namespace
 {
-void Setup()
-{
-    static const bool s_Ready = []
-    {
-        FuzzStartClassesWithNullDevice();
-        CreateMessageHandler();
-        ResolveMessageHandlers();
-        return true;
-    }();
-    (void)s_Ready;
-}
-
 template <class T>
 void Play(int reader, const uint8_t* data, size_t size)
 {
@@ -68,7 +55,7 @@ void Play(int reader, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Setup();
+    FuzzStartGameObjects();
     if (size == 0)
         return 0;
     const int reader = data[0] % 3;
@@ -91,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // in each reader's form.
 FuzzSeeds MakeFuzzSeeds()
 {
-    Setup();
+    FuzzStartGameObjects();
     LODGroup* group = FuzzNewObject<LODGroup>();
     group->ResetFromContext();
     group->m_FadeMode = 1;

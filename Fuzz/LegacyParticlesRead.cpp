@@ -1,0 +1,135 @@
+// Stored legacy particle components over untrusted bytes. The first byte picks
+// the reader (value % 3: 0 native, 1 byte-swapped, 2 matched against the
+// class's own type tree) and the class (value / 3 % 2: ellipsoid emitter,
+// animator); the rest is the stored form. Whatever the bytes, what the object
+// writes reads back into an object that writes the same bytes, an animator's
+// damping stays within [0, 1] unless it is not a number, and the object then
+// runs thirty frames on an active game object with the other component beside
+// it (emission, ageing and autodestruction) before the object is destroyed.
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+#include "Fuzz/FuzzBlocks.h"
+#include "Fuzz/FuzzDevice.h"
+#include "Fuzz/FuzzSeeds.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/ParticleSystem/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticleSystem/Legacy/ParticleAnimator.h"
+#include "Runtime/Serialize/ObjectStreams.h"
+
+namespace
+{
+template <class T>
+T* NewManager(int slot)
+{
+    T* manager = FuzzNewObject<T>();
+    manager->Reset();
+    manager->OnAfterLoad(kDefaultAwakeFromLoad);
+    SetManagerInContext(slot, manager);
+    return manager;
+}
+
+void Setup()
+{
+    static const bool s_Ready = []
+    {
+        FuzzStartGameObjects();
+        // Kept for the whole run, as the classes are.
+        NewManager<TimeManager>(kTimeManagerSlot)->ResetTime();
+        NewManager<DelayedCallManager>(kDelayedCallManagerSlot);
+        return true;
+    }();
+    (void)s_Ready;
+}
+
+template <class T>
+void Play(int reader, const uint8_t* data, size_t size)
+{
+    T* object = FuzzNewObject<T>();
+    FuzzReadObject(reader, data, size, *object, &FuzzNewObject<T>);
+    // Only objects that name no game object: a copy would name the same one.
+    if (object->GetGameObjectPtr() != nullptr)
+    {
+        DestroyObjectImmediate(object);
+        return;
+    }
+    FuzzCheckRoundTrip(*object);
+    if constexpr (std::is_same_v<T, ParticleAnimator>)
+    {
+        if (object->damping < 0.0f || object->damping > 1.0f)
+            __builtin_trap();
+    }
+    const char* components[] = {"Transform", std::is_same_v<T, ParticleAnimator>
+                                                 ? "EllipsoidParticleEmitter"
+                                                 : "ParticleAnimator"};
+    GameObject& gameObject = CreateGameObjectWithHideFlags("Host", true, 0, components, 2);
+    const int id = gameObject.GetInstanceID();
+    gameObject.AttachComponentAndNotify(*object);
+    object->OnAfterLoad(kDidLoadFromDisk);
+    auto* emitter = static_cast<ParticleEmitter*>(
+        gameObject.QueryComponentDerivedFrom(ClassID(ParticleEmitter)));
+    for (int frame = 0; frame < 30 && Object::IDToPointer(id) != nullptr; ++frame)
+    {
+        emitter->UpdateFrame(1.0f / 60.0f);
+        if (emitter->GetParticles().size() > kMaxLegacyParticles)
+            __builtin_trap();
+        GetDelayedCallManager().Update(kDelayedCallUpdate);
+    }
+    if (Object::IDToPointer(id) != nullptr)
+        DestroyObjectImmediate(&gameObject);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Setup();
+    if (size == 0)
+        return 0;
+    const int reader = data[0] % 3;
+    if (data[0] / 3 % 2 == 0)
+        Play<EllipsoidParticleEmitter>(reader, data + 1, size - 1);
+    else
+        Play<ParticleAnimator>(reader, data + 1, size - 1);
+    return 0;
+}
+
+// A moving one-shot emitter with a wide rate and an autodestructing animator
+// with forces, in each reader's form.
+FuzzSeeds MakeFuzzSeeds()
+{
+    Setup();
+    auto* emitter = FuzzNewObject<EllipsoidParticleEmitter>();
+    emitter->m_OneShot = true;
+    emitter->minEmission = 5.0f;
+    emitter->maxEmission = 20000.0f;
+    emitter->minEnergy = 0.01f;
+    emitter->rndVelocity = Vector3f(1.0f, 2.0f, 3.0f);
+    emitter->tangentVelocity = Vector3f(1.0f, 0.0f, -1.0f);
+    emitter->rndRotation = true;
+    auto* animator = FuzzNewObject<ParticleAnimator>();
+    animator->SetAutodestruct(true);
+    animator->force = Vector3f(0.0f, -9.81f, 0.0f);
+    animator->rndForce = Vector3f(1.0f, 1.0f, 1.0f);
+    animator->worldRotationAxis = Vector3f(0.0f, 2.0f, 0.0f);
+    animator->sizeGrow = -0.5f;
+    animator->damping = 0.5f;
+    const std::vector<uint8_t> emitterBytes = WriteObjectToBytes(*emitter);
+    const std::vector<uint8_t> animatorBytes = WriteObjectToBytes(*animator);
+    DestroySingleObject(animator);
+    DestroySingleObject(emitter);
+    return {
+        {"emitter-native", FuzzJoin({0}, emitterBytes)},
+        {"emitter-swapped", FuzzJoin({1}, emitterBytes)},
+        {"emitter-type-tree", FuzzJoin({2}, emitterBytes)},
+        {"animator-native", FuzzJoin({3}, animatorBytes)},
+        {"animator-swapped", FuzzJoin({4}, animatorBytes)},
+        {"animator-type-tree", FuzzJoin({5}, animatorBytes)},
+    };
+}
