@@ -93,6 +93,7 @@ struct CatalogueWorld
     ~CatalogueWorld()
     {
         SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
+        progress->Record = nullptr;  // a destroyed manager stores its record: nothing to store
         for (GameObject* object : objects)
             DestroyObjectImmediate(object);
     }

@@ -2,18 +2,26 @@
 
 #include <string>
 
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Content/UserDirectory.h"
 #include "Game/Data/Json/JsonNode.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Levels/LevelTable.h"
+#include "Game/Services/ServiceRegistry.h"
+#include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/ScriptingAPI/Time.h"
 
 namespace Game::Puzzle
 {
 const char* const kSaveRecordKey = "SaveRecord";
 const char* const kRecordFlagKeyA = "RecordFlagA";
 const char* const kRecordFlagKeyB = "RecordFlagB";
+const char* const kPlayMinutesKey = "PlayMinutes";
+const char* const kSaveRecordBackupKey = "SaveRecordBackup";
+const char* const kDefaultLanguageCode = "en";
 
 using System::String;
 using TavixEngine::PlayerPrefs;
@@ -25,6 +33,9 @@ const char* const kParsedLogText = "ProgressManager: parsed record ";
 const char* const kSaveLogText = "ProgressManager: saving record ";
 const char* const kStoreTextLogText = "ProgressManager: storing save text ";
 const char* const kSetLivesLogText = "ProgressManager: lives ";
+const char* const kUnreadableLogText =
+    "ProgressManager: the stored record cannot be read; it is kept under the backup key and a "
+    "new record is used: ";
 
 void LogWith(const char* text, String* value)
 {
@@ -41,16 +52,47 @@ PlayerSaveRecord* ProgressManager::NewRecord()
     return record;
 }
 
+void ProgressManager::OnDestroy()
+{
+    Save(false);
+    SingletonBehaviour<ProgressManager>::OnDestroy();
+}
+
+void ProgressManager::Initialise()
+{
+    Load();
+    ApplyLanguage();
+}
+
+PlayerSaveRecord* ProgressManager::ReadStoredText(String* text)
+{
+    try
+    {
+        JsonNode* document = JsonNode::Parse(text);
+        LogWith(kParsedLogText, document != nullptr ? document->ToText() : nullptr);
+        return PlayerSaveRecord::FromJson(document);
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        GameLog::LogException(e.GetException());
+        return nullptr;
+    }
+}
+
 PlayerSaveRecord* ProgressManager::Load()
 {
     String* text = PlayerPrefs::GetString(String::New(kSaveRecordKey), nullptr);
     LogWith(kLoadLogText, text);
     if (text != nullptr && text->get_Length() > 0)
     {
-        JsonNode* document = JsonNode::Parse(text);
-        LogWith(kParsedLogText, document != nullptr ? document->ToText() : nullptr);
-        Record = PlayerSaveRecord::FromJson(document);
-        return Record;
+        if (PlayerSaveRecord* stored = ReadStoredText(text))
+        {
+            Record = stored;
+            return Record;
+        }
+        // Kept for the player's sake before the new record's save replaces it.
+        LogWith(kUnreadableLogText, text);
+        PlayerPrefs::SetString(String::New(kSaveRecordBackupKey), text);
     }
     Record = NewRecord();
     Record->AddStarterItems();
@@ -65,7 +107,8 @@ void ProgressManager::Save(bool notify)
     if (Record == nullptr)
         return;
     String* text = Record->ToJson(true);
-    LogWith(kSaveLogText, text);
+    if (SwapController::LogEnabled)  // the record's whole text, joined only for a log that writes
+        LogWith(kSaveLogText, text);
     PlayerPrefs::SetString(String::New(kSaveRecordKey), text);
     PlayerPrefs::Save();
     if (notify && UserDirectory::Current != nullptr)
@@ -91,7 +134,7 @@ void ProgressManager::SetLevelResult(int32_t level, int32_t stars, float score)
         result->LevelGroup = definition->groupId;
         result->BestScore = score;
         result->BestStars = stars;
-        result->Attempts = 1;  // the attempt counter of the analytics context is not here yet
+        ServiceRegistry::get_Instance()->StampAttempts(result);
     }
     SaveLevelResult(result);
 }
@@ -134,6 +177,12 @@ void ProgressManager::SetLives(int32_t lives)
 int32_t ProgressManager::GetCoins()
 {
     return GetSaveRecord()->get_Coins();
+}
+
+void ProgressManager::SetNotificationsEnabled(bool enabled)
+{
+    GetSaveRecord()->get_Settings()->ThirdSwitch = enabled;
+    Save(true);
 }
 
 void ProgressManager::SetCoins(int32_t coins, bool notify)
@@ -203,6 +252,165 @@ int32_t ProgressManager::GetBestStars(int32_t level)
     return result != nullptr ? result->BestStars : 0;
 }
 
+LevelResultList* ProgressManager::GetLevelResultsOfGroup(int32_t groupId)
+{
+    LevelResultList* results = GetLevelResults();
+    if (results == nullptr || results->get_Count() == 0)
+        return nullptr;
+    auto* group = New<LevelResultList>();
+    for (int32_t i = 0; i < results->get_Count(); ++i)
+        if (LevelResultRecord* result = results->get_Item(i); result->LevelGroup == groupId)
+            group->Add(result);
+    return group;
+}
+
+void ProgressManager::SetCurrentLevelNumber(int32_t level)
+{
+    if (Record != nullptr)
+        Record->HighestLevel = level;
+}
+
+float ProgressManager::GetTotalScore()
+{
+    LevelResultList* results = Deref(Record)->get_LevelResults();
+    float total = 0.0f;
+    for (int32_t i = 0; results != nullptr && i < results->get_Count(); ++i)
+        total += results->get_Item(i)->BestScore;
+    return total;
+}
+
+OwnedItemMap* ProgressManager::GetInventory()
+{
+    return Record != nullptr ? Record->get_Items() : nullptr;
+}
+
+OwnedItemRecord* ProgressManager::FindItem(String* id)
+{
+    return Record != nullptr ? Record->FindItem(id) : nullptr;
+}
+
+OwnedItemList* ProgressManager::GetItems(OwnedItemKind kind)
+{
+    return Record != nullptr ? Record->GetItems(kind) : nullptr;
+}
+
+void ProgressManager::AddItem(OwnedItemRecord* item)
+{
+    if (Record != nullptr)
+        Record->AddItem(item);
+}
+
+bool ProgressManager::UseItem(String* id)
+{
+    OwnedItemMap* inventory = GetInventory();
+    if (id == nullptr || inventory == nullptr)
+        return false;
+    for (auto entry : *inventory)
+        if (ConsumeItemById(entry.key, id))
+            return true;
+    return false;
+}
+
+bool ProgressManager::ConsumeItem(OwnedItemRecord* item)
+{
+    return item != nullptr && ConsumeItemById(item->Kind, item->Id);
+}
+
+bool ProgressManager::ConsumeItemById(OwnedItemKind kind, String* id)
+{
+    OwnedItemList* list = GetItems(kind);
+    if (id == nullptr || list == nullptr)
+        return false;
+    OwnedItemRecord* item = FindItem(id);
+    if (item == nullptr)
+        return false;
+    if (item->Count > 1)
+    {
+        --item->Count;
+        return true;
+    }
+    return list->Remove(item);
+}
+
+OwnedItemList* ProgressManager::GetCategory0Items()
+{
+    return GetItems(OwnedItemKind::Kind0);
+}
+
+OwnedItemList* ProgressManager::GetCategory1Items()
+{
+    return GetItems(OwnedItemKind::Kind1);
+}
+
+int32_t ProgressManager::GetItemCount(String* id)
+{
+    OwnedItemList* list = GetCategory1Items();
+    for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
+        if (OwnedItemRecord* item = list->get_Item(i); item->Id != nullptr && item->Id->Equals(id))
+            return item->Count;
+    return -1;
+}
+
+void ProgressManager::SetItemCount(String* id, int32_t count, bool addIfMissing)
+{
+    if (GetInventory() == nullptr)
+        return;
+    bool found = false;
+    OwnedItemList* list = GetCategory1Items();
+    for (int32_t i = 0; list != nullptr && i < list->get_Count() && !found; ++i)
+        if (OwnedItemRecord* item = list->get_Item(i); item->Id != nullptr && item->Id->Equals(id))
+        {
+            item->Count = count;
+            found = true;
+        }
+    if (!found && addIfMissing)
+        AddItem(New<OwnedItemRecord>(id, OwnedItemKind::Kind1, count));
+    Save(true);
+}
+
+void ProgressManager::ApplyLanguage()
+{
+    using Tavix::Localisation::LanguageManager;
+    LanguageManager* kit = LanguageManager::get_Instance();
+    String* device = kit->GetSupportedSystemLanguage();
+    if (device != nullptr && device->get_Length() == 0)
+        device = nullptr;  // an empty code names no language
+    if (Record != nullptr)
+    {
+        PlayerSettingsRecord* settings = Record->get_Settings();
+        String* stored = settings->Text;
+        if (stored == nullptr || stored->get_Length() == 0)
+        {
+            if (device != nullptr)
+            {
+                kit->ChangeLanguage(device);
+                settings->Text = device;
+            }
+            else
+                kit->ChangeLanguage(String::New(kDefaultLanguageCode));
+        }
+        else if (device != nullptr && !device->Equals(stored))
+        {
+            kit->ChangeLanguage(device);
+            settings->Text = device;
+        }
+        else
+            kit->ChangeLanguage(stored);
+    }
+    Save(true);
+}
+
+int32_t ProgressManager::GetTotalPlayMinutes()
+{
+    const double minutes = TavixEngine::Time::get_realtimeSinceStartup() / 60.0;
+    return static_cast<int32_t>(minutes) + PlayerPrefs::GetInt(String::New(kPlayMinutesKey), 0);
+}
+
+void ProgressManager::StorePlayMinutes()
+{
+    PlayerPrefs::SetInt(String::New(kPlayMinutesKey), GetTotalPlayMinutes());
+}
+
 PlayerSettingsRecord* ProgressManager::GetSettings()
 {
     return Record != nullptr ? Record->get_Settings() : nullptr;
@@ -220,6 +428,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProgressManager, "Game.Data", "Game.P
 {
     using P = Game::Puzzle::ProgressManager;
     b.Field("Record", &P::Record);
+    b.Method("OnDestroy", &P::OnDestroy);
     b.Method("Initialise", &P::Initialise);
     b.Method("Load", &P::Load);
     b.Method("Save", &P::Save);
@@ -240,7 +449,29 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProgressManager, "Game.Data", "Game.P
     b.Method("GetLastResultLevel", &P::GetLastResultLevel);
     b.Method("GetSettings", &P::GetSettings);
     b.Method("SetSettings", &P::SetSettings);
+    b.Method("AddLives", &P::AddLives);
+    b.Method("RemoveLives", &P::RemoveLives);
+    b.Method("SetNotificationsEnabled", &P::SetNotificationsEnabled);
+    b.Method("AddCoins", &P::AddCoins);
+    b.Method("RemoveCoins", &P::RemoveCoins);
+    b.Method("GetLevelResultsOfGroup", &P::GetLevelResultsOfGroup);
+    b.Method("SetCurrentLevelNumber", &P::SetCurrentLevelNumber);
+    b.Method("GetTotalScore", &P::GetTotalScore);
+    b.Method("GetInventory", &P::GetInventory);
+    b.Method("FindItem", &P::FindItem);
+    b.Method("GetItems", &P::GetItems);
+    b.Method("AddItem", &P::AddItem);
+    b.Method("UseItem", &P::UseItem);
+    b.Method("ConsumeItem", &P::ConsumeItem);
+    b.Method("ConsumeItemById", &P::ConsumeItemById);
+    b.Method("GetCategory0Items", &P::GetCategory0Items);
+    b.Method("GetCategory1Items", &P::GetCategory1Items);
+    b.Method("GetItemCount", &P::GetItemCount);
+    b.Method("SetItemCount", &P::SetItemCount);
     b.Method("GetSaveRecord", &P::GetSaveRecord);
+    b.Method("ApplyLanguage", &P::ApplyLanguage);
+    b.Method("GetTotalPlayMinutes", &P::GetTotalPlayMinutes);
+    b.Method("StorePlayMinutes", &P::StorePlayMinutes);
     b.StaticField("CoinsChanged", &P::CoinsChanged, kScriptingFieldPrivate);
     b.Method("add_CoinsChanged", &P::add_CoinsChanged);
     b.Method("remove_CoinsChanged", &P::remove_CoinsChanged);

@@ -2,10 +2,12 @@
 // ProgressManager: owns the player's save record for the running game. It
 // loads the record from the JSON text kept in the player preferences, or on
 // the first run makes a new one, seeds its items and stores it at once; it
-// answers the per-level results, the highest unlocked level and the settings.
-// A save with notification hands the record to every user source (through
-// the user registry's directory). So far the operations the level catalogue,
-// the map, the sound player and the user registry need.
+// keeps each level's best score and stars, the lives, coins, items and
+// settings, and stores the whole record after every change (a save with
+// notification hands it to every user source through the user registry's
+// directory). A stored text that cannot be read is kept under a backup key
+// before a fresh record replaces it; a destroyed manager stores the live
+// record as it is.
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
@@ -13,18 +15,29 @@
 
 namespace Game::Puzzle
 {
-// The player preference keys: the save record's text, and the two integers
-// that set FlagD and FlagE of a new record.
+// The player preference keys: the save record's text, the two integers that
+// set FlagD and FlagE (the record's flags A and B) of a new record, the
+// minutes played in earlier runs, and the copy of a stored text that could
+// not be read.
 extern const char* const kSaveRecordKey;
 extern const char* const kRecordFlagKeyA;
 extern const char* const kRecordFlagKeyB;
+extern const char* const kPlayMinutesKey;
+extern const char* const kSaveRecordBackupKey;
+// The language the kit takes when neither the device nor the record names one.
+extern const char* const kDefaultLanguageCode;
 
 class ProgressManager : public SingletonBehaviour<ProgressManager>
 {
     TAVIX_MANAGED_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
 
+    // Stores the live record as it is (without notification); then the
+    // singleton's step, so that the getter answers null from now on.
+    void OnDestroy();
+
     // Virtual operations, in their slot order.
-    virtual void Initialise() { Load(); }
+    // Load, then ApplyLanguage.
+    virtual void Initialise();
     // The stored record, or a new one (initialised, flagged, seeded and saved).
     virtual PlayerSaveRecord* Load();
     // Writes the record (with its level results) to the preferences and
@@ -36,18 +49,27 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
     // Stores a save text under kSaveRecordKey; the record stays as it is.
     virtual void StoreSaveText(System::String* text);
     virtual int32_t GetLives();
+    virtual void AddLives(int32_t lives) { SetLives(GetLives() + lives); }
+    virtual void RemoveLives(int32_t lives) { SetLives(GetLives() - lives); }
     // Clamped by the record to 0..its maximum, then saved with notification.
     virtual void SetLives(int32_t lives);
+    virtual void SetNotificationsEnabled(bool enabled);
     virtual int32_t GetCoins();
+    virtual void AddCoins(int32_t coins, bool notify) { SetCoins(GetCoins() + coins, notify); }
+    virtual void RemoveCoins(int32_t coins, bool notify) { SetCoins(GetCoins() - coins, notify); }
     // Clamped below at 0; CoinsChanged hears the count asked for.
     virtual void SetCoins(int32_t coins, bool notify);
     // The level number of the last result; -1 without results.
     virtual int32_t GetLastLevelNumber();
     virtual LevelResultList* GetLevelResults();
+    // A new list of the group's results; null without results.
+    virtual LevelResultList* GetLevelResultsOfGroup(int32_t groupId);
     // The highest level the player has unlocked: one past the last result's level.
     virtual int32_t GetNextLevelNumber();
     // The record's current (highest) level; without a record, the next level - 1; never 0.
     virtual int32_t GetCurrentLevelNumber();
+    // Not stored.
+    virtual void SetCurrentLevelNumber(int32_t level);
     virtual LevelResultRecord* GetLevelResult(int32_t level);
     virtual float GetBestScore(int32_t level);
     virtual int32_t GetBestStars(int32_t level);
@@ -55,12 +77,39 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
     virtual void SaveLevelResult(LevelResultRecord* result);
     // The last result's level (0 read as 1); -1 without a record or results.
     virtual int32_t GetLastResultLevel();
+    // The sum of the best scores; the record must exist.
+    virtual float GetTotalScore();
     virtual PlayerSettingsRecord* GetSettings();
     // Replaces the record's settings (a record made when there is none) and saves.
     virtual void SetSettings(PlayerSettingsRecord* settings);
+    virtual OwnedItemMap* GetInventory();
+    // The item of the id; the one of the last kind holding it.
+    virtual OwnedItemRecord* FindItem(System::String* id);
+    virtual OwnedItemList* GetItems(OwnedItemKind kind);
+    // Into its kind's list, merged with an item of its id (not stored).
+    virtual void AddItem(OwnedItemRecord* item);
+    // One of the id spent from the first kind that has one (not stored).
+    virtual bool UseItem(System::String* id);
+    virtual bool ConsumeItem(OwnedItemRecord* item);
+    // The item FindItem gives loses one, or when it is the last, leaves the
+    // kind's list (not stored).
+    virtual bool ConsumeItemById(OwnedItemKind kind, System::String* id);
+    virtual OwnedItemList* GetCategory0Items();
+    virtual OwnedItemList* GetCategory1Items();
+    // The count of the id's kind-1 item; -1 without one.
+    virtual int32_t GetItemCount(System::String* id);
+    // The id's kind-1 item takes the count (added when missing and asked);
+    // then saved.
+    virtual void SetItemCount(System::String* id, int32_t count, bool addIfMissing);
 
     // The record, made (initialised and flagged, not seeded or stored) when there is none.
     PlayerSaveRecord* GetSaveRecord();
+    // The device's language, the stored one or the default, made the kit's
+    // and the record's; then saved.
+    void ApplyLanguage();
+    // Minutes of this run (real time) and of earlier ones.
+    static int32_t GetTotalPlayMinutes();
+    static void StorePlayMinutes();
 
     static void add_CoinsChanged(System::ActionOf<int32_t>* handler);
     static void remove_CoinsChanged(System::ActionOf<int32_t>* handler);
@@ -70,5 +119,7 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
 
 private:
     PlayerSaveRecord* NewRecord();
+    // The record of a stored text; null when the text cannot be read.
+    PlayerSaveRecord* ReadStoredText(System::String* text);
 };
 }  // namespace Game::Puzzle

@@ -12,6 +12,8 @@ std::string MakePrefsKey(std::string_view key)
             c = '_';
     return mapped;
 }
+
+bool s_RefusingWrites = false;
 }  // namespace
 
 namespace PlayerPrefs
@@ -24,8 +26,15 @@ std::string GetString(std::string_view key, std::string_view defaultValue)
     return std::string(defaultValue);
 }
 
+void SetRefusingWrites(bool refusing)
+{
+    s_RefusingWrites = refusing;
+}
+
 bool SetString(std::string_view key, std::string_view value)
 {
+    if (s_RefusingWrites)
+        return false;
     HostDefaultsSetString(MakePrefsKey(key), value);
     return true;
 }
@@ -40,6 +49,8 @@ int32_t GetInt(std::string_view key, int32_t defaultValue)
 
 bool SetInt(std::string_view key, int32_t value)
 {
+    if (s_RefusingWrites)
+        return false;
     HostDefaultsSetInteger(MakePrefsKey(key), value);
     return true;
 }

@@ -10,6 +10,7 @@ namespace PlayerPrefs
 {
 // The stored text, or the default when the key is absent or holds no text.
 std::string GetString(std::string_view key, std::string_view defaultValue = {});
+// False, with nothing stored, while the store refuses writes.
 bool SetString(std::string_view key, std::string_view value);
 // The stored integer (its low 32 bits), or the default when the key is absent
 // or holds a text.
@@ -19,6 +20,9 @@ bool SetInt(std::string_view key, int32_t value);
 bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
+// A store that refuses every value written (as a full store does), for tests
+// of the callers' failure paths.
+void SetRefusingWrites(bool refusing);
 // Writes the preferences to storage; false when they could not be written (the
 // file then keeps its previous contents).
 bool Save();

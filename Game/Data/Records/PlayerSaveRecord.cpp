@@ -123,6 +123,11 @@ LevelResultRecord* LevelResultRecord::FromJson(JsonNode* node)
 
 String* LevelResultRecord::ToJson()
 {
+    return ToJsonObject()->ToText();
+}
+
+JsonObject* LevelResultRecord::ToJsonObject()
+{
     auto* object = New<JsonObject>();
     SetInt(object, kRecordKeyId, Level);
     SetInt(object, kKeyLevelGroup, LevelGroup);
@@ -130,7 +135,7 @@ String* LevelResultRecord::ToJson()
     SetFloat(object, kKeyBestScore, BestScore);
     SetInt(object, kKeyBestStars, BestStars);
     SetInt(object, kKeyAttempts, Attempts);
-    return object->ToText();
+    return object;
 }
 
 int32_t LevelResultRecord::CompareTo(System::Object* other)
@@ -446,7 +451,7 @@ String* PlayerSaveRecord::ToJson(bool includeLevelResults)
     if (includeLevelResults && LevelResults != nullptr)
         for (int32_t i = 0; i < LevelResults->get_Count(); ++i)
             if (LevelResultRecord* result = LevelResults->get_Item(i))
-                AddParsed(object, kRecordKeyLevelResults, result->ToJson());
+                (*object)[kRecordKeyLevelResults]->Add(result->ToJsonObject());
     if (Items != nullptr)
         for (auto entry : *Items)
             for (int32_t i = 0; entry.value != nullptr && i < entry.value->get_Count(); ++i)

@@ -14,6 +14,7 @@
 namespace Game::Puzzle
 {
 class JsonNode;
+class JsonObject;
 class StoreProductRecord;
 
 // The kinds of owned items: kind 1 for products of store kind 2, kind 0 for
@@ -52,6 +53,8 @@ class LevelResultRecord : public System::Object
 
     static LevelResultRecord* FromJson(JsonNode* node);
     System::String* ToJson();
+    // The tree ToJson writes (its values are numbers, never empty texts).
+    JsonObject* ToJsonObject();
     // By Level; 1 against null or another class.
     int32_t CompareTo(System::Object* other);
 

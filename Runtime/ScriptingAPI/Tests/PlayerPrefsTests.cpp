@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,9 +15,8 @@
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestChildProcess.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-
-extern char** environ;
 
 namespace
 {
@@ -113,21 +110,9 @@ TEST(PlayerPrefsRestart, DISABLED_WriterProcess)
 TEST_F(PlayerPrefsTest, ValuesSurviveARestartOfThePlayer)
 {
     // A second process writes and saves; this one reads the file afterwards.
-    std::string variable = "TAVIX_PREFS_WRITER_FILE=" + m_File;
-    std::string filter = "--gtest_filter=PlayerPrefsRestart.DISABLED_WriterProcess";
-    char exe[] = "/proc/self/exe";
-    char disabled[] = "--gtest_also_run_disabled_tests";
-    char* argv[] = {exe, filter.data(), disabled, nullptr};
-    std::vector<char*> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        env.push_back(*e);
-    env.push_back(variable.data());
-    env.push_back(nullptr);
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, exe, nullptr, nullptr, argv, env.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(RunTestInChildProcess("PlayerPrefsRestart.DISABLED_WriterProcess",
+                                    {"TAVIX_PREFS_WRITER_FILE=" + m_File}),
+              0);
 
     HostDefaultsSetFile(m_File.c_str());
     EXPECT_EQ(PlayerPrefs::GetInt(Str("best_score")), 4200);

@@ -1,0 +1,123 @@
+// The progress manager's save of a record with 500 level results (the record
+// written as JSON, stored in the preferences and the preferences flushed to
+// their file), beside writing the same JSON text to a file with plain C++
+// streams. The preferences go to a file of the benchmark's own, removed after.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
+#include "Game/Services/ProgressManager.h"
+#include "Platform/Host/HostUserDefaults.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+
+namespace
+{
+using namespace Game::Puzzle;
+
+constexpr int kResults = 500;
+
+// A folder of its own for the benchmark's files, removed with them.
+struct ScratchFolder
+{
+    ScratchFolder()
+    {
+        char pattern[] = "/tmp/tavix-progress-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~ScratchFolder()
+    {
+        for (const std::string& file : files)
+            unlink(file.c_str());
+        rmdir(path.c_str());
+    }
+    std::string File(const char* name)
+    {
+        files.push_back(path + "/" + name);
+        return files.back();
+    }
+    std::string path;
+    std::vector<std::string> files;
+};
+
+// The progress manager on a game object, holding a record with the results,
+// its preferences kept in the scratch folder.
+struct ProgressWorld
+{
+    ProgressWorld()
+    {
+        BuildScriptWorld();
+        SingletonBehaviour<ProgressManager>::s_Quitting = false;
+        prefs = folder.File("UserDefaults");
+        folder.File("UserDefaults.new");
+        HostDefaultsSetFile(prefs.c_str());
+        const char* transform = "Transform";
+        object = &CreateGameObjectWithComponents("Progress", &transform, 1);
+        auto* behaviour = static_cast<MonoBehaviour*>(AddComponentWithoutChecks(
+            *object, ClassID(MonoBehaviour), ProgressManager::GetScriptingClassStatic(), nullptr,
+            nullptr));
+        progress =
+            static_cast<ProgressManager*>(static_cast<System::Object*>(behaviour->GetInstance()));
+        auto* record = New<PlayerSaveRecord>();
+        record->Initialise();
+        for (int level = 1; level <= kResults; ++level)
+        {
+            auto* result = New<LevelResultRecord>();
+            result->Level = level;
+            result->LevelGroup = level / 20;
+            result->BestScore = 7000.5f + level * 13;
+            result->BestStars = level % 4;
+            result->Attempts = 1 + level % 7;
+            record->AddLevelResult(result);
+        }
+        progress->Record = record;
+    }
+    ~ProgressWorld()
+    {
+        progress->Record = nullptr;  // nothing stored on the way out
+        DestroyObjectImmediate(object);
+        SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
+        SingletonBehaviour<ProgressManager>::s_Quitting = false;
+        HostDefaultsSetFile(nullptr);
+    }
+    ProgressWorld(const ProgressWorld&) = delete;
+    ProgressWorld& operator=(const ProgressWorld&) = delete;
+
+    ScratchFolder folder;
+    std::string prefs;
+    GameObject* object;
+    ProgressManager* progress;
+};
+
+void BM_ProgressManager_Save(benchmark::State& state)
+{
+    ProgressWorld world;
+    for (auto _ : state)
+        world.progress->Save(false);
+}
+
+void BM_ProgressSave_Streams(benchmark::State& state)
+{
+    ProgressWorld world;
+    const std::string text = world.progress->Record->ToJson(true)->ToUTF8();
+    const std::string file = world.folder.File("record.json");
+    for (auto _ : state)
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+    }
+}
+}  // namespace
+
+BENCHMARK(BM_ProgressManager_Save);
+BENCHMARK(BM_ProgressSave_Streams);
+TAVIX_BENCHMARK_COMPARE("BM_ProgressManager_Save", "BM_ProgressSave_Streams");
