@@ -29,6 +29,7 @@ void GameSoundPlayer::Awake()
     DontDestroyOnLoad(get_gameObject());
     BoardSounds::Player = ClipHandler::Bind<&GameSoundPlayer::PlayClip>(this);
     BoardSounds::Registrar = ClipVoicesHandler::Bind<&GameSoundPlayer::RegisterClip>(this);
+    BoardSounds::EntryRegistrar = ClipEntryHandler::Bind<&GameSoundPlayer::RegisterClips>(this);
     if (Entries == nullptr)
         Entries = New<SoundEntryList>();
 }
@@ -39,6 +40,8 @@ void GameSoundPlayer::OnDestroy()
         BoardSounds::Player = nullptr;
     if (BoardSounds::Registrar != nullptr && BoardSounds::Registrar->get_Target() == this)
         BoardSounds::Registrar = nullptr;
+    if (BoardSounds::EntryRegistrar != nullptr && BoardSounds::EntryRegistrar->get_Target() == this)
+        BoardSounds::EntryRegistrar = nullptr;
     SingletonBehaviour<GameSoundPlayer>::OnDestroy();
 }
 
@@ -121,6 +124,14 @@ SoundSource* GameSoundPlayer::SourceOrWarn(String* name)
 void GameSoundPlayer::RegisterClip(TavixEngine::AudioClip* clip, int32_t voices)
 {
     AddEntry(New<SoundEntry>(clip, clip->get_name(), voices), true);
+}
+
+void GameSoundPlayer::RegisterClips(TavixEngine::AudioClip* clip,
+                                    System::ArrayOf<TavixEngine::AudioClip*>* clips, int32_t voices)
+{
+    auto* entry = New<SoundEntry>(clip, clip->get_name(), voices);
+    entry->Clips = clips;
+    AddEntry(entry, true);
 }
 
 void GameSoundPlayer::PlayClip(TavixEngine::AudioClip* clip)
@@ -271,6 +282,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GameSoundPlayer, "Game.Data", "Game.P
     b.Method("RemoveEntry", &P::RemoveEntry);
     b.Method("RemoveSource", &P::RemoveSource);
     b.Method("RegisterClip", &P::RegisterClip);
+    b.Method("RegisterClips", &P::RegisterClips);
     b.Method("PlayClip", &P::PlayClip);
     b.Method("Play", &P::Play);
     b.Method("PlayMusic", &P::PlayMusic);

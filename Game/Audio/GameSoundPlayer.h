@@ -39,6 +39,9 @@ class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
     void PlayClip(TavixEngine::AudioClip* clip);
     // An entry of the clip alone under its name, with that many voices, unless one exists.
     void RegisterClip(TavixEngine::AudioClip* clip, int32_t voices);
+    // The same entry drawing its clip from the clips each time it plays.
+    void RegisterClips(TavixEngine::AudioClip* clip,
+                       System::ArrayOf<TavixEngine::AudioClip*>* clips, int32_t voices);
     void Play(System::String* name);
     void PlayMusic(System::String* name, bool restart, float fadeIn, float fadeOut);
     void StopMusic(float fadeOut);

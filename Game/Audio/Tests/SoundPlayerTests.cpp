@@ -251,6 +251,16 @@ TEST_F(SoundPlayerTest, APieceRegistersItsClipsWithTheirVoicesOnce)
     EXPECT_EQ(player->Sources->get_Count(), sources + 2);
     EXPECT_EQ(player->FindSource(Str("pop"))->Entry->Voices, 9);
     EXPECT_EQ(player->FindSource(Str("tap"))->Entry->Voices, 2);
+
+    // An entry may draw another clip than the one it is named after.
+    auto* alternatives = System::ArrayOf<TavixEngine::AudioClip*>::New(1);
+    alternatives->Data()[0] = piece->ClearSound;
+    BoardSounds::Register(NewClip("cheer"), alternatives, 0);
+    SoundEntry* cheer = player->FindSource(Str("cheer"))->Entry;
+    EXPECT_EQ(cheer->Voices, 0);
+    EXPECT_EQ(cheer->Clips, alternatives);
+    TavixEngine::Object::DestroyImmediate(player->get_gameObject());
+    EXPECT_EQ(BoardSounds::EntryRegistrar, nullptr);
 }
 
 TEST_F(SoundPlayerTest, TheSwitchesSetTheVolumeOfEveryPlay)

@@ -237,6 +237,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneControllerBase, "Game.Board", "G
     b.Method("StarsForValue", &C::StarsForValue);
     b.Method("ShowLevelScreen", &C::ShowLevelScreen);
     b.Method("GetActionValue", &C::GetActionValue);
+    b.Method("OnPieceExited", &C::OnPieceExited);
     b.Method("get_Value", &C::get_Value);
     b.Method("GetStars", &C::GetStars);
     b.Method("SetUpRoutine", &C::SetUpRoutine);

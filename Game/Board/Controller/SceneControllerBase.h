@@ -56,6 +56,9 @@ class SceneControllerBase : public TavixEngine::MonoBehaviour
     virtual float StarsForValue(float value);
     virtual void ShowLevelScreen() {}
     virtual int32_t GetActionValue(TileGroupAction*) { return 0; }
+    // Told when an animated collectible piece comes to rest, unlocked, in an
+    // exit cell; the level's controller acts on it.
+    virtual void OnPieceExited(DefaultTile*) {}
 
     float get_Value() { return Value; }
     float GetStars() { return StarsForValue(Value); }

@@ -584,6 +584,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.StaticField("TileEvent4", &C::TileEvent4, kScriptingFieldPrivate);
     b.StaticField("NeighbourGroupEvent", &C::NeighbourGroupEvent, kScriptingFieldPrivate);
     b.Field("HasCellMarker", &C::HasCellMarker);
+    b.Field("IsExit", &C::IsExit);
     b.StaticField("AnimatorStateEntered", &C::AnimatorStateEntered, kScriptingFieldPrivate);
     b.StaticField("AnimatorStateExited", &C::AnimatorStateExited, kScriptingFieldPrivate);
     b.ClassInitializer(&C::cctor);

@@ -287,6 +287,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
 
     // The cell's game object carries a CellMarker that board-wide effects may hide.
     bool HasCellMarker;
+    // A collectible piece that comes to rest here is collected.
+    bool IsExit;
 
     static CellAnimatorStateHandler* AnimatorStateEntered;
     static CellAnimatorStateHandler* AnimatorStateExited;

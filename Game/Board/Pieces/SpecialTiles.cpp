@@ -8,12 +8,13 @@
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Shared/AnimatorNames.h"
+#include "Game/Board/Shared/BoardPopups.h"
 #include "Game/Board/Shared/BoardRandom.h"
+#include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileSpawner.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/Random.h"
 
 namespace Game::Puzzle
 {
@@ -37,6 +38,9 @@ void SetClearTrigger(TavixEngine::Animator* animator)
         animator->SetTrigger(System::String::New(kClearTrigger));
 }
 
+// Besides plain pieces, the colour walk of the animated colour piece takes this state.
+constexpr int32_t kKindTargetExtraState = 36;
+
 // A destroyed marker counts as missing, so a later show makes a fresh one.
 void ShowMarkerOf(DefaultTile* tile, TavixEngine::GameObject* prefab,
                   TavixEngine::GameObject*& instance)
@@ -54,6 +58,15 @@ void HideMarkerOf(TavixEngine::GameObject* instance)
 {
     if (Live(instance))
         TavixEngine::Object::Destroy(instance);
+}
+
+// The points of the pieces the piece's hit reaches, above its cell; a piece
+// off its cell has no hit to count.
+void ShowPointsOf(DefaultTile* tile)
+{
+    BoardCell* cell = tile->get_Cell();
+    if (Live(cell))
+        BoardPopups::ShowPoints(tile->GetAffectedTiles(0), cell);
 }
 
 Puzzle::Board* ControllerBoard()
@@ -301,6 +314,12 @@ void AnimatedBombTile::PlayClearEffect(bool useEffect, float delay)
     BombTile::PlayClearEffect(useEffect, delay);
 }
 
+void AnimatedBombTile::DestroyAfter(bool flag, float delay)
+{
+    ShowPointsOf(this);
+    BombTile::DestroyAfter(flag, delay);
+}
+
 void AnimatedBombTile::ShowMarker()
 {
     ShowMarkerOf(this, MarkerPrefab, MarkerInstance);
@@ -323,6 +342,12 @@ void SweepLineTile::PlayClearEffect(bool useEffect, float delay)
 {
     SetClearTrigger(TileAnimator);
     LineTile::PlayClearEffect(useEffect, delay);
+}
+
+void SweepLineTile::DestroyAfter(bool flag, float delay)
+{
+    ShowPointsOf(this);
+    LineTile::DestroyAfter(flag, delay);
 }
 
 void SweepLineTile::ShowMarker()
@@ -406,12 +431,7 @@ void AnimatedReplacingTile::OnEnable()
 
 void AnimatedReplacingTile::RandomizeIdle()
 {
-    if (!Live(TileAnimator))
-        return;
-    TileAnimator->SetFloat(System::String::New(kIdleA),
-                           TavixEngine::Random::Range(IdleAMin, IdleAMax));
-    TileAnimator->SetFloat(System::String::New(kIdleB),
-                           TavixEngine::Random::Range(IdleBMin, IdleBMax));
+    DrawIdleValues(TileAnimator, IdleAMin, IdleAMax, IdleBMin, IdleBMax);
 }
 
 void AnimatedReplacingTile::PlayClearEffect(bool useEffect, float delay)
@@ -469,7 +489,75 @@ void AnimatedReplacingTile::OnAnimatorStateExit(TavixEngine::Animator* animator,
         HeldCell->get_Tile()->set_MoveRoutineOn(SavedMoveRoutine);
     DefaultTile::OnAnimatorStateExit(animator, state, layer);
 }
+void AnimatedColourTile::Awake()
+{
+    DefaultTile::Awake();
+    TileAnimator = GetComponentInChildren<TavixEngine::Animator>();
+}
+
+void AnimatedColourTile::PlayClearEffect(bool useEffect, float delay)
+{
+    AffectedTiles = GetAffectedTiles(0);
+    SetClearTrigger(TileAnimator);
+    ColourTile::PlayClearEffect(useEffect, delay);
+}
+
+System::Collections::Generic::List<DefaultTile*>* AnimatedColourTile::GetAffectedTiles(int32_t)
+{
+    auto* affected = New<System::Collections::Generic::List<DefaultTile*>>();
+    Puzzle::Board* board = ControllerBoard();
+    int32_t lastRow = std::min(board->get_Height() - 1, board->get_CurrentRow());
+    int32_t kind = static_cast<int32_t>(get_Kind());
+    for (int32_t row = 0; row <= lastRow; ++row)
+        for (int32_t column = 0; column < board->get_Width(); ++column)
+        {
+            BoardCell* cell = board->GetCell(row, column);
+            DefaultTile* tile = Live(cell) ? cell->get_Tile() : nullptr;
+            if (Live(tile) && tile != this &&
+                static_cast<int32_t>(tile->get_Kind()) == TargetKind &&
+                (tile->get_State() == 0 || tile->get_State() == kKindTargetExtraState) &&
+                !tile->get_Locked() && cell->CanAffectTile(State, kind) &&
+                tile->CanBeAffected(State, kind) && !tile->get_Removed())
+                affected->Add(tile);
+        }
+    return affected;
+}
+
+void AnimatedColourTile::ShowMarker()
+{
+    ShowMarkerOf(this, MarkerPrefab, MarkerInstance);
+    DefaultTile::ShowMarker();
+}
+
+void AnimatedColourTile::HideMarker()
+{
+    HideMarkerOf(MarkerInstance);
+    DefaultTile::HideMarker();
+}
+
+void AnimatedColourTile::DestroyAfter(bool flag, float delay)
+{
+    if (Live(Cell))
+        BoardPopups::ShowPoints(AffectedTiles, Cell);
+    ColourTile::DestroyAfter(flag, delay);
+}
 }  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedColourTile, "Game.Board", "Game.Puzzle",
+                             "AnimatedColourTile")
+{
+    using T = Game::Puzzle::AnimatedColourTile;
+    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
+    b.Field("MarkerPrefab", &T::MarkerPrefab);
+    b.Field("MarkerInstance", &T::MarkerInstance, kScriptingFieldPrivate);
+    b.Field("AffectedTiles", &T::AffectedTiles, kScriptingFieldPrivate);
+    b.Method("Awake", &T::Awake);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
+    b.Method("ShowMarker", &T::ShowMarker);
+    b.Method("HideMarker", &T::HideMarker);
+    b.Method("DestroyAfter", &T::DestroyAfter);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceTemplateSet, "Game.Board", "Game.Puzzle",
                              "PieceTemplateSet")
@@ -558,6 +646,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedBombTile, "Game.Board", "Game
     b.Field("MarkerInstance", &T::MarkerInstance, kScriptingFieldPrivate);
     b.Method("Awake", &T::Awake);
     b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("DestroyAfter", &T::DestroyAfter);
     b.Method("ShowMarker", &T::ShowMarker);
     b.Method("HideMarker", &T::HideMarker);
 }
@@ -573,6 +662,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepLineTile, "Game.Board", "Game.Pu
     b.Field("SecondSideCount", &T::SecondSideCount, kScriptingFieldPrivate);
     b.Method("Awake", &T::Awake);
     b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("DestroyAfter", &T::DestroyAfter);
     b.Method("ShowMarker", &T::ShowMarker);
     b.Method("HideMarker", &T::HideMarker);
     b.Method("ClearLine", &T::ClearLine);

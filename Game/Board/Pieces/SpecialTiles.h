@@ -164,6 +164,8 @@ class AnimatedBombTile : public BombTile
     // Caches the first animator among the children in EffectAnimator.
     void Awake() override;
     void PlayClearEffect(bool useEffect, float delay) override;
+    // The points of its block above its cell, then the bomb's.
+    void DestroyAfter(bool flag, float delay) override;
     // A fresh marker from MarkerPrefab unless a live one is shown.
     void ShowMarker() override;
     void HideMarker() override;
@@ -180,6 +182,8 @@ class SweepLineTile : public LineTile
 
     void Awake() override;
     void PlayClearEffect(bool useEffect, float delay) override;
+    // The points of its line above its cell, then the line piece's.
+    void DestroyAfter(bool flag, float delay) override;
     void ShowMarker() override;
     void HideMarker() override;
     // Nothing: the sweep clears the line.
@@ -245,5 +249,28 @@ class AnimatedReplacingTile : public ReplacingTile
     bool ReplacementSpawned;
     bool SavedMoveRoutine;
     float EffectDelay;
+};
+// A colour piece whose animator plays its clear, with a marker while marked;
+// it shows the points of the pieces it listed as its effect started.
+class AnimatedColourTile : public ColourTile
+{
+    TAVIX_MANAGED_CLASS(AnimatedColourTile, ColourTile)
+
+    void Awake() override;
+    // Lists the pieces it will clear and fires the clear trigger, then the base.
+    void PlayClearEffect(bool useEffect, float delay) override;
+    // The pieces of the target kind in the rows in play that a hit of this
+    // piece reaches: of state 0 or 36, unlocked, not removed, in a cell that
+    // lets the hit through (the mode is not read).
+    System::Collections::Generic::List<DefaultTile*>* GetAffectedTiles(int32_t mode) override;
+    void ShowMarker() override;
+    void HideMarker() override;
+    // The points of the listed pieces above its cell, then the base.
+    void DestroyAfter(bool flag, float delay) override;
+
+    TavixEngine::Animator* TileAnimator;
+    TavixEngine::GameObject* MarkerPrefab;
+    TavixEngine::GameObject* MarkerInstance;
+    System::Collections::Generic::List<DefaultTile*>* AffectedTiles;
 };
 }  // namespace Game::Puzzle

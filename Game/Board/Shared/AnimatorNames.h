@@ -2,6 +2,11 @@
 // The animator parameter and trigger names that the board's animated pieces,
 // cells and layers share: one text for one role.
 
+namespace TavixEngine
+{
+class Animator;
+}
+
 namespace Game::Puzzle
 {
 // Fired as a piece is cleared or a cover layer breaks.
@@ -14,4 +19,9 @@ inline constexpr const char* kIdleB = "IdleB";
 inline constexpr const char* kIdleFlag = "Idle";
 // Fired on a piece of kind 0.
 inline constexpr const char* kKindlessTrigger = "Kindless";
+
+// Idle A, then idle B, drawn from their ranges by the engine's random stream;
+// nothing for a missing animator.
+void DrawIdleValues(TavixEngine::Animator* animator, float aMin, float aMax, float bMin,
+                    float bMax);
 }  // namespace Game::Puzzle

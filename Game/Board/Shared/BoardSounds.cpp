@@ -7,11 +7,19 @@ namespace Game::Puzzle
 {
 ClipHandler* BoardSounds::Player = nullptr;
 ClipVoicesHandler* BoardSounds::Registrar = nullptr;
+ClipEntryHandler* BoardSounds::EntryRegistrar = nullptr;
 
 void BoardSounds::Register(TavixEngine::AudioClip* clip, int32_t voices)
 {
     if (Registrar != nullptr && TavixEngine::Object::op_Implicit(clip))
         Registrar->Invoke(clip, voices);
+}
+
+void BoardSounds::Register(TavixEngine::AudioClip* clip,
+                           System::ArrayOf<TavixEngine::AudioClip*>* clips, int32_t voices)
+{
+    if (EntryRegistrar != nullptr && TavixEngine::Object::op_Implicit(clip))
+        EntryRegistrar->Invoke(clip, clips, voices);
 }
 
 void BoardSounds::Play(TavixEngine::AudioClip* clip)
@@ -34,10 +42,23 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ClipVoicesHandler, "Game.Board", "Gam
     b.Method("Invoke", &Game::Puzzle::ClipVoicesHandler::Invoke);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ClipEntryHandler, "Game.Board", "Game.Puzzle",
+                             "ClipEntryHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::ClipEntryHandler::Invoke);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardSounds, "Game.Board", "Game.Puzzle", "BoardSounds")
 {
     b.StaticField("Player", &Game::Puzzle::BoardSounds::Player, kScriptingFieldPrivate);
     b.StaticField("Registrar", &Game::Puzzle::BoardSounds::Registrar, kScriptingFieldPrivate);
     b.Method("Play", &Game::Puzzle::BoardSounds::Play);
-    b.Method("Register", &Game::Puzzle::BoardSounds::Register);
+    b.StaticField("EntryRegistrar", &Game::Puzzle::BoardSounds::EntryRegistrar,
+                  kScriptingFieldPrivate);
+    b.Method("Register", static_cast<void (*)(TavixEngine::AudioClip*, int32_t)>(
+                             &Game::Puzzle::BoardSounds::Register));
+    b.Method("Register", static_cast<void (*)(TavixEngine::AudioClip*,
+                                              System::ArrayOf<TavixEngine::AudioClip*>*, int32_t)>(
+                             &Game::Puzzle::BoardSounds::Register));
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 
 namespace TavixEngine
@@ -26,6 +27,15 @@ class ClipVoicesHandler final
     TAVIX_MANAGED_CLASS(ClipVoicesHandler, System::MulticastDelegate)
 };
 
+// A clip, the clips its entry draws from when it plays, and its voices.
+class ClipEntryHandler final
+    : public System::TypedDelegate<ClipEntryHandler,
+                                   void(TavixEngine::AudioClip*,
+                                        System::ArrayOf<TavixEngine::AudioClip*>*, int32_t)>
+{
+    TAVIX_MANAGED_CLASS(ClipEntryHandler, System::MulticastDelegate)
+};
+
 class BoardSounds : public System::Object
 {
     TAVIX_MANAGED_CLASS(BoardSounds, System::Object)
@@ -35,8 +45,12 @@ class BoardSounds : public System::Object
     // Registers the clip under its name with that many voices, once; nothing
     // for a missing clip or without a player.
     static void Register(TavixEngine::AudioClip* clip, int32_t voices);
+    // The same, with the clips the entry plays in its place.
+    static void Register(TavixEngine::AudioClip* clip,
+                         System::ArrayOf<TavixEngine::AudioClip*>* clips, int32_t voices);
 
     static ClipHandler* Player;
     static ClipVoicesHandler* Registrar;
+    static ClipEntryHandler* EntryRegistrar;
 };
 }  // namespace Game::Puzzle

@@ -8,6 +8,7 @@
 #include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Matching/GroupActionKinds.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
+#include "Game/Board/Shared/BoardPopups.h"
 #include "Platform/Kits/Tweening/Tweening.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -78,6 +79,8 @@ void BoardScene::SetUp()
     DefaultTile::AnimatorStateEntered = DefaultTile::AnimatorStateExited = nullptr;
     BoardCell::AnimatorStateEntered = BoardCell::AnimatorStateExited = nullptr;
     TapNotifyInput::TapUnused = nullptr;
+    BoardPopups::PointsShower = nullptr;
+    BoardPopups::NumberShower = nullptr;
     DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
     DefaultTile::LockChanged = DefaultTile::RemovalAbsorbed = DefaultTile::Destroyed = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;

@@ -4,9 +4,11 @@
 #include <map>
 #include <string>
 
+#include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
+#include "Game/Board/Shared/BoardPopups.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace BoardTests
@@ -28,6 +30,21 @@ class ClearRecorder : public System::Object
     TileHandler* Handler() { return TileHandler::Bind<&ClearRecorder::Record>(this); }
 
     System::Collections::Generic::List<DefaultTile*>* cleared;
+};
+
+// The counts of the lists the points popups were asked for, with their cells.
+class PopupRecorder : public System::Object
+{
+    TAVIX_MANAGED_CLASS(PopupRecorder, System::Object)
+
+    void Shown(System::Collections::Generic::List<DefaultTile*>* tiles, BoardCell* cell)
+    {
+        counts->Add(tiles == nullptr ? -1 : tiles->get_Count());
+        cells->Add(cell);
+    }
+
+    System::Collections::Generic::List<int32_t>* counts;
+    System::Collections::Generic::List<BoardCell*>* cells;
 };
 
 // The board's pieces drawn from ASCII rows: 'R', 'B', 'W', 'Y' plain pieces of
@@ -71,6 +88,17 @@ protected:
             case 'b':
                 tile = AddNew<BombTile>("Bomb");
                 break;
+            case 'p':
+                tile = AddNew<AnimatedBombTile>("AnimatedBomb");
+                break;
+            case 'a':
+            {
+                auto* colour = AddNew<AnimatedColourTile>("AnimatedColour");
+                colour->RandomTarget = false;
+                colour->TargetKind = static_cast<int32_t>(TileKind::Blue);
+                tile = colour;
+                break;
+            }
             case 'l':
             case 'v':
             {
@@ -103,6 +131,8 @@ protected:
                                        : TileKind::Blue;
                 if (letter == '2')
                     tile->set_State(2);
+                if (letter == 'x')
+                    tile->set_State(36);
                 if (letter == 'n')
                     tile->set_Clearable(false);  // CanBeAffected refuses
                 if (letter == 'r')
@@ -464,6 +494,63 @@ TEST_F(SpecialTileTest, AnAnimatedReplacingPieceBringsOneReplacementIntoItsHeldC
     }
 }
 
+// The animated special pieces ask for the points of what their hit reaches,
+// at their own cell: the bomb's block with itself, the sweep's line, and the
+// animated colour piece's plain and state-36 pieces of its kind that are
+// neither locked nor of another state.
+TEST_F(SpecialTileTest, AnimatedSpecialPiecesAskForThePointsOfWhatTheyReach)
+{
+    struct Case
+    {
+        std::initializer_list<const char*> rows;
+        int32_t row, column;
+        int32_t shown;
+    };
+    const Case cases[] = {
+        {{"pRR", "RRR", "RRR"}, 0, 0, 4},
+        {{"RRR", "RpR", "RRR"}, 1, 1, 9},
+        {{"RRsR", "RRRR"}, 0, 2, 3},
+        {{"aBB", "BkR", "x2B"}, 0, 0, 5},
+    };
+    for (const Case& c : cases)
+    {
+        Lay(c.rows);
+        auto* popups = New<PopupRecorder>();
+        popups->counts = New<System::Collections::Generic::List<int32_t>>();
+        popups->cells = New<System::Collections::Generic::List<BoardCell*>>();
+        BoardPopups::PointsShower = TilesAtCellHandler::Bind<&PopupRecorder::Shown>(popups);
+        BoardCell* cell = board->GetCell(c.row, c.column);
+        cell->get_Tile()->Clear(false, 0.0f);
+        Settle();
+        ASSERT_EQ(popups->counts->get_Count(), 1) << c.shown;
+        EXPECT_EQ(popups->counts->get_Item(0), c.shown);
+        EXPECT_EQ(popups->cells->get_Item(0), cell);
+        Counter()->Reset();
+    }
+    BoardPopups::PointsShower = nullptr;
+}
+
+// The animated colour piece counts the pieces it listed as its effect
+// started, also when one of them has been cleared by something else since.
+TEST_F(SpecialTileTest, AnAnimatedColourPieceShowsThePointsOfItsFirstList)
+{
+    Lay({"aBBB"});
+    auto* effect = AddNew<DelayedEffect>("Effect");
+    effect->DestroyWhenDone = false;
+    effect->Duration = 0.2f;
+    At(0, 0)->ClearEffect = effect;
+    auto* popups = New<PopupRecorder>();
+    popups->counts = New<System::Collections::Generic::List<int32_t>>();
+    popups->cells = New<System::Collections::Generic::List<BoardCell*>>();
+    BoardPopups::PointsShower = TilesAtCellHandler::Bind<&PopupRecorder::Shown>(popups);
+    At(0, 0)->Clear(false, 0.0f);
+    At(0, 2)->Clear(false, 0.0f);
+    ExpectSettledTo("....");
+    ASSERT_EQ(popups->counts->get_Count(), 1);
+    EXPECT_EQ(popups->counts->get_Item(0), 3);
+    BoardPopups::PointsShower = nullptr;
+}
+
 TEST_F(SpecialTileTest, AFlaggedPieceStartsWithBothFlagsSet)
 {
     auto* flagged = AddNew<FlaggedTile>("Flagged");
@@ -477,6 +564,13 @@ TEST_F(SpecialTileTest, AFlaggedPieceStartsWithBothFlagsSet)
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::ChainTile, "Game.Board.Tests", "Game.Puzzle.Tests",
                              "ChainTile")
 {
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::PopupRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "PopupRecorder")
+{
+    b.Field("counts", &BoardTests::PopupRecorder::counts);
+    b.Field("cells", &BoardTests::PopupRecorder::cells);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::ClearRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",

@@ -1,0 +1,49 @@
+#include "Game/Board/Shared/BoardPopups.h"
+
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Object.h"
+
+namespace Game::Puzzle
+{
+TilesAtCellHandler* BoardPopups::PointsShower = nullptr;
+NumberAtHandler* BoardPopups::NumberShower = nullptr;
+
+void BoardPopups::ShowPoints(System::Collections::Generic::List<DefaultTile*>* tiles,
+                             BoardCell* cell)
+{
+    if (PointsShower != nullptr)
+        PointsShower->Invoke(tiles, cell);
+}
+
+void BoardPopups::ShowNumberAt(int32_t count, TavixEngine::Component* anchor, bool usePoints)
+{
+    if (NumberShower != nullptr)
+        NumberShower->Invoke(count, anchor, usePoints);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TilesAtCellHandler, "Game.Board", "Game.Puzzle",
+                             "TilesAtCellHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::TilesAtCellHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NumberAtHandler, "Game.Board", "Game.Puzzle",
+                             "NumberAtHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::NumberAtHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardPopups, "Game.Board", "Game.Puzzle", "BoardPopups")
+{
+    using P = Game::Puzzle::BoardPopups;
+    b.StaticField("PointsShower", &P::PointsShower, kScriptingFieldPrivate);
+    b.StaticField("NumberShower", &P::NumberShower, kScriptingFieldPrivate);
+    b.Method("ShowPoints", &P::ShowPoints);
+    b.Method("ShowNumberAt", &P::ShowNumberAt);
+}

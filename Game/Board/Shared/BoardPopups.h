@@ -1,0 +1,48 @@
+#pragma once
+// BoardPopups: how the board's pieces show the points of the pieces they
+// clear. The level's points popup spawner lives over the board; it installs
+// its two shows here when it wakes and takes them away when it goes. Without
+// a spawner nothing shows.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+
+namespace TavixEngine
+{
+class Component;
+}
+
+namespace Game::Puzzle
+{
+class BoardCell;
+class DefaultTile;
+
+class TilesAtCellHandler final
+    : public System::TypedDelegate<
+          TilesAtCellHandler, void(System::Collections::Generic::List<DefaultTile*>*, BoardCell*)>
+{
+    TAVIX_MANAGED_CLASS(TilesAtCellHandler, System::MulticastDelegate)
+};
+
+class NumberAtHandler final
+    : public System::TypedDelegate<NumberAtHandler, void(int32_t, TavixEngine::Component*, bool)>
+{
+    TAVIX_MANAGED_CLASS(NumberAtHandler, System::MulticastDelegate)
+};
+
+class BoardPopups : public System::Object
+{
+    TAVIX_MANAGED_CLASS(BoardPopups, System::Object)
+
+    // The points of that many pieces above the cell.
+    static void ShowPoints(System::Collections::Generic::List<DefaultTile*>* tiles,
+                           BoardCell* cell);
+    // The count (or, with usePoints, the points of that many pieces) above the anchor.
+    static void ShowNumberAt(int32_t count, TavixEngine::Component* anchor, bool usePoints);
+
+    static TilesAtCellHandler* PointsShower;
+    static NumberAtHandler* NumberShower;
+};
+}  // namespace Game::Puzzle
