@@ -1,14 +1,15 @@
-// A scene's look over untrusted bytes: stored render settings and halos. The
-// first byte picks the reader (value % 3: 0 native, 1 byte-swapped, 2 matched
-// against the class's own type tree) and the class (value / 3 % 2: render
-// settings, halo); the rest is the stored form. Whatever the bytes, what the
+// A scene's look over untrusted bytes: stored render settings, halos and
+// projectors. The first byte picks the reader (value % 3: 0 native, 1
+// byte-swapped, 2 matched against the class's own type tree) and the class
+// (value / 3 % 3: render settings, halo, projector); the rest is the stored
+// form. Whatever the bytes, what the
 // object writes reads back into an object that writes the same bytes; render
 // settings then repair themselves, load (ambient probe, fog, halo texture,
 // default reflection) and answer a fog factor in [0, 1]; a halo joins an
 // active game object, registers with the scene's halo manager, is drawn by a
-// camera and leaves again.
+// camera and leaves again; a repaired projector draws for a camera and
+// leaves the render registry with its object.
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Graphics/Halo.h"
+#include "Runtime/Graphics/Projector.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
@@ -84,6 +86,31 @@ void PlayHalo(int reader, const uint8_t* data, size_t size)
     if (!manager->GetHalos().empty())
         __builtin_trap();
 }
+void PlayProjector(int reader, const uint8_t* data, size_t size)
+{
+    Projector* projector = FuzzNewObject<Projector>();
+    FuzzReadObject(reader, data, size, *projector, &FuzzNewObject<Projector>);
+    if (projector->GetGameObjectPtr() != nullptr)
+    {
+        DestroyObjectImmediate(projector);
+        return;
+    }
+    FuzzCheckRoundTrip(*projector);
+    projector->CheckConsistency();
+    const char* components[] = {"Transform", "Camera"};
+    GameObject& gameObject = CreateGameObjectWithHideFlags("Host", true, 0, components, 2);
+    gameObject.AttachComponentAndNotify(*projector);
+    projector->OnAfterLoad(kDefaultAwakeFromLoad);
+    auto* camera = static_cast<Camera*>(gameObject.QueryComponentExactClass(ClassID(Camera)));
+    GetRenderRegistry().SetCurrentCamera(camera);
+    CullResults results;
+    projector->RenderRenderable(results, GetShaderGlobalState());
+    GetRenderRegistry().SetCurrentCamera(nullptr);
+    DestroyObjectImmediate(&gameObject);
+    for (const auto& [order, renderable] : GetRenderRegistry().GetRenderCallbacks())
+        if (renderable == static_cast<Renderable*>(projector))
+            __builtin_trap();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -92,14 +119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int reader = data[0] % 3;
-    if (data[0] / 3 % 2 == 0)
-        PlaySettings(reader, data + 1, size - 1);
-    else
-        PlayHalo(reader, data + 1, size - 1);
+    switch (data[0] / 3 % 3)
+    {
+        case 0:
+            PlaySettings(reader, data + 1, size - 1);
+            break;
+        case 1:
+            PlayHalo(reader, data + 1, size - 1);
+            break;
+        default:
+            PlayProjector(reader, data + 1, size - 1);
+            break;
+    }
     return 0;
 }
 
-// Render settings with fog and a gradient, and a halo, in each reader's form.
+// Render settings with fog and a gradient, a halo and an orthographic
+// projector, in each reader's form.
 FuzzSeeds MakeFuzzSeeds()
 {
     Setup();
@@ -112,6 +148,12 @@ FuzzSeeds MakeFuzzSeeds()
     halo->Reset();
     const std::vector<uint8_t> settingsBytes = WriteObjectToBytes(*settings);
     const std::vector<uint8_t> haloBytes = WriteObjectToBytes(*halo);
+    Projector* projector = FuzzNewObject<Projector>();
+    projector->Reset();
+    projector->m_Orthographic = true;
+    projector->m_IgnoreLayers = 1u << 8;
+    const std::vector<uint8_t> projectorBytes = WriteObjectToBytes(*projector);
+    DestroySingleObject(projector);
     DestroySingleObject(halo);
     DestroySingleObject(settings);
     return {
@@ -121,5 +163,7 @@ FuzzSeeds MakeFuzzSeeds()
         {"halo-native", FuzzJoin({3}, haloBytes)},
         {"halo-swapped", FuzzJoin({4}, haloBytes)},
         {"halo-type-tree", FuzzJoin({5}, haloBytes)},
+        {"projector-native", FuzzJoin({6}, projectorBytes)},
+        {"projector-type-tree", FuzzJoin({8}, projectorBytes)},
     };
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
+#include "Runtime/Serialize/StoredBitField.h"
 #include "Runtime/Serialize/TransferOptions.h"
 #include "Runtime/Utilities/EngineString.h"
 
@@ -26,18 +27,7 @@ class Object;
 class TypeTreeTransfer;
 
 // A LayerMask: one "m_Bits".
-struct ScriptLayerMask
-{
-    uint32_t m_Bits;
-
-    static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", kFieldHidden | kFieldBitMask);
-    }
-};
+using ScriptLayerMask = StoredBitField;
 
 // A Color32: "rgba" as one hidden 32-bit value (read through TransferColor32).
 struct ScriptColor32

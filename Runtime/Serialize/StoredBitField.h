@@ -1,0 +1,20 @@
+#pragma once
+// A layer mask as stored: a "BitField" of version 2 holding one hidden
+// bit-mask "unsigned int" "m_Bits".
+
+#include <cstdint>
+
+#include "Runtime/Serialize/TransferOptions.h"
+
+struct StoredBitField
+{
+    uint32_t m_Bits;
+
+    static const char* GetTypeString() { return "BitField"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Bits, "m_Bits", kFieldHidden | kFieldBitMask);
+    }
+};
