@@ -1,14 +1,16 @@
-// A scene's look over untrusted bytes: stored render settings, halos and
-// projectors. The first byte picks the reader (value % 3: 0 native, 1
-// byte-swapped, 2 matched against the class's own type tree) and the class
-// (value / 3 % 3: render settings, halo, projector); the rest is the stored
-// form. Whatever the bytes, what the
+// A scene's look over untrusted bytes: stored render settings, halos,
+// projectors, flares and lens flares. The first byte picks the reader (value
+// % 3: 0 native, 1 byte-swapped, 2 matched against the class's own type tree)
+// and the class (value / 3 % 5: render settings, halo, projector, flare, lens
+// flare); the rest is the stored form. Whatever the bytes, what the
 // object writes reads back into an object that writes the same bytes; render
 // settings then repair themselves, load (ambient probe, fog, halo texture,
 // default reflection) and answer a fog factor in [0, 1]; a halo joins an
 // active game object, registers with the scene's halo manager, is drawn by a
 // camera and leaves again; a repaired projector draws for a camera and
-// leaves the render registry with its object.
+// leaves the render registry with its object; a flare draws its elements for
+// a source (whatever its layout and image indices), and a lens flare takes a
+// slot while on an active object and frees it when destroyed.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +26,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Graphics/Flare.h"
 #include "Runtime/Graphics/Halo.h"
 #include "Runtime/Graphics/Projector.h"
 #include "Runtime/Graphics/RenderSettings.h"
@@ -111,6 +115,40 @@ void PlayProjector(int reader, const uint8_t* data, size_t size)
         if (renderable == static_cast<Renderable*>(projector))
             __builtin_trap();
 }
+void PlayFlare(int reader, const uint8_t* data, size_t size)
+{
+    Flare* flare = FuzzNewObject<Flare>();
+    FuzzReadObject(reader, data, size, *flare, &FuzzNewObject<Flare>);
+    FuzzCheckRoundTrip(*flare);
+    flare->OnAfterLoad(kDefaultAwakeFromLoad);
+    FlareSlot slot{};
+    slot.color = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    ChannelAssigns channels;
+    flare->Render(Vector3f(1.0f, 2.0f, -10.0f), slot, channels, 0.5f);
+    DestroySingleObject(flare);
+}
+
+void PlayLensFlare(int reader, const uint8_t* data, size_t size)
+{
+    LensFlare* lens = FuzzNewObject<LensFlare>();
+    FuzzReadObject(reader, data, size, *lens, &FuzzNewObject<LensFlare>);
+    if (lens->GetGameObjectPtr() != nullptr)
+    {
+        DestroyObjectImmediate(lens);
+        return;
+    }
+    FuzzCheckRoundTrip(*lens);
+    const char* components[] = {"Transform"};
+    GameObject& gameObject = CreateGameObjectWithHideFlags("Host", true, 0, components, 1);
+    gameObject.AttachComponentAndNotify(*lens);
+    lens->OnAfterLoad(kDefaultAwakeFromLoad);
+    const int slot = lens->GetSlot();
+    if (lens->GetEnabled() != (slot != -1))
+        __builtin_trap();
+    DestroyObjectImmediate(&gameObject);
+    if (slot != -1 && GetFlareManager().GetSlots()[size_t(slot)].used != 0)
+        __builtin_trap();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -119,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int reader = data[0] % 3;
-    switch (data[0] / 3 % 3)
+    switch (data[0] / 3 % 5)
     {
         case 0:
             PlaySettings(reader, data + 1, size - 1);
@@ -127,15 +165,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1:
             PlayHalo(reader, data + 1, size - 1);
             break;
-        default:
+        case 2:
             PlayProjector(reader, data + 1, size - 1);
+            break;
+        case 3:
+            PlayFlare(reader, data + 1, size - 1);
+            break;
+        default:
+            PlayLensFlare(reader, data + 1, size - 1);
             break;
     }
     return 0;
 }
 
-// Render settings with fog and a gradient, a halo and an orthographic
-// projector, in each reader's form.
+// Render settings with fog and a gradient, a halo, an orthographic
+// projector, a flare of two elements and a directional lens flare, in each
+// reader's form.
 FuzzSeeds MakeFuzzSeeds()
 {
     Setup();
@@ -153,6 +198,18 @@ FuzzSeeds MakeFuzzSeeds()
     projector->m_Orthographic = true;
     projector->m_IgnoreLayers = 1u << 8;
     const std::vector<uint8_t> projectorBytes = WriteObjectToBytes(*projector);
+    Flare* flare = FuzzNewObject<Flare>();
+    flare->Reset();
+    flare->m_TextureLayout = 1;
+    flare->m_Elements.push_back(FlareElement{});
+    flare->m_Elements.back().m_ImageIndex = 5;
+    const std::vector<uint8_t> flareBytes = WriteObjectToBytes(*flare);
+    LensFlare* lens = FuzzNewObject<LensFlare>();
+    lens->Reset();
+    lens->m_Directional = true;
+    const std::vector<uint8_t> lensBytes = WriteObjectToBytes(*lens);
+    DestroySingleObject(lens);
+    DestroySingleObject(flare);
     DestroySingleObject(projector);
     DestroySingleObject(halo);
     DestroySingleObject(settings);
@@ -165,5 +222,10 @@ FuzzSeeds MakeFuzzSeeds()
         {"halo-type-tree", FuzzJoin({5}, haloBytes)},
         {"projector-native", FuzzJoin({6}, projectorBytes)},
         {"projector-type-tree", FuzzJoin({8}, projectorBytes)},
+        {"flare-native", FuzzJoin({9}, flareBytes)},
+        {"flare-swapped", FuzzJoin({10}, flareBytes)},
+        {"flare-type-tree", FuzzJoin({11}, flareBytes)},
+        {"lens-native", FuzzJoin({12}, lensBytes)},
+        {"lens-type-tree", FuzzJoin({14}, lensBytes)},
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Batched raycasts against the 3D physics world as the core reaches them (slot
-// GetIRaycast, null while the physics module is absent).
+// Raycasts against the 3D physics world as the core reaches them (slot
+// GetIRaycast, null while the physics module is absent): one ray, and rays of
+// particles in batches.
 
 #include <cstdint>
 
@@ -24,10 +25,30 @@ struct RaycastParticleHit
     int rigidBodyOrColliderInstanceID;  // the collider's rigid body, else the collider
 };
 
+// A ray from its origin along a unit direction.
+struct RaycastRay
+{
+    Vector3f origin;
+    Vector3f direction;
+};
+
+// The hit of one ray: where, the surface normal and the collider component.
+struct RaycastHit
+{
+    Vector3f point;
+    Vector3f normal;
+    int colliderInstanceID;
+};
+
 class IRaycast
 {
 public:
     virtual ~IRaycast() = default;
+
+    // Whether a collider of the layers in layerMask lies on the ray within
+    // maxDistance; hit holds the closest when one does. Main thread.
+    virtual bool Raycast(const RaycastRay& ray, float maxDistance, uint32_t layerMask,
+                         RaycastHit& hit) = 0;
 
     // The closest hit of every ray longer than 1e-6 among the colliders of the
     // layers in layerMask (static ones only when asked) that overlap the box

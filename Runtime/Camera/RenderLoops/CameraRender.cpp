@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Flare.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -425,7 +426,11 @@ void Camera::DoRender(CullResults& results, ShaderGlobalState& globalState,
     if (drawsExtras)
     {
         if (results.replacementShader == nullptr)
+        {
+            if (HasEnabledFlareLayer(*this))
+                GetFlareManager().RenderFlares();
             registry.InvokeOnRenderObject();
+        }
         RenderImageFilters(m_TargetTexture, false);
     }
     m_CurrentTargetTexture = m_TargetTexture;

@@ -44,6 +44,9 @@ public:
     RaycasterDouble() { SetIRaycast(this); }
     ~RaycasterDouble() override { SetIRaycast(nullptr); }
 
+    // Particles cast only in batches.
+    bool Raycast(const RaycastRay&, float, uint32_t, RaycastHit&) override { return false; }
+
     int BatchRaycastParticles(const RaycastParticleRay* rays, int rayCount,
                               RaycastParticleHit* hits, uint32_t, bool staticOnly) override
     {
