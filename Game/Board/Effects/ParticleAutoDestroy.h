@@ -1,0 +1,38 @@
+#pragma once
+// ParticleAutoDestroy: on a particle effect object. Twice a second, from half
+// a second after it starts, it asks the object's particle system (with its
+// children) whether any particle is still alive; once none is, the object is
+// deactivated (DeactivateOnly) or destroyed.
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+// The name the watch routine is started by, and the time between two tests.
+extern const char* const kWatchParticlesRoutine;
+constexpr float kParticleWatchInterval = 0.5f;
+
+class ParticleAutoDestroy : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(ParticleAutoDestroy, TavixEngine::MonoBehaviour)
+
+    void Start();
+    System::Collections::IEnumerator* WatchParticles();
+
+    bool DeactivateOnly;
+};
+
+class ParticleWatchRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(ParticleWatchRoutine, System::Object)
+
+    void ctor(ParticleAutoDestroy* owner_) { owner = owner_; }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    int32_t state;
+    System::Object* current;
+    ParticleAutoDestroy* owner;
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,67 @@
+#pragma once
+// The kind picker of the recolour power-up. KindIndicator is one entry: it
+// shows one object when its piece kind is in play (the spawner makes plain
+// pieces of it) and another when it is not, and highlights itself when
+// chosen. IndicatorSelector holds the entries, highlights the chosen kind,
+// tells its recolour item and closes or finishes with its animator's trigger.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Animator;
+}
+
+namespace Game::Puzzle
+{
+class RecolorPowerUp;
+
+// The trigger the selector fires when it closes or finishes.
+extern const char* const kSelectorTrigger;
+
+class KindIndicator : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(KindIndicator, TavixEngine::MonoBehaviour)
+
+    // At start: the scale of a layout entry reset, InPlay set when the
+    // spawner makes plain pieces of the kind (never cleared), and the in-play
+    // or the absent object shown.
+    void Refresh();
+    void Start() { Refresh(); }
+    // Only for a kind in play with a live highlight.
+    void SetShown(bool shown);
+
+    int32_t IndicatorKind;
+    TavixEngine::Component* InPlayObject;
+    TavixEngine::Component* AbsentObject;
+    TavixEngine::GameObject* IndicatorTarget;
+    bool InPlay;
+};
+
+class IndicatorSelector : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(IndicatorSelector, TavixEngine::MonoBehaviour)
+
+    // Highlights the kind alone and tells the listener, whether or not an
+    // entry has the kind.
+    void Select(int32_t kind);
+    void HideAll();
+    // Every live entry of another kind.
+    void SetOthers(int32_t kind, bool shown);
+    // The first live entry of the kind.
+    void SetMatching(int32_t kind, bool shown);
+    // The trigger, the closed object shown and the selector's object hidden.
+    void Close();
+    // The trigger, then the listener's Finish.
+    void Finish();
+
+    System::Collections::Generic::List<KindIndicator*>* Indicators;
+    TavixEngine::GameObject* ClosedObject;
+    TavixEngine::Animator* SelectorAnimator;
+    RecolorPowerUp* Listener;
+
+private:
+    void FireTrigger();
+};
+}  // namespace Game::Puzzle
