@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Content/UserDirectory.h"
 #include "Game/Data/Json/JsonNode.h"
@@ -55,6 +56,8 @@ PlayerSaveRecord* ProgressManager::NewRecord()
 void ProgressManager::OnDestroy()
 {
     Save(false);
+    if (BoardReports::ItemCounter != nullptr && BoardReports::ItemCounter->get_Target() == this)
+        BoardReports::ItemCounter = nullptr;
     SingletonBehaviour<ProgressManager>::OnDestroy();
 }
 
@@ -203,6 +206,11 @@ void ProgressManager::add_CoinsChanged(System::ActionOf<int32_t>* handler)
 void ProgressManager::remove_CoinsChanged(System::ActionOf<int32_t>* handler)
 {
     CoinsChanged = System::ActionOf<int32_t>::Remove(CoinsChanged, handler);
+}
+
+void ProgressManager::Awake()
+{
+    BoardReports::ItemCounter = ItemCountQuery::Bind<&ProgressManager::GetItemCount>(this);
 }
 
 PlayerSaveRecord* ProgressManager::GetSaveRecord()
@@ -430,6 +438,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProgressManager, "Game.Data", "Game.P
     b.Field("Record", &P::Record);
     b.Method("OnDestroy", &P::OnDestroy);
     b.Method("Initialise", &P::Initialise);
+    b.Method("Awake", &P::Awake, kScriptingMethodPrivate);
     b.Method("Load", &P::Load);
     b.Method("Save", &P::Save);
     b.Method("SetLevelResult", &P::SetLevelResult);

@@ -31,8 +31,9 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
 {
     TAVIX_MANAGED_CLASS(ProgressManager, SingletonBehaviour<ProgressManager>)
 
-    // Stores the live record as it is (without notification); then the
-    // singleton's step, so that the getter answers null from now on.
+    // Stores the live record as it is (without notification) and takes the
+    // board's item count query back; then the singleton's step, so that the
+    // getter answers null from now on.
     void OnDestroy();
 
     // Virtual operations, in their slot order.
@@ -110,6 +111,9 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
     // Minutes of this run (real time) and of earlier ones.
     static int32_t GetTotalPlayMinutes();
     static void StorePlayMinutes();
+    // The board asks the stored item counts (GetItemCount) through BoardReports
+    // while a manager lives.
+    void Awake();
 
     static void add_CoinsChanged(System::ActionOf<int32_t>* handler);
     static void remove_CoinsChanged(System::ActionOf<int32_t>* handler);

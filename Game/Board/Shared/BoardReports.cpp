@@ -15,7 +15,9 @@ void BoardReports::CountMove(int32_t movesLeft)
 
 int32_t BoardReports::StoredItemCount(System::String* key)
 {
-    return ItemCounter != nullptr ? ItemCounter->Invoke(key) : 0;
+    // The progress answers -1 for an item the player never had.
+    int32_t count = ItemCounter != nullptr ? ItemCounter->Invoke(key) : 0;
+    return count > 0 ? count : 0;
 }
 }  // namespace Game::Puzzle
 

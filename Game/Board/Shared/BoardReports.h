@@ -29,7 +29,7 @@ class BoardReports : public System::Object
     // The moves or steps a limit has left, after each one used.
     static void CountMove(int32_t movesLeft);
 
-    // The player's stored count of the item; 0 without the player's progress.
+    // The player's stored count of the item; 0 for none, or without the player's progress.
     static int32_t StoredItemCount(System::String* key);
 
     static CountHandler* MoveCounter;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "Game/Board/Shared/BoardReports.h"
 #include "Game/Data/Content/UserDirectory.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Services/LivesManager.h"
@@ -179,6 +180,19 @@ TEST_F(ProgressManagerTest, CoinsNeverGoBelowZeroWhileTheEventHearsTheCountAsked
     ProgressManager::remove_CoinsChanged(handler);
     progress->SetCoins(3, false);
     EXPECT_EQ(m_Directory->coins, 15);
+}
+
+// While a manager lives the board reads the player's stored item counts
+// through it: the count of the item, 0 for one the player does not own.
+TEST_F(ProgressManagerTest, TheBoardReadsTheStoredItemCountsThroughTheManager)
+{
+    ProgressManager* progress = WithLevelThree();
+    progress->Record->AddItem(New<OwnedItemRecord>(Str("AreaClear"), OwnedItemKind::Kind1, 3));
+    EXPECT_EQ(BoardReports::StoredItemCount(Str("AreaClear")), 3);
+    EXPECT_EQ(BoardReports::StoredItemCount(Str("LineClear")), 0);
+    TavixEngine::Object::DestroyImmediate(progress->get_gameObject());
+    EXPECT_EQ(BoardReports::ItemCounter, nullptr);
+    EXPECT_EQ(BoardReports::StoredItemCount(Str("AreaClear")), 0);
 }
 
 TEST_F(ProgressManagerTest, ASaveTextIsStoredWithoutTouchingTheRecordUntilItIsLoaded)
