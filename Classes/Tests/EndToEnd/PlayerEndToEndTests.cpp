@@ -1603,6 +1603,31 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesDragClearsAMatchAsReviewed)
     EXPECT_EQ(differing, 0u);
 }
 
+// The level sample's inventory holds one of each power-up: on a wider screen
+// the input script touches the area item's slot in the tray beside the board,
+// then a cell; a second later the square around the cell clears under the
+// item's effect and marker. Frame 125 equals the reviewed picture within 2
+// in every channel.
+TEST_F(PlayerEndToEnd, TheLevelSamplesAreaItemClearsASquareAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_LEVEL_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_LEVEL_SAMPLE, m_Folder / "PowerUp" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "powerup125.png";
+    PlayerRun run = Play(m_Folder / "PowerUp", "--headless --size 320x256 --frames 126 --input " +
+                                                   Quoted((sample / "powerup.txt").string()) +
+                                                   " --screenshot 125:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_FALSE(run.Starting({"Power-up selected AreaClear"}).empty()) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels =
+        CompareWithReviewed(shot, sample / "powerup.png", 320, 256, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
+    EXPECT_EQ(differing, 0u);
+}
+
 // The hello sample's first scene on a 320 x 480 screen, before its panel
 // scales in: the quad mesh that the data builder stored at compression level 2
 // is drawn below the centre, and right of it a quad of the procedural material

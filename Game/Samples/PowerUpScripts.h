@@ -1,0 +1,38 @@
+#pragma once
+// The level sample's power-up tray (assembly Game.Samples), a stand-in for the
+// in-level screen's power-up buttons: a row of slots beside the board, one per
+// item key. A touch that begins on a slot selects that item in the board's
+// inventory ("Power-up selected KEY" is logged); an item that has done its
+// work is released. The sample has no saved progress: the tray stocks Stock
+// of each of its keys for the inventory to count.
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+class PowerUp;
+class PowerUpInventory;
+}  // namespace Game::Puzzle
+
+namespace Game::Samples
+{
+class PowerUpTray : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(PowerUpTray, TavixEngine::MonoBehaviour)
+
+    // Installs the stock and listens for spent items; OnDestroy undoes both.
+    void Awake();
+    void OnDestroy();
+    void Update();
+    // Stock for a key of the tray, 0 for any other.
+    int32_t StockOf(System::String* key);
+    // The inventory lets go of the selected item once its work is over.
+    void OnDeactivated(Puzzle::PowerUp* item);
+
+    Puzzle::PowerUpInventory* Inventory;
+    System::ArrayOf<System::String*>* Keys;
+    System::ArrayOf<TavixEngine::Transform*>* Slots;
+    int32_t Stock;
+};
+}  // namespace Game::Samples
