@@ -68,6 +68,18 @@ public:
         unsigned bit = static_cast<unsigned>(classID + m_ClassCount * messageID);
         return (m_SupportBits[bit >> 5] >> (bit & 31)) & 1u;
     }
+    // Sets or clears that bit of the support table (after ResolveCallbacks):
+    // while it is clear, the message reaches no component of the class.
+    void SetMessageEnabled(int classID, int messageID, bool enabled)
+    {
+        if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+            return;
+        unsigned bit = static_cast<unsigned>(classID + m_ClassCount * messageID);
+        if (enabled)
+            m_SupportBits[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_SupportBits[bit >> 5] &= ~(1u << (bit & 31));
+    }
     const ClassMessageHandlers& GetClassHandlers(int classID) const { return m_Classes[classID]; }
 
     int GetMessageCount() const { return m_MessageCount; }

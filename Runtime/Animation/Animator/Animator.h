@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Animation/Animator/AnimatorMoveBuiltinData.h"
 #include "Runtime/Animation/Animator/AnimatorValueBinding.h"
 #include "Runtime/Animation/Animator/AvatarPlayback.h"
 #include "Runtime/Animation/Assets/AnimationClip.h"
@@ -74,16 +75,6 @@ struct AnimatorPassFlags
     bool firstHumanPass = false;
     bool retargetPending = false;
     bool writePending = false;
-};
-
-// What "OnAnimatorMoveBuiltin" hands its handlers; one that takes the motion
-// sets handled.
-struct AnimatorMoveBuiltinData
-{
-    Vector3f deltaPosition;
-    Quaternionf rotation;
-    float gravityWeight;
-    bool handled;
 };
 
 class Animator : public Behaviour, public movira::IStateMachineBehaviourSender
