@@ -1,11 +1,13 @@
 // Stored legacy particle components over untrusted bytes. The first byte picks
 // the reader (value % 3: 0 native, 1 byte-swapped, 2 matched against the
-// class's own type tree) and the class (value / 3 % 2: ellipsoid emitter,
-// animator); the rest is the stored form. Whatever the bytes, what the object
-// writes reads back into an object that writes the same bytes, an animator's
-// damping stays within [0, 1] unless it is not a number, and the object then
-// runs thirty frames on an active game object with the other component beside
-// it (emission, ageing and autodestruction) before the object is destroyed.
+// class's own type tree) and the class (value / 3 % 4: ellipsoid emitter,
+// animator, world collider, mesh emitter); the rest is the stored form.
+// Whatever the bytes, what the object writes reads back into an object that
+// writes the same bytes, an animator's damping stays within [0, 1] unless it
+// is not a number, and the object then runs thirty frames on an active game
+// object with an emitter or an animator beside it (emission, ageing,
+// collisions with the ground plane y = 0, autodestruction) before the object
+// is destroyed.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,15 +19,48 @@
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/IRaycast.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/ParticleSystem/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticleSystem/Legacy/MeshParticleEmitter.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleAnimator.h"
+#include "Runtime/ParticleSystem/Legacy/WorldParticleCollider.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 
 namespace
 {
+// The ground: the plane y = 0 seen from above, a lasting object's transform
+// standing for its collider.
+class GroundRaycaster : public IRaycast
+{
+public:
+    int BatchRaycastParticles(const RaycastParticleRay*, int, RaycastParticleHit*, uint32_t,
+                              bool) override
+    {
+        return 0;
+    }
+    bool Raycast(const RaycastRay& ray, float maxDistance, uint32_t layerMask,
+                 RaycastHit& hit) override
+    {
+        if ((layerMask & 1u) == 0 || !(ray.origin.y >= 0.0f) || !(ray.direction.y < 0.0f))
+            return false;
+        const float t = ray.origin.y / -ray.direction.y;
+        if (!(t <= maxDistance))
+            return false;
+        hit = RaycastHit{};
+        hit.point = ray.origin + ray.direction * t;
+        hit.normal = Vector3f(0.0f, 1.0f, 0.0f);
+        hit.colliderInstanceID = ground->GetInstanceID();
+        return true;
+    }
+
+    Component* ground = nullptr;
+};
+
 template <class T>
 T* NewManager(int slot)
 {
@@ -44,6 +79,11 @@ void Setup()
         // Kept for the whole run, as the classes are.
         NewManager<TimeManager>(kTimeManagerSlot)->ResetTime();
         NewManager<DelayedCallManager>(kDelayedCallManagerSlot);
+        const char* components[] = {"Transform"};
+        auto* raycaster = new GroundRaycaster();
+        raycaster->ground =
+            CreateGameObjectWithHideFlags("Ground", true, 0, components, 1).GetTransform();
+        SetIRaycast(raycaster);
         return true;
     }();
     (void)s_Ready;
@@ -66,9 +106,9 @@ void Play(int reader, const uint8_t* data, size_t size)
         if (object->damping < 0.0f || object->damping > 1.0f)
             __builtin_trap();
     }
-    const char* components[] = {"Transform", std::is_same_v<T, ParticleAnimator>
-                                                 ? "EllipsoidParticleEmitter"
-                                                 : "ParticleAnimator"};
+    constexpr bool kIsEmitter = std::is_base_of_v<ParticleEmitter, T>;
+    const char* components[] = {"Transform",
+                                kIsEmitter ? "ParticleAnimator" : "EllipsoidParticleEmitter"};
     GameObject& gameObject = CreateGameObjectWithHideFlags("Host", true, 0, components, 2);
     const int id = gameObject.GetInstanceID();
     gameObject.AttachComponentAndNotify(*object);
@@ -93,15 +133,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int reader = data[0] % 3;
-    if (data[0] / 3 % 2 == 0)
-        Play<EllipsoidParticleEmitter>(reader, data + 1, size - 1);
-    else
-        Play<ParticleAnimator>(reader, data + 1, size - 1);
+    switch (data[0] / 3 % 4)
+    {
+        case 0:
+            Play<EllipsoidParticleEmitter>(reader, data + 1, size - 1);
+            break;
+        case 1:
+            Play<ParticleAnimator>(reader, data + 1, size - 1);
+            break;
+        case 2:
+            Play<WorldParticleCollider>(reader, data + 1, size - 1);
+            break;
+        default:
+            Play<MeshParticleEmitter>(reader, data + 1, size - 1);
+            break;
+    }
     return 0;
 }
 
-// A moving one-shot emitter with a wide rate and an autodestructing animator
-// with forces, in each reader's form.
+// A moving one-shot emitter with a wide rate, an autodestructing animator with
+// forces, a collider that sends messages and a triangle-mode mesh emitter, in
+// each reader's form.
 FuzzSeeds MakeFuzzSeeds()
 {
     Setup();
@@ -120,8 +172,19 @@ FuzzSeeds MakeFuzzSeeds()
     animator->worldRotationAxis = Vector3f(0.0f, 2.0f, 0.0f);
     animator->sizeGrow = -0.5f;
     animator->damping = 0.5f;
+    auto* collider = FuzzNewObject<WorldParticleCollider>();
+    collider->Reset();
+    collider->m_SendCollisionMessage = true;
+    collider->m_MinKillVelocity = 0.5f;
+    auto* mesh = FuzzNewObject<MeshParticleEmitter>();
+    mesh->m_InterpolateTriangles = true;
+    mesh->m_MaxNormalVelocity = 3.0f;
     const std::vector<uint8_t> emitterBytes = WriteObjectToBytes(*emitter);
     const std::vector<uint8_t> animatorBytes = WriteObjectToBytes(*animator);
+    const std::vector<uint8_t> colliderBytes = WriteObjectToBytes(*collider);
+    const std::vector<uint8_t> meshBytes = WriteObjectToBytes(*mesh);
+    DestroySingleObject(mesh);
+    DestroySingleObject(collider);
     DestroySingleObject(animator);
     DestroySingleObject(emitter);
     return {
@@ -131,5 +194,11 @@ FuzzSeeds MakeFuzzSeeds()
         {"animator-native", FuzzJoin({3}, animatorBytes)},
         {"animator-swapped", FuzzJoin({4}, animatorBytes)},
         {"animator-type-tree", FuzzJoin({5}, animatorBytes)},
+        {"collider-native", FuzzJoin({6}, colliderBytes)},
+        {"collider-swapped", FuzzJoin({7}, colliderBytes)},
+        {"collider-type-tree", FuzzJoin({8}, colliderBytes)},
+        {"mesh-emitter-native", FuzzJoin({9}, meshBytes)},
+        {"mesh-emitter-swapped", FuzzJoin({10}, meshBytes)},
+        {"mesh-emitter-type-tree", FuzzJoin({11}, meshBytes)},
     };
 }

@@ -45,18 +45,6 @@ int DropUniformBesideNonUniform(int bits)
     return (bits & kNonUniformScaleTransform) != 0 ? bits & ~kUniformScaleTransform : bits;
 }
 
-// a · b, each element summed left to right.
-Matrix3x3f Multiply(const Matrix3x3f& a, const Matrix3x3f& b)
-{
-    Matrix3x3f out;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            out.Get(row, column) = a.Get(row, 0) * b.Get(0, column) +
-                                   a.Get(row, 1) * b.Get(1, column) +
-                                   a.Get(row, 2) * b.Get(2, column);
-    return out;
-}
-
 Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f out;

@@ -117,3 +117,14 @@ Matrix3x3f& Matrix3x3f::Transpose()
     std::swap(Get(1, 2), Get(2, 1));
     return *this;
 }
+
+Matrix3x3f Multiply(const Matrix3x3f& a, const Matrix3x3f& b)
+{
+    Matrix3x3f out;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            out.Get(row, column) = a.Get(row, 0) * b.Get(0, column) +
+                                   a.Get(row, 1) * b.Get(1, column) +
+                                   a.Get(row, 2) * b.Get(2, column);
+    return out;
+}

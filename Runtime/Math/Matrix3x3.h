@@ -36,3 +36,6 @@ struct Matrix3x3f
     bool InvertTranspose();
     Matrix3x3f& Transpose();
 };
+
+// a · b, each element summed left to right.
+Matrix3x3f Multiply(const Matrix3x3f& a, const Matrix3x3f& b);

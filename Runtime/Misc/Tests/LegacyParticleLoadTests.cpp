@@ -105,10 +105,11 @@ TEST_F(LevelLoadingTest, OnlyASingleLoadReseedsTheLegacyGenerators)
         for (int draw = 0; draw < 5; ++draw)
             GetGenerator(Generator(g)).Get();
     const uint32_t drawn = state(kEmitterGenerator);
-    Load(1, kSceneLoadAdditive);
+    // Level 0 holds no effect, so nothing draws during its loads.
+    Load(0, kSceneLoadAdditive);
     EXPECT_EQ(state(kEmitterGenerator), drawn);
-    Load(1, kSceneLoadSingle);
-    for (Generator g : {kAnimatorGenerator, kEllipsoidGenerator, kEmitterGenerator})
-        EXPECT_EQ(state(g), ParticleRandom(uint32_t(2 + g)).State().w) << g;
+    Load(0, kSceneLoadSingle);
+    for (int g = 0; g < kGeneratorCount; ++g)
+        EXPECT_EQ(state(Generator(g)), ParticleRandom(uint32_t(2 + g)).State().w) << g;
 }
 }  // namespace

@@ -13,15 +13,6 @@ using namespace LegacyParticles;
 
 namespace
 {
-// A point of the ellipsoid of the given radii from three draws: height, angle
-// and the radius factor k (raised to the power 1/3 by the caller's choice).
-Vector3f EllipsoidPoint(float u, float phi, float k, const Vector3f& radii)
-{
-    const float s = std::sqrt(1.0f - u * u);
-    return Vector3f(s * std::cos(phi) * radii.x * k, s * std::sin(phi) * radii.y * k,
-                    u * radii.z * k);
-}
-
 // The direction divided by its length; zero when that is not above 0.00001.
 Vector3f DirectionOrZero(const Vector3f& direction, float length)
 {
@@ -74,28 +65,16 @@ void EllipsoidParticleEmitter::SpawnParticle(Particle& p, const Vector3f& veloci
     ParticleRandom& random = GetGenerator(kEllipsoidGenerator);
     DrawParticleEnergy(random, p, deltaTime);
 
-    // Somewhere on the emitter's path during the frame, having flown part of it.
-    p.position = m_PreviousEmitterPosition;
-    p.position += velocity * DrawnBetween(0.0f, deltaTime, random.GetFloat());
-    p.position += (m_EmitterPosition - m_PreviousEmitterPosition) * random.GetFloat();
+    DrawPathPosition(random, p, velocity, deltaTime);
 
-    float u = 1.0f - 2.0f * random.GetFloat();
-    float phi = DrawnBetween(0.0f, kTwoPi, random.GetFloat());
-    float k = std::pow(DrawnBetween(m_MinEmitterRange, 1.0f, random.GetFloat()), 0.33333334f);
+    // Evenly through the volume between the inner shell and the ellipsoid.
+    const float u = 1.0f - 2.0f * random.GetFloat();
+    const float phi = DrawnBetween(0.0f, kTwoPi, random.GetFloat());
+    const float k = std::pow(DrawnBetween(m_MinEmitterRange, 1.0f, random.GetFloat()), 0.33333334f);
     const Vector3f offset = EllipsoidPoint(u, phi, k, m_Ellipsoid);
     p.position += rotation.MultiplyVector3(offset);
 
-    p.velocity = velocity;
-    u = 1.0f - 2.0f * random.GetFloat();
-    phi = DrawnBetween(0.0f, kTwoPi, random.GetFloat());
-    k = std::pow(random.GetFloat(), 0.33333334f);
-    p.velocity += rotation.MultiplyVector3(EllipsoidPoint(u, phi, k, rndVelocity));
-
-    p.rotation = rndRotation ? DrawnBetween(0.0f, kTwoPi, random.GetFloat()) : 0.0f;
-    const float r = random.GetFloat();
-    p.angularVelocity =
-        (angularVelocity + rndAngularVelocity * (1.0f - r) - rndAngularVelocity * r) / 360.0f *
-        2.0f * 3.14159265358979323846f;
+    p.velocity = velocity + rotation.MultiplyVector3(DrawRandomVelocity(random));
 
     // Swirls and a push derived from the offset before it was turned.
     const float ox = offset.x, oy = offset.y, oz = offset.z;
@@ -108,6 +87,6 @@ void EllipsoidParticleEmitter::SpawnParticle(Particle& p, const Vector3f& veloci
     const Vector3f away = DirectionOrZero(offset, Magnitude(offset)) * tangentVelocity.z;
     p.velocity += rotation.MultiplyVector3(away);
 
-    p.color = ColorRGBA32(255, 255, 255, 255);
-    p.size = DrawnBetween(minSize, maxSize, random.GetFloat());
+    // The tangent terms take no draws, so the rest follows them.
+    DrawSpinColorAndSize(random, p);
 }

@@ -2,6 +2,8 @@
 // legacy particle hook and the after-awake update of a loaded scene) and the
 // per-frame update of the emitter list.
 
+#include <cmath>
+
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/LevelLoading.h"
@@ -24,6 +26,13 @@ ParticleRandom s_Generators[kGeneratorCount] = {
 ParticleRandom& GetGenerator(Generator generator)
 {
     return s_Generators[generator];
+}
+
+Vector3f EllipsoidPoint(float u, float phi, float k, const Vector3f& radii)
+{
+    const float s = std::sqrt(1.0f - u * u);
+    return Vector3f(s * std::cos(phi) * radii.x * k, s * std::sin(phi) * radii.y * k,
+                    u * radii.z * k);
 }
 
 void ReseedGenerator(Generator generator)
@@ -59,13 +68,7 @@ void UpdateLegacyParticles()
     const float deltaTime = GetTimeManager().GetDeltaTime();
     if (!(deltaTime >= 0.0001f))
         return;
-    // An emitter's frame may take it out of the list; its successor stays valid.
-    for (ParticleEmitter* emitter = ParticleEmitter::GetFirstInUpdateList(); emitter != nullptr;)
-    {
-        ParticleEmitter* next = emitter->GetNextInUpdateList();
-        emitter->UpdateFrame(deltaTime);
-        emitter = next;
-    }
+    ParticleEmitter::UpdateAll(deltaTime);
 }
 
 namespace

@@ -98,6 +98,10 @@ inline float DrawnBetween(float a, float b, float r)
 // 2π in 32-bit floats.
 constexpr float kTwoPi = 6.28318530717958647692f;
 
+// A point of the ellipsoid of the given radii from a height u in [-1, 1], an
+// angle and a radius factor k.
+Vector3f EllipsoidPoint(float u, float phi, float k, const Vector3f& radii);
+
 // Each generator is shared by every component of its kind; all four go back to
 // their seeds after a single scene load.
 enum Generator

@@ -1,5 +1,7 @@
 #include "Runtime/ParticleSystem/Legacy/ParticleEmitter.h"
 
+#include <cmath>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -8,6 +10,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleAnimator.h"
+#include "Runtime/ParticleSystem/Legacy/WorldParticleCollider.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(ParticleEmitter);
@@ -19,6 +22,9 @@ namespace
 // The update list: emitters in the order they joined.
 ParticleEmitter* s_FirstEmitter = nullptr;
 ParticleEmitter* s_LastEmitter = nullptr;
+// The successor of the emitter being updated; moved on when it leaves the list
+// meanwhile (a collision handler may destroy any emitter).
+ParticleEmitter* s_NextToUpdate = nullptr;
 
 float ClampEnergy(float energy)
 {
@@ -101,6 +107,16 @@ ParticleEmitter* ParticleEmitter::GetFirstInUpdateList()
     return s_FirstEmitter;
 }
 
+void ParticleEmitter::UpdateAll(float deltaTime)
+{
+    for (ParticleEmitter* emitter = s_FirstEmitter; emitter != nullptr; emitter = s_NextToUpdate)
+    {
+        s_NextToUpdate = emitter->m_NextInList;
+        emitter->UpdateFrame(deltaTime);
+    }
+    s_NextToUpdate = nullptr;
+}
+
 void ParticleEmitter::SetInUpdateList(bool inList)
 {
     if (inList == m_InUpdateList)
@@ -114,6 +130,8 @@ void ParticleEmitter::SetInUpdateList(bool inList)
     }
     else
     {
+        if (s_NextToUpdate == this)
+            s_NextToUpdate = m_NextInList;
         (m_PreviousInList != nullptr ? m_PreviousInList->m_NextInList : s_FirstEmitter) =
             m_NextInList;
         (m_NextInList != nullptr ? m_NextInList->m_PreviousInList : s_LastEmitter) =
@@ -176,6 +194,13 @@ void ParticleEmitter::UpdateFrame(float deltaTime)
         EmitForFrame(deltaTime);
     if (animator != nullptr)
         animator->Simulate(m_Particles, m_SharedInfo, deltaTime);
+    if (auto* collider = static_cast<WorldParticleCollider*>(
+            gameObject->QueryComponentDerivedFrom(ClassID(WorldParticleCollider))))
+    {
+        // False when a collision handler destroyed this emitter or its object.
+        if (!collider->CollideParticles(m_Particles, m_SharedInfo, deltaTime))
+            return;
+    }
 }
 
 void ParticleEmitter::EmitForFrame(float deltaTime)
@@ -281,4 +306,32 @@ void ParticleEmitter::DrawParticleEnergy(ParticleRandom& random, Particle& parti
     const float energy = ClampEnergy(DrawnBetween(minEnergy, maxEnergy, random.GetFloat()));
     particle.startEnergy = energy;
     particle.energy = energy + deltaTime + 0.001f;
+}
+
+void ParticleEmitter::DrawPathPosition(ParticleRandom& random, Particle& particle,
+                                       const Vector3f& velocity, float deltaTime) const
+{
+    particle.position = m_PreviousEmitterPosition;
+    particle.position += velocity * DrawnBetween(0.0f, deltaTime, random.GetFloat());
+    particle.position += (m_EmitterPosition - m_PreviousEmitterPosition) * random.GetFloat();
+}
+
+Vector3f ParticleEmitter::DrawRandomVelocity(ParticleRandom& random) const
+{
+    const float u = 1.0f - 2.0f * random.GetFloat();
+    const float phi = DrawnBetween(0.0f, kTwoPi, random.GetFloat());
+    const float k = std::pow(random.GetFloat(), 0.33333334f);
+    return EllipsoidPoint(u, phi, k, rndVelocity);
+}
+
+void ParticleEmitter::DrawSpinColorAndSize(ParticleRandom& random, Particle& particle) const
+{
+    particle.rotation = rndRotation ? DrawnBetween(0.0f, kTwoPi, random.GetFloat()) : 0.0f;
+    // Degrees per second become radians per second.
+    const float r = random.GetFloat();
+    particle.angularVelocity =
+        (angularVelocity + rndAngularVelocity * (1.0f - r) - rndAngularVelocity * r) / 360.0f *
+        2.0f * 3.14159265358979323846f;
+    particle.color = ColorRGBA32(255, 255, 255, 255);
+    particle.size = DrawnBetween(minSize, maxSize, random.GetFloat());
 }

@@ -30,6 +30,9 @@ public:
     void UpdateFrame(float deltaTime);
     void SetInUpdateList(bool inList);
     bool IsInUpdateList() const { return m_InUpdateList; }
+    // Every emitter of the update list from front to back, each one's successor
+    // read before it updates.
+    static void UpdateAll(float deltaTime);
     // The front of the update list; each emitter's successor.
     static ParticleEmitter* GetFirstInUpdateList();
     ParticleEmitter* GetNextInUpdateList() const { return m_NextInList; }
@@ -75,6 +78,16 @@ public:
 
 protected:
     ~ParticleEmitter() override;
+
+    // The spawn steps the concrete emitters share, each with its draws in order.
+    // Somewhere on the emitter's path during the frame, having flown part of it
+    // along the base velocity (two draws).
+    void DrawPathPosition(LegacyParticles::ParticleRandom& random, Particle& particle,
+                          const Vector3f& velocity, float deltaTime) const;
+    // The unturned random velocity from the `rndVelocity` ellipsoid (three draws).
+    Vector3f DrawRandomVelocity(LegacyParticles::ParticleRandom& random) const;
+    // Rotation (a draw when random), spin (a draw), white, size (a draw).
+    void DrawSpinColorAndSize(LegacyParticles::ParticleRandom& random, Particle& particle) const;
 
     // World position of the transform at the last emission (world space), else 0.
     Vector3f m_EmitterPosition;

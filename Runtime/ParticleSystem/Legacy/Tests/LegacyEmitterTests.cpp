@@ -67,7 +67,8 @@ TEST(LegacyParticleRandom, GeneratorsFollowXorshiftFromTheirSeeds)
 
 TEST_F(LegacyParticleTest, ASingleSceneLoadReseedsTheGenerators)
 {
-    const Generator kinds[] = {kAnimatorGenerator, kEllipsoidGenerator, kEmitterGenerator};
+    const Generator kinds[] = {kAnimatorGenerator, kEllipsoidGenerator, kMeshGenerator,
+                               kEmitterGenerator};
     for (Generator g : kinds)
         GetGenerator(g).Get();
     GetGlobalCallbacks().didLoadScene.Invoke();
