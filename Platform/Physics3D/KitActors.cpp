@@ -121,6 +121,7 @@ Shape* Physics::createShape(const Geometry& geometry, Material& material, uint8_
     ShapeData* shape = KitNew<ShapeData>();
     shape->geometry = geometry;
     shape->collision = collision;
+    collision->setUserPointer(shape);
     shape->flags = flags;
     shape->material = static_cast<MaterialData*>(&material);
     return shape;
@@ -233,15 +234,19 @@ void RigidActor::attachShape(Shape& shape)
     ActorCore& core = CoreOf(*this);
     data.actor = &core;
     core.shapes.push_back(&data);
+    ++core.shapeVersion;
     core.RebuildCollision();
 }
 
 void RigidActor::detachShape(Shape& shape)
 {
     ActorCore& core = CoreOf(*this);
+    if (core.scene != nullptr)
+        core.scene->ForgetShape(core, &Data(shape));
     if (!core.shapes.remove(&Data(shape)))
         return;
     Data(shape).actor = nullptr;
+    ++core.shapeVersion;
     core.RebuildCollision();
 }
 
@@ -303,6 +308,7 @@ void Shape::setGeometry(const Geometry& geometry)
     btCollisionShape* previous = data.collision;
     data.geometry = geometry;
     data.collision = collision;
+    collision->setUserPointer(&data);
     if (data.actor != nullptr)
         data.actor->RebuildCollision();
     KitDelete(previous);
@@ -324,6 +330,8 @@ Transform Shape::getLocalPose() const
 void Shape::setSimulationFilterData(const FilterData& filter)
 {
     Data(*this).simulationFilter = filter;
+    if (Data(*this).actor != nullptr)
+        ++Data(*this).actor->shapeVersion;
 }
 
 FilterData Shape::getSimulationFilterData() const
@@ -344,6 +352,8 @@ FilterData Shape::getQueryFilterData() const
 void Shape::setFlags(uint8_t flags)
 {
     Data(*this).flags = flags;
+    if (Data(*this).actor != nullptr)
+        ++Data(*this).actor->shapeVersion;
 }
 
 uint8_t Shape::getFlags() const

@@ -56,6 +56,14 @@ public:
     T& operator[](uint32_t i) { return m_Data[i]; }
     const T& operator[](uint32_t i) const { return m_Data[i]; }
     void clear() { m_Size = 0; }
+    void pop_back() { --m_Size; }
+    // Removes item i, keeping the order of the others.
+    void erase_at(uint32_t i)
+    {
+        for (uint32_t j = i + 1; j < m_Size; ++j)
+            m_Data[j - 1] = m_Data[j];
+        --m_Size;
+    }
     void push_back(const T& value)
     {
         if (m_Size == m_Capacity)
@@ -120,6 +128,7 @@ inline Transform FromBullet(const btTransform& t)
 
 struct SceneData;
 struct ActorCore;
+struct PairRecord;
 
 struct FoundationData final : Foundation
 {
@@ -163,6 +172,9 @@ struct ShapeData final : Shape
     MaterialData* material = nullptr;
     float contactOffset = 0.02f;
     ActorCore* actor = nullptr;
+
+    bool IsTrigger() const { return (flags & kShapeTrigger) != 0; }
+    bool IsSimulation() const { return (flags & kShapeSimulation) != 0; }
 };
 
 // What static and dynamic actors share: a Bullet body whose frame is the
@@ -184,6 +196,10 @@ struct ActorCore
     float sleepThreshold = 0.005f;
     uint32_t positionIterations = 4;
     uint32_t velocityIterations = 1;
+    // Raised whenever the shapes, their flags or their filter data change: the
+    // actor's shape pairs are filtered again at their next visit.
+    uint32_t shapeVersion = 0;
+    KitArray<PairRecord*> pairs;  // the overlapping pairs it takes part in
 
     bool IsDynamic() const { return concreteType == kConcreteRigidDynamic; }
     // The body's collision shape again after the shapes or the centre of mass changed.
@@ -194,6 +210,49 @@ struct ActorCore
 };
 
 ActorCore& CoreOf(const Actor& actor);
+
+// One shape pair of two overlapping actors: the filter's answer, asked once,
+// and whether the shapes touch.
+struct ShapePairState
+{
+    ShapeData* shapes[2] = {nullptr, nullptr};  // of the record's first and second actor
+    uint16_t pairFlags = 0;
+    bool kept = false;
+    bool trigger = false;
+    bool touching = false;
+    bool wasTouching = false;
+};
+
+// The overlapping pair of two actors (first the lower address): one state per
+// shape pair, kept from the broadphase pair's creation until its end.
+struct PairRecord
+{
+    ActorCore* actors[2] = {nullptr, nullptr};
+    uint32_t versions[2] = {0, 0};
+    uint32_t visited = 0;
+    bool synced = false;
+    KitArray<ShapePairState> states;
+
+    ShapePairState* Find(const ShapeData* first, const ShapeData* second);
+    bool AnyKept() const;
+};
+
+// A touching point of this step, by the shape pair it belongs to.
+struct StepPoint
+{
+    ShapePairState* state;
+    ContactPointData point;
+};
+
+// A report about a shape or actor that left while touching, made at the
+// removal and delivered with the next results (its pointers are identities only).
+struct RemovedReport
+{
+    bool trigger = false;
+    TriggerPair triggerPair;
+    ContactPairHeader header;
+    ContactPair contactPair;
+};
 
 // The world the scene steps: materials and bounce threshold applied to every
 // contact point before the solver reads them.
@@ -229,16 +288,40 @@ struct SceneData final : Scene
     btSequentialImpulseConstraintSolver* solver = nullptr;
     KitWorld* world = nullptr;
     KitArray<ActorCore*> actors;
+    KitArray<PairRecord*> pairs;
+    KitArray<StepPoint> points;
+    KitArray<RemovedReport> removed;
+    uint32_t stepSerial = 0;
     StepTask stepTask;
     float elapsed = 0.0f;
     bool simulating = false;
+    bool stepRan = false;
     bool solverCountsDirty = true;
     std::atomic<bool> stepDone{true};
 
     void SetDispatcher(CpuDispatcher* cpuDispatcher) { taskManager.m_Dispatcher = cpuDispatcher; }
     void Step();
     void UpdateSolverIterations();
+
+    // Shape pairs (KitPairs.cpp).
+    PairRecord* PairOf(ActorCore& first, ActorCore& second, bool create);
+    void SyncStates(PairRecord& record);
+    void FilterState(PairRecord& record, ShapePairState& state);
+    // The removal of a shape (null: every shape) of an actor while it may touch.
+    void ForgetShape(ActorCore& actor, ShapeData* shape);
+    void RefilterActor(ActorCore& actor);
+    void CollectTouches();
+    void DeliverReports();
 };
+
+// The scene whose step runs now (steps never overlap: Bullet runs serially).
+extern SceneData* g_SteppingScene;
+void KitNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                     const btDispatcherInfo& info);
+bool KitChildPairCallback(const btCollisionShape* first, const btCollisionShape* second);
+// The record and state of a manifold point; null when the pair is not tracked.
+ShapePairState* StateOfPoint(SceneData& scene, const btPersistentManifold& manifold,
+                             const btManifoldPoint& point, bool* swapped);
 
 // Contacts slower than this (m/s, tangential) take static friction.
 constexpr float kStaticFrictionSlipSpeed = 0.01f;

@@ -6,6 +6,8 @@
 
 #include "Platform/Physics3D/KitInternal.h"
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+
 namespace physics3d
 {
 namespace
@@ -65,11 +67,34 @@ void ApplyMaterials(btPersistentManifold& manifold)
 }
 }  // namespace
 
+// Trigger shapes only touch: their points are noted and leave the manifold
+// before the solver sees them.
+void DropTriggerPoints(SceneData& scene, btPersistentManifold& manifold)
+{
+    for (int i = manifold.getNumContacts(); i-- > 0;)
+    {
+        const btManifoldPoint& point = manifold.getContactPoint(i);
+        bool swapped = false;
+        ShapePairState* state = StateOfPoint(scene, manifold, point, &swapped);
+        if (state == nullptr || !state->trigger)
+            continue;
+        if (state->kept && point.getDistance() <=
+                               state->shapes[0]->contactOffset + state->shapes[1]->contactOffset)
+            state->touching = true;
+        manifold.removeContactPoint(i);
+    }
+}
+
 void KitWorld::solveConstraints(btContactSolverInfo& solverInfo)
 {
     btDispatcher* dispatcher = getDispatcher();
     for (int i = 0, count = dispatcher->getNumManifolds(); i < count; ++i)
-        ApplyMaterials(*dispatcher->getManifoldByIndexInternal(i));
+    {
+        btPersistentManifold& manifold = *dispatcher->getManifoldByIndexInternal(i);
+        if (g_SteppingScene != nullptr)
+            DropTriggerPoints(*g_SteppingScene, manifold);
+        ApplyMaterials(manifold);
+    }
     btDiscreteDynamicsWorld::solveConstraints(solverInfo);
 }
 
@@ -93,6 +118,7 @@ Scene* Physics::createScene(const SceneDesc& desc)
     scene->solver = KitNew<btSequentialImpulseConstraintSolver>();
     scene->world =
         KitNew<KitWorld>(scene->dispatcher, scene->broadphase, scene->solver, scene->configuration);
+    scene->dispatcher->setNearCallback(&KitNearCallback);
     scene->setGravity(desc.gravity);
     scene->setBounceThresholdVelocity(desc.bounceThresholdVelocity);
     return scene;
@@ -179,6 +205,7 @@ void Scene::removeActor(Actor& actor, bool wakeOnLostTouch)
     ActorCore& core = CoreOf(actor);
     if (core.scene != &self)
         return;
+    self.ForgetShape(core, nullptr);
     if (wakeOnLostTouch && core.body->getBroadphaseHandle() != nullptr)
     {
         // The bodies resting on this one fall once it is gone.
@@ -227,10 +254,8 @@ void Scene::resetFiltering(Actor& actor)
 {
     ActorCore& core = CoreOf(actor);
     SceneData& self = Data(*this);
-    if (core.scene != &self || core.body->getBroadphaseHandle() == nullptr)
-        return;
-    self.world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
-        core.body->getBroadphaseHandle(), self.world->getDispatcher());
+    if (core.scene == &self)
+        self.RefilterActor(core);
 }
 
 TaskManager* Scene::getTaskManager() const
@@ -281,6 +306,9 @@ bool Scene::fetchResults(bool block, uint32_t* errorState)
     if (!checkResults(block))
         return false;
     self.simulating = false;
+    if (self.stepRan)
+        self.DeliverReports();
+    self.stepRan = false;
     return true;
 }
 
@@ -302,8 +330,17 @@ void SceneData::StepTask::release()
 
 void SceneData::Step()
 {
-    if (elapsed > 0.0f)
-        world->stepSimulation(elapsed, 0, elapsed);
+    if (!(elapsed > 0.0f))
+        return;
+    ++stepSerial;
+    g_SteppingScene = this;
+    btShapePairCallback childPairs = gCompoundChildShapePairCallback;
+    gCompoundChildShapePairCallback = &KitChildPairCallback;
+    world->stepSimulation(elapsed, 0, elapsed);
+    CollectTouches();
+    gCompoundChildShapePairCallback = childPairs;
+    g_SteppingScene = nullptr;
+    stepRan = true;
 }
 
 // Bullet iterates every island alike: the most any dynamic body asks for.

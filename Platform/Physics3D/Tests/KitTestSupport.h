@@ -51,11 +51,17 @@ private:
     bool m_Stop = false;
 };
 
-// A completion task whose flag the main thread waits on.
+// A completion task whose flag the main thread waits on. The flag is set last,
+// once the dispatcher's thread is done with the task (it lives on the waiter's stack).
 class DoneTask final : public physics3d::LightCpuTask
 {
 public:
-    void run() override { done.store(true, std::memory_order_release); }
+    void run() override {}
+    void release() override
+    {
+        LightCpuTask::release();
+        done.store(true, std::memory_order_release);
+    }
     const char* getName() const override { return "done"; }
     std::atomic<bool> done{false};
 };
