@@ -618,3 +618,87 @@ void RigidDynamic::putToSleep()
     body->setActivationState(ISLAND_SLEEPING);
 }
 }  // namespace physics3d
+
+namespace physics3d
+{
+namespace
+{
+float VolumeOf(const Geometry& geometry)
+{
+    constexpr float kPi = 3.14159265f;
+    switch (geometry.type)
+    {
+        case kGeometryBox:
+            return 8.0f * geometry.halfExtents.x * geometry.halfExtents.y * geometry.halfExtents.z;
+        case kGeometrySphere:
+            return 4.0f / 3.0f * kPi * geometry.radius * geometry.radius * geometry.radius;
+        case kGeometryCapsule:
+            return kPi * geometry.radius * geometry.radius *
+                   (2.0f * geometry.halfHeight + 4.0f / 3.0f * geometry.radius);
+        default:
+            return 0.0f;
+    }
+}
+}  // namespace
+
+bool RigidDynamic::setMassAndUpdateInertia(float mass)
+{
+    ActorCore& core = CoreOf(*this);
+    btCompoundShape compound(false, int(core.shapes.size()));
+    KitArray<btScalar> masses;
+    float volume = 0.0f;
+    for (ShapeData* shape : core.shapes)
+        if (shape->IsSimulation())
+            volume += VolumeOf(shape->geometry);
+    if (volume <= 0.0f)
+        return false;
+    for (ShapeData* shape : core.shapes)
+        if (shape->IsSimulation())
+        {
+            compound.addChildShape(ToBullet(shape->localPose), shape->collision);
+            masses.push_back(mass * VolumeOf(shape->geometry) / volume);
+        }
+    btTransform principal;
+    btVector3 inertia;
+    compound.calculatePrincipalAxisTransform(masses.begin(), principal, inertia);
+    const btTransform actorPose = core.body->getWorldTransform() * core.cmassLocal.inverse();
+    core.cmassLocal = principal;
+    core.body->setWorldTransform(actorPose * core.cmassLocal);
+    core.body->setInterpolationWorldTransform(core.body->getWorldTransform());
+    core.mass = mass;
+    core.inertia = inertia;
+    core.RebuildCollision();
+    core.ApplyMassProperties();
+    return true;
+}
+
+void Actor::setDisableGravity(bool disable)
+{
+    ActorCore& core = CoreOf(*this);
+    core.disableGravity = disable;
+    btRigidBody* body = core.body;
+    body->setFlags(disable ? body->getFlags() | BT_DISABLE_WORLD_GRAVITY
+                           : body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    if (disable)
+        body->setGravity(btVector3(0, 0, 0));
+    else if (core.scene != nullptr)
+        body->setGravity(core.scene->world->getGravity());
+}
+
+bool Actor::getDisableGravity() const
+{
+    return CoreOf(*this).disableGravity;
+}
+
+void Shape::getWorldBounds(Vec3& minimum, Vec3& maximum) const
+{
+    const ShapeData& data = Data(*this);
+    btTransform pose = ToBullet(data.localPose);
+    if (data.actor != nullptr)
+        pose = data.actor->body->getWorldTransform() * data.actor->cmassLocal.inverse() * pose;
+    btVector3 low, high;
+    data.collision->getAabb(pose, low, high);
+    minimum = FromBullet(low);
+    maximum = FromBullet(high);
+}
+}  // namespace physics3d

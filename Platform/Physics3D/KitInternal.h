@@ -193,6 +193,7 @@ struct ActorCore
     float mass = 1.0f;
     btVector3 inertia = btVector3(1, 1, 1);
     uint8_t rigidFlags = 0;
+    bool disableGravity = false;
     float sleepThreshold = 0.005f;
     uint32_t positionIterations = 4;
     uint32_t velocityIterations = 1;

@@ -487,6 +487,9 @@ public:
     float getContactOffset() const;
     RigidActor* getActor() const;
 
+    // The world bounds of the geometry at the actor's pose and the shape's local pose.
+    void getWorldBounds(Vec3& minimum, Vec3& maximum) const;
+
     void* userData = nullptr;
 
 protected:
@@ -510,6 +513,9 @@ public:
     void release();
     uint16_t getConcreteType() const;
     Scene* getScene() const;
+    // Gravity off (dynamic actors).
+    void setDisableGravity(bool disable);
+    bool getDisableGravity() const;
     void* userData = nullptr;
 
 protected:
@@ -564,6 +570,10 @@ public:
     // The centre of mass's frame relative to the actor.
     void setCMassLocalPose(const Transform& pose);
     Transform getCMassLocalPose() const;
+    // Mass spread over the simulation shapes by their volumes: the centre of
+    // mass and the principal axes and moments follow. False (nothing changed)
+    // without a simulation shape.
+    bool setMassAndUpdateInertia(float mass);
     void setLinearVelocity(const Vec3& velocity, bool autowake = true);
     Vec3 getLinearVelocity() const;
     void setAngularVelocity(const Vec3& velocity, bool autowake = true);

@@ -4,12 +4,18 @@
 #include <cstdio>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitCallbacks.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Utilities/Logging.h"
@@ -58,8 +64,58 @@ void PhysicsFixedUpdateHook()
         manager->Simulate();
 }
 
+void PhysicsInterpolationHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->InterpolatePoses();
+}
+
+void PhysicsResetInterpolationHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ResetInterpolatedPoses();
+}
+
 void PhysicsNoOpHook()
 {
+}
+
+Collider* ColliderOf(const physics3d::FilterData& data)
+{
+    return reinterpret_cast<Collider*>(uintptr_t(data.word1) | (uintptr_t(data.word3) << 32));
+}
+
+Vector3f EngineVector(const physics3d::Vec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+
+Quaternionf EngineRotation(const physics3d::Quat& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+
+// The body a collider's messages go to, or the collider itself without one.
+Component& OwnerOf(Collider& collider)
+{
+    if (Rigidbody* body = collider.GetRigidbody())
+        return *body;
+    return collider;
+}
+
+bool Involves(const TriggerPairEntry& entry, const Collider* collider, const Rigidbody* body)
+{
+    if (collider != nullptr && (entry.first == collider || entry.second == collider))
+        return true;
+    return body != nullptr &&
+           (entry.first->GetRigidbody() == body || entry.second->GetRigidbody() == body);
+}
+
+Vector3f DynamicVelocity(const physics3d::RigidActor* actor)
+{
+    if (actor == nullptr || actor->getConcreteType() != physics3d::kConcreteRigidDynamic)
+        return Vector3f(0, 0, 0);
+    return EngineVector(static_cast<const physics3d::RigidDynamic*>(actor)->getLinearVelocity());
 }
 
 void ResizeLayerMatrix(dynamic_array<uint32_t>& matrix)
@@ -140,11 +196,10 @@ void PhysicsManager::InitializeClass()
 
     ModuleFrameHooks& hooks = GetModuleFrameHooks();
     hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateHook;
-    // Interpolation, cloth and the first-step reset work on bodies and cloth,
-    // which come with their own classes.
-    hooks.PhysicsInterpolation = &PhysicsNoOpHook;
+    hooks.PhysicsInterpolation = &PhysicsInterpolationHook;
+    // Cloth comes with its own class.
     hooks.PhysicsClothUpdate = &PhysicsNoOpHook;
-    hooks.PhysicsResetInterpolatedTransforms = &PhysicsNoOpHook;
+    hooks.PhysicsResetInterpolatedTransforms = &PhysicsResetInterpolationHook;
     GetGlobalCallbacks().didUnloadScene.Register(&PhysicsManager::RecreateEmptyScene);
 }
 
@@ -230,6 +285,12 @@ void PhysicsManager::RecreateEmptyScene()
 {
     if (s_Physics == nullptr)
         return;
+    PhysicsManager* current = GetPhysicsManagerPtr();
+    if (current != nullptr)
+    {
+        current->m_TriggerStay.clear();
+        current->m_TriggerOther.clear();
+    }
     s_Scene->fetchResults(true);
     if (s_Scene->getNbActors(physics3d::kActorRigidDynamic) != 0 ||
         s_Scene->getNbActors(physics3d::kActorRigidStatic) != 0)
@@ -251,6 +312,12 @@ void PhysicsManager::RecreateEmptyScene()
 
 void PhysicsManager::CleanupBeforeDestroy()
 {
+    m_InterpolatedBodies.clear();
+    for (dynamic_array<Rigidbody*>& bucket : m_DepthBuckets)
+        bucket.clear();
+    for (CollisionRecord* record : m_CollisionRecords)
+        TAVIX_DELETE(record, kMemPhysics);
+    m_CollisionRecords.clear();
     if (s_Scene != nullptr && s_Scene->getSimulationEventCallback() == this)
         s_Scene->setSimulationEventCallback(nullptr, 0);
     Super::CleanupBeforeDestroy();
@@ -265,6 +332,8 @@ void PhysicsManager::Reset()
     m_BounceThreshold = 2.0f;
     ResizeLayerMatrix(m_LayerCollisionMatrix);
     m_SolverIterationCount = 6;
+    m_TriggerStay.clear();
+    m_TriggerOther.clear();
 }
 
 void PhysicsManager::OnAfterLoad(AwakeMode awakeMode)
@@ -334,33 +403,371 @@ bool PhysicsManager::IsColliderPairIgnored(const physics3d::FilterData& first,
 {
     // The collider's address: low half in word 1, high half in word 3. Until
     // colliders exist no filter data names one.
-    const uintptr_t a = uintptr_t(first.word1) | (uintptr_t(first.word3) << 32);
-    const uintptr_t b = uintptr_t(second.word1) | (uintptr_t(second.word3) << 32);
-    if (a == 0 || b == 0)
+    const Collider* a = ColliderOf(first);
+    const Collider* b = ColliderOf(second);
+    if (a == nullptr || b == nullptr)
         return false;
-    return false;
+    return a->IsIgnoringCollision(b);
+}
+
+void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    if (a.GetShape() == nullptr || b.GetShape() == nullptr)
+    {
+        ErrorStringObject("Ignore collision failed. Both colliders need to be activated when "
+                          "calling IgnoreCollision",
+                          a.GetInstanceID());
+        return;
+    }
+    if (a.IsIgnoringCollision(&b) == ignore)
+        return;
+    s_Scene->resetFiltering(*a.GetShape()->getActor());
+    s_Scene->resetFiltering(*b.GetShape()->getActor());
+    a.SetIgnoreCollision(&b, ignore);
+    b.SetIgnoreCollision(&a, ignore);
 }
 
 void PhysicsManager::Simulate()
 {
     if (s_Physics == nullptr)
         return;
-    const float dt = GetTimeManager().GetFixedDeltaTime();
+    SimulateFixedStep(GetTimeManager().GetFixedDeltaTime());
+}
+
+void PhysicsManager::SimulateFixedStep(float dt)
+{
+    if (s_Physics == nullptr)
+        return;
+    for (RigidbodyInterpolationInfo* info : m_InterpolatedBodies)
+    {
+        info->skip = 0;
+        if (info->body->GetInterpolation() == 1 && info->body->GetActor() != nullptr)
+        {
+            const physics3d::Transform pose = info->body->GetActor()->getGlobalPose();
+            info->position = EngineVector(pose.p);
+            info->rotation = EngineRotation(pose.q);
+        }
+    }
     SimulateAndFetch(*s_Scene, GetSceneCompletionTask(), dt);
     m_SimulatedTime += dt;
+
+    // Parents before their children, so that children inherit the new poses.
+    SetColliderTransformMessages(false);
+    for (dynamic_array<Rigidbody*>& bucket : m_DepthBuckets)
+        for (Rigidbody* body : bucket)
+        {
+            physics3d::RigidDynamic* actor = body->GetActor();
+            if (actor == nullptr || actor->isSleeping())
+                continue;
+            if (body->GetConstraints() != 0)
+                body->ApplyConstraints();
+            if ((body->GetPoseFromTransformFlags() & 1u) != 0)
+                continue;
+            const physics3d::Transform pose = actor->getGlobalPose();
+            body->GetGameObject().GetTransform()->SetPositionAndRotation(EngineVector(pose.p),
+                                                                         EngineRotation(pose.q));
+        }
+    SetColliderTransformMessages(true);
+
+    SetDestroyImmediateDisallowed(true);
+    ProcessTriggerRecords();
+    SendTriggerStay();
+    SendCollisionMessages();
+    ProcessJointBreaks();
+    SetDestroyImmediateDisallowed(false);
 }
 
-void PhysicsManager::onConstraintBreak(physics3d::ConstraintInfo*, uint32_t)
+void PhysicsManager::ResetInterpolatedPoses()
 {
+    for (RigidbodyInterpolationInfo* info : m_InterpolatedBodies)
+    {
+        physics3d::RigidDynamic* actor = info->body->GetActor();
+        if (actor == nullptr || actor->isSleeping())
+            continue;
+        const physics3d::Transform pose = actor->getGlobalPose();
+        info->body->GetGameObject().GetTransform()->SetPositionAndRotation(EngineVector(pose.p),
+                                                                           EngineRotation(pose.q));
+    }
 }
 
-void PhysicsManager::onContact(const physics3d::ContactPairHeader&, const physics3d::ContactPair*,
-                               uint32_t)
+void PhysicsManager::InterpolatePoses()
 {
+    if (!m_RigidbodyClassPresent || m_InterpolatedBodies.empty())
+        return;
+    SetColliderTransformMessages(false);
+    const TimeManager& time = GetTimeManager();
+    const float since = float(time.GetCurTime()) - float(time.GetFixedTime());
+    const float fixed = time.GetFixedDeltaTime();
+    const float t = fixed > 0.0f ? std::clamp(since / fixed, 0.0f, 1.0f) : 1.0f;
+    for (RigidbodyInterpolationInfo* info : m_InterpolatedBodies)
+    {
+        physics3d::RigidDynamic* actor = info->body->GetActor();
+        if (info->skip != 0 || actor == nullptr || actor->isSleeping())
+            continue;
+        const physics3d::Transform pose = actor->getGlobalPose();
+        const Vector3f position = EngineVector(pose.p);
+        const Quaternionf rotation = EngineRotation(pose.q);
+        Vector3f shown;
+        Quaternionf turned;
+        if (info->body->GetInterpolation() == 2)
+        {
+            shown = position + EngineVector(actor->getLinearVelocity()) * since;
+            const Vector3f omega = EngineVector(actor->getAngularVelocity());
+            const float w = Magnitude(omega);
+            turned = rotation;
+            if (w > 0.00001f)
+            {
+                const float half = since * w * 0.5f;
+                const Vector3f axis = omega * (std::sin(half) / w);
+                Quaternionf q(axis.x, axis.y, axis.z, std::cos(half));
+                q = Magnitude(q) < 0.00001f ? Quaternionf(0, 0, 0, 1) : Normalize(q);
+                turned = q * rotation;
+            }
+        }
+        else
+        {
+            shown = position * t + info->position * (1.0f - t);
+            turned = Slerp(info->rotation, rotation, t);
+        }
+        info->body->GetGameObject().GetTransform()->SetPositionAndRotation(shown, turned);
+    }
+    SetColliderTransformMessages(true);
 }
 
-void PhysicsManager::onTrigger(physics3d::TriggerPair*, uint32_t)
+void PhysicsManager::SetRigidbodyDepth(int depth, Rigidbody& body)
 {
+    if (depth >= 63)
+    {
+        ErrorStringObject("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies "
+                          "might look strange",
+                          body.GetInstanceID());
+        depth = 63;
+    }
+    RemoveFromDepthBuckets(body);
+    m_DepthBuckets[std::max(depth, 0)].push_back(&body);
+}
+
+void PhysicsManager::RemoveFromDepthBuckets(Rigidbody& body)
+{
+    for (dynamic_array<Rigidbody*>& bucket : m_DepthBuckets)
+        for (size_t i = 0; i < bucket.size(); ++i)
+            if (bucket[i] == &body)
+            {
+                bucket.erase(bucket.begin() + i);
+                return;
+            }
+}
+
+void PhysicsManager::AddInterpolationInfo(RigidbodyInterpolationInfo& info)
+{
+    m_InterpolatedBodies.insert(m_InterpolatedBodies.begin(), &info);
+}
+
+void PhysicsManager::RemoveInterpolationInfo(RigidbodyInterpolationInfo& info)
+{
+    for (size_t i = 0; i < m_InterpolatedBodies.size(); ++i)
+        if (m_InterpolatedBodies[i] == &info)
+        {
+            m_InterpolatedBodies.erase(m_InterpolatedBodies.begin() + i);
+            return;
+        }
+}
+
+void PhysicsManager::onConstraintBreak(physics3d::ConstraintInfo* constraints, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto* joint = static_cast<Object*>(constraints[i].externalReference);
+        const int id = joint != nullptr ? joint->GetInstanceID() : 0;
+        if (id != 0 && Object::IDToPointer(id) != nullptr)
+            m_BrokenJoints.push_back(id);
+    }
+}
+
+void PhysicsManager::onContact(const physics3d::ContactPairHeader& header,
+                               const physics3d::ContactPair* pairs, uint32_t count)
+{
+    if ((header.flags & (physics3d::kRemovedActor0 | physics3d::kRemovedActor1)) != 0 || count == 0)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const physics3d::ContactPair& pair = pairs[i];
+        if ((pair.flags & (physics3d::kRemovedShape0 | physics3d::kRemovedShape1)) != 0)
+            continue;
+        CollisionRecord* record = TAVIX_NEW(CollisionRecord, kMemPhysics)();
+        record->events = pair.events;
+        record->firstBody = static_cast<Rigidbody*>(header.actors[0]->userData);
+        record->secondBody = static_cast<Rigidbody*>(header.actors[1]->userData);
+        record->firstCollider = static_cast<Collider*>(pair.shapes[0]->userData);
+        record->secondCollider = static_cast<Collider*>(pair.shapes[1]->userData);
+        if (pair.pointCount > 0)
+        {
+            physics3d::ContactPointData points[16];
+            const uint32_t extracted = pair.extractContacts(points, 16);
+            const bool impulses = (pair.flags & physics3d::kContactPairHasImpulses) != 0;
+            for (uint32_t p = 0; p < extracted; ++p)
+            {
+                const Vector3f normal = EngineVector(points[p].normal);
+                record->contacts.push_back(
+                    ContactPointRecord{record->firstCollider, record->secondCollider,
+                                       EngineVector(points[p].position), normal});
+                if (impulses)
+                    record->totalImpulse += normal * points[p].impulse;
+            }
+        }
+        record->relativeVelocity =
+            DynamicVelocity(header.actors[0]) - DynamicVelocity(header.actors[1]);
+        m_CollisionRecords.push_back(record);
+    }
+}
+
+void PhysicsManager::onTrigger(physics3d::TriggerPair* pairs, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const physics3d::TriggerPair& pair = pairs[i];
+        if ((pair.flags & (physics3d::kRemovedTriggerShape | physics3d::kRemovedOtherShape)) != 0)
+        {
+            const TriggerPairKey key(pair.triggerShape, pair.otherShape);
+            m_TriggerStay.erase(key);
+            m_TriggerOther.erase(key);
+            continue;
+        }
+        m_TriggerRecords.push_back(
+            TriggerPairRecord{pair.status, static_cast<Collider*>(pair.triggerShape->userData),
+                              static_cast<Collider*>(pair.otherShape->userData)});
+    }
+}
+
+void PhysicsManager::ProcessTriggerRecords()
+{
+    for (const TriggerPairRecord& record : m_TriggerRecords)
+    {
+        physics3d::Shape* triggerShape = record.trigger->GetShape();
+        physics3d::Shape* otherShape = record.other->GetShape();
+        if (triggerShape == nullptr || otherShape == nullptr)
+            continue;
+        const TriggerPairKey key(triggerShape, otherShape);
+        const MessageIdentifier* message = nullptr;
+        if (record.status == physics3d::kEventTouchLost)
+        {
+            m_TriggerStay.erase(key);
+            m_TriggerOther.erase(key);
+            message = &kOnTriggerExit;
+        }
+        else if (record.status == physics3d::kEventTouchFound)
+        {
+            const bool stay =
+                (OwnerOf(*record.other).GetGameObject().GetSupportedMessages() & 0x200) != 0 ||
+                (OwnerOf(*record.trigger).GetGameObject().GetSupportedMessages() & 0x200) != 0;
+            (stay ? m_TriggerStay : m_TriggerOther)[key] =
+                TriggerPairEntry{true, record.trigger, record.other};
+            message = &kOnTriggerEnter;
+        }
+        if (message != nullptr)
+            SendTriggerMessage(*record.trigger, *record.other, *message);
+    }
+    m_TriggerRecords.clear();
+}
+
+void PhysicsManager::SendTriggerMessage(Collider& a, Collider& b, const MessageIdentifier& message)
+{
+    auto send = [&message](GameObject& receiver, Collider& argument)
+    {
+        MessageData data;
+        data.SetData<Object*>(&argument, ClassID(Collider));
+        receiver.SendMessage(message, data);
+    };
+    send(a.GetGameObject(), b);
+    Component& target = OwnerOf(b);
+    send(target.GetGameObject(), a);
+    if (&target.GetGameObject() != &b.GetGameObject() && b.GetIsTrigger())
+        send(b.GetGameObject(), a);
+    if (Rigidbody* body = a.GetRigidbody())
+        if (&body->GetGameObject() != &a.GetGameObject())
+            send(body->GetGameObject(), b);
+}
+
+void PhysicsManager::SendTriggerStay()
+{
+    for (auto it = m_TriggerStay.begin(); it != m_TriggerStay.end();)
+    {
+        TriggerPairEntry& entry = it->second;
+        entry.isNew = false;
+        if (entry.first->GetShape() == it->first.first &&
+            entry.second->GetShape() == it->first.second && it->first.first != nullptr &&
+            it->first.second != nullptr)
+        {
+            SendTriggerMessage(*entry.first, *entry.second, kOnTriggerStay);
+            ++it;
+        }
+        else
+            it = m_TriggerStay.erase(it);
+    }
+}
+
+void PhysicsManager::SendCollisionMessages()
+{
+    const std::pair<uint32_t, const MessageIdentifier*> messages[] = {
+        {physics3d::kEventTouchFound, &kOnCollisionEnter},
+        {physics3d::kEventTouchLost, &kOnCollisionExit},
+        {physics3d::kEventTouchPersists, &kOnCollisionStay},
+    };
+    for (CollisionRecord* record : m_CollisionRecords)
+    {
+        for (const auto& [bit, message] : messages)
+        {
+            if ((record->events & bit) == 0)
+                continue;
+            MessageData data;
+            data.SetData<CollisionRecord*>(record, kMessageParameterCollision);
+            record->swapped = 0;
+            Component* first = record->firstBody != nullptr
+                                   ? static_cast<Component*>(record->firstBody)
+                                   : record->firstCollider;
+            first->GetGameObject().SendMessage(*message, data);
+            record->swapped = 1;
+            Component* second = record->secondBody != nullptr
+                                    ? static_cast<Component*>(record->secondBody)
+                                    : record->secondCollider;
+            second->GetGameObject().SendMessage(*message, data);
+        }
+    }
+    for (CollisionRecord* record : m_CollisionRecords)
+        TAVIX_DELETE(record, kMemPhysics);
+    m_CollisionRecords.clear();
+}
+
+// Joints come with their own class: a broken joint's ID is only dropped.
+void PhysicsManager::ProcessJointBreaks()
+{
+    m_BrokenJoints.clear();
+}
+
+void PhysicsManager::StayTriggersForRigidbody(Rigidbody& body)
+{
+    for (const auto& [key, entry] : m_TriggerOther)
+        if (Involves(entry, nullptr, &body))
+            m_TriggerStay[key] = TriggerPairEntry{true, entry.first, entry.second};
+}
+
+void PhysicsManager::StayTriggersForCollider(Collider& collider)
+{
+    for (const auto& [key, entry] : m_TriggerOther)
+        if (Involves(entry, &collider, nullptr))
+            m_TriggerStay[key] = TriggerPairEntry{true, entry.first, entry.second};
+}
+
+void PhysicsManager::ForgetTriggersOfRigidbody(Rigidbody& body)
+{
+    for (auto it = m_TriggerOther.begin(); it != m_TriggerOther.end();)
+        it = Involves(it->second, nullptr, &body) ? m_TriggerOther.erase(it) : std::next(it);
+}
+
+void PhysicsManager::ForgetTriggersOfCollider(Collider& collider)
+{
+    for (auto it = m_TriggerOther.begin(); it != m_TriggerOther.end();)
+        it = Involves(it->second, &collider, nullptr) ? m_TriggerOther.erase(it) : std::next(it);
 }
 
 template <class TransferFunction>

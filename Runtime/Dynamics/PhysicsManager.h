@@ -7,14 +7,65 @@
 // receives the kit's simulation reports. Main thread only.
 
 #include <cstdint>
+#include <map>
+#include <utility>
 
 #include "Platform/Physics3D/Physics3D.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/STLAllocator.h"
 
+class Collider;
 class PhysicMaterial;
+struct MessageIdentifier;
+class Rigidbody;
+struct RigidbodyInterpolationInfo;
+
+// One trigger report entry (status: 4 touch found, 16 touch lost).
+struct TriggerPairRecord
+{
+    uint32_t status;
+    Collider* trigger;
+    Collider* other;
+};
+
+// One contact point of a collision.
+struct ContactPointRecord
+{
+    Collider* first;
+    Collider* second;
+    Vector3f point;
+    Vector3f normal;
+};
+
+// One reported contact pair: what the collision messages carry. `swapped` is
+// 0 while the record goes to the first side, 1 while it goes to the second.
+struct CollisionRecord
+{
+    uint32_t events = 0;
+    uint8_t swapped = 0;
+    Rigidbody* firstBody = nullptr;
+    Rigidbody* secondBody = nullptr;
+    Collider* firstCollider = nullptr;
+    Collider* secondCollider = nullptr;
+    Vector3f totalImpulse{0, 0, 0};
+    Vector3f relativeVelocity{0, 0, 0};
+    dynamic_array<ContactPointRecord> contacts{kMemPhysics};
+};
+
+// A touching trigger pair: the key is its two shapes.
+struct TriggerPairEntry
+{
+    bool isNew = true;
+    Collider* first = nullptr;
+    Collider* second = nullptr;
+};
+using TriggerPairKey = std::pair<physics3d::Shape*, physics3d::Shape*>;
+using TriggerPairSet =
+    std::map<TriggerPairKey, TriggerPairEntry, std::less<TriggerPairKey>,
+             stl_allocator<std::pair<const TriggerPairKey, TriggerPairEntry>, kMemPhysics>>;
 
 class PhysicsManager : public GlobalGameManager, public physics3d::SimulationEventCallback
 {
@@ -62,8 +113,50 @@ public:
     bool IsColliderPairIgnored(const physics3d::FilterData& first,
                                const physics3d::FilterData& second) const;
 
-    // One fixed step of the kit scene.
+    // Ignores (or no longer ignores) the pair; both need shapes.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+
+    // The player loop's hooks: before a frame's first fixed step, every fixed
+    // step, and after the fixed steps.
+    void ResetInterpolatedPoses();
     void Simulate();
+    // Simulate with the fixed delta given.
+    void SimulateFixedStep(float dt);
+    void InterpolatePoses();
+
+    // Off while the step writes poses back: transform changes then push
+    // nothing into the kit.
+    bool GetColliderTransformMessages() const { return m_ColliderTransformMessages; }
+    void SetColliderTransformMessages(bool on) { m_ColliderTransformMessages = on; }
+
+    // The bodies by hierarchy depth (0..63; deeper ones share 63, reported).
+    void SetRigidbodyDepth(int depth, Rigidbody& body);
+    void RemoveFromDepthBuckets(Rigidbody& body);
+    const dynamic_array<Rigidbody*>& GetDepthBucket(int depth) const
+    {
+        return m_DepthBuckets[depth];
+    }
+    void AddInterpolationInfo(RigidbodyInterpolationInfo& info);
+    void RemoveInterpolationInfo(RigidbodyInterpolationInfo& info);
+    const dynamic_array<RigidbodyInterpolationInfo*>& GetInterpolatedBodies() const
+    {
+        return m_InterpolatedBodies;
+    }
+
+    // The trigger bookkeeping (OnTriggerStay wanted, deactivation).
+    void StayTriggersForRigidbody(Rigidbody& body);
+    void StayTriggersForCollider(Collider& collider);
+    void ForgetTriggersOfRigidbody(Rigidbody& body);
+    void ForgetTriggersOfCollider(Collider& collider);
+    const TriggerPairSet& GetTriggerStaySet() const { return m_TriggerStay; }
+    const TriggerPairSet& GetTriggerOtherSet() const { return m_TriggerOther; }
+
+    // The dispatch of a step's records.
+    void ProcessTriggerRecords();
+    void SendTriggerMessage(Collider& a, Collider& b, const MessageIdentifier& message);
+    void SendTriggerStay();
+    void SendCollisionMessages();
+    void ProcessJointBreaks();
 
     // The scene's life cycle. RecreateEmptyScene runs after a single scene
     // load destroyed the previous scene's objects.
@@ -97,6 +190,13 @@ private:
     dynamic_array<uint32_t> m_LayerCollisionMatrix{kMemPhysics};
     double m_SimulatedTime = 0.0;
     bool m_RigidbodyClassPresent = false;
+    dynamic_array<TriggerPairRecord> m_TriggerRecords{kMemPhysics};
+    dynamic_array<CollisionRecord*> m_CollisionRecords{kMemPhysics};
+    dynamic_array<int> m_BrokenJoints{kMemPhysics};
+    dynamic_array<RigidbodyInterpolationInfo*> m_InterpolatedBodies{kMemPhysics};
+    dynamic_array<Rigidbody*> m_DepthBuckets[64];
+    TriggerPairSet m_TriggerStay;
+    TriggerPairSet m_TriggerOther;
 };
 
 PhysicsManager& GetPhysicsManager();

@@ -49,6 +49,8 @@
     X(TestScriptRenderer, 265)                                                                     \
     /* The canvas tests (Runtime/UI/Tests/CanvasTestSupport.h). */                                 \
     X(TestDimensionsListener, 268)                                                                 \
+    /* The 3D physics tests (Runtime/Dynamics/Tests/DynamicsTestSupport.h). */                     \
+    X(TestPhysicsListener, 270)                                                                    \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \

@@ -1,17 +1,67 @@
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 
 #include "Platform/Physics3D/Physics3DTestSeam.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
 namespace dynamicstest
 {
 namespace
 {
+void RecordPhysicsMessage(Object* receiver, int messageID, MessageData& data)
+{
+    auto& listener = *static_cast<TestPhysicsListener*>(receiver);
+    std::string event = GetMessageHandler().GetMessageName(messageID);
+    if (data.parameterKind == ClassID(Collider))
+        event += std::string(" ") + data.GetData<Object*>()->GetName();
+    else if (data.parameterKind == kMessageParameterCollision)
+    {
+        const auto* record = data.GetData<CollisionRecord*>();
+        const Object* other = record->swapped ? static_cast<Object*>(record->firstCollider)
+                                              : static_cast<Object*>(record->secondCollider);
+        event +=
+            std::string(" ") + other->GetName() + " " + std::to_string(record->contacts.size());
+    }
+    listener.messages.push_back(event);
+    if (listener.onMessage != nullptr)
+        listener.onMessage(listener);
+}
+
+void RegisterTestPhysicsListener()
+{
+    if (Object::FindClassInfo(ClassID(Component)) == nullptr)
+        Component::RegisterClassInfo();
+    RegisterClassInfo(kTestPhysicsListenerClassID, ClassID(Component), "TestPhysicsListener",
+                      sizeof(TestPhysicsListener),
+                      &ClassRegistrationDetail::ProduceObject<TestPhysicsListener>, false);
+}
+
+void InitializeTestPhysicsListener()
+{
+    for (const MessageIdentifier* message :
+         {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnCollisionEnter, &kOnCollisionStay,
+          &kOnCollisionExit})
+        RegisterMessageHandler(kTestPhysicsListenerClassID, *message, &RecordPhysicsMessage,
+                               message->parameterKind);
+}
+
 class DynamicsEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { InitializeClassesForTests(); }
+    void SetUp() override
+    {
+        RegisterClass(kTestPhysicsListenerClassID, &RegisterTestPhysicsListener,
+                      &InitializeTestPhysicsListener, nullptr, nullptr);
+        InitializeClassesForTests();
+    }
     void TearDown() override { CleanupClassesForTests(); }
 };
 
@@ -29,6 +79,25 @@ ScopedPhysicsManager::ScopedPhysicsManager() : m_Manager(NewObjectOfClass<Physic
 ScopedPhysicsManager::~ScopedPhysicsManager()
 {
     DestroySingleObject(m_Manager);
+}
+
+GameObject& MakeObject(const char* name, const Vector3f& position,
+                       std::initializer_list<const char*> components)
+{
+    std::vector<const char*> names = {"Transform"};
+    names.insert(names.end(), components.begin(), components.end());
+    GameObject& gameObject = CreateGameObjectWithComponents(name, names.data(), int(names.size()));
+    gameObject.GetTransform()->SetPosition(position);
+    return gameObject;
+}
+
+TestPhysicsListener& Listen(GameObject& gameObject, uint32_t supported)
+{
+    auto* listener = static_cast<TestPhysicsListener*>(
+        AddComponentWithoutChecks(gameObject, kTestPhysicsListenerClassID, nullptr));
+    listener->supported = supported;
+    gameObject.UpdateSupportedMessages();
+    return *listener;
 }
 
 physics3d::Material* KitMaterialAt(uint32_t index)

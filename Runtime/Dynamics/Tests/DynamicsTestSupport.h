@@ -5,14 +5,46 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/Physics3D/Physics3D.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Testing/TestClassIDs.h"
+
+class GameObject;
+
+// A component that records the physics messages its game object receives,
+// with the other collider's name or the collision's other side; `supported`
+// is the mask it answers for its game object.
+class TestPhysicsListener : public Component
+{
+public:
+    TestPhysicsListener(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode)
+    {
+    }
+    int GetClassIDVirtual() const override { return kTestPhysicsListenerClassID; }
+    uint32_t GetSupportedMessages() override { return supported; }
+
+    std::vector<std::string> messages;
+    uint32_t supported = 0;
+    // Run inside every message (a destroy attempt, say).
+    void (*onMessage)(TestPhysicsListener&) = nullptr;
+
+protected:
+    ~TestPhysicsListener() override = default;
+};
 
 namespace dynamicstest
 {
+// A new active game object at a position with a transform and the named components.
+GameObject& MakeObject(const char* name, const Vector3f& position,
+                       std::initializer_list<const char*> components);
+TestPhysicsListener& Listen(GameObject& gameObject, uint32_t supported = 0x3);
+
 // A physics manager in slot 9 while it lives (the slot emptied after).
 class ScopedPhysicsManager
 {
