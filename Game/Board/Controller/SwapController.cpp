@@ -16,6 +16,7 @@
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Grid/BoardOptions.h"
+#include "Game/Board/Grid/CellMarker.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Pieces/TileMover.h"
@@ -279,6 +280,21 @@ class BoardSwitch : public System::Object
     bool enabled;
 };
 
+class CellMarkerSwitch : public System::Object
+{
+    TAVIX_MANAGED_CLASS(CellMarkerSwitch, System::Object)
+
+    void Visit(BoardCell* cell)
+    {
+        if (!Live(cell) || !cell->HasCellMarker)
+            return;
+        if (CellMarker* marker = cell->GetComponent<CellMarker>(); Live(marker))
+            marker->SetShown(shown);
+    }
+
+    bool shown;
+};
+
 class BusyTileSearch : public System::Object
 {
     TAVIX_MANAGED_CLASS(BusyTileSearch, System::Object)
@@ -308,6 +324,21 @@ void SwapController::SetBoardEnabled(bool enabled)
     auto* visit = New<BoardSwitch>();
     visit->enabled = enabled;
     Board->ForEachCell(CellAction::Bind<&BoardSwitch::Visit>(visit), true);
+}
+
+void SwapController::set_GravityOn(bool on)
+{
+    GravityOn = on;
+    ShowCellMarkers(on);
+}
+
+void SwapController::ShowCellMarkers(bool on)
+{
+    if (!Live(Board))
+        return;
+    auto* visit = New<CellMarkerSwitch>();
+    visit->shown = on;
+    Board->ForEachCell(CellAction::Bind<&CellMarkerSwitch::Visit>(visit), true);
 }
 
 bool SwapController::get_ShuffleEnabled()
@@ -692,6 +723,14 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchHandler, "Game.Board", "Game.Puz
     b.Method("Invoke", &Game::Puzzle::MatchHandler::Invoke);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellMarkerSwitch, "Game.Board", "Game.Puzzle",
+                             "CellMarkerSwitch")
+{
+    using V = Game::Puzzle::CellMarkerSwitch;
+    b.Field("shown", &V::shown, kScriptingFieldPrivate);
+    b.Method("Visit", &V::Visit);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardSwitch, "Game.Board", "Game.Puzzle", "BoardSwitch")
 {
     using V = Game::Puzzle::BoardSwitch;
@@ -773,6 +812,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Method("SetBoardEnabled", &S::SetBoardEnabled);
     b.Method("get_GravityOn", &S::get_GravityOn);
     b.Method("set_GravityOn", &S::set_GravityOn);
+    b.Method("ShowCellMarkers", &S::ShowCellMarkers);
     b.Method("CanSwap", &S::CanSwap);
     b.Method("SwapInDirection", &S::SwapInDirection);
     b.Method("Swap", &S::Swap);

@@ -113,7 +113,10 @@ class SwapController : public TavixEngine::MonoBehaviour
     // Switches the limit, the goal and the pieces of the rows in play.
     void SetBoardEnabled(bool enabled);
     bool get_GravityOn() { return GravityOn; }
-    void set_GravityOn(bool on) { GravityOn = on; }
+    // Then ShowCellMarkers with the switch.
+    void set_GravityOn(bool on);
+    // Shows or hides the marker of every cell in play that has one.
+    void ShowCellMarkers(bool on);
 
     // Whether the piece may swap with the piece in the target cell now.
     static bool CanSwap(DefaultTile* piece, BoardCell* target);

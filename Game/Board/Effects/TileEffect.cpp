@@ -11,6 +11,7 @@ void TileEffect::ctor()
 {
     Duration = 0.3f;
     DestroyWhenDone = true;
+    KeepSource = true;
 }
 
 void TileEffect::NotifyStarted(DefaultTile* tile)
@@ -107,6 +108,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileEffect, "Game.Board", "Game.Puzzl
     b.Field("Tile", &E::Tile);
     b.Field("Started", &E::Started, kScriptingFieldPrivate);
     b.Field("Finished", &E::Finished, kScriptingFieldPrivate);
+    b.Field("KeepSource", &E::KeepSource);
     b.Method(".ctor", &E::ctor);
     b.Method("Play", &E::Play);
     b.Method("NotifyStarted", &E::NotifyStarted);

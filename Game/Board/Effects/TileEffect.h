@@ -54,6 +54,9 @@ class TileEffect : public TavixEngine::MonoBehaviour
     DefaultTile* Tile;
     TileEffectHandler* Started;
     TileEffectHandler* Finished;
+    // Cleared: the sweep piece that played the effect on another piece is
+    // cleared itself when the effect is done.
+    bool KeepSource;
 };
 
 // Waits its duration, then calls back, finishes and, when asked, destroys its

@@ -19,6 +19,16 @@ inline constexpr const char* kIdleB = "IdleB";
 inline constexpr const char* kIdleFlag = "Idle";
 // Fired on a piece of kind 0.
 inline constexpr const char* kKindlessTrigger = "Kindless";
+// The integer parameter that carries an animated piece's kind.
+inline constexpr const char* kKindParameter = "Kind";
+// The layer weighed in while a piece is marked, and its trigger.
+inline constexpr const char* kMarkerLayer = "Marker";
+inline constexpr const char* kMarkerTrigger = "Mark";
+// The variant triggers: 1, 2 and 3, 4, and any other variant.
+inline constexpr const char* kVariant1Trigger = "Variant1";
+inline constexpr const char* kVariant23Trigger = "Variant23";
+inline constexpr const char* kVariant4Trigger = "Variant4";
+inline constexpr const char* kVariant0Trigger = "Variant0";
 
 // Idle A, then idle B, drawn from their ranges by the engine's random stream;
 // nothing for a missing animator.

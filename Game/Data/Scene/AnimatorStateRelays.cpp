@@ -1,7 +1,10 @@
 #include "Game/Data/Scene/AnimatorStateRelays.h"
 
+#include "Game/Board/Effects/LineEffects.h"
+#include "Game/Board/Effects/TileFlyer.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Pieces/SweepTile.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
@@ -11,6 +14,17 @@ namespace
 {
 // The state both threshold relays act in when they check the name.
 constexpr const char* kReachedStateName = "Reached";
+// The state of a sweep piece's animator that starts its sweep.
+constexpr const char* kSweepStateName = "Sweep";
+// The flyer's states: two of arrival (clearing, replacing), one of replacing.
+constexpr const char* kArriveStateName = "Arrive";
+constexpr const char* kArriveReplaceStateName = "ArriveReplace";
+constexpr const char* kReplaceStateName = "Replace";
+
+bool Named(TavixEngine::AnimatorStateInfo& stateInfo, const char* name)
+{
+    return stateInfo.MatchesName(System::String::New(name));
+}
 
 // The first active component of the kind on the animator's object or its
 // parents; null without an animator or a component.
@@ -91,6 +105,31 @@ void ThresholdStateRelay<T>::RemoveDueThresholds(float ratio)
             pendingThresholds->RemoveAt(i);
 }
 
+void SweepStartRelay::OnStateEnter(TavixEngine::Animator* animator,
+                                   TavixEngine::AnimatorStateInfo stateInfo, int32_t)
+{
+    if (!Named(stateInfo, kSweepStateName))
+        return;
+    SweepTile* sweep = FindStateTarget<SweepTile>(animator);
+    if (sweep == nullptr || !sweep->SweepFlagA)
+        return;
+    sweep->StartSweep();
+    if (auto* effect = As<AnimatedTileEffect>(sweep->ClearEffect); Live(effect))
+        effect->StartParticles();
+}
+
+void FlyerStateRelay::OnStateEnter(TavixEngine::Animator* animator,
+                                   TavixEngine::AnimatorStateInfo stateInfo, int32_t)
+{
+    TileFlyer* flyer = FindStateTarget<TileFlyer>(animator);
+    if (flyer == nullptr)
+        return;
+    if (Named(stateInfo, kArriveStateName) || Named(stateInfo, kArriveReplaceStateName))
+        flyer->OnArrivalState();
+    else if (Named(stateInfo, kReplaceStateName))
+        flyer->OnReplaceState();
+}
+
 template class ThresholdStateRelay<BoardCell>;
 template class ThresholdStateRelay<DefaultTile>;
 }  // namespace Game::Puzzle
@@ -104,4 +143,16 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileStateRelay, "Game.Data", "Game.Pu
                              "TileStateRelay")
 {
     b.Method(".ctor", &Game::Puzzle::TileStateRelay::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepStartRelay, "Game.Data", "Game.Puzzle",
+                             "SweepStartRelay")
+{
+    b.Method("OnStateEnter", &Game::Puzzle::SweepStartRelay::OnStateEnter);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlyerStateRelay, "Game.Data", "Game.Puzzle",
+                             "FlyerStateRelay")
+{
+    b.Method("OnStateEnter", &Game::Puzzle::FlyerStateRelay::OnStateEnter);
 }

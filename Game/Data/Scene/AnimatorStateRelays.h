@@ -4,7 +4,8 @@
 // animator's object or its parents, and calls it. CellStateRelay and
 // TileStateRelay tell a cell or a piece when a state is reached (at the
 // state's thresholds, ratios of its normalized time to its length) and when
-// it is left.
+// it is left. SweepStartRelay starts a sweep piece's sweep and
+// FlyerStateRelay tells a flyer of its arrival and replace states.
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemString.h"
@@ -79,5 +80,26 @@ class TileStateRelay : public ThresholdStateRelay<DefaultTile>
         ThresholdStateRelay::ctor();
         checkStateName = true;
     }
+};
+
+// In its named state (entered), starts the sweep of the sweep piece among
+// the animator's parents unless the piece starts it with its clear effect,
+// and then the particles of its animated clear effect.
+class SweepStartRelay : public TavixEngine::StateMachineBehaviour
+{
+    TAVIX_MANAGED_CLASS(SweepStartRelay, TavixEngine::StateMachineBehaviour)
+
+    void OnStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo stateInfo,
+                      int32_t layer) override;
+};
+
+// On entering its two arrival states or its replace state, tells the flyer
+// among the animator's parents.
+class FlyerStateRelay : public TavixEngine::StateMachineBehaviour
+{
+    TAVIX_MANAGED_CLASS(FlyerStateRelay, TavixEngine::StateMachineBehaviour)
+
+    void OnStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo stateInfo,
+                      int32_t layer) override;
 };
 }  // namespace Game::Puzzle

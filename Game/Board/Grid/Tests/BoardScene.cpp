@@ -7,6 +7,7 @@
 #include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Matching/GroupActionKinds.h"
+#include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
 #include "Game/Board/Shared/BoardPopups.h"
 #include "Platform/Kits/Tweening/Tweening.h"
@@ -75,6 +76,7 @@ void BoardScene::SetUp()
     CellOverlay::Broken = nullptr;
     SpecialTile::Reported = nullptr;
     BombTile::Exploded = LineTile::LineFired = nullptr;
+    PlainAnimatedTile::SpecialFired = nullptr;
     ColourTile::ColourFired = ColourTile::TargetChosen = nullptr;
     DefaultTile::AnimatorStateEntered = DefaultTile::AnimatorStateExited = nullptr;
     BoardCell::AnimatorStateEntered = BoardCell::AnimatorStateExited = nullptr;

@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "Game/Board/Effects/LineEffects.h"
+#include "Game/Board/Effects/TileFlyer.h"
+#include "Game/Board/Pieces/SweepTile.h"
+#include "Game/Board/View/BoardView.h"
 #include "Game/Data/Scene/AnimatedBehaviour.h"
 #include "Game/Data/Scene/AnimatorStateRelays.h"
 #include "Game/Data/Tests/DataScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/ParticleSystem.h"
 
 namespace DataTests
 {
@@ -270,6 +275,78 @@ TEST_F(AnimatorStateRelayTest, TheTargetIsTheNearestPieceAmongTheParents)
     Play(relay, picture->AddComponent<TavixEngine::Animator>(),
          {{'E', "Reached", 0}, {'U', "Reached", 0}});
     EXPECT_EQ(log->lastTile, inner);
+}
+
+// The sweep start relay starts the sweep of a piece that waits for it, in the
+// named state only, and then its animated effect's particles.
+TEST_F(AnimatorStateRelayTest, TheSweepStartRelayStartsAWaitingSweepInItsState)
+{
+    struct Case
+    {
+        const char* state;
+        bool waits;  // SweepFlagA
+        bool started;
+    };
+    const Case cases[] = {{"Sweep", true, true}, {"Idle", true, false}, {"Sweep", false, false}};
+    AddNew<BoardFrame>("Frame");
+    for (const Case& c : cases)
+    {
+        Board* board = NewBoard({"#"});
+        SwapController* controller = NewController();
+        controller->Board = board;
+        auto* sweep = AddNew<SweepTile>("Sweep");
+        sweep->SweepFlagA = c.waits;
+        sweep->MoveRoutineOn = false;
+        board->GetCell(0, 0)->SetTile(sweep);
+        auto* effect =
+            NewChild(sweep->get_transform(), "Effect")->AddComponent<AnimatedTileEffect>();
+        NewChild(effect->get_transform(), "Particles")
+            ->AddComponent<TavixEngine::ParticleSystem>()
+            ->get_gameObject()
+            ->SetActive(false);
+        sweep->ClearEffect = effect;
+        TavixEngine::GameObject* picture = NewChild(sweep->get_transform(), "Picture");
+        auto* relay = TavixEngine::ScriptableObject::CreateInstance<SweepStartRelay>();
+        relay->OnStateEnter(picture->AddComponent<TavixEngine::Animator>(),
+                            StateNamed(c.state, 0, 1), 0);
+        EXPECT_EQ(sweep->SweepRoutine != nullptr, c.started) << c.state << c.waits;
+        EXPECT_EQ(Live(effect->Particles), c.started) << c.state << c.waits;
+        EXPECT_EQ(controller->get_GravityOn(), !c.started);
+        controller->set_GravityOn(true);
+    }
+    BoardFrame::Instance = nullptr;
+}
+
+// The flyer relay: its two arrival states and its replace state reach the
+// flyer among the animator's parents; other states do nothing.
+TEST_F(AnimatorStateRelayTest, TheFlyerRelayTellsTheFlyerOfItsStates)
+{
+    struct Case
+    {
+        const char* state;
+        bool hidden;     // the replacing flyer's arrival hides the target
+        bool destroyed;  // the replace state takes it away
+    };
+    const Case cases[] = {{"Arrive", true, false},
+                          {"ArriveReplace", true, false},
+                          {"Replace", false, true},
+                          {"Idle", false, false}};
+    NewController()->Board = NewBoard({"#"});  // the flyers leave across it
+    for (const Case& c : cases)
+    {
+        auto* target = AddNew<DefaultTile>("Target");
+        auto* flyer = AddNew<TileFlyer>("Flyer");
+        flyer->replaceMode = true;
+        flyer->target = target;
+        TavixEngine::GameObject* body = NewChild(flyer->get_transform(), "Body");
+        auto* relay = TavixEngine::ScriptableObject::CreateInstance<FlyerStateRelay>();
+        relay->OnStateEnter(body->AddComponent<TavixEngine::Animator>(), StateNamed(c.state, 0, 1),
+                            0);
+        Frame(0.02);
+        EXPECT_EQ(Live(target) && !target->get_gameObject()->get_activeSelf(), c.hidden) << c.state;
+        EXPECT_EQ(!Live(target), c.destroyed) << c.state;
+        flyer->Dismiss();
+    }
 }
 
 // nextEnterCallback runs at the first enter only, AnimatorStateEntered at

@@ -1,0 +1,823 @@
+#include "Game/Board/Effects/LineEffects.h"
+
+#include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Effects/TileFlyer.h"
+#include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Pieces/AnimatedTiles.h"
+#include "Game/Board/Pieces/SpecialTiles.h"
+#include "Game/Board/Pieces/SweepTile.h"
+#include "Game/Board/Shared/BoardRandom.h"
+#include "Game/Board/Shared/BoardSounds.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Game/Board/Spawning/PieceSpec.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/ScriptingAPI/ParticleSystem.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Runtime/ScriptingAPI/Time.h"
+
+namespace Game::Puzzle
+{
+namespace
+{
+using TileList = System::Collections::Generic::List<DefaultTile*>;
+using FlyerList = System::Collections::Generic::List<TileFlyer*>;
+
+// The trigger the animated effect sets on the sweep piece's animator.
+constexpr const char* kSweepEffectTrigger = "Sweep";
+constexpr const char* kTimeoutMethod = "OnTimeout";
+// The second start sound plays for a flyer configuration of this value.
+constexpr int32_t kSecondStartSoundValue = 12;
+constexpr float kSideEffectDepth = -5.0f;
+constexpr float kSweepReleaseSeconds = 0.1f;
+
+void CallLineBack(TileEffectHandler* callback, TileEffect* effect, DefaultTile* tile)
+{
+    if (callback != nullptr)
+        callback->Invoke(effect, tile);
+}
+
+TileList* CopyOf(TileList* tiles)
+{
+    auto* copy = New<TileList>();
+    for (int32_t i = 0; tiles != nullptr && i < tiles->get_Count(); ++i)
+        copy->Add(tiles->get_Item(i));
+    return copy;
+}
+
+// The two sides of a sweep line piece and its step count; none for another piece.
+void CollectSides(DefaultTile* tile, TileList*& first, TileList*& second, int32_t& steps)
+{
+    auto* line = As<SweepLineTile>(tile);
+    if (!Live(line))
+    {
+        first = New<TileList>();
+        second = New<TileList>();
+        return;
+    }
+    first = line->GetAffectedTiles(1);
+    steps = line->get_LongestSide();
+    second = line->GetAffectedTiles(2);
+    steps = line->get_LongestSide();
+}
+}  // namespace
+
+// The launch routine of FlyerSweepEffect.
+class FlyerLaunchRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(FlyerLaunchRoutine, System::Object)
+
+    void ctor(FlyerSweepEffect* owner_, TileEffectHandler* callback_)
+    {
+        owner = owner_;
+        callback = callback_;
+    }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    FlyerSweepEffect* owner;
+    TileEffectHandler* callback;
+    TileList* remaining;
+    int32_t state;
+    System::Object* current;
+};
+
+// The hit routine of FlyerSweepEffect.
+class FlyerHitRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(FlyerHitRoutine, System::Object)
+
+    void ctor(FlyerSweepEffect* owner_, TileEffectHandler* callback_)
+    {
+        owner = owner_;
+        callback = callback_;
+    }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    FlyerSweepEffect* owner;
+    TileEffectHandler* callback;
+    FlyerList* remaining;
+    TileFlyer* flyer;
+    int32_t index;
+    int32_t state;
+    System::Object* current;
+};
+
+// One side of TwoSidedSweepEffect: a piece each StepTime, nearest first.
+class SweepSideRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(SweepSideRoutine, System::Object)
+
+    void ctor(TwoSidedSweepEffect* owner_, TileList* side_)
+    {
+        owner = owner_;
+        side = side_;
+    }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    TwoSidedSweepEffect* owner;
+    TileList* side;
+    int32_t index;
+    int32_t state;
+    System::Object* current;
+};
+
+// TwoSidedSweepEffect's wait for the end of its steps.
+class SweepFinishRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(SweepFinishRoutine, System::Object)
+
+    void ctor(TwoSidedSweepEffect* owner_, DefaultTile* tile_, TileEffectHandler* callback_)
+    {
+        owner = owner_;
+        tile = tile_;
+        callback = callback_;
+    }
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+
+    TwoSidedSweepEffect* owner;
+    DefaultTile* tile;
+    TileEffectHandler* callback;
+    int32_t state;
+    System::Object* current;
+};
+
+bool LineTileEffect::PlaysOnLine(DefaultTile* tile)
+{
+    return Live(As<TargetKindTile>(tile)) || Live(As<AnimatedColourTile>(tile));
+}
+
+void LineTileEffect::Play(DefaultTile* tile, TileEffectHandler* callback)
+{
+    Tile = tile;
+    if (PlaysOnLine(tile))
+        PlayOnLine(tile, tile->GetAffectedTiles(0), callback);
+    else
+        OverlayTileEffect::Play(tile, callback);
+}
+
+void LineTileEffect::PlayOnLine(DefaultTile* tile, TileList* line, TileEffectHandler* callback)
+{
+    SetLine(tile, line);
+    RaiseLineStarted();
+    RunLine(callback);
+}
+
+void LineTileEffect::SetLine(DefaultTile* tile, TileList* line)
+{
+    LineSource = tile;
+    LinePieces = line;
+}
+
+void LineTileEffect::RunLine(TileEffectHandler* callback)
+{
+    FinishLine(callback);
+}
+
+void LineTileEffect::FinishLine(TileEffectHandler* callback)
+{
+    CallLineBack(callback, this, LineSource);
+    Done = true;
+    Finish(LineSource);
+    RaiseLineFinished();
+}
+
+void LineTileEffect::RaiseLineStarted()
+{
+    if (LineStarted != nullptr)
+        LineStarted->Invoke(this, LineSource, LinePieces);
+}
+
+void LineTileEffect::RaiseLineFinished()
+{
+    if (LineFinished != nullptr)
+        LineFinished->Invoke(this, LineSource, LinePieces);
+}
+
+void LineTileEffect::add_LineStarted(LineEffectHandler* handler)
+{
+    LineStarted = LineEffectHandler::Combine(LineStarted, handler);
+}
+
+void LineTileEffect::remove_LineStarted(LineEffectHandler* handler)
+{
+    LineStarted = LineEffectHandler::Remove(LineStarted, handler);
+}
+
+void LineTileEffect::add_LineFinished(LineEffectHandler* handler)
+{
+    LineFinished = LineEffectHandler::Combine(LineFinished, handler);
+}
+
+void LineTileEffect::remove_LineFinished(LineEffectHandler* handler)
+{
+    LineFinished = LineEffectHandler::Remove(LineFinished, handler);
+}
+
+void FlyerSweepEffect::ctor()
+{
+    LineTileEffect::ctor();
+    LockInput = true;
+    LaunchInterval = 0.1f;
+    HitInterval = 0.3f;
+}
+
+void FlyerSweepEffect::Awake()
+{
+    OverlayTileEffect::Awake();
+    if (FlyerTemplates == nullptr)
+        FlyerTemplates = New<FlyerList>();
+    if (Flyers == nullptr)
+        Flyers = New<FlyerList>();
+}
+
+void FlyerSweepEffect::RunLine(TileEffectHandler* callback)
+{
+    StartCoroutine(New<FlyerLaunchRoutine>(this, callback));
+}
+
+void FlyerSweepEffect::LaunchAt(DefaultTile* tile)
+{
+    if (FlyerTemplates->get_Count() == 0 || !Live(tile))
+        return;
+    TileFlyer* chosen =
+        FlyerTemplates->get_Item(BoardRandom::Range(0, FlyerTemplates->get_Count()));
+    TileFlyer* flyer = TavixEngine::Object::Instantiate(Deref(chosen));
+    flyer->get_transform()->set_position(Deref(LineSource)->get_transform()->get_position());
+    Flyers->Add(flyer);
+    flyer->Launch(tile, FlyerOption, FlyerConfig);
+}
+
+void FlyerSweepEffect::HitTargets(TileEffectHandler* callback)
+{
+    LaunchedTargets = nullptr;
+    StartCoroutine(New<FlyerHitRoutine>(this, callback));
+}
+
+void FlyerSweepEffect::LaunchRemaining()
+{
+    if (LaunchedTargets == nullptr)
+        return;
+    TileList* line = Deref(Tile)->GetAffectedTiles(0);
+    for (int32_t i = 0; i < line->get_Count(); ++i)
+    {
+        DefaultTile* piece = line->get_Item(i);
+        if (LaunchedTargets->Contains(piece))
+            continue;
+        LaunchAt(piece);
+        LaunchedTargets->Add(piece);
+    }
+}
+
+bool FlyerSweepEffect::FlyersFinished()
+{
+    // A flyer already gone cannot finish any more: it no longer holds the wait.
+    for (int32_t i = 0; i < Flyers->get_Count(); ++i)
+        if (TileFlyer* flyer = Flyers->get_Item(i); Live(flyer) && !flyer->finished)
+            return false;
+    return true;
+}
+
+bool FlyerLaunchRoutine::MoveNext()
+{
+    switch (state)
+    {
+        case 0:
+        {
+            if (PieceSpec* config = owner->FlyerConfig)
+                BoardSounds::Play(config->Value == kSecondStartSoundValue ? owner->StartSoundB
+                                                                          : owner->StartSoundA);
+            owner->LinePieces = Deref(owner->Tile)->GetAffectedTiles(0);
+            owner->LaunchedTargets = New<TileList>();
+            if (owner->LockInput && Live(GestureRouter::get_Instance()))
+                GestureRouter::get_Instance()->Lock();
+            if (!Live(owner->LineSource))
+                break;
+            remaining = CopyOf(owner->LinePieces);
+            state = 1;
+            [[fallthrough]];
+        }
+        case 1:
+            if (remaining->get_Count() > 0)
+            {
+                int32_t index = BoardRandom::Range(0, remaining->get_Count());
+                DefaultTile* piece = remaining->get_Item(index);
+                owner->LaunchAt(piece);
+                owner->LaunchedTargets->Add(piece);
+                remaining->RemoveAt(index);
+                current = New<TavixEngine::WaitForSeconds>(owner->LaunchInterval);
+                return true;
+            }
+            owner->AwaitingFlyers = true;
+            state = 2;
+            [[fallthrough]];
+        case 2:
+            if (!owner->FlyersFinished())
+            {
+                current = nullptr;
+                return true;
+            }
+            break;
+        case 3:
+            state = -1;
+            current = nullptr;
+            return false;
+        default:
+            return false;
+    }
+    owner->AwaitingFlyers = false;
+    owner->HitTargets(callback);
+    state = 3;
+    current = nullptr;
+    return true;
+}
+
+bool FlyerHitRoutine::MoveNext()
+{
+    for (;;)
+        switch (state)
+        {
+            case 0:
+                if (owner->Flyers == nullptr)
+                {
+                    state = 4;
+                    break;
+                }
+                remaining = New<FlyerList>();
+                for (int32_t i = 0; i < owner->Flyers->get_Count(); ++i)
+                    remaining->Add(owner->Flyers->get_Item(i));
+                state = 1;
+                break;
+            case 1:  // the next flyer, drawn from the board's stream
+            {
+                if (remaining->get_Count() == 0)
+                {
+                    state = 4;
+                    break;
+                }
+                index = BoardRandom::Range(0, remaining->get_Count());
+                flyer = remaining->get_Item(index);
+                DefaultTile* piece = flyer->replacement;
+                GameLog::Log(JoinTexts({"FlyerSweepEffect: hitting ", TextOf(piece)}));
+                if (!Live(piece) || piece->get_Removed())
+                    remaining->RemoveAt(index);
+                else
+                    state = 2;
+                break;
+            }
+            case 2:  // a locked piece is tried again each frame
+            {
+                DefaultTile* piece = flyer->replacement;
+                if (piece->get_Locked())
+                {
+                    current = nullptr;
+                    return true;
+                }
+                piece->Clear(true, 0.0f);
+                flyer->replacement = nullptr;
+                current = New<TavixEngine::WaitForSeconds>(owner->HitInterval);
+                state = 3;
+                return true;
+            }
+            case 3:
+                remaining->RemoveAt(index);
+                state = 1;
+                break;
+            case 4:
+                if (owner->LockInput && Live(GestureRouter::get_Instance()))
+                    GestureRouter::get_Instance()->Unlock();
+                owner->FinishLine(callback);
+                TavixEngine::Object::Destroy(owner->get_gameObject());
+                state = -1;
+                current = nullptr;
+                return false;
+            default:
+                return false;
+        }
+}
+
+void AnimatedTileEffect::ctor()
+{
+    LineTileEffect::ctor();
+    Timeout = 5.0f;
+}
+
+void AnimatedTileEffect::Play(DefaultTile* tile, TileEffectHandler* callback)
+{
+    Tile = tile;
+    Callback = callback;
+    auto* sweep = As<SweepTile>(tile);
+    if (!Live(sweep))
+    {
+        LineTileEffect::Play(tile, callback);
+        return;
+    }
+    LineSource = sweep;
+    if (auto* animator = sweep->GetComponentInChildren<TavixEngine::Animator>(); Live(animator))
+        animator->SetTrigger(System::String::New(kSweepEffectTrigger));
+    BoardSounds::Play(Sound);
+    if (!sweep->SweepFlagA)
+        StartParticles();
+    Invoke(System::String::New(kTimeoutMethod), Timeout);
+}
+
+void AnimatedTileEffect::StartParticles()
+{
+    BoardSounds::Play(SecondSound);
+    System::ArrayOf<TavixEngine::ParticleSystem*>* systems =
+        get_gameObject()->GetComponentsInChildren<TavixEngine::ParticleSystem>(true);
+    if (systems == nullptr || systems->get_Length() == 0)
+        return;
+    Particles = systems->Data()[0];
+    Particles->get_gameObject()->SetActive(true);
+}
+
+void AnimatedTileEffect::OnTimeout()
+{
+    FinishLine(Callback);
+    if (Done && Live(Particles))
+        WaitForParticles = true;
+    else
+        TavixEngine::Object::Destroy(get_gameObject());
+}
+
+void AnimatedTileEffect::Update()
+{
+    if (WaitForParticles && Live(Particles) && !Particles->IsAlive())
+    {
+        WaitForParticles = false;
+        TavixEngine::Object::Destroy(get_gameObject());
+    }
+}
+
+void TwoSidedSweepEffect::ctor()
+{
+    TileEffect::ctor();
+    StepTime = 5.0f;
+    FinishMargin = 0.1f;
+}
+
+void TwoSidedSweepEffect::Play(DefaultTile* tile, TileEffectHandler* callback)
+{
+    CollectSides(tile, FirstSide, SecondSide, SideSteps);
+    StartCoroutine(New<SweepSideRoutine>(this, FirstSide));
+    StartCoroutine(New<SweepSideRoutine>(this, SecondSide));
+    if (Live(tile))
+    {
+        TavixEngine::Renderer* picture =
+            tile->GetComponentInChildren<TavixEngine::SpriteRenderer>();
+        if (!Live(picture))
+            picture = tile->GetComponentInChildren<TavixEngine::Renderer>();
+        if (Live(picture))
+            picture->set_enabled(false);
+    }
+    StartCoroutine(New<SweepFinishRoutine>(this, tile, callback));
+}
+
+void TwoSidedSweepEffect::FinishSweep(DefaultTile* tile, TileEffectHandler* callback)
+{
+    CallLineBack(callback, this, tile);
+    Done = true;
+    Finish(tile);
+    TavixEngine::Object::Destroy(get_gameObject());
+}
+
+void TwoSidedSweepEffect::SweepPiece(DefaultTile* piece)
+{
+    // A piece gone since the sides were collected has nothing left to show.
+    if (!Live(piece))
+        return;
+    piece->HideVisual();
+    TileEffect* effect = piece->ClearEffect;
+    if (!Live(effect))
+        return;
+    TavixEngine::Vector3 at = piece->get_transform()->get_position();
+    at.z += kSideEffectDepth;
+    if (effect->UseAsTemplate)
+    {
+        TavixEngine::GameObject* copy = TavixEngine::Object::Instantiate(piece->ClearEffectPrefab);
+        copy->get_transform()->set_position(at);
+        Deref(copy->GetComponent<TileEffect>())
+            ->Play(piece, TileEffectHandler::Bind<&TwoSidedSweepEffect::OnCopyDone>(this));
+        return;
+    }
+    effect->get_transform()->set_position(at);
+    effect->get_gameObject()->SetActive(true);
+    effect->Play(piece, TileEffectHandler::Bind<&TwoSidedSweepEffect::OnOwnEffectDone>(this));
+}
+
+void TwoSidedSweepEffect::OnCopyDone(TileEffect* effect, DefaultTile* piece)
+{
+    if (Live(effect))
+        TavixEngine::Object::Destroy(effect->get_gameObject());
+    OnOwnEffectDone(effect, piece);
+}
+
+void TwoSidedSweepEffect::OnOwnEffectDone(TileEffect*, DefaultTile* piece)
+{
+    if (Live(piece))
+        piece->ClearEffect = nullptr;
+}
+
+bool SweepSideRoutine::MoveNext()
+{
+    switch (state)
+    {
+        case 0:
+            GameLog::Log(JoinTexts(
+                {"TwoSidedSweepEffect: a side of ", std::to_string(side->get_Count()), " pieces"}));
+            state = 1;
+            break;
+        case 1:
+            owner->SweepPiece(side->get_Item(index));
+            ++index;
+            break;
+        default:
+            return false;
+    }
+    if (index >= side->get_Count())
+    {
+        state = -1;
+        return false;
+    }
+    current = New<TavixEngine::WaitForSeconds>(owner->StepTime);
+    return true;
+}
+
+bool SweepFinishRoutine::MoveNext()
+{
+    switch (state)
+    {
+        case 0:
+            current = New<TavixEngine::WaitForSeconds>(owner->FinishMargin +
+                                                       owner->StepTime * owner->SideSteps);
+            state = 1;
+            return true;
+        case 1:
+            state = -1;
+            current = nullptr;
+            owner->FinishSweep(tile, callback);
+            return false;
+        default:
+            return false;
+    }
+}
+
+void SteppedSweepEffect::ctor()
+{
+    TileEffect::ctor();
+    StepTime = 5.0f;
+}
+
+void SteppedSweepEffect::Play(DefaultTile* tile, TileEffectHandler* callback)
+{
+    Tile = tile;
+    Deref(tile)->ClearEffect = nullptr;
+    Callback = callback;
+    BoardSounds::Play(Sound);
+    CollectSides(tile, FirstSide, SecondSide, SideSteps);
+    SetLineFrozen(false);
+    CallBack();
+    Running = true;
+    BoardActivityCounter::get_Instance()->Increment();
+}
+
+void SteppedSweepEffect::CallBack()
+{
+    CallLineBack(Callback, this, Tile);
+    Done = true;
+    Finish(Tile);
+}
+
+void SteppedSweepEffect::Update()
+{
+    if (!Running)
+        return;
+    Elapsed += TavixEngine::Time::get_deltaTime();
+    if (FirstSide->get_Count() > 0 || SecondSide->get_Count() > 0)
+    {
+        if (Elapsed < StepTime)
+            return;
+        Elapsed = 0.0f;
+        for (TileList* side : {FirstSide, SecondSide})
+            if (side->get_Count() > 0)
+            {
+                HitPiece(side->get_Item(0));
+                side->RemoveAt(0);
+            }
+        return;
+    }
+    Running = false;
+    BoardActivityCounter::get_Instance()->ReleaseLater(kSweepReleaseSeconds);
+    SetLineFrozen(true);
+    TavixEngine::Object::Destroy(get_gameObject());
+}
+
+void SteppedSweepEffect::HitPiece(DefaultTile* piece)
+{
+    if (!Live(piece))
+        return;
+    if (Live(Tile) && piece->get_State() == Tile->get_State() &&
+        piece->get_Kind() == Tile->get_Kind())
+        piece->ClearEffect = nullptr;
+    piece->Clear(false, 0.0f);
+    BoardSounds::Play(StepSound);
+}
+
+void SteppedSweepEffect::SetLineFrozen(bool moving)
+{
+    if (!FreezeLine)
+        return;
+    if (Live(Tile) && Live(Tile->get_Cell()))
+        Tile->set_MoveRoutineOn(moving);
+    for (TileList* side : {FirstSide, SecondSide})
+        for (int32_t i = 0; i < side->get_Count(); ++i)
+            if (DefaultTile* piece = side->get_Item(i); Live(piece) && Live(piece->get_Cell()))
+                piece->set_MoveRoutineOn(moving);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LineEffectHandler, "Game.Board", "Game.Puzzle",
+                             "LineEffectHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::LineEffectHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LineTileEffect, "Game.Board", "Game.Puzzle",
+                             "LineTileEffect")
+{
+    using T = Game::Puzzle::LineTileEffect;
+    b.Field("LineSource", &T::LineSource, kScriptingFieldPrivate);
+    b.Field("LinePieces", &T::LinePieces, kScriptingFieldPrivate);
+    b.Field("LineStarted", &T::LineStarted, kScriptingFieldPrivate);
+    b.Field("LineFinished", &T::LineFinished, kScriptingFieldPrivate);
+    b.Method("Play", &T::Play);
+    b.Method("PlayOnLine", &T::PlayOnLine);
+    b.Method("SetLine", &T::SetLine);
+    b.Method("RunLine", &T::RunLine);
+    b.Method("FinishLine", &T::FinishLine);
+    b.Method("RaiseLineStarted", &T::RaiseLineStarted);
+    b.Method("RaiseLineFinished", &T::RaiseLineFinished);
+    b.Method("add_LineStarted", &T::add_LineStarted);
+    b.Method("remove_LineStarted", &T::remove_LineStarted);
+    b.Method("add_LineFinished", &T::add_LineFinished);
+    b.Method("remove_LineFinished", &T::remove_LineFinished);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlyerSweepEffect, "Game.Board", "Game.Puzzle",
+                             "FlyerSweepEffect")
+{
+    using T = Game::Puzzle::FlyerSweepEffect;
+    b.Field("FlyerTemplates", &T::FlyerTemplates);
+    b.Field("LockInput", &T::LockInput);
+    b.Field("LaunchInterval", &T::LaunchInterval);
+    b.Field("FlyerOption", &T::FlyerOption);
+    b.Field("FlyerConfig", &T::FlyerConfig, kScriptingFieldPrivate);
+    b.Field("HitInterval", &T::HitInterval);
+    b.Field("StartSoundA", &T::StartSoundA);
+    b.Field("StartSoundB", &T::StartSoundB);
+    b.Field("Flyers", &T::Flyers, kScriptingFieldPrivate);
+    b.Field("LaunchedTargets", &T::LaunchedTargets, kScriptingFieldPrivate);
+    b.Field("AwaitingFlyers", &T::AwaitingFlyers, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("Awake", &T::Awake);
+    b.Method("RunLine", &T::RunLine);
+    b.Method("LaunchAt", &T::LaunchAt);
+    b.Method("HitTargets", &T::HitTargets);
+    b.Method("LaunchRemaining", &T::LaunchRemaining);
+    b.Method("FlyersFinished", &T::FlyersFinished, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedTileEffect, "Game.Board", "Game.Puzzle",
+                             "AnimatedTileEffect")
+{
+    using T = Game::Puzzle::AnimatedTileEffect;
+    b.Field("Callback", &T::Callback, kScriptingFieldPrivate);
+    b.Field("Timeout", &T::Timeout);
+    b.Field("SecondSound", &T::SecondSound);
+    b.Field("WaitForParticles", &T::WaitForParticles, kScriptingFieldPrivate);
+    b.Field("Particles", &T::Particles, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("Play", &T::Play);
+    b.Method("StartParticles", &T::StartParticles);
+    b.Method("OnTimeout", &T::OnTimeout);
+    b.Method("Update", &T::Update);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TwoSidedSweepEffect, "Game.Board", "Game.Puzzle",
+                             "TwoSidedSweepEffect")
+{
+    using T = Game::Puzzle::TwoSidedSweepEffect;
+    b.Field("StepTime", &T::StepTime);
+    b.Field("FinishMargin", &T::FinishMargin);
+    b.Field("FirstSide", &T::FirstSide, kScriptingFieldPrivate);
+    b.Field("SecondSide", &T::SecondSide, kScriptingFieldPrivate);
+    b.Field("SideSteps", &T::SideSteps, kScriptingFieldPrivate);
+    b.Field("Done", &T::Done, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("Play", &T::Play);
+    b.Method("FinishSweep", &T::FinishSweep, kScriptingMethodPrivate);
+    b.Method("SweepPiece", &T::SweepPiece, kScriptingMethodPrivate);
+    b.Method("OnCopyDone", &T::OnCopyDone, kScriptingMethodPrivate);
+    b.Method("OnOwnEffectDone", &T::OnOwnEffectDone, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SteppedSweepEffect, "Game.Board", "Game.Puzzle",
+                             "SteppedSweepEffect")
+{
+    using T = Game::Puzzle::SteppedSweepEffect;
+    b.Field("StepTime", &T::StepTime);
+    b.Field("FreezeLine", &T::FreezeLine);
+    b.Field("StepSound", &T::StepSound);
+    b.Field("FirstSide", &T::FirstSide, kScriptingFieldPrivate);
+    b.Field("SecondSide", &T::SecondSide, kScriptingFieldPrivate);
+    b.Field("SideSteps", &T::SideSteps, kScriptingFieldPrivate);
+    b.Field("Running", &T::Running, kScriptingFieldPrivate);
+    b.Field("Elapsed", &T::Elapsed, kScriptingFieldPrivate);
+    b.Field("Callback", &T::Callback, kScriptingFieldPrivate);
+    b.Field("Done", &T::Done, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("Play", &T::Play);
+    b.Method("Update", &T::Update);
+    b.Method("CallBack", &T::CallBack, kScriptingMethodPrivate);
+    b.Method("HitPiece", &T::HitPiece, kScriptingMethodPrivate);
+    b.Method("SetLineFrozen", &T::SetLineFrozen, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlyerLaunchRoutine, "Game.Board", "Game.Puzzle",
+                             "FlyerLaunchRoutine")
+{
+    using R = Game::Puzzle::FlyerLaunchRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("owner", &R::owner, kScriptingFieldPrivate);
+    b.Field("callback", &R::callback, kScriptingFieldPrivate);
+    b.Field("remaining", &R::remaining, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlyerHitRoutine, "Game.Board", "Game.Puzzle",
+                             "FlyerHitRoutine")
+{
+    using R = Game::Puzzle::FlyerHitRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("owner", &R::owner, kScriptingFieldPrivate);
+    b.Field("callback", &R::callback, kScriptingFieldPrivate);
+    b.Field("remaining", &R::remaining, kScriptingFieldPrivate);
+    b.Field("flyer", &R::flyer, kScriptingFieldPrivate);
+    b.Field("index", &R::index, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepSideRoutine, "Game.Board", "Game.Puzzle",
+                             "SweepSideRoutine")
+{
+    using R = Game::Puzzle::SweepSideRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("owner", &R::owner, kScriptingFieldPrivate);
+    b.Field("side", &R::side, kScriptingFieldPrivate);
+    b.Field("index", &R::index, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepFinishRoutine, "Game.Board", "Game.Puzzle",
+                             "SweepFinishRoutine")
+{
+    using R = Game::Puzzle::SweepFinishRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("owner", &R::owner, kScriptingFieldPrivate);
+    b.Field("tile", &R::tile, kScriptingFieldPrivate);
+    b.Field("callback", &R::callback, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}

@@ -1,0 +1,459 @@
+#include "Game/Board/Pieces/AnimatedTiles.h"
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Effects/LineEffects.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Shared/AnimatorNames.h"
+#include "Game/Board/Shared/BoardPopups.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Spawning/PieceSpec.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/Renderer.h"
+
+namespace Game::Puzzle
+{
+namespace
+{
+using TileList = System::Collections::Generic::List<DefaultTile*>;
+
+// The states a target-kind piece collects besides the plain state.
+constexpr int32_t kCollectedSpecialState = 36;
+constexpr float kMarkerWeight = 0.5f;
+
+const char* VariantTrigger(int32_t variant)
+{
+    switch (variant)
+    {
+        case 1:
+            return kVariant1Trigger;
+        case 2:
+        case 3:
+            return kVariant23Trigger;
+        case 4:
+            return kVariant4Trigger;
+        default:
+            return kVariant0Trigger;
+    }
+}
+
+Puzzle::Board* PlayBoard()
+{
+    return Deref(Deref(SwapController::get_Instance())->get_Board());
+}
+
+void AppendAll(TileList* to, TileList* from)
+{
+    for (int32_t i = 0; i < from->get_Count(); ++i)
+        to->Add(from->get_Item(i));
+}
+
+void ClearEach(TileList* tiles)
+{
+    for (int32_t i = 0; i < tiles->get_Count(); ++i)
+        if (DefaultTile* tile = tiles->get_Item(i); Live(tile))
+            tile->Clear(false, 0.0f);
+}
+
+// Each piece of the list cleared in order, then their points shown above the
+// special piece's cell; nothing is shown for no piece.
+void ClearThenShowPoints(DefaultTile* special, TileList* tiles)
+{
+    if (tiles->get_Count() == 0)
+        return;
+    ClearEach(tiles);
+    BoardPopups::ShowPoints(tiles, special->get_Cell());
+}
+}  // namespace
+
+TileHandler* PlainAnimatedTile::SpecialFired = nullptr;
+
+AffectedCollector* AffectedCollector::Make(DefaultTile* special, bool skipRemoved)
+{
+    auto* collector = New<AffectedCollector>();
+    collector->special = special;
+    collector->skipRemoved = skipRemoved;
+    collector->tiles = New<TileList>();
+    return collector;
+}
+
+void AnimatedTile::Awake()
+{
+    DefaultTile::Awake();
+    TileAnimator = GetComponentInChildren<TavixEngine::Animator>();
+}
+
+void AnimatedTile::OnEnable()
+{
+    DefaultTile::OnEnable();
+    if (Live(TileAnimator))
+        TileAnimator->SetInteger(System::String::New(kKindParameter),
+                                 static_cast<int32_t>(get_Kind()));
+}
+
+void AnimatedTile::PlayClearEffect(bool useEffect, float delay)
+{
+    SetRaised(true);
+    if (Live(TileAnimator))
+        TileAnimator->SetTrigger(System::String::New(kClearTrigger));
+    DefaultTile::PlayClearEffect(useEffect, delay);
+}
+
+void AnimatedTile::OnTapIgnored()
+{
+    if (Live(TileAnimator))
+        TileAnimator->SetTrigger(System::String::New(kTapTrigger));
+    DefaultTile::OnTapIgnored();
+}
+
+void AnimatedTile::SetMarkerWeight(float weight)
+{
+    int32_t layer = TileAnimator->GetLayerIndex(System::String::New(kMarkerLayer));
+    if (layer >= 0)
+        TileAnimator->SetLayerWeight(layer, weight);
+}
+
+void AnimatedTile::ShowMarker()
+{
+    if (Live(TileAnimator))
+    {
+        SetMarkerWeight(kMarkerWeight);
+        TileAnimator->SetTrigger(System::String::New(kMarkerTrigger));
+    }
+    DefaultTile::ShowMarker();
+}
+
+void AnimatedTile::HideMarker()
+{
+    if (Live(TileAnimator))
+    {
+        SetMarkerWeight(0.0f);
+        TileAnimator->ResetTrigger(System::String::New(kMarkerTrigger));
+    }
+    DefaultTile::HideMarker();
+}
+
+void AnimatedTile::SetVariant(int32_t variant)
+{
+    if (auto* renderer = GetComponentInChildren<TavixEngine::Renderer>(); Live(renderer))
+        renderer->set_enabled(true);
+    if (variant == Variant)
+        return;
+    if (Live(TileAnimator))
+        TileAnimator->SetTrigger(System::String::New(VariantTrigger(variant)));
+    Variant = variant;
+}
+
+void PlainAnimatedTile::ShowMarker()
+{
+    if (Live(TileAnimator))
+        SetMarkerWeight(kMarkerWeight);
+    AnimatedTile::ShowMarker();
+}
+
+void PlainAnimatedTile::HideMarker()
+{
+    if (Live(TileAnimator))
+        SetMarkerWeight(0.0f);
+    AnimatedTile::HideMarker();
+}
+
+void PlainAnimatedTile::PlayClearEffect(bool useEffect, float delay)
+{
+    AnimatedTile::PlayClearEffect(useEffect, delay);
+}
+
+void PlainAnimatedTile::DestroyAfter(bool flag, float delay)
+{
+    DefaultTile::DestroyAfter(flag, delay);
+}
+
+TileList* PlainAnimatedTile::GetAffectedTiles(int32_t)
+{
+    return New<TileList>();
+}
+
+void PlainAnimatedTile::add_SpecialFired(TileHandler* handler)
+{
+    SpecialFired = TileHandler::Combine(SpecialFired, handler);
+}
+
+void PlainAnimatedTile::remove_SpecialFired(TileHandler* handler)
+{
+    SpecialFired = TileHandler::Remove(SpecialFired, handler);
+}
+
+void PlainAnimatedTile::RaiseSpecialFired(DefaultTile* piece)
+{
+    if (SpecialFired != nullptr)
+        SpecialFired->Invoke(piece);
+}
+
+void TargetKindTile::SetVariant(int32_t mode)
+{
+    DirectionSet = New<PieceSpec>();
+    System::Collections::Generic::List<PieceSpecEntry*>* entries = DirectionSet->Entries;
+    if (mode == 2 || mode == 3)
+    {
+        entries->Add(New<PieceSpecEntry>());
+        entries->get_Item(0)->set_Value(3);
+        entries->get_Item(1)->set_Value(2);
+        entries->get_Item(0)->SecondFlag = false;
+        entries->get_Item(1)->SecondFlag = false;
+    }
+    else if (mode == 1)
+    {
+        entries->get_Item(0)->set_Value(1);
+        entries->get_Item(0)->SecondFlag = false;
+    }
+}
+
+void TargetKindTile::PlayClearEffect(bool useEffect, float delay)
+{
+    if (useEffect && Live(ClearEffect))
+        if (auto* flyers = As<FlyerSweepEffect>(ClearEffect); Live(flyers))
+            flyers->FlyerConfig = DirectionSet;
+    AnimatedTile::PlayClearEffect(useEffect, delay);
+}
+
+TileList* TargetKindTile::GetAffectedTiles(int32_t)
+{
+    AffectedCollector* collector = AffectedCollector::Make(this, false);
+    collector->targetKind = TargetKind;
+    Puzzle::Board* board = Live(Board) ? Board : PlayBoard();
+    board->ForEachCellWhile(CellVisitor::Bind<&AffectedCollector::AddIfTarget>(collector), true);
+    return collector->tiles;
+}
+
+bool AffectedCollector::AddIfTarget(BoardCell* cell)
+{
+    DefaultTile* piece = Live(cell) ? cell->get_Tile() : nullptr;
+    if (!Live(piece) || piece == special)
+        return true;
+    int32_t pieceState = piece->get_State();
+    if (static_cast<int32_t>(piece->get_Kind()) != targetKind ||
+        (pieceState != 0 && pieceState != kCollectedSpecialState) || piece->get_Locked())
+        return true;
+    if (cell->CanAffectTile(special->get_State(), static_cast<int32_t>(special->get_Kind())))
+        tiles->Add(piece);
+    return true;
+}
+
+void AffectedCollector::AddIfAffected(BoardCell* cell)
+{
+    DefaultTile* piece = Live(cell) ? cell->get_Tile() : nullptr;
+    if (!Live(piece) || piece == special)
+        return;
+    int32_t state = special->get_State();
+    int32_t kind = static_cast<int32_t>(special->get_Kind());
+    if (!cell->CanAffectTile(state, kind) || !piece->CanBeAffected(state, kind))
+        return;
+    if (skipRemoved && piece->get_Removed())
+        return;
+    tiles->Add(piece);
+}
+
+void CrossTile::DestroyAfter(bool flag, float delay)
+{
+    TileList* tiles = GetAffectedTiles(0);
+    PlainAnimatedTile::RaiseSpecialFired(this);
+    ClearThenShowPoints(this, tiles);
+    DefaultTile::DestroyAfter(flag, delay);
+}
+
+TileList* CrossTile::GetAffectedTiles(int32_t)
+{
+    AffectedCollector* collector = AffectedCollector::Make(this, false);
+    Puzzle::Board* board = PlayBoard();
+    GridPosition at = Deref(Cell)->get_Position();
+    CellAction* add = CellAction::Bind<&AffectedCollector::AddIfAffected>(collector);
+    board->ForEachCellInRow(at.Row, add);
+    board->ForEachCellInColumn(at.Column, add, true);
+    return collector->tiles;
+}
+
+void WideCrossTile::DestroyAfter(bool flag, float delay)
+{
+    TileList* tiles = GetAffectedTiles(0);
+    PlainAnimatedTile::RaiseSpecialFired(this);
+    ClearThenShowPoints(this, tiles);
+    DefaultTile::DestroyAfter(flag, delay);
+}
+
+TileList* WideCrossTile::CollectRow(int32_t row)
+{
+    AffectedCollector* collector = AffectedCollector::Make(this, true);
+    PlayBoard()->ForEachCellInRow(row,
+                                  CellAction::Bind<&AffectedCollector::AddIfAffected>(collector));
+    return collector->tiles;
+}
+
+TileList* WideCrossTile::CollectColumn(int32_t column)
+{
+    AffectedCollector* collector = AffectedCollector::Make(this, true);
+    PlayBoard()->ForEachCellInColumn(
+        column, CellAction::Bind<&AffectedCollector::AddIfAffected>(collector), true);
+    return collector->tiles;
+}
+
+TileList* WideCrossTile::GetAffectedTiles(int32_t)
+{
+    Puzzle::Board* board = PlayBoard();
+    GridPosition at = Deref(Cell)->get_Position();
+    auto* tiles = New<TileList>();
+    AppendAll(tiles, CollectRow(at.Row));
+    if (at.Row > 0)
+        AppendAll(tiles, CollectRow(at.Row - 1));
+    if (at.Row + 1 < board->get_Height())
+        AppendAll(tiles, CollectRow(at.Row + 1));
+    // A piece at a crossing keeps its place in its column's list.
+    auto appendColumn = [&](int32_t column)
+    {
+        TileList* columnTiles = CollectColumn(column);
+        for (int32_t i = 0; i < columnTiles->get_Count(); ++i)
+            tiles->Remove(columnTiles->get_Item(i));
+        AppendAll(tiles, columnTiles);
+    };
+    appendColumn(at.Column);
+    if (at.Column > 0)
+        appendColumn(at.Column - 1);
+    if (at.Column + 1 < board->get_Width())
+        appendColumn(at.Column + 1);
+    return tiles;
+}
+
+void AreaTile::DestroyAfter(bool flag, float delay)
+{
+    PlainAnimatedTile::RaiseSpecialFired(this);
+    ClearArea();
+    DefaultTile::DestroyAfter(flag, delay);
+}
+
+TileList* AreaTile::GetAffectedTiles(int32_t)
+{
+    auto* tiles = New<TileList>();
+    if (!Live(Board) || !Live(Cell) || Radius < 1)
+        return tiles;
+    GridPosition at = Cell->get_Position();
+    for (int32_t dc = -Radius; dc <= Radius; ++dc)
+    {
+        int32_t column = at.Column + dc;
+        if (column < 0 || column >= Board->get_Width())
+            continue;
+        for (int32_t dr = -Radius; dr <= Radius; ++dr)
+        {
+            int32_t row = at.Row + dr;
+            if (row < 0 || row > Board->get_CurrentRow() || row >= Board->get_Height())
+                continue;
+            BoardCell* cell = Board->GetCell(row, column);
+            if (Live(cell) && Live(cell->get_Tile()))
+                tiles->Add(cell->get_Tile());
+        }
+    }
+    return tiles;
+}
+
+void AreaTile::ClearArea()
+{
+    TileList* tiles = GetAffectedTiles(0);
+    if (tiles->get_Count() > 0)
+        BoardPopups::ShowPoints(tiles, Cell);
+    ClearEach(tiles);
+}
+
+void AreaTile::ClearCell(BoardCell* cell)
+{
+    DefaultTile* piece = Live(cell) ? cell->get_Tile() : nullptr;
+    if (!Live(piece))
+        return;
+    int32_t kind = static_cast<int32_t>(get_Kind());
+    if (piece->CanBeAffected(State, kind) && !piece->get_Removed() &&
+        cell->CanAffectTile(State, kind))
+        piece->Clear(false, 0.0f);
+}
+
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnimatedTile, "Game.Board", "Game.Puzzle",
+                             "AnimatedTile")
+{
+    using T = Game::Puzzle::AnimatedTile;
+    b.Field("TileAnimator", &T::TileAnimator, kScriptingFieldPrivate);
+    b.Field("Variant", &T::Variant, kScriptingFieldPrivate);
+    b.Method("Awake", &T::Awake);
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("OnTapIgnored", &T::OnTapIgnored);
+    b.Method("ShowMarker", &T::ShowMarker);
+    b.Method("HideMarker", &T::HideMarker);
+    b.Method("SetVariant", &T::SetVariant);
+    b.Method("SetMarkerWeight", &T::SetMarkerWeight, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainAnimatedTile, "Game.Board", "Game.Puzzle",
+                             "PlainAnimatedTile")
+{
+    using T = Game::Puzzle::PlainAnimatedTile;
+    b.StaticField("SpecialFired", &T::SpecialFired, kScriptingFieldPrivate);
+    b.Method("ShowMarker", &T::ShowMarker);
+    b.Method("HideMarker", &T::HideMarker);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("DestroyAfter", &T::DestroyAfter);
+    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
+    b.Method("add_SpecialFired", &T::add_SpecialFired);
+    b.Method("remove_SpecialFired", &T::remove_SpecialFired);
+    b.Method("RaiseSpecialFired", &T::RaiseSpecialFired);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TargetKindTile, "Game.Board", "Game.Puzzle",
+                             "TargetKindTile")
+{
+    using T = Game::Puzzle::TargetKindTile;
+    b.Field("DirectionSet", &T::DirectionSet, kScriptingFieldPrivate);
+    b.Field("TargetKind", &T::TargetKind);
+    b.Method("PlayClearEffect", &T::PlayClearEffect);
+    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
+    b.Method("SetVariant", &T::SetVariant);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CrossTile, "Game.Board", "Game.Puzzle", "CrossTile")
+{
+    using T = Game::Puzzle::CrossTile;
+    b.Method("DestroyAfter", &T::DestroyAfter);
+    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::WideCrossTile, "Game.Board", "Game.Puzzle",
+                             "WideCrossTile")
+{
+    using T = Game::Puzzle::WideCrossTile;
+    b.Method("DestroyAfter", &T::DestroyAfter);
+    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
+    b.Method("CollectRow", &T::CollectRow);
+    b.Method("CollectColumn", &T::CollectColumn);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AreaTile, "Game.Board", "Game.Puzzle", "AreaTile")
+{
+    using T = Game::Puzzle::AreaTile;
+    b.Field("Radius", &T::Radius);
+    b.Method(".ctor", &T::ctor);
+    b.Method("DestroyAfter", &T::DestroyAfter);
+    b.Method("GetAffectedTiles", &T::GetAffectedTiles);
+    b.Method("ClearArea", &T::ClearArea);
+    b.Method("ClearCell", &T::ClearCell);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AffectedCollector, "Game.Board", "Game.Puzzle",
+                             "AffectedCollector")
+{
+    using T = Game::Puzzle::AffectedCollector;
+    b.Field("special", &T::special, kScriptingFieldPrivate);
+    b.Field("skipRemoved", &T::skipRemoved, kScriptingFieldPrivate);
+    b.Field("targetKind", &T::targetKind, kScriptingFieldPrivate);
+    b.Field("tiles", &T::tiles, kScriptingFieldPrivate);
+    b.Method("Make", &T::Make);
+    b.Method("AddIfAffected", &T::AddIfAffected);
+    b.Method("AddIfTarget", &T::AddIfTarget);
+}

@@ -1,0 +1,106 @@
+#include "Game/Board/Spawning/PieceSpec.h"
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/BoardRandom.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Spawning/TileSpawner.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace Game::Puzzle
+{
+void PieceSpecEntry::ctor()
+{
+    FirstFlag = true;
+    SecondFlag = true;
+    Kind = -1;
+    Kinds = System::ArrayOf<int32_t>::New(0);
+    Weight = 1.0f;
+}
+
+void PieceSpec::ctor()
+{
+    Entries = New<System::Collections::Generic::List<PieceSpecEntry*>>();
+    Entries->Add(New<PieceSpecEntry>());
+    Enabled = true;
+    Value = -1;
+}
+
+namespace
+{
+PieceSpecEntry* DrawEntry(System::Collections::Generic::List<PieceSpecEntry*>* entries)
+{
+    float total = 0.0f;
+    for (int32_t i = 0; i < entries->get_Count(); ++i)
+        total += entries->get_Item(i)->Weight;
+    if (total <= 0.0f)
+        return entries->get_Item(0);
+    float draw = BoardRandom::Range(0.0f, total);
+    for (int32_t i = 0; i < entries->get_Count(); ++i)
+    {
+        draw -= entries->get_Item(i)->Weight;
+        if (draw < 0.0f)
+            return entries->get_Item(i);
+    }
+    return entries->get_Item(entries->get_Count() - 1);
+}
+
+// The kind of the spawner's first template of the state; None without one.
+TileKind FirstKindOfState(BoardBuilder* builder, int32_t state)
+{
+    Puzzle::Board* board = builder->Board;
+    TileSpawner* spawner = Live(board) ? board->get_Spawner() : nullptr;
+    if (!Live(spawner) || spawner->get_PrefabsByState() == nullptr ||
+        !spawner->get_PrefabsByState()->ContainsKey(state))
+        return TileKind::None;
+    System::Collections::Generic::List<DefaultTile*>* prefabs =
+        spawner->get_PrefabsByState()->get_Item(state);
+    return prefabs->get_Count() > 0 ? Deref(prefabs->get_Item(0))->get_Kind() : TileKind::None;
+}
+}  // namespace
+
+DefaultTile* PieceSpec::CreatePiece(int32_t kind, System::Collections::Generic::List<DefaultTile*>*,
+                                    System::Object*)
+{
+    SwapController* controller = SwapController::get_Instance();
+    BoardBuilder* builder = Live(controller) ? controller->get_Builder() : nullptr;
+    if (Entries == nullptr || Entries->get_Count() == 0 || !Live(builder))
+        return nullptr;
+    PieceSpecEntry* entry = DrawEntry(Entries);
+    auto chosen = static_cast<TileKind>(entry->Kind >= 0 ? entry->Kind : kind);
+    if (chosen == TileKind::None)
+        chosen = FirstKindOfState(builder, entry->Value);
+    if (chosen == TileKind::None)
+        return nullptr;
+    return builder->InstantiateTile(entry->Value, chosen, false);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceSpecEntry, "Game.Board", "Game.Puzzle",
+                             "PieceSpecEntry")
+{
+    using T = Game::Puzzle::PieceSpecEntry;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("Value", &T::Value);
+    b.Field("FirstFlag", &T::FirstFlag);
+    b.Field("SecondFlag", &T::SecondFlag);
+    b.Field("Kind", &T::Kind);
+    b.Field("Kinds", &T::Kinds);
+    b.Field("Weight", &T::Weight);
+    b.Method(".ctor", &T::ctor);
+    b.Method("get_Value", &T::get_Value);
+    b.Method("set_Value", &T::set_Value);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceSpec, "Game.Board", "Game.Puzzle", "PieceSpec")
+{
+    using T = Game::Puzzle::PieceSpec;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("Entries", &T::Entries);
+    b.Field("Enabled", &T::Enabled);
+    b.Field("Value", &T::Value);
+    b.Method(".ctor", &T::ctor);
+    b.Method("CreatePiece", &T::CreatePiece);
+}
