@@ -44,7 +44,92 @@ ProductList* StoreManager::GetProductsOfKind(ProductKind kind)
             list->Add(entry.value);
     return list;
 }
+PurchaseFinishedHandler* StoreManager::PurchaseFinished = nullptr;
+PurchaseEndedHandler* StoreManager::PurchaseFailed = nullptr;
+PurchaseEndedHandler* StoreManager::PurchaseCancelled = nullptr;
+
+void StoreManager::Purchase(System::String* productId, bool, bool)
+{
+    GameLog::Log(
+        System::String::Concat(System::String::New("StoreManager: purchase of "), productId));
+    if (GetProduct(productId) == nullptr || PurchaseInProgress)
+        return;
+    PurchaseInProgress = true;
+    RequestedProductId = productId;
+}
+
+void StoreManager::FinishPurchase(System::String* productId, bool callerFlag, PaymentKind payment)
+{
+    GameLog::Log(
+        System::String::Concat(System::String::New("StoreManager: purchase finished "), productId));
+    PurchaseInProgress = false;
+    RequestedProductId = nullptr;
+    if (PurchaseFinished != nullptr)
+        PurchaseFinished->Invoke(productId, callerFlag, payment);
+}
+
+void StoreManager::OnPurchaseFailed(System::String* error)
+{
+    PurchaseInProgress = false;
+    RequestedProductId = nullptr;
+    if (PurchaseFailed != nullptr)
+        PurchaseFailed->Invoke(error);
+}
+
+void StoreManager::OnPurchaseCancelled(System::String* error)
+{
+    PurchaseInProgress = false;
+    RequestedProductId = nullptr;
+    if (PurchaseCancelled != nullptr)
+        PurchaseCancelled->Invoke(error);
+}
+
+void StoreManager::add_PurchaseFinished(PurchaseFinishedHandler* handler)
+{
+    PurchaseFinished = PurchaseFinishedHandler::Combine(PurchaseFinished, handler);
+}
+
+void StoreManager::remove_PurchaseFinished(PurchaseFinishedHandler* handler)
+{
+    PurchaseFinished = PurchaseFinishedHandler::Remove(PurchaseFinished, handler);
+}
+
+void StoreManager::add_PurchaseFailed(PurchaseEndedHandler* handler)
+{
+    PurchaseFailed = PurchaseEndedHandler::Combine(PurchaseFailed, handler);
+}
+
+void StoreManager::remove_PurchaseFailed(PurchaseEndedHandler* handler)
+{
+    PurchaseFailed = PurchaseEndedHandler::Remove(PurchaseFailed, handler);
+}
+
+void StoreManager::add_PurchaseCancelled(PurchaseEndedHandler* handler)
+{
+    PurchaseCancelled = PurchaseEndedHandler::Combine(PurchaseCancelled, handler);
+}
+
+void StoreManager::remove_PurchaseCancelled(PurchaseEndedHandler* handler)
+{
+    PurchaseCancelled = PurchaseEndedHandler::Remove(PurchaseCancelled, handler);
+}
+
+TAVIX_MANAGED_ENUM_METADATA(PaymentKind, "Game.Data", "Game.Puzzle", "PaymentKind");
 }  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PurchaseFinishedHandler, "Game.Data", "Game.Puzzle",
+                             "PurchaseFinishedHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::PurchaseFinishedHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PurchaseEndedHandler, "Game.Data", "Game.Puzzle",
+                             "PurchaseEndedHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::PurchaseEndedHandler::Invoke);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreManager, "Game.Data", "Game.Puzzle", "StoreManager")
 {
@@ -57,5 +142,20 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreManager, "Game.Data", "Game.Puzz
     b.Method("Initialise", &S::Initialise);
     b.Method("AddProduct", &S::AddProduct);
     b.Method("GetProduct", &S::GetProduct);
+    b.Field("PurchaseInProgress", &S::PurchaseInProgress);
+    b.Field("RequestedProductId", &S::RequestedProductId);
+    b.StaticField("PurchaseFinished", &S::PurchaseFinished, kScriptingFieldPrivate);
+    b.StaticField("PurchaseFailed", &S::PurchaseFailed, kScriptingFieldPrivate);
+    b.StaticField("PurchaseCancelled", &S::PurchaseCancelled, kScriptingFieldPrivate);
     b.Method("GetProductsOfKind", &S::GetProductsOfKind);
+    b.Method("Purchase", &S::Purchase);
+    b.Method("FinishPurchase", &S::FinishPurchase);
+    b.Method("OnPurchaseFailed", &S::OnPurchaseFailed);
+    b.Method("OnPurchaseCancelled", &S::OnPurchaseCancelled);
+    b.Method("add_PurchaseFinished", &S::add_PurchaseFinished);
+    b.Method("remove_PurchaseFinished", &S::remove_PurchaseFinished);
+    b.Method("add_PurchaseFailed", &S::add_PurchaseFailed);
+    b.Method("remove_PurchaseFailed", &S::remove_PurchaseFailed);
+    b.Method("add_PurchaseCancelled", &S::add_PurchaseCancelled);
+    b.Method("remove_PurchaseCancelled", &S::remove_PurchaseCancelled);
 }

@@ -1,0 +1,136 @@
+#pragma once
+// Store products offered during a level. OfferTable, a content asset, lists
+// the offers (ProductOffer) of level ranges; LevelOfferManager takes those of
+// the current level, presents them one at a time through its index, starts the
+// purchase of the presented one through the store manager and grants it when
+// the store reports the purchase finished: a bundle grants each of its items,
+// a limit extension adds moves and seconds to the running level. Products with
+// the timed mark are granted at most once per interval, counted from a local
+// date and time kept in the player preferences.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Game/Services/StoreManager.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+class LevelOfferManager;
+class ProductOffer;
+using ProductOfferList = System::Collections::Generic::List<ProductOffer*>;
+
+// The resource path of the offer table, the preferences of the last timed
+// grant's time and of the offer flags, the flags' marker that keeps a timed
+// first offer, and the stored time's format ("MM/dd/yyyy HH:mm:ss").
+extern const char* const kOfferTablePath;
+extern const char* const kLastGrantTimeKey;
+extern const char* const kOfferFlagsKey;
+extern const char* const kTimedOfferMarker;
+
+// The offer of one store product.
+class ProductOffer : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ProductOffer, System::Object)
+
+    void Grant() { GrantProduct(offerProductId); }
+    // The store's product: each item of a bundle granted in turn, any other
+    // product applied by its kind; nothing for a product the store lacks.
+    void GrantProduct(System::String* productId);
+    void ApplyProduct(StoreProductRecord* product);
+    // "moves,seconds" added to the running level's limit: the moves to a move
+    // or step limit, the seconds to a time limit.
+    void ApplyLimitExtension(StoreProductRecord* product);
+
+    System::String* offerProductId;
+};
+
+class OfferTableEntry : public System::Object
+{
+    TAVIX_MANAGED_CLASS(OfferTableEntry, System::Object)
+
+    int32_t firstLevel;
+    int32_t lastLevel;
+    ProductOfferList* offers;
+};
+
+class OfferTable : public TavixEngine::ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(OfferTable, TavixEngine::ScriptableObject)
+
+    // The offers of the first entry whose range (both ends included) holds
+    // the level; the first entry's when none does; null without entries.
+    ProductOfferList* GetOffersForLevel(int32_t level);
+
+    System::ArrayOf<OfferTableEntry*>* entries;
+};
+
+class OfferHandler final
+    : public System::TypedDelegate<OfferHandler, void(LevelOfferManager*, ProductOffer*)>
+{
+    TAVIX_MANAGED_CLASS(OfferHandler, System::MulticastDelegate)
+};
+
+class LevelOfferManager : public SingletonBehaviour<LevelOfferManager>
+{
+    TAVIX_MANAGED_CLASS(LevelOfferManager, SingletonBehaviour<LevelOfferManager>)
+
+    void ctor() { grantIntervalHours = 6.0; }
+
+    // The engine's messages: set up and listen to the store; stop listening.
+    void Start();
+    void OnDestroy();
+
+    // A level starts: the index back to 0, the table loaded, the stored time
+    // read, the level's offers taken.
+    void Init();
+    void Refresh();
+    void Subscribe();
+    void Unsubscribe();
+
+    int32_t get_OfferIndex() { return offerIndex; }
+    void set_OfferIndex(int32_t value) { offerIndex = value; }
+    ProductOffer* GetCurrentOffer() { return GetOffer(offerIndex); }
+    ProductOffer* BuyCurrentOffer() { return BuyOffer(offerIndex); }
+    ProductOffer* GetOffer(int32_t index);
+    // 0 without offers; else the index held to 0 .. count - 1.
+    int32_t ClampIndex(int32_t index);
+    // Starts the purchase of the offer at the clamped index.
+    ProductOffer* BuyOffer(int32_t index);
+    // The store granted a purchase: the current offer, when it is the product's.
+    void OnPurchaseFinished(System::String* productId, bool callerFlag, PaymentKind payment);
+    // The store ended a purchase without it (failed or cancelled): nothing is granted.
+    void OnPurchaseEnded(System::String* error);
+    void GrantOffer(ProductOffer* offer);
+
+    // Whether a timed product may be granted again: more than a day since the
+    // stored time, or, when it lies on yesterday's day of the year, at least
+    // grantIntervalHours.
+    bool IsIntervalElapsed();
+    // The stored time; the smallest date for a text that does not parse.
+    System::DateTime GetStoredTime();
+    void StoreTime(System::DateTime time);
+    void ReadStoredTime();
+    // The local time now (the clock tests set, when set).
+    static System::DateTime Now();
+
+    static void add_OfferPurchaseStarted(OfferHandler* handler);
+    static void remove_OfferPurchaseStarted(OfferHandler* handler);
+    static void add_OfferGranted(OfferHandler* handler);
+    static void remove_OfferGranted(OfferHandler* handler);
+
+    int32_t offerLevel;
+    ProductOfferList* levelOffers;
+    Puzzle::OfferTable* offerTable;
+    System::String* lastGrantTime;
+    double grantIntervalHours;
+    static OfferHandler* OfferPurchaseStarted;
+    static OfferHandler* OfferGranted;
+    int32_t offerIndex;
+
+    // Tests' clock: when set, Now answers it.
+    static System::DateTime (*s_Clock)();
+};
+}  // namespace Game::Puzzle
