@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Classes/ConsolePrintRedirect.h"
+#include "Classes/GCNative.h"
 #include "Classes/PlayerAudioCapture.h"
 #include "Classes/PlayerOptions.h"
 #include "Classes/PlayerRunLoop.h"
@@ -28,6 +29,7 @@
 #include "Platform/Host/HostScreens.h"
 #include "Platform/Host/HostUserDefaults.h"
 #include "Platform/Host/HostWindow.h"
+#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Platform/Kits/Social/SocialStateFile.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -105,6 +107,8 @@ int PlayerMain(int argc, char** argv)
         !(gameCenter = HostGameCenter::Open(options.gameCenter, error)))
         return CommandLineError("--game-center: " + error);
     HostSetGameCenter(std::move(gameCenter));
+    // The game's achievement reports reach the game service through its plug-in.
+    Tavix::ServiceSdks::GameCenterBridge::SetReportEntry(&GCNativeReportAchievement);
     if (!options.social.empty() && !CheckSocialStateFile(options.social, error))
         return CommandLineError("--social: " + error);
     SetSocialStateFile(options.social);

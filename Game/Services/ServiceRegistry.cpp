@@ -3,6 +3,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Shared/BoardReports.h"
+#include "Game/Data/Achievements/Achievements.h"
 #include "Game/Data/Json/JsonNode.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
@@ -10,6 +11,10 @@
 
 namespace Game::Puzzle
 {
+const char* const kAchievementEventName = "Achievement";
+const char* const kAchievementIdKey = "id";
+const char* const kAchievementNameKey = "name";
+
 void ServiceRegistry::OnApplicationPause(bool paused)
 {
     if (!paused)
@@ -151,6 +156,18 @@ LevelResultRecord* ServiceRegistry::StampAttempts(LevelResultRecord* result)
     Context->attemptCounter = New<AttemptCounter>();
     return result;
 }
+void ServiceRegistry::ReportAchievement(System::String* achievementId)
+{
+    AchievementManager* achievements = AchievementManager::get_Instance();
+    System::String* name =
+        achievements != nullptr ? achievements->GetDisplayName(achievementId) : nullptr;
+    if (name == nullptr || name->get_Length() == 0)
+        return;
+    auto* attributes = New<TextMap>();
+    attributes->set_Item(System::String::New(kAchievementIdKey), achievementId);
+    attributes->set_Item(System::String::New(kAchievementNameKey), name);
+    AnalyticsService::TagEvent(System::String::New(kAchievementEventName), attributes);
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry, "Game.Data", "Game.Puzzle",
@@ -177,4 +194,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry, "Game.Data", "Game.P
     b.Method("CountMove", &R::CountMove);
     b.Method("CountBoosterUse", &R::CountBoosterUse);
     b.Method("StampAttempts", &R::StampAttempts);
+    b.Method("ReportAchievement", &R::ReportAchievement);
 }

@@ -15,6 +15,11 @@
 
 namespace Game::Puzzle
 {
+// The achievement event's name and its two attribute keys.
+extern const char* const kAchievementEventName;
+extern const char* const kAchievementIdKey;
+extern const char* const kAchievementNameKey;
+
 class AnalyticsRecords;
 class LevelResultRecord;
 
@@ -51,6 +56,9 @@ class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
     // The attempts counted for the next level (1 for none) written into the
     // result, and a new count begun.
     LevelResultRecord* StampAttempts(LevelResultRecord* result);
+    // The achievement's event with its id and display name; nothing for an
+    // achievement without a name.
+    static void ReportAchievement(System::String* achievementId);
 
     AnalyticsRecords* Context;
     AdapterMap* Adapters;

@@ -17,6 +17,9 @@ const char* const kLargeDeviceAdUnitId = "tavix-interstitial-large";
 const char* const kDefaultAdUnitId = "tavix-interstitial";
 const char* const kInterstitialPrefKey = "InterstitialsAllowed";
 const char* const kJoinTextsSeparator = "/";
+const char* const kObjectEventName = "ObjectEvent";
+const char* const kObjectEventNameKey = "name";
+const char* const kObjectEventTextKey = "text";
 
 using System::String;
 namespace Sdks = Tavix::ServiceSdks;
@@ -210,6 +213,14 @@ void SocialNetworkAdapter::Resume()
     }
 }
 
+void AnalyticsEvents::TagObjectEvent(String* name, String* text)
+{
+    auto* attributes = New<TextMap>();
+    attributes->set_Item(String::New(kObjectEventNameKey), name);
+    attributes->set_Item(String::New(kObjectEventTextKey), text);
+    AnalyticsService::TagEvent(String::New(kObjectEventName), attributes);
+}
+
 void SocialNetworkAdapter::OnUserStateChanged(int32_t state)
 {
     if (state == 0)
@@ -280,6 +291,12 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SocialNetworkAdapter, "Game.Data", "G
                              "SocialNetworkAdapter")
 {
     b.Method("OnUserStateChanged", &Game::Puzzle::SocialNetworkAdapter::OnUserStateChanged);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnalyticsEvents, "Game.Data", "Game.Puzzle",
+                             "AnalyticsEvents")
+{
+    b.Method("TagObjectEvent", &Game::Puzzle::AnalyticsEvents::TagObjectEvent);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AdsGate, "Game.Data", "Game.Puzzle", "AdsGate")

@@ -164,6 +164,19 @@ class SocialNetworkAdapter : public ServiceAdapter
     void OnUserStateChanged(int32_t state);
 };
 
+// The analytics events of the game's objects, over AnalyticsService.
+extern const char* const kObjectEventName;
+extern const char* const kObjectEventNameKey;
+extern const char* const kObjectEventTextKey;
+
+class AnalyticsEvents : public System::Object
+{
+    TAVIX_MANAGED_CLASS(AnalyticsEvents, System::Object)
+
+    // The object event with its two texts.
+    static void TagObjectEvent(System::String* name, System::String* text);
+};
+
 class AdsGate : public SingletonBehaviour<AdsGate>
 {
     TAVIX_MANAGED_CLASS(AdsGate, SingletonBehaviour<AdsGate>)

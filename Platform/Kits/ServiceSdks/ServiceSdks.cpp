@@ -38,12 +38,19 @@ SocialNetworkState& SocialNetwork()
     return s_State;
 }
 
+GameCenterState& GameCenter()
+{
+    static GameCenterState s_State;
+    return s_State;
+}
+
 void ResetServiceSdks()
 {
     Analytics() = {};
     SessionAnalytics() = {};
     Ads() = {};
     SocialNetwork() = {};
+    GameCenter().reports.clear();
 }
 
 namespace AnalyticsBridge
@@ -159,4 +166,19 @@ void ActivateApp()
     ++SocialNetwork().activations;
 }
 }  // namespace SocialNetworkBridge
+
+namespace GameCenterBridge
+{
+void SetReportEntry(GameCenterReportEntry entry)
+{
+    GameCenter().entry = entry;
+}
+
+void ReportAchievement(const std::string& achievementId, float percent)
+{
+    GameCenter().reports.push_back({achievementId, percent});
+    if (GameCenter().entry != nullptr)
+        GameCenter().entry(achievementId.c_str(), percent);
+}
+}  // namespace GameCenterBridge
 }  // namespace Tavix::ServiceSdks

@@ -1,7 +1,9 @@
 #pragma once
 // Stand-ins for the outside services' native bridges that the game's service
 // adapters call: the analytics and in-app messaging SDK, the session-analytics
-// SDK, the ads SDK and the social network SDK. Each only records what it is
+// SDK, the ads SDK and the social network SDK; and the game-center plug-in's
+// report entry, which reaches the local game service once the front end
+// installs it. Each only records what it is
 // sent; nothing leaves the machine. A test sets a bridge's answers (an ad
 // loaded, the social SDK initialised) and a failure a call raises as a
 // managed exception. Main thread only.
@@ -51,6 +53,22 @@ struct AdsState
     int shows = 0;
 };
 
+struct GameCenterReport
+{
+    std::string achievementId;
+    float percent;
+};
+
+// The native game-center plug-in's report entry, which the front end installs
+// (the local game service's reporter); without one a report is only recorded.
+using GameCenterReportEntry = void (*)(const char* achievementId, float percent);
+
+struct GameCenterState
+{
+    std::vector<GameCenterReport> reports;
+    GameCenterReportEntry entry = nullptr;
+};
+
 struct SocialNetworkState
 {
     bool initialised = false;
@@ -63,7 +81,8 @@ AnalyticsState& Analytics();
 SessionAnalyticsState& SessionAnalytics();
 AdsState& Ads();
 SocialNetworkState& SocialNetwork();
-// Every bridge back to its first state.
+GameCenterState& GameCenter();
+// Every bridge back to its first state (the installed report entry stays).
 void ResetServiceSdks();
 
 namespace AnalyticsBridge
@@ -103,4 +122,11 @@ namespace SocialNetworkBridge
 bool IsInitialised();
 void ActivateApp();
 }  // namespace SocialNetworkBridge
+
+namespace GameCenterBridge
+{
+void SetReportEntry(GameCenterReportEntry entry);
+// Recorded, then handed to the installed entry.
+void ReportAchievement(const std::string& achievementId, float percent);
+}  // namespace GameCenterBridge
 }  // namespace Tavix::ServiceSdks

@@ -1,0 +1,422 @@
+#include "Game/Data/Achievements/Achievements.h"
+
+#include <cmath>
+#include <string>
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Shared/PathUtil.h"
+#include "Game/Data/Achievements/AchievementPlatform.h"
+#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/Services/JsonFileStore.h"
+#include "Game/Services/ProgressManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/ScriptingAPI/Renderer.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+
+namespace Game::Puzzle
+{
+const char* const kAchievementFolder = "Achievements";
+const char* const kAchievementAssetName = "AchievementTable";
+const char* const kMarkerAchievementId = "marker";
+const char* const kMarkerObjectName = "AchievementMarker";
+const char* const kObjectNameSuffix = "(Clone)";
+const char* const kSignInPrefKey = "AchievementSignIn";
+
+using System::String;
+using TavixEngine::GameObject;
+
+namespace
+{
+const char* const kCountLogText = "AchievementManager: counting ";
+const char* const kCompleteLogText = "AchievementManager: complete ";
+const char* const kDestroyAllMethod = "DestroyAll";
+
+TextList* CopyOf(TextList* list)
+{
+    auto* copy = New<TextList>();
+    for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
+        copy->Add(list->get_Item(i));
+    return copy;
+}
+
+bool Same(String* a, String* b)
+{
+    return a != nullptr && a->Equals(b);
+}
+
+bool Holds(TextList* list, String* text)
+{
+    for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
+        if (Same(list->get_Item(i), text))
+            return true;
+    return false;
+}
+}  // namespace
+
+System::ActionOf<bool>* AchievementManager::SignInChanged = nullptr;
+GameObjectHandler* CollectNotifier::Collected = nullptr;
+
+AchievementDefinition* AchievementDefinition::Copy()
+{
+    auto* copy = New<AchievementDefinition>();
+    copy->displayName = displayName;
+    copy->achievementId = achievementId;
+    copy->gameCenterId = gameCenterId;
+    copy->altPlatformId = altPlatformId;
+    copy->countMode = countMode;
+    copy->objectNames = objectNames != nullptr ? CopyOf(objectNames) : nullptr;
+    copy->firstExtra = firstExtra;
+    copy->secondExtra = secondExtra;
+    copy->targetCount = targetCount;
+    copy->progressCount = progressCount;
+    copy->countedNames = CopyOf(countedNames);
+    copy->thirdExtra = thirdExtra;
+    if (countMode == 1)
+        copy->targetCount = objectNames != nullptr ? objectNames->get_Count() : 0;
+    return copy;
+}
+
+void AchievementManager::ctor()
+{
+    achievementFolder = String::New(kAchievementFolder);
+    achievementAssetName = String::New(kAchievementAssetName);
+    markerAllowed = true;
+    platformEnabled = true;
+}
+
+void AchievementManager::OnDestroy()
+{
+    SingletonBehaviour<AchievementManager>::OnDestroy();
+    Unsubscribe();
+}
+
+void AchievementManager::Initialize()
+{
+    JsonFileStore* store = JsonFileStore::get_Instance();
+    if (store != nullptr && store->get_AchievementConfig() != nullptr)
+        platformEnabled = store->get_AchievementConfig()->get_Switch();
+    String* path = PathUtil::Combine(achievementFolder, achievementAssetName);
+    achievementTable = As<AchievementTable>(
+        TavixEngine::Resources::Load(path, System::TypeOf<AchievementTable>()));
+    System::ArrayOf<AchievementDefinition*>* array =
+        Live(achievementTable) ? achievementTable->achievementDefinitions : nullptr;
+    if (array != nullptr && array->get_Length() > 0)
+    {
+        tableEntries = New<AchievementDefinitionList>();
+        definitions = New<AchievementDefinitionList>();
+        for (AchievementDefinition* entry : *array)
+        {
+            tableEntries->Add(entry);
+            definitions->Add(Deref(entry)->Copy());
+        }
+    }
+    Subscribe();
+    if (!platformEnabled)
+        return;
+    auto* host = New<GameObject>();
+    host->get_transform()->SetParent(get_transform());
+    host->AddComponent<GameCenterAchievements>();
+    platform = host->GetComponent<AchievementPlatform>();
+    platform->Initialize();
+}
+
+bool AchievementManager::WasSignedIn()
+{
+    return GetStoredSignIn() == 1;
+}
+
+void AchievementManager::SignIn()
+{
+    if (Live(platform))
+        platform->Authenticate();
+}
+
+void AchievementManager::SignOut()
+{
+    if (Live(platform))
+        platform->SignOut();
+}
+
+void AchievementManager::ShowLeaderboards()
+{
+    if (Live(platform))
+        platform->ShowLeaderboards();
+}
+
+void AchievementManager::ShowAchievements()
+{
+    if (Live(platform))
+        platform->ShowAchievements();
+}
+
+void AchievementManager::ReportScore(int64_t score)
+{
+    if (Live(platform))
+        platform->ReportScore(score);
+}
+
+bool AchievementManager::Complete(AchievementDefinition* definition)
+{
+    GameLog::Log(String::Concat(String::New(kCompleteLogText), definition->achievementId));
+    if (Live(platform))
+        platform->ReportProgress(definition, 100.0);
+    return true;
+}
+
+String* AchievementManager::NormalisedName(GameObject* target)
+{
+    String* name = target->get_name();
+    std::u16string text(name->GetChars(), size_t(name->get_Length()));
+    const std::string marker = kObjectNameSuffix;
+    const std::u16string wide(marker.begin(), marker.end());
+    for (size_t at = text.find(wide); at != std::u16string::npos; at = text.find(wide, at))
+        text.erase(at, wide.size());
+    return String::New(text.data(), int32_t(text.size()));
+}
+
+AchievementDefinition* AchievementManager::FindByObjectName(GameObject* target)
+{
+    if (!Live(target) || definitions == nullptr || definitions->get_Count() == 0)
+        return nullptr;
+    String* name = NormalisedName(target);
+    for (int32_t i = 0; i < definitions->get_Count(); ++i)
+        if (AchievementDefinition* definition = definitions->get_Item(i);
+            definition != nullptr && Holds(definition->objectNames, name))
+            return definition;
+    return nullptr;
+}
+
+AchievementDefinition* AchievementManager::FindById(String* id)
+{
+    for (int32_t i = 0; id != nullptr && definitions != nullptr && i < definitions->get_Count();
+         ++i)
+        if (Same(definitions->get_Item(i)->achievementId, id))
+            return definitions->get_Item(i);
+    return nullptr;
+}
+
+bool AchievementManager::MayCount(String* id)
+{
+    return Same(id, String::New(kMarkerAchievementId)) ? markerAllowed : true;
+}
+
+void AchievementManager::CountObject(GameObject* target)
+{
+    GameLog::Log(
+        String::Concat(String::New(kCountLogText), Live(target) ? target->get_name() : nullptr));
+    AchievementDefinition* definition = FindByObjectName(target);
+    if (definition == nullptr || definition->progressCount >= definition->targetCount)
+        return;
+    String* name = NormalisedName(target);
+    const bool counts = (definition->countMode == 0 ||
+                         (definition->countMode == 1 && !Holds(definition->countedNames, name))) &&
+                        MayCount(definition->achievementId);
+    if (counts)
+    {
+        ++definition->progressCount;
+        definition->countedNames->Add(name);
+    }
+    if (definition->progressCount >= definition->targetCount)
+        Complete(definition);
+}
+
+int32_t AchievementManager::GetStoredSignIn()
+{
+    return TavixEngine::PlayerPrefs::GetInt(String::New(kSignInPrefKey), -1);
+}
+
+void AchievementManager::SetStoredSignIn(int32_t value)
+{
+    TavixEngine::PlayerPrefs::SetInt(String::New(kSignInPrefKey), value);
+}
+
+String* AchievementManager::GetDisplayName(String* gameCenterId)
+{
+    for (int32_t i = 0; tableEntries != nullptr && i < tableEntries->get_Count(); ++i)
+        if (AchievementDefinition* entry = tableEntries->get_Item(i);
+            entry != nullptr && Same(entry->gameCenterId, gameCenterId))
+            return entry->displayName;
+    return String::New("");
+}
+
+void AchievementManager::RaiseSignInChanged(bool signedIn_)
+{
+    if (SignInChanged != nullptr)
+        SignInChanged->Invoke(signedIn_);
+}
+
+void AchievementManager::OnStepPlayed(GameObject* target)
+{
+    if (Live(target) && Same(NormalisedName(target), String::New(kMarkerObjectName)))
+        markerAllowed = false;
+    CountObject(target);
+}
+
+void AchievementManager::OnObjectCollected(GameObject* target)
+{
+    CountObject(target);
+}
+
+void AchievementManager::OnScoreSignal()
+{
+    const float score = ProgressManager::get_Instance()->GetTotalScore();
+    ReportScore(static_cast<int64_t>(std::llround(double(score))));
+}
+
+void AchievementManager::Subscribe()
+{
+    CollectNotifier::add_Collected(
+        GameObjectHandler::Bind<&AchievementManager::OnObjectCollected>(this));
+    SwapController::add_Signal(System::Action::Bind<&AchievementManager::OnScoreSignal>(this));
+}
+
+void AchievementManager::Unsubscribe()
+{
+    CollectNotifier::remove_Collected(
+        GameObjectHandler::Bind<&AchievementManager::OnObjectCollected>(this));
+    SwapController::remove_Signal(System::Action::Bind<&AchievementManager::OnScoreSignal>(this));
+}
+
+void AchievementManager::add_SignInChanged(System::ActionOf<bool>* handler)
+{
+    SignInChanged = System::ActionOf<bool>::Combine(SignInChanged, handler);
+}
+
+void AchievementManager::remove_SignInChanged(System::ActionOf<bool>* handler)
+{
+    SignInChanged = System::ActionOf<bool>::Remove(SignInChanged, handler);
+}
+
+void CollectNotifier::NotifyCollected()
+{
+    if (Collected != nullptr)
+        Collected->Invoke(get_gameObject());
+}
+
+void CollectNotifier::add_Collected(GameObjectHandler* handler)
+{
+    Collected = GameObjectHandler::Combine(Collected, handler);
+}
+
+void CollectNotifier::remove_Collected(GameObjectHandler* handler)
+{
+    Collected = GameObjectHandler::Remove(Collected, handler);
+}
+
+void CollectibleObject::Collect()
+{
+    CollectNotifier::NotifyCollected();
+    AnalyticsEvents::TagObjectEvent(get_gameObject()->get_name(), String::New(""));
+    if (Live(bodyRenderer))
+        bodyRenderer->set_enabled(false);
+    if (Live(effectObject))
+    {
+        effectObject->SetActive(true);
+        TavixEngine::Transform* effect = effectObject->get_transform();
+        TavixEngine::Vector3 scale = effect->get_localScale();
+        effect->set_localScale(
+            TavixEngine::Vector3{scale.x * 0.5f, scale.y * 0.5f, scale.z * 0.5f});
+        effect->set_parent(nullptr);
+    }
+    Invoke(String::New(kDestroyAllMethod), 2.0f);
+}
+
+void CollectibleObject::DestroyAll()
+{
+    TavixEngine::Object::Destroy(effectObject);
+    TavixEngine::Object::Destroy(get_gameObject());
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementDefinition, "Game.Data", "Game.Puzzle",
+                             "AchievementDefinition")
+{
+    using D = Game::Puzzle::AchievementDefinition;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("displayName", &D::displayName);
+    b.Field("achievementId", &D::achievementId);
+    b.Field("gameCenterId", &D::gameCenterId);
+    b.Field("altPlatformId", &D::altPlatformId);
+    b.Field("countMode", &D::countMode);
+    b.Field("objectNames", &D::objectNames);
+    b.Field("firstExtra", &D::firstExtra);
+    b.Field("secondExtra", &D::secondExtra);
+    b.Field("targetCount", &D::targetCount);
+    b.Field("progressCount", &D::progressCount);
+    b.Field("countedNames", &D::countedNames);
+    b.Field("thirdExtra", &D::thirdExtra);
+    b.Method("Copy", &D::Copy);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementTable, "Game.Data", "Game.Puzzle",
+                             "AchievementTable")
+{
+    using T = Game::Puzzle::AchievementTable;
+    b.Field("leaderboardId", &T::leaderboardId);
+    b.Field("altLeaderboardId", &T::altLeaderboardId);
+    b.Field("achievementDefinitions", &T::achievementDefinitions);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementManager, "Game.Data", "Game.Puzzle",
+                             "AchievementManager")
+{
+    using M = Game::Puzzle::AchievementManager;
+    b.Field("achievementFolder", &M::achievementFolder);
+    b.Field("achievementAssetName", &M::achievementAssetName);
+    b.Field("achievementTable", &M::achievementTable);
+    b.Field("tableEntries", &M::tableEntries);
+    b.Field("definitions", &M::definitions);
+    b.Field("platform", &M::platform);
+    b.Field("markerAllowed", &M::markerAllowed);
+    b.Field("signedIn", &M::signedIn);
+    b.Field("platformEnabled", &M::platformEnabled);
+    b.StaticField("SignInChanged", &M::SignInChanged, kScriptingFieldPrivate);
+    b.Method(".ctor", &M::ctor);
+    b.Method("OnDestroy", &M::OnDestroy);
+    b.Method("Initialize", &M::Initialize);
+    b.Method("WasSignedIn", &M::WasSignedIn);
+    b.Method("SignIn", &M::SignIn);
+    b.Method("SignOut", &M::SignOut);
+    b.Method("ShowLeaderboards", &M::ShowLeaderboards);
+    b.Method("ShowAchievements", &M::ShowAchievements);
+    b.Method("ReportScore", &M::ReportScore);
+    b.Method("Complete", &M::Complete);
+    b.Method("CountObject", &M::CountObject);
+    b.Method("FindByObjectName", &M::FindByObjectName);
+    b.Method("FindById", &M::FindById);
+    b.Method("MayCount", &M::MayCount);
+    b.Method("GetStoredSignIn", &M::GetStoredSignIn);
+    b.Method("SetStoredSignIn", &M::SetStoredSignIn);
+    b.Method("GetDisplayName", &M::GetDisplayName);
+    b.Method("RaiseSignInChanged", &M::RaiseSignInChanged);
+    b.Method("OnStepPlayed", &M::OnStepPlayed);
+    b.Method("OnObjectCollected", &M::OnObjectCollected);
+    b.Method("OnScoreSignal", &M::OnScoreSignal);
+    b.Method("Subscribe", &M::Subscribe);
+    b.Method("Unsubscribe", &M::Unsubscribe);
+    b.Method("add_SignInChanged", &M::add_SignInChanged);
+    b.Method("remove_SignInChanged", &M::remove_SignInChanged);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CollectNotifier, "Game.Data", "Game.Puzzle",
+                             "CollectNotifier")
+{
+    using N = Game::Puzzle::CollectNotifier;
+    b.StaticField("Collected", &N::Collected, kScriptingFieldPrivate);
+    b.Method("OnMouseDown", &N::OnMouseDown);
+    b.Method("NotifyCollected", &N::NotifyCollected);
+    b.Method("add_Collected", &N::add_Collected);
+    b.Method("remove_Collected", &N::remove_Collected);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CollectibleObject, "Game.Data", "Game.Puzzle",
+                             "CollectibleObject")
+{
+    using C = Game::Puzzle::CollectibleObject;
+    b.Field("effectObject", &C::effectObject);
+    b.Field("bodyRenderer", &C::bodyRenderer);
+    b.Method("Collect", &C::Collect);
+    b.Method("DestroyAll", &C::DestroyAll);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The game's achievements. An AchievementTable asset holds the definitions:
+// each names the scene objects that count toward it and how many must be
+// counted. AchievementManager counts the objects that announce themselves
+// (collected objects, played animation steps), reports a definition complete
+// once it reaches its target, and reports the score on the board controller's
+// signal; everything that talks to the social platform sits in its platform
+// component (AchievementPlatform.h), made as a child object unless the
+// remote settings switch the platform off. CollectNotifier and
+// CollectibleObject are the collectibles it counts.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemAction.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Renderer;
+}
+
+namespace Game::Puzzle
+{
+class AchievementPlatform;
+
+using TextList = System::Collections::Generic::List<System::String*>;
+
+// The texts of the achievements: the table's resource folder and name, the
+// id of the definition the marker object stops, the marker object's name,
+// the suffix an object's name drops before it is looked up, and the integer
+// preference of the stored sign-in.
+extern const char* const kAchievementFolder;
+extern const char* const kAchievementAssetName;
+extern const char* const kMarkerAchievementId;
+extern const char* const kMarkerObjectName;
+extern const char* const kObjectNameSuffix;
+extern const char* const kSignInPrefKey;
+
+class AchievementDefinition : public System::Object
+{
+    TAVIX_MANAGED_CLASS(AchievementDefinition, System::Object)
+
+    // Every field, with lists of its own (countedNames empty when missing);
+    // in count mode 1 the target is the number of names.
+    AchievementDefinition* Copy();
+
+    System::String* displayName;
+    System::String* achievementId;
+    System::String* gameCenterId;
+    System::String* altPlatformId;
+    // 0: every listed object counts; 1: each listed name counts once.
+    int32_t countMode;
+    TextList* objectNames;
+    System::Object* firstExtra;
+    System::Object* secondExtra;
+    int32_t targetCount;
+    int32_t progressCount;
+    TextList* countedNames;
+    System::Object* thirdExtra;
+};
+
+using AchievementDefinitionList = System::Collections::Generic::List<AchievementDefinition*>;
+
+class AchievementTable : public TavixEngine::ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(AchievementTable, TavixEngine::ScriptableObject)
+
+    System::String* leaderboardId;
+    System::String* altLeaderboardId;
+    System::ArrayOf<AchievementDefinition*>* achievementDefinitions;
+};
+
+class AchievementManager : public SingletonBehaviour<AchievementManager>
+{
+    TAVIX_MANAGED_CLASS(AchievementManager, SingletonBehaviour<AchievementManager>)
+
+    void ctor();
+    // The engine's message when the manager goes: the handlers removed.
+    void OnDestroy();
+
+    // Virtual operations, in their slot order.
+    // Once: the platform switch, the table and its working copies, the
+    // handlers, and the platform component unless switched off.
+    virtual void Initialize();
+    // Whether the stored sign-in is 1.
+    virtual bool WasSignedIn();
+
+    void SignIn();
+    void SignOut();
+    void ShowLeaderboards();
+    void ShowAchievements();
+    void ReportScore(int64_t score);
+    bool Complete(AchievementDefinition* definition);
+    void CountObject(TavixEngine::GameObject* target);
+    AchievementDefinition* FindByObjectName(TavixEngine::GameObject* target);
+    AchievementDefinition* FindById(System::String* id);
+    bool MayCount(System::String* id);
+    int32_t GetStoredSignIn();
+    void SetStoredSignIn(int32_t value);
+    // The display name of the first table entry with the game-center id; empty when none.
+    System::String* GetDisplayName(System::String* gameCenterId);
+    void RaiseSignInChanged(bool signedIn);
+
+    void OnStepPlayed(TavixEngine::GameObject* target);
+    void OnObjectCollected(TavixEngine::GameObject* target);
+    void OnScoreSignal();
+    void Subscribe();
+    void Unsubscribe();
+
+    static void add_SignInChanged(System::ActionOf<bool>* handler);
+    static void remove_SignInChanged(System::ActionOf<bool>* handler);
+
+    System::String* achievementFolder;
+    System::String* achievementAssetName;
+    AchievementTable* achievementTable;
+    AchievementDefinitionList* tableEntries;
+    AchievementDefinitionList* definitions;
+    AchievementPlatform* platform;
+    bool markerAllowed;
+    bool signedIn;
+    bool platformEnabled;
+
+    static System::ActionOf<bool>* SignInChanged;
+
+    // The name without the suffix text.
+    static System::String* NormalisedName(TavixEngine::GameObject* target);
+};
+
+using GameObjectHandler = System::ActionOf<TavixEngine::GameObject*>;
+
+class CollectNotifier : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(CollectNotifier, TavixEngine::MonoBehaviour)
+
+    // The collectible is taken when the player taps it.
+    void OnMouseDown() { NotifyCollected(); }
+    // Raises Collected with the own game object.
+    virtual void NotifyCollected();
+
+    static void add_Collected(GameObjectHandler* handler);
+    static void remove_Collected(GameObjectHandler* handler);
+
+    static GameObjectHandler* Collected;
+};
+
+class CollectibleObject : public CollectNotifier
+{
+    TAVIX_MANAGED_CLASS(CollectibleObject, CollectNotifier)
+
+    // Counted and reported; the body hidden, the effect shown at half scale
+    // on its own, and both gone 2 seconds later.
+    void NotifyCollected() override { Collect(); }
+    void Collect();
+    void DestroyAll();
+
+    TavixEngine::GameObject* effectObject;
+    TavixEngine::Renderer* bodyRenderer;
+};
+}  // namespace Game::Puzzle
