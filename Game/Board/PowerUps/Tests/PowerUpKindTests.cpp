@@ -347,6 +347,17 @@ TEST_F(PowerUpKindTest, TheRecolourTurnsAPieceIntoTheChosenKind)
     EXPECT_EQ(Counter()->get_Count(), 0);
 }
 
+// A kind's availability asked without a board is logged and answered by the
+// kind alone: any kind but 0.
+TEST_F(PowerUpKindTest, AvailabilityWithoutABoardIsAnyKindButNone)
+{
+    auto* item = NewItem<RecolorPowerUp>("Recolour");
+    SwapController::Current = nullptr;
+    EXPECT_FALSE(item->IsKindAvailable(0));
+    TestLog::ExpectError("NullReferenceException");
+    EXPECT_TRUE(item->IsKindAvailable(static_cast<int32_t>(TileKind::Orange)));
+}
+
 // Unlocking the board's input gives back the one unit the lock took: another
 // activity's unit still counts, and the hub's locks stay paired.
 TEST_F(PowerUpKindTest, UnlockingTheBoardInputKeepsOtherActivities)
