@@ -1,13 +1,15 @@
 // Stored legacy particle components over untrusted bytes. The first byte picks
 // the reader (value % 3: 0 native, 1 byte-swapped, 2 matched against the
-// class's own type tree) and the class (value / 3 % 4: ellipsoid emitter,
-// animator, world collider, mesh emitter); the rest is the stored form.
+// class's own type tree) and the class (value / 3 % 5: ellipsoid emitter,
+// animator, world collider, mesh emitter, renderer); the rest is the stored
+// form.
 // Whatever the bytes, what the object writes reads back into an object that
 // writes the same bytes, an animator's damping stays within [0, 1] unless it
 // is not a number, and the object then runs thirty frames on an active game
 // object with an emitter or an animator beside it (emission, ageing,
-// collisions with the ground plane y = 0, autodestruction) before the object
-// is destroyed.
+// collisions with the ground plane y = 0, autodestruction; a renderer checks
+// its settings, builds its tiles and draws every frame through a camera) before
+// the object is destroyed.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +25,15 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/ParticleSystem/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticleSystem/Legacy/MeshParticleEmitter.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleAnimator.h"
+#include "Runtime/ParticleSystem/Legacy/ParticleRenderer.h"
 #include "Runtime/ParticleSystem/Legacy/WorldParticleCollider.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 
@@ -84,6 +90,10 @@ void Setup()
         raycaster->ground =
             CreateGameObjectWithHideFlags("Ground", true, 0, components, 1).GetTransform();
         SetIRaycast(raycaster);
+        const char* cameraComponents[] = {"Transform", "Camera"};
+        GameObject& camera = CreateGameObjectWithHideFlags("Camera", true, 0, cameraComponents, 2);
+        GetRenderRegistry().SetCurrentCamera(
+            static_cast<Camera*>(camera.QueryComponentExactClass(ClassID(Camera))));
         return true;
     }();
     (void)s_Ready;
@@ -115,11 +125,26 @@ void Play(int reader, const uint8_t* data, size_t size)
     object->OnAfterLoad(kDidLoadFromDisk);
     auto* emitter = static_cast<ParticleEmitter*>(
         gameObject.QueryComponentDerivedFrom(ClassID(ParticleEmitter)));
+    if constexpr (std::is_same_v<T, ParticleRenderer>)
+    {
+        object->CheckConsistency();
+        object->OnAfterLoad(kDidLoadFromDisk);
+        emitter->rndVelocity = Vector3f(2.0f, 2.0f, 2.0f);
+        emitter->minEnergy = 0.2f;
+    }
+    ChannelAssigns channels;
     for (int frame = 0; frame < 30 && Object::IDToPointer(id) != nullptr; ++frame)
     {
         emitter->UpdateFrame(1.0f / 60.0f);
         if (emitter->GetParticles().size() > kMaxLegacyParticles)
             __builtin_trap();
+        if constexpr (std::is_same_v<T, ParticleRenderer>)
+        {
+            object->UpdateRenderer();
+            object->SetDirty();
+            object->UpdateTransformInfo();
+            object->Render(0, channels);
+        }
         GetDelayedCallManager().Update(kDelayedCallUpdate);
     }
     if (Object::IDToPointer(id) != nullptr)
@@ -133,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int reader = data[0] % 3;
-    switch (data[0] / 3 % 4)
+    switch (data[0] / 3 % 5)
     {
         case 0:
             Play<EllipsoidParticleEmitter>(reader, data + 1, size - 1);
@@ -144,16 +169,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 2:
             Play<WorldParticleCollider>(reader, data + 1, size - 1);
             break;
-        default:
+        case 3:
             Play<MeshParticleEmitter>(reader, data + 1, size - 1);
+            break;
+        default:
+            Play<ParticleRenderer>(reader, data + 1, size - 1);
             break;
     }
     return 0;
 }
 
 // A moving one-shot emitter with a wide rate, an autodestructing animator with
-// forces, a collider that sends messages and a triangle-mode mesh emitter, in
-// each reader's form.
+// forces, a collider that sends messages, a triangle-mode mesh emitter and a
+// stretched renderer with tiles, in each reader's form.
 FuzzSeeds MakeFuzzSeeds()
 {
     Setup();
@@ -176,6 +204,12 @@ FuzzSeeds MakeFuzzSeeds()
     collider->Reset();
     collider->m_SendCollisionMessage = true;
     collider->m_MinKillVelocity = 0.5f;
+    auto* renderer = FuzzNewObject<ParticleRenderer>();
+    renderer->Reset();
+    renderer->m_StretchParticles = 3;
+    renderer->m_UVAnimation.xTile = 4;
+    renderer->m_UVAnimation.yTile = 2;
+    renderer->m_VelocityScale = 0.5f;
     auto* mesh = FuzzNewObject<MeshParticleEmitter>();
     mesh->m_InterpolateTriangles = true;
     mesh->m_MaxNormalVelocity = 3.0f;
@@ -183,6 +217,8 @@ FuzzSeeds MakeFuzzSeeds()
     const std::vector<uint8_t> animatorBytes = WriteObjectToBytes(*animator);
     const std::vector<uint8_t> colliderBytes = WriteObjectToBytes(*collider);
     const std::vector<uint8_t> meshBytes = WriteObjectToBytes(*mesh);
+    const std::vector<uint8_t> rendererBytes = WriteObjectToBytes(*renderer);
+    DestroySingleObject(renderer);
     DestroySingleObject(mesh);
     DestroySingleObject(collider);
     DestroySingleObject(animator);
@@ -200,5 +236,8 @@ FuzzSeeds MakeFuzzSeeds()
         {"mesh-emitter-native", FuzzJoin({9}, meshBytes)},
         {"mesh-emitter-swapped", FuzzJoin({10}, meshBytes)},
         {"mesh-emitter-type-tree", FuzzJoin({11}, meshBytes)},
+        {"renderer-native", FuzzJoin({12}, rendererBytes)},
+        {"renderer-swapped", FuzzJoin({13}, rendererBytes)},
+        {"renderer-type-tree", FuzzJoin({14}, rendererBytes)},
     };
 }

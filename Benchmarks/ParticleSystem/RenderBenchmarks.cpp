@@ -10,11 +10,11 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Benchmarks/ParticleSystem/ParticleDrawing.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemGeometry.h"
@@ -23,51 +23,6 @@
 namespace
 {
 constexpr size_t kParticles = 10000;
-
-// Hands out one buffer for every chunk; draws nothing.
-class MemoryVBO : public DynamicVBO
-{
-public:
-    bool ReserveChunk(uint32_t stride, uint32_t maxVertices, uint32_t, int32_t, void** vertices,
-                      void**) override
-    {
-        m_Bytes.resize(size_t(stride) * maxVertices);
-        *vertices = m_Bytes.data();
-        return true;
-    }
-    void CommitChunk(uint32_t, uint32_t) override {}
-    void DrawCommittedChunk(const ChannelAssigns*, VertexDeclaration*) override
-    {
-        benchmark::DoNotOptimize(m_Bytes.data());
-    }
-
-private:
-    std::vector<uint8_t> m_Bytes;
-};
-
-class MemoryDevice : public NullGfxDevice
-{
-public:
-    MemoryDevice() : m_Previous(IsGfxDevice() ? &GetGfxDevice() : nullptr) { SetGfxDevice(this); }
-    ~MemoryDevice() override
-    {
-        ReleaseDynamicVBO();
-        SetGfxDevice(m_Previous);
-    }
-    DynamicVBO* CreateDynamicVBO() override { return new MemoryVBO; }
-
-private:
-    GfxDevice* m_Previous;
-};
-
-Matrix4x4f View()
-{
-    Matrix3x3f rotation;
-    rotation.SetAxisAngle(Normalize(Vector3f(0.3f, 1.0f, 0.2f)), 0.6f);
-    Matrix4x4f view(rotation);
-    view[14] = -10.0f;
-    return view;
-}
 
 Vector3f Position(size_t i)
 {
@@ -78,7 +33,7 @@ void BM_Particles_WriteBillboards(benchmark::State& state)
 {
     EnsureClassesRegistered();
     MemoryDevice device;
-    device.SetViewMatrix(View());
+    device.SetViewMatrix(ParticleBenchmarkView());
     Transform& transform = NewBenchmarkTransform(nullptr);
     EngineString error;
     auto* system = static_cast<ParticleSystem*>(
@@ -113,7 +68,7 @@ BENCHMARK(BM_Particles_WriteBillboards);
 // normals facing the camera, colour, whole-texture coordinates twice.
 void BM_Particles_PlainBillboardLoop(benchmark::State& state)
 {
-    const Matrix4x4f view = View();
+    const Matrix4x4f view = ParticleBenchmarkView();
     std::vector<Vector3f> position(kParticles);
     std::vector<float> rotation(kParticles), size(kParticles);
     std::vector<ColorRGBA32> color(kParticles);

@@ -10,6 +10,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleAnimator.h"
+#include "Runtime/ParticleSystem/Legacy/ParticleRenderer.h"
 #include "Runtime/ParticleSystem/Legacy/WorldParticleCollider.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -201,6 +202,10 @@ void ParticleEmitter::UpdateFrame(float deltaTime)
         if (!collider->CollideParticles(m_Particles, m_SharedInfo, deltaTime))
             return;
     }
+    // Bounds and visibility refreshed before rendering, enabled or not.
+    if (auto* renderer = static_cast<ParticleRenderer*>(
+            gameObject->QueryComponentDerivedFrom(ClassID(ParticleRenderer))))
+        renderer->MarkForUpdate();
 }
 
 void ParticleEmitter::EmitForFrame(float deltaTime)
