@@ -518,6 +518,26 @@ TEST_F(SweepTileTest, ASweepPieceDestroyedMidSweepLeavesGravityOn)
     EXPECT_EQ(RemovedPlaces(), "R R");  // the sweep ended with its piece
 }
 
+// With the sweep piece gone mid-sweep the board falls again: a piece the
+// sweep left above the emptied cells comes down.
+TEST_F(SweepTileTest, TheBoardFallsAgainOnceTheSweepPieceGoes)
+{
+    Lay({"n", "R", "R", "x"}, -1, SweepMaker());
+    for (int32_t row = 0; row < 4; ++row)
+        board->GetCell(row, 0)->LinkNeighbours();
+    DefaultTile* left = board->GetCell(0, 0)->get_Tile();
+    board->GetCell(0, 0)->SnapTileToCell();
+    left->FallRampTime = 1.0f;  // a linear ramp from the slowest speed
+    left->set_MoveRoutineOn(true);
+    sweep->Clear(false, 0.0f);
+    Run(1.0);
+    ASSERT_EQ(RemovedPlaces(), "R R");
+    EXPECT_EQ(left->get_Cell()->get_Position().Row, 0);  // no fall while the sweep runs
+    TavixEngine::Object::Destroy(sweep->get_gameObject());
+    Run(2.0);
+    EXPECT_GT(left->get_Cell()->get_Position().Row, 0);
+}
+
 // A piece destroyed before its turn is dropped without a step's wait.
 TEST_F(SweepTileTest, APieceGoneBeforeItsTurnIsSkippedWithoutAWait)
 {
