@@ -1,8 +1,9 @@
-// A seeded particle system frozen by a fast-forward, drawn by its renderer on
-// the OpenGL ES 3 device through a test shader that multiplies a generated
-// 4 x 2 sheet by the vertex colour, compared with a reviewed picture:
-// exactly inside shapes, within 2 per channel where neighbouring pixels differ.
-// TAVIX_UPDATE_GOLDEN=1 writes the picture instead.
+// A seeded particle system frozen by a fast-forward, and two legacy effects
+// after thirty frames from freshly seeded generators, drawn by their renderers
+// on the OpenGL ES 3 device through a test shader that multiplies a generated
+// 4 x 2 sheet by the vertex colour, compared with reviewed pictures: exactly
+// inside shapes, within 2 per channel where neighbouring pixels differ.
+// TAVIX_UPDATE_GOLDEN=1 writes the pictures instead.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/PngEncoder.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/ParticleSystem/Legacy/EllipsoidParticleEmitter.h"
+#include "Runtime/ParticleSystem/Legacy/ParticleRenderer.h"
 #include "Runtime/ParticleSystem/Modules/AppearanceModules.h"
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -78,9 +81,15 @@ void main() { SV_Target0 = vec4((texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0).rg
     } }
 })";
 
-std::string GoldenPath()
+std::string GoldenPath(const char* name)
 {
-    return std::string(TAVIX_PARTICLE_GOLDEN_DIR) + "/sheet-particles-es3.png";
+    return std::string(TAVIX_PARTICLE_GOLDEN_DIR) + "/" + name;
+}
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 class ParticleGoldenGLES : public GfxDeviceGLESTest
@@ -185,6 +194,66 @@ protected:
         return system;
     }
 
+    // The screen against the reviewed picture of that name.
+    void ExpectScreenMatches(const char* name)
+    {
+        std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
+        ASSERT_TRUE(device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
+        if (std::getenv("TAVIX_UPDATE_GOLDEN") != nullptr)
+        {
+            std::vector<uint8_t> png;
+            ASSERT_TRUE(EncodePNG(pixels.data(), kSize, kSize, kSize * 4, kTexFormatRGBA32, &png,
+                                  [](void* out, const void* bytes, size_t size)
+                                  {
+                                      auto& vector = *static_cast<std::vector<uint8_t>*>(out);
+                                      vector.insert(vector.end(),
+                                                    static_cast<const uint8_t*>(bytes),
+                                                    static_cast<const uint8_t*>(bytes) + size);
+                                  }));
+            std::ofstream(GoldenPath(name), std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+            return;
+        }
+
+        const std::vector<uint8_t> file = ReadFile(GoldenPath(name));
+        ASSERT_FALSE(file.empty()) << GoldenPath(name);
+        PngDecoder decoder;
+        decoder.SetMemorySource(file.data(), file.size());
+        ASSERT_EQ(decoder.GetWidth(), kSize);
+        ASSERT_EQ(decoder.GetHeight(), kSize);
+        std::vector<uint8_t> golden(pixels.size());
+        // Stored top row first: flipped back to rows from the bottom.
+        decoder.Decode(golden.data(), kSize * 4, true, kTexFormatRGBA32);
+        ASSERT_FALSE(decoder.IsFailed());
+
+        auto at = [](const std::vector<uint8_t>& image, int x, int y, int c)
+        { return int(image[(size_t(y) * kSize + size_t(x)) * 4 + size_t(c)]); };
+        int mismatches = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                // An edge: some neighbour of the golden pixel differs from it.
+                bool edge = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= kSize || ny >= kSize)
+                            continue;
+                        for (int c = 0; c < 3; ++c)
+                            edge |= at(golden, nx, ny, c) != at(golden, x, y, c);
+                    }
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int difference = std::abs(at(pixels, x, y, c) - at(golden, x, y, c));
+                    if (difference > (edge ? 2 : 0) && mismatches++ < 10)
+                        ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c << ": "
+                                      << at(pixels, x, y, c) << " against " << at(golden, x, y, c);
+                }
+            }
+        EXPECT_EQ(mismatches, 0);
+    }
+
     GfxDevice* m_Previous = nullptr;
     ShaderAssetScope* m_Scope = nullptr;
     GraphicsCapsScope m_Caps;
@@ -193,12 +262,6 @@ protected:
     std::vector<Object*> m_Objects;
     Rectf m_SavedWindow;
 };
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST_F(ParticleGoldenGLES, ASeededSheetSystemMatchesItsPicture)
 {
@@ -219,59 +282,74 @@ TEST_F(ParticleGoldenGLES, ASeededSheetSystemMatchesItsPicture)
     ASSERT_NE(channels, nullptr);
     system.GetRenderer()->Render(0, *channels);
 
-    std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
-    ASSERT_TRUE(device->CaptureScreenshot(0, 0, kSize, kSize, pixels.data()));
-    if (std::getenv("TAVIX_UPDATE_GOLDEN") != nullptr)
+    ExpectScreenMatches("sheet-particles-es3.png");
+}
+
+// Thirty frames of 1/60 s from freshly seeded generators (as after a single
+// scene load): camera-facing particles showing 2 x 2 tiles of the sheet over
+// their life, and a stretched emitter blowing to the right.
+TEST_F(ParticleGoldenGLES, LegacyBillboardsAndAStretchedEmitterMatchTheirPicture)
+{
+    Camera& camera = NewCamera();
+    for (int g = 0; g < LegacyParticles::kGeneratorCount; ++g)
+        LegacyParticles::ReseedGenerator(LegacyParticles::Generator(g));
+    const char* components[] = {"Transform", "EllipsoidParticleEmitter", "ParticleAnimator",
+                                "ParticleRenderer"};
+    std::vector<ParticleRenderer*> renderers;
+    for (int effect = 0; effect < 2; ++effect)
     {
-        std::vector<uint8_t> png;
-        ASSERT_TRUE(EncodePNG(pixels.data(), kSize, kSize, kSize * 4, kTexFormatRGBA32, &png,
-                              [](void* out, const void* bytes, size_t size)
-                              {
-                                  auto& vector = *static_cast<std::vector<uint8_t>*>(out);
-                                  vector.insert(vector.end(), static_cast<const uint8_t*>(bytes),
-                                                static_cast<const uint8_t*>(bytes) + size);
-                              }));
-        std::ofstream(GoldenPath(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-        return;
-    }
-
-    const std::vector<uint8_t> file = ReadFile(GoldenPath());
-    ASSERT_FALSE(file.empty()) << GoldenPath();
-    PngDecoder decoder;
-    decoder.SetMemorySource(file.data(), file.size());
-    ASSERT_EQ(decoder.GetWidth(), kSize);
-    ASSERT_EQ(decoder.GetHeight(), kSize);
-    std::vector<uint8_t> golden(pixels.size());
-    // Stored top row first: flipped back to rows from the bottom.
-    decoder.Decode(golden.data(), kSize * 4, true, kTexFormatRGBA32);
-    ASSERT_FALSE(decoder.IsFailed());
-
-    auto at = [](const std::vector<uint8_t>& image, int x, int y, int c)
-    { return int(image[(size_t(y) * kSize + size_t(x)) * 4 + size_t(c)]); };
-    int mismatches = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
+        GameObject& gameObject = CreateGameObjectWithHideFlags("Legacy", true, 0, components, 4);
+        m_Objects.push_back(&gameObject);
+        auto& emitter = *static_cast<EllipsoidParticleEmitter*>(
+            gameObject.QueryComponentExactClass(ClassID(EllipsoidParticleEmitter)));
+        auto& renderer = *static_cast<ParticleRenderer*>(
+            gameObject.QueryComponentExactClass(ClassID(ParticleRenderer)));
+        emitter.minEnergy = 0.4f;
+        emitter.maxEnergy = 0.8f;
+        emitter.minEmission = emitter.maxEmission = 40.0f;
+        emitter.minSize = 0.4f;
+        emitter.maxSize = 1.0f;
+        if (effect == 0)
         {
-            // An edge: some neighbour of the golden pixel differs from it.
-            bool edge = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= kSize || ny >= kSize)
-                        continue;
-                    for (int c = 0; c < 3; ++c)
-                        edge |= at(golden, nx, ny, c) != at(golden, x, y, c);
-                }
-            for (int c = 0; c < 3; ++c)
-            {
-                const int difference = std::abs(at(pixels, x, y, c) - at(golden, x, y, c));
-                if (difference > (edge ? 2 : 0) && mismatches++ < 10)
-                    ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c << ": "
-                                  << at(pixels, x, y, c) << " against " << at(golden, x, y, c);
-            }
+            gameObject.GetTransform()->SetPosition(Vector3f(-1.5f, -1.0f, 0.0f));
+            emitter.rndVelocity = Vector3f(2.0f, 2.0f, 0.0f);
+            renderer.m_UVAnimation.xTile = renderer.m_UVAnimation.yTile = 2;
         }
-    EXPECT_EQ(mismatches, 0);
+        else
+        {
+            gameObject.GetTransform()->SetPosition(Vector3f(0.5f, 2.0f, 0.0f));
+            emitter.m_Ellipsoid = Vector3f(0.2f, 0.2f, 0.0f);
+            emitter.worldVelocity = Vector3f(4.0f, -1.0f, 0.0f);
+            emitter.minSize = emitter.maxSize = 0.3f;
+            renderer.m_StretchParticles = ParticleRenderer::kStretched;
+            renderer.m_LengthScale = 1.0f;
+            renderer.m_VelocityScale = 0.1f;
+        }
+        renderer.OnAfterLoad(kDidLoadFromDisk);  // the tiles
+        renderers.push_back(&renderer);
+    }
+    ScopedVirtualClock clock;
+    m_Time->ResetTime();
+    m_Time->Update();
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        clock.Advance(1.0 / 60.0);
+        m_Time->Update();
+        UpdateLegacyParticles();
+    }
+    ASSERT_GT(renderers[0]->GetFrameCount(), 0);
+
+    Material* material = Material::CreateMaterial(m_Scope->Add(kSheetShader), 0);
+    m_Objects.push_back(material);
+    material->SetTexture(FastPropertyName::NameToIndex("_MainTex"), NewSheet());
+    GetRenderRegistry().SetCurrentCamera(&camera);
+    BeginDrawing();
+    device->SetProjectionMatrix(camera.GetProjectionMatrix());
+    device->SetViewMatrix(camera.GetWorldToCameraMatrix());
+    const ChannelAssigns* channels = material->SetPass(0, m_Global);
+    ASSERT_NE(channels, nullptr);
+    for (ParticleRenderer* renderer : renderers)
+        renderer->Render(0, *channels);
+    ExpectScreenMatches("legacy-particles-es3.png");
 }
 }  // namespace
