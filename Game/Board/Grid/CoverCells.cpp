@@ -5,6 +5,7 @@
 
 #include "Game/Board/Effects/ParticleWatchers.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/PowerUps/PowerUpKinds.h"
 #include "Game/Board/Shared/AnimatorNames.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/GameLog.h"
@@ -28,17 +29,16 @@ constexpr int32_t kHighestCoveredState = 14;
 constexpr int32_t kGuardedExtraState = 36;
 
 // The power-up keys a leveled cover answers itself while it has layers: 0
-// refused, 1 accepted.
+// refused, 1 accepted (as is any other key).
 struct EffectKey
 {
-    const char* key;
+    const char* const& key;
     int32_t answer;
 };
-constexpr EffectKey kEffectKeys[] = {
-    {"Recolor", 0},
-    {"KindClear", 0},
-    {"LineClear", 1},
-    {"SingleClear", 1},
+const EffectKey kEffectKeys[] = {
+    {kRecolourKey, 0},
+    {kKindClearKey, 0},
+    {kLineClearKey, 1},
 };
 
 bool HasTiles(TileList* tiles)

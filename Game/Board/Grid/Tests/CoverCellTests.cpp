@@ -179,9 +179,8 @@ TEST_F(CoverCellTest, ALeveledCoverRefusesTheRecolourAndKindClearItemsWhileCover
         bool expected;
     };
     const Case cases[] = {
-        {1, "Recolor", false},    {1, "KindClear", false}, {1, "LineClear", true},
-        {1, "SingleClear", true}, {1, "Other", true},      {0, "LineClear", false},
-        {0, "Recolor", false},
+        {1, "Recolor", false}, {1, "KindClear", false}, {1, "LineClear", true},
+        {1, "Other", true},    {0, "LineClear", false}, {0, "Recolor", false},
     };
     for (const Case& c : cases)
     {
