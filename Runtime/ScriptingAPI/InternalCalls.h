@@ -799,6 +799,8 @@
       "TavixEngine.Material::SetFloat(System.Int32,System.Single)")                                \
     X(Material_GetTexture, ::TavixEngine::MaterialInternalCalls::GetTexture,                       \
       "TavixEngine.Material::GetTexture(System.Int32)")                                            \
+    X(Material_SetTexture, ::TavixEngine::MaterialInternalCalls::SetTexture,                       \
+      "TavixEngine.Material::SetTexture(System.Int32,TavixEngine.Texture)")                        \
     X(Matrix4x4_INTERNAL_CALL_Invert,                                                              \
       ::TavixEngine::MathInternalCalls::Matrix4x4_INTERNAL_CALL_Invert,                            \
       "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert(TavixEngine.Matrix4x4&,"                        \

@@ -50,6 +50,16 @@ Texture* Material::GetTexture(System::String* propertyName)
     return GetTexture(Shader::PropertyToID(propertyName));
 }
 
+void Material::SetTexture(int32_t nameID, Texture* texture)
+{
+    InternalCall(Material_SetTexture)(this, nameID, texture);
+}
+
+void Material::SetTexture(System::String* propertyName, Texture* texture)
+{
+    SetTexture(Shader::PropertyToID(propertyName), texture);
+}
+
 Texture* Material::get_primaryTexture()
 {
     return GetTexture(System::String::New("_MainTex"));
@@ -83,6 +93,12 @@ Texture* GetTexture(Material* self, int32_t nameID)
 {
     return ManagedOf<Texture>(EngineSelf<::Material>(self).GetTexture(nameID));
 }
+
+void SetTexture(Material* self, int32_t nameID, Texture* texture)
+{
+    ::Object* engine = texture == nullptr ? nullptr : ScriptingObjectGetEnginePtr(texture);
+    EngineSelf<::Material>(self).SetTexture(nameID, static_cast<::Texture*>(engine));
+}
 }  // namespace MaterialInternalCalls
 }  // namespace TavixEngine
 
@@ -98,6 +114,8 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Material, "TavixEngine", "TavixEngine"
     b.Method("SetInt", &C::SetInt);
     b.Method("GetTexture", static_cast<Texture* (C::*)(int32_t)>(&C::GetTexture));
     b.Method("GetTexture", static_cast<Texture* (C::*)(System::String*)>(&C::GetTexture));
+    b.Method("SetTexture", static_cast<void (C::*)(int32_t, Texture*)>(&C::SetTexture));
+    b.Method("SetTexture", static_cast<void (C::*)(System::String*, Texture*)>(&C::SetTexture));
     b.Method("get_primaryTexture", &C::get_primaryTexture);
     b.Method("Internal_CreateWithMaterial", &C::Internal_CreateWithMaterial);
 }

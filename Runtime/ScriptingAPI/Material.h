@@ -25,6 +25,9 @@ class Material : public Object
     void SetInt(System::String* propertyName, int32_t value);
     Texture* GetTexture(int32_t nameID);
     Texture* GetTexture(System::String* propertyName);
+    // A null or destroyed texture clears the property.
+    void SetTexture(int32_t nameID, Texture* texture);
+    void SetTexture(System::String* propertyName, Texture* texture);
     // The texture of "_MainTex".
     Texture* get_primaryTexture();
 
@@ -37,5 +40,6 @@ bool HasProperty(Material* self, int32_t nameID);
 void Internal_CreateWithMaterial(Material* self, Material* source);
 void SetFloat(Material* self, int32_t nameID, float value);
 Texture* GetTexture(Material* self, int32_t nameID);
+void SetTexture(Material* self, int32_t nameID, Texture* texture);
 }  // namespace MaterialInternalCalls
 }  // namespace TavixEngine

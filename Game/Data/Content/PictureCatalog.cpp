@@ -1,5 +1,6 @@
 #include "Game/Data/Content/PictureCatalog.h"
 
+#include "Game/Data/Content/KeyedEntries.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Resources.h"
@@ -23,31 +24,12 @@ Sprite* NamedPicture::GetPicture()
 
 NamedPicture* PictureCatalog::Find(String* key)
 {
-    if (key == nullptr || Entries == nullptr)
-        return nullptr;
-    for (int32_t i = 0; i < Entries->get_Length(); ++i)
-    {
-        NamedPicture* entry = Entries->Data()[i];
-        if (entry == nullptr)
-            Throw(New<System::NullReferenceException>());
-        if (entry->Key != nullptr && entry->Key->Equals(key))
-            return entry;
-    }
-    return nullptr;
+    return FindKeyedEntry(Entries, key);
 }
 
 TextList* PictureCatalog::GetKeys()
 {
-    if (Entries == nullptr || Entries->get_Length() == 0)
-        return nullptr;
-    auto* keys = New<TextList>();
-    for (int32_t i = 0; i < Entries->get_Length(); ++i)
-    {
-        if (Entries->Data()[i] == nullptr)
-            Throw(New<System::NullReferenceException>());
-        keys->Add(Entries->Data()[i]->Key);
-    }
-    return keys;
+    return KeysOf(Entries);
 }
 
 Sprite* PictureCatalog::GetPicture(String* key)

@@ -93,6 +93,14 @@ TEST_F(MaterialBindingTest, ThePrimaryTextureIsTheMainTexture)
     EXPECT_EQ(Source()->get_primaryTexture(), texture);
     EXPECT_EQ(Source()->GetTexture(Text("_MainTex")), texture);
     EXPECT_EQ(Source()->GetTexture(Text("_Missing")), nullptr);
+
+    // Set by scripts, by name, and cleared by a missing texture.
+    auto* other = New<TavixEngine::Texture2D>(4, 4);
+    Source()->SetTexture(Text("_MainTex"), other);
+    EXPECT_EQ(Source()->get_primaryTexture(), other);
+    Source()->SetTexture(Text("_MainTex"), nullptr);
+    EXPECT_EQ(Source()->get_primaryTexture(), nullptr);
+    DestroySingleObject(&TavixEngine::EngineSelf<::Texture2D>(other));
     DestroySingleObject(&TavixEngine::EngineSelf<::Texture2D>(texture));
     CleanupBuiltinTextures();
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The lookups every content asset of keyed entries shares: the first entry
+// whose Key is ordinally equal to the key (null for a null key or without
+// entries), and the keys in entry order (null without entries). A null entry
+// met on the way raises System.NullReferenceException.
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemException.h"
+
+namespace Game::Puzzle
+{
+template <class Entry>
+Entry* FindKeyedEntry(System::ArrayOf<Entry*>* entries, System::String* key)
+{
+    if (key == nullptr || entries == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < entries->get_Length(); ++i)
+    {
+        Entry* entry = entries->Data()[i];
+        if (entry == nullptr)
+            Throw(New<System::NullReferenceException>());
+        if (entry->Key != nullptr && entry->Key->Equals(key))
+            return entry;
+    }
+    return nullptr;
+}
+
+template <class Entry>
+System::Collections::Generic::List<System::String*>* KeysOf(System::ArrayOf<Entry*>* entries)
+{
+    if (entries == nullptr || entries->get_Length() == 0)
+        return nullptr;
+    auto* keys = New<System::Collections::Generic::List<System::String*>>();
+    for (int32_t i = 0; i < entries->get_Length(); ++i)
+    {
+        if (entries->Data()[i] == nullptr)
+            Throw(New<System::NullReferenceException>());
+        keys->Add(entries->Data()[i]->Key);
+    }
+    return keys;
+}
+}  // namespace Game::Puzzle
