@@ -1603,6 +1603,32 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesDragClearsAMatchAsReviewed)
     EXPECT_EQ(differing, 0u);
 }
 
+// The specials sample: the level sample's board with a cross, a sweep and an
+// area piece put in after it settled; the level sample's drag makes a match
+// with the cross, which sets the other two off. Frame 140 is mid-sweep: the
+// sweep's effect at the board's centre, gravity off, the sweep clearing the
+// pieces one by one. It equals the reviewed picture within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheSpecialsSamplesSweepClearsTheBoardAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_SPECIALS_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_SPECIALS_SAMPLE, m_Folder / "Specials" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "specials140.png";
+    const fs::path drag = fs::path(TAVIX_LEVEL_SAMPLE).parent_path() / "drag.txt";
+    PlayerRun run = Play(m_Folder / "Specials", "--headless --size 256x256 --frames 141 --input " +
+                                                    Quoted(drag.string()) +
+                                                    " --screenshot 140:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_FALSE(run.Starting({"Special pieces placed at frame 60"}).empty()) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels =
+        CompareWithReviewed(shot, sample / "specials.png", 256, 256, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
+    EXPECT_EQ(differing, 0u);
+}
+
 // The level sample's inventory holds one of each power-up: on a wider screen
 // the input script touches the area item's slot in the tray beside the board,
 // then a cell; a second later the square around the cell clears under the

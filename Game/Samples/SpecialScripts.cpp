@@ -1,0 +1,53 @@
+#include "Game/Samples/SpecialScripts.h"
+
+#include <string>
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Time.h"
+
+namespace Game::Samples
+{
+void SpecialPieceSeeder::Update()
+{
+    const int32_t frame = TavixEngine::Time::get_frameCount();
+    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    if (frame != atFrame || !TavixEngine::Object::op_Implicit(controller) || Templates == nullptr ||
+        Rows == nullptr || Columns == nullptr)
+        return;
+    Puzzle::Board* board = controller->get_Board();
+    Puzzle::BoardBuilder* builder = controller->get_Builder();
+    for (int32_t i = 0;
+         i < Templates->get_Length() && i < Rows->get_Length() && i < Columns->get_Length(); ++i)
+    {
+        Puzzle::BoardCell* cell = board->GetCell(Rows->Data()[i], Columns->Data()[i]);
+        Puzzle::DefaultTile* old = cell->get_Tile();
+        if (!TavixEngine::Object::op_Implicit(old))
+            continue;
+        auto* piece = TavixEngine::Object::Instantiate(Templates->Data()[i]);
+        piece->set_Kind(old->get_Kind());
+        piece->get_gameObject()->SetActive(true);
+        piece->get_transform()->SetParent(old->get_transform()->get_parent());
+        TavixEngine::Object::Destroy(old->get_gameObject());
+        builder->PlaceTile(cell, piece, false, false, true);
+    }
+    const std::string text = "Special pieces placed at frame " + std::to_string(frame);
+    TavixEngine::Debug::Log(System::String::New(text.c_str(), text.size()));
+}
+}  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::SpecialPieceSeeder, "Game.Samples", "Game.Samples",
+                             "SpecialPieceSeeder")
+{
+    using T = Game::Samples::SpecialPieceSeeder;
+    b.Field("Templates", &T::Templates);
+    b.Field("Rows", &T::Rows);
+    b.Field("Columns", &T::Columns);
+    b.Field("atFrame", &T::atFrame);
+    b.Method("Update", &T::Update);
+}
