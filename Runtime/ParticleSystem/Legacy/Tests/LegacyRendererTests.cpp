@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -148,9 +149,9 @@ TEST_F(LegacyRendererTest, QuadsAreCappedToAShareOfTheViewWidth)
                 << orthographic << " " << i;
         }
         EXPECT_NEAR(Corner(chunk, 2, 1).position.x - Corner(chunk, 2, 0).position.x, 0.5f, 1e-5f);
-        DestroyObjectImmediate(&camera.GetGameObject());
-        m_GameObjects.erase(
-            std::find(m_GameObjects.begin(), m_GameObjects.end(), &camera.GetGameObject()));
+        GameObject* cameraObject = &camera.GetGameObject();
+        m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), cameraObject));
+        DestroyObjectImmediate(cameraObject);
     }
 }
 
