@@ -70,10 +70,6 @@ void SortByDepth(ParticleArray& particles, const Matrix4x4f& P)
     }
 }
 
-struct Corners
-{
-    Vector3f c[4];
-};
 }  // namespace
 
 template <class TransferFunction>
@@ -296,7 +292,8 @@ void ParticleRenderer::Render(int, const ChannelAssigns& channels)
     for (const Particle& particle : particles)
     {
         const Vector3f p = P.MultiplyPoint3(particle.position);
-        Corners q;
+        // The corners go straight into the chunk: no temporary is read back.
+        Vertex* q = out;
         if (m == kBillboard)
         {
             const float h = half(particle.size, p.z);
@@ -307,7 +304,7 @@ void ParticleRenderer::Render(int, const ChannelAssigns& channels)
             {
                 const float x = particle.rotation != 0.0f ? dx[k] * c + dy[k] * s : dx[k];
                 const float y = particle.rotation != 0.0f ? -dx[k] * s + dy[k] * c : dy[k];
-                q.c[k] = Vector3f(p.x + x, p.y + y, p.z);
+                q[k].position = Vector3f(p.x + x, p.y + y, p.z);
             }
         }
         else if (m == kStretched || m == kStretchedBehind)
@@ -342,10 +339,10 @@ void ParticleRenderer::Render(int, const ChannelAssigns& channels)
                     w = w / length;
                 o = w * half(particle.size, t.z);
             }
-            q.c[0] = p + o;
-            q.c[1] = t + o;
-            q.c[2] = t - o;
-            q.c[3] = p - o;
+            q[0].position = p + o;
+            q[1].position = t + o;
+            q[2].position = t - o;
+            q[3].position = p - o;
         }
         else  // kHorizontal, and kVertical with its axes
         {
@@ -358,7 +355,7 @@ void ParticleRenderer::Render(int, const ChannelAssigns& channels)
             {
                 const float x = turned ? a[k] * c - b[k] * s : a[k];
                 const float y = turned ? a[k] * s + b[k] * c : b[k];
-                q.c[k] = P.MultiplyPoint3(particle.position + A * (h * x) + B * (h * y));
+                q[k].position = P.MultiplyPoint3(particle.position + A * (h * x) + B * (h * y));
             }
         }
 
@@ -372,11 +369,19 @@ void ParticleRenderer::Render(int, const ChannelAssigns& channels)
                 f == f ? LegacyParticles::ToUnsigned((1.0f - f) * V) % uint32_t(frameCount) : 0;
             tile = m_UVFrames[frame];
         }
-        const Vector2f uv[4] = {Vector2f(tile.x, tile.y + tile.height),
-                                Vector2f(tile.x + tile.width, tile.y + tile.height),
-                                Vector2f(tile.x + tile.width, tile.y), Vector2f(tile.x, tile.y)};
+        const float u0 = tile.x, u1 = tile.x + tile.width;
+        const float v0 = tile.y, v1 = tile.y + tile.height;
+        const ColorRGBA32 color = particle.color;
         for (int k = 0; k < 4; ++k)
-            *out++ = Vertex{q.c[k], normal, particle.color, uv[k]};
+        {
+            q[k].normal = normal;
+            q[k].color = color;
+        }
+        q[0].uv = Vector2f(u0, v1);
+        q[1].uv = Vector2f(u1, v1);
+        q[2].uv = Vector2f(u1, v0);
+        q[3].uv = Vector2f(u0, v0);
+        out += 4;
     }
     vbo.CommitChunk(vertexCount, 0);
 
