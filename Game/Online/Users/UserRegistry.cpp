@@ -521,6 +521,16 @@ void UserRegistry::RaiseMessage(UserKind kind, String* message)
     TAVIX_RAISE(SocialMessage, kind, message)
 }
 
+void UserRegistry::add_UserPictureReady(UserHandler* handler)
+{
+    UserPictureReady = UserHandler::Combine(UserPictureReady, handler);
+}
+
+void UserRegistry::remove_UserPictureReady(UserHandler* handler)
+{
+    UserPictureReady = UserHandler::Remove(UserPictureReady, handler);
+}
+
 void UserRegistry::RaiseRecordUpdated(CloudUserRecord* user)
 {
     TAVIX_RAISE(UserPictureReady, user)
@@ -604,4 +614,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRegistry, "Game.Online", "Game.On
     b.StaticField("RequestsDeleted", &R::RequestsDeleted);
     b.StaticField("SocialMessage", &R::SocialMessage);
     b.StaticField("UserPictureReady", &R::UserPictureReady);
+    b.Method("add_UserPictureReady", &R::add_UserPictureReady);
+    b.Method("remove_UserPictureReady", &R::remove_UserPictureReady);
 }

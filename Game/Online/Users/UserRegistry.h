@@ -154,6 +154,9 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     static KindTextHandler* SocialMessage;
     static UserHandler* UserPictureReady;
 
+    static void add_UserPictureReady(UserHandler* handler);
+    static void remove_UserPictureReady(UserHandler* handler);
+
 private:
     UserList* CachedOf(UserListMap*& cache, UserKind kind);
     // A random avatar key for the local user; null (logged) without avatars.

@@ -1,0 +1,112 @@
+#pragma once
+// The list rows of users: UserItemView (a user's picture, name and frame),
+// UserEventItemView (a message about another user, its two texts localised
+// by the event's kind) and RankingItemView (a ranked user with the score,
+// the player's own row coloured apart). Each follows the registry's picture
+// updates of its user while it is enabled.
+
+#include <cstdint>
+
+#include "Game/Data/Scene/ListRows.h"
+
+namespace Game::Online
+{
+class CloudUserRecord;
+
+class UserEntry : public Puzzle::ListItemBase
+{
+    TAVIX_MANAGED_CLASS(UserEntry, Puzzle::ListItemBase)
+
+    CloudUserRecord* User;
+};
+
+// A message about a user, of a kind that picks its texts.
+class UserEvent : public System::Object
+{
+    TAVIX_MANAGED_CLASS(UserEvent, System::Object)
+
+    CloudUserRecord* User;
+    int32_t Kind;
+};
+
+class UserEventEntry : public Puzzle::ListItemBase
+{
+    TAVIX_MANAGED_CLASS(UserEventEntry, Puzzle::ListItemBase)
+
+    UserEvent* Event;
+};
+
+// A ranked user; the rank is the entry's Index.
+class RankingEntry : public Puzzle::ListItemBase
+{
+    TAVIX_MANAGED_CLASS(RankingEntry, Puzzle::ListItemBase)
+
+    CloudUserRecord* User;
+    CloudUserRecord* LocalUser;
+    float Score;
+};
+
+// The rank texts ("{0}. {1}" with a rank, "{0}" without) and the score's.
+extern const char* const kRankFormat;
+extern const char* const kUnrankedFormat;
+extern const char* const kRankScoreFormat;
+
+class UserItemView : public Puzzle::ItemViewBase
+{
+    TAVIX_MANAGED_CLASS(UserItemView, Puzzle::ItemViewBase)
+
+    void OnEnable() override;
+    void OnDisable() { Unsubscribe(); }
+    void Subscribe();
+    void Unsubscribe();
+    void SetData(Puzzle::ListItemBase* entry) override;
+    // The user's picture on both avatars, the network one shown while the
+    // social network's source is there, and the frame.
+    virtual void Refresh(CloudUserRecord* user);
+    // The frame of the user's chosen avatar (none without the network); a
+    // user without a save record keeps the frame it has.
+    void UpdateFrame(CloudUserRecord* user, bool shown);
+    void OnUserUpdated(CloudUserRecord* record);
+    virtual CloudUserRecord* RowUser();
+
+    TavixEngine::UI::Image* AvatarImageA;
+    TavixEngine::UI::Image* AvatarImageB;
+    TavixEngine::UI::Text* NameText;
+    TavixEngine::UI::Text* ExtraText;
+    TavixEngine::UI::Image* FrameImage;
+};
+
+class UserEventItemView : public UserItemView
+{
+    TAVIX_MANAGED_CLASS(UserEventItemView, UserItemView)
+
+    void SetData(Puzzle::ListItemBase* entry) override;
+    CloudUserRecord* RowUser() override;
+    // The localised text of the event kind's first or second key, the user's
+    // name put in for kinds 0 to 3; null without a table or an entry.
+    System::String* EventText(int32_t n);
+
+    Puzzle::MessageTextTable* Texts;
+};
+
+class RankingItemView : public Puzzle::ItemViewBase
+{
+    TAVIX_MANAGED_CLASS(RankingItemView, Puzzle::ItemViewBase)
+
+    void OnEnable() override;
+    void OnDisable() { Unsubscribe(); }
+    void Subscribe();
+    void Unsubscribe();
+    void SetData(Puzzle::ListItemBase* entry) override;
+    void Refresh(RankingEntry* entry);
+    void UpdateFrameAndColour(CloudUserRecord* user, bool shown, bool own);
+    void OnUserUpdated(CloudUserRecord* record);
+
+    TavixEngine::UI::Image* AvatarImageA;
+    TavixEngine::UI::Image* AvatarImageB;
+    TavixEngine::UI::Text* RankText;
+    TavixEngine::UI::Text* ScoreText;
+    TavixEngine::UI::Image* BackgroundImage;
+    TavixEngine::UI::Image* FrameImage;
+};
+}  // namespace Game::Online
