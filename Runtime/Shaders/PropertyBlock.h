@@ -70,6 +70,8 @@ public:
     const Property* GetProperties() const { return m_Properties.data(); }
     size_t GetPropertyCount() const { return m_Properties.size(); }
     const float* GetWords() const { return m_Words.data(); }
+    // For code that writes the values of a layout it added itself.
+    float* GetWritableWords() { return m_Words.data(); }
     size_t GetWordCount() const { return m_Words.size(); }
 
 private:
