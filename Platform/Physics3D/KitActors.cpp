@@ -641,9 +641,57 @@ float VolumeOf(const Geometry& geometry)
 }
 }  // namespace
 
+// The principal moments of a solid of the geometry, about its own axes.
+btVector3 PrincipalInertiaOf(const Geometry& geometry, float mass)
+{
+    switch (geometry.type)
+    {
+        case kGeometryBox:
+        {
+            const Vec3& h = geometry.halfExtents;
+            const float x = 4 * h.x * h.x, y = 4 * h.y * h.y, z = 4 * h.z * h.z;
+            return btVector3(mass / 12 * (y + z), mass / 12 * (x + z), mass / 12 * (x + y));
+        }
+        case kGeometrySphere:
+        {
+            const float moment = 0.4f * mass * geometry.radius * geometry.radius;
+            return btVector3(moment, moment, moment);
+        }
+        default:
+        {
+            // A capsule along x: Bullet's own estimate of its moments.
+            btCapsuleShapeX capsule(geometry.radius, 2 * geometry.halfHeight);
+            btVector3 inertia;
+            capsule.calculateLocalInertia(mass, inertia);
+            return inertia;
+        }
+    }
+}
+
 bool RigidDynamic::setMassAndUpdateInertia(float mass)
 {
     ActorCore& core = CoreOf(*this);
+    ShapeData* only = nullptr;
+    int simulationShapes = 0;
+    for (ShapeData* shape : core.shapes)
+        if (shape->IsSimulation())
+        {
+            only = shape;
+            ++simulationShapes;
+        }
+    if (simulationShapes == 1)
+    {
+        // One symmetric solid: its frame is the principal frame.
+        const btTransform actorPose = core.body->getWorldTransform() * core.cmassLocal.inverse();
+        core.cmassLocal = ToBullet(only->localPose);
+        core.body->setWorldTransform(actorPose * core.cmassLocal);
+        core.body->setInterpolationWorldTransform(core.body->getWorldTransform());
+        core.mass = mass;
+        core.inertia = PrincipalInertiaOf(only->geometry, mass);
+        core.RebuildCollision();
+        core.ApplyMassProperties();
+        return true;
+    }
     btCompoundShape compound(false, int(core.shapes.size()));
     KitArray<btScalar> masses;
     float volume = 0.0f;

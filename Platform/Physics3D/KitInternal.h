@@ -232,6 +232,8 @@ struct PairRecord
     uint32_t versions[2] = {0, 0};
     uint32_t visited = 0;
     bool synced = false;
+    bool anyTrigger = false;  // a kept trigger state: its points are touches only
+    bool anyReport = false;   // a kept solid state that asks for touch reports
     KitArray<ShapePairState> states;
 
     ShapePairState* Find(const ShapeData* first, const ShapeData* second);
@@ -320,9 +322,11 @@ extern SceneData* g_SteppingScene;
 void KitNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                      const btDispatcherInfo& info);
 bool KitChildPairCallback(const btCollisionShape* first, const btCollisionShape* second);
-// The record and state of a manifold point; null when the pair is not tracked.
-ShapePairState* StateOfPoint(SceneData& scene, const btPersistentManifold& manifold,
-                             const btManifoldPoint& point, bool* swapped);
+// The record of a manifold's two actors (null when not tracked); swapped when
+// the manifold's first body is the record's second actor.
+PairRecord* RecordOfManifold(SceneData& scene, const btPersistentManifold& manifold, bool* swapped);
+ShapePairState* StateOfPoint(PairRecord& record, const btPersistentManifold& manifold,
+                             const btManifoldPoint& point, bool swapped);
 
 // Contacts slower than this (m/s, tangential) take static friction.
 constexpr float kStaticFrictionSlipSpeed = 0.01f;

@@ -131,6 +131,14 @@ void SceneData::SyncStates(PairRecord& record)
     record.versions[0] = a.shapeVersion;
     record.versions[1] = b.shapeVersion;
     record.synced = true;
+    record.anyTrigger = record.anyReport = false;
+    for (const ShapePairState& state : record.states)
+    {
+        record.anyTrigger |= state.kept && state.trigger;
+        record.anyReport |= state.kept && !state.trigger &&
+                            (state.pairFlags & (kPairNotifyTouchFound | kPairNotifyTouchPersists |
+                                                kPairNotifyTouchLost)) != 0;
+    }
 }
 
 void SceneData::RefilterActor(ActorCore& actor)
@@ -188,20 +196,26 @@ void SceneData::ForgetShape(ActorCore& actor, ShapeData* shape)
     }
 }
 
-ShapePairState* StateOfPoint(SceneData& scene, const btPersistentManifold& manifold,
-                             const btManifoldPoint& point, bool* swapped)
+PairRecord* RecordOfManifold(SceneData& scene, const btPersistentManifold& manifold, bool* swapped)
 {
     ActorCore* a0 = ActorOf(manifold.getBody0());
     ActorCore* a1 = ActorOf(manifold.getBody1());
     if (a0 == nullptr || a1 == nullptr)
         return nullptr;
     PairRecord* record = scene.PairOf(*a0, *a1, false);
-    if (record == nullptr)
-        return nullptr;
+    if (record != nullptr)
+        *swapped = record->actors[0] != a0;
+    return record;
+}
+
+ShapePairState* StateOfPoint(PairRecord& record, const btPersistentManifold& manifold,
+                             const btManifoldPoint& point, bool swapped)
+{
+    const ActorCore* a0 = ActorOf(manifold.getBody0());
+    const ActorCore* a1 = ActorOf(manifold.getBody1());
     ShapeData* s0 = a0->ShapeOfContact(point.m_index0);
     ShapeData* s1 = a1->ShapeOfContact(point.m_index1);
-    *swapped = record->actors[0] != a0;
-    return *swapped ? record->Find(s1, s0) : record->Find(s0, s1);
+    return swapped ? record.Find(s1, s0) : record.Find(s0, s1);
 }
 
 void KitNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
@@ -250,11 +264,16 @@ void SceneData::CollectTouches()
     for (int i = 0, count = collisions->getNumManifolds(); i < count; ++i)
     {
         const btPersistentManifold& manifold = *collisions->getManifoldByIndexInternal(i);
+        if (manifold.getNumContacts() == 0)
+            continue;
+        bool swapped = false;
+        PairRecord* record = RecordOfManifold(*this, manifold, &swapped);
+        if (record == nullptr || !record->anyReport)
+            continue;
         for (int p = 0; p < manifold.getNumContacts(); ++p)
         {
             const btManifoldPoint& point = manifold.getContactPoint(p);
-            bool swapped = false;
-            ShapePairState* state = StateOfPoint(*this, manifold, point, &swapped);
+            ShapePairState* state = StateOfPoint(*record, manifold, point, swapped);
             if (state == nullptr || !state->kept || state->trigger || !Touches(point, *state))
                 continue;
             state->touching = true;
@@ -326,13 +345,18 @@ void SceneData::DeliverReports()
             pair.shapes[0] = state.shapes[0];
             pair.shapes[1] = state.shapes[1];
             pair.events = events;
-            for (uint32_t p = 0; p < points.size(); ++p)
-                if (points[p].state == &state)
-                {
-                    if (pair.points == nullptr)
-                        pair.points = &pointData[p];
-                    ++pair.pointCount;
-                }
+            // The points are sorted by their state: this state's run.
+            const StepPoint* first =
+                std::lower_bound(points.begin(), points.end(), &state,
+                                 [](const StepPoint& point, const ShapePairState* key)
+                                 { return point.state < key; });
+            for (const StepPoint* point = first; point != points.end() && point->state == &state;
+                 ++point)
+            {
+                if (pair.points == nullptr)
+                    pair.points = &pointData[uint32_t(point - points.begin())];
+                ++pair.pointCount;
+            }
             if (pair.pointCount > 0)
                 pair.flags |= kContactPairHasImpulses;
             contacts.push_back(pair);

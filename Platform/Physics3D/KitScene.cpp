@@ -71,11 +71,16 @@ void ApplyMaterials(btPersistentManifold& manifold)
 // before the solver sees them.
 void DropTriggerPoints(SceneData& scene, btPersistentManifold& manifold)
 {
+    if (manifold.getNumContacts() == 0)
+        return;
+    bool swapped = false;
+    PairRecord* record = RecordOfManifold(scene, manifold, &swapped);
+    if (record == nullptr || !record->anyTrigger)
+        return;
     for (int i = manifold.getNumContacts(); i-- > 0;)
     {
         const btManifoldPoint& point = manifold.getContactPoint(i);
-        bool swapped = false;
-        ShapePairState* state = StateOfPoint(scene, manifold, point, &swapped);
+        ShapePairState* state = StateOfPoint(*record, manifold, point, swapped);
         if (state == nullptr || !state->trigger)
             continue;
         if (state->kept && point.getDistance() <=

@@ -80,6 +80,20 @@ public:
         else
             m_SupportBits[bit >> 5] &= ~(1u << (bit & 31));
     }
+    // Switches one class's support of one message off or back on (after
+    // ResolveCallbacks; a class without a handler never gains one).
+    void SetMessageSupport(int classID, int messageID, bool supported)
+    {
+        if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+            return;
+        supported = supported && m_Classes[classID].handlers.size() > size_t(messageID) &&
+                    m_Classes[classID].handlers[messageID] != nullptr;
+        const unsigned bit = static_cast<unsigned>(classID + m_ClassCount * messageID);
+        if (supported)
+            m_SupportBits[bit >> 5] |= 1u << (bit & 31);
+        else
+            m_SupportBits[bit >> 5] &= ~(1u << (bit & 31));
+    }
     const ClassMessageHandlers& GetClassHandlers(int classID) const { return m_Classes[classID]; }
 
     int GetMessageCount() const { return m_MessageCount; }

@@ -24,6 +24,7 @@ void RunKitTask(void* userData)
 
 void* PhysicsKitAllocator::allocate(size_t size, const char*, const char*, int)
 {
+    m_Calls.fetch_add(1, std::memory_order_relaxed);
     return AllocateWithLabel(size, 16, kMemPhysics, 0, __FILE__, __LINE__);
 }
 

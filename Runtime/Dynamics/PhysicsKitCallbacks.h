@@ -13,6 +13,11 @@ class PhysicsKitAllocator final : public physics3d::AllocatorCallback
 public:
     void* allocate(size_t size, const char* typeName, const char* file, int line) override;
     void deallocate(void* ptr) override;
+    // The blocks given out so far (benchmarks count them per step).
+    long GetAllocationCalls() const { return m_Calls.load(std::memory_order_relaxed); }
+
+private:
+    std::atomic<long> m_Calls{0};
 };
 
 // Kit reports as log entries: warnings dropped, debug information logged

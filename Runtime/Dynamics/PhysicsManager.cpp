@@ -16,6 +16,8 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ScriptingAPI/Collision.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Utilities/Logging.h"
@@ -118,12 +120,33 @@ Vector3f DynamicVelocity(const physics3d::RigidActor* actor)
     return EngineVector(static_cast<const physics3d::RigidDynamic*>(actor)->getLinearVelocity());
 }
 
+ScriptingObjectPtr CollisionForScripts(const MessageData& data)
+{
+    return CreateCollisionScriptObject(*data.GetData<const CollisionRecord*>());
+}
+
 void ResizeLayerMatrix(dynamic_array<uint32_t>& matrix)
 {
     if (matrix.size() < size_t(kLayerCount))
         matrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);
 }
 }  // namespace
+
+ScriptingObjectPtr CreateCollisionScriptObject(const CollisionRecord& collision)
+{
+    const CollisionRecord* record = &collision;
+    NativeContact contacts[16];
+    const int count = std::min(int(record->contacts.size()), 16);
+    for (int i = 0; i < count; ++i)
+    {
+        const ContactPointRecord& contact = record->contacts[size_t(i)];
+        contacts[i] = NativeContact{contact.first, contact.second, contact.point, contact.normal};
+    }
+    const NativeCollision native{
+        record->swapped != 0,   record->firstBody,        record->secondBody, record->firstCollider,
+        record->secondCollider, record->relativeVelocity, contacts,           count};
+    return CreateScriptCollision(native);
+}
 
 physics3d::Physics* GetPhysicsSDK()
 {
@@ -201,6 +224,7 @@ void PhysicsManager::InitializeClass()
     hooks.PhysicsClothUpdate = &PhysicsNoOpHook;
     hooks.PhysicsResetInterpolatedTransforms = &PhysicsResetInterpolationHook;
     GetGlobalCallbacks().didUnloadScene.Register(&PhysicsManager::RecreateEmptyScene);
+    MonoBehaviour::SetCollisionConverter(&CollisionForScripts);
 }
 
 void PhysicsManager::CleanupClass()
@@ -211,6 +235,7 @@ void PhysicsManager::CleanupClass()
     hooks.PhysicsClothUpdate = nullptr;
     hooks.PhysicsResetInterpolatedTransforms = nullptr;
     GetGlobalCallbacks().didUnloadScene.Unregister(&PhysicsManager::RecreateEmptyScene);
+    MonoBehaviour::SetCollisionConverter(nullptr);
     if (s_Physics != nullptr)
     {
         for (PhysicMaterial* material : AllPhysicMaterials())
@@ -315,9 +340,12 @@ void PhysicsManager::CleanupBeforeDestroy()
     m_InterpolatedBodies.clear();
     for (dynamic_array<Rigidbody*>& bucket : m_DepthBuckets)
         bucket.clear();
-    for (CollisionRecord* record : m_CollisionRecords)
-        TAVIX_DELETE(record, kMemPhysics);
-    m_CollisionRecords.clear();
+    for (dynamic_array<CollisionRecord*>* records : {&m_CollisionRecords, &m_FreeCollisionRecords})
+    {
+        for (CollisionRecord* record : *records)
+            TAVIX_DELETE(record, kMemPhysics);
+        records->clear();
+    }
     if (s_Scene != nullptr && s_Scene->getSimulationEventCallback() == this)
         s_Scene->setSimulationEventCallback(nullptr, 0);
     Super::CleanupBeforeDestroy();
@@ -495,6 +523,7 @@ void PhysicsManager::InterpolatePoses()
     if (!m_RigidbodyClassPresent || m_InterpolatedBodies.empty())
         return;
     SetColliderTransformMessages(false);
+    GetMessageHandler().SetMessageSupport(ClassID(Rigidbody), kOnTransformChanged.messageID, false);
     const TimeManager& time = GetTimeManager();
     const float since = float(time.GetCurTime()) - float(time.GetFixedTime());
     const float fixed = time.GetFixedDeltaTime();
@@ -532,6 +561,15 @@ void PhysicsManager::InterpolatePoses()
         info->body->GetGameObject().GetTransform()->SetPositionAndRotation(shown, turned);
     }
     SetColliderTransformMessages(true);
+    GetMessageHandler().SetMessageSupport(ClassID(Rigidbody), kOnTransformChanged.messageID, true);
+}
+
+void PhysicsManager::SetColliderTransformMessages(bool on)
+{
+    m_ColliderTransformMessages = on;
+    MessageHandler& handler = GetMessageHandler();
+    for (int classID : m_ColliderClasses)
+        handler.SetMessageSupport(classID, kOnTransformChanged.messageID, on);
 }
 
 void PhysicsManager::SetRigidbodyDepth(int depth, Rigidbody& body)
@@ -594,7 +632,17 @@ void PhysicsManager::onContact(const physics3d::ContactPairHeader& header,
         const physics3d::ContactPair& pair = pairs[i];
         if ((pair.flags & (physics3d::kRemovedShape0 | physics3d::kRemovedShape1)) != 0)
             continue;
-        CollisionRecord* record = TAVIX_NEW(CollisionRecord, kMemPhysics)();
+        CollisionRecord* record = nullptr;
+        if (m_FreeCollisionRecords.empty())
+            record = TAVIX_NEW(CollisionRecord, kMemPhysics)();
+        else
+        {
+            record = m_FreeCollisionRecords.back();
+            m_FreeCollisionRecords.pop_back();
+            record->swapped = 0;
+            record->totalImpulse = Vector3f(0, 0, 0);
+            record->contacts.clear();
+        }
         record->events = pair.events;
         record->firstBody = static_cast<Rigidbody*>(header.actors[0]->userData);
         record->secondBody = static_cast<Rigidbody*>(header.actors[1]->userData);
@@ -733,8 +781,9 @@ void PhysicsManager::SendCollisionMessages()
             second->GetGameObject().SendMessage(*message, data);
         }
     }
+    // Kept for the next step's reports.
     for (CollisionRecord* record : m_CollisionRecords)
-        TAVIX_DELETE(record, kMemPhysics);
+        m_FreeCollisionRecords.push_back(record);
     m_CollisionRecords.clear();
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/STLAllocator.h"
 
@@ -124,10 +125,11 @@ public:
     void SimulateFixedStep(float dt);
     void InterpolatePoses();
 
-    // Off while the step writes poses back: transform changes then push
-    // nothing into the kit.
+    // Off while the step writes poses back: the collider classes then do not
+    // hear "OnTransformChanged" (their handler bit is cleared for all of them
+    // at once), and a body's handler ignores the change.
     bool GetColliderTransformMessages() const { return m_ColliderTransformMessages; }
-    void SetColliderTransformMessages(bool on) { m_ColliderTransformMessages = on; }
+    void SetColliderTransformMessages(bool on);
 
     // The bodies by hierarchy depth (0..63; deeper ones share 63, reported).
     void SetRigidbodyDepth(int depth, Rigidbody& body);
@@ -192,6 +194,7 @@ private:
     bool m_RigidbodyClassPresent = false;
     dynamic_array<TriggerPairRecord> m_TriggerRecords{kMemPhysics};
     dynamic_array<CollisionRecord*> m_CollisionRecords{kMemPhysics};
+    dynamic_array<CollisionRecord*> m_FreeCollisionRecords{kMemPhysics};  // for reuse
     dynamic_array<int> m_BrokenJoints{kMemPhysics};
     dynamic_array<RigidbodyInterpolationInfo*> m_InterpolatedBodies{kMemPhysics};
     dynamic_array<Rigidbody*> m_DepthBuckets[64];
@@ -206,6 +209,10 @@ PhysicsManager* GetPhysicsManagerPtr();
 physics3d::Physics* GetPhysicsSDK();
 physics3d::Scene* GetPhysicsScene();
 physics3d::Cooking* GetPhysicsCooking();
+
+// The script's Collision for the side a collision record is sent to
+// (`swapped` 0: the first side, whose other collider is the second).
+ScriptingObjectPtr CreateCollisionScriptObject(const CollisionRecord& record);
 
 // The scene's filter, asked once per new shape pair.
 uint16_t CollisionFilterShader(uint32_t attributes0, physics3d::FilterData data0,

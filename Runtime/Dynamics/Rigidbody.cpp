@@ -24,6 +24,12 @@ constexpr int kFreezePositionX = 0x02, kFreezePositionY = 0x04, kFreezePositionZ
 constexpr int kFreezeRotationX = 0x10, kFreezeRotationY = 0x20, kFreezeRotationZ = 0x40;
 constexpr int kFreezeRotation = 0x70;
 
+// Within [1e-7, 1e9]; a NaN mass becomes the smallest.
+float ClampMass(float mass)
+{
+    return mass >= kMinimumMass ? std::min(mass, kMaximumMass) : kMinimumMass;
+}
+
 physics3d::Vec3 Kit(const Vector3f& v)
 {
     return physics3d::Vec3{v.x, v.y, v.z};
@@ -116,7 +122,8 @@ void Rigidbody::Transfer(TransferFunction& transfer)
 void Rigidbody::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_Mass = std::max(m_Mass, kMinimumMass);
+    if (!(m_Mass >= kMinimumMass))
+        m_Mass = kMinimumMass;
 }
 
 void Rigidbody::Reset()
@@ -256,7 +263,7 @@ void Rigidbody::ReleaseActor(bool rehomeColliders)
 
 void Rigidbody::SetMass(float mass)
 {
-    m_Mass = std::clamp(mass, kMinimumMass, kMaximumMass);
+    m_Mass = ClampMass(mass);
     if (m_Actor == nullptr)
         return;
     if (m_ImplicitMassDistribution)

@@ -35,6 +35,8 @@ TAVIX_IMPLEMENT_CLASS(MonoBehaviour);
 
 namespace
 {
+MonoBehaviour::CollisionConverter s_CollisionConverter = nullptr;
+
 // The delayed start runs in the first input, fixed-step or update pass.
 const int kStartCallMode = kDelayedCallFixedStep | kDelayedCallUpdate | kDelayedCallAfterInput;
 
@@ -952,8 +954,11 @@ void MonoBehaviour::DispatchEngineMessage(Object* receiver, int messageID, Messa
             break;
         }
         case kMessageParameterCollision:
+            invocation.AddObject(s_CollisionConverter != nullptr ? s_CollisionConverter(data)
+                                                                 : nullptr);
+            break;
         case kMessageParameterCollision2D:
-            // No physics module converts collisions for scripts: nothing to pass.
+            // No 2D physics module converts collisions for scripts: nothing to pass.
             invocation.AddObject(nullptr);
             break;
         default:
@@ -963,6 +968,11 @@ void MonoBehaviour::DispatchEngineMessage(Object* receiver, int messageID, Messa
     ScriptingObjectPtr result = invocation.Invoke();
     if (invocation.exception == nullptr && result != nullptr && IsInstanceAlive(instance))
         behaviour.StartCoroutineFromResult(method, result);
+}
+
+void MonoBehaviour::SetCollisionConverter(CollisionConverter converter)
+{
+    s_CollisionConverter = converter;
 }
 
 bool MonoBehaviour::CanHandleEngineMessage(Object* receiver, int messageID)

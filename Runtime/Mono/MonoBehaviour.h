@@ -116,6 +116,10 @@ public:
 
     // The handler pair for engine messages of class 114.
     static void DispatchEngineMessage(Object* receiver, int messageID, MessageData& data);
+    // The script object a 3D collision message carries, made by the physics
+    // module that installs it (null: scripts get none).
+    using CollisionConverter = ScriptingObjectPtr (*)(const MessageData& data);
+    static void SetCollisionConverter(CollisionConverter converter);
     static bool CanHandleEngineMessage(Object* receiver, int messageID);
 
     // Coroutines (Coroutine.cpp).

@@ -214,7 +214,7 @@ TEST_F(BodyTest, RigidBodySettingsAreCheckedAndApplied)
 {
     GameObject& crate = Make("Crate", Vector3f(0, 10, 0), {"BoxCollider", "Rigidbody"});
     Rigidbody& body = Get<Rigidbody>(crate);
-    const float masses[][2] = {{0, 1e-7f}, {2e9f, 1e9f}, {2, 2}};
+    const float masses[][2] = {{0, 1e-7f}, {2e9f, 1e9f}, {NAN, 1e-7f}, {2, 2}};
     for (const auto& m : masses)
     {
         body.SetMass(m[0]);

@@ -1,0 +1,186 @@
+// One fixed step of the physics manager over engine colliders and bodies,
+// beside the physics kit stepping the same scene with no engine objects: 1,000
+// static and 200 dynamic colliders, and a pile of 500 boxes whose every contact
+// is reported. Both scenes settle before they are measured; the kit's
+// allocations per step are counted and printed.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Platform/Physics3D/Physics3D.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/PhysicsKitCallbacks.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+
+namespace
+{
+constexpr float kStep = 0.02f;
+constexpr int kSettleSteps = 20;
+
+// The two scenes: a floor of static boxes with spheres dropped on it, or a
+// pile of boxes on one floor.
+struct Layout
+{
+    struct Box
+    {
+        Vector3f position;
+        Vector3f halfExtents;
+        bool dynamic;
+        bool sphere;
+    };
+    std::vector<Box> boxes;
+};
+
+Layout StaticField()
+{
+    Layout layout;
+    for (int i = 0; i < 1000; ++i)
+        layout.boxes.push_back({Vector3f(float(i % 40) * 1.0f, -0.5f, float(i / 40) * 1.0f),
+                                Vector3f(0.5f, 0.5f, 0.5f), false, false});
+    for (int i = 0; i < 200; ++i)
+        layout.boxes.push_back(
+            {Vector3f(float(i % 20) * 2.0f + 0.5f, 0.5f, float(i / 20) * 2.0f + 0.5f),
+             Vector3f(0.5f, 0.5f, 0.5f), true, true});
+    return layout;
+}
+
+Layout Pile()
+{
+    Layout layout;
+    layout.boxes.push_back({Vector3f(5, -0.5f, 5), Vector3f(20, 0.5f, 20), false, false});
+    for (int i = 0; i < 500; ++i)
+    {
+        const int level = i / 25, cell = i % 25;
+        layout.boxes.push_back(
+            {Vector3f(float(cell % 5) * 1.02f, 0.5f + float(level) * 1.0f, float(cell / 5) * 1.02f),
+             Vector3f(0.5f, 0.5f, 0.5f), true, false});
+    }
+    return layout;
+}
+
+Layout LayoutOf(int which)
+{
+    return which == 0 ? StaticField() : Pile();
+}
+
+void BM_PhysicsManagerSimulate(benchmark::State& state)
+{
+    EnsureClassesRegistered();
+    PhysicsManager* manager = static_cast<PhysicsManager*>(
+        CreateObjectFromClassID(ClassID(PhysicsManager), 0, kMemBaseObject, kCreateObjectDefault));
+    manager->Reset();
+    SetManagerInContext(kPhysicsManagerSlot, manager);
+    manager->OnAfterLoad(kDefaultAwakeFromLoad);
+    std::vector<GameObject*> objects;
+    for (const Layout::Box& box : LayoutOf(int(state.range(0))).boxes)
+    {
+        const char* names[] = {"Transform", box.sphere ? "SphereCollider" : "BoxCollider",
+                               "Rigidbody"};
+        GameObject& gameObject = CreateGameObjectWithComponents("Body", names, box.dynamic ? 3 : 2);
+        gameObject.GetTransform()->SetPosition(box.position);
+        if (!box.sphere)
+            static_cast<BoxCollider*>(gameObject.QueryComponentExactClass(ClassID(BoxCollider)))
+                ->SetSize(box.halfExtents * 2.0f);
+        // Every contact reported, as a script's "OnCollisionStay" would ask.
+        auto& collider =
+            *static_cast<Collider*>(gameObject.QueryComponentDerivedFrom(ClassID(Collider)));
+        physics3d::FilterData data = collider.GetShape()->getSimulationFilterData();
+        data.word0 |= 0x21C00;
+        collider.GetShape()->setSimulationFilterData(data);
+        objects.push_back(&gameObject);
+    }
+    for (int i = 0; i < kSettleSteps; ++i)
+        manager->SimulateFixedStep(kStep);
+    const long before = GetPhysicsKitAllocator().GetAllocationCalls();
+    for (auto _ : state)
+        manager->SimulateFixedStep(kStep);
+    state.counters["kit allocations per step"] =
+        double(GetPhysicsKitAllocator().GetAllocationCalls() - before) / double(state.iterations());
+    for (GameObject* gameObject : objects)
+        DestroyObjectImmediate(gameObject);
+    DestroySingleObject(manager);
+}
+
+uint16_t ReportEverything(uint32_t attributes0, physics3d::FilterData, uint32_t attributes1,
+                          physics3d::FilterData, uint16_t& pairFlags, const void*, uint32_t)
+{
+    pairFlags = physics3d::kPairSolveContact | physics3d::kPairDetectDiscreteContact;
+    if (((attributes0 | attributes1) & physics3d::kFilterAttributeTrigger) == 0)
+        pairFlags |= 0x21C;
+    return 0;
+}
+
+struct IgnoreReports final : physics3d::SimulationEventCallback
+{
+    void onConstraintBreak(physics3d::ConstraintInfo*, uint32_t) override {}
+    void onWake(physics3d::Actor**, uint32_t) override {}
+    void onSleep(physics3d::Actor**, uint32_t) override {}
+    void onContact(const physics3d::ContactPairHeader&, const physics3d::ContactPair*,
+                   uint32_t) override
+    {
+    }
+    void onTrigger(physics3d::TriggerPair*, uint32_t) override {}
+};
+
+void BM_KitSimulate(benchmark::State& state)
+{
+    EnsureClassesRegistered();
+    physics3d::Physics& physics = *GetPhysicsSDK();
+    IgnoreReports reports;
+    physics3d::SceneDesc desc;
+    desc.gravity = physics3d::Vec3{0, -9.81f, 0};
+    desc.cpuDispatcher = &GetPhysicsJobDispatcher();
+    desc.filterShader = &ReportEverything;
+    desc.simulationEventCallback = &reports;
+    physics3d::Scene* scene = physics.createScene(desc);
+    physics3d::Material* material = physics.createMaterial(0.6f, 0.6f, 0.0f);
+    std::vector<physics3d::RigidActor*> actors;
+    for (const Layout::Box& box : LayoutOf(int(state.range(0))).boxes)
+    {
+        const physics3d::Transform pose{
+            {}, physics3d::Vec3{box.position.x, box.position.y, box.position.z}};
+        physics3d::RigidActor* actor =
+            box.dynamic ? static_cast<physics3d::RigidActor*>(physics.createRigidDynamic(pose))
+                        : physics.createRigidStatic(pose);
+        const physics3d::Geometry geometry =
+            box.sphere ? physics3d::Geometry::Sphere(0.5f)
+                       : physics3d::Geometry::Box(physics3d::Vec3{
+                             box.halfExtents.x, box.halfExtents.y, box.halfExtents.z});
+        actor->attachShape(*physics.createShape(geometry, *material));
+        if (box.dynamic)
+        {
+            // As the engine's bodies: six iterations, mass spread over the shape.
+            auto* body = static_cast<physics3d::RigidDynamic*>(actor);
+            body->setSolverIterationCounts(6, 1);
+            body->setMassAndUpdateInertia(1.0f);
+        }
+        scene->addActor(*actor);
+        actors.push_back(actor);
+    }
+    CompletionTask& task = GetSceneCompletionTask();
+    for (int i = 0; i < kSettleSteps; ++i)
+        SimulateAndFetch(*scene, task, kStep);
+    const long before = GetPhysicsKitAllocator().GetAllocationCalls();
+    for (auto _ : state)
+        SimulateAndFetch(*scene, task, kStep);
+    state.counters["kit allocations per step"] =
+        double(GetPhysicsKitAllocator().GetAllocationCalls() - before) / double(state.iterations());
+    for (physics3d::RigidActor* actor : actors)
+        actor->release();
+    scene->release();
+    material->release();
+}
+}  // namespace
+
+// 0: 1,000 static and 200 dynamic colliders; 1: a pile of 500 boxes.
+BENCHMARK(BM_PhysicsManagerSimulate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitSimulate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/0", "BM_KitSimulate/0");
+TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/1", "BM_KitSimulate/1");

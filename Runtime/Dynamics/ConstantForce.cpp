@@ -1,0 +1,57 @@
+#include "Runtime/Dynamics/ConstantForce.h"
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Logging.h"
+
+TAVIX_IMPLEMENT_CLASS(ConstantForce);
+TAVIX_IMPLEMENT_TRANSFER(ConstantForce);
+
+ConstantForce::ConstantForce(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode), m_FixedUpdateNode(this)
+{
+}
+
+template <class TransferFunction>
+void ConstantForce::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Force, "m_Force", kFieldVectorOrColor);
+    transfer.Transfer(m_RelativeForce, "m_RelativeForce", kFieldVectorOrColor);
+    transfer.Transfer(m_Torque, "m_Torque", kFieldVectorOrColor);
+    transfer.Transfer(m_RelativeTorque, "m_RelativeTorque", kFieldVectorOrColor);
+}
+
+void ConstantForce::Reset()
+{
+    Super::Reset();
+    m_Force = m_RelativeForce = m_Torque = m_RelativeTorque = Vector3f(0, 0, 0);
+}
+
+void ConstantForce::FixedUpdate()
+{
+    auto* body =
+        static_cast<Rigidbody*>(GetGameObject().QueryComponentExactClass(ClassID(Rigidbody)));
+    if (body == nullptr)
+    {
+        ErrorStringObject("ConstantForce requires a Rigidbody component, but non is present.",
+                          GetInstanceID());
+        return;
+    }
+    body->AddForce(m_Force, kForceModeForce);
+    body->AddRelativeForce(m_RelativeForce, kForceModeForce);
+    body->AddTorque(m_Torque, kForceModeForce);
+    body->AddRelativeTorque(m_RelativeTorque, kForceModeForce);
+}
+
+void ConstantForce::AddToManager()
+{
+    GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, -1);
+}
+
+void ConstantForce::RemoveFromManager()
+{
+    GetFixedBehaviourManager().RemoveBehaviour(m_FixedUpdateNode);
+}
