@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Tests/RendererStoredForm.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/ParticleSystem/Legacy/EllipsoidParticleEmitter.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleRenderer.h"
@@ -287,11 +288,16 @@ TEST_F(LegacyRendererTest, StoredFormAndOlderFiles)
     renderer->m_UVAnimation.xTile = 0;
     renderer->m_UVAnimation.yTile = 2;
     renderer->m_UVAnimation.cycles = 1.5f;
+    SetUpStoredFormRenderer(*renderer);
+    renderer->SetLightProbeUsage(1);
+    renderer->SetReflectionProbeUsage(1);
+    CheckObjectStoredForm(*renderer,
+                          [](ByteBuilder& b)
+                          {
+                              RendererFields(b, true);
+                              b.F32(0.5f).I32(3).F32(2).F32(0).F32(0.25f).I32(0).I32(2).F32(1.5f);
+                          });
     const StreamBytes bytes = WriteObjectStream(*renderer);
-    ByteBuilder tail;
-    tail.F32(0.5f).I32(3).F32(2).F32(0).F32(0.25f).I32(0).I32(2).F32(1.5f);
-    ASSERT_GE(bytes.size(), tail.Get().size());
-    EXPECT_EQ(StreamBytes(bytes.end() - tail.Get().size(), bytes.end()), tail.Get());
     TypeTree tree;
     GenerateObjectTypeTree(*renderer, tree, kNoTransferOptions);
     EXPECT_EQ(tree.GetNode(0).version, 2);
