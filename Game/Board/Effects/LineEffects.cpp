@@ -504,17 +504,11 @@ void TwoSidedSweepEffect::SweepPiece(DefaultTile* piece)
         return;
     TavixEngine::Vector3 at = piece->get_transform()->get_position();
     at.z += kSideEffectDepth;
-    if (effect->UseAsTemplate)
-    {
-        TavixEngine::GameObject* copy = TavixEngine::Object::Instantiate(piece->ClearEffectPrefab);
-        copy->get_transform()->set_position(at);
-        Deref(copy->GetComponent<TileEffect>())
-            ->Play(piece, TileEffectHandler::Bind<&TwoSidedSweepEffect::OnCopyDone>(this));
-        return;
-    }
-    effect->get_transform()->set_position(at);
-    effect->get_gameObject()->SetActive(true);
-    effect->Play(piece, TileEffectHandler::Bind<&TwoSidedSweepEffect::OnOwnEffectDone>(this));
+    TileEffectHandler* done =
+        effect->UseAsTemplate
+            ? TileEffectHandler::Bind<&TwoSidedSweepEffect::OnCopyDone>(this)
+            : TileEffectHandler::Bind<&TwoSidedSweepEffect::OnOwnEffectDone>(this);
+    Deref(PlaceEffect(effect, piece->ClearEffectPrefab, at, nullptr, false))->Play(piece, done);
 }
 
 void TwoSidedSweepEffect::OnCopyDone(TileEffect* effect, DefaultTile* piece)

@@ -4,6 +4,7 @@
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/ScriptingAPI/Transform.h"
 
 namespace Game::Puzzle
 {
@@ -12,6 +13,25 @@ void TileEffect::ctor()
     Duration = 0.3f;
     DestroyWhenDone = true;
     KeepSource = true;
+}
+
+TileEffect* PlaceEffect(TileEffect* effect, TavixEngine::GameObject* prefab,
+                        TavixEngine::Vector3 at, TavixEngine::Transform* copyParent, bool detachOwn)
+{
+    if (effect->UseAsTemplate)
+    {
+        TavixEngine::GameObject* copy = TavixEngine::Object::Instantiate(prefab);
+        if (copyParent != nullptr)
+            copy->get_transform()->SetParent(copyParent);
+        copy->get_transform()->set_position(at);
+        return copy->GetComponent<TileEffect>();
+    }
+    TavixEngine::Transform* own = effect->get_transform();
+    if (detachOwn)
+        own->SetParent(nullptr);
+    own->set_position(at);
+    effect->get_gameObject()->SetActive(true);
+    return effect;
 }
 
 void TileEffect::NotifyStarted(DefaultTile* tile)

@@ -7,6 +7,7 @@
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {
@@ -58,6 +59,14 @@ class TileEffect : public TavixEngine::MonoBehaviour
     // cleared itself when the effect is done.
     bool KeepSource;
 };
+
+// The effect object that plays a clear: with UseAsTemplate a copy of the
+// prefab (parented under copyParent when given), else the effect's own object
+// (taken off its parent with detachOwn) switched on; either is put at the
+// position. Null for a copy without a TileEffect.
+TileEffect* PlaceEffect(TileEffect* effect, TavixEngine::GameObject* prefab,
+                        TavixEngine::Vector3 at, TavixEngine::Transform* copyParent,
+                        bool detachOwn);
 
 // Waits its duration, then calls back, finishes and, when asked, destroys its
 // game object.

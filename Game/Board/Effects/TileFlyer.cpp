@@ -137,20 +137,9 @@ void TileFlyer::OnArrivalState()
         {
             Vector3 at = target->get_transform()->get_position();
             at.z += kFlyerEffectDepth;
-            if (effect->UseAsTemplate)
-            {
-                TavixEngine::GameObject* copy =
-                    TavixEngine::Object::Instantiate(target->ClearEffectPrefab);
-                copy->get_transform()->SetParent(target->get_transform());
-                copy->get_transform()->set_position(at);
-                effect = Deref(copy->GetComponent<TileEffect>());
-            }
-            else
-            {
-                effect->get_transform()->set_position(at);
-                effect->get_gameObject()->SetActive(true);
-            }
-            effect->Play(target, TileEffectHandler::Bind<&TileFlyer::OnEffectDone>(this));
+            Deref(
+                PlaceEffect(effect, target->ClearEffectPrefab, at, target->get_transform(), false))
+                ->Play(target, TileEffectHandler::Bind<&TileFlyer::OnEffectDone>(this));
         }
         else
             target->get_gameObject()->SetActive(false);

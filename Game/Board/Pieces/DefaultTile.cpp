@@ -222,20 +222,7 @@ void DefaultTile::StartClearEffect(bool useEffect, float delay)
     }
     TavixEngine::Vector3 at = get_transform()->get_position();
     at.z += kClearEffectDepth;
-    TileEffect* effect = ClearEffect;
-    if (effect->UseAsTemplate)
-    {
-        TavixEngine::GameObject* copy = TavixEngine::Object::Instantiate(ClearEffectPrefab);
-        copy->get_transform()->set_position(at);
-        effect = copy->GetComponent<TileEffect>();
-    }
-    else
-    {
-        TavixEngine::Transform* own = effect->get_transform();
-        own->SetParent(nullptr);
-        own->set_position(at);
-        effect->get_gameObject()->SetActive(true);
-    }
+    TileEffect* effect = PlaceEffect(ClearEffect, ClearEffectPrefab, at, nullptr, true);
     ClearDelay = delay;
     Deref(effect)->Play(this, TileEffectHandler::Bind<&DefaultTile::OnClearEffectDone>(this));
 }

@@ -62,20 +62,7 @@ void SweepTile::PlayClearEffect(bool useEffect, float delay)
         DestroyAfter(ReportFlag, delay);
         return;
     }
-    TileEffect* effect = ClearEffect;
-    if (effect->UseAsTemplate)
-    {
-        TavixEngine::GameObject* copy = TavixEngine::Object::Instantiate(ClearEffectPrefab);
-        copy->get_transform()->set_position(centre);
-        effect = copy->GetComponent<TileEffect>();
-    }
-    else
-    {
-        TavixEngine::Transform* own = effect->get_transform();
-        own->SetParent(nullptr);
-        own->set_position(centre);
-        effect->get_gameObject()->SetActive(true);
-    }
+    TileEffect* effect = PlaceEffect(ClearEffect, ClearEffectPrefab, centre, nullptr, true);
     ClearDelay = delay;
     Deref(effect)->Play(this, TileEffectHandler::Bind<&DefaultTile::OnClearEffectDone>(this));
 }
@@ -187,19 +174,9 @@ void SweepTile::PlayEffectOn(DefaultTile* piece)
     TavixEngine::AudioClip* sound = PickSweepSound();
     effect->Sound = sound;
     piece->ClearSound = sound;
-    if (effect->UseAsTemplate)
-    {
-        TavixEngine::GameObject* copy = TavixEngine::Object::Instantiate(effectTemplate);
-        copy->get_transform()->SetParent(piece->get_transform());
-        copy->get_transform()->set_position(InFront(piece->get_transform()));
-        effect = Deref(copy->GetComponent<TileEffect>());
-    }
-    else
-    {
-        effectTemplate->get_transform()->set_position(InFront(piece->get_transform()));
-        effectTemplate->SetActive(true);
-    }
-    effect->Play(piece, TileEffectHandler::Bind<&SweepTile::OnEffectDone>(this));
+    Deref(PlaceEffect(effect, effectTemplate, InFront(piece->get_transform()),
+                      piece->get_transform(), false))
+        ->Play(piece, TileEffectHandler::Bind<&SweepTile::OnEffectDone>(this));
 }
 
 void SweepTile::OnEffectDone(TileEffect* effect, DefaultTile*)
