@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "Game/Board/Effects/ClearEffects.h"
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
@@ -27,6 +28,7 @@ class ClearRecorder : public System::Object
     TAVIX_MANAGED_CLASS(ClearRecorder, System::Object)
 
     void Record(DefaultTile* tile) { cleared->Add(tile); }
+    void RecordEffect(TileEffect*, DefaultTile* tile) { cleared->Add(tile); }
     TileHandler* Handler() { return TileHandler::Bind<&ClearRecorder::Record>(this); }
 
     System::Collections::Generic::List<DefaultTile*>* cleared;
@@ -231,10 +233,35 @@ TEST_F(SpecialTileTest, ABombClearsTheExistingCellsOfItsBlockInPlay)
 // unit comes back.
 TEST_F(SpecialTileTest, ALineBesideAColourPieceClearsTheRowThenTheColour)
 {
-    Lay({"RlcR", "BkB2", "WBRB"});
-    At(0, 1)->Clear(false, 0.0f);
-    ExpectSettledTo("....|.k.2|W.R.");
-    EXPECT_EQ(recorder->cleared->get_Count(), 8);
+    for (bool withEffects : {false, true})
+    {
+        SCOPED_TRACE(withEffects);
+        Lay({"RlcR", "BkB2", "WBRB"});
+        // Each piece's own particle effect reports once when it is done.
+        auto* finished = New<ClearRecorder>();
+        finished->cleared = New<System::Collections::Generic::List<DefaultTile*>>();
+        for (int32_t row = 0; withEffects && row < board->get_Height(); ++row)
+            for (int32_t column = 0; column < board->get_Width(); ++column)
+            {
+                DefaultTile* tile = At(row, column);
+                TavixEngine::GameObject* object = NewChild(tile->get_transform(), "Effect");
+                object->SetActive(false);
+                auto* effect = object->AddComponent<ParticleTileEffect>();
+                effect->Duration = 0.05f;
+                effect->add_Finished(
+                    TileEffectHandler::Bind<&ClearRecorder::RecordEffect>(finished));
+                tile->ClearEffect = effect;
+            }
+        At(0, 1)->Clear(false, 0.0f);
+        ExpectSettledTo("....|.k.2|W.R.");
+        EXPECT_EQ(recorder->cleared->get_Count(), 8);
+        EXPECT_EQ(finished->cleared->get_Count(), withEffects ? 8 : 0);
+        std::map<DefaultTile*, int> counts;
+        for (int32_t i = 0; i < finished->cleared->get_Count(); ++i)
+            ++counts[finished->cleared->get_Item(i)];
+        for (const auto& [tile, count] : counts)
+            EXPECT_EQ(count, 1) << letters[tile];
+    }
 }
 
 // A vertical line takes rows 0 to the current row; a horizontal one beyond
