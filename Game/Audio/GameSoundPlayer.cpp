@@ -12,6 +12,12 @@ const char* const kNoSoundNameWarning = "GameSoundPlayer: a sound without a name
 const char* const kNoClipWarning = "GameSoundPlayer: a missing clip was asked to play";
 const char* const kUnknownSoundWarning = "GameSoundPlayer: no sound is registered as ";
 
+namespace
+{
+// The fades of a looping clip the board starts as the music.
+constexpr float kLoopFadeSeconds = 2.0f;
+}  // namespace
+
 using System::String;
 
 bool GameSoundPlayer::SoundOn()
@@ -28,6 +34,7 @@ void GameSoundPlayer::Awake()
 {
     DontDestroyOnLoad(get_gameObject());
     BoardSounds::Player = ClipHandler::Bind<&GameSoundPlayer::PlayClip>(this);
+    BoardSounds::LoopPlayer = ClipHandler::Bind<&GameSoundPlayer::PlayLoop>(this);
     BoardSounds::Registrar = ClipVoicesHandler::Bind<&GameSoundPlayer::RegisterClip>(this);
     BoardSounds::EntryRegistrar = ClipEntryHandler::Bind<&GameSoundPlayer::RegisterClips>(this);
     if (Entries == nullptr)
@@ -38,6 +45,8 @@ void GameSoundPlayer::OnDestroy()
 {
     if (BoardSounds::Player != nullptr && BoardSounds::Player->get_Target() == this)
         BoardSounds::Player = nullptr;
+    if (BoardSounds::LoopPlayer != nullptr && BoardSounds::LoopPlayer->get_Target() == this)
+        BoardSounds::LoopPlayer = nullptr;
     if (BoardSounds::Registrar != nullptr && BoardSounds::Registrar->get_Target() == this)
         BoardSounds::Registrar = nullptr;
     if (BoardSounds::EntryRegistrar != nullptr && BoardSounds::EntryRegistrar->get_Target() == this)
@@ -143,6 +152,14 @@ void GameSoundPlayer::PlayClip(TavixEngine::AudioClip* clip)
     }
     AddEntry(New<SoundEntry>(clip), true);
     Play(clip->get_name());
+}
+
+void GameSoundPlayer::PlayLoop(TavixEngine::AudioClip* clip)
+{
+    auto* entry = New<SoundEntry>(clip);
+    entry->Loop = true;
+    AddEntry(entry, true);
+    PlayMusic(entry->Name, false, kLoopFadeSeconds, kLoopFadeSeconds);
 }
 
 void GameSoundPlayer::Play(String* name)
@@ -284,6 +301,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GameSoundPlayer, "Game.Data", "Game.P
     b.Method("RegisterClip", &P::RegisterClip);
     b.Method("RegisterClips", &P::RegisterClips);
     b.Method("PlayClip", &P::PlayClip);
+    b.Method("PlayLoop", &P::PlayLoop);
     b.Method("Play", &P::Play);
     b.Method("PlayMusic", &P::PlayMusic);
     b.Method("StopMusic", &P::StopMusic);

@@ -37,6 +37,9 @@ class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
     void RemoveSource(System::String* name);
     // An entry made from the clip, registered once, played by the clip's name.
     void PlayClip(TavixEngine::AudioClip* clip);
+    // A looping entry of the clip, registered once, played as the music with
+    // 2 s fades.
+    void PlayLoop(TavixEngine::AudioClip* clip);
     // An entry of the clip alone under its name, with that many voices, unless one exists.
     void RegisterClip(TavixEngine::AudioClip* clip, int32_t voices);
     // The same entry drawing its clip from the clips each time it plays.

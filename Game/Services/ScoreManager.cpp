@@ -4,6 +4,7 @@
 
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
+#include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Levels/LevelTable.h"
@@ -46,6 +47,7 @@ void ScoreManager::Subscribe(bool add)
     auto* removed = TileHandler::Bind<&ScoreManager::OnTileRemoved>(this);
     if (add)
     {
+        BoardReports::PointsAdder = CountHandler::Bind<&ScoreManager::AddPoints>(this);
         TileGroupAction::add_GroupApplied(group);
         BombTile::add_Exploded(special);
         LineTile::add_LineFired(special);
@@ -54,6 +56,8 @@ void ScoreManager::Subscribe(bool add)
     }
     else
     {
+        if (BoardReports::PointsAdder != nullptr && BoardReports::PointsAdder->get_Target() == this)
+            BoardReports::PointsAdder = nullptr;
         TileGroupAction::remove_GroupApplied(group);
         BombTile::remove_Exploded(special);
         LineTile::remove_LineFired(special);

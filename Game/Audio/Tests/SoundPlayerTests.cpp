@@ -259,8 +259,14 @@ TEST_F(SoundPlayerTest, APieceRegistersItsClipsWithTheirVoicesOnce)
     SoundEntry* cheer = player->FindSource(Str("cheer"))->Entry;
     EXPECT_EQ(cheer->Voices, 0);
     EXPECT_EQ(cheer->Clips, alternatives);
+
+    // A looping clip the board starts becomes the music.
+    BoardSounds::PlayLoop(NewClip("bonus"));
+    EXPECT_TRUE(player->FindSource(Str("bonus"))->Entry->Loop);
+    EXPECT_TRUE(player->CurrentMusic->Equals(Str("bonus")));
     TavixEngine::Object::DestroyImmediate(player->get_gameObject());
     EXPECT_EQ(BoardSounds::EntryRegistrar, nullptr);
+    EXPECT_EQ(BoardSounds::LoopPlayer, nullptr);
 }
 
 TEST_F(SoundPlayerTest, TheSwitchesSetTheVolumeOfEveryPlay)

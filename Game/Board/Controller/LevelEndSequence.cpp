@@ -10,7 +10,9 @@
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/BoardPopups.h"
 #include "Game/Board/Shared/BoardRandom.h"
+#include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileRequest.h"
@@ -24,6 +26,8 @@ namespace Game::Puzzle
 namespace
 {
 constexpr const char* kRun = "Run";
+// The voices of the clip each converted piece plays.
+constexpr int32_t kConvertVoices = 5;
 constexpr const char* kFinishIfPending = "FinishIfPending";
 
 bool IsSpecialState(int32_t state)
@@ -116,6 +120,8 @@ void LevelEndBonus::Setup()
     LevelEndSequence::Setup();
     Ending = false;
     Specials = nullptr;
+    BoardSounds::Register(ConvertClip, kConvertVoices);
+    BoardSounds::PlayLoop(LoopClip);
 }
 
 void LevelEndBonus::Run()
@@ -200,7 +206,8 @@ void LevelEndBonus::ConvertOne(List<BoardCell*>* candidates)
     DefaultTile* bonus = BonusRequests->CreateTile(false, nullptr, nullptr);
     Deref(Deref(SwapController::get_Instance())->get_Builder())
         ->PlaceTile(cell, bonus, false, false, true);
-    // The points go to the level's popup and score once the game's screens have them.
+    BoardPopups::ShowNumberAt(PointsPerTile, cell, false);
+    BoardReports::AddPoints(PointsPerTile);
     BoardSounds::Play(ConvertClip);
     if (Live(old))
     {

@@ -6,11 +6,18 @@ namespace Game::Puzzle
 {
 CountHandler* BoardReports::MoveCounter = nullptr;
 ItemCountQuery* BoardReports::ItemCounter = nullptr;
+CountHandler* BoardReports::PointsAdder = nullptr;
 
 void BoardReports::CountMove(int32_t movesLeft)
 {
     if (MoveCounter != nullptr)
         MoveCounter->Invoke(movesLeft);
+}
+
+void BoardReports::AddPoints(int32_t points)
+{
+    if (PointsAdder != nullptr)
+        PointsAdder->Invoke(points);
 }
 
 int32_t BoardReports::StoredItemCount(System::String* key)
@@ -41,5 +48,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardReports, "Game.Board", "Game.Puz
     b.StaticField("MoveCounter", &Game::Puzzle::BoardReports::MoveCounter, kScriptingFieldPrivate);
     b.StaticField("ItemCounter", &Game::Puzzle::BoardReports::ItemCounter, kScriptingFieldPrivate);
     b.Method("CountMove", &Game::Puzzle::BoardReports::CountMove);
+    b.StaticField("PointsAdder", &Game::Puzzle::BoardReports::PointsAdder, kScriptingFieldPrivate);
     b.Method("StoredItemCount", &Game::Puzzle::BoardReports::StoredItemCount);
+    b.Method("AddPoints", &Game::Puzzle::BoardReports::AddPoints);
 }

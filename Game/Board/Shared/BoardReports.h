@@ -1,9 +1,9 @@
 #pragma once
 // BoardReports: how the board tells the game's services what it counts, and
 // asks them what the player owns. The services live over the board; the
-// service registry installs its move count here and the progress manager its
-// item counts when they exist. Without them a report goes nowhere and the
-// player owns nothing.
+// service registry installs its move count here, the progress manager its
+// item counts and the score manager its points when they exist. Without them a report goes nowhere
+// and the player owns nothing.
 
 #include <cstdint>
 
@@ -32,7 +32,12 @@ class BoardReports : public System::Object
     // The player's stored count of the item; 0 for none, or without the player's progress.
     static int32_t StoredItemCount(System::String* key);
 
+    // Points the board awards outside a matched group (the level-end bonus),
+    // for the level's score.
+    static void AddPoints(int32_t points);
+
     static CountHandler* MoveCounter;
     static ItemCountQuery* ItemCounter;
+    static CountHandler* PointsAdder;
 };
 }  // namespace Game::Puzzle

@@ -6,6 +6,7 @@
 namespace Game::Puzzle
 {
 ClipHandler* BoardSounds::Player = nullptr;
+ClipHandler* BoardSounds::LoopPlayer = nullptr;
 ClipVoicesHandler* BoardSounds::Registrar = nullptr;
 ClipEntryHandler* BoardSounds::EntryRegistrar = nullptr;
 
@@ -20,6 +21,12 @@ void BoardSounds::Register(TavixEngine::AudioClip* clip,
 {
     if (EntryRegistrar != nullptr && TavixEngine::Object::op_Implicit(clip))
         EntryRegistrar->Invoke(clip, clips, voices);
+}
+
+void BoardSounds::PlayLoop(TavixEngine::AudioClip* clip)
+{
+    if (LoopPlayer != nullptr && TavixEngine::Object::op_Implicit(clip))
+        LoopPlayer->Invoke(clip);
 }
 
 void BoardSounds::Play(TavixEngine::AudioClip* clip)
@@ -53,7 +60,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardSounds, "Game.Board", "Game.Puzz
 {
     b.StaticField("Player", &Game::Puzzle::BoardSounds::Player, kScriptingFieldPrivate);
     b.StaticField("Registrar", &Game::Puzzle::BoardSounds::Registrar, kScriptingFieldPrivate);
+    b.StaticField("LoopPlayer", &Game::Puzzle::BoardSounds::LoopPlayer, kScriptingFieldPrivate);
     b.Method("Play", &Game::Puzzle::BoardSounds::Play);
+    b.Method("PlayLoop", &Game::Puzzle::BoardSounds::PlayLoop);
     b.StaticField("EntryRegistrar", &Game::Puzzle::BoardSounds::EntryRegistrar,
                   kScriptingFieldPrivate);
     b.Method("Register", static_cast<void (*)(TavixEngine::AudioClip*, int32_t)>(

@@ -42,6 +42,10 @@ class BoardSounds : public System::Object
 
     // Nothing for a missing clip or without a player.
     static void Play(TavixEngine::AudioClip* clip);
+    // Registers the clip once as a looping entry and plays it as the music,
+    // fading in and the music before it out over 2 s; nothing for a missing
+    // clip or without a player.
+    static void PlayLoop(TavixEngine::AudioClip* clip);
     // Registers the clip under its name with that many voices, once; nothing
     // for a missing clip or without a player.
     static void Register(TavixEngine::AudioClip* clip, int32_t voices);
@@ -50,6 +54,7 @@ class BoardSounds : public System::Object
                          System::ArrayOf<TavixEngine::AudioClip*>* clips, int32_t voices);
 
     static ClipHandler* Player;
+    static ClipHandler* LoopPlayer;
     static ClipVoicesHandler* Registrar;
     static ClipEntryHandler* EntryRegistrar;
 };

@@ -184,11 +184,15 @@ TEST_F(ScoreManagerTest, AMatchOnTheBoardAwardsItsGroupWithTheGroupsEntries)
         EXPECT_EQ(m_Recorder->entries->get_Item(i)->State, 0);
     }
     EXPECT_EQ(score->LastPoints, 200.0f);
+    BoardReports::AddPoints(100);  // the board's loose points, as the level-end bonus gives them
+    EXPECT_EQ(Heard(), (Lines{"score 300"}));
 
     TavixEngine::Object::DestroyImmediate(score->get_gameObject());  // every handler removed
     ASSERT_TRUE(rules->FindMatches());
     rules->ApplyMatches();
+    BoardReports::AddPoints(100);
     EXPECT_TRUE(Heard().empty());
+    EXPECT_EQ(BoardReports::PointsAdder, nullptr);
     TestLog::ExpectWarning(std::string(kSingletonQuitWarningHead) + "Game.Puzzle.ScoreManager" +
                            kSingletonQuitWarningTail);
     EXPECT_EQ(ScoreManager::get_Instance(), nullptr);

@@ -5,6 +5,9 @@
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/LevelEndSequence.h"
 #include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/Shared/BoardPopups.h"
+#include "Game/Board/Shared/BoardReports.h"
+#include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Time.h"
@@ -24,6 +27,25 @@ class SequenceEnd : public System::Object
 
     int32_t count;
     float at;
+};
+
+// What the bonus awards and plays: the points, the popups and the sounds.
+class BonusAwards : public System::Object
+{
+    TAVIX_MANAGED_CLASS(BonusAwards, System::Object)
+
+    void Points(int32_t points) { total += points; }
+    void Popup(int32_t count, TavixEngine::Component* anchor, bool usePoints)
+    {
+        popups += count == 100 && Live(anchor) && !usePoints ? 1 : 1000;
+    }
+    void Registered(TavixEngine::AudioClip*, int32_t voices_) { voices = voices_; }
+    void Looped(TavixEngine::AudioClip*) { ++loops; }
+
+    int32_t total;
+    int32_t popups;  // each right one counts 1, any other 1000
+    int32_t voices;
+    int32_t loops;
 };
 
 namespace
@@ -139,11 +161,33 @@ TEST_F(LevelEndBonusTest, TheMovesLeftBecomeBonusPiecesThatGoOff)
                         tile->set_Matchable(false);
         auto* limit = NewLimit<MoveLimit>();
         limit->set_MovesLeft(c.movesLeft);
+        auto* awards = New<BonusAwards>();
+        BoardReports::PointsAdder = CountHandler::Bind<&BonusAwards::Points>(awards);
+        BoardPopups::NumberShower = NumberAtHandler::Bind<&BonusAwards::Popup>(awards);
         RunToEnd();
+        EXPECT_EQ(awards->total, 100 * c.converted) << c.movesLeft;
+        EXPECT_EQ(awards->popups, c.converted) << c.movesLeft;
+        BoardReports::PointsAdder = nullptr;
         EXPECT_EQ(CountState(1), c.converted) << c.movesLeft;
         EXPECT_EQ(limit->get_MovesLeft(), c.movesAfter) << c.movesLeft;
         EXPECT_EQ(SetOff(), c.converted + 1) << c.movesLeft;
     }
+}
+
+// The clip of each converted piece is registered with 5 voices, and the loop
+// starts as the bonus is set up.
+TEST_F(LevelEndBonusTest, TheBonusRegistersItsClipAndStartsItsLoop)
+{
+    auto* awards = New<BonusAwards>();
+    BoardSounds::Registrar = ClipVoicesHandler::Bind<&BonusAwards::Registered>(awards);
+    BoardSounds::LoopPlayer = ClipHandler::Bind<&BonusAwards::Looped>(awards);
+    bonus->ConvertClip = NewClip("convert");
+    bonus->LoopClip = NewClip("loop");
+    bonus->Setup();
+    EXPECT_EQ(awards->voices, 5);
+    EXPECT_EQ(awards->loops, 1);
+    BoardSounds::Registrar = nullptr;
+    BoardSounds::LoopPlayer = nullptr;
 }
 
 TEST_F(LevelEndBonusTest, SecondsLeftConvertTheirWholeNumberAndOneMore)
@@ -170,6 +214,11 @@ TEST_F(LevelEndBonusTest, NothingToSetOffFinishesAfterThePhaseDelay)
 }
 }  // namespace
 }  // namespace BoardTests
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::BonusAwards, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "BonusAwards")
+{
+}
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::SequenceEnd, "Game.Board.Tests", "Game.Puzzle.Tests",
                              "SequenceEnd")

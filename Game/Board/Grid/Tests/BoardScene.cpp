@@ -10,6 +10,7 @@
 #include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
 #include "Game/Board/Shared/BoardPopups.h"
+#include "Game/Board/Shared/BoardReports.h"
 #include "Platform/Kits/Tweening/Tweening.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -83,6 +84,7 @@ void BoardScene::SetUp()
     TapNotifyInput::TapUnused = nullptr;
     BoardPopups::PointsShower = nullptr;
     BoardPopups::NumberShower = nullptr;
+    BoardReports::PointsAdder = nullptr;
     DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
     DefaultTile::LockChanged = DefaultTile::RemovalAbsorbed = DefaultTile::Destroyed = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;
