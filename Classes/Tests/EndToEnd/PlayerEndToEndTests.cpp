@@ -1697,9 +1697,10 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewe
 // mesh "Hello" with its white outline and shadow (nine outline copies placed
 // two pixels around it on screen), the tile flying down the left side
 // along its curve with its fading trail behind it, the line along the
-// bottom from yellow to cyan, three billboards of the tile at the top right and the
+// bottom from yellow to cyan, three billboards of the tile at the top right, the
 // fading squares of the legacy particle puff at the right edge (its generators
-// re-seed at the scene's load, so the frame is the same every run). The screenshot
+// re-seed at the scene's load, so the frame is the same every run) and a warm
+// glowing halo left of the tile, partly under the orange panel. The screenshot
 // equals the reviewed picture exactly, except within 2 on pixels that differ from a neighbour there
 // (the edges of glyphs and sprites, where rasterisation may round either way).
 TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewedPicture)

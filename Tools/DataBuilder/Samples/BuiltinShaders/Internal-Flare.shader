@@ -1,9 +1,7 @@
-// Lens flares: the flare texture times the vertex colour, added to the
-// picture over everything (no depth test).
+// Lens flares: the flare texture (the global "_FlareTexture" of the flare
+// being drawn) times the vertex colour, added to the picture over
+// everything (no depth test).
 Shader "Hidden/Internal-Flare" {
-    Properties {
-        _FlareTexture ("Texture", 2D) = "white" {}
-    }
     SubShader {
         Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
         Pass {

@@ -1,10 +1,7 @@
 // Halos: the vertex colour scaled by the fall-off texture's alpha (the
-// render settings' "_HaloFalloff"), added to what is behind; depth tested,
-// not written.
+// render settings' global "_HaloFalloff", so no property of its own), added
+// to what is behind; depth tested, not written.
 Shader "Hidden/Internal-Halo" {
-    Properties {
-        _HaloFalloff ("Texture", 2D) = "white" {}
-    }
     SubShader {
         Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
         Pass {
