@@ -43,6 +43,7 @@
 #include "Runtime/ScriptingAPI/QualitySettings.h"
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/RenderSettings.h"
 #include "Runtime/ScriptingAPI/Renderer.h"
 #include "Runtime/ScriptingAPI/Resources.h"
 #include "Runtime/ScriptingAPI/Screen.h"
@@ -1100,6 +1101,16 @@
       ::TavixEngine::MathInternalCalls::SphericalHarmonicsL2_INTERNAL_CALL_ClearInternal,          \
       "TavixEngine.Rendering.SphericalHarmonicsL2::INTERNAL_CALL_ClearInternal("                   \
       "TavixEngine.Rendering.SphericalHarmonicsL2&)")                                              \
+    X(RenderSettings_get_fogMode, ::TavixEngine::RenderSettingsInternalCalls::get_fogMode,         \
+      "TavixEngine.RenderSettings::get_fogMode()")                                                 \
+    X(RenderSettings_get_fogDensity, ::TavixEngine::RenderSettingsInternalCalls::get_fogDensity,   \
+      "TavixEngine.RenderSettings::get_fogDensity()")                                              \
+    X(RenderSettings_get_fogStartDistance,                                                         \
+      ::TavixEngine::RenderSettingsInternalCalls::get_fogStartDistance,                            \
+      "TavixEngine.RenderSettings::get_fogStartDistance()")                                        \
+    X(RenderSettings_get_fogEndDistance,                                                           \
+      ::TavixEngine::RenderSettingsInternalCalls::get_fogEndDistance,                              \
+      "TavixEngine.RenderSettings::get_fogEndDistance()")                                          \
     X(RenderTexture_GetTemporary, ::TavixEngine::TextureInternalCalls::RenderTexture_GetTemporary, \
       "TavixEngine.RenderTexture::GetTemporary(System.Int32,System.Int32,System.Int32,"            \
       "TavixEngine.RenderTextureFormat,TavixEngine.RenderTextureReadWrite,System.Int32)")          \

@@ -1,0 +1,36 @@
+#pragma once
+// TavixEngine.RenderSettings: the scene's fog as scripts read it.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemObject.h"
+
+namespace TavixEngine
+{
+enum class FogMode : int32_t
+{
+    Linear = 1,
+    Exponential = 2,
+    ExponentialSquared = 3,
+};
+TAVIX_MANAGED_ENUM(FogMode)
+
+class RenderSettings : public System::Object
+{
+    TAVIX_MANAGED_CLASS(RenderSettings, System::Object)
+
+    // The scene's stored values (0 without render settings).
+    static FogMode get_fogMode();
+    static float get_fogDensity();
+    static float get_fogStartDistance();
+    static float get_fogEndDistance();
+};
+
+namespace RenderSettingsInternalCalls
+{
+FogMode get_fogMode();
+float get_fogDensity();
+float get_fogStartDistance();
+float get_fogEndDistance();
+}  // namespace RenderSettingsInternalCalls
+}  // namespace TavixEngine
