@@ -31,6 +31,25 @@ struct ShadowSettings
     float m_NormalBias = 0.4f;
 };
 
+// 25 / range²: the factor of the squared distance in ComputeAttenuation.
+inline float AttenuationFactorForRange(float range)
+{
+    return 25.0f / (range * range);
+}
+
+// The falloff of x = squared distance / squared range: 1 / (1 + 25 x), faded
+// linearly to 0 between 0.64 and 1 (the fade's start and length as single
+// precision rounds them, so that x = 0.64f, just below, is not faded), 0
+// beyond. The built-in attenuation texture holds it.
+inline float LightAttenuation(float x)
+{
+    const float kFadeStart = 0.64000005f, kFadeLength = 0.35999995f;
+    if (x > 1.0f)
+        return 0.0f;
+    const float a = 1.0f / (1.0f + 25.0f * x);
+    return x < kFadeStart ? a : a * (1.0f - (x - kFadeStart) / kFadeLength);
+}
+
 class Light
 {
 public:
@@ -57,6 +76,16 @@ public:
         m_WorldToLocal = worldToLocal;
     }
 
+    // Point lights reach from 1e-8, spot lights from a range and a cone of
+    // 0.001; directional and area lights always.
+    bool HasValidRange() const
+    {
+        if (m_Type == kLightPoint)
+            return m_Range >= 1e-8f;
+        if (m_Type == kLightSpot)
+            return m_Range >= 0.001f && m_SpotAngle >= 0.001f;
+        return true;
+    }
     // 1 / (1 + 25 · d² / range²).
     float ComputeAttenuation(float sqrDistance) const
     {

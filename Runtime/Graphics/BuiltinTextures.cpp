@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -131,20 +132,9 @@ void FillHalo(uint8_t* t, int x, int y, int width, int height, int)
     t[0] = r2 > 1.0f ? 0 : uint8_t((1.0f - r2) * 255.0f + 0.5f);
 }
 
-// The light falloff at normalised squared distance d.
-float LightFalloff(float d)
-{
-    if (d > 1.0f)
-        return 0.0f;
-    float value = 1.0f / (1.0f + 25.0f * d);
-    if (d >= 0.64f)
-        value *= 1.0f - (d - 0.64f) / 0.36f;
-    return value;
-}
-
 void FillAttenuation(uint8_t* t, int x, int, int width, int, int format)
 {
-    WriteChannel(t, format, LightFalloff(float(x) / float(width)));
+    WriteChannel(t, format, LightAttenuation(float(x) / float(width)));
 }
 
 float EncodeSRGB(float v)
