@@ -10,6 +10,8 @@
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
+#include "Game/Board/Shared/BoardSounds.h"
+#include "Game/Board/Spawning/PieceSpec.h"
 #include "Game/Board/View/BoardView.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
@@ -42,8 +44,15 @@ class SweepNotes : public System::Object
         calledAt = TavixEngine::Time::get_time();
     }
     void Removed(DefaultTile*) { removals->Add(TavixEngine::Time::get_time()); }
+    void Played(TavixEngine::AudioClip* clip)
+    {
+        ++plays;
+        lastClip = clip;
+    }
 
     int32_t calls;
+    int32_t plays;
+    TavixEngine::AudioClip* lastClip;
     float calledAt;
     System::Collections::Generic::List<float>* removals;
 };
@@ -263,6 +272,51 @@ TEST_F(LineEffectTest, AFlyerSweepLocksInputAndSendsAFlyerAtEachPieceOfTheKind)
     EXPECT_EQ(Counter()->get_Count(), 0);
 }
 
+// A target-kind piece hands the direction set its variant built to its flyer
+// sweep, whose start sound is the second for a set of value 12, the first for
+// another, and none without a set; with no flyer templates nothing is
+// launched and the sweep ends, giving the input back.
+TEST_F(LineEffectTest, ATargetKindPieceHandsItsSetToItsFlyerSweep)
+{
+    struct Case
+    {
+        bool variant;
+        int32_t value;
+        int expected;  // 0 no sound, 1 the first, 2 the second
+    };
+    auto* hub = AddNew<GestureRouter>("Hub");
+    for (Case c : {Case{true, 12, 2}, Case{true, -1, 1}, Case{false, 0, 0}})
+    {
+        auto* target = static_cast<TargetKindTile*>(Row("tB"));
+        TavixEngine::GameObject* effectObject = NewChild(target->get_transform(), "Sweep");
+        effectObject->SetActive(false);
+        auto* effect = effectObject->AddComponent<FlyerSweepEffect>();
+        effect->StartSoundA = NewClip("first");
+        effect->StartSoundB = NewClip("second");
+        target->ClearEffect = effect;
+        if (c.variant)
+        {
+            target->SetVariant(2);
+            target->DirectionSet->Value = c.value;
+        }
+        notes->plays = 0;
+        notes->lastClip = nullptr;
+        BoardSounds::Player = ClipHandler::Bind<&SweepNotes::Played>(notes);
+        target->Clear(false, 0.0f);
+        BoardSounds::Player = nullptr;
+        EXPECT_EQ(effect->FlyerConfig, target->DirectionSet) << c.value;
+        EXPECT_EQ(notes->plays, c.expected == 0 ? 0 : 1) << c.value;
+        EXPECT_EQ(notes->lastClip, c.expected == 2   ? effect->StartSoundB
+                                   : c.expected == 1 ? effect->StartSoundA
+                                                     : nullptr)
+            << c.value;
+        Run(0.5);
+        EXPECT_EQ(effect->Flyers->get_Count(), 0);
+        EXPECT_EQ(hub->get_LockCount(), 0);
+        EXPECT_FALSE(Live(target));
+    }
+}
+
 // On a piece of another kind the flyer sweep is the overlay effect: it calls
 // back after its Duration and launches nothing.
 TEST_F(LineEffectTest, AFlyerSweepOnAnotherPieceIsTheOverlayEffect)
@@ -429,6 +483,8 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::SweepNotes, "Game.Board.Tests", "Game.P
 {
     using T = BoardTests::SweepNotes;
     b.Field("removals", &T::removals);
+    b.Field("lastClip", &T::lastClip);
     b.Method("Done", &T::Done);
     b.Method("Removed", &T::Removed);
+    b.Method("Played", &T::Played);
 }
