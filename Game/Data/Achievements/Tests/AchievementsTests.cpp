@@ -207,6 +207,20 @@ TEST_F(AchievementsTest, WithThePlatformSwitchedOffNothingReachesThePlatform)
     EXPECT_TRUE(Sdks::GameCenter().reports.empty());
 }
 
+TEST_F(AchievementsTest, WithoutATableNothingCountsAndThePlatformIsStillMade)
+{
+    AchievementManager* manager = AchievementManager::get_Instance();
+    manager->CountObject(NewObject("A"));  // before set-up: nothing to count
+    manager->Initialize();
+    EXPECT_EQ(manager->definitions, nullptr);
+    manager->CountObject(NewObject("A"));
+    EXPECT_TRUE(Completed().empty());
+    EXPECT_EQ(Utf8(manager->GetDisplayName(Str("gc.one"))), "");
+    EXPECT_EQ(manager->FindById(Str("one")), nullptr);
+    EXPECT_NE(manager->platform, nullptr);
+    EXPECT_EQ(manager->platform->leaderboardId, nullptr);
+}
+
 TEST_F(AchievementsTest, TheSignalReportsTheRoundedScoreUntilUnsubscribed)
 {
     TavixEngine::PlayerPrefs::SetInt(Str(kSignInPrefKey), 1);
