@@ -1,5 +1,6 @@
-// The game's achievement reporter over the local game service, and the
-// install-conversion hook around the application controller's launch.
+// The game's achievement reporter over the local game service (also as the
+// game's scripts reach it, through the report entry the player installs), and
+// the install-conversion hook around the application controller's launch.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "Platform/GameCenter/HostGameCenter.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Kits/ConversionTracking/ConversionTracking.h"
+#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
@@ -78,6 +80,22 @@ TEST_F(AchievementReporter, AReportOf100IsAcceptedWithItsBanner)
     Service().WaitUntilIdle();
     EXPECT_EQ(ConsoleCapture::Texts().back(), "Achievement Submission Failed with Error:offline\n");
     EXPECT_EQ(Service().Banners(), std::vector<std::string>{"first"});
+}
+
+TEST_F(AchievementReporter, TheGamesReportsReachTheServiceThroughTheEntryThePlayerInstalls)
+{
+    namespace Sdks = Tavix::ServiceSdks;
+    SignIn();
+    Sdks::GameCenterBridge::SetReportEntry(&GCNativeReportAchievement);
+    Sdks::GameCenterBridge::ReportAchievement("half", 100.0f);
+    Service().WaitUntilIdle();
+    Sdks::GameCenterBridge::SetReportEntry(nullptr);
+    Sdks::ResetServiceSdks();
+    EXPECT_EQ(Service().Banners(), std::vector<std::string>{"half"});
+    const std::string state = StateFile();
+    const size_t half = state.find("\"half\"");
+    ASSERT_NE(half, std::string::npos) << state;
+    EXPECT_NE(state.find("100", half), std::string::npos) << state;
 }
 
 // The launch's engine: it records how many conversions were reported when the
