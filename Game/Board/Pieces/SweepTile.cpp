@@ -111,7 +111,8 @@ void SweepTile::EndSweep()
 void SweepTile::OnDisable()
 {
     DefaultTile::OnDisable();
-    if (SweepRoutine == nullptr)
+    // The piece's own calls (a detach) leave it enabled: the sweep goes on.
+    if (SweepRoutine == nullptr || get_isActiveAndEnabled())
         return;
     StopCoroutine(SweepRoutine);
     EndSweep();

@@ -518,6 +518,28 @@ TEST_F(SweepTileTest, ASweepPieceDestroyedMidSweepLeavesGravityOn)
     EXPECT_EQ(RemovedPlaces(), "R R");  // the sweep ended with its piece
 }
 
+// Switched off mid-sweep the sweep ends with gravity back on; a detach,
+// which leaves the piece enabled, does not end it.
+TEST_F(SweepTileTest, ASweepEndsWhenItsPieceIsSwitchedOffButNotWhenDetached)
+{
+    for (bool switchOff : {true, false})
+    {
+        Lay({"RRRRx"}, -1, SweepMaker());
+        sweep->Clear(false, 0.0f);
+        Run(0.6);
+        ASSERT_FALSE(controller->get_GravityOn());
+        if (switchOff)
+            sweep->set_enabled(false);
+        else
+            sweep->Detach(false, false);
+        Frame(0.05);
+        EXPECT_EQ(controller->get_GravityOn(), switchOff) << switchOff;
+        Run(1.0);
+        EXPECT_EQ(RemovedPlaces(), switchOff ? "R" : "R R R R") << switchOff;
+        Counter()->Reset();
+    }
+}
+
 // With the sweep piece gone mid-sweep the board falls again: a piece the
 // sweep left above the emptied cells comes down.
 TEST_F(SweepTileTest, TheBoardFallsAgainOnceTheSweepPieceGoes)
