@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/NullCheck.h"
@@ -52,6 +53,7 @@ void ScoreManager::Subscribe(bool add)
         BombTile::add_Exploded(special);
         LineTile::add_LineFired(special);
         ColourTile::add_ColourFired(special);
+        PlainAnimatedTile::add_SpecialFired(special);
         DefaultTile::add_TileRemoved(removed);
     }
     else
@@ -62,6 +64,7 @@ void ScoreManager::Subscribe(bool add)
         BombTile::remove_Exploded(special);
         LineTile::remove_LineFired(special);
         ColourTile::remove_ColourFired(special);
+        PlainAnimatedTile::remove_SpecialFired(special);
         DefaultTile::remove_TileRemoved(removed);
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/Board/Matching/MatchSearches.h"
+#include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Services/Tests/ServicesScene.h"
@@ -140,7 +141,10 @@ TEST_F(ScoreManagerTest, AwardsRaiseScoreStarsAndPointsInOrderAndTheBonusLeavesT
 
 TEST_F(ScoreManagerTest, ASpecialPieceScoresWhatItsClearCoversAndEveryScoreReachesTheLevelFigures)
 {
+    CatalogWith(NewTable({{1, {3}}}));
     ScoreManager* score = Manager();
+    Frame();  // started: the special pieces' events heard
+    Heard();
     ServiceRegistry* registry = ServiceRegistry::get_Instance();
     Board* board = NewBoard({"###", "###", "###"});
     for (int32_t row = 0; row < 3; ++row)
@@ -150,9 +154,11 @@ TEST_F(ScoreManagerTest, ASpecialPieceScoresWhatItsClearCoversAndEveryScoreReach
     NewController()->Board = board;
     auto* bomb = AddNew<BombTile>("Bomb");
     board->GetCell(0, 0)->SetTile(bomb);
-    score->OnSpecialTileCleared(bomb);  // its 2 x 2 corner: 360
+    BombTile::Exploded->Invoke(bomb);  // its 2 x 2 corner: 360
     EXPECT_EQ(Heard(), (Lines{"score 360", "points 360 4"}));
-    EXPECT_EQ(registry->Context->attempt->extraValue, 360.0f);
+    PlainAnimatedTile::RaiseSpecialFired(bomb);  // the animated special pieces' event
+    EXPECT_EQ(Heard(), (Lines{"score 720", "points 360 4"}));
+    EXPECT_EQ(registry->Context->attempt->extraValue, 720.0f);
     bool logged = false;
     for (const std::string& line : LogLines())
         logged = logged || line == std::string(kScoreLogText) + "360";
