@@ -207,6 +207,15 @@ void NodeDisableLater::Reset()
 {
     System::ThrowNotSupportedException();
 }
+void LevelMapController::add_Changed(System::ActionOf<bool>* handler)
+{
+    Changed = System::ActionOf<bool>::Combine(Changed, handler);
+}
+
+void LevelMapController::remove_Changed(System::ActionOf<bool>* handler)
+{
+    Changed = System::ActionOf<bool>::Remove(Changed, handler);
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMapNode, "Game.Data", "Game.Puzzle", "LevelMapNode")
@@ -266,6 +275,11 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMapController, "Game.Data", "Gam
 {
     using C = Game::Puzzle::LevelMapController;
     b.Field("CurrentGroupId", &C::CurrentGroupId);
+    b.Field("SelectedButton", &C::SelectedButton);
+    b.Field("ConditionFlag", &C::ConditionFlag);
+    b.Field("Changed", &C::Changed, kScriptingFieldPrivate);
     b.Method("get_CurrentGroupId", &C::get_CurrentGroupId);
     b.Method("set_CurrentGroupId", &C::set_CurrentGroupId);
+    b.Method("add_Changed", &C::add_Changed);
+    b.Method("remove_Changed", &C::remove_Changed);
 }

@@ -5,6 +5,7 @@
 // singleton, so far the group id it shows.
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/SystemAction.h"
 
 namespace TavixEngine
 {
@@ -121,7 +122,15 @@ class LevelMapController : public SingletonBehaviour<LevelMapController>
 
     int32_t get_CurrentGroupId() { return CurrentGroupId; }
     void set_CurrentGroupId(int32_t value) { CurrentGroupId = value; }
+    void add_Changed(System::ActionOf<bool>* handler);
+    void remove_Changed(System::ActionOf<bool>* handler);
 
     int32_t CurrentGroupId;
+    // The level button the player picked on the map; null when none.
+    LevelMapNode* SelectedButton;
+    // Handed to the level conditions' refresh.
+    bool ConditionFlag;
+    // Told when the map's selection changes.
+    System::ActionOf<bool>* Changed;
 };
 }  // namespace Game::Puzzle

@@ -1,0 +1,218 @@
+#pragma once
+// The small components scene designers combine: a value broadcaster and its
+// receivers, an object that announces itself (the achievements count it),
+// components that fire an animator trigger, hide a map object or remove a
+// target after a delay, popup triggers that open a popup screen they
+// configure, objects shown or hidden by the level the map shows, and a
+// power-up inventory whose counts live in the player's progress.
+
+#include <cstdint>
+
+#include "Game/Board/PowerUps/PowerUpInventory.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemAction.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Animator;
+class Sprite;
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+// The names the components reach by delayed call and the trigger they fire.
+extern const char* const kTriggerOnEventName;
+extern const char* const kDelayedFinishName;
+extern const char* const kPopupOpenName;
+
+// The first active animator in the behaviour's object or below; null when none.
+TavixEngine::Animator* FirstActiveAnimator(TavixEngine::Component* owner);
+
+class ValueReceiver : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(ValueReceiver, TavixEngine::MonoBehaviour)
+
+    virtual void Receive(int32_t) {}
+};
+
+class ValueBroadcaster : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(ValueBroadcaster, TavixEngine::MonoBehaviour)
+
+    // Every live receiver in list order.
+    void Broadcast(int32_t value);
+
+    System::Collections::Generic::List<ValueReceiver*>* receivers;
+};
+
+// Switches off the map's root object at start.
+class MapObjectHider : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MapObjectHider, TavixEngine::MonoBehaviour)
+
+    void Start();
+};
+
+// Fires its trigger on the first active animator at or below it when tapped.
+class TriggerOnEvent : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TriggerOnEvent, TavixEngine::MonoBehaviour)
+
+    void OnMouseDown();
+};
+
+class DelayedRemoval : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(DelayedRemoval, TavixEngine::MonoBehaviour)
+
+    void ctor() { removalDelay = -1.0f; }
+    void Start() { Play(); }
+    // Finish scheduled after a positive delay; the trigger fired at once.
+    virtual void Play();
+    // Once: plays, then hides and destroys the target.
+    virtual void Finish();
+
+    float removalDelay;
+    TavixEngine::GameObject* removalTarget;
+    System::String* removalTrigger;
+};
+
+// Finishes the first active delayed removal at or below it when tapped.
+class RemovalStarter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(RemovalStarter, TavixEngine::MonoBehaviour)
+
+    void OnMouseDown();
+};
+
+class PopupTrigger : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(PopupTrigger, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    // Opens after each scene change while enabled.
+    void OnEnable();
+    void OnDisable();
+    void ScheduleOpen(int32_t);
+    // The popup screen, once the game has a UI root to show it; a missing
+    // screen is skipped.
+    virtual void Open();
+    float get_CloseDelay() { return closeDelay; }
+    void set_CloseDelay(float value) { closeDelay = value; }
+
+    int32_t popupScreenIndex;
+    System::Object* popupReference;
+    float autoCloseSeconds;
+    float popupScaleX;
+    float popupScaleY;
+    System::Object* popupContent;
+    TavixEngine::MonoBehaviour* openedScreen;
+    TavixEngine::Sprite* popupImage;
+    float openDelay;
+    float closeDelay;
+};
+
+class ProgressPopupTrigger : public PopupTrigger
+{
+    TAVIX_MANAGED_CLASS(ProgressPopupTrigger, PopupTrigger)
+
+    void ctor()
+    {
+        PopupTrigger::ctor();
+        progressAutoClose = -2.0f;
+    }
+    // autoCloseSeconds = progressAutoClose unless it is -2 or below.
+    void ApplyAutoClose();
+    // The same for a level below the highest one the player unlocked.
+    void ApplyAutoCloseBelow(int32_t level);
+
+    float progressAutoClose;
+};
+
+class SceneAnnouncer;
+
+class SceneAnnouncerHandler final
+    : public System::TypedDelegate<SceneAnnouncerHandler, void(SceneAnnouncer*)>
+{
+    TAVIX_MANAGED_CLASS(SceneAnnouncerHandler, System::MulticastDelegate)
+};
+
+class SceneAnnouncer : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(SceneAnnouncer, TavixEngine::MonoBehaviour)
+
+    // At start, only while Announced has handlers: raises it, then logs and
+    // reports the object by name.
+    void Start() { Announce(); }
+    void Announce();
+
+    static void add_Announced(SceneAnnouncerHandler* handler);
+    static void remove_Announced(SceneAnnouncerHandler* handler);
+
+    static SceneAnnouncerHandler* Announced;
+};
+
+class LevelCondition : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelCondition, TavixEngine::MonoBehaviour)
+
+    void ctor() { forcedLevel = -1; }
+    // Refreshes from the map, then fills the list from the range when asked.
+    void Start() { SetUp(); }
+    void SetUp();
+    void RefreshFromMap();
+    void OnDestroy() { Detach(); }
+    void Detach();
+    // Shown only for a listed level of a selected button with the flag set,
+    // while the player is not on the last level.
+    virtual void Refresh(bool flag);
+    virtual void ShowOn() = 0;
+    virtual void ShowOff() = 0;
+
+    System::Collections::Generic::List<int32_t>* conditionLevels;
+    int32_t forcedLevel;
+    bool useLevelRange;
+    int32_t rangeFirst;
+    int32_t rangeLast;
+
+protected:
+    // The selected button's level, else the player's current level.
+    static int32_t MapLevel();
+};
+
+class LevelConditionObjects : public LevelCondition
+{
+    TAVIX_MANAGED_CLASS(LevelConditionObjects, LevelCondition)
+
+    void ShowOn() override { SetState(true); }
+    void ShowOff() override { SetState(false); }
+    virtual void SetState(bool on);
+
+    System::Collections::Generic::List<TavixEngine::GameObject*>* onObjects;
+    System::Collections::Generic::List<TavixEngine::GameObject*>* offObjects;
+};
+
+class LevelConditionObjectsAlt : public LevelConditionObjects
+{
+    TAVIX_MANAGED_CLASS(LevelConditionObjectsAlt, LevelConditionObjects)
+
+    // Below the highest unlocked level the alternates take over for good.
+    void Refresh(bool flag) override;
+
+    bool useAlternates;
+    System::Collections::Generic::List<TavixEngine::GameObject*>* altOnObjects;
+    System::Collections::Generic::List<TavixEngine::GameObject*>* altOffObjects;
+};
+
+class StoredPowerUpInventory : public PowerUpInventory
+{
+    TAVIX_MANAGED_CLASS(StoredPowerUpInventory, PowerUpInventory)
+
+    void CopyFrom(PowerUpInventory* other);
+    // The progress manager's count of the item.
+    int32_t GetStoredCount(System::String* key) override;
+    // The count left stored with the player's progress.
+    void OnItemConsumed(PowerUp* item) override;
+};
+}  // namespace Game::Puzzle
