@@ -19,6 +19,8 @@
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/ScriptingAPI/Renderer.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/ScriptingAPI/Tests/SocialPlatformsTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -190,6 +192,40 @@ TEST_F(AchievementsTest, TheMarkerStopsItsDefinitionForTheRestOfTheLaunch)
     auto* collectible = AddNew<CollectNotifier>("O");
     collectible->NotifyCollected();
     EXPECT_EQ(manager->FindById(Str("other"))->progressCount, 2);
+}
+
+TEST_F(AchievementsTest, ACollectedObjectIsCountedReportedHiddenAndGoneTwoSecondsLater)
+{
+    AchievementManager* manager = Manager({{"shells", 0, {"Shell"}, 5}});
+    auto* shell = AddNew<CollectibleObject>("Shell");
+    TavixEngine::GameObject* body = NewChild(shell->get_transform(), "Body");
+    shell->bodyRenderer = body->AddComponent<TavixEngine::SpriteRenderer>();
+    shell->effectObject = NewChild(shell->get_transform(), "Sparkle");
+    shell->effectObject->get_transform()->set_localScale(TavixEngine::Vector3{2.0f, 4.0f, 1.0f});
+    shell->effectObject->SetActive(false);
+    TavixEngine::GameObject* effect = shell->effectObject;
+    TavixEngine::GameObject* object = shell->get_gameObject();
+
+    shell->Collect();
+    EXPECT_EQ(manager->FindById(Str("shells"))->progressCount, 1);
+    ASSERT_EQ(Sdks::Analytics().events.size(), 1u);
+    EXPECT_EQ(Sdks::Analytics().events[0].name, kObjectEventName);
+    EXPECT_NE(Sdks::Analytics().events[0].attributes.find("Shell"), std::string::npos);
+    EXPECT_FALSE(shell->bodyRenderer->get_enabled());
+    EXPECT_TRUE(effect->get_activeSelf());
+    EXPECT_EQ(effect->get_transform()->get_parent(), nullptr);
+    TavixEngine::Vector3 scale = effect->get_transform()->get_localScale();
+    EXPECT_EQ(scale.x, 1.0f);
+    EXPECT_EQ(scale.y, 2.0f);
+    EXPECT_EQ(scale.z, 0.5f);
+
+    for (int frame = 0; frame < 19; ++frame)
+        Frame(0.1);
+    EXPECT_TRUE(Live(object));
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.1);
+    EXPECT_FALSE(Live(object));
+    EXPECT_FALSE(Live(effect));
 }
 
 TEST_F(AchievementsTest, WithThePlatformSwitchedOffNothingReachesThePlatform)
