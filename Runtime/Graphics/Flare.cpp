@@ -100,7 +100,7 @@ FlareImageRect GetFlareImageRect(int layout, int image, float hx, float hy)
     {
         if (image == 0)
             return {hx, 1.0f - hx, hy, 0.5f - hy};
-        const int k = image - 1, column = k % 2, row = k / 2;
+        const int64_t k = int64_t(image) - 1, column = k % 2, row = k / 2;
         return {column * 0.5f + hx, (column + 1) * 0.5f - hx, 0.5f + row * 0.25f + hy,
                 0.5f + (row + 1) * 0.25f - hy};
     }
@@ -113,12 +113,12 @@ FlareImageRect GetFlareImageRect(int layout, int image, float hx, float hy)
             return {0.0f, 0.5f - hx, 0.5f, 0.75f - hy};
         if (image == 2)
             return {0.0f, 0.5f - hx, 0.75f, 1.0f - hy};
-        const int k = image - 3, column = k % 2, row = k / 2;
+        const int64_t k = int64_t(image) - 3, column = k % 2, row = k / 2;
         return {0.5f + column * 0.25f + hx, 0.5f + (column + 1) * 0.25f - hx,
                 0.5f + row * 0.125f + hy, 0.5f + (row + 1) * 0.125f - hy};
     }
-    // 2: the whole texture, 3: 2 x 2, 4: 3 x 3, 5: 4 x 4. Wide arithmetic:
-    // stored layouts and image indices may be anything.
+    // 2: the whole texture, 3: 2 x 2, 4: 3 x 3, 5: 4 x 4. Wide arithmetic here
+    // and above: stored layouts and image indices may be anything.
     const int64_t n = int64_t(layout) - 1;
     const int64_t column = image % n, row = image / n;
     const float cell = 1.0f / float(n);

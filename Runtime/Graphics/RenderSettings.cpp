@@ -52,6 +52,12 @@ Vector4f AsVector(const ColorRGBA& color)
     return Vector4f(color.r, color.g, color.b, color.a);
 }
 
+// Into [0, 1]; a stored NaN becomes 0 (std::clamp would keep it).
+float ClampToUnit(float value)
+{
+    return value >= 0.0f ? std::min(value, 1.0f) : 0.0f;
+}
+
 int SoftCookieInstanceID()
 {
     return GetBuiltinResourceManager().FindInstanceID(ClassID(Texture2D), "Soft.psd");
@@ -117,8 +123,8 @@ void RenderSettings::Reset()
 void RenderSettings::CheckConsistency()
 {
     Super::CheckConsistency();
-    m_FogDensity = std::clamp(m_FogDensity, 0.0f, 1.0f);
-    m_HaloStrength = std::clamp(m_HaloStrength, 0.0f, 1.0f);
+    m_FogDensity = ClampToUnit(m_FogDensity);
+    m_HaloStrength = ClampToUnit(m_HaloStrength);
     m_DefaultReflectionResolution = std::max(m_DefaultReflectionResolution, 2);
     if (m_LinearFogEnd < m_LinearFogStart + 0.01f)
         m_LinearFogEnd = m_LinearFogStart + 0.01f;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/BaseClasses/IRaycast.h"
@@ -269,6 +271,15 @@ TEST(FlareLayouts, ImageRectangles)
         EXPECT_FLOAT_EQ(r.vMin, c.expected.vMin) << c.layout << " " << c.image;
         EXPECT_FLOAT_EQ(r.vMax, c.expected.vMax) << c.layout << " " << c.image;
     }
+    // Stored layouts and indices at the ends of their range stay finite (and,
+    // under the sanitizers, free of overflow).
+    const int extreme = std::numeric_limits<int>::min();
+    for (int layout : {0, 1, 5, extreme, std::numeric_limits<int>::max(), -1})
+        for (int image : {extreme, -1, std::numeric_limits<int>::max()})
+        {
+            const FlareImageRect r = GetFlareImageRect(layout, image, h, h);
+            EXPECT_TRUE(std::isfinite(r.uMin) && std::isfinite(r.vMax)) << layout << " " << image;
+        }
 }
 
 class FlareDrawTest : public FlareTest

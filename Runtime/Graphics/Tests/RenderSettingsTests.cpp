@@ -235,6 +235,8 @@ TEST_F(RenderSettingsTest, CheckConsistencyClamps)
         {1, 0, 10.0f, 10.0f, -1.0f, 2.0f, 2, 1, 10.01f, 0.0f, 1.0f},
         {128, 9, 0.0f, 300.0f, 0.5f, 0.5f, 128, 5, 300.0f, 0.5f, 0.5f},
         {2, 3, 20.0f, 5.0f, 2.0f, -0.5f, 2, 3, 20.01f, 1.0f, 0.0f},
+        {2, 3, 0.0f, 1.0f, std::numeric_limits<float>::quiet_NaN(),
+         std::numeric_limits<float>::quiet_NaN(), 2, 3, 1.0f, 0.0f, 0.0f},
     };
     for (const Case& c : cases)
     {
