@@ -554,6 +554,20 @@ TEST_F(SpecialTileTest, AnimatedSpecialPiecesAskForThePointsOfWhatTheyReach)
         EXPECT_EQ(popups->cells->get_Item(0), cell);
         Counter()->Reset();
     }
+    // A piece taken off its cell (as a detaching effect does) has nothing to
+    // count: no popup, and its clear goes on.
+    Lay({"RRsR"});
+    auto* popups = New<PopupRecorder>();
+    popups->counts = New<System::Collections::Generic::List<int32_t>>();
+    popups->cells = New<System::Collections::Generic::List<BoardCell*>>();
+    BoardPopups::PointsShower = TilesAtCellHandler::Bind<&PopupRecorder::Shown>(popups);
+    DefaultTile* sweep = At(0, 2);
+    sweep->Detach(false, false);
+    sweep->DestroyAfter(false, 0.0f);
+    Settle();
+    EXPECT_EQ(popups->counts->get_Count(), 0);
+    EXPECT_FALSE(Live(sweep));
+    Counter()->Reset();
     BoardPopups::PointsShower = nullptr;
 }
 
