@@ -1629,6 +1629,37 @@ TEST_F(PlayerEndToEnd, TheSpecialsSamplesSweepClearsTheBoardAsReviewed)
     EXPECT_EQ(differing, 0u);
 }
 
+// The clears sample's drag sets off a line piece whose row sets off a colour
+// piece and a bomb, and wears one layer off the cover below the match: frame
+// 80, mid-chain, and frame 130, after it, equal their reviewed pictures.
+TEST_F(PlayerEndToEnd, TheClearsSamplesChainClearsAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_CLEARS_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_CLEARS_SAMPLE, m_Folder / "Clears" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path mid = m_Folder / "clears80.png";
+    const fs::path after = m_Folder / "clears130.png";
+    const fs::path drag = fs::path(TAVIX_LEVEL_SAMPLE).parent_path() / "drag.txt";
+    PlayerRun run = Play(m_Folder / "Clears", "--headless --size 256x256 --frames 131 --input " +
+                                                  Quoted(drag.string()) +
+                                                  " --screenshot 80:" + Quoted(mid.string()) +
+                                                  " --screenshot 130:" + Quoted(after.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_FALSE(run.Starting({"Cover placed at frame 50"}).empty()) << run.Tail();
+    EXPECT_FALSE(run.Starting({"Special pieces placed at frame 60"}).empty()) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    for (const auto& [shot, reviewed] :
+         {std::pair{mid, sample / "clears80.png"}, std::pair{after, sample / "clears130.png"}})
+    {
+        size_t differing = 0;
+        const std::vector<uint8_t> pixels =
+            CompareWithReviewed(shot, reviewed, 256, 256, differing);
+        ASSERT_FALSE(pixels.empty()) << run.Tail();
+        EXPECT_EQ(differing, 0u) << reviewed;
+    }
+}
+
 // The level sample's inventory holds one of each power-up: on a wider screen
 // the input script touches the area item's slot in the tray beside the board,
 // then a cell; a second later the square around the cell clears under the

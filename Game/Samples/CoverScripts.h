@@ -1,0 +1,29 @@
+#pragma once
+// The clears sample's script (assembly Game.Samples): in a chosen frame it
+// puts a copy of a cover cell template in place of a chosen cell of the
+// current board, over the piece that cell held, so that clears next to it or
+// in it wear its layers off.
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+class BoardCell;
+}
+
+namespace Game::Samples
+{
+class CoverSeeder : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(CoverSeeder, TavixEngine::MonoBehaviour)
+
+    // In frame atFrame: the cover replaces the cell at (Row, Column), linked
+    // to its neighbours, and takes its piece; "Cover placed at frame N" is logged.
+    void Update();
+
+    Puzzle::BoardCell* Template;
+    int32_t Row;
+    int32_t Column;
+    int32_t atFrame;
+};
+}  // namespace Game::Samples
