@@ -1,0 +1,48 @@
+#pragma once
+// CountdownCounter holds how many events are still missing until something
+// happens (subclasses show the number); StateSoundBehaviour plays its clip
+// at every state moment its animator's relay reports.
+
+#include <cstdint>
+
+#include "Game/Data/Scene/AnimatedBehaviour.h"
+
+namespace TavixEngine
+{
+class AudioClip;
+}
+
+namespace Game::Puzzle
+{
+class CountdownCounter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(CountdownCounter, TavixEngine::MonoBehaviour)
+
+    // maximum = current = value.
+    virtual void Set(int32_t value) { maximum = current = value; }
+    virtual void Notify() {}
+    // Never below 0.
+    virtual void Decrement() { current = current > 0 ? current - 1 : 0; }
+    // Back to the maximum, or 0 for a negative one.
+    virtual void Reset() { current = maximum < 0 ? 0 : maximum; }
+
+    int32_t maximum;
+    int32_t current;
+};
+
+class StateSoundBehaviour : public AnimatedBehaviour
+{
+    TAVIX_MANAGED_CLASS(StateSoundBehaviour, AnimatedBehaviour)
+
+    void OnEnable() { Arm(); }
+    // The next state enter plays the clip.
+    void Arm();
+    // The base's enter (which plays the clip once), then armed again.
+    void OnAnimatorStateEnter(TavixEngine::Animator* animator, TavixEngine::AnimatorStateInfo state,
+                              int32_t layer) override;
+    // Through the game's sound player; nothing without a clip.
+    virtual void PlayClip(AnimatedBehaviour* = nullptr);
+
+    TavixEngine::AudioClip* clip;
+};
+}  // namespace Game::Puzzle
