@@ -7,6 +7,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Shared/PathUtil.h"
 #include "Game/Data/Achievements/AchievementPlatform.h"
+#include "Game/Data/Scene/SceneBehaviours.h"
 #include "Game/Data/Services/ServiceAdapters.h"
 #include "Game/Services/JsonFileStore.h"
 #include "Game/Services/ProgressManager.h"
@@ -259,6 +260,11 @@ void AchievementManager::OnObjectCollected(GameObject* target)
     CountObject(target);
 }
 
+void AchievementManager::OnAnnounced(SceneAnnouncer* announcer)
+{
+    CountObject(Live(announcer) ? announcer->get_gameObject() : nullptr);
+}
+
 void AchievementManager::OnScoreSignal()
 {
     const float score = ProgressManager::get_Instance()->GetTotalScore();
@@ -269,6 +275,8 @@ void AchievementManager::Subscribe()
 {
     CollectNotifier::add_Collected(
         GameObjectHandler::Bind<&AchievementManager::OnObjectCollected>(this));
+    SceneAnnouncer::add_Announced(
+        SceneAnnouncerHandler::Bind<&AchievementManager::OnAnnounced>(this));
     SwapController::add_Signal(System::Action::Bind<&AchievementManager::OnScoreSignal>(this));
 }
 
@@ -276,6 +284,8 @@ void AchievementManager::Unsubscribe()
 {
     CollectNotifier::remove_Collected(
         GameObjectHandler::Bind<&AchievementManager::OnObjectCollected>(this));
+    SceneAnnouncer::remove_Announced(
+        SceneAnnouncerHandler::Bind<&AchievementManager::OnAnnounced>(this));
     SwapController::remove_Signal(System::Action::Bind<&AchievementManager::OnScoreSignal>(this));
 }
 
@@ -393,6 +403,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementManager, "Game.Data", "Gam
     b.Method("RaiseSignInChanged", &M::RaiseSignInChanged);
     b.Method("OnStepPlayed", &M::OnStepPlayed);
     b.Method("OnObjectCollected", &M::OnObjectCollected);
+    b.Method("OnAnnounced", &M::OnAnnounced);
     b.Method("OnScoreSignal", &M::OnScoreSignal);
     b.Method("Subscribe", &M::Subscribe);
     b.Method("Unsubscribe", &M::Unsubscribe);

@@ -2,7 +2,7 @@
 // The game's achievements. An AchievementTable asset holds the definitions:
 // each names the scene objects that count toward it and how many must be
 // counted. AchievementManager counts the objects that announce themselves
-// (collected objects, played animation steps), reports a definition complete
+// (collected objects, scene announcers, played animation steps), reports a definition complete
 // once it reaches its target, and reports the score on the board controller's
 // signal; everything that talks to the social platform sits in its platform
 // component (AchievementPlatform.h), made as a child object unless the
@@ -24,6 +24,7 @@ class Renderer;
 namespace Game::Puzzle
 {
 class AchievementPlatform;
+class SceneAnnouncer;
 
 using TextList = System::Collections::Generic::List<System::String*>;
 
@@ -105,6 +106,8 @@ class AchievementManager : public SingletonBehaviour<AchievementManager>
 
     void OnStepPlayed(TavixEngine::GameObject* target);
     void OnObjectCollected(TavixEngine::GameObject* target);
+    // The announcer's game object counts.
+    void OnAnnounced(SceneAnnouncer* announcer);
     void OnScoreSignal();
     void Subscribe();
     void Unsubscribe();

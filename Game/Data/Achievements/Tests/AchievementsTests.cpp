@@ -14,6 +14,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Data/Achievements/AchievementPlatform.h"
 #include "Game/Data/Achievements/Achievements.h"
+#include "Game/Data/Scene/SceneBehaviours.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
@@ -64,6 +65,7 @@ protected:
         SingletonBehaviour<AchievementManager>::s_Quitting = false;
         AchievementManager::SignInChanged = nullptr;
         CollectNotifier::Collected = nullptr;
+        SceneAnnouncer::Announced = nullptr;
         SwapController::Signal = nullptr;
         SignInRecorder::Lines().clear();
         s_Calls.clear();
@@ -188,10 +190,17 @@ TEST_F(AchievementsTest, TheMarkerStopsItsDefinitionForTheRestOfTheLaunch)
     EXPECT_EQ(manager->FindById(Str("other"))->progressCount, 1);
     EXPECT_FALSE(manager->markerAllowed);
 
-    // A collected object is counted through the collectibles' event.
+    // A collected object and an announcer count through their events.
     auto* collectible = AddNew<CollectNotifier>("O");
     collectible->NotifyCollected();
     EXPECT_EQ(manager->FindById(Str("other"))->progressCount, 2);
+    AddNew<SceneAnnouncer>("O(Clone)");
+    Frame();  // announced at start
+    EXPECT_EQ(manager->FindById(Str("other"))->progressCount, 3);
+    manager->Unsubscribe();
+    AddNew<SceneAnnouncer>("O");
+    Frame();
+    EXPECT_EQ(manager->FindById(Str("other"))->progressCount, 3);
 }
 
 TEST_F(AchievementsTest, ACollectedObjectIsCountedReportedHiddenAndGoneTwoSecondsLater)
