@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/MemoryCacher.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
@@ -133,6 +134,15 @@ Object* CloneObject(Object& source, CloneRemapTable& table)
     RemapFunctorTempRemapTable remap(table);
     PPtrRemapTransfer remapTransfer(kIsCloningObject, true);
     remapTransfer.SetGenerateIDFunctor(&remap);
+
+    // The copies of script components get their managed instances first: the
+    // copies are filled in the order of the sources' IDs, and a script field
+    // that points at a copy filled later must find that copy's instance.
+    for (const auto& [sourceID, copyID] : table)
+        if (Object* original = Object::IDToPointer(sourceID))
+            if (const int script = GetScriptComponentScriptInstanceID(*original))
+                ProduceScriptComponent(*Object::IDToPointer(copyID), script,
+                                       Object::IDToPointer(script));
 
     for (const auto& [sourceID, copyID] : table)
     {

@@ -75,6 +75,12 @@ void SetScriptComponentProducer(ScriptComponentProducer producer)
     s_ScriptComponentProducer = producer;
 }
 
+void ProduceScriptComponent(Object& component, int scriptInstanceID, Object* script)
+{
+    if (s_ScriptComponentProducer != nullptr)
+        s_ScriptComponentProducer(component, scriptInstanceID, script);
+}
+
 void SetScriptComponentScriptQuery(ScriptComponentScriptQuery query)
 {
     s_ScriptComponentScriptQuery = query;
@@ -672,8 +678,7 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int fileIndex, in
         }
         if (scriptAsset != nullptr && scriptAsset->GetClassID() != kScriptAssetClassID)
             scriptAsset = nullptr;
-        if (s_ScriptComponentProducer != nullptr)
-            s_ScriptComponentProducer(*object, scriptInstanceID, scriptAsset);
+        ProduceScriptComponent(*object, scriptInstanceID, scriptAsset);
     }
     return object;
 }

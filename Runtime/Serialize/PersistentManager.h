@@ -297,6 +297,9 @@ private:
 // installs it to make the component's managed instance.
 using ScriptComponentProducer = void (*)(Object& component, int scriptInstanceID, Object* script);
 void SetScriptComponentProducer(ScriptComponentProducer producer);
+// Runs the installed producer (nothing without one) on a component made
+// before its data is read, as a copy made at run time is.
+void ProduceScriptComponent(Object& component, int scriptInstanceID, Object* script);
 
 // The instance ID of a script component's script (0 for none or another
 // class). Script hosting installs the query; the file writer records the

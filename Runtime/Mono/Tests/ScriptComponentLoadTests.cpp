@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -127,14 +129,20 @@ TEST_F(ScriptComponentTest, TheProducerMakesTheInstanceBeforeTheRead)
 // A script field's reference to a script component stored later in the same
 // file (read after it) reaches that component's instance, in a single field and
 // in an array, with and without type trees; a reference back keeps working.
+// A copy of the loaded first object refers to the later component's copy when
+// that component sits on an inactive child of it, else to the loaded one.
 TEST_F(ScriptComponentTest, ReferencesToScriptComponentsStoredLaterInTheFileLoad)
 {
     struct Case
     {
         const char* name;
         bool typeTrees;
+        bool inactiveChild;
     };
-    const Case cases[] = {{"streamed", false}, {"type trees", true}};
+    const Case cases[] = {{"streamed", false, false},
+                          {"type trees", true, false},
+                          {"streamed, inactive child", false, true},
+                          {"type trees, inactive child", true, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -144,7 +152,9 @@ TEST_F(ScriptComponentTest, ReferencesToScriptComponentsStoredLaterInTheFileLoad
 
         MonoScript* script = CreateMonoScriptForClass(TestWorld::GameClass("Referrer"));
         GameObject& first = NewGameObject("First");
-        GameObject& second = NewGameObject("Second");
+        GameObject& second = NewGameObject("Second", !c.inactiveChild);
+        if (c.inactiveChild)
+            second.GetTransform()->SetParent(first.GetTransform());
         MonoBehaviour* early = AddScript(first, "Referrer");
         MonoBehaviour* late = AddScript(second, "Referrer");
         auto* lateManaged = static_cast<TavixEngine::MonoBehaviour*>(late->GetInstance());
@@ -165,8 +175,9 @@ TEST_F(ScriptComponentTest, ReferencesToScriptComponentsStoredLaterInTheFileLoad
                 file.objects.push_back({next++, &gameObject->GetComponentAtIndex(i)});
         }
         ASSERT_TRUE(WriteSerializedFiles(&file, 1, c.typeTrees));
-        DestroyObjectImmediate(&first);
-        DestroyObjectImmediate(&second);
+        if (!c.inactiveChild)
+            DestroyObjectImmediate(&second);
+        DestroyObjectImmediate(&first);  // with its child
         DestroySingleObject(script);
         TakeLog();
 
@@ -201,6 +212,20 @@ TEST_F(ScriptComponentTest, ReferencesToScriptComponentsStoredLaterInTheFileLoad
         EXPECT_EQ(readEarly->peers->Data()[0], loadedLate->GetInstance());
         EXPECT_EQ(readEarly->peers->Data()[1], loadedEarly->GetInstance());
         EXPECT_EQ(ReferrerOf(*loadedLate)->peer, loadedEarly->GetInstance());
+
+        auto* copy = static_cast<GameObject*>(InstantiateObject(loadedEarly->GetGameObject()));
+        ASSERT_NE(copy, nullptr);
+        m_GameObjects.push_back(copy->GetInstanceID());
+        MonoBehaviour* copiedEarly = ScriptOf(*copy);
+        MonoBehaviour* copiedLate =
+            c.inactiveChild ? ScriptOf(copy->GetTransform()->GetChild(0).GetGameObject())
+                            : loadedLate;
+        ASSERT_NE(copiedEarly, nullptr);
+        ASSERT_NE(copiedLate, nullptr);
+        EXPECT_EQ(ReferrerOf(*copiedEarly)->peer, copiedLate->GetInstance());
+        ASSERT_NE(ReferrerOf(*copiedEarly)->peers, nullptr);
+        EXPECT_EQ(ReferrerOf(*copiedEarly)->peers->Data()[0], copiedLate->GetInstance());
+        EXPECT_EQ(ReferrerOf(*copiedEarly)->peers->Data()[1], copiedEarly->GetInstance());
         TakeLog();
         for (int id : ids)
             if (auto* asset = dynamic_cast<MonoScript*>(Object::IDToPointer(id)))

@@ -99,5 +99,39 @@ TEST_F(ScriptComponentTest, CopiesRedirectScriptFieldReferencesInsideTheCopiedHi
     DestroyObjectImmediate(&root);
     DestroySingleObject(asset);
 }
+
+// Script components of the copied hierarchy that refer to each other, both
+// ways: each copy's field reaches the other copy's instance, whichever copy is
+// filled first.
+TEST_F(ScriptComponentTest, CopiedScriptComponentsReferToEachOthersCopies)
+{
+    GameObject& root = NewGameObject("Root");
+    GameObject& child = NewGameObject("Child", false);
+    child.GetTransform()->SetParent(root.GetTransform());
+    MonoScript* asset = CreateMonoScriptForClass(TestWorld::GameClass("Linker"));
+    EngineString error;
+    auto* rootScript = static_cast<MonoBehaviour*>(
+        AddComponentWithoutChecks(root, ClassID(MonoBehaviour), nullptr, asset, &error));
+    auto* childScript = static_cast<MonoBehaviour*>(
+        AddComponentWithoutChecks(child, ClassID(MonoBehaviour), nullptr, asset, &error));
+    LinkerOf(root)->inside = Managed(*childScript);
+    LinkerOf(child)->inside = Managed(*rootScript);
+
+    auto* copy = static_cast<GameObject*>(InstantiateObject(root));
+    ASSERT_NE(copy, nullptr);
+    m_GameObjects.push_back(copy->GetInstanceID());
+    ASSERT_EQ(copy->GetTransform()->GetChildrenCount(), 1);
+    GameObject& childCopy = copy->GetTransform()->GetChild(0).GetGameObject();
+    Linker* rootLinker = LinkerOf(*copy);
+    Linker* childLinker = LinkerOf(childCopy);
+    ASSERT_NE(rootLinker, nullptr);
+    ASSERT_NE(childLinker, nullptr);
+    EXPECT_EQ(rootLinker->inside, childLinker);
+    EXPECT_EQ(childLinker->inside, rootLinker);
+    EXPECT_EQ(LinkerOf(root)->inside, LinkerOf(child));
+    DestroyObjectImmediate(copy);
+    DestroyObjectImmediate(&root);
+    DestroySingleObject(asset);
+}
 }  // namespace
 }  // namespace ScriptTests
