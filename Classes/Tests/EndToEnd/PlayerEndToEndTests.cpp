@@ -1631,7 +1631,8 @@ TEST_F(PlayerEndToEnd, TheSpecialsSamplesSweepClearsTheBoardAsReviewed)
 
 // The clears sample's drag sets off a line piece whose row sets off a colour
 // piece and a bomb, and wears one layer off the cover below the match: frame
-// 80, mid-chain, and frame 130, after it, equal their reviewed pictures.
+// 80, mid-chain with the bomb's points in digits above its cell, and frame
+// 130, after it with the popup gone, equal their reviewed pictures.
 TEST_F(PlayerEndToEnd, TheClearsSamplesChainClearsAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_CLEARS_SAMPLE).parent_path();
