@@ -1,6 +1,8 @@
-// Halos drawn by a camera on the OpenGL ES device with the built-in halo
-// shader and the render settings' fall-off texture: the disc a halo makes
-// where it stands, compared with a reviewed picture of the 32 x 32 display.
+// A scene's look drawn by a camera on the OpenGL ES device: the disc a halo
+// makes where it stands (the built-in halo shader and the render settings'
+// fall-off texture), and a grey quad made at run time under the render
+// settings' exponential fog, each compared with a reviewed picture of the
+// 32 x 32 display.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,9 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Halo.h"
 #include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -65,6 +70,24 @@ protected:
         return pixels;
     }
 
+    // Differences from the reviewed picture fail the test; the frame is kept
+    // under the name when it differs.
+    void ExpectReviewed(const std::vector<uint8_t>& frame, const char* name)
+    {
+        const std::vector<uint8_t> reviewed = ReadReviewedPicture(
+            std::string(TAVIX_FIXED_FUNCTION_GOLDEN_DIR "/") + name, kSize, kSize);
+        const std::vector<PictureDifference> differences =
+            reviewed.empty() ? std::vector<PictureDifference>{{0, 0, 0, 0, 0}}
+                             : PictureDifferences(frame, reviewed, kSize, kSize, 2);
+        EXPECT_FALSE(reviewed.empty()) << name << " cannot be read";
+        for (size_t i = 0; i < differences.size() && i < 10; ++i)
+            ADD_FAILURE() << "pixel " << differences[i].x << ", " << differences[i].y << " channel "
+                          << differences[i].channel << ": " << differences[i].actual << " vs "
+                          << differences[i].expected;
+        if (!differences.empty())
+            KeepPicture(frame, kSize, kSize, name);
+    }
+
     RenderSettings* m_Settings = nullptr;
     HaloManager* m_Halos = nullptr;
     Object* m_PreviousSettings = nullptr;
@@ -89,18 +112,54 @@ TEST_P(HaloGLES, AHaloGlowsWhereItStands)
     EXPECT_EQ(pixel(28, 16)[0], 0);
     EXPECT_EQ(pixel(12, 30)[0], 0);
 
-    const std::vector<uint8_t> reviewed =
-        ReadReviewedPicture(TAVIX_FIXED_FUNCTION_GOLDEN_DIR "/halo.png", kSize, kSize);
-    const std::vector<PictureDifference> differences =
-        reviewed.empty() ? std::vector<PictureDifference>{{0, 0, 0, 0, 0}}
-                         : PictureDifferences(frame, reviewed, kSize, kSize, 2);
-    EXPECT_FALSE(reviewed.empty()) << "Golden/halo.png cannot be read";
-    for (size_t i = 0; i < differences.size() && i < 10; ++i)
-        ADD_FAILURE() << "pixel " << differences[i].x << ", " << differences[i].y << " channel "
-                      << differences[i].channel << ": " << differences[i].actual << " vs "
-                      << differences[i].expected;
-    if (!differences.empty())
-        KeepPicture(frame, kSize, kSize, "halo.png");
+    ExpectReviewed(frame, "halo.png");
+}
+
+TEST_P(HaloGLES, AGreyQuadUnderExponentialFog)
+{
+    if (device == nullptr)
+        return;
+    // Perspective: fixed-function fog reads the clip-space depth.
+    NewCamera().SetOrthographic(false);
+    Material* grey = Material::CreateMaterial(
+        m_Scope->Add(
+            "Shader \"Test/Grey\" { SubShader { Pass { Cull Off Color (0.5, 0.5, 0.5, 1) } } }"),
+        0);
+    m_Objects.push_back(grey);
+    auto* mesh = static_cast<Mesh*>(
+        CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Objects.push_back(mesh);
+    const Vector3f vertices[] = {{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}};
+    const int32_t triangles[] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(vertices, 4);
+    ASSERT_TRUE(mesh->SetTrianglesChecked(triangles, 6, 0));
+    mesh->RecalculateBounds();
+    const char* components[] = {"Transform", "MeshFilter", "MeshRenderer"};
+    GameObject& quad = CreateGameObjectWithHideFlags("Quad", true, 0, components, 3);
+    m_Objects.push_back(&quad);
+    static_cast<MeshFilter*>(quad.QueryComponentExactClass(ClassID(MeshFilter)))
+        ->SetSharedMesh(mesh);
+    static_cast<MeshRenderer*>(quad.QueryComponentExactClass(ClassID(MeshRenderer)))
+        ->SetMaterialAt(grey, 0);
+    Renderer::UpdateDirtyRenderers();
+
+    // Ten units from the camera: e^(-0.05 × 10) of the grey, the rest blue.
+    m_Settings->m_FogMode = RenderSettings::kFogExp;
+    m_Settings->m_FogDensity = 0.05f;
+    m_Settings->m_FogColor = ColorRGBA(0.0f, 0.0f, 1.0f, 1.0f);
+    m_Settings->SetFogEnabled(true);
+    const std::vector<uint8_t> fogged = RenderFrame();
+    m_Settings->SetFogEnabled(false);
+    const std::vector<uint8_t> clear = RenderFrame();
+
+    auto pixel = [](const std::vector<uint8_t>& frame, int x, int y)
+    { return &frame[(size_t(y) * kSize + x) * 4]; };
+    EXPECT_NEAR(pixel(clear, 16, 16)[0], 128, 1);
+    EXPECT_NEAR(pixel(clear, 16, 16)[2], 128, 1);
+    EXPECT_LT(pixel(fogged, 16, 16)[0], 120);
+    EXPECT_GT(pixel(fogged, 16, 16)[2], 136);
+    EXPECT_EQ(pixel(fogged, 2, 2)[2], 0);  // outside the quad: the clear colour
+    ExpectReviewed(fogged, "fog.png");
 }
 
 TAVIX_INSTANTIATE_GLES_VERSIONS(HaloGLES);
