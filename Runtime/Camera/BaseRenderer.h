@@ -58,6 +58,8 @@ enum
     kLightmapIndexNone = 0xFFFF
 };
 
+class MemoryPool;
+
 class BaseRenderer
 {
 public:
@@ -99,6 +101,9 @@ public:
     // The game object that receives "OnWillRenderObject"; null for renderers
     // without one.
     virtual GameObject* GetOwnerGameObject() const { return nullptr; }
+    // The pool a one-frame renderer's memory comes from; null for one made in
+    // kMemRenderer memory (DeleteIntermediateRenderer).
+    virtual MemoryPool* GetOwningPool() const { return nullptr; }
 
     // The world bounds, brought up to date first when a dirty flag is set.
     // The one place that clears both flags.

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
@@ -41,9 +42,16 @@ InitCleanupRegistration s_RendererSceneRegistration(&CreateRendererScene, &Destr
 
 void DeleteIntermediateRenderer(BaseRenderer* renderer)
 {
+    // A list's null entry is skipped.
+    if (renderer == nullptr)
+        return;
+    MemoryPool* pool = renderer->GetOwningPool();
     void* memory = dynamic_cast<void*>(renderer);
     renderer->~BaseRenderer();
-    FreeWithLabel(memory, kMemRenderer);
+    if (pool != nullptr)
+        pool->Deallocate(memory);
+    else
+        FreeWithLabel(memory, kMemRenderer);
 }
 
 RendererScene& GetRendererScene()

@@ -19,7 +19,8 @@
 
 class BaseRenderer;
 
-// Destroys a one-frame renderer (made in kMemRenderer memory).
+// Destroys a one-frame renderer and gives its memory back to its pool, or
+// frees it with kMemRenderer when it has none; null does nothing.
 void DeleteIntermediateRenderer(BaseRenderer* renderer);
 
 using SceneHandle = int;

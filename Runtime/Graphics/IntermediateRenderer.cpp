@@ -9,10 +9,67 @@
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/Mesh/DrawMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {
 constexpr float kTransformTypeTolerance = 0.00001f;
+constexpr int kRendererPoolBubbleSize = 65536;
+
+MemoryPool* s_MeshRendererPool = nullptr;
+MemoryPool* s_SortedMeshRendererPool = nullptr;
+
+void CreateOneFrameRendererPools(void*)
+{
+    s_MeshRendererPool = TAVIX_NEW(MemoryPool, kMemPoolAlloc)(
+        false, "MeshIntermediateRenderer", int(sizeof(MeshIntermediateRenderer)),
+        kRendererPoolBubbleSize, kMemRenderer);
+    s_SortedMeshRendererPool = TAVIX_NEW(MemoryPool, kMemPoolAlloc)(
+        false, "MeshIntermediateRendererWithDistanceSortingOrder",
+        int(sizeof(MeshIntermediateRendererWithDistanceSortingOrder)), kRendererPoolBubbleSize,
+        kMemRenderer);
+}
+
+void DestroyOneFrameRendererPools(void*)
+{
+    TAVIX_DELETE(s_SortedMeshRendererPool, kMemPoolAlloc);
+    s_SortedMeshRendererPool = nullptr;
+    TAVIX_DELETE(s_MeshRendererPool, kMemPoolAlloc);
+    s_MeshRendererPool = nullptr;
+}
+
+// Before the renderer scene, so that the scene's list is deleted while the
+// pools still exist.
+InitCleanupRegistration s_OneFrameRendererPools(&CreateOneFrameRendererPools,
+                                                &DestroyOneFrameRendererPools, -1);
+
+template <class Renderer>
+Renderer* NewPooledRenderer(MemoryPool& pool)
+{
+    void* memory = pool.Allocate(sizeof(Renderer));
+    return memory != nullptr ? new (memory) Renderer() : nullptr;
+}
+}  // namespace
+
+MemoryPool& GetMeshIntermediateRendererPool()
+{
+    return *s_MeshRendererPool;
+}
+
+MemoryPool& GetMeshIntermediateRendererWithSortingOrderPool()
+{
+    return *s_SortedMeshRendererPool;
+}
+
+MemoryPool* MeshIntermediateRenderer::GetOwningPool() const
+{
+    return s_MeshRendererPool;
+}
+
+MemoryPool* MeshIntermediateRendererWithDistanceSortingOrder::GetOwningPool() const
+{
+    return s_SortedMeshRendererPool;
 }
 
 IntermediateRenderer::IntermediateRenderer() : BaseRenderer(kRendererIntermediate), m_MeshNode(this)
@@ -96,17 +153,31 @@ void AddIntermediateRenderer(IntermediateRenderer& renderer, Camera* camera)
         GetRendererScene().AddIntermediateRenderer(&renderer, bounds);
 }
 
+MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
+                                                      PPtr<Material> material, int layer,
+                                                      int castShadows, bool receiveShadows,
+                                                      int subMesh, Camera* camera)
+{
+    auto* renderer = NewPooledRenderer<MeshIntermediateRenderer>(GetMeshIntermediateRendererPool());
+    if (renderer == nullptr)
+        return nullptr;
+    const AABB localBounds = mesh != nullptr ? mesh->GetBounds() : AABB::zero;
+    renderer->Initialize(matrix, mesh, localBounds, material, layer, castShadows, receiveShadows,
+                         subMesh);
+    AddIntermediateRenderer(*renderer, camera);
+    return renderer;
+}
+
 MeshIntermediateRendererWithDistanceSortingOrder*
 AddMeshIntermediateRendererWithSortingOrder(const Matrix4x4f& matrix, Mesh* mesh, int sortingOrder,
                                             const AABB& localBounds, PPtr<Material> material,
                                             int layer, int castShadows, bool receiveShadows,
                                             int subMesh, Camera* camera)
 {
-    // Freed by the lists with the renderer label (DeleteIntermediateRenderer).
-    using Renderer = MeshIntermediateRendererWithDistanceSortingOrder;
-    void* memory =
-        AllocateWithLabel(sizeof(Renderer), alignof(Renderer), kMemRenderer, 0, __FILE__, __LINE__);
-    auto* renderer = new (memory) Renderer();
+    auto* renderer = NewPooledRenderer<MeshIntermediateRendererWithDistanceSortingOrder>(
+        GetMeshIntermediateRendererWithSortingOrderPool());
+    if (renderer == nullptr)
+        return nullptr;
     renderer->SetSortingOrder(sortingOrder);
     renderer->Initialize(matrix, mesh, localBounds, material, layer, castShadows, receiveShadows,
                          subMesh);

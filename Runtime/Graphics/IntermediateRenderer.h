@@ -45,9 +45,13 @@ protected:
     int m_Layer = 0;
 };
 
+// Made from its pool by the add operations below (never with new or in other
+// memory): deleting it gives the block back.
 class MeshIntermediateRenderer : public IntermediateRenderer
 {
 public:
+    MemoryPool* GetOwningPool() const override;
+
     // A submesh outside the mesh's range becomes 0.
     void Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
                     PPtr<Material> material, int layer, int castShadows, bool receiveShadows,
@@ -69,6 +73,7 @@ private:
 class MeshIntermediateRendererWithDistanceSortingOrder final : public MeshIntermediateRenderer
 {
 public:
+    MemoryPool* GetOwningPool() const override;
     uint16_t GetCustomSortOrder() const override { return m_SortingOrder; }
     void SetSortingOrder(int order) { m_SortingOrder = static_cast<uint16_t>(order); }
 
@@ -77,8 +82,13 @@ private:
 };
 
 // Made and listed for one frame: in the camera's own list, or the renderer
-// scene's for every camera when camera is null. The sorting order keeps its
-// low 16 bits.
+// scene's for every camera when camera is null. The local bounds are the
+// mesh's, or a zero box without a mesh.
+MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
+                                                      PPtr<Material> material, int layer,
+                                                      int castShadows, bool receiveShadows,
+                                                      int subMesh, Camera* camera);
+// The same with given local bounds and a sorting order, which keeps its low 16 bits.
 MeshIntermediateRendererWithDistanceSortingOrder*
 AddMeshIntermediateRendererWithSortingOrder(const Matrix4x4f& matrix, Mesh* mesh, int sortingOrder,
                                             const AABB& localBounds, PPtr<Material> material,
@@ -86,3 +96,8 @@ AddMeshIntermediateRendererWithSortingOrder(const Matrix4x4f& matrix, Mesh* mesh
                                             int subMesh, Camera* camera);
 // Lists a made renderer as above, with its world bounds.
 void AddIntermediateRenderer(IntermediateRenderer& renderer, Camera* camera);
+
+// The pools the two kinds of one-frame mesh renderers come from (64 KiB
+// bubbles), from start-up to shutdown.
+MemoryPool& GetMeshIntermediateRendererPool();
+MemoryPool& GetMeshIntermediateRendererWithSortingOrderPool();

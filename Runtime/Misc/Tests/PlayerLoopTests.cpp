@@ -353,10 +353,12 @@ TEST_F(PlayerLoopTest, AQuitAskedForDuringAFrameEndsTheFramesAfterThatFrame)
 int s_OneFrameRenderersDeleted = 0;
 Camera* s_SubmitCamera = nullptr;
 
+// Made in kMemRenderer memory, not in the mesh renderers' pool.
 class CountedOneFrameRenderer final : public MeshIntermediateRenderer
 {
 public:
     ~CountedOneFrameRenderer() override { ++s_OneFrameRenderersDeleted; }
+    MemoryPool* GetOwningPool() const override { return nullptr; }
 };
 
 // What a camera canvas hands its camera each frame: two one-frame renderers.

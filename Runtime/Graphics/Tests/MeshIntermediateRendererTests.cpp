@@ -1,0 +1,160 @@
+// One-frame mesh renderers from their pools: what they keep of their
+// arguments, which list takes them and when it deletes them, a mesh destroyed
+// before its renderer, and the pools' blocks reused frame after frame.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/CameraTestScene.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Utilities/MemoryPool.h"
+
+namespace
+{
+// A mesh of two sub-meshes with its bounds from (-1, 0, 2) to (3, 4, 6).
+Mesh& NewTwoPartMesh()
+{
+    Mesh& mesh = *NewObjectOfClass<Mesh>();
+    const Vector3f vertices[] = {Vector3f(-1, 0, 2), Vector3f(3, 4, 6), Vector3f(0, 1, 3)};
+    mesh.SetVertices(vertices, 3);
+    mesh.SetSubMeshCount(2, false);
+    const int32_t triangle[] = {0, 1, 2};
+    mesh.SetTrianglesChecked(triangle, 3, 0);
+    mesh.SetTrianglesChecked(triangle, 3, 1);
+    mesh.RecalculateBounds();
+    return mesh;
+}
+
+Matrix4x4f Identity()
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    return matrix;
+}
+
+class MeshIntermediateRendererTest : public CameraScene
+{
+protected:
+    ~MeshIntermediateRendererTest() override { GetRendererScene().ClearIntermediateRenderers(); }
+};
+
+TEST_F(MeshIntermediateRendererTest, ArgumentsOutsideTheirRangesAreStoredAsZero)
+{
+    Mesh& mesh = NewTwoPartMesh();
+    const struct
+    {
+        int layer;
+        int subMesh;
+        int storedLayer;
+        uint32_t mask;
+        int storedSubMesh;
+    } cases[] = {{31, 1, 31, 0x80000000u, 1}, {40, -1, 0, 1u, 0}, {-3, 2, 0, 1u, 0}};
+    for (const auto& c : cases)
+    {
+        MeshIntermediateRenderer* renderer = AddMeshIntermediateRenderer(
+            Identity(), &mesh, PPtr<Material>(), c.layer, 1, true, c.subMesh, nullptr);
+        EXPECT_EQ(renderer->GetLayer(), c.storedLayer);
+        EXPECT_EQ(renderer->GetLayerMask(), c.mask);
+        EXPECT_EQ(renderer->GetSubsetIndex(5), c.storedSubMesh);
+        EXPECT_EQ(renderer->GetMaterialCount(), 1);
+        EXPECT_EQ(renderer->GetMesh(), &mesh);
+    }
+    // The mesh's local bounds, or a zero box without a mesh.
+    MeshIntermediateRenderer* withMesh =
+        AddMeshIntermediateRenderer(Identity(), &mesh, PPtr<Material>(), 0, 0, false, 0, nullptr);
+    AABB bounds;
+    withMesh->GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.GetMin().x, -1.0f);
+    EXPECT_EQ(bounds.GetMax().z, 6.0f);
+    MeshIntermediateRenderer* empty = AddMeshIntermediateRenderer(
+        Identity(), nullptr, PPtr<Material>(), 0, 0, false, -1, nullptr);
+    empty->GetWorldAABB(bounds);
+    EXPECT_EQ(bounds.m_Extent.x, 0.0f);
+    EXPECT_FALSE(empty->CanBatch());
+    EXPECT_EQ(empty->GetSubsetIndex(0), -1);  // kept as given without a mesh
+
+    // The sorting order keeps its low 16 bits.
+    auto* sorted = AddMeshIntermediateRendererWithSortingOrder(
+        Identity(), &mesh, 70000, AABB::zero, PPtr<Material>(), 0, 0, false, 0, nullptr);
+    EXPECT_EQ(sorted->GetCustomSortOrder(), 4464);
+    GetRendererScene().ClearIntermediateRenderers();
+    DestroySingleObject(&mesh);
+}
+
+TEST_F(MeshIntermediateRendererTest, TheCamerasListOrTheScenesTakesItUntilItIsTruncated)
+{
+    Camera& camera = NewCamera();
+    RendererScene& scene = GetRendererScene();
+    const int sceneBefore = scene.GetIntermediateRendererCount();
+    MeshIntermediateRenderer* own =
+        AddMeshIntermediateRenderer(Identity(), nullptr, PPtr<Material>(), 0, 0, false, 0, &camera);
+    AddMeshIntermediateRenderer(Identity(), nullptr, PPtr<Material>(), 0, 0, false, 0, nullptr);
+    ASSERT_EQ(camera.GetIntermediateRenderers().renderers.size(), 1u);
+    EXPECT_EQ(camera.GetIntermediateRenderers().renderers[0], own);
+    EXPECT_EQ(scene.GetIntermediateRendererCount(), sceneBefore + 1);
+
+    // The end of the frame deletes what a camera that did not render holds;
+    // the block goes back to the pool and is the next one handed out.
+    DeleteUnrenderedCameraIntermediateRenderers();
+    EXPECT_TRUE(camera.GetIntermediateRenderers().renderers.empty());
+    MeshIntermediateRenderer* again =
+        AddMeshIntermediateRenderer(Identity(), nullptr, PPtr<Material>(), 0, 0, false, 0, &camera);
+    EXPECT_EQ(again, own);
+    // After the frame is presented the scene's list is emptied.
+    scene.ClearIntermediateRenderers();
+    EXPECT_EQ(scene.GetIntermediateRendererCount(), 0);
+    // A null entry is skipped; truncating an empty list does nothing.
+    camera.GetIntermediateRenderers().Add(nullptr, AABB::zero);
+    camera.GetIntermediateRenderers().Truncate(0);
+    camera.GetIntermediateRenderers().Truncate(0);
+    camera.GetIntermediateRenderers().Truncate(0);
+    EXPECT_TRUE(camera.GetIntermediateRenderers().renderers.empty());
+}
+
+TEST_F(MeshIntermediateRendererTest, AMeshDestroyedFirstLeavesARendererThatDrawsNothing)
+{
+    Mesh& mesh = NewTwoPartMesh();
+    MeshIntermediateRenderer* renderer =
+        AddMeshIntermediateRenderer(Identity(), &mesh, PPtr<Material>(), 0, 0, false, 1, nullptr);
+    ASSERT_TRUE(renderer->CanBatch());
+    DestroySingleObject(&mesh);
+    EXPECT_EQ(renderer->GetMesh(), nullptr);
+    EXPECT_FALSE(renderer->CanBatch());
+    // Deleting it afterwards touches no mesh.
+    GetRendererScene().ClearIntermediateRenderers();
+}
+
+TEST_F(MeshIntermediateRendererTest, TenThousandRenderersAFrameReuseThePoolsBlocks)
+{
+    MemoryPool& pool = GetMeshIntermediateRendererPool();
+    MemoryPool& sortedPool = GetMeshIntermediateRendererWithSortingOrderPool();
+    size_t bubbles = 0;
+    size_t sortedBubbles = 0;
+    for (int frame = 0; frame < 100; ++frame)
+    {
+        for (int i = 0; i < 10000; ++i)
+        {
+            if (i % 2 == 0)
+                AddMeshIntermediateRenderer(Identity(), nullptr, PPtr<Material>(), i % 32, 0, false,
+                                            0, nullptr);
+            else
+                AddMeshIntermediateRendererWithSortingOrder(
+                    Identity(), nullptr, i, AABB::zero, PPtr<Material>(), 0, 0, false, 0, nullptr);
+        }
+        GetRendererScene().ClearIntermediateRenderers();
+        if (frame == 0)
+        {
+            bubbles = pool.GetBubbleCount();
+            sortedBubbles = sortedPool.GetBubbleCount();
+            EXPECT_EQ(pool.GetBubbleSize(), 65536);
+        }
+    }
+    EXPECT_EQ(pool.GetBubbleCount(), bubbles);
+    EXPECT_EQ(sortedPool.GetBubbleCount(), sortedBubbles);
+}
+}  // namespace
