@@ -158,4 +158,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreManager, "Game.Data", "Game.Puzz
     b.Method("remove_PurchaseFailed", &S::remove_PurchaseFailed);
     b.Method("add_PurchaseCancelled", &S::add_PurchaseCancelled);
     b.Method("remove_PurchaseCancelled", &S::remove_PurchaseCancelled);
+    b.Method("SetPurchaseInProgress", &S::SetPurchaseInProgress);
 }

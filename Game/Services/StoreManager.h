@@ -65,6 +65,7 @@ class StoreManager : public SingletonBehaviour<StoreManager>
     // The store's answers that end a purchase without it.
     void OnPurchaseFailed(System::String* error);
     void OnPurchaseCancelled(System::String* error);
+    void SetPurchaseInProgress(bool value) { PurchaseInProgress = value; }
 
     static void add_PurchaseFinished(PurchaseFinishedHandler* handler);
     static void remove_PurchaseFinished(PurchaseFinishedHandler* handler);

@@ -1,0 +1,311 @@
+#include "Game/Services/ScreenBase.h"
+
+#include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Services/ProgressManager.h"
+#include "Game/Services/StoreManager.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/Kits/Localisation/LanguageManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+
+namespace Game::Puzzle
+{
+const char* const kScreenSwapFlagKey = "ScreenSwapFlag";
+const char* const kScreenShowTrigger = "Show";
+const char* const kScreenSwapInTrigger = "SwapIn";
+const char* const kScreenHideTrigger = "Hide";
+
+using System::String;
+using TavixEngine::PlayerPrefs;
+
+namespace
+{
+constexpr float kMusicFadeSeconds = 2.0f;
+
+// The portrait index for mode 1, the landscape one for mode 2, else none.
+ScreenKind IndexForMode(ScreenOrientationMode mode, ScreenKind portrait, ScreenKind landscape)
+{
+    if (mode == ScreenOrientationMode::Portrait)
+        return portrait;
+    if (mode == ScreenOrientationMode::Landscape)
+        return landscape;
+    return ScreenKind::None;
+}
+
+ScreenOrientationMode WatcherMode()
+{
+    return Deref(OrientationWatcher::get_Instance())->get_Mode();
+}
+}  // namespace
+
+void ScreenBase::ctor()
+{
+    FollowsOrientation = true;
+}
+
+void ScreenBase::Awake()
+{
+    if (PreloadFollowUp)
+        PreloadFollowUpScreen(ScreenOrientationMode::Portrait, true);
+}
+
+void ScreenBase::OnEnable()
+{
+    UIRoot::add_ScreenShown(ScreenHandler::Bind<&ScreenBase::OnScreenShown>(this));
+    UIRoot::add_ScreenHidden(ScreenHandler::Bind<&ScreenBase::OnScreenHidden>(this));
+    Deref(OrientationWatcher::get_Instance())
+        ->add_Changed(OrientationHandler::Bind<&ScreenBase::OnOrientationChanged>(this));
+    ScreenOpenNotifier::add_ScreenOpenChanged(
+        FlagHandler::Bind<&ScreenBase::HandleScreenOpenChanged>(this));
+    if (Live(OpenSound))
+        Deref(GameSoundPlayer::get_Instance())->PlayClip(OpenSound);
+    // A looping entry added once; the music already playing is not restarted.
+    if (Live(ScreenMusic))
+        Deref(GameSoundPlayer::get_Instance())->PlayLoop(ScreenMusic);
+}
+
+void ScreenBase::OnDisable()
+{
+    UIRoot::remove_ScreenShown(ScreenHandler::Bind<&ScreenBase::OnScreenShown>(this));
+    UIRoot::remove_ScreenHidden(ScreenHandler::Bind<&ScreenBase::OnScreenHidden>(this));
+    if (OrientationWatcher* watcher = OrientationWatcher::get_Instance())
+        watcher->remove_Changed(OrientationHandler::Bind<&ScreenBase::OnOrientationChanged>(this));
+    ScreenOpenNotifier::remove_ScreenOpenChanged(
+        FlagHandler::Bind<&ScreenBase::HandleScreenOpenChanged>(this));
+}
+
+void ScreenBase::Show()
+{
+    String* flagKey = String::New(kScreenSwapFlagKey);
+    const int32_t swapping = PlayerPrefs::GetInt(flagKey, 0);
+    SyncLanguage();
+    screenAnimator = GetComponent<TavixEngine::Animator>();
+    if (Live(screenAnimator))
+    {
+        screenAnimator->set_enabled(true);
+        screenAnimator->SetTrigger(
+            String::New(swapping == 1 ? kScreenSwapInTrigger : kScreenShowTrigger));
+    }
+    nextExitCallback = AnimatedBehaviourCallback::Bind<&ScreenBase::OnShowFinished>(this);
+    PlayerPrefs::SetInt(flagKey, 0);
+    Deref(StoreManager::get_Instance())->SetPurchaseInProgress(false);
+}
+
+void ScreenBase::Hide()
+{
+    if (Live(ScreenMusic))
+        Deref(GameSoundPlayer::get_Instance())->StopMusic(kMusicFadeSeconds);
+    if (Live(CloseSound))
+        Deref(GameSoundPlayer::get_Instance())->PlayClip(CloseSound);
+    if (!Live(screenAnimator))
+        screenAnimator = GetComponent<TavixEngine::Animator>();
+    if (Live(screenAnimator))
+    {
+        screenAnimator->set_enabled(true);
+        screenAnimator->SetTrigger(String::New(kScreenHideTrigger));
+    }
+    nextExitCallback = AnimatedBehaviourCallback::Bind<&ScreenBase::OnHideFinished>(this);
+}
+
+void ScreenBase::OnScreenOpenChanged(bool)
+{
+    Hide();
+}
+
+void ScreenBase::ShowScreen(ScreenKind index, bool hideCurrent)
+{
+    Deref(UIRoot::get_Instance())->ShowScreen(index, hideCurrent);
+}
+
+void ScreenBase::ShowScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
+                                          bool hideCurrent, bool modeGiven,
+                                          ScreenOrientationMode mode)
+{
+    if (!modeGiven)
+        mode = WatcherMode();
+    if (mode != ScreenOrientationMode::Portrait && mode != ScreenOrientationMode::Landscape)
+        return;
+    const ScreenKind chosen = IndexForMode(mode, portrait, landscape);
+    if (chosen != ScreenIndex)
+        ShowScreen(chosen, hideCurrent);
+}
+
+void ScreenBase::Close(bool clearHistory, AnimatedBehaviourCallback* callback)
+{
+    nextExitCallback = callback;
+    Deref(UIRoot::get_Instance())->CloseScreen(this, clearHistory);
+}
+
+void ScreenBase::PlaySound(TavixEngine::AudioClip* clip)
+{
+    if (Live(clip))
+        Deref(GameSoundPlayer::get_Instance())->PlayClip(clip);
+}
+
+void ScreenBase::PreloadFollowUpScreen(ScreenOrientationMode, bool)
+{
+}
+
+void ScreenBase::PreloadScreen(ScreenKind index)
+{
+    Deref(UIRoot::get_Instance())->PreloadScreen(index);
+}
+
+void ScreenBase::PreloadScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
+                                             ScreenOrientationMode mode, bool useCurrentMode)
+{
+    if (useCurrentMode)
+        mode = WatcherMode();
+    if (mode != ScreenOrientationMode::Portrait && mode != ScreenOrientationMode::Landscape)
+        return;
+    PreloadScreen(IndexForMode(mode, portrait, landscape));
+}
+
+void ScreenBase::OnScreenShown(ScreenBase*)
+{
+}
+
+void ScreenBase::OnScreenHidden(ScreenBase*)
+{
+}
+
+void ScreenBase::OnOrientationChanged(ScreenOrientationMode mode)
+{
+    if (PreloadFollowUp)
+        PreloadFollowUpScreen(mode, false);
+    if (FollowsOrientation)
+        SwitchOrientation(mode);
+}
+
+ScreenKind ScreenBase::GetPortraitIndex()
+{
+    return ScreenKind::None;
+}
+
+ScreenKind ScreenBase::GetLandscapeIndex()
+{
+    return ScreenKind::None;
+}
+
+void ScreenBase::SwitchOrientation(ScreenOrientationMode mode)
+{
+    const ScreenKind portrait = GetPortraitIndex();
+    const ScreenKind landscape = GetLandscapeIndex();
+    if (portrait == ScreenKind::None || landscape == ScreenKind::None)
+        return;
+    const bool matches = IsScreenForMode(mode, portrait, landscape);
+    PlayerPrefs::SetInt(String::New(kScreenSwapFlagKey), matches ? 0 : 1);
+    ShowScreenForOrientation(portrait, landscape, true, true, mode);
+}
+
+bool ScreenBase::IsScreenForMode(ScreenOrientationMode mode, ScreenKind portrait,
+                                 ScreenKind landscape)
+{
+    if (mode == ScreenOrientationMode::Landscape)
+        return landscape == ScreenIndex;
+    if (mode == ScreenOrientationMode::Portrait)
+        return portrait == ScreenIndex;
+    return false;
+}
+
+ScreenKind ScreenBase::GetCurrentIndex()
+{
+    if (!FollowsOrientation)
+        return ScreenIndex;
+    return WatcherMode() == ScreenOrientationMode::Landscape ? GetLandscapeIndex()
+                                                             : GetPortraitIndex();
+}
+
+void ScreenBase::OnShowFinished(AnimatedBehaviour*)
+{
+    if (Live(screenAnimator))
+        screenAnimator->set_enabled(false);
+}
+
+void ScreenBase::OnHideFinished(AnimatedBehaviour*)
+{
+    Close(true, nullptr);
+}
+
+void ScreenBase::ShowForOrientation(ScreenKind portrait, ScreenKind landscape, bool hideCurrent)
+{
+    const ScreenOrientationMode mode = WatcherMode();
+    if (mode == ScreenOrientationMode::Portrait || mode == ScreenOrientationMode::Landscape)
+        Deref(UIRoot::get_Instance())
+            ->ShowScreen(IndexForMode(mode, portrait, landscape), hideCurrent);
+}
+
+void ScreenBase::SyncLanguage()
+{
+    String* code = nullptr;
+    try
+    {
+        code = Deref(Deref(Deref(ProgressManager::get_Instance())->GetSaveRecord())->get_Settings())
+                   ->Text;
+    }
+    catch (const ScriptingThrownException& thrown)
+    {
+        GameLog::LogException(thrown.GetException());
+        return;
+    }
+    if (code == nullptr)
+        return;
+    auto* languages = Tavix::Localisation::LanguageManager::get_Instance();
+    if (languages == nullptr || languages->get_CurrentLanguage() == nullptr)
+        return;
+    if (languages->get_CurrentLanguage()->Equals(code))
+        return;
+    languages->ChangeLanguage(code);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenBase, "Game.Data", "Game.Puzzle", "ScreenBase")
+{
+    using C = Game::Puzzle::ScreenBase;
+    b.Field("ScreenIndex", &C::ScreenIndex);
+    b.Field("OpenSound", &C::OpenSound);
+    b.Field("CloseSound", &C::CloseSound);
+    b.Field("ScreenMusic", &C::ScreenMusic);
+    b.Field("PreloadFollowUp", &C::PreloadFollowUp);
+    b.Field("FollowsOrientation", &C::FollowsOrientation);
+    b.Field("screenAnimator", &C::screenAnimator, kScriptingFieldPrivate);
+    b.Field("IsReused", &C::IsReused, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor);
+    b.Method("Awake", &C::Awake);
+    b.Method("OnEnable", &C::OnEnable);
+    b.Method("OnDisable", &C::OnDisable);
+    b.Method("Show", &C::Show);
+    b.Method("Hide", &C::Hide);
+    b.Method("OnScreenOpenChanged", &C::OnScreenOpenChanged);
+    b.Method("ShowScreen", &C::ShowScreen);
+    b.Method("ShowScreenForOrientation", &C::ShowScreenForOrientation);
+    b.Method("Close", &C::Close);
+    b.Method("PlaySound", &C::PlaySound);
+    b.Method("PreloadFollowUpScreen", &C::PreloadFollowUpScreen);
+    b.Method("PreloadScreen", &C::PreloadScreen);
+    b.Method("PreloadScreenForOrientation", &C::PreloadScreenForOrientation);
+    b.Method("OnScreenShown", &C::OnScreenShown);
+    b.Method("OnScreenHidden", &C::OnScreenHidden);
+    b.Method("OnOrientationChanged", &C::OnOrientationChanged);
+    b.Method("GetPortraitIndex", &C::GetPortraitIndex);
+    b.Method("GetLandscapeIndex", &C::GetLandscapeIndex);
+    b.Method("SwitchOrientation", &C::SwitchOrientation);
+    b.Method("IsScreenForMode", &C::IsScreenForMode);
+    b.Method("HandleScreenOpenChanged", &C::HandleScreenOpenChanged);
+    b.Method("GetCurrentIndex", &C::GetCurrentIndex);
+    b.Method("OnShowFinished", &C::OnShowFinished);
+    b.Method("OnHideFinished", &C::OnHideFinished);
+    b.Method("ShowForOrientation", &C::ShowForOrientation);
+    b.Method("SyncLanguage", &C::SyncLanguage);
+    b.Method("get_IsReused", &C::get_IsReused);
+    b.Method("set_IsReused", &C::set_IsReused);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenStateEvents, "Game.Data", "Game.Puzzle",
+                             "ScreenStateEvents")
+{
+}

@@ -1,0 +1,94 @@
+#pragma once
+// ScreenBase: the base of every screen and popup. A screen opens and closes
+// through its animator's triggers, with the completion callback run when the
+// state event behaviour on the opening or closing state sees it end; it plays
+// its sounds and music, asks the UI root to show, preload and close screens,
+// and swaps itself for its counterpart of the other orientation.
+
+#include "Game/Board/View/BoardView.h"
+#include "Game/Data/Scene/AnimatedBehaviour.h"
+#include "Game/Data/Scene/StateEventBehaviour.h"
+#include "Game/Services/UIRoot.h"
+
+namespace TavixEngine
+{
+class AudioClip;
+}
+
+namespace Game::Puzzle
+{
+// The preference set while a screen is replaced by its other-orientation
+// counterpart, and the screens' animator triggers.
+extern const char* const kScreenSwapFlagKey;
+extern const char* const kScreenShowTrigger;
+extern const char* const kScreenSwapInTrigger;
+extern const char* const kScreenHideTrigger;
+
+class ScreenBase : public AnimatedBehaviour
+{
+    TAVIX_MANAGED_CLASS(ScreenBase, AnimatedBehaviour)
+
+    void ctor();
+
+    // Virtual operations, in their slot order.
+    // Preloads the follow-up screen when PreloadFollowUp is set.
+    virtual void Awake();
+    // Subscribes the four handlers, plays the open sound and starts the music.
+    virtual void OnEnable();
+    // Removes the four handlers.
+    virtual void OnDisable();
+    // The opening: swap flag read, language synced, animator triggered,
+    // completion OnShowFinished, swap flag 0, no purchase in progress.
+    virtual void Show();
+    // The closing: music out, close sound, hide trigger, completion OnHideFinished.
+    virtual void Hide();
+    virtual void OnScreenOpenChanged(bool open);
+    virtual void ShowScreen(ScreenKind index, bool hideCurrent);
+    virtual void ShowScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
+                                          bool hideCurrent, bool modeGiven,
+                                          ScreenOrientationMode mode);
+    virtual void Close(bool clearHistory, AnimatedBehaviourCallback* callback);
+    virtual void PlaySound(TavixEngine::AudioClip* clip);
+    virtual void PreloadFollowUpScreen(ScreenOrientationMode mode, bool useCurrentMode);
+    virtual void PreloadScreen(ScreenKind index);
+    virtual void PreloadScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
+                                             ScreenOrientationMode mode, bool useCurrentMode);
+    virtual void OnScreenShown(ScreenBase* screen);
+    virtual void OnScreenHidden(ScreenBase* screen);
+    virtual void OnOrientationChanged(ScreenOrientationMode mode);
+    virtual ScreenKind GetPortraitIndex();
+    virtual ScreenKind GetLandscapeIndex();
+    virtual void SwitchOrientation(ScreenOrientationMode mode);
+    virtual bool IsScreenForMode(ScreenOrientationMode mode, ScreenKind portrait,
+                                 ScreenKind landscape);
+
+    void HandleScreenOpenChanged(bool open) { OnScreenOpenChanged(open); }
+    // The kind this screen stands for in the watcher's orientation.
+    ScreenKind GetCurrentIndex();
+    void OnShowFinished(AnimatedBehaviour* behaviour);
+    void OnHideFinished(AnimatedBehaviour* behaviour);
+    static void ShowForOrientation(ScreenKind portrait, ScreenKind landscape, bool hideCurrent);
+    // The player's stored language made the localisation kit's current one.
+    static void SyncLanguage();
+    bool get_IsReused() { return IsReused; }
+    void set_IsReused(bool value) { IsReused = value; }
+
+    ScreenKind ScreenIndex;
+    TavixEngine::AudioClip* OpenSound;
+    TavixEngine::AudioClip* CloseSound;
+    TavixEngine::AudioClip* ScreenMusic;
+    bool PreloadFollowUp;
+    bool FollowsOrientation;
+    TavixEngine::Animator* screenAnimator;
+    bool IsReused;
+};
+}  // namespace Game::Puzzle
+
+namespace Game::Puzzle
+{
+// The state event behaviour of the screens' animator states.
+class ScreenStateEvents : public StateEventBehaviour<ScreenBase>
+{
+    TAVIX_MANAGED_CLASS(ScreenStateEvents, StateEventBehaviour<ScreenBase>)
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,459 @@
+// The UI root and the screen base on test screens: prefabs of the test's own
+// resources, each a ProbeScreen with an animator; the end of a state is told
+// by the screens' state event behaviour, as the animator's exit of it would.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/StoreManager.h"
+#include "Game/Services/Tests/ServicesScene.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/UI/GraphicRaycaster.h"
+
+namespace DataTests
+{
+// A screen that shows itself when enabled (unless told not to), with its
+// orientation pair, counting its hides and keeping the swap flag its Show read.
+class ProbeScreen : public ScreenBase
+{
+    TAVIX_MANAGED_CLASS(ProbeScreen, ScreenBase)
+
+    void OnEnable() override
+    {
+        if (!skipShow)
+            Show();
+        ScreenBase::OnEnable();
+    }
+    void Show() override
+    {
+        flagRead = TavixEngine::PlayerPrefs::GetInt(Str(kScreenSwapFlagKey), 0);
+        ScreenBase::Show();
+    }
+    void Hide() override
+    {
+        ++hides;
+        ScreenBase::Hide();
+    }
+    ScreenKind GetPortraitIndex() override { return portrait; }
+    ScreenKind GetLandscapeIndex() override { return landscape; }
+
+    ScreenKind portrait;
+    ScreenKind landscape;
+    bool skipShow;
+    int32_t flagRead;
+    int32_t hides;
+};
+
+// The kinds of the screens that UIRoot::ScreenShown and ScreenHidden were
+// raised with, and the screen-open announcements.
+struct ScreenEvents
+{
+    std::vector<int32_t> shown;
+    std::vector<int32_t> hidden;
+    std::vector<bool> opens;
+};
+ScreenEvents g_ScreenEvents;
+
+class ScreenLog : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ScreenLog, System::Object)
+
+    void Shown(ScreenBase* screen) { g_ScreenEvents.shown.push_back(int32_t(screen->ScreenIndex)); }
+    void Hidden(ScreenBase* screen)
+    {
+        g_ScreenEvents.hidden.push_back(int32_t(screen->ScreenIndex));
+    }
+    void Open(bool open) { g_ScreenEvents.opens.push_back(open); }
+};
+
+namespace
+{
+using Kinds = std::vector<int32_t>;
+
+ScreenKind K(int32_t kind)
+{
+    return ScreenKind(kind);
+}
+
+class UIRootTest : public ServicesScene
+{
+protected:
+    void SetUp() override
+    {
+        CreateScreenManager();
+        GetScreenManager().SetScreenSize(640, 960);
+        ServicesScene::SetUp();
+        Reset();
+        SingletonBehaviour<GameSoundPlayer>::s_Instance = nullptr;
+        SingletonBehaviour<GameSoundPlayer>::s_Quitting = false;
+        auto* record = New<PlayerSaveRecord>();
+        record->set_Settings(New<PlayerSettingsRecord>());
+        ProgressManager::get_Instance()->Record = record;
+        watcher = OrientationWatcher::get_Instance();
+        watcher->Mode = ScreenOrientationMode::Portrait;
+        root = UIRoot::get_Instance();
+        root->Initialise();
+        g_ScreenEvents = {};
+        log = New<ScreenLog>();
+        UIRoot::add_ScreenShown(ScreenHandler::Bind<&ScreenLog::Shown>(log));
+        UIRoot::add_ScreenHidden(ScreenHandler::Bind<&ScreenLog::Hidden>(log));
+    }
+    void TearDown() override
+    {
+        Reset();
+        ServicesScene::TearDown();
+        ReleaseScreenManager();
+    }
+    static void Reset()
+    {
+        SingletonBehaviour<UIRoot>::s_Instance = nullptr;
+        SingletonBehaviour<UIRoot>::s_Quitting = false;
+        SingletonBehaviour<OrientationWatcher>::s_Instance = nullptr;
+        SingletonBehaviour<OrientationWatcher>::s_Quitting = false;
+        SingletonBehaviour<ScreenOpenNotifier>::s_Instance = nullptr;
+        SingletonBehaviour<ScreenOpenNotifier>::s_Quitting = false;
+        UIRoot::ScreenShown = UIRoot::ScreenHidden = nullptr;
+        ScreenOpenNotifier::ScreenOpenChanged = nullptr;
+    }
+
+    // The prefab of the kind, with its orientation pair (its own kind for
+    // both unless given) and an animator.
+    ProbeScreen* Prefab(int32_t kind, int32_t portrait = -1, int32_t landscape = -1,
+                        bool raycaster = false)
+    {
+        GameObject& object = NewGameObject(("Screen" + std::to_string(kind)).c_str(), false);
+        auto* screen = AddScripted<ProbeScreen>(object);
+        if (raycaster)
+            AddScripted<TavixEngine::UI::GraphicRaycaster>(object);
+        screen->ScreenIndex = K(kind);
+        screen->portrait = K(portrait < 0 ? kind : portrait);
+        screen->landscape = K(landscape < 0 ? kind : landscape);
+        Managed(object)->AddComponent<TavixEngine::Animator>();
+        AddResource(kScreenPaths[kind], Managed(object));
+        return screen;
+    }
+    ProbeScreen* Show(int32_t kind, bool hideCurrent)
+    {
+        return static_cast<ProbeScreen*>(root->ShowScreen(K(kind), hideCurrent));
+    }
+    Kinds History()
+    {
+        Kinds kinds;
+        for (int32_t i = 0; i < root->History->get_Count(); ++i)
+            kinds.push_back(int32_t(root->History->get_Item(i)->ScreenIndex));
+        return kinds;
+    }
+    static bool Active(ScreenBase* screen) { return screen->get_gameObject()->get_activeSelf(); }
+    // The screen's state of the given name left, as its animator tells it.
+    static void EndState(ScreenBase* screen, const char* state = kStateEventDefaultStateName)
+    {
+        auto* events = TavixEngine::ScriptableObject::CreateInstance<ScreenStateEvents>();
+        TavixEngine::AnimatorStateInfo info{};
+        info.nameHash = TavixEngine::Animator::StringToHash(Str(state));
+        events->OnStateEnter(screen->GetComponent<TavixEngine::Animator>(), info, 0);
+        events->OnStateExit(screen->GetComponent<TavixEngine::Animator>(), info, 0);
+    }
+
+    OrientationWatcher* watcher = nullptr;
+    UIRoot* root = nullptr;
+    ScreenLog* log = nullptr;
+};
+
+TEST_F(UIRootTest, HistoryHoldsAScreenOnceAndClosingAPopupShowsTheScreenBelowAgain)
+{
+    Prefab(5);
+    Prefab(6);
+    ProbeScreen* screen = Show(5, false);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Show(5, false), screen);
+    EXPECT_TRUE(screen->get_IsReused());
+    EXPECT_EQ(History(), (Kinds{5}));
+    // The popup leaves the screen below active.
+    ProbeScreen* popup = Show(6, false);
+    EXPECT_TRUE(Active(screen));
+    EXPECT_TRUE(Active(popup));
+    EXPECT_EQ(History(), (Kinds{5, 6}));
+    EXPECT_EQ(root->get_CurrentScreen(), popup);
+    EXPECT_EQ(root->CloseScreen(popup, false), screen);
+    EXPECT_FALSE(Active(popup));
+    EXPECT_EQ(History(), (Kinds{5}));
+    EXPECT_EQ(g_ScreenEvents.shown, (Kinds{5, 5, 6, 5}));
+    EXPECT_EQ(g_ScreenEvents.hidden, (Kinds{6}));
+    // Both are children of the one screens root.
+    EXPECT_EQ(screen->get_transform()->get_parent(), root->ScreensRoot->get_transform());
+    EXPECT_EQ(popup->get_transform()->get_parent(), root->ScreensRoot->get_transform());
+
+    // Closing with clear-history hides every screen of the history and shows none.
+    Show(6, false);
+    g_ScreenEvents.shown.clear();
+    EXPECT_EQ(root->CloseScreen(popup, true), nullptr);
+    EXPECT_FALSE(Active(screen));
+    EXPECT_FALSE(Active(popup));
+    EXPECT_EQ(History(), Kinds{});
+    EXPECT_EQ(g_ScreenEvents.shown, Kinds{});
+    // The hidden screen raises ScreenHidden; the others are hidden silently.
+    EXPECT_EQ(g_ScreenEvents.hidden, (Kinds{6, 6}));
+}
+
+TEST_F(UIRootTest, HideCurrentHidesTheScreenBelowAndTurnsItsRaycasterOff)
+{
+    Prefab(3, 3, 3, true);
+    Prefab(4);
+    ProbeScreen* first = Show(3, false);
+    auto* raycaster = first->GetComponent<TavixEngine::UI::GraphicRaycaster>();
+    ASSERT_NE(raycaster, nullptr);
+    EXPECT_TRUE(raycaster->get_enabled());
+    Show(4, true);
+    EXPECT_FALSE(Active(first));
+    EXPECT_FALSE(raycaster->get_enabled());
+    EXPECT_EQ(History(), (Kinds{4}));
+    EXPECT_EQ(g_ScreenEvents.hidden, (Kinds{3}));
+}
+
+TEST_F(UIRootTest, AFullCacheDestroysTheScreensNotInTheHistory)
+{
+    std::vector<ProbeScreen*> made;
+    for (int32_t kind = 1; kind <= 12; ++kind)
+        Prefab(kind);
+    // Eleven cached, three of them shown.
+    for (int32_t kind = 1; kind <= 11; ++kind)
+    {
+        ScreenBase* screen = root->GetScreen(K(kind));
+        made.push_back(static_cast<ProbeScreen*>(screen));
+        root->Cache->set_Item(K(kind), screen);
+    }
+    for (int32_t kind : {2, 5, 9})
+        root->PushHistory(made[kind - 1]);
+    Show(12, false);
+    EXPECT_EQ(root->Cache->get_Count(), 4);
+    for (int32_t kind = 1; kind <= 11; ++kind)
+    {
+        const bool kept = kind == 2 || kind == 5 || kind == 9;
+        EXPECT_EQ(TavixEngine::Object::op_Implicit(made[kind - 1]), kept) << kind;
+        EXPECT_EQ(root->Cache->ContainsKey(K(kind)), kept) << kind;
+    }
+    EXPECT_EQ(History(), (Kinds{2, 5, 9, 12}));
+
+    // Ten or fewer, or a history as long as the cache: nothing goes.
+    root->ClearCache();
+    for (ScreenBase* kept : {made[1], made[4], made[8]})
+        root->Cache->set_Item(kept->ScreenIndex, kept);
+    root->TrimCache();
+    EXPECT_EQ(root->Cache->get_Count(), 3);
+}
+
+TEST_F(UIRootTest, APreloadedScreenIsShownLaterAsReused)
+{
+    Prefab(9);
+    root->PreloadScreen(K(9));
+    ScreenBase* preloaded = nullptr;
+    ASSERT_TRUE(root->Cache->TryGetValue(K(9), preloaded));
+    EXPECT_FALSE(Active(preloaded));
+    EXPECT_FALSE(preloaded->get_IsReused());
+    EXPECT_EQ(History(), Kinds{});
+    EXPECT_EQ(g_ScreenEvents.shown, Kinds{});
+    EXPECT_EQ(Show(9, false), preloaded);
+    EXPECT_TRUE(preloaded->get_IsReused());
+    EXPECT_TRUE(Active(preloaded));
+    EXPECT_EQ(g_ScreenEvents.shown, (Kinds{9}));
+}
+
+TEST_F(UIRootTest, ClosingOverALandscapeScreenInPortraitShowsItsPortraitVariant)
+{
+    Prefab(7, 7, 8);
+    Prefab(8, 7, 8);
+    Prefab(6);
+    watcher->Mode = ScreenOrientationMode::Landscape;
+    Show(8, false);
+    ProbeScreen* popup = Show(6, false);
+    // The device turned without the screens hearing it.
+    watcher->Mode = ScreenOrientationMode::Portrait;
+    ScreenBase* shown = root->CloseScreen(popup, false);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ScreenIndex, K(7));
+    EXPECT_EQ(History(), (Kinds{7}));
+}
+
+TEST_F(UIRootTest, APrefabWithoutAScreenOrAKindOutOfRangeShowsNothing)
+{
+    GameObject& bare = NewGameObject("Bare", false);
+    AddResource(kScreenPaths[11], Managed(bare));
+    Prefab(5);
+    Show(5, false);
+    EXPECT_EQ(Show(11, true), nullptr);
+    EXPECT_EQ(History(), (Kinds{5}));
+    EXPECT_EQ(root->Cache->get_Count(), 1);
+    EXPECT_EQ(g_ScreenEvents.shown, (Kinds{5}));
+    EXPECT_EQ(g_ScreenEvents.hidden, Kinds{});
+    BoardTests::ExpectManagedException([&] { Show(80, false); },
+                                       System::IndexOutOfRangeException::GetScriptingClassStatic());
+    BoardTests::ExpectManagedException([&] { Show(-1, false); },
+                                       System::IndexOutOfRangeException::GetScriptingClassStatic());
+}
+
+TEST_F(UIRootTest, OrientationChangesSwapOnlyTheOtherVariant)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t shown;  // the kind shown first, in portrait
+        int32_t portrait, landscape;
+        ScreenOrientationMode turnTo;
+        int32_t flagAfter;
+        Kinds history;
+        int32_t counterpartRead;  // the swap flag the counterpart's Show read; -1 none shown
+    };
+    const Case cases[] = {
+        {"the matching variant writes 0 and shows nothing",
+         7,
+         7,
+         8,
+         ScreenOrientationMode::Portrait,
+         0,
+         {7},
+         -1},
+        {"the other variant writes 1, the counterpart swaps in and writes 0",
+         7,
+         7,
+         8,
+         ScreenOrientationMode::Landscape,
+         0,
+         {8},
+         1},
+        {"a pair holding 0 ignores the change",
+         7,
+         0,
+         8,
+         ScreenOrientationMode::Landscape,
+         5,
+         {7},
+         -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RemoveResources();
+        root->Initialise();
+        Prefab(7, c.portrait, c.landscape);
+        Prefab(8, c.portrait, c.landscape);
+        watcher->Mode = c.turnTo == ScreenOrientationMode::Portrait
+                            ? ScreenOrientationMode::Landscape
+                            : ScreenOrientationMode::Portrait;
+        ProbeScreen* first = Show(c.shown, false);
+        TavixEngine::PlayerPrefs::SetInt(Str(kScreenSwapFlagKey), 5);
+        watcher->SetMode(c.turnTo);
+        EXPECT_EQ(TavixEngine::PlayerPrefs::GetInt(Str(kScreenSwapFlagKey), -1), c.flagAfter);
+        EXPECT_EQ(History(), c.history);
+        auto* current = static_cast<ProbeScreen*>(root->get_CurrentScreen());
+        if (c.counterpartRead < 0)
+            EXPECT_EQ(current, first);
+        else
+            EXPECT_EQ(current->flagRead, c.counterpartRead);
+        root->HideAllScreens();
+    }
+}
+
+TEST_F(UIRootTest, TheScreenOpenAnnouncementHidesEveryEnabledScreen)
+{
+    ScreenOpenNotifier::AnnounceScreenOpen();  // nobody listens
+    ScreenOpenNotifier::add_ScreenOpenChanged(FlagHandler::Bind<&ScreenLog::Open>(log));
+    ScreenOpenNotifier::AnnounceScreenOpen();
+    Prefab(5);
+    Prefab(6);
+    ProbeScreen* screen = Show(5, false);
+    ProbeScreen* popup = Show(6, false);
+    ScreenOpenNotifier::AnnounceScreenOpen();
+    EXPECT_EQ(g_ScreenEvents.opens, (std::vector<bool>{false, true}));
+    EXPECT_EQ(screen->hides, 1);
+    EXPECT_EQ(popup->hides, 1);
+    // A hidden screen no longer hears it.
+    root->CloseScreen(popup, false);
+    ScreenOpenNotifier::AnnounceScreenOpen();
+    EXPECT_EQ(screen->hides, 2);
+    EXPECT_EQ(popup->hides, 1);
+}
+
+TEST_F(UIRootTest, TheOpeningAndClosingEndAtTheirStatesEnd)
+{
+    Prefab(5);
+    ProbeScreen* screen = Show(5, false);
+    auto* animator = screen->GetComponent<TavixEngine::Animator>();
+    EXPECT_TRUE(animator->get_enabled());
+    EndState(screen, "Elsewhere");  // another state tells nothing
+    EXPECT_TRUE(animator->get_enabled());
+    EndState(screen);
+    EXPECT_FALSE(animator->get_enabled());
+    screen->Hide();
+    EXPECT_TRUE(animator->get_enabled());
+    EXPECT_TRUE(Active(screen));
+    EndState(screen);
+    EXPECT_FALSE(Active(screen));
+    EXPECT_EQ(History(), Kinds{});
+    EXPECT_EQ(g_ScreenEvents.hidden, (Kinds{5}));
+}
+
+TEST_F(UIRootTest, AScreenThatNeverShowsLeavesTheFlagAndThePurchaseAlone)
+{
+    struct Case
+    {
+        bool skipShow;
+        int32_t flagAfter;
+        bool purchaseAfter;
+        bool animatorOn;
+    };
+    for (const Case& c : {Case{true, 1, true, false}, Case{false, 0, false, true}})
+    {
+        RemoveResources();
+        root->Initialise();
+        ProbeScreen* prefab = Prefab(5);
+        prefab->skipShow = c.skipShow;
+        prefab->GetComponent<TavixEngine::Animator>()->set_enabled(false);
+        TavixEngine::PlayerPrefs::SetInt(Str(kScreenSwapFlagKey), 1);
+        StoreManager::get_Instance()->PurchaseInProgress = true;
+        ProbeScreen* screen = Show(5, false);
+        EXPECT_EQ(TavixEngine::PlayerPrefs::GetInt(Str(kScreenSwapFlagKey), -1), c.flagAfter);
+        EXPECT_EQ(StoreManager::get_Instance()->PurchaseInProgress, c.purchaseAfter);
+        EXPECT_EQ(screen->GetComponent<TavixEngine::Animator>()->get_enabled(), c.animatorOn);
+        root->HideAllScreens();
+    }
+}
+
+TEST_F(UIRootTest, TheOpeningMusicIsNotRestartedWhenItIsCurrent)
+{
+    ProbeScreen* prefab = Prefab(5);
+    prefab->ScreenMusic = NewClip("theme");
+    Prefab(6)->ScreenMusic = prefab->ScreenMusic;
+    Show(5, false);
+    GameSoundPlayer* player = GameSoundPlayer::get_Instance();
+    EXPECT_EQ(Utf8(player->CurrentMusic), "theme");
+    SoundSource* source = player->FindSource(Str("theme"));
+    ASSERT_NE(source, nullptr);
+    const int32_t sources = player->Sources->get_Count();
+    Show(6, false);
+    EXPECT_EQ(player->Sources->get_Count(), sources);
+    EXPECT_EQ(player->FindSource(Str("theme")), source);
+}
+}  // namespace
+}  // namespace DataTests
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::ProbeScreen, "Game.Data.Tests", "DataTests", "ProbeScreen")
+{
+    using C = DataTests::ProbeScreen;
+    b.Field("portrait", &C::portrait);
+    b.Field("landscape", &C::landscape);
+    b.Field("skipShow", &C::skipShow);
+    b.Field("flagRead", &C::flagRead);
+    b.Field("hides", &C::hides);
+    b.Method("OnEnable", &C::OnEnable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::ScreenLog, "Game.Data.Tests", "DataTests", "ScreenLog")
+{
+}

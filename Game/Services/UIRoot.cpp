@@ -1,0 +1,361 @@
+#include "Game/Services/UIRoot.h"
+
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/View/BoardView.h"
+#include "Game/Services/ScreenBase.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Canvas.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/UI/GraphicRaycaster.h"
+
+namespace Game::Puzzle
+{
+const char* const kScreenPaths[kScreenKindCount] = {
+    "Screens/Screen0",  "Screens/Screen1",  "Screens/Screen2",  "Screens/Screen3",
+    "Screens/Screen4",  "Screens/Screen5",  "Screens/Screen6",  "Screens/Screen7",
+    "Screens/Screen8",  "Screens/Screen9",  "Screens/Screen10", "Screens/Screen11",
+    "Screens/Screen12", "Screens/Screen13", "Screens/Screen14", "Screens/Screen15",
+    "Screens/Screen16", "Screens/Screen17", "Screens/Screen18", "Screens/Screen19",
+    "Screens/Screen20", "Screens/Screen21", "Screens/Screen22", "Screens/Screen23",
+    "Screens/Screen24", "Screens/Screen25", "Screens/Screen26", "Screens/Screen27",
+    "Screens/Screen28", "Screens/Screen29", "Screens/Screen30", "Screens/Screen31",
+    "Screens/Screen32", "Screens/Screen33", "Screens/Screen34", "Screens/Screen35",
+    "Screens/Screen36", "Screens/Screen37", "Screens/Screen38", "Screens/Screen39",
+    "Screens/Screen40", "Screens/Screen41", "Screens/Screen42", "Screens/Screen43",
+    "Screens/Screen44", "Screens/Screen45", "Screens/Screen46", "Screens/Screen47",
+    "Screens/Screen48", "Screens/Screen49", "Screens/Screen50", "Screens/Screen51",
+    "Screens/Screen52", "Screens/Screen53", "Screens/Screen54", "Screens/Screen55",
+    "Screens/Screen56", "Screens/Screen57", "Screens/Screen58", "Screens/Screen59",
+    "Screens/Screen60", "Screens/Screen61", "Screens/Screen62", "Screens/Screen63",
+    "Screens/Screen64", "Screens/Screen65", "Screens/Screen66", "Screens/Screen67",
+    "Screens/Screen68", "Screens/Screen69", "Screens/Screen70", "Screens/Screen71",
+    "Screens/Screen72", "Screens/Screen73", "Screens/Screen74", "Screens/Screen75",
+    "Screens/Screen76", "Screens/Screen77", "Screens/Screen78", "Screens/Screen79"};
+const char* const kScreensRootName = "Screens";
+
+ScreenHandler* UIRoot::ScreenShown = nullptr;
+ScreenHandler* UIRoot::ScreenHidden = nullptr;
+System::ArrayOf<System::String*>* UIRoot::ScreenPaths = nullptr;
+FlagHandler* ScreenOpenNotifier::ScreenOpenChanged = nullptr;
+
+using TavixEngine::GameObject;
+using TavixEngine::Object;
+
+namespace
+{
+// A screen of the list, compared by identity.
+bool Holds(ScreenList* list, ScreenBase* screen)
+{
+    for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
+        if (list->get_Item(i) == screen)
+            return true;
+    return false;
+}
+}  // namespace
+
+void UIRoot::cctor()
+{
+    ScreenPaths = System::ArrayOf<System::String*>::New(kScreenKindCount);
+    for (int32_t i = 0; i < kScreenKindCount; ++i)
+        (*ScreenPaths)[i] = System::String::New(kScreenPaths[i]);
+}
+
+void UIRoot::Initialise()
+{
+    History = New<ScreenList>();
+    Cache = New<ScreenCache>();
+}
+
+ScreenBase* UIRoot::GetScreen(ScreenKind kind)
+{
+    ScreenBase* cached = nullptr;
+    if (Cache != nullptr && Cache->TryGetValue(kind, cached) && Live(cached))
+    {
+        cached->set_IsReused(true);
+        return cached;
+    }
+    System::String* path = (*Deref(ScreenPaths))[int32_t(kind)];
+    auto* prefab = As<GameObject>(TavixEngine::Resources::Load(path));
+    if (!Live(prefab))
+        ThrowNullReference();
+    ScreenBase* screen = prefab->GetComponent<ScreenBase>();
+    if (!Live(screen))
+        return nullptr;
+    return Object::Instantiate(screen);
+}
+
+ScreenBase* UIRoot::get_CurrentScreen()
+{
+    if (History == nullptr || History->get_Count() == 0)
+        return nullptr;
+    return History->get_Item(History->get_Count() - 1);
+}
+
+ScreenBase* UIRoot::ShowScreen(ScreenKind kind, bool hideCurrent)
+{
+    ScreenBase* screen = GetScreen(kind);
+    if (screen == nullptr)
+        return nullptr;
+    ScreenBase* current = get_CurrentScreen();
+    if (hideCurrent && Live(current))
+    {
+        SetRaycasterEnabled(current, false);
+        HideScreen(current, false);
+    }
+    SetRaycasterEnabled(screen, true);
+    AttachCamera(screen);
+    screen->get_gameObject()->SetActive(true);
+    PushHistory(screen);
+    AddToCache(screen);
+    if (ScreenShown != nullptr)
+        ScreenShown->Invoke(screen);
+    return screen;
+}
+
+void UIRoot::ShowOrientedScreen(bool hideCurrent)
+{
+    switch (Deref(OrientationWatcher::get_Instance())->get_Mode())
+    {
+        case ScreenOrientationMode::Landscape:
+            ShowScreen(ScreenKind(8), hideCurrent);
+            break;
+        case ScreenOrientationMode::Portrait:
+            ShowScreen(ScreenKind(7), hideCurrent);
+            break;
+        default:
+            break;
+    }
+}
+
+void UIRoot::PreloadScreen(ScreenKind kind)
+{
+    ScreenBase* screen = Deref(GetScreen(kind));
+    screen->get_gameObject()->SetActive(false);
+    AddToCache(screen);
+}
+
+ScreenBase* UIRoot::CloseScreen(ScreenBase* screen, bool clearHistory)
+{
+    if (!Live(screen))
+        return nullptr;
+    HideScreen(screen, clearHistory);
+    if (History == nullptr || History->get_Count() == 0)
+        return nullptr;
+    ScreenBase* last = History->get_Item(History->get_Count() - 1);
+    const ScreenKind kind = Deref(last)->GetCurrentIndex();
+    if (kind != last->ScreenIndex)
+        History->RemoveAt(History->get_Count() - 1);
+    return ShowScreen(kind, false);
+}
+
+void UIRoot::CloseAll()
+{
+    if (History != nullptr && History->get_Count() > 0)
+        Deref(History->get_Item(0))->Close(true, nullptr);
+}
+
+void UIRoot::HideScreen(ScreenBase* screen, bool clearHistory)
+{
+    if (Live(screen))
+    {
+        screen->get_gameObject()->SetActive(false);
+        RemoveFromHistory(screen);
+        if (ScreenHidden != nullptr)
+            ScreenHidden->Invoke(screen);
+    }
+    if (clearHistory)
+        HideAllScreens();
+}
+
+void UIRoot::AttachCamera(ScreenBase* screen)
+{
+    auto* canvases =
+        Deref(screen)->get_gameObject()->GetComponentsInChildren<TavixEngine::Canvas>(false);
+    if (canvases == nullptr || canvases->get_Length() == 0)
+        return;
+    if (UICamera == nullptr)
+        if (auto* marker = Object::FindObjectOfType<UICameraMarker>(); Live(marker))
+            UICamera = marker->GetComponent<TavixEngine::Camera>();
+    (*canvases)[0]->set_worldCamera(UICamera);
+}
+
+void UIRoot::SetRaycasterEnabled(TavixEngine::Component* component, bool enabled)
+{
+    auto* raycaster =
+        Deref(component)->get_gameObject()->GetComponent<TavixEngine::UI::GraphicRaycaster>();
+    if (Live(raycaster))
+        raycaster->set_enabled(enabled);
+}
+
+void UIRoot::AddToCache(ScreenBase* screen)
+{
+    if (Cache == nullptr)
+        Cache = New<ScreenCache>();
+    if (!Live(ScreensRoot))
+    {
+        ScreensRoot = GameObject::Find(System::String::New(kScreensRootName));
+        if (ScreensRoot == nullptr)
+        {
+            ScreensRoot = New<GameObject>(System::String::New(kScreensRootName));
+            ScreensRoot->get_transform()->SetAsFirstSibling();
+        }
+    }
+    ScreenBase* held = nullptr;
+    if (Live(screen) && !(Cache->TryGetValue(screen->ScreenIndex, held) && Live(held)))
+    {
+        Cache->set_Item(screen->ScreenIndex, screen);
+        screen->get_transform()->SetParent(ScreensRoot->get_transform(), true);
+    }
+    TrimCache();
+}
+
+void UIRoot::ClearCache()
+{
+    if (Cache != nullptr)
+        Cache->Clear();
+}
+
+void UIRoot::TrimCache()
+{
+    constexpr int32_t kKeptScreens = 10;
+    if (Cache == nullptr || Cache->get_Count() <= kKeptScreens)
+        return;
+    if (History != nullptr && History->get_Count() >= Cache->get_Count())
+        return;
+    auto* gone = New<System::Collections::Generic::List<ScreenKind>>();
+    for (auto entry : *Cache)
+    {
+        if (Holds(History, entry.value))
+            continue;
+        if (Live(entry.value))
+            Object::DestroyImmediate(entry.value->get_gameObject());
+        gone->Add(entry.key);
+    }
+    for (int32_t i = 0; i < gone->get_Count(); ++i)
+        Cache->Remove(gone->get_Item(i));
+}
+
+void UIRoot::PushHistory(ScreenBase* screen)
+{
+    if (!Live(screen))
+        return;
+    if (History == nullptr)
+        History = New<ScreenList>();
+    if (get_CurrentScreen() != screen)
+        History->Add(screen);
+}
+
+void UIRoot::RemoveFromHistory(ScreenBase* screen)
+{
+    if (History != nullptr)
+        History->Remove(screen);
+}
+
+void UIRoot::HideAllScreens()
+{
+    if (History == nullptr)
+        return;
+    for (int32_t i = 0; i < History->get_Count(); ++i)
+        if (ScreenBase* screen = History->get_Item(i); Live(screen))
+            screen->get_gameObject()->SetActive(false);
+    History->Clear();
+}
+
+void UIRoot::add_ScreenShown(ScreenHandler* handler)
+{
+    ScreenShown = ScreenHandler::Combine(ScreenShown, handler);
+}
+
+void UIRoot::remove_ScreenShown(ScreenHandler* handler)
+{
+    ScreenShown = ScreenHandler::Remove(ScreenShown, handler);
+}
+
+void UIRoot::add_ScreenHidden(ScreenHandler* handler)
+{
+    ScreenHidden = ScreenHandler::Combine(ScreenHidden, handler);
+}
+
+void UIRoot::remove_ScreenHidden(ScreenHandler* handler)
+{
+    ScreenHidden = ScreenHandler::Remove(ScreenHidden, handler);
+}
+
+void ScreenOpenNotifier::add_ScreenOpenChanged(FlagHandler* handler)
+{
+    ScreenOpenChanged = FlagHandler::Combine(ScreenOpenChanged, handler);
+}
+
+void ScreenOpenNotifier::remove_ScreenOpenChanged(FlagHandler* handler)
+{
+    ScreenOpenChanged = FlagHandler::Remove(ScreenOpenChanged, handler);
+}
+
+void ScreenOpenNotifier::AnnounceScreenOpen()
+{
+    const bool open = Deref(UIRoot::get_Instance())->get_CurrentScreen() != nullptr;
+    if (ScreenOpenChanged != nullptr)
+        ScreenOpenChanged->Invoke(open);
+}
+
+TAVIX_MANAGED_ENUM_METADATA(ScreenKind, "Game.Data", "Game.Puzzle", "ScreenKind");
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenHandler, "Game.Data", "Game.Puzzle",
+                             "ScreenHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::ScreenHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::UICameraMarker, "Game.Data", "Game.Puzzle",
+                             "UICameraMarker")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::UIRoot, "Game.Data", "Game.Puzzle", "UIRoot")
+{
+    using C = Game::Puzzle::UIRoot;
+    b.Field("History", &C::History);
+    b.Field("Cache", &C::Cache);
+    b.Field("UICamera", &C::UICamera);
+    b.Field("ScreensRoot", &C::ScreensRoot);
+    b.StaticField("ScreenShown", &C::ScreenShown);
+    b.StaticField("ScreenHidden", &C::ScreenHidden);
+    b.StaticField("ScreenPaths", &C::ScreenPaths, kScriptingFieldPrivate);
+    b.ClassInitializer(&C::cctor);
+    b.Method("Start", &C::Start);
+    b.Method("Initialise", &C::Initialise);
+    b.Method("ShowScreen", &C::ShowScreen);
+    b.Method("ShowOrientedScreen", &C::ShowOrientedScreen);
+    b.Method("PreloadScreen", &C::PreloadScreen);
+    b.Method("CloseScreen", &C::CloseScreen);
+    b.Method("CloseAll", &C::CloseAll);
+    b.Method("HideScreen", &C::HideScreen);
+    b.Method("GetScreen", &C::GetScreen);
+    b.Method("get_CurrentScreen", &C::get_CurrentScreen);
+    b.Method("AttachCamera", &C::AttachCamera);
+    b.Method("SetRaycasterEnabled", &C::SetRaycasterEnabled);
+    b.Method("AddToCache", &C::AddToCache);
+    b.Method("ClearCache", &C::ClearCache);
+    b.Method("TrimCache", &C::TrimCache);
+    b.Method("PushHistory", &C::PushHistory);
+    b.Method("RemoveFromHistory", &C::RemoveFromHistory);
+    b.Method("HideAllScreens", &C::HideAllScreens);
+    b.Method("add_ScreenShown", &C::add_ScreenShown);
+    b.Method("remove_ScreenShown", &C::remove_ScreenShown);
+    b.Method("add_ScreenHidden", &C::add_ScreenHidden);
+    b.Method("remove_ScreenHidden", &C::remove_ScreenHidden);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenOpenNotifier, "Game.Data", "Game.Puzzle",
+                             "ScreenOpenNotifier")
+{
+    using C = Game::Puzzle::ScreenOpenNotifier;
+    b.StaticField("ScreenOpenChanged", &C::ScreenOpenChanged, kScriptingFieldPrivate);
+    b.Method("add_ScreenOpenChanged", &C::add_ScreenOpenChanged);
+    b.Method("remove_ScreenOpenChanged", &C::remove_ScreenOpenChanged);
+    b.Method("AnnounceScreenOpen", &C::AnnounceScreenOpen);
+}
