@@ -69,9 +69,11 @@ bool SingletonBehaviour<T>::s_Quitting = false;
 // The singleton getter's steps, on the statics a singleton type keeps: null
 // with a warning once quitting; else, under the lock, the live instance, the
 // one of the loaded scenes (an error when there are more), or a new one on a
-// new game object under the shared root, kept across scene loads.
+// new game object under the shared root, kept across scene loads (the one
+// makeHost gives, when given).
 template <class T>
-T* FindOrMakeSingleton(T*& instance, bool quitting, std::recursive_mutex& lock)
+T* FindOrMakeSingleton(T*& instance, bool quitting, std::recursive_mutex& lock,
+                       TavixEngine::GameObject* (*makeHost)() = nullptr)
 {
     using TavixEngine::GameObject;
     using TavixEngine::Object;
@@ -102,7 +104,7 @@ T* FindOrMakeSingleton(T*& instance, bool quitting, std::recursive_mutex& lock)
         }
         else
             root->get_transform()->SetAsFirstSibling();
-        GameObject* host = New<GameObject>();
+        GameObject* host = makeHost != nullptr ? makeHost() : New<GameObject>();
         host->get_transform()->set_parent(root->get_transform());
         instance = host->AddComponent<T>();
         host->set_name(JoinTexts({kSingletonNamePrefix, typeName()}));

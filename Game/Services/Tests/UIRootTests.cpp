@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct ScreenEvents
     std::vector<int32_t> shown;
     std::vector<int32_t> hidden;
     std::vector<bool> opens;
+    std::string told;  // the state event relays, in order
 };
 ScreenEvents g_ScreenEvents;
 
@@ -71,6 +73,21 @@ class ScreenLog : public System::Object
         g_ScreenEvents.hidden.push_back(int32_t(screen->ScreenIndex));
     }
     void Open(bool open) { g_ScreenEvents.opens.push_back(open); }
+    void Timed(AnimatedBehaviour*, TavixEngine::Animator*, TavixEngine::AnimatorStateInfo state,
+               int32_t)
+    {
+        char at[16];
+        std::snprintf(at, sizeof at, "time@%.1f", state.normalizedTime);
+        Write(at);
+    }
+    void Exited(AnimatedBehaviour*, TavixEngine::Animator*, TavixEngine::AnimatorStateInfo, int32_t)
+    {
+        Write("exit");
+    }
+    static void Write(const std::string& word)
+    {
+        g_ScreenEvents.told += (g_ScreenEvents.told.empty() ? "" : " ") + word;
+    }
 };
 
 namespace
@@ -439,6 +456,91 @@ TEST_F(UIRootTest, TheOpeningMusicIsNotRestartedWhenItIsCurrent)
     Show(6, false);
     EXPECT_EQ(player->Sources->get_Count(), sources);
     EXPECT_EQ(player->FindSource(Str("theme")), source);
+}
+
+// The state events of one layer: 'E' enter, 'U' update at a normalized time, 'X' exit.
+TEST_F(UIRootTest, StateEventsTellTheTimeOnceAFrameAndTheExitOfTheirState)
+{
+    struct Step
+    {
+        char what;
+        const char* state;
+        float time;
+    };
+    struct Case
+    {
+        const char* name;
+        bool checkStateName;
+        std::vector<float> times;
+        std::vector<Step> steps;
+        const char* told;
+    };
+    const char* own = kStateEventDefaultStateName;
+    const Case cases[] = {
+        {"no event times: only the exit",
+         true,
+         {},
+         {{'E', own, 0}, {'U', own, 0.5f}, {'X', own, 1}},
+         "exit"},
+        {"another state clears the pending times and never tells",
+         true,
+         {0.2f},
+         {{'E', own, 0},
+          {'E', "Other", 0},
+          {'U', "Other", 0.5f},
+          {'X', "Other", 1},
+          {'U', own, 0.5f}},
+         ""},
+        {"without the name check every state tells",
+         false,
+         {0.2f},
+         {{'E', "Other", 0}, {'U', "Other", 0.3f}, {'X', "Other", 1}},
+         "time@0.3 exit"},
+        {"two times passed in one frame tell once",
+         true,
+         {0.2f, 0.4f},
+         {{'E', own, 0}, {'U', own, 0.5f}, {'U', own, 0.6f}},
+         "time@0.5"},
+        {"a looping state tells again only after it is entered again",
+         true,
+         {0.5f},
+         {{'E', own, 0},
+          {'U', own, 0.6f},
+          {'U', own, 1.6f},
+          {'U', own, 2.6f},
+          {'E', own, 0},
+          {'U', own, 0.7f}},
+         "time@0.6 time@0.7"},
+    };
+    auto* screen = AddNew<ScreenBase>("Probe");
+    screen->add_AnimatorStateEntered(AnimatedStateHandler::Bind<&ScreenLog::Timed>(log));
+    screen->add_AnimatorStateExited(AnimatedStateHandler::Bind<&ScreenLog::Exited>(log));
+    TavixEngine::GameObject* picture = NewChild(screen->get_transform(), "Picture");
+    auto* animator = picture->AddComponent<TavixEngine::Animator>();
+    for (const Case& c : cases)
+    {
+        g_ScreenEvents.told.clear();
+        auto* events = TavixEngine::ScriptableObject::CreateInstance<ScreenStateEvents>();
+        EXPECT_TRUE(events->checkStateName);
+        events->checkStateName = c.checkStateName;
+        events->eventTimes = New<System::Collections::Generic::List<float>>();
+        for (float time : c.times)
+            events->eventTimes->Add(time);
+        for (const Step& step : c.steps)
+        {
+            TavixEngine::AnimatorStateInfo info{};
+            info.nameHash = TavixEngine::Animator::StringToHash(Str(step.state));
+            info.normalizedTime = step.time;
+            info.length = 1;
+            if (step.what == 'E')
+                events->OnStateEnter(animator, info, 0);
+            else if (step.what == 'U')
+                events->OnStateUpdate(animator, info, 0);
+            else
+                events->OnStateExit(animator, info, 0);
+        }
+        EXPECT_EQ(g_ScreenEvents.told, c.told) << c.name;
+    }
 }
 }  // namespace
 }  // namespace DataTests

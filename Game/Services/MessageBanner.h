@@ -1,0 +1,88 @@
+#pragma once
+// MessageBanner: short texts shown one after another in a banner view that
+// slides in, shows each queued text for a while and slides out once the
+// queue is empty. It brings its own host: the object tagged BannerTag, or a
+// copy of the banner resource. MessageBannerView is the view it drives.
+
+#include <mutex>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+// The banner host's tag and resource path, the line logged for each text
+// shown, and the error of a view id that no view has.
+extern const char* const kBannerTag;
+extern const char* const kBannerResource;
+extern const char* const kBannerNextLogText;
+extern const char* const kBannerViewMissingError;
+
+// One banner view: its id, slid in or out, telling when it has.
+class MessageBannerView : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MessageBannerView, TavixEngine::MonoBehaviour)
+
+    void add_Shown(System::Action* handler);
+    void remove_Shown(System::Action* handler);
+    void add_Hidden(System::Action* handler);
+    void remove_Hidden(System::Action* handler);
+    void SetText(System::String* text) { Text = text; }
+    // Slides in, then Shown.
+    void Show();
+    // Slides out, then Hidden.
+    void Hide();
+
+    int32_t Id;
+    bool IsShown;
+    System::String* Text;
+    System::Action* Shown;
+    System::Action* Hidden;
+};
+
+using BannerViewArray = System::ArrayOf<MessageBannerView*>;
+
+class MessageBanner : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MessageBanner, TavixEngine::MonoBehaviour)
+
+    static MessageBanner* get_Instance();
+    void OnDestroy() { quitting = true; }
+    void Awake();
+    void add_Finished(System::Action* handler);
+    void remove_Finished(System::Action* handler);
+    // Queues the text and, unless a banner is showing, shows it in the view of the id.
+    void Enqueue(System::String* text, int32_t viewId, float seconds);
+    void Show(System::String* text, bool add, int32_t viewId, float nextDelay, float hideDelay);
+    // The next queued text, staying for its delay.
+    void ShowNext();
+    void Hide();
+    void Refresh();
+    MessageBannerView* FindView(int32_t id);
+    void OnViewShown();
+    void OnViewHidden();
+    // The host of a new banner: the tagged object, else a copy of the resource.
+    static TavixEngine::GameObject* MakeHost();
+
+    BannerViewArray* views;
+    bool showing;
+    System::Collections::Generic::List<System::String*>* queue;
+    MessageBannerView* currentView;
+    System::String* currentText;
+    float hideDelay;
+    float nextDelay;
+    System::Action* Finished;
+
+    static MessageBanner* instance;
+    static bool quitting;
+
+private:
+    void ScheduleNext();
+    static std::recursive_mutex& InstanceLock()
+    {
+        static std::recursive_mutex instanceLock;
+        return instanceLock;
+    }
+};
+}  // namespace Game::Puzzle

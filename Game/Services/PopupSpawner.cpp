@@ -1,0 +1,88 @@
+#include "Game/Services/PopupSpawner.h"
+
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+
+namespace Game::Puzzle
+{
+const char* const kPopupCatalogResource = "Popups/PopupCatalog";
+const char* const kPopupCatalogLogText = "PopupSpawner: loading the popup catalogue";
+
+void PopupSpawner::OnEnable()
+{
+    currentPopup = nullptr;
+    LoadCatalog();
+}
+
+void PopupSpawner::Start()
+{
+    currentPopup = nullptr;
+    LoadCatalog();
+}
+
+void PopupSpawner::LoadCatalog()
+{
+    if (Live(catalog))
+        return;
+    GameLog::Log(kPopupCatalogLogText);
+    catalog =
+        As<PopupCatalog>(TavixEngine::Resources::Load(System::String::New(kPopupCatalogResource)));
+}
+
+void PopupSpawner::Spawn(int32_t id, TavixEngine::Object* target, bool flag, float value)
+{
+    CloseCurrent();
+    if (!Live(catalog) || catalog->Popups == nullptr || !Live(target) ||
+        catalog->Popups->get_Count() == 0)
+        return;
+    SpawnedPopup* prefab = nullptr;
+    for (int32_t i = 0; i < catalog->Popups->get_Count() && prefab == nullptr; ++i)
+        if (SpawnedPopup* entry = catalog->Popups->get_Item(i); Live(entry) && entry->PopupId == id)
+            prefab = entry;
+    if (prefab == nullptr)
+        return;
+    currentPopup = TavixEngine::Object::Instantiate(prefab);
+    currentPopup->target = target;
+    currentPopup->flag = flag;
+    currentPopup->value = value;
+    currentPopup->ShowPopup();
+}
+
+void PopupSpawner::CloseCurrent()
+{
+    if (!Live(currentPopup))
+        return;
+    currentPopup->ClosePopup();
+    currentPopup = nullptr;
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpawnedPopup, "Game.Data", "Game.Puzzle", "SpawnedPopup")
+{
+    using C = Game::Puzzle::SpawnedPopup;
+    b.Field("PopupId", &C::PopupId);
+    b.Field("target", &C::target);
+    b.Field("flag", &C::flag);
+    b.Field("value", &C::value);
+    b.Method("ShowPopup", &C::ShowPopup);
+    b.Method("ClosePopup", &C::ClosePopup);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PopupCatalog, "Game.Data", "Game.Puzzle", "PopupCatalog")
+{
+    b.Field("Popups", &Game::Puzzle::PopupCatalog::Popups);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PopupSpawner, "Game.Data", "Game.Puzzle", "PopupSpawner")
+{
+    using C = Game::Puzzle::PopupSpawner;
+    b.Field("catalog", &C::catalog, kScriptingFieldPrivate);
+    b.Field("currentPopup", &C::currentPopup, kScriptingFieldPrivate);
+    b.Method("Awake", &C::Awake);
+    b.Method("OnEnable", &C::OnEnable);
+    b.Method("Start", &C::Start);
+    b.Method("LoadCatalog", &C::LoadCatalog);
+    b.Method("Spawn", &C::Spawn);
+    b.Method("CloseCurrent", &C::CloseCurrent);
+}

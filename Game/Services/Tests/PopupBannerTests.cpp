@@ -1,0 +1,231 @@
+// The popup spawner over a catalogue of the test's resources, and the message
+// banner on a banner prefab of them, stepped frame by frame.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Game/Services/MessageBanner.h"
+#include "Game/Services/PopupSpawner.h"
+#include "Game/Services/Tests/ServicesScene.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace DataTests
+{
+namespace
+{
+std::string g_PopupLog;
+
+void WritePopup(const std::string& word)
+{
+    g_PopupLog += (g_PopupLog.empty() ? "" : " ") + word;
+}
+}  // namespace
+
+// Writes "show:<label>/<value>" and "close:<label>".
+class ProbePopup : public SpawnedPopup
+{
+    TAVIX_MANAGED_CLASS(ProbePopup, SpawnedPopup)
+
+    void ShowPopup() override
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "show:%d/%.1f", label, value);
+        WritePopup(text);
+    }
+    void ClosePopup() override { WritePopup("close:" + std::to_string(label)); }
+
+    int32_t label;
+};
+
+class BannerProbe : public System::Object
+{
+    TAVIX_MANAGED_CLASS(BannerProbe, System::Object)
+
+    void Finished() { ++finished; }
+
+    int32_t finished;
+};
+
+namespace
+{
+// Off the delays' multiples, so that no delay ends on a frame's edge.
+constexpr float kStep = 0.04f;
+
+class PopupSpawnerTest : public ServicesScene
+{
+protected:
+    void SetUp() override
+    {
+        ServicesScene::SetUp();
+        g_PopupLog.clear();
+        SingletonBehaviour<PopupSpawner>::s_Instance = nullptr;
+        SingletonBehaviour<PopupSpawner>::s_Quitting = false;
+    }
+
+    ProbePopup* Popup(int32_t id, int32_t label)
+    {
+        GameObject& object = NewGameObject("Popup", false);
+        auto* popup = AddScripted<ProbePopup>(object);
+        popup->PopupId = id;
+        popup->label = label;
+        return popup;
+    }
+};
+
+TEST_F(PopupSpawnerTest, APopupIsTheFirstOfItsIdAndTheShownOneClosesFirst)
+{
+    auto* catalog = NewAsset<PopupCatalog>();
+    catalog->Popups = New<PopupList>();
+    catalog->Popups->Add(nullptr);
+    catalog->Popups->Add(Popup(1, 10));
+    catalog->Popups->Add(Popup(1, 11));
+    catalog->Popups->Add(Popup(2, 20));
+    AddResource(kPopupCatalogResource, catalog);
+    PopupSpawner* spawner = PopupSpawner::get_Instance();
+    ASSERT_EQ(spawner->catalog, catalog);
+    TavixEngine::Object* target = Managed(NewGameObject("Target"));
+
+    struct Step
+    {
+        int32_t id;
+        bool withTarget;
+        const char* log;
+        bool shown;
+    };
+    const Step steps[] = {
+        {1, true, "show:10/0.5", true}, {2, true, "close:10 show:20/0.5", true},
+        {7, true, "close:20", false},   {1, true, "show:10/0.5", true},
+        {1, false, "close:10", false},
+    };
+    for (const Step& step : steps)
+    {
+        g_PopupLog.clear();
+        spawner->Spawn(step.id, step.withTarget ? target : nullptr, true, 0.5f);
+        EXPECT_EQ(g_PopupLog, step.log) << step.id;
+        EXPECT_EQ(spawner->currentPopup != nullptr, step.shown) << step.id;
+        if (step.shown)
+        {
+            EXPECT_EQ(spawner->currentPopup->target, target);
+            EXPECT_TRUE(spawner->currentPopup->flag);
+        }
+    }
+}
+
+class MessageBannerTest : public ServicesScene
+{
+protected:
+    void SetUp() override
+    {
+        ServicesScene::SetUp();
+        // The project's tags, with the banner's.
+        m_Tags = static_cast<TagManager*>(
+            CreateObjectFromClassID(ClassID(TagManager), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Tags->SetDefaults();
+        m_Tags->AddTag(20000, kBannerTag);
+        m_PreviousTags = GetManagerPtrFromContext(kTagManagerSlot);
+        SetManagerInContext(kTagManagerSlot, m_Tags);
+        MessageBanner::instance = nullptr;
+        MessageBanner::quitting = false;
+        GameObject& prefab = NewGameObject("BannerPrefab");
+        GameObject& viewObject = NewGameObject("View");
+        Managed(viewObject)->get_transform()->SetParent(Managed(prefab)->get_transform());
+        auto* view = AddScripted<MessageBannerView>(viewObject);
+        view->Id = 3;
+        AddResource(kBannerResource, Managed(prefab));
+        banner = MessageBanner::get_Instance();
+        probe = New<BannerProbe>();
+        banner->add_Finished(System::Action::Bind<&BannerProbe::Finished>(probe));
+        // The clock's first frames set it going.
+        Frame(kStep);
+        Frame(kStep);
+    }
+    void TearDown() override
+    {
+        MessageBanner::instance = nullptr;
+        ServicesScene::TearDown();
+        SetManagerInContext(kTagManagerSlot, m_PreviousTags);
+        DestroySingleObject(m_Tags);
+    }
+
+    // Steps frames of kStep seconds for the seconds; each text the view takes, with the
+    // time it took it, and the time the banner finished.
+    void Run(float seconds)
+    {
+        MessageBannerView* view = banner->FindView(3);
+        System::String* last = view->Text;
+        for (int frame = 1; frame * kStep <= seconds + 1e-4f; ++frame)
+        {
+            const int32_t finished = probe->finished;
+            Frame(kStep);
+            if (view->Text != last)
+            {
+                last = view->Text;
+                texts.push_back(Utf8(last));
+                times.push_back(frame * kStep);
+            }
+            if (probe->finished != finished)
+                finishedAt = frame * kStep;
+        }
+    }
+
+    TagManager* m_Tags = nullptr;
+    ::Object* m_PreviousTags = nullptr;
+    MessageBanner* banner = nullptr;
+    BannerProbe* probe = nullptr;
+    std::vector<std::string> texts;
+    std::vector<float> times;
+    float finishedAt = -1;
+};
+
+bool Near(float a, float b)
+{
+    return std::fabs(a - b) <= kStep + 1e-4f;
+}
+
+TEST_F(MessageBannerTest, QueuedTextsFollowEachOtherAndTheLastStaysItsHideDelay)
+{
+    ASSERT_NE(banner->FindView(3), nullptr);
+    banner->Show(Str("one"), true, 3, 0.5f, 1.0f);
+    banner->Enqueue(Str("two"), 3, 0.5f);
+    banner->Enqueue(Str("three"), 3, 0.5f);
+    Run(3.0f);
+    ASSERT_EQ(texts, (std::vector<std::string>{"one", "two", "three"}));
+    EXPECT_TRUE(Near(times[0], 0.1f)) << times[0];
+    EXPECT_TRUE(Near(times[1] - times[0], 0.5f)) << times[1];
+    EXPECT_TRUE(Near(times[2] - times[1], 0.5f)) << times[2];
+    EXPECT_TRUE(Near(finishedAt - times[2], 1.0f)) << finishedAt;
+    EXPECT_EQ(probe->finished, 1);
+    EXPECT_FALSE(banner->FindView(3)->IsShown);
+}
+
+// A view id that no view has ends Show with the null reference, but the
+// banner is not left showing: the next text shows, after the one kept queued.
+TEST_F(MessageBannerTest, AMissingViewLeavesTheBannerAbleToShowTheNextText)
+{
+    TestLog::ExpectError(kBannerViewMissingError);
+    BoardTests::ExpectManagedException([&] { banner->Enqueue(Str("lost"), 9, 0.5f); },
+                                       System::NullReferenceException::GetScriptingClassStatic());
+    EXPECT_FALSE(banner->showing);
+    banner->Enqueue(Str("next"), 3, 0.5f);
+    Run(2.0f);
+    EXPECT_EQ(texts, (std::vector<std::string>{"lost", "next"}));
+    EXPECT_EQ(probe->finished, 1);
+}
+}  // namespace
+}  // namespace DataTests
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::ProbePopup, "Game.Data.Tests", "DataTests", "ProbePopup")
+{
+    b.Field("label", &DataTests::ProbePopup::label);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::BannerProbe, "Game.Data.Tests", "DataTests", "BannerProbe")
+{
+    b.Field("finished", &DataTests::BannerProbe::finished);
+}
