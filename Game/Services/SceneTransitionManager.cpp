@@ -5,6 +5,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Services/ProgressManager.h"
+#include "Game/Services/UIRoot.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
@@ -173,6 +174,11 @@ void SceneTransitionManager::StartChange(int32_t index)
 
 void SceneTransitionManager::Begin()
 {
+    if (UIRoot* root = UIRoot::get_Instance())
+    {
+        root->ClearCache();
+        root->HideAllScreens();
+    }
     ScriptRuntimeCollect();
     effectShown = false;
     state = TransitionState::ShowEffect;

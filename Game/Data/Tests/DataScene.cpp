@@ -2,6 +2,7 @@
 
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Services/StoreManager.h"
+#include "Game/Services/UIRoot.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 
 namespace DataTests
@@ -11,6 +12,9 @@ void DataScene::SetUp()
     BoardScene::SetUp();
     SingletonBehaviour<StoreManager>::s_Instance = nullptr;
     SingletonBehaviour<StoreManager>::s_Quitting = false;
+    SingletonBehaviour<UIRoot>::s_Instance = nullptr;
+    SingletonBehaviour<UIRoot>::s_Quitting = false;
+    UIRoot::ScreenShown = UIRoot::ScreenHidden = nullptr;
     Tavix::Localisation::LanguageManager::s_Instance = nullptr;
     BoardSounds::Player = nullptr;
 }

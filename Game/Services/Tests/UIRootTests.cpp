@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/StoreManager.h"
 #include "Game/Services/Tests/ServicesScene.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/UI/GraphicRaycaster.h"
 
 namespace DataTests
@@ -456,6 +458,31 @@ TEST_F(UIRootTest, TheOpeningMusicIsNotRestartedWhenItIsCurrent)
     Show(6, false);
     EXPECT_EQ(player->Sources->get_Count(), sources);
     EXPECT_EQ(player->FindSource(Str("theme")), source);
+}
+
+// A scene change first forgets the cached screens and hides those shown.
+TEST_F(UIRootTest, ASceneChangeBeginsWithTheScreensHiddenAndTheCacheEmptied)
+{
+    SingletonBehaviour<SceneTransitionManager>::s_Instance = nullptr;
+    SingletonBehaviour<SceneTransitionManager>::s_Quitting = false;
+    TestLog::ExpectError(std::string(kTransitionEffectMissingError) + kTransitionResourcePrefix +
+                         kTransitionEffectNames[0]);
+    auto* manager = AddNew<SceneTransitionManager>("Transitions");
+    Prefab(5);
+    Prefab(6);
+    ProbeScreen* screen = Show(5, false);
+    ProbeScreen* popup = Show(6, false);
+    g_ScreenEvents.hidden.clear();
+    manager->Begin();
+    EXPECT_EQ(manager->state, TransitionState::ShowEffect);
+    EXPECT_EQ(root->Cache->get_Count(), 0);
+    EXPECT_EQ(History(), Kinds{});
+    EXPECT_FALSE(Active(screen));
+    EXPECT_FALSE(Active(popup));
+    EXPECT_TRUE(TavixEngine::Object::op_Implicit(screen));
+    EXPECT_EQ(g_ScreenEvents.hidden, Kinds{});
+    // The next show makes the screen again.
+    EXPECT_NE(Show(5, false), screen);
 }
 
 // The state events of one layer: 'E' enter, 'U' update at a normalized time, 'X' exit.
