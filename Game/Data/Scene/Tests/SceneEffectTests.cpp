@@ -154,7 +154,9 @@ TEST_F(SceneEffectTest, TheCameraIntroTakesTheCurveOfTheOrientationAtEachStep)
         GetOrCreateScriptingObject(cameraObject.QueryComponentExactClass(ClassID(Camera))));
     auto* controller = Add<BoardCamera>(cameraObject);
     controller->set_enabled(true);
-    CreateScreenManager();
+    const bool madeScreen = GetScreenManagerPtr() == nullptr;
+    if (madeScreen)
+        CreateScreenManager();
     GetScreenManager().SetScreenSize(640, 960);
     SingletonBehaviour<OrientationWatcher>::s_Instance = nullptr;
     SingletonBehaviour<OrientationWatcher>::s_Quitting = false;
@@ -194,7 +196,8 @@ TEST_F(SceneEffectTest, TheCameraIntroTakesTheCurveOfTheOrientationAtEachStep)
     Frames(30, 0.01);
     EXPECT_EQ(camera->get_transform()->get_position().x, last);
     SingletonBehaviour<OrientationWatcher>::s_Instance = nullptr;
-    ReleaseScreenManager();
+    if (madeScreen)
+        ReleaseScreenManager();
 }
 
 }  // namespace
