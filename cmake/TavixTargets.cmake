@@ -361,7 +361,7 @@ endfunction()
 
 # tavix_emulated_tests(): the test executables of the arithmetic that tests,
 # saved files and the game's logic pin (math, animation, particles, sound mixing,
-# the board, 2D physics) run again on an older x86-64 without AVX or FMA, emulated by
+# the board, 2D and 3D physics) run again on an older x86-64 without AVX or FMA, emulated by
 # qemu-user, whose estimate instructions also differ from real processors': they
 # must pass there unchanged. Of the foundation's executable only the math tests
 # run. Label "emulated" (`ctest -LE emulated` leaves them out); not with the
@@ -390,7 +390,7 @@ function(tavix_emulated_tests)
   set(runs
     "TavixFoundation --gtest_filter=${math_filter}"
     TavixAnimation TavixAnimationEvaluation TavixAnimationAssets TavixAnimator
-    TavixParticleSystem TavixAudio TavixGameBoard TavixPhysics2D)
+    TavixParticleSystem TavixAudio TavixGameBoard TavixPhysics2D TavixPhysics3DKit TavixDynamics)
   foreach(run ${runs})
     separate_arguments(run)
     list(POP_FRONT run area)

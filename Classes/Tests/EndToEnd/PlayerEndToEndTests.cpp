@@ -1661,6 +1661,43 @@ TEST_F(PlayerEndToEnd, TheClearsSamplesChainClearsAsReviewed)
     }
 }
 
+// The physics sample made by the data builder and played headless twice: the
+// tiles fall through the trigger band, land on the floor and on each other,
+// and their loggers print the same contacts in the same order on both runs;
+// frame 120 equals the reviewed picture within 2 in every channel.
+TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_PHYSICS_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_PHYSICS_SAMPLE, m_Folder / "Physics" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    std::vector<std::string> contacts[2];
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const fs::path shot = m_Folder / ("physics120-" + std::to_string(pass) + ".png");
+        PlayerRun run = Play(m_Folder / "Physics", "--headless --size 256x256 --frames 121 "
+                                                   "--screenshot 120:" +
+                                                       Quoted(shot.string()));
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+            << run.Tail();
+        contacts[pass] = run.Starting({"Tile", "Zone"});
+        size_t differing = 0;
+        const std::vector<uint8_t> pixels =
+            CompareWithReviewed(shot, sample / "frame.png", 256, 256, differing);
+        ASSERT_FALSE(pixels.empty()) << run.Tail();
+        EXPECT_EQ(differing, 0u);
+    }
+    EXPECT_EQ(contacts[0], contacts[1]);
+    auto has = [&](const char* line)
+    { return std::find(contacts[0].begin(), contacts[0].end(), line) != contacts[0].end(); };
+    EXPECT_TRUE(has("Zone OnTriggerEnter Tile2"));
+    EXPECT_TRUE(has("Tile2 OnTriggerEnter Zone"));
+    EXPECT_TRUE(has("Tile0 OnCollisionEnter Floor"));
+    // Tile 1 lands on tile 0: both hear of it.
+    EXPECT_TRUE(has("Tile1 OnCollisionEnter Tile0"));
+    EXPECT_TRUE(has("Tile0 OnCollisionEnter Tile1"));
+}
+
 // The level sample's inventory holds one of each power-up: on a wider screen
 // the input script touches the area item's slot in the tray beside the board,
 // then a cell; a second later the square around the cell clears under the
