@@ -9,6 +9,8 @@ namespace physics3d
 {
 namespace
 {
+uint64_t s_ActorSerial = 0;
+
 struct StaticData final : RigidStatic
 {
     ActorCore core;
@@ -131,6 +133,7 @@ RigidStatic* Physics::createRigidStatic(const Transform& pose)
 {
     StaticData* actor = KitNew<StaticData>();
     actor->core.owner = actor;
+    actor->core.serial = ++s_ActorSerial;
     actor->core.concreteType = kConcreteRigidStatic;
     actor->core.body = MakeBody(0.0f, btVector3(0, 0, 0), pose);
     actor->core.body->setUserPointer(&actor->core);
@@ -143,6 +146,7 @@ RigidDynamic* Physics::createRigidDynamic(const Transform& pose)
     DynamicData* actor = KitNew<DynamicData>();
     ActorCore& core = actor->core;
     core.owner = actor;
+    core.serial = ++s_ActorSerial;
     core.concreteType = kConcreteRigidDynamic;
     core.body = MakeBody(core.mass, core.inertia, pose);
     core.body->setUserPointer(&core);

@@ -184,6 +184,9 @@ struct ShapeData final : Shape
 struct ActorCore
 {
     RigidActor* owner = nullptr;
+    // Creation order: pairs order their actors by it, so that reports come in
+    // the same order on every run (never by address).
+    uint64_t serial = 0;
     uint16_t concreteType = 0;
     SceneData* scene = nullptr;
     btRigidBody* body = nullptr;
@@ -224,7 +227,7 @@ struct ShapePairState
     bool wasTouching = false;
 };
 
-// The overlapping pair of two actors (first the lower address): one state per
+// The overlapping pair of two actors (the earlier made first): one state per
 // shape pair, kept from the broadphase pair's creation until its end.
 struct PairRecord
 {

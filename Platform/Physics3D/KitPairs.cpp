@@ -66,7 +66,7 @@ PairRecord* SceneData::PairOf(ActorCore& first, ActorCore& second, bool create)
 {
     ActorCore* a = &first;
     ActorCore* b = &second;
-    if (b < a)
+    if (b->serial < a->serial)
         std::swap(a, b);
     ActorCore& fewer = a->pairs.size() <= b->pairs.size() ? *a : *b;
     for (PairRecord* record : fewer.pairs)

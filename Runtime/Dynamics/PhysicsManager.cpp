@@ -522,11 +522,15 @@ void PhysicsManager::InterpolatePoses()
 {
     if (!m_RigidbodyClassPresent || m_InterpolatedBodies.empty())
         return;
+    const TimeManager& time = GetTimeManager();
+    InterpolatePosesAt(float(time.GetCurTime()) - float(time.GetFixedTime()),
+                       time.GetFixedDeltaTime());
+}
+
+void PhysicsManager::InterpolatePosesAt(float since, float fixed)
+{
     SetColliderTransformMessages(false);
     GetMessageHandler().SetMessageSupport(ClassID(Rigidbody), kOnTransformChanged.messageID, false);
-    const TimeManager& time = GetTimeManager();
-    const float since = float(time.GetCurTime()) - float(time.GetFixedTime());
-    const float fixed = time.GetFixedDeltaTime();
     const float t = fixed > 0.0f ? std::clamp(since / fixed, 0.0f, 1.0f) : 1.0f;
     for (RigidbodyInterpolationInfo* info : m_InterpolatedBodies)
     {
@@ -676,9 +680,12 @@ void PhysicsManager::onTrigger(physics3d::TriggerPair* pairs, uint32_t count)
         const physics3d::TriggerPair& pair = pairs[i];
         if ((pair.flags & (physics3d::kRemovedTriggerShape | physics3d::kRemovedOtherShape)) != 0)
         {
-            const TriggerPairKey key(pair.triggerShape, pair.otherShape);
-            m_TriggerStay.erase(key);
-            m_TriggerOther.erase(key);
+            // The shapes may be gone: found by their identities alone.
+            for (TriggerPairSet* set : {&m_TriggerStay, &m_TriggerOther})
+                for (auto it = set->begin(); it != set->end();)
+                    it = it->first.first == pair.triggerShape && it->first.second == pair.otherShape
+                             ? set->erase(it)
+                             : std::next(it);
             continue;
         }
         m_TriggerRecords.push_back(
@@ -695,7 +702,8 @@ void PhysicsManager::ProcessTriggerRecords()
         physics3d::Shape* otherShape = record.other->GetShape();
         if (triggerShape == nullptr || otherShape == nullptr)
             continue;
-        const TriggerPairKey key(triggerShape, otherShape);
+        const TriggerPairKey key{record.trigger->GetInstanceID(), record.other->GetInstanceID(),
+                                 triggerShape, otherShape};
         const MessageIdentifier* message = nullptr;
         if (record.status == physics3d::kEventTouchLost)
         {

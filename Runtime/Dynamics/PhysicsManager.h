@@ -63,7 +63,23 @@ struct TriggerPairEntry
     Collider* first = nullptr;
     Collider* second = nullptr;
 };
-using TriggerPairKey = std::pair<physics3d::Shape*, physics3d::Shape*>;
+// The two shapes, ordered by their colliders' instance IDs (the same order on
+// every run), then by the shapes.
+struct TriggerPairKey
+{
+    int firstID = 0;
+    int secondID = 0;
+    physics3d::Shape* first = nullptr;
+    physics3d::Shape* second = nullptr;
+    bool operator<(const TriggerPairKey& other) const
+    {
+        if (firstID != other.firstID)
+            return firstID < other.firstID;
+        if (secondID != other.secondID)
+            return secondID < other.secondID;
+        return std::less<>()(std::pair(first, second), std::pair(other.first, other.second));
+    }
+};
 using TriggerPairSet =
     std::map<TriggerPairKey, TriggerPairEntry, std::less<TriggerPairKey>,
              stl_allocator<std::pair<const TriggerPairKey, TriggerPairEntry>, kMemPhysics>>;
@@ -124,6 +140,8 @@ public:
     // Simulate with the fixed delta given.
     void SimulateFixedStep(float dt);
     void InterpolatePoses();
+    // InterpolatePoses `since` seconds after a fixed step of `fixedDelta`.
+    void InterpolatePosesAt(float since, float fixedDelta);
 
     // Off while the step writes poses back: the collider classes then do not
     // hear "OnTransformChanged" (their handler bit is cleared for all of them
