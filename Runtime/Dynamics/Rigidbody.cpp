@@ -4,12 +4,15 @@
 #include <cmath>
 #include <type_traits>
 
+#include "Runtime/Animation/Animator/AnimatorMoveBuiltinData.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -71,6 +74,11 @@ void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
     static_cast<Rigidbody&>(*receiver).TransformChanged(data.GetData<int>());
 }
 
+void OnAnimatorMoveMessage(Object* receiver, int, MessageData& data)
+{
+    static_cast<Rigidbody&>(*receiver).AnimatorMove(*data.GetData<AnimatorMoveBuiltinData*>());
+}
+
 void BroadcastRecreateColliders(GameObject& gameObject)
 {
     MessageData none;
@@ -89,6 +97,8 @@ void Rigidbody::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Rigidbody), kOnTransformChanged, &OnTransformChangedMessage,
                            kMessageParameterInt);
+    RegisterMessageHandler(ClassID(Rigidbody), kOnAnimatorMoveBuiltin, &OnAnimatorMoveMessage,
+                           kMessageParameterAnimatorMoveBuiltin);
 }
 
 template <class TransferFunction>
@@ -749,6 +759,35 @@ void Rigidbody::TransformChanged(int mask)
     m_Actor->setGlobalPose(pose, true);
     if (m_InterpolationInfo != nullptr)
         m_InterpolationInfo->skip = 1;
+}
+
+void Rigidbody::AnimatorMove(AnimatorMoveBuiltinData& move)
+{
+    if (m_Actor == nullptr || move.handled)
+        return;
+    if (m_IsKinematic)
+    {
+        SetPosition(GetPosition() + move.deltaPosition);
+        SetRotation(move.rotation);
+    }
+    else
+    {
+        const Quaternionf rotation = GetRotation();
+        const Quaternionf inverse = Conjugate(rotation);
+        // The time manager gives 1 for a delta of 0, so no infinity comes of it.
+        auto* time = static_cast<TimeManager*>(GetManagerPtrFromContext(kTimeManagerSlot));
+        const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 1.0f;
+        const Vector3f wanted = RotateVectorByQuat(inverse, move.deltaPosition * inverseDelta);
+        const Vector3f current = RotateVectorByQuat(inverse, GetVelocity());
+        const float w = move.gravityWeight;
+        const Vector3f local(wanted.x, w * current.y + (1.0f - w) * wanted.y, wanted.z);
+        if (GetUseGravity())
+            if (PhysicsManager* manager = GetPhysicsManagerPtr())
+                AddForce(manager->GetGravity() * -(1.0f - w), kForceModeForce);
+        SetVelocity(RotateVectorByQuat(rotation, local));
+        MoveRotation(move.rotation);
+    }
+    move.handled = true;
 }
 
 void Rigidbody::SupportedMessagesDidChange(uint32_t mask)

@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Collider;
+struct AnimatorMoveBuiltinData;
 
 // The previous simulated pose of an interpolated body.
 struct RigidbodyInterpolationInfo
@@ -105,6 +106,9 @@ public:
     RigidbodyInterpolationInfo* GetInterpolationInfo() const { return m_InterpolationInfo; }
     // The "OnTransformChanged" handler.
     void TransformChanged(int mask);
+    // The "OnAnimatorMoveBuiltin" handler: the animator's root motion moves the
+    // body (kinematic: teleported; dynamic: through its velocity).
+    void AnimatorMove(AnimatorMoveBuiltinData& move);
 
 protected:
     ~Rigidbody() override;

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Animator/AnimatorMoveBuiltinData.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -237,6 +239,35 @@ TEST_F(BodyTest, RigidBodySettingsAreCheckedAndApplied)
     body.SetInertiaTensor(Vector3f(1, 0, 1));
     TestLog::ExpectError("Rotation quaternions must be unit length.");
     body.MoveRotation(Quaternionf(0, 0, 0, 2));
+}
+
+TEST_F(BodyTest, RootMotionMovesKinematicBodiesAndSteersDynamicOnes)
+{
+    GameObject& walker = Make("Walker", Vector3f(0, 1, 0), {"CapsuleCollider", "Rigidbody"});
+    Rigidbody& body = Get<Rigidbody>(walker);
+    const Quaternionf turned(0, 0.38268343f, 0, 0.92387953f);  // 45 degrees about y
+    AnimatorMoveBuiltinData move{Vector3f(0.5f, 0, 0), turned, 1.0f, false};
+    MessageData data;
+    data.SetData<AnimatorMoveBuiltinData*>(&move, kMessageParameterAnimatorMoveBuiltin);
+    body.SetIsKinematic(true);
+    walker.SendMessage(kOnAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(move.handled);
+    EXPECT_FLOAT_EQ(body.GetPosition().x, 0.5f);
+    EXPECT_NEAR(body.GetRotation().y, turned.y, 1e-6f);
+    // A handled move is left alone.
+    walker.SendMessage(kOnAnimatorMoveBuiltin, data);
+    EXPECT_FLOAT_EQ(body.GetPosition().x, 0.5f);
+
+    // Dynamic: the wanted velocity is the delta over the frame (here 1 s), the
+    // vertical part kept by a gravity weight of 1.
+    body.SetIsKinematic(false);
+    body.SetRotation(Quaternionf(0, 0, 0, 1));
+    body.SetVelocity(Vector3f(0, -2, 0));
+    move = AnimatorMoveBuiltinData{Vector3f(0.25f, 0.5f, 0), turned, 1.0f, false};
+    walker.SendMessage(kOnAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(move.handled);
+    EXPECT_NEAR(body.GetVelocity().x, 0.25f, 1e-5f);
+    EXPECT_NEAR(body.GetVelocity().y, -2.0f, 1e-5f);
 }
 
 TEST_F(BodyTest, ABodyOfTriggersOnlyHasUnitInertia)
