@@ -1,8 +1,8 @@
 // A scene's look drawn by a camera on the OpenGL ES device: the disc a halo
 // makes where it stands (the built-in halo shader and the render settings'
 // fall-off texture), and a grey quad made at run time under the render
-// settings' exponential fog, each compared with a reviewed picture of the
-// 32 x 32 display.
+// settings' exponential fog, and a projector's texture coordinates on that
+// quad, each compared with a reviewed picture of the 32 x 32 display.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Projector.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -24,7 +25,7 @@ namespace
 {
 constexpr int kSize = 32;
 
-class HaloGLES : public CameraFrameGLESTest
+class SceneLookGLES : public CameraFrameGLESTest
 {
 protected:
     void SetUp() override
@@ -70,6 +71,33 @@ protected:
         return pixels;
     }
 
+    // A grey quad of half size 4 at the origin facing the camera, drawn
+    // with a fixed-function pass.
+    void AddGreyQuad()
+    {
+        Material* grey =
+            Material::CreateMaterial(m_Scope->Add("Shader \"Test/Grey\" { SubShader { Pass { Cull "
+                                                  "Off Color (0.5, 0.5, 0.5, 1) } } }"),
+                                     0);
+        m_Objects.push_back(grey);
+        auto* mesh = static_cast<Mesh*>(
+            CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(mesh);
+        const Vector3f vertices[] = {{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}};
+        const int32_t triangles[] = {0, 1, 2, 0, 2, 3};
+        mesh->SetVertices(vertices, 4);
+        EXPECT_TRUE(mesh->SetTrianglesChecked(triangles, 6, 0));
+        mesh->RecalculateBounds();
+        const char* components[] = {"Transform", "MeshFilter", "MeshRenderer"};
+        GameObject& quad = CreateGameObjectWithHideFlags("Quad", true, 0, components, 3);
+        m_Objects.push_back(&quad);
+        static_cast<MeshFilter*>(quad.QueryComponentExactClass(ClassID(MeshFilter)))
+            ->SetSharedMesh(mesh);
+        static_cast<MeshRenderer*>(quad.QueryComponentExactClass(ClassID(MeshRenderer)))
+            ->SetMaterialAt(grey, 0);
+        Renderer::UpdateDirtyRenderers();
+    }
+
     // Differences from the reviewed picture fail the test; the frame is kept
     // under the name when it differs.
     void ExpectReviewed(const std::vector<uint8_t>& frame, const char* name)
@@ -94,7 +122,7 @@ protected:
     Object* m_PreviousHalos = nullptr;
 };
 
-TEST_P(HaloGLES, AHaloGlowsWhereItStands)
+TEST_P(SceneLookGLES, AHaloGlowsWhereItStands)
 {
     if (device == nullptr)
         return;
@@ -115,33 +143,13 @@ TEST_P(HaloGLES, AHaloGlowsWhereItStands)
     ExpectReviewed(frame, "halo.png");
 }
 
-TEST_P(HaloGLES, AGreyQuadUnderExponentialFog)
+TEST_P(SceneLookGLES, AGreyQuadUnderExponentialFog)
 {
     if (device == nullptr)
         return;
     // Perspective: fixed-function fog reads the clip-space depth.
     NewCamera().SetOrthographic(false);
-    Material* grey = Material::CreateMaterial(
-        m_Scope->Add(
-            "Shader \"Test/Grey\" { SubShader { Pass { Cull Off Color (0.5, 0.5, 0.5, 1) } } }"),
-        0);
-    m_Objects.push_back(grey);
-    auto* mesh = static_cast<Mesh*>(
-        CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
-    m_Objects.push_back(mesh);
-    const Vector3f vertices[] = {{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}};
-    const int32_t triangles[] = {0, 1, 2, 0, 2, 3};
-    mesh->SetVertices(vertices, 4);
-    ASSERT_TRUE(mesh->SetTrianglesChecked(triangles, 6, 0));
-    mesh->RecalculateBounds();
-    const char* components[] = {"Transform", "MeshFilter", "MeshRenderer"};
-    GameObject& quad = CreateGameObjectWithHideFlags("Quad", true, 0, components, 3);
-    m_Objects.push_back(&quad);
-    static_cast<MeshFilter*>(quad.QueryComponentExactClass(ClassID(MeshFilter)))
-        ->SetSharedMesh(mesh);
-    static_cast<MeshRenderer*>(quad.QueryComponentExactClass(ClassID(MeshRenderer)))
-        ->SetMaterialAt(grey, 0);
-    Renderer::UpdateDirtyRenderers();
+    AddGreyQuad();
 
     // Ten units from the camera: e^(-0.05 × 10) of the grey, the rest blue.
     m_Settings->m_FogMode = RenderSettings::kFogExp;
@@ -162,5 +170,79 @@ TEST_P(HaloGLES, AGreyQuadUnderExponentialFog)
     ExpectReviewed(fogged, "fog.png");
 }
 
-TAVIX_INSTANTIATE_GLES_VERSIONS(HaloGLES);
+// Red and green from the projector's texture coordinates where it lands, the
+// rest left out, over the surface beneath.
+const char* const kProjectedShader = R"(Shader "Test/Projected" {
+ SubShader { Pass { Cull Off ZWrite Off ZTest LEqual
+  Program "vp" {
+   SubProgram "gles " { Bind "vertex" Vertex "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Projector;
+varying highp vec4 xlv_PROJECTED;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; xlv_PROJECTED = _Projector * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+varying highp vec4 xlv_PROJECTED;
+void main() {
+    highp vec2 uv = xlv_PROJECTED.xy / xlv_PROJECTED.w;
+    if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) discard;
+    gl_FragColor = vec4(uv, 0.0, 1.0);
+}
+#endif
+" }
+   SubProgram "gles3 " { Bind "vertex" Vertex "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Projector;
+out highp vec4 vs_PROJECTED;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; vs_PROJECTED = _Projector * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+in highp vec4 vs_PROJECTED;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() {
+    vec2 uv = vs_PROJECTED.xy / vs_PROJECTED.w;
+    if (uv.x < 0.0 || uv.y < 0.0 || uv.x > 1.0 || uv.y > 1.0) discard;
+    SV_Target0 = vec4(uv, 0.0, 1.0);
+}
+#endif
+" } }
+  Program "fp" { SubProgram "gles " { "!!GLES" } SubProgram "gles3 " { "!!GLES3" } }
+ } } })";
+
+TEST_P(SceneLookGLES, AProjectorsTextureCoordinatesLandOnTheQuad)
+{
+    if (device == nullptr)
+        return;
+    NewCamera().SetOrthographic(false);
+    AddGreyQuad();
+    Material* projected = Material::CreateMaterial(m_Scope->Add(kProjectedShader), 0);
+    m_Objects.push_back(projected);
+    const char* components[] = {"Transform", "Projector"};
+    GameObject& object = CreateGameObjectWithHideFlags("Projector", false, 0, components, 2);
+    m_Objects.push_back(&object);
+    object.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -5.0f));
+    auto& projector = *static_cast<Projector*>(object.QueryComponentExactClass(ClassID(Projector)));
+    projector.m_Orthographic = true;
+    projector.m_OrthographicSize = 2.0f;
+    projector.m_Material = PPtr<Material>(projected);
+    object.Activate();
+
+    const std::vector<uint8_t> frame = RenderFrame();
+    auto pixel = [&frame](int x, int y) { return &frame[(size_t(y) * kSize + x) * 4]; };
+    // The projector's square of half size 2 in the middle: u and v rising to
+    // the right and up; grey around it.
+    EXPECT_LT(pixel(13, 13)[0], pixel(18, 13)[0]);
+    EXPECT_LT(pixel(13, 13)[1], pixel(13, 18)[1]);
+    EXPECT_NEAR(pixel(6, 16)[2], 128, 1);
+    ExpectReviewed(frame, "projector.png");
+}
+
+TAVIX_INSTANTIATE_GLES_VERSIONS(SceneLookGLES);
 }  // namespace
