@@ -349,6 +349,10 @@ TAVIX_MANAGED_CLASS_METADATA(StepSequencer, "Game.Data", "Game.Puzzle", "StepSeq
     b.Method("PlayChildrenOnce", &T::PlayChildrenOnce);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(AnimationStepRelay, "Game.Data", "Game.Puzzle", "AnimationStepRelay")
+{
+}
+
 TAVIX_MANAGED_CLASS_METADATA(StepGroup, "Game.Data", "Game.Puzzle", "StepGroup")
 {
     using T = StepGroup;

@@ -4,11 +4,13 @@
 // play list, each play told through StepPlayed, reset to idle when the
 // animator first leaves its relay's state. StepCollector plays once every
 // step of a set has played, StepSequencer plays child steps after itself by
-// a mode, StepGroup forwards to the steps below it.
+// a mode, StepGroup forwards to the steps below it. AnimationStepRelay is
+// the state behaviour that tells a step of its animator's states.
 
 #include <cstdint>
 
 #include "Game/Data/Scene/AnimatedBehaviour.h"
+#include "Game/Data/Scene/StateEventBehaviour.h"
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemAction.h"
 
@@ -132,5 +134,11 @@ class StepGroup : public AnimationStep
     int32_t FireAll(AnimationEntryList* list, int32_t index, bool random);
 
     AnimationStepList* groupSteps;
+};
+
+// Tells the step at or above its animator of its state's moments and exit.
+class AnimationStepRelay : public StateEventBehaviour<AnimationStep>
+{
+    TAVIX_MANAGED_CLASS(AnimationStepRelay, StateEventBehaviour<AnimationStep>)
 };
 }  // namespace Game::Puzzle

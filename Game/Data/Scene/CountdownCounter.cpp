@@ -39,6 +39,11 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CountdownCounter, "Game.Data", "Game.
     b.Method("Reset", &T::Reset);
 }
 
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StateSoundRelay, "Game.Data", "Game.Puzzle",
+                             "StateSoundRelay")
+{
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StateSoundBehaviour, "Game.Data", "Game.Puzzle",
                              "StateSoundBehaviour")
 {

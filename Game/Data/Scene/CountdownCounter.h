@@ -1,11 +1,12 @@
 #pragma once
 // CountdownCounter holds how many events are still missing until something
 // happens (subclasses show the number); StateSoundBehaviour plays its clip
-// at every state moment its animator's relay reports.
+// at every state moment its animator's relay, StateSoundRelay, reports.
 
 #include <cstdint>
 
 #include "Game/Data/Scene/AnimatedBehaviour.h"
+#include "Game/Data/Scene/StateEventBehaviour.h"
 
 namespace TavixEngine
 {
@@ -44,5 +45,11 @@ class StateSoundBehaviour : public AnimatedBehaviour
     virtual void PlayClip(AnimatedBehaviour* = nullptr);
 
     TavixEngine::AudioClip* clip;
+};
+
+// Tells the state sound at or above its animator of its state's moments.
+class StateSoundRelay : public StateEventBehaviour<StateSoundBehaviour>
+{
+    TAVIX_MANAGED_CLASS(StateSoundRelay, StateEventBehaviour<StateSoundBehaviour>)
 };
 }  // namespace Game::Puzzle

@@ -11,6 +11,9 @@
 #include "Game/Screens/Map/LevelMapRoot.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/SceneTransitionManager.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/UIRoot.h"
+#include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
@@ -31,7 +34,7 @@ const char* const kForcedLevelLine = "LevelCondition: the level is forced";
 const char* const kForcedLevelPrefix = "LevelCondition: forced level ";
 const char* const kWatchedObjectName = "LevelConditionProbe";
 const char* const kWatchedObjectLine = "LevelCondition: refreshing the probe";
-const char* const kNoUIRootLine = "PopupTrigger: no screen to open";
+const char* const kNoScreenLine = "PopupTrigger: no screen of kind ";
 
 using ObjectList = System::Collections::Generic::List<GameObject*>;
 
@@ -122,9 +125,19 @@ void PopupTrigger::ScheduleOpen(int32_t)
 
 void PopupTrigger::Open()
 {
-    // The game has no UI root yet: every screen is missing, and is skipped.
+    // No popup screen kind takes a trigger yet: the screen is shown, not configured.
     openedScreen = nullptr;
-    GameLog::LogWarning(String::New(kNoUIRootLine));
+    try
+    {
+        openedScreen =
+            UIRoot::get_Instance()->ShowScreen(static_cast<ScreenKind>(popupScreenIndex), false);
+    }
+    catch (const ScriptingThrownException&)
+    {
+        // The UI root finds no prefab for the kind: a missing screen is skipped.
+        GameLog::Log(String::Concat(String::New(kNoScreenLine),
+                                    String::New(std::to_string(popupScreenIndex).c_str())));
+    }
 }
 
 void ProgressPopupTrigger::ApplyAutoClose()

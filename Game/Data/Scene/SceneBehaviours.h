@@ -95,8 +95,8 @@ class PopupTrigger : public TavixEngine::MonoBehaviour
     void OnEnable();
     void OnDisable();
     void ScheduleOpen(int32_t);
-    // The popup screen, once the game has a UI root to show it; a missing
-    // screen is skipped.
+    // The screen of popupScreenIndex shown over the current one through the
+    // UI root and kept; a kind without a screen leaves none.
     virtual void Open();
     float get_CloseDelay() { return closeDelay; }
     void set_CloseDelay(float value) { closeDelay = value; }

@@ -112,6 +112,16 @@ protected:
         return all;
     }
     static TavixEngine::AnimatorStateInfo State() { return TavixEngine::AnimatorStateInfo{}; }
+    static TavixEngine::AnimatorStateInfo Named(const char* name, float normalizedTime)
+    {
+        TavixEngine::AnimatorStateInfo info{};
+        info.nameHash = TavixEngine::Animator::StringToHash(Str(name));
+        info.fullPathHash =
+            TavixEngine::Animator::StringToHash(Str((std::string("Base.") + name).c_str()));
+        info.normalizedTime = normalizedTime;
+        info.length = 1.0f;
+        return info;
+    }
 };
 
 TEST_F(AnimationStepTest, TheCountdownCounterStopsAtZeroAndResetsToItsMaximum)
@@ -149,6 +159,33 @@ TEST_F(AnimationStepTest, TheStateSoundPlaysOncePerRelayedEnterTheFirstIncluded)
     auto* silent = AddNew<CountingStateSound>("Silent");  // no clip: nothing fails
     silent->OnAnimatorStateEnter(nullptr, State(), 0);
     EXPECT_EQ(silent->calls, 1);
+}
+
+// The relays on an animator below their behaviour: each moment the state
+// passes is one enter, as is each re-entered state's.
+TEST_F(AnimationStepTest, TheRelaysTellTheirBehaviourAtEachMomentOfTheirState)
+{
+    auto* sound = AddNew<CountingStateSound>("Sound");
+    TavixEngine::Animator* soundAnimator =
+        NewChild(sound->get_transform(), "Picture")->AddComponent<TavixEngine::Animator>();
+    auto* soundRelay = New<StateSoundRelay>();
+    soundRelay->eventTimes = New<System::Collections::Generic::List<float>>();
+    soundRelay->eventTimes->Add(0.25f);
+    soundRelay->eventTimes->Add(0.75f);
+    for (int enter = 0; enter < 2; ++enter)
+    {
+        soundRelay->OnStateEnter(soundAnimator, Named("Open", 0), 0);
+        for (float time : {0.1f, 0.5f, 0.9f})
+            soundRelay->OnStateUpdate(soundAnimator, Named("Open", time), 0);
+    }
+    EXPECT_EQ(sound->calls, 4);
+
+    auto* step = NewStep<LoggedAnimationStep>("Step", {"A"});
+    step->idleEntries = Entries({"Idle"});
+    auto* stepRelay = New<AnimationStepRelay>();
+    stepRelay->OnStateExit(step->stepAnimator, Named("Open", 1), 0);
+    EXPECT_TRUE(step->resetDone);
+    EXPECT_EQ(Fired(), "Step:Idle");
 }
 
 TEST_F(AnimationStepTest, PlayFiresTheEntriesInTurnWithAnEmptyTurnAfterTheLast)

@@ -200,6 +200,15 @@ TEST_F(SceneBehaviourTest, APopupTriggerOpensItsDelayAfterEachSceneChangeWhileEn
     EXPECT_EQ(SceneTransitionManager::TransitionFinished, nullptr);
 }
 
+TEST_F(SceneBehaviourTest, APopupTriggerWhoseKindHasNoScreenOpensNone)
+{
+    auto* trigger = AddNew<PopupTrigger>("Popup");
+    Frame();
+    trigger->Open();
+    EXPECT_EQ(trigger->openedScreen, nullptr);
+    EXPECT_EQ(Count("PopupTrigger: no screen of kind 68"), 1);
+}
+
 TEST_F(SceneBehaviourTest, TheProgressTriggerSetsItsAutoCloseAboveMinusTwoAndBelowTheUnlockedLevel)
 {
     SetResults({{1, 3}, {2, 1}});  // level 3 unlocked
