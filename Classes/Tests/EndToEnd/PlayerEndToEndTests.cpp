@@ -1631,33 +1631,35 @@ TEST_F(PlayerEndToEnd, TheSpecialsSamplesSweepClearsTheBoardAsReviewed)
 
 // The clears sample's drag sets off a line piece whose row sets off a colour
 // piece and a bomb, and wears one layer off the cover below the match: frame
-// 80, mid-chain with the bomb's points in digits above its cell, and frame
-// 130, after it with the popup gone, equal their reviewed pictures.
+// 80 with the line's effect in its place, frame 100 mid-chain with the bomb's
+// points in digits above its cell, and frame 140 after it equal their
+// reviewed pictures.
 TEST_F(PlayerEndToEnd, TheClearsSamplesChainClearsAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_CLEARS_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_CLEARS_SAMPLE, m_Folder / "Clears" / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    const fs::path mid = m_Folder / "clears80.png";
-    const fs::path after = m_Folder / "clears130.png";
     const fs::path drag = fs::path(TAVIX_LEVEL_SAMPLE).parent_path() / "drag.txt";
-    PlayerRun run = Play(m_Folder / "Clears", "--headless --size 256x256 --frames 131 --input " +
-                                                  Quoted(drag.string()) +
-                                                  " --screenshot 80:" + Quoted(mid.string()) +
-                                                  " --screenshot 130:" + Quoted(after.string()));
+    const int frames[] = {80, 100, 140};
+    std::string shots;
+    for (int frame : frames)
+        shots += " --screenshot " + std::to_string(frame) + ":" +
+                 Quoted((m_Folder / ("clears" + std::to_string(frame) + ".png")).string());
+    PlayerRun run = Play(m_Folder / "Clears", "--headless --size 256x256 --frames 141 --input " +
+                                                  Quoted(drag.string()) + shots);
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_FALSE(run.Starting({"Cover placed at frame 50"}).empty()) << run.Tail();
     EXPECT_FALSE(run.Starting({"Special pieces placed at frame 60"}).empty()) << run.Tail();
     EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
         << run.Tail();
-    for (const auto& [shot, reviewed] :
-         {std::pair{mid, sample / "clears80.png"}, std::pair{after, sample / "clears130.png"}})
+    for (int frame : frames)
     {
+        const std::string name = "clears" + std::to_string(frame) + ".png";
         size_t differing = 0;
         const std::vector<uint8_t> pixels =
-            CompareWithReviewed(shot, reviewed, 256, 256, differing);
+            CompareWithReviewed(m_Folder / name, sample / name, 256, 256, differing);
         ASSERT_FALSE(pixels.empty()) << run.Tail();
-        EXPECT_EQ(differing, 0u) << reviewed;
+        EXPECT_EQ(differing, 0u) << name;
     }
 }
 
