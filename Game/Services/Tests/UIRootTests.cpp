@@ -16,6 +16,8 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Canvas.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/UI/GraphicRaycaster.h"
@@ -458,6 +460,28 @@ TEST_F(UIRootTest, TheOpeningMusicIsNotRestartedWhenItIsCurrent)
     Show(6, false);
     EXPECT_EQ(player->Sources->get_Count(), sources);
     EXPECT_EQ(player->FindSource(Str("theme")), source);
+}
+
+// The screens' canvases render with the camera marked for them, found once.
+TEST_F(UIRootTest, AShownScreensFirstCanvasTakesTheMarkedCamera)
+{
+    GameObject& eyes = NewGameObject("UICamera");
+    auto* camera = Managed(eyes)->AddComponent<TavixEngine::Camera>();
+    Add<UICameraMarker>(eyes);
+    ProbeScreen* prefab = Prefab(5);
+    TavixEngine::GameObject* panel = NewChild(prefab->get_transform(), "Panel");
+    panel->AddComponent<TavixEngine::Canvas>();
+    // Only active canvases are found: this copy is made active.
+    prefab->get_gameObject()->SetActive(true);
+    Prefab(6);
+    ProbeScreen* screen = Show(5, false);
+    auto* canvas = screen->get_gameObject()->GetComponentInChildren<TavixEngine::Canvas>();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->get_worldCamera(), camera);
+    EXPECT_EQ(root->UICamera, camera);
+    // A screen without a canvas leaves the camera as it is.
+    Show(6, false);
+    EXPECT_EQ(root->UICamera, camera);
 }
 
 // A scene change first forgets the cached screens and hides those shown.
