@@ -1,0 +1,295 @@
+#include "Game/Screens/Level/PieceDropObjective.h"
+
+#include <cmath>
+
+#include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/PowerUps/PowerUp.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Spawning/PieceSpec.h"
+#include "Game/Data/Scene/CountdownCounter.h"
+#include "Game/Services/ScoreManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/ScriptingAPI/Random.h"
+
+namespace Game::Screens
+{
+using Puzzle::Live;
+
+ObjectiveHandler* ObjectiveBase::Completed = nullptr;
+ObjectiveProgressHandler* ObjectiveBase::ProgressChanged = nullptr;
+
+namespace
+{
+int32_t CompareStages(PieceDropStage* a, PieceDropStage* b)
+{
+    return a == nullptr ? 1 : a->CompareTo(b);
+}
+}  // namespace
+
+float ObjectiveBase::GetProgress()
+{
+    return target > 0 ? std::fabs(float(current) / float(target)) : 0.0f;
+}
+
+void ObjectiveBase::OnEnable()
+{
+    Puzzle::ScoreManager::add_ScoreChanged(
+        Puzzle::ValueHandler::Bind<&ObjectiveBase::OnScoreChanged>(this));
+    Puzzle::PowerUp::add_Finished(
+        Puzzle::PowerUpHandler::Bind<&ObjectiveBase::OnPowerUpFinished>(this));
+}
+
+void ObjectiveBase::OnDisable()
+{
+    Puzzle::ScoreManager::remove_ScoreChanged(
+        Puzzle::ValueHandler::Bind<&ObjectiveBase::OnScoreChanged>(this));
+    Puzzle::PowerUp::remove_Finished(
+        Puzzle::PowerUpHandler::Bind<&ObjectiveBase::OnPowerUpFinished>(this));
+}
+
+void ObjectiveBase::RaiseCompleted()
+{
+    if (Completed != nullptr)
+        Completed->Invoke(this);
+}
+
+void ObjectiveBase::RaiseProgressChanged()
+{
+    if (ProgressChanged != nullptr)
+        ProgressChanged->Invoke(this, GetProgress());
+}
+
+void ObjectiveBase::add_Completed(ObjectiveHandler* handler)
+{
+    Completed = ObjectiveHandler::Combine(Completed, handler);
+}
+
+void ObjectiveBase::remove_Completed(ObjectiveHandler* handler)
+{
+    Completed = ObjectiveHandler::Remove(Completed, handler);
+}
+
+void ObjectiveBase::add_ProgressChanged(ObjectiveProgressHandler* handler)
+{
+    ProgressChanged = ObjectiveProgressHandler::Combine(ProgressChanged, handler);
+}
+
+void ObjectiveBase::remove_ProgressChanged(ObjectiveProgressHandler* handler)
+{
+    ProgressChanged = ObjectiveProgressHandler::Remove(ProgressChanged, handler);
+}
+
+void BoardEventObjective::ResetObjective()
+{
+    ObjectiveBase::ResetObjective();
+    stageKey = 0;
+}
+
+void BoardEventObjective::SetUp(int32_t key, TavixEngine::Component* target_)
+{
+    stageKey = key;
+    screenTarget = target_;
+}
+
+void BoardEventObjective::SetBoardBusy(bool busy)
+{
+    Puzzle::BoardActivityCounter* counter = Puzzle::BoardActivityCounter::get_Instance();
+    Puzzle::GestureRouter* input = Puzzle::GestureRouter::get_Instance();
+    if (busy)
+    {
+        counter->Increment();
+        if (Live(input))
+            input->Lock();
+        return;
+    }
+    if (Live(input))
+        input->Unlock();
+    counter->Decrement();
+    if (Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+        Live(controller))
+        controller->StartResolve();
+}
+
+void PieceDropStage::ctor()
+{
+    threshold = 2;
+    pieceCount = 3;
+    pieceDelay = 3.0f;
+    finalDelay = 2.0f;
+}
+
+int32_t PieceDropStage::CompareTo(System::Object* other)
+{
+    auto* stage = As<PieceDropStage>(other);
+    if (stage == nullptr)
+        return 1;
+    return key < stage->key ? -1 : (key > stage->key ? 1 : 0);
+}
+
+void PieceDropObjective::ResetObjective()
+{
+    BoardEventObjective::ResetObjective();
+    if (stages == nullptr || stages->get_Count() == 0)
+        return;
+    stages->Sort(System::Comparison<PieceDropStage*>::Bind<&CompareStages>());
+    RemoveDuplicateStages();
+}
+
+void PieceDropObjective::SetUp(int32_t key, TavixEngine::Component* target_)
+{
+    BoardEventObjective::SetUp(key, target_);
+    currentStage = GetStage(key);
+    SetUpDisplay();
+}
+
+void PieceDropObjective::SetUpDisplay()
+{
+    if (Live(progressDisplay) && currentStage != nullptr)
+        progressDisplay->Set(currentStage->threshold);
+}
+
+void PieceDropObjective::CountOne()
+{
+    ++count;
+    if (Live(progressDisplay))
+        progressDisplay->Decrement();
+    RaiseProgressChanged();
+}
+
+bool PieceDropObjective::IsDropDue()
+{
+    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    return currentStage != nullptr && count >= currentStage->threshold &&
+           !(Live(controller) && controller->get_InputLocked());
+}
+
+PieceDropStage* PieceDropObjective::GetStage(int32_t key)
+{
+    if (stages == nullptr || stages->get_Count() == 0)
+        return nullptr;
+    if (key < 0)
+        key = 0;
+    if (key >= stages->get_Count())
+        key = stages->get_Count() - 1;
+    for (int32_t i = 0; i < stages->get_Count(); ++i)
+        if (PieceDropStage* stage = stages->get_Item(i); stage != nullptr && stage->key == key)
+            return stage;
+    return nullptr;
+}
+
+void PieceDropObjective::RemoveDuplicateStages()
+{
+    if (stages == nullptr || stages->get_Count() < 2)
+        return;
+    int32_t kept = Puzzle::Deref(stages->get_Item(stages->get_Count() - 1))->key;
+    for (int32_t i = stages->get_Count() - 2; i >= 0; --i)
+    {
+        const int32_t key = Puzzle::Deref(stages->get_Item(i))->key;
+        if (key == kept)
+            stages->RemoveAt(i);
+        else
+            kept = key;
+    }
+}
+
+Puzzle::PieceSpec* PieceDropObjective::ChooseSpawnTable()
+{
+    if (currentStage == nullptr || currentStage->spawnTables == nullptr ||
+        currentStage->spawnTables->get_Count() == 0)
+        return nullptr;
+    auto* tables = currentStage->spawnTables;
+    if (currentStage->randomTable)
+        return tables->get_Item(TavixEngine::Random::Range(0, tables->get_Count()));
+    return tables->get_Item(fixedIndex + 1 < tables->get_Count() ? fixedIndex + 1 : 0);
+}
+}  // namespace Game::Screens
+
+using namespace Game::Screens;
+
+TAVIX_MANAGED_CLASS_METADATA(ObjectiveHandler, "Game.Screens", "Game.Screens", "ObjectiveHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &ObjectiveHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(ObjectiveProgressHandler, "Game.Screens", "Game.Screens",
+                             "ObjectiveProgressHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &ObjectiveProgressHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(ObjectiveBase, "Game.Screens", "Game.Screens", "ObjectiveBase")
+{
+    using T = ObjectiveBase;
+    b.Field("current", &T::current);
+    b.Field("target", &T::target);
+    b.StaticField("Completed", &T::Completed, kScriptingFieldPrivate);
+    b.StaticField("ProgressChanged", &T::ProgressChanged, kScriptingFieldPrivate);
+    b.Method("GetProgress", &T::GetProgress);
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("OnDisable", &T::OnDisable);
+    b.Method("ResetObjective", &T::ResetObjective);
+    b.Method("OnScoreChanged", &T::OnScoreChanged);
+    b.Method("OnPowerUpFinished", &T::OnPowerUpFinished);
+    b.Method("add_Completed", &T::add_Completed);
+    b.Method("remove_Completed", &T::remove_Completed);
+    b.Method("add_ProgressChanged", &T::add_ProgressChanged);
+    b.Method("remove_ProgressChanged", &T::remove_ProgressChanged);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardEventObjective, "Game.Screens", "Game.Screens",
+                             "BoardEventObjective")
+{
+    using T = BoardEventObjective;
+    b.Field("progressDisplay", &T::progressDisplay);
+    b.Field("screenTarget", &T::screenTarget);
+    b.Field("stageKey", &T::stageKey);
+    b.Method("ResetObjective", &T::ResetObjective);
+    b.Method("SetUp", &T::SetUp);
+    b.Method("SetBoardBusy", &T::SetBoardBusy);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(PieceDropStage, "Game.Screens", "Game.Screens", "PieceDropStage")
+{
+    using T = PieceDropStage;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("key", &T::key);
+    b.Field("threshold", &T::threshold);
+    b.Field("pieceCount", &T::pieceCount);
+    b.Field("pieceDelay", &T::pieceDelay);
+    b.Field("finalDelay", &T::finalDelay);
+    b.Field("randomTable", &T::randomTable);
+    b.Field("spawnTables", &T::spawnTables);
+    b.Method(".ctor", &T::ctor);
+    b.Method("CompareTo", &T::CompareTo);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(PieceDropObjective, "Game.Screens", "Game.Screens",
+                             "PieceDropObjective")
+{
+    using T = PieceDropObjective;
+    b.Field("stages", &T::stages);
+    b.Field("count", &T::count);
+    b.Field("currentStage", &T::currentStage);
+    b.Field("fixedIndex", &T::fixedIndex);
+    b.Field("eligibleCells", &T::eligibleCells, kScriptingFieldPrivate);
+    b.Field("startPrefab", &T::startPrefab);
+    b.Field("targetEffectPrefab", &T::targetEffectPrefab);
+    b.Field("dropSwitch", &T::dropSwitch);
+    b.Field("startSound", &T::startSound);
+    b.Field("placeSound", &T::placeSound);
+    b.Method(".ctor", &T::ctor);
+    b.Method("ResetObjective", &T::ResetObjective);
+    b.Method("SetUp", &T::SetUp);
+    b.Method("SetUpDisplay", &T::SetUpDisplay);
+    b.Method("CountOne", &T::CountOne);
+    b.Method("IsDropDue", &T::IsDropDue);
+    b.Method("GetStage", &T::GetStage);
+    b.Method("RemoveDuplicateStages", &T::RemoveDuplicateStages);
+    b.Method("ChooseSpawnTable", &T::ChooseSpawnTable);
+}
