@@ -492,8 +492,16 @@ void PhysicsManager::SimulateFixedStep(float dt)
             if ((body->GetPoseFromTransformFlags() & 1u) != 0)
                 continue;
             const physics3d::Transform pose = actor->getGlobalPose();
-            body->GetGameObject().GetTransform()->SetPositionAndRotation(EngineVector(pose.p),
-                                                                         EngineRotation(pose.q));
+            GameObject& gameObject = body->GetGameObject();
+            gameObject.GetTransform()->SetPositionAndRotation(EngineVector(pose.p),
+                                                              EngineRotation(pose.q));
+            if ((gameObject.GetSupportedMessages() & 0x20) != 0)
+            {
+                Vector3f velocity = EngineVector(actor->getLinearVelocity());
+                MessageData data;
+                data.SetData<Vector3f*>(&velocity, kMessageParameterVelocityChange);
+                gameObject.SendMessage(kOnDidVelocityChange, data);
+            }
         }
     SetColliderTransformMessages(true);
 

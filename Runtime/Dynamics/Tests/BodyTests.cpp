@@ -270,6 +270,20 @@ TEST_F(BodyTest, RootMotionMovesKinematicBodiesAndSteersDynamicOnes)
     EXPECT_NEAR(body.GetVelocity().y, -2.0f, 1e-5f);
 }
 
+TEST_F(BodyTest, AWrittenBackBodyTellsItsVelocityWhenAsked)
+{
+    GameObject& ball = Make("Ball", Vector3f(0, 10, 0), {"SphereCollider", "Rigidbody"});
+    TestPhysicsListener& ears = Listen(ball, 0x20);
+    Get<Rigidbody>(ball).SetVelocity(Vector3f(0, 2, 0));
+    Steps(1);
+    // 2 m/s up less one step of gravity, in hundredths.
+    EXPECT_EQ(ears.messages, (std::vector<std::string>{"OnDidVelocityChange 180"}));
+    ears.supported = 0;
+    ball.UpdateSupportedMessages();
+    Steps(1);
+    EXPECT_EQ(ears.messages.size(), 1u);
+}
+
 TEST_F(BodyTest, ABodyOfTriggersOnlyHasUnitInertia)
 {
     GameObject& sensor = Make("Sensor", Vector3f(0, 0, 0), {"BoxCollider", "Rigidbody"});

@@ -1,5 +1,7 @@
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 
+#include <cmath>
+
 #include "Platform/Physics3D/Physics3DTestSeam.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -22,6 +24,8 @@ void RecordPhysicsMessage(Object* receiver, int messageID, MessageData& data)
     std::string event = GetMessageHandler().GetMessageName(messageID);
     if (data.parameterKind == ClassID(Collider))
         event += std::string(" ") + data.GetData<Object*>()->GetName();
+    else if (data.parameterKind == kMessageParameterVelocityChange)
+        event += " " + std::to_string(int(std::lround(data.GetData<Vector3f*>()->y * 100)));
     else if (data.parameterKind == kMessageParameterCollision)
     {
         const auto* record = data.GetData<CollisionRecord*>();
@@ -48,7 +52,7 @@ void InitializeTestPhysicsListener()
 {
     for (const MessageIdentifier* message :
          {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnCollisionEnter, &kOnCollisionStay,
-          &kOnCollisionExit})
+          &kOnCollisionExit, &kOnDidVelocityChange})
         RegisterMessageHandler(kTestPhysicsListenerClassID, *message, &RecordPhysicsMessage,
                                message->parameterKind);
 }
