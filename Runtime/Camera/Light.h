@@ -1,11 +1,14 @@
 #pragma once
-// Light: what culling and the per-object light lists read of a light (type,
-// render mode, shadows, reach, cone, placement). The component's stored form,
-// registry, derived state and device setup are not here yet.
+// Light: a light's fields with their defaults and repairs, the final colour
+// and spot constants derived from them, and what culling and the per-object
+// light lists read (type, render mode, shadows, reach, cone, placement). The
+// component's stored form, registry, light texture and device setup are not
+// here yet.
 
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 // Light types: the device's spot, directional and point, and area lights
@@ -13,6 +16,14 @@
 enum
 {
     kLightArea = 3
+};
+
+// How a light reaches the lightmaps: exactly one of these.
+enum LightmappingMode
+{
+    kLightmappingBakedAndRealtime = 1,
+    kLightmappingBakedOnly = 2,
+    kLightmappingRealtimeOnly = 4,
 };
 
 enum LightRenderMode
@@ -29,6 +40,8 @@ struct ShadowSettings
     float m_Strength = 1.0f;
     float m_Bias = 0.05f;
     float m_NormalBias = 0.4f;
+
+    void Reset() { *this = ShadowSettings(); }
 };
 
 // 25 / range²: the factor of the squared distance in ComputeAttenuation.
@@ -54,6 +67,46 @@ class Light
 {
 public:
     Light() { m_WorldToLocal.SetIdentity(); }
+
+    // The defaults of a new light: a white point light of intensity 1 and
+    // range 10 lighting every layer in real time, without shadows. Whether it
+    // is lightmapped stays as it was.
+    void Reset();
+    // Brings loaded or edited fields back into their ranges: type [0, 3],
+    // lightmapping one of 1, 2, 4 (else 4), range and cookie size not
+    // negative, spot angle [1, 179], shadow bias [0, 10], normal bias [0, 3].
+    void RepairFields();
+    // The final colour (colour x intensity, made linear in a linear colour
+    // space; alpha intensity x alpha) and the spot cone's cotangent and
+    // secant, for every type.
+    void UpdateColorAndSpotConstants();
+
+    const ColorRGBA& GetColor() const { return m_Color; }
+    void SetColor(const ColorRGBA& color) { m_Color = color; }
+    const ColorRGBA& GetFinalColor() const { return m_FinalColor; }
+    float GetIntensity() const { return m_Intensity; }
+    void SetIntensity(float intensity) { m_Intensity = intensity; }
+    float GetCookieSize() const { return m_CookieSize; }
+    void SetCookieSize(float size) { m_CookieSize = size; }
+    float GetSpotCotangent() const { return m_SpotCotangent; }
+    float GetSpotSecant() const { return m_SpotSecant; }
+    int GetLightmapping() const { return m_Lightmapping; }
+    void SetLightmapping(int mode) { m_Lightmapping = mode; }
+    // Area lights are baked only, whatever is stored.
+    int GetEffectiveLightmapping() const
+    {
+        return m_Type == kLightArea ? kLightmappingBakedOnly : m_Lightmapping;
+    }
+    uint32_t GetCullingMask() const { return m_CullingMask; }
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    bool GetDrawHalo() const { return m_DrawHalo; }
+    void SetDrawHalo(bool draw) { m_DrawHalo = draw; }
+    bool GetActuallyLightmapped() const { return m_ActuallyLightmapped; }
+    void SetActuallyLightmapped(bool baked) { m_ActuallyLightmapped = baked; }
+    float GetBounceIntensity() const { return m_BounceIntensity; }
+    void SetBounceIntensity(float intensity) { m_BounceIntensity = intensity; }
+    const ShadowSettings& GetShadowSettings() const { return m_Shadows; }
+    ShadowSettings& GetShadowSettings() { return m_Shadows; }
 
     int GetType() const { return m_Type; }
     void SetType(int type) { m_Type = type; }
@@ -102,8 +155,21 @@ private:
     Matrix4x4f m_WorldToLocal;
     Vector3f m_WorldPosition{0.0f, 0.0f, 0.0f};
     ShadowSettings m_Shadows;
+    ColorRGBA m_Color{1.0f, 1.0f, 1.0f, 1.0f};
+    ColorRGBA m_FinalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    uint32_t m_CullingMask = 0xFFFFFFFFu;
+    float m_Intensity = 1.0f;
     float m_Range = 10.0f;
     float m_SpotAngle = 30.0f;
+    float m_CookieSize = 10.0f;
+    // cos(h) / sin(h) and 1 / cos(h) of the half cone angle h, as single
+    // precision gives them at 30 degrees.
+    float m_SpotCotangent = 3.7320507f;
+    float m_SpotSecant = 1.0352762f;
     int32_t m_RenderMode = kLightRenderModeAuto;
+    int32_t m_Lightmapping = kLightmappingRealtimeOnly;
     int32_t m_Type = kLightPoint;
+    bool m_DrawHalo = false;
+    bool m_ActuallyLightmapped = false;
+    float m_BounceIntensity = 1.0f;
 };

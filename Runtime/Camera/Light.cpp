@@ -1,0 +1,58 @@
+#include "Runtime/Camera/Light.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Math/ColorSpace.h"
+
+void Light::Reset()
+{
+    m_Color = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    m_Intensity = 1.0f;
+    m_Range = 10.0f;
+    m_SpotAngle = 30.0f;
+    m_CookieSize = 10.0f;
+    m_SpotCotangent = 3.7320507f;
+    m_SpotSecant = 1.0352762f;
+    m_Lightmapping = kLightmappingRealtimeOnly;
+    m_RenderMode = kLightRenderModeAuto;
+    m_DrawHalo = false;
+    m_Type = kLightPoint;
+    m_CullingMask = 0xFFFFFFFFu;
+    m_BounceIntensity = 1.0f;
+    m_Shadows.Reset();
+}
+
+void Light::RepairFields()
+{
+    m_Type = std::clamp(m_Type, 0, 3);
+    if (m_Lightmapping != kLightmappingBakedAndRealtime &&
+        m_Lightmapping != kLightmappingBakedOnly && m_Lightmapping != kLightmappingRealtimeOnly)
+        m_Lightmapping = kLightmappingRealtimeOnly;
+    // Written as "not at least" so that a NaN is repaired too.
+    if (!(m_Range >= 0.0f))
+        m_Range = 0.0f;
+    m_SpotAngle = !(m_SpotAngle >= 1.0f) ? 1.0f : std::min(m_SpotAngle, 179.0f);
+    if (!(m_CookieSize >= 0.0f))
+        m_CookieSize = 0.0f;
+    m_Shadows.m_Bias = !(m_Shadows.m_Bias >= 0.0f) ? 0.0f : std::min(m_Shadows.m_Bias, 10.0f);
+    m_Shadows.m_NormalBias =
+        !(m_Shadows.m_NormalBias >= 0.0f) ? 0.0f : std::min(m_Shadows.m_NormalBias, 3.0f);
+}
+
+void Light::UpdateColorAndSpotConstants()
+{
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    float* finalColor = m_FinalColor.GetPtr();
+    const float* color = m_Color.GetPtr();
+    for (int i = 0; i < 3; ++i)
+    {
+        const float c = color[i] * m_Intensity;
+        finalColor[i] = linear ? GammaToLinearSpace(c) : c;
+    }
+    m_FinalColor.a = m_Intensity * m_Color.a;
+
+    const float halfAngle = m_SpotAngle * 0.5f / 360.0f * 2.0f * 3.1415927f;
+    m_SpotCotangent = std::cos(halfAngle) / std::sin(halfAngle);
+    m_SpotSecant = 1.0f / std::cos(halfAngle);
+}

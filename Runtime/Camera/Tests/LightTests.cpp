@@ -1,0 +1,193 @@
+// A light's defaults, the repairs of its fields and its final colour and spot
+// constants.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Math/ColorSpace.h"
+
+namespace
+{
+int32_t s_ColorSpace = kGammaColorSpace;
+
+// Renders in the chosen colour space for the test's length.
+class LightTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_ColorSpace = kGammaColorSpace;
+        SetActiveColorSpaceQuery([] { return s_ColorSpace; });
+    }
+    void TearDown() override { SetActiveColorSpaceQuery(nullptr); }
+};
+
+TEST_F(LightTest, ResetGivesAWhitePointLightOnEveryLayer)
+{
+    Light light;
+    light.SetType(kLightSpot);
+    light.SetColor(ColorRGBA(0.1f, 0.2f, 0.3f, 0.4f));
+    light.SetIntensity(3.0f);
+    light.SetRange(2.0f);
+    light.SetSpotAngle(90.0f);
+    light.UpdateColorAndSpotConstants();
+    light.SetCookieSize(1.0f);
+    light.SetLightmapping(kLightmappingBakedOnly);
+    light.SetRenderMode(kLightRenderModeImportant);
+    light.SetDrawHalo(true);
+    light.SetActuallyLightmapped(true);
+    light.SetCullingMask(1);
+    light.SetBounceIntensity(0.0f);
+    light.GetShadowSettings() = ShadowSettings{2, 1024, 0.5f, 1.0f, 2.0f};
+
+    light.Reset();
+    EXPECT_EQ(light.GetType(), kLightPoint);
+    EXPECT_EQ(light.GetColor(), ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(light.GetIntensity(), 1.0f);
+    EXPECT_EQ(light.GetRange(), 10.0f);
+    EXPECT_EQ(light.GetSpotAngle(), 30.0f);
+    EXPECT_EQ(light.GetCookieSize(), 10.0f);
+    EXPECT_FLOAT_EQ(light.GetSpotCotangent(), 3.7320507f);
+    EXPECT_FLOAT_EQ(light.GetSpotSecant(), 1.0352762f);
+    EXPECT_EQ(light.GetLightmapping(), kLightmappingRealtimeOnly);
+    EXPECT_EQ(light.GetRenderMode(), kLightRenderModeAuto);
+    EXPECT_FALSE(light.GetDrawHalo());
+    EXPECT_TRUE(light.GetActuallyLightmapped());  // the baker's, kept
+    EXPECT_EQ(light.GetCullingMask(), 0xFFFFFFFFu);
+    EXPECT_EQ(light.GetBounceIntensity(), 1.0f);
+    const ShadowSettings& shadows = light.GetShadowSettings();
+    EXPECT_EQ(shadows.m_Type, 0);
+    EXPECT_EQ(shadows.m_Resolution, -1);
+    EXPECT_EQ(shadows.m_Strength, 1.0f);
+    EXPECT_EQ(shadows.m_Bias, 0.05f);
+    EXPECT_EQ(shadows.m_NormalBias, 0.4f);
+}
+
+TEST_F(LightTest, RepairsBringFieldsIntoTheirRanges)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        int type, lightmapping;
+        float range, spotAngle, cookieSize, bias, normalBias;
+        int type2, lightmapping2;
+        float range2, spotAngle2, cookieSize2, bias2, normalBias2;
+    };
+    const Case cases[] = {
+        // Kept as they are.
+        {0, 1, 5.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0, 1, 5.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+        {3, 2, 0.0f, 179.0f, 4.0f, 10.0f, 3.0f, 3, 2, 0.0f, 179.0f, 4.0f, 10.0f, 3.0f},
+        {1, 4, 1.0f, 30.0f, 1.0f, 0.05f, 0.4f, 1, 4, 1.0f, 30.0f, 1.0f, 0.05f, 0.4f},
+        // Lightmapping 3 and 8 (two bits, a bit above the three) become real time.
+        {-2, 3, -1.0f, 0.0f, -1.0f, -1.0f, -1.0f, 0, 4, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+        {7, 8, 2.0f, 200.0f, 2.0f, 11.0f, 4.0f, 3, 4, 2.0f, 179.0f, 2.0f, 10.0f, 3.0f},
+        {2, 0, nan, nan, nan, nan, nan, 2, 4, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Light light;
+        light.SetType(c.type);
+        light.SetLightmapping(c.lightmapping);
+        light.SetRange(c.range);
+        light.SetSpotAngle(c.spotAngle);
+        light.SetCookieSize(c.cookieSize);
+        light.GetShadowSettings() = ShadowSettings{1, 512, 7.0f, c.bias, c.normalBias};
+        light.RepairFields();
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " lightmapping " << c.lightmapping);
+        EXPECT_EQ(light.GetType(), c.type2);
+        EXPECT_EQ(light.GetLightmapping(), c.lightmapping2);
+        EXPECT_EQ(light.GetRange(), c.range2);
+        EXPECT_EQ(light.GetSpotAngle(), c.spotAngle2);
+        EXPECT_EQ(light.GetCookieSize(), c.cookieSize2);
+        EXPECT_EQ(light.GetShadowSettings().m_Bias, c.bias2);
+        EXPECT_EQ(light.GetShadowSettings().m_NormalBias, c.normalBias2);
+        // Shadow kind, resolution and strength are never repaired.
+        EXPECT_EQ(light.GetShadowSettings().m_Type, 1);
+        EXPECT_EQ(light.GetShadowSettings().m_Resolution, 512);
+        EXPECT_EQ(light.GetShadowSettings().m_Strength, 7.0f);
+    }
+}
+
+TEST_F(LightTest, FinalColourIsLinearOnlyInALinearColourSpace)
+{
+    struct Case
+    {
+        int32_t colorSpace;
+        ColorRGBA color;
+        float intensity;
+        ColorRGBA expected;
+    };
+    const Case cases[] = {
+        {kLinearColorSpace,
+         {0.5f, 0.5f, 0.5f, 1.0f},
+         1.0f,
+         {0.21404114f, 0.21404114f, 0.21404114f, 1.0f}},
+        {kGammaColorSpace, {0.5f, 0.5f, 0.5f, 1.0f}, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}},
+        // Intensity first, then the curve's branch for 1 and above; alpha unconverted.
+        {kLinearColorSpace, {1.0f, 0.0f, 0.0f, 1.0f}, 2.0f, {4.5947938f, 0.0f, 0.0f, 2.0f}},
+        {kGammaColorSpace, {1.0f, 0.25f, 0.0f, 0.5f}, 2.0f, {2.0f, 0.5f, 0.0f, 1.0f}},
+        // The player settings not yet there count as gamma.
+        {kUninitializedColorSpace, {0.5f, 0.5f, 0.5f, 1.0f}, 1.0f, {0.5f, 0.5f, 0.5f, 1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        s_ColorSpace = c.colorSpace;
+        Light light;
+        light.SetColor(c.color);
+        light.SetIntensity(c.intensity);
+        light.UpdateColorAndSpotConstants();
+        const ColorRGBA& got = light.GetFinalColor();
+        SCOPED_TRACE(testing::Message()
+                     << "space " << c.colorSpace << " intensity " << c.intensity);
+        EXPECT_FLOAT_EQ(got.r, c.expected.r);
+        EXPECT_FLOAT_EQ(got.g, c.expected.g);
+        EXPECT_FLOAT_EQ(got.b, c.expected.b);
+        EXPECT_FLOAT_EQ(got.a, c.expected.a);
+    }
+}
+
+TEST_F(LightTest, SpotConstantsFollowTheConeForEveryType)
+{
+    struct Case
+    {
+        int type;
+        float angle, cotangent, secant;
+    };
+    const Case cases[] = {
+        {kLightSpot, 30.0f, 3.7320507f, 1.0352762f},
+        {kLightSpot, 90.0f, 0.99999994f, 1.4142135f},
+        {kLightPoint, 90.0f, 0.99999994f, 1.4142135f},
+        {kLightDirectional, 90.0f, 0.99999994f, 1.4142135f},
+    };
+    for (const Case& c : cases)
+    {
+        Light light;
+        light.SetType(c.type);
+        light.SetSpotAngle(c.angle);
+        light.UpdateColorAndSpotConstants();
+        EXPECT_FLOAT_EQ(light.GetSpotCotangent(), c.cotangent) << c.type << " " << c.angle;
+        EXPECT_FLOAT_EQ(light.GetSpotSecant(), c.secant) << c.type << " " << c.angle;
+    }
+}
+
+TEST_F(LightTest, AreaLightsAreBakedOnlyWhateverIsStored)
+{
+    struct Case
+    {
+        int type, stored, effective;
+    };
+    for (const Case& c :
+         {Case{kLightArea, kLightmappingRealtimeOnly, kLightmappingBakedOnly},
+          Case{kLightArea, kLightmappingBakedAndRealtime, kLightmappingBakedOnly},
+          Case{kLightPoint, kLightmappingBakedAndRealtime, kLightmappingBakedAndRealtime},
+          Case{kLightSpot, kLightmappingRealtimeOnly, kLightmappingRealtimeOnly}})
+    {
+        Light light;
+        light.SetType(c.type);
+        light.SetLightmapping(c.stored);
+        EXPECT_EQ(light.GetEffectiveLightmapping(), c.effective) << c.type << " " << c.stored;
+    }
+}
+}  // namespace
