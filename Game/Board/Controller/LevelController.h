@@ -2,9 +2,11 @@
 // LevelController: the controller of a level scene, over the scene
 // controller base. So far the level scene's objects that the board's effects
 // and objectives take from it: its points popup spawner, the fly effect that
-// dropped pieces travel in, and the interface and board cameras.
+// dropped pieces travel in, and the interface and board cameras; and its
+// hint-marker statics over the current swap controller's board.
 
 #include "Game/Board/Controller/SceneControllerBase.h"
+#include "Platform/ClassLibrary/GenericList.h"
 
 namespace TavixEngine
 {
@@ -22,6 +24,11 @@ class LevelController : public SceneControllerBase
     // The base's, then Instance.
     void Awake() override;
     void OnDestroy();
+
+    // ShowMarker on every animated piece of the list.
+    static void ShowHintMarkers(System::Collections::Generic::List<DefaultTile*>* pieces);
+    // HideMarker on the animated piece of every cell up to the board's current row.
+    static void HideHintMarkers();
 
     TavixEngine::MonoBehaviour* PopupSpawner;
     TavixEngine::MonoBehaviour* FlyEffectPrefab;

@@ -1,0 +1,100 @@
+#pragma once
+// PieceMerger: draws a group of pieces together onto a target piece and puts
+// a new piece of a given state and kind in the target's cell. The input hub is
+// locked while a merge runs (once per merge, released once at its end); the
+// pieces swell, then gather at the target while they shrink, then the group
+// is removed, the target released (and cleared when asked), the end effect
+// played and the completion called with the new piece.
+
+#include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace Game::Puzzle
+{
+class BoardCell;
+class DefaultTile;
+class FlagHandler;
+
+using MergeGroup = System::Collections::Generic::List<DefaultTile*>;
+
+// Fired on the first animator under each piece as the merge starts.
+inline constexpr const char* kMergeTrigger = "Merge";
+// The head of the line logged as a merge places its new piece.
+inline constexpr const char* kMergeLine = "Merged a group into";
+
+class PieceMerger : public SingletonBehaviour<PieceMerger>
+{
+    TAVIX_MANAGED_CLASS(PieceMerger, SingletonBehaviour<PieceMerger>)
+
+    void ctor();
+
+    // Nothing for a missing or empty group or a dead target; an effect
+    // template replaces the kept one; nothing more (no lock) for a target
+    // already removed from the board. A speed not above 0 becomes 1.
+    void Merge(DefaultTile* target, MergeGroup* group, bool clearTarget,
+               TavixEngine::GameObject* markerPrefab, TavixEngine::GameObject* effectPrefab,
+               int32_t state, int32_t kind, float speed, bool takeCellKind,
+               TileHandler* completion);
+    // The target, then every other piece of the group: not clearable,
+    // reporting, detached from play.
+    static void PreparePieces(MergeGroup* group, DefaultTile* target);
+    // A marker copy under each piece of the group, kept in markers.
+    void AddMarkers(MergeGroup* group, TavixEngine::GameObject* markerPrefab);
+    // The marker copies stay under their pieces.
+    void ForgetMarkers() { markers = nullptr; }
+    static void TriggerPieceAnimator(DefaultTile* piece);
+    // The new piece in cell (none without a live cell), the group removed, the
+    // target released and, with clearTarget, cleared; the end effect; the
+    // completion; Merged.
+    void FinishMerge(BoardCell* cell, int32_t state, int32_t kind, bool takeCellKind,
+                     MergeGroup* group, DefaultTile* target, bool clearTarget,
+                     TileHandler* completion);
+
+    static void add_Merged(FlagHandler* handler);
+    static void remove_Merged(FlagHandler* handler);
+
+    // The last merge's cell; each running merge keeps its own.
+    BoardCell* mergeCell;
+    System::Collections::Generic::List<TavixEngine::GameObject*>* markers;
+    TavixEngine::GameObject* mergeEffectPrefab;
+    float growStep;
+    float shrinkStep;
+    float growLimit;
+    float shrinkFloor;
+
+    static FlagHandler* Merged;
+};
+
+// One merge: swell, gather, finish; one step a frame.
+class PieceMergeRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(PieceMergeRoutine, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return nullptr; }
+    void Reset() override {}
+
+    // Moves every live piece a step towards the point; whether one moved.
+    bool GatherStep();
+    void ScaleAll();
+
+    PieceMerger* owner;
+    MergeGroup* group;
+    DefaultTile* target;
+    BoardCell* cell;
+    TavixEngine::Vector3 point;
+    System::ArrayOf<float>* distances;
+    float speed;
+    float scale;
+    bool clearTarget;
+    int32_t state;
+    int32_t kind;
+    bool takeCellKind;
+    TileHandler* completion;
+    int32_t step;
+};
+}  // namespace Game::Puzzle
