@@ -5,6 +5,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/HintingMatchRules.h"
 #include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -48,6 +49,15 @@ void LevelController::HideHintMarkers()
                 if (auto* animated = As<AnimatedTile>(cell->Tile); Live(animated))
                     animated->HideMarker();
 }
+
+void LevelController::SetHintsEnabled(bool enabled)
+{
+    SwapController* controller = SwapController::get_Instance();
+    if (!Live(controller))
+        return;
+    if (auto* rules = As<HintingMatchRules>(controller->get_Rules()); Live(rules))
+        rules->HintsEnabled = enabled;
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelController, "Game.Board", "Game.Puzzle",
@@ -64,4 +74,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelController, "Game.Board", "Game.
     b.Method("OnDestroy", &T::OnDestroy);
     b.Method("ShowHintMarkers", &T::ShowHintMarkers);
     b.Method("HideHintMarkers", &T::HideHintMarkers);
+    b.Method("SetHintsEnabled", &T::SetHintsEnabled);
 }

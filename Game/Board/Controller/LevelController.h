@@ -29,6 +29,8 @@ class LevelController : public SceneControllerBase
     static void ShowHintMarkers(System::Collections::Generic::List<DefaultTile*>* pieces);
     // HideMarker on the animated piece of every cell up to the board's current row.
     static void HideHintMarkers();
+    // HintsEnabled of the swap controller's rules when they give hints.
+    static void SetHintsEnabled(bool enabled);
 
     TavixEngine::MonoBehaviour* PopupSpawner;
     TavixEngine::MonoBehaviour* FlyEffectPrefab;

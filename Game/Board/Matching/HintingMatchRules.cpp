@@ -1,0 +1,133 @@
+#include "Game/Board/Matching/HintingMatchRules.h"
+
+#include "Game/Board/Controller/LevelController.h"
+#include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Matching/MergeActions.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Random.h"
+#include "Runtime/ScriptingAPI/Time.h"
+
+namespace Game::Puzzle
+{
+void HintingMatchRules::ctor()
+{
+    GroupMatchRules::ctor();
+    FirstHintDelay = 3.0f;
+    RepeatHintDelay = 3.0f;
+    HintsEnabled = true;
+    RandomHint = true;
+    HintIndex = -1;
+    MarkedTiles = New<TileList>();
+}
+
+bool HintingMatchRules::FindMatches()
+{
+    const bool found = GroupMatchRules::FindMatches();
+    HintShown = false;
+    Elapsed = 0.0f;
+    HintIndex = -1;
+    return found;
+}
+
+void HintingMatchRules::Update()
+{
+    if (!HintsEnabled || !BoardActivityCounter::get_Instance()->IsIdle())
+        return;
+    Elapsed += TavixEngine::Time::get_deltaTime();
+    const float threshold = HintShown ? RepeatHintDelay : FirstHintDelay;
+    if (Elapsed > threshold)
+    {
+        if (Live(LevelController::get_Instance()))
+            LevelController::HideHintMarkers();
+        ShowNextHint();
+        Elapsed = 0.0f;
+        HintShown = true;
+    }
+    UpdateComboMarkers();
+}
+
+void HintingMatchRules::ShowNextHint()
+{
+    if (!HasMatches())
+        return;
+    const int32_t count = Matches->get_Count();
+    int32_t index = RandomHint ? TavixEngine::Random::Range(0, count) : HintIndex + 1;
+    if (index == count)
+        index = 0;
+    LevelController::ShowHintMarkers(Deref(Matches->get_Item(index))->Tiles);
+    HintIndex = index;
+}
+
+void HintingMatchRules::UpdateComboMarkers()
+{
+    if (!HasMatches())
+        return;
+    auto* combos = New<TileList>();
+    for (int32_t i = 0; i < Matches->get_Count(); ++i)
+    {
+        TileMatch* match = Deref(Matches->get_Item(i));
+        if (As<SpecialComboAction>(match->Action) == nullptr || match->Tiles == nullptr)
+            continue;
+        for (int32_t j = 0; j < match->Tiles->get_Count(); ++j)
+        {
+            DefaultTile* piece = match->Tiles->get_Item(j);
+            combos->Add(piece);
+            if (!MarkedTiles->Contains(piece))
+                MarkedTiles->Add(piece);
+        }
+    }
+    for (int32_t i = 0; i < MarkedTiles->get_Count(); ++i)
+    {
+        // A piece gone since it was marked keeps its entry and is passed over.
+        DefaultTile* piece = MarkedTiles->get_Item(i);
+        if (!Live(piece))
+            continue;
+        if (combos->Contains(piece))
+            piece->ShowMarker();
+        else
+            piece->HideMarker();
+    }
+}
+
+int32_t HintingMatchRules::SpecialStateForTile(DefaultTile* piece)
+{
+    for (int32_t i = 0; i < Matches->get_Count(); ++i)
+    {
+        TileMatch* match = Deref(Matches->get_Item(i));
+        if (match->Tiles != nullptr && match->Tiles->Contains(piece))
+            return SpecialStateOf(match->Action);
+    }
+    return 0;
+}
+
+int32_t HintingMatchRules::SpecialStateOf(TileGroupAction* action)
+{
+    if (auto* special = As<SpecialTileAction>(action))
+        return special->SpecialState;
+    if (auto* twoState = As<RandomSpecialTileAction>(action))
+        return twoState->SpecialStateA;
+    return 0;
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HintingMatchRules, "Game.Board", "Game.Puzzle",
+                             "HintingMatchRules")
+{
+    using R = Game::Puzzle::HintingMatchRules;
+    b.Field("FirstHintDelay", &R::FirstHintDelay);
+    b.Field("RepeatHintDelay", &R::RepeatHintDelay);
+    b.Field("HintsEnabled", &R::HintsEnabled);
+    b.Field("RandomHint", &R::RandomHint);
+    b.Field("HintShown", &R::HintShown);
+    b.Field("Elapsed", &R::Elapsed);
+    b.Field("HintIndex", &R::HintIndex);
+    b.Field("MarkedTiles", &R::MarkedTiles);
+    b.Method(".ctor", &R::ctor);
+    b.Method("FindMatches", &R::FindMatches);
+    b.Method("Update", &R::Update);
+    b.Method("ShowNextHint", &R::ShowNextHint);
+    b.Method("UpdateComboMarkers", &R::UpdateComboMarkers);
+    b.Method("SpecialStateForTile", &R::SpecialStateForTile);
+    b.Method("SpecialStateOf", &R::SpecialStateOf);
+}
