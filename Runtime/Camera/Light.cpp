@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Utilities/Logging.h"
 
 void Light::Reset()
 {
@@ -55,4 +56,34 @@ void Light::UpdateColorAndSpotConstants()
     const float halfAngle = m_SpotAngle * 0.5f / 360.0f * 2.0f * 3.1415927f;
     m_SpotCotangent = std::cos(halfAngle) / std::sin(halfAngle);
     m_SpotSecant = 1.0f / std::cos(halfAngle);
+}
+
+void Light::BuildVertexLightData(GfxVertexLight& data) const
+{
+    data.type = m_Type;
+    data.range = m_Range;
+    for (int i = 0; i < 4; ++i)
+        data.color[i] = m_FinalColor.GetPtr()[i];
+    if (m_Type < 0 || m_Type > kLightArea)
+    {
+        ErrorString("Unsupported light type");
+        return;
+    }
+    if (m_Type == kLightArea)
+        return;
+    const Vector3f forward = GetForward();
+    const bool directional = m_Type == kLightDirectional;
+    const Vector3f position = directional ? forward : m_WorldPosition;
+    data.position[0] = position.x;
+    data.position[1] = position.y;
+    data.position[2] = position.z;
+    data.position[3] = directional ? 0.0f : 1.0f;
+    const bool spot = m_Type == kLightSpot;
+    const Vector3f spotDirection = spot ? forward : Vector3f(1.0f, 0.0f, 0.0f);
+    data.spotDirection[0] = spotDirection.x;
+    data.spotDirection[1] = spotDirection.y;
+    data.spotDirection[2] = spotDirection.z;
+    data.spotDirection[3] = 0.0f;
+    data.quadAtten = directional ? 0.0f : AttenuationFactorForRange(m_Range);
+    data.spotAngle = spot ? m_SpotAngle : -1.0f;
 }

@@ -80,6 +80,17 @@ public:
     // space; alpha intensity x alpha) and the spot cone's cotangent and
     // secant, for every type.
     void UpdateColorAndSpotConstants();
+    // The light as the device's fixed-function light: a directional light
+    // gives its forward direction with w 0, spot and point lights their
+    // position with w 1; only spot lights have a spot direction and angle. A
+    // type outside 0..3 is reported and gets only type, colour and range.
+    void BuildVertexLightData(GfxVertexLight& data) const;
+    // The light's +Z axis in the world, from the world-to-light matrix.
+    Vector3f GetForward() const
+    {
+        return Vector3f(m_WorldToLocal.Get(2, 0), m_WorldToLocal.Get(2, 1),
+                        m_WorldToLocal.Get(2, 2));
+    }
 
     const ColorRGBA& GetColor() const { return m_Color; }
     void SetColor(const ColorRGBA& color) { m_Color = color; }

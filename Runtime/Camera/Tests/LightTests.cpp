@@ -7,6 +7,8 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace
 {
@@ -188,6 +190,75 @@ TEST_F(LightTest, AreaLightsAreBakedOnlyWhateverIsStored)
         light.SetType(c.type);
         light.SetLightmapping(c.stored);
         EXPECT_EQ(light.GetEffectiveLightmapping(), c.effective) << c.type << " " << c.stored;
+    }
+}
+TEST_F(LightTest, VertexLightDataByType)
+{
+    // Turned a quarter about y: the light's forward is +x.
+    const Quaternionf rotation(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+    const Vector3f position(1.0f, 2.0f, 3.0f);
+    struct Case
+    {
+        int type;
+        float position[4], spotDirection[4], quadAtten, spotAngle;
+    };
+    const Case cases[] = {
+        {kLightDirectional, {1, 0, 0, 0}, {1, 0, 0, 0}, 0.0f, -1.0f},
+        {kLightPoint, {1, 2, 3, 1}, {1, 0, 0, 0}, 0.25f, -1.0f},
+        {kLightSpot, {1, 2, 3, 1}, {1, 0, 0, 0}, 0.25f, 40.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Light light;
+        light.SetType(c.type);
+        light.SetSpotAngle(40.0f);
+        light.SetColor(ColorRGBA(0.5f, 0.25f, 1.0f, 1.0f));
+        light.SetIntensity(2.0f);
+        light.UpdateColorAndSpotConstants();
+        Matrix4x4f worldToLocal;
+        worldToLocal.SetTRInverse(position, rotation);
+        light.SetPlacement(position, worldToLocal);
+        GfxVertexLight data;
+        light.BuildVertexLightData(data);
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_NEAR(data.position[i], c.position[i], 1e-6f) << i;
+            EXPECT_NEAR(data.spotDirection[i], c.spotDirection[i], 1e-6f) << i;
+        }
+        EXPECT_EQ(data.color[0], 1.0f);
+        EXPECT_EQ(data.color[1], 0.5f);
+        EXPECT_EQ(data.color[2], 2.0f);
+        EXPECT_EQ(data.color[3], 2.0f);
+        EXPECT_EQ(data.range, 10.0f);
+        EXPECT_FLOAT_EQ(data.quadAtten, c.quadAtten);
+        EXPECT_EQ(data.spotAngle, c.spotAngle);
+        EXPECT_EQ(data.type, c.type);
+    }
+}
+
+TEST_F(LightTest, VertexLightDataOfAnUnknownTypeHasOnlyTypeColourAndRange)
+{
+    for (int type : {int(kLightArea), 4, -1})
+    {
+        Light light;
+        light.SetType(type);
+        light.SetRange(3.0f);
+        light.UpdateColorAndSpotConstants();
+        if (type != kLightArea)
+            TestLog::ExpectError("Unsupported light type");
+        GfxVertexLight data;
+        data.position[0] = 7.0f;
+        data.quadAtten = 7.0f;
+        data.spotAngle = 7.0f;
+        light.BuildVertexLightData(data);
+        EXPECT_EQ(data.type, type);
+        EXPECT_EQ(data.range, 3.0f);
+        EXPECT_EQ(data.color[0], 1.0f);
+        EXPECT_EQ(data.color[3], 1.0f);
+        EXPECT_EQ(data.position[0], 7.0f) << type;
+        EXPECT_EQ(data.quadAtten, 7.0f) << type;
+        EXPECT_EQ(data.spotAngle, 7.0f) << type;
     }
 }
 }  // namespace
