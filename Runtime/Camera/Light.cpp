@@ -87,3 +87,68 @@ void Light::BuildVertexLightData(GfxVertexLight& data) const
     data.quadAtten = directional ? 0.0f : AttenuationFactorForRange(m_Range);
     data.spotAngle = spot ? m_SpotAngle : -1.0f;
 }
+
+void Light::UpdateLightTexture(int32_t cookie, int32_t attenuationTexture, int32_t spotCookie)
+{
+    switch (m_Type)
+    {
+        case kLightPoint:
+            m_LightTexture = cookie != 0 ? cookie : attenuationTexture;
+            m_LightTextureMode = kLightTexturePoint;
+            m_LightKeyword = cookie != 0 ? kLightKeywordPointCookie : kLightKeywordPoint;
+            break;
+        case kLightDirectional:
+            m_LightTexture = cookie;
+            m_LightTextureMode = cookie != 0 ? kLightTextureDirectionalCookie : kLightTextureNone;
+            m_LightKeyword =
+                cookie != 0 ? kLightKeywordDirectionalCookie : kLightKeywordDirectional;
+            break;
+        case kLightSpot:
+            m_LightTexture = cookie != 0 ? cookie : spotCookie;
+            m_LightTextureMode = kLightTextureSpot;
+            m_LightKeyword = kLightKeywordSpot;
+            break;
+        default:
+            break;
+    }
+}
+
+bool Light::ComputeLightTextureMatrix(const Matrix4x4f& worldToLocal, Matrix4x4f& out) const
+{
+    Matrix4x4f m;
+    switch (m_LightTextureMode)
+    {
+        case kLightTextureSpot:
+        {
+            const float scale = 1.0f / m_Range;
+            m.SetScale(Vector3f(scale, scale, scale));
+            Matrix4x4f projection;
+            projection.SetIdentity();
+            projection.Get(3, 2) = 2.0f / m_SpotCotangent;
+            projection.Get(3, 3) = 0.0f;
+            projection *= m;
+            m = projection;
+            break;
+        }
+        case kLightTexturePoint:
+        {
+            const float scale = 1.0f / m_Range;
+            m.SetScale(Vector3f(scale, scale, scale));
+            break;
+        }
+        case kLightTextureDirectionalCookie:
+        {
+            const float scale = 1.0f / m_CookieSize;
+            m.SetTranslate(Vector3f(0.5f, 0.5f, 0.0f));
+            Matrix4x4f cookieScale;
+            cookieScale.SetScale(Vector3f(scale, scale, 0.0f));
+            m *= cookieScale;
+            break;
+        }
+        default:
+            return false;
+    }
+    m *= worldToLocal;
+    out = m;
+    return true;
+}

@@ -26,6 +26,26 @@ enum LightmappingMode
     kLightmappingRealtimeOnly = 4,
 };
 
+// How the light texture is placed: spot projection, point range scaling, a
+// directional cookie, or no light texture.
+enum LightTextureMode
+{
+    kLightTextureSpot = 0,
+    kLightTexturePoint = 1,
+    kLightTextureDirectionalCookie = 2,
+    kLightTextureNone = 3,
+};
+
+// The light-type shader keywords, their bit in the global keyword set.
+enum LightKeyword
+{
+    kLightKeywordSpot = 0,
+    kLightKeywordDirectional = 1,
+    kLightKeywordDirectionalCookie = 2,
+    kLightKeywordPoint = 3,
+    kLightKeywordPointCookie = 4,
+};
+
 enum LightRenderMode
 {
     kLightRenderModeAuto = 0,
@@ -85,6 +105,21 @@ public:
     // position with w 1; only spot lights have a spot direction and angle. A
     // type outside 0..3 is reported and gets only type, colour and range.
     void BuildVertexLightData(GfxVertexLight& data) const;
+    // Picks the light texture, its mode and the type keyword from the
+    // resolved textures (instance IDs, 0 none): the cookie for any type; else
+    // the attenuation texture for a point light, the spot cookie for a spot
+    // light (the caller passes 0 unless the light is enabled and active),
+    // none for a directional light. Area lights keep what they had.
+    void UpdateLightTexture(int32_t cookie, int32_t attenuationTexture, int32_t spotCookie);
+    int32_t GetLightTexture() const { return m_LightTexture; }
+    int GetLightTextureMode() const { return m_LightTextureMode; }
+    int GetLightKeyword() const { return m_LightKeyword; }
+    // out = M · worldToLocal with M by the light texture mode: spot, the
+    // range scale under a projection that puts the cone's edge at ±0.5;
+    // point, the range scale; directional cookie, x and y over the cookie
+    // size (z dropped) moved by 0.5. Without a light texture nothing is
+    // written and the answer is false.
+    bool ComputeLightTextureMatrix(const Matrix4x4f& worldToLocal, Matrix4x4f& out) const;
     // The light's +Z axis in the world, from the world-to-light matrix.
     Vector3f GetForward() const
     {
@@ -183,4 +218,7 @@ private:
     bool m_DrawHalo = false;
     bool m_ActuallyLightmapped = false;
     float m_BounceIntensity = 1.0f;
+    int32_t m_LightTexture = 0;
+    int32_t m_LightTextureMode = kLightTextureNone;
+    int32_t m_LightKeyword = kLightKeywordDirectional;
 };

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -260,5 +261,105 @@ TEST_F(LightTest, VertexLightDataOfAnUnknownTypeHasOnlyTypeColourAndRange)
         EXPECT_EQ(data.quadAtten, 7.0f) << type;
         EXPECT_EQ(data.spotAngle, 7.0f) << type;
     }
+}
+TEST_F(LightTest, LightTextureModeAndKeywordByTypeAndCookie)
+{
+    const int32_t kCookie = 11, kAttenuation = 22, kSpotCookie = 33;
+    struct Case
+    {
+        int type;
+        int32_t cookie, spotCookie;
+        int32_t texture;
+        int mode, keyword;
+    };
+    const Case cases[] = {
+        {kLightPoint, kCookie, kSpotCookie, kCookie, kLightTexturePoint, kLightKeywordPointCookie},
+        {kLightPoint, 0, kSpotCookie, kAttenuation, kLightTexturePoint, kLightKeywordPoint},
+        {kLightDirectional, kCookie, kSpotCookie, kCookie, kLightTextureDirectionalCookie,
+         kLightKeywordDirectionalCookie},
+        {kLightDirectional, 0, kSpotCookie, 0, kLightTextureNone, kLightKeywordDirectional},
+        {kLightSpot, kCookie, kSpotCookie, kCookie, kLightTextureSpot, kLightKeywordSpot},
+        {kLightSpot, 0, kSpotCookie, kSpotCookie, kLightTextureSpot, kLightKeywordSpot},
+        {kLightSpot, 0, 0, 0, kLightTextureSpot, kLightKeywordSpot},
+    };
+    for (const Case& c : cases)
+    {
+        Light light;
+        light.SetType(c.type);
+        light.UpdateLightTexture(c.cookie, kAttenuation, c.spotCookie);
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " cookie " << c.cookie);
+        EXPECT_EQ(light.GetLightTexture(), c.texture);
+        EXPECT_EQ(light.GetLightTextureMode(), c.mode);
+        EXPECT_EQ(light.GetLightKeyword(), c.keyword);
+    }
+
+    // An area light keeps what it had.
+    Light area;
+    area.SetType(kLightPoint);
+    area.UpdateLightTexture(kCookie, kAttenuation, 0);
+    area.SetType(kLightArea);
+    area.UpdateLightTexture(0, kAttenuation, kSpotCookie);
+    EXPECT_EQ(area.GetLightTexture(), kCookie);
+    EXPECT_EQ(area.GetLightTextureMode(), kLightTexturePoint);
+    EXPECT_EQ(area.GetLightKeyword(), kLightKeywordPointCookie);
+}
+
+// (x, y, z, w) of out · (p, 1).
+Vector4f LightSpacePoint(const Matrix4x4f& m, const Vector3f& p)
+{
+    float r[4];
+    for (int row = 0; row < 4; ++row)
+        r[row] = m.Get(row, 0) * p.x + m.Get(row, 1) * p.y + m.Get(row, 2) * p.z + m.Get(row, 3);
+    return Vector4f(r[0], r[1], r[2], r[3]);
+}
+
+TEST_F(LightTest, LightTextureMatrixByMode)
+{
+    // The light sits at (0, 0, -2) looking down +z.
+    Matrix4x4f worldToLocal;
+    worldToLocal.SetTranslate(Vector3f(0.0f, 0.0f, 2.0f));
+    Matrix4x4f out;
+
+    // A 90 degree cone of range 10: the cone's edge 5 units ahead lands on
+    // x / w = 0.5, the other side on -0.5.
+    Light spot;
+    spot.SetType(kLightSpot);
+    spot.SetSpotAngle(90.0f);
+    spot.UpdateColorAndSpotConstants();
+    spot.UpdateLightTexture(0, 0, 0);
+    ASSERT_TRUE(spot.ComputeLightTextureMatrix(worldToLocal, out));
+    for (float x : {5.0f, -5.0f})
+    {
+        const Vector4f v = LightSpacePoint(out, Vector3f(x, 0.0f, 3.0f));
+        EXPECT_FLOAT_EQ(v.x / v.w, x > 0.0f ? 0.5f : -0.5f);
+        EXPECT_FLOAT_EQ(v.z, 0.5f);  // depth over the range
+    }
+
+    Light point;
+    point.SetRange(4.0f);
+    point.UpdateLightTexture(0, 5, 0);
+    ASSERT_TRUE(point.ComputeLightTextureMatrix(worldToLocal, out));
+    const Vector4f p = LightSpacePoint(out, Vector3f(2.0f, -1.0f, 2.0f));
+    EXPECT_FLOAT_EQ(p.x, 0.5f);
+    EXPECT_FLOAT_EQ(p.y, -0.25f);
+    EXPECT_FLOAT_EQ(p.z, 1.0f);
+    EXPECT_FLOAT_EQ(p.w, 1.0f);
+
+    // A cookie 10 units wide is centred on the light and repeats in x and y.
+    Light directional;
+    directional.SetType(kLightDirectional);
+    directional.UpdateLightTexture(7, 0, 0);
+    ASSERT_TRUE(directional.ComputeLightTextureMatrix(worldToLocal, out));
+    const Vector4f d = LightSpacePoint(out, Vector3f(5.0f, -5.0f, 30.0f));
+    EXPECT_FLOAT_EQ(d.x, 1.0f);
+    EXPECT_FLOAT_EQ(d.y, 0.0f);
+    EXPECT_FLOAT_EQ(d.z, 0.0f);
+    EXPECT_FLOAT_EQ(d.w, 1.0f);
+
+    // Without a light texture the output stays as it was.
+    directional.UpdateLightTexture(0, 0, 0);
+    out.SetScale(Vector3f(9.0f, 9.0f, 9.0f));
+    EXPECT_FALSE(directional.ComputeLightTextureMatrix(worldToLocal, out));
+    EXPECT_EQ(out.Get(0, 0), 9.0f);
 }
 }  // namespace
