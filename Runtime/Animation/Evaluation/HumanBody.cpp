@@ -11,24 +11,6 @@ using namespace math;
 
 namespace
 {
-enum : uint32_t
-{
-    kLeftUpperLeg = 1,
-    kRightUpperLeg = 2,
-    kLeftLowerLeg = 3,
-    kRightLowerLeg = 4,
-    kSpine = 7,
-    kChest = 8,
-    kNeck = 9,
-    kHead = 10,
-    kLeftShoulder = 11,
-    kRightShoulder = 12,
-    kLeftUpperArm = 13,
-    kRightUpperArm = 14,
-    kLeftLowerArm = 15,
-    kRightLowerArm = 16,
-};
-
 // x (twist), y, z per human bone.
 const int32_t kBoneMuscles[kBoneCount][3] = {
     {-1, -1, -1}, {20, 19, 18}, {28, 27, 26}, {22, -1, 21}, {30, -1, 29}, {-1, 24, 23},
