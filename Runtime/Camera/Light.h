@@ -85,6 +85,8 @@ inline float LightAttenuation(float x)
 
 class Light
 {
+    friend class LightRegistry;
+
 public:
     Light() { m_WorldToLocal.SetIdentity(); }
 
@@ -197,7 +199,12 @@ public:
         return renderMode >= 0 && renderMode < 3 ? kBias[renderMode] : 0.0f;
     }
 
+    bool IsInRegistry() const { return m_InRegistry; }
+
 private:
+    Light* m_RegistryPrevious = nullptr;
+    Light* m_RegistryNext = nullptr;
+    bool m_InRegistry = false;
     Matrix4x4f m_WorldToLocal;
     Vector3f m_WorldPosition{0.0f, 0.0f, 0.0f};
     ShadowSettings m_Shadows;

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -85,6 +86,12 @@ void RenderSettings::InitializeClass()
     RegisterRenamedField("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     s_LightTextureB0 = FastPropertyName::NameToIndex("_LightTextureB0");
     s_HaloFalloff = FastPropertyName::NameToIndex("_HaloFalloff");
+    CreateLightRegistry();
+}
+
+void RenderSettings::CleanupClass()
+{
+    DestroyLightRegistry();
 }
 
 void RenderSettings::PostInitializeClass()

@@ -41,7 +41,7 @@ public:
     // The stored names of two renamed fields.
     static void InitializeClass();
     static void PostInitializeClass();
-    static void CleanupClass() {}
+    static void CleanupClass();
 
     void Reset() override;
     void CheckConsistency() override;

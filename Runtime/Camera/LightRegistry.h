@@ -1,0 +1,42 @@
+#pragma once
+// LightRegistry: the enabled lights, in the order they were enabled, linked
+// through the lights themselves. Cameras walk it on the main thread before
+// culling; it is not locked.
+
+#include <cstdint>
+#include <vector>
+
+class Light;
+
+class LightRegistry
+{
+public:
+    LightRegistry() = default;
+    LightRegistry(const LightRegistry&) = delete;
+    LightRegistry& operator=(const LightRegistry&) = delete;
+    ~LightRegistry();
+
+    // Appends the light, taking it out first when it is already in.
+    void Add(Light& light);
+    // Takes the light out; a light that is not in is left alone.
+    void Remove(Light& light);
+
+    // The lights of a type whose culling mask has the bit of layer mod 32,
+    // in registry order.
+    std::vector<Light*> GetLights(int type, int layer) const;
+
+    Light* GetFirst() const { return m_First; }
+    static Light* GetNext(const Light& light);
+    size_t GetCount() const { return m_Count; }
+
+private:
+    Light* m_First = nullptr;
+    Light* m_Last = nullptr;
+    size_t m_Count = 0;
+};
+
+// The one registry: made when the render settings class is initialized and
+// freed at its cleanup. Null outside that span.
+void CreateLightRegistry();
+void DestroyLightRegistry();
+LightRegistry* GetLightRegistryPtr();

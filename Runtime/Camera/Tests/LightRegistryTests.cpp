@@ -1,0 +1,85 @@
+// The registry of enabled lights: enabling order, re-adding, removal and the
+// lights of a type on a layer.
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightRegistry.h"
+
+namespace
+{
+std::vector<Light*> Walk(const LightRegistry& registry)
+{
+    std::vector<Light*> lights;
+    for (Light* light = registry.GetFirst(); light != nullptr;
+         light = LightRegistry::GetNext(*light))
+        lights.push_back(light);
+    return lights;
+}
+
+TEST(LightRegistry, KeepsEnablingOrderAndMovesARepeatedAddToTheEnd)
+{
+    Light a, b, c;
+    LightRegistry registry;
+    registry.Add(a);
+    registry.Add(b);
+    registry.Add(c);
+    EXPECT_EQ(Walk(registry), (std::vector<Light*>{&a, &b, &c}));
+    registry.Add(a);
+    EXPECT_EQ(Walk(registry), (std::vector<Light*>{&b, &c, &a}));
+    EXPECT_EQ(registry.GetCount(), 3u);
+
+    // The middle, the last, one not in, then the only one.
+    registry.Remove(c);
+    EXPECT_EQ(Walk(registry), (std::vector<Light*>{&b, &a}));
+    registry.Remove(a);
+    registry.Remove(a);
+    EXPECT_FALSE(a.IsInRegistry());
+    EXPECT_EQ(Walk(registry), (std::vector<Light*>{&b}));
+    registry.Remove(b);
+    EXPECT_EQ(registry.GetFirst(), nullptr);
+    EXPECT_EQ(registry.GetCount(), 0u);
+    registry.Add(c);
+    EXPECT_EQ(Walk(registry), (std::vector<Light*>{&c}));
+}
+
+TEST(LightRegistry, LightsOfATypeOnALayer)
+{
+    Light spotAll, pointLayer3, spotLayer3, spotLayer0;
+    spotAll.SetType(kLightSpot);
+    pointLayer3.SetCullingMask(1u << 3);
+    spotLayer3.SetType(kLightSpot);
+    spotLayer3.SetCullingMask(1u << 3);
+    spotLayer0.SetType(kLightSpot);
+    spotLayer0.SetCullingMask(1u);
+    LightRegistry registry;
+    for (Light* light : {&spotLayer3, &pointLayer3, &spotAll, &spotLayer0})
+        registry.Add(*light);
+
+    struct Case
+    {
+        int type, layer;
+        std::vector<Light*> expected;
+    };
+    const Case cases[] = {
+        {kLightSpot, 3, {&spotLayer3, &spotAll}},
+        {kLightSpot, 35, {&spotLayer3, &spotAll}},  // layer modulo 32
+        {kLightSpot, 0, {&spotAll, &spotLayer0}},
+        {kLightPoint, 3, {&pointLayer3}},
+        {kLightPoint, 4, {}},
+        {kLightDirectional, 3, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(registry.GetLights(c.type, c.layer), c.expected) << c.type << " " << c.layer;
+}
+
+TEST(LightRegistry, ALightStillInWhenTheRegistryGoesIsUnlinked)
+{
+    Light light;
+    {
+        LightRegistry registry;
+        registry.Add(light);
+    }
+    EXPECT_FALSE(light.IsInRegistry());
+}
+}  // namespace
