@@ -7,6 +7,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Shared/PathUtil.h"
 #include "Game/Data/Achievements/AchievementPlatform.h"
+#include "Game/Data/Scene/AnimationSteps.h"
 #include "Game/Data/Scene/SceneBehaviours.h"
 #include "Game/Data/Services/ServiceAdapters.h"
 #include "Game/Services/JsonFileStore.h"
@@ -277,6 +278,7 @@ void AchievementManager::Subscribe()
         GameObjectHandler::Bind<&AchievementManager::OnObjectCollected>(this));
     SceneAnnouncer::add_Announced(
         SceneAnnouncerHandler::Bind<&AchievementManager::OnAnnounced>(this));
+    AnimationStep::add_StepPlayed(StepPlayedHandler::Bind<&AchievementManager::OnStepPlayed>(this));
     SwapController::add_Signal(System::Action::Bind<&AchievementManager::OnScoreSignal>(this));
 }
 
@@ -286,6 +288,8 @@ void AchievementManager::Unsubscribe()
         GameObjectHandler::Bind<&AchievementManager::OnObjectCollected>(this));
     SceneAnnouncer::remove_Announced(
         SceneAnnouncerHandler::Bind<&AchievementManager::OnAnnounced>(this));
+    AnimationStep::remove_StepPlayed(
+        StepPlayedHandler::Bind<&AchievementManager::OnStepPlayed>(this));
     SwapController::remove_Signal(System::Action::Bind<&AchievementManager::OnScoreSignal>(this));
 }
 

@@ -14,6 +14,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Data/Achievements/AchievementPlatform.h"
 #include "Game/Data/Achievements/Achievements.h"
+#include "Game/Data/Scene/AnimationSteps.h"
 #include "Game/Data/Scene/SceneBehaviours.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/Tests/ServicesScene.h"
@@ -66,6 +67,7 @@ protected:
         AchievementManager::SignInChanged = nullptr;
         CollectNotifier::Collected = nullptr;
         SceneAnnouncer::Announced = nullptr;
+        AnimationStep::StepPlayed = nullptr;
         SwapController::Signal = nullptr;
         SignInRecorder::Lines().clear();
         s_Calls.clear();
@@ -183,7 +185,8 @@ TEST_F(AchievementsTest, TheMarkerStopsItsDefinitionForTheRestOfTheLaunch)
     AchievementManager* manager =
         Manager({{kMarkerAchievementId, 0, {"M"}, 5}, {"other", 0, {"O"}, 5}});
     Count(manager, "M");
-    manager->OnStepPlayed(NewObject(kMarkerObjectName));
+    // The marker's own step, played, stops it.
+    AddNew<AnimationStep>(kMarkerObjectName)->Play();
     Count(manager, "M");
     Count(manager, "O");
     EXPECT_EQ(manager->FindById(Str(kMarkerAchievementId))->progressCount, 1);
@@ -197,10 +200,14 @@ TEST_F(AchievementsTest, TheMarkerStopsItsDefinitionForTheRestOfTheLaunch)
     AddNew<SceneAnnouncer>("O(Clone)");
     Frame();  // announced at start
     EXPECT_EQ(manager->FindById(Str("other"))->progressCount, 3);
+    auto* step = AddNew<AnimationStep>("O");
+    step->Play();
+    EXPECT_EQ(manager->FindById(Str("other"))->progressCount, 4);
     manager->Unsubscribe();
     AddNew<SceneAnnouncer>("O");
     Frame();
-    EXPECT_EQ(manager->FindById(Str("other"))->progressCount, 3);
+    step->Play();
+    EXPECT_EQ(manager->FindById(Str("other"))->progressCount, 4);
 }
 
 TEST_F(AchievementsTest, ACollectedObjectIsCountedReportedHiddenAndGoneTwoSecondsLater)
