@@ -9,15 +9,6 @@ namespace
 class GoalKindsTest : public GoalScene
 {
 protected:
-    // A goal of class T, unblocked and begun, with its Completed counted.
-    template <class T>
-    T* NewStartedGoal(EventCounter** completed)
-    {
-        T* goal = NewCountedGoal<T>("Goal", completed);
-        goal->SetBlocked(false);
-        goal->Begin();
-        return goal;
-    }
     static void RaiseLayerRemoved(LayeredCell* cell, int32_t layer)
     {
         LayeredCell::LayerRemoved->Invoke(cell, layer, nullptr);

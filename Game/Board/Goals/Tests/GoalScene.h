@@ -78,5 +78,14 @@ protected:
         goal->add_Completed((*completed)->Handler());
         return goal;
     }
+    // A goal of class T, unblocked and begun, with its Completed counted.
+    template <class T>
+    T* NewStartedGoal(EventCounter** completed)
+    {
+        T* goal = NewCountedGoal<T>("Goal", completed);
+        goal->SetBlocked(false);
+        goal->Begin();
+        return goal;
+    }
 };
 }  // namespace BoardTests

@@ -1,0 +1,333 @@
+#include "Game/Board/Goals/CountingGoals.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Pieces/PieceVariants.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Mathf.h"
+
+namespace Game::Puzzle
+{
+namespace
+{
+// The state of spreading pieces.
+constexpr int32_t kSpreadingState = 28;
+constexpr const char* kCountTargetText = "Clear %d pieces";
+constexpr const char* kCollectTargetText = "Collect %g pieces";
+constexpr const char* kValueTargetText = "Reach %g";
+
+System::String* Format(const char* format, int32_t value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return System::String::New(text);
+}
+
+System::String* Format(const char* format, float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, double(value));
+    return System::String::New(text);
+}
+
+void LogLine(const char* what, const std::string& value)
+{
+    GameLog::Log(System::String::New((std::string(what) + value).c_str()));
+}
+
+float WholeMultiples(int32_t count, int32_t target)
+{
+    return target == 0 ? 0.0f : static_cast<float>(count / target);
+}
+}  // namespace
+
+bool TemplatePieceGoal::IsComplete()
+{
+    Refresh();
+    bool complete = Count >= TargetCount;
+    LogLine("Template goal complete: ", complete ? "True" : "False");
+    return complete;
+}
+
+float TemplatePieceGoal::Progress()
+{
+    return WholeMultiples(Count, TargetCount);
+}
+
+System::String* TemplatePieceGoal::get_Description()
+{
+    return Format(kCountTargetText, TargetCount);
+}
+
+void TemplatePieceGoal::CopyFrom(LevelGoal* other)
+{
+    LevelGoal::CopyFrom(other);
+    auto* goal = As<TemplatePieceGoal>(other);
+    if (!Live(goal))
+        return;
+    CheckKind = goal->CheckKind;
+    CheckState = goal->CheckState;
+    Count = goal->Count;
+    TargetCount = goal->TargetCount;
+    Template = goal->Template;
+}
+
+bool TemplatePieceGoal::Counts(DefaultTile* tile)
+{
+    if (!Live(tile) || !Live(Template))
+        return false;
+    if (tile->GetScriptingClass() != Template->GetScriptingClass())
+        return false;
+    if (CheckState && tile->get_State() != Template->get_State())
+        return false;
+    return !CheckKind || tile->get_Kind() == Template->get_Kind();
+}
+
+void TemplatePieceGoal::CountTile(DefaultTile* tile)
+{
+    if (!Counts(tile))
+        return;
+    ++Count;
+    LogLine("Template goal count: ", std::to_string(Count));
+    Evaluate();
+}
+
+bool PieceGoal::IsComplete()
+{
+    Refresh();
+    if (Count < TargetCount)
+        return false;
+    IsCompleted = true;
+    return true;
+}
+
+float PieceGoal::Progress()
+{
+    return WholeMultiples(Count, TargetCount);
+}
+
+System::String* PieceGoal::get_Description()
+{
+    return Format(kCountTargetText, TargetCount);
+}
+
+void PieceGoal::CopyFrom(LevelGoal* other)
+{
+    LevelGoal::CopyFrom(other);
+    auto* goal = As<PieceGoal>(other);
+    if (!Live(goal))
+        return;
+    CheckKind = goal->CheckKind;
+    CheckState = goal->CheckState;
+    Count = goal->Count;
+    TargetCount = goal->TargetCount;
+    GoalKind = goal->GoalKind;
+    GoalState = goal->GoalState;
+}
+
+void PieceGoal::OnTileEvent1(BoardCell*, DefaultTile* tile)
+{
+    if (CountOnTileEvent1)
+        CountTile(tile);
+}
+
+void PieceGoal::OnTileEvent3(BoardCell*, DefaultTile* tile)
+{
+    CountTile(tile);
+}
+
+bool PieceGoal::Counts(DefaultTile* tile)
+{
+    if (!Live(tile))
+        return false;
+    if (CheckState && tile->get_State() != GoalState)
+        return false;
+    return !CheckKind || static_cast<int32_t>(tile->get_Kind()) == GoalKind;
+}
+
+void PieceGoal::OnSpread(int32_t count, SpreadTiles*)
+{
+    if (GoalState != kSpreadingState)
+        return;
+    TargetCount = count;
+    Count = 0;
+    RaiseChanged(true);
+}
+
+void PieceGoal::CountTile(DefaultTile* tile)
+{
+    if (!Counts(tile))
+        return;
+    ++Count;
+    Evaluate();
+}
+
+void AllEventsPieceGoal::Begin()
+{
+    CountOnTileEvent1 = true;
+    PieceGoal::Begin();
+}
+
+void AllEventsPieceGoal::CountTile(DefaultTile* tile)
+{
+    if (!Counts(tile))
+        return;
+    ++Count;
+    LogLine("Piece goal count: ", std::to_string(Count));
+    Evaluate();
+}
+
+void CollectGoal::Begin()
+{
+    LevelGoal::Begin();
+    Count = 0.0f;
+}
+
+bool CollectGoal::IsComplete()
+{
+    Refresh();
+    bool complete = Target <= Count;
+    LogLine("Collect goal complete: ", complete ? "True" : "False");
+    return complete;
+}
+
+float CollectGoal::Progress()
+{
+    return Target == 0.0f ? 0.0f : Count / Target;
+}
+
+int32_t CollectGoal::RemainingCount()
+{
+    return TavixEngine::Mathf::FloorToInt(Target - Count);
+}
+
+System::String* CollectGoal::get_Description()
+{
+    return Format(kCollectTargetText, Target);
+}
+
+void CollectGoal::CopyFrom(LevelGoal* other)
+{
+    LevelGoal::CopyFrom(other);
+    auto* goal = As<CollectGoal>(other);
+    if (!Live(goal))
+        return;
+    Target = goal->Target;
+    Count = goal->Count;
+}
+
+void CollectGoal::OnTileEvent1(BoardCell*, DefaultTile* tile)
+{
+    auto* collectible = As<CollectibleTile>(tile);
+    if (!Live(collectible) || !collectible->get_Exited())
+        return;
+    Count += 1.0f;
+    LogLine("Collect goal count: ", std::to_string(TavixEngine::Mathf::FloorToInt(Count)));
+    Evaluate();
+}
+
+System::String* ValueGoal::get_Description()
+{
+    return Format(kValueTargetText, Target);
+}
+
+void ValueGoal::CopyFrom(LevelGoal* other)
+{
+    LevelGoal::CopyFrom(other);
+    auto* goal = As<ValueGoal>(other);
+    if (!Live(goal))
+        return;
+    Target = goal->Target;
+    Value = goal->Value;
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TemplatePieceGoal, "Game.Board", "Game.Puzzle",
+                             "TemplatePieceGoal")
+{
+    using G = Game::Puzzle::TemplatePieceGoal;
+    b.Field("Template", &G::Template);
+    b.Field("TargetCount", &G::TargetCount);
+    b.Field("CheckKind", &G::CheckKind);
+    b.Field("CheckState", &G::CheckState);
+    b.Field("Count", &G::Count);
+    b.Method(".ctor", &G::ctor);
+    b.Method("IsComplete", &G::IsComplete);
+    b.Method("Progress", &G::Progress);
+    b.Method("RemainingCount", &G::RemainingCount);
+    b.Method("get_Description", &G::get_Description);
+    b.Method("CopyFrom", &G::CopyFrom);
+    b.Method("OnTileEvent1", &G::OnTileEvent1);
+    b.Method("Counts", &G::Counts);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TemplatePieceGoalAll, "Game.Board", "Game.Puzzle",
+                             "TemplatePieceGoalAll")
+{
+    using G = Game::Puzzle::TemplatePieceGoalAll;
+    b.Method("OnTileEvent3", &G::OnTileEvent3);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceGoal, "Game.Board", "Game.Puzzle", "PieceGoal")
+{
+    using G = Game::Puzzle::PieceGoal;
+    b.Field("GoalState", &G::GoalState);
+    b.Field("GoalKind", &G::GoalKind);
+    b.Field("TargetCount", &G::TargetCount);
+    b.Field("CheckKind", &G::CheckKind);
+    b.Field("CheckState", &G::CheckState);
+    b.Field("CountOnTileEvent1", &G::CountOnTileEvent1);
+    b.Field("Count", &G::Count);
+    b.Method(".ctor", &G::ctor);
+    b.Method("IsComplete", &G::IsComplete);
+    b.Method("Progress", &G::Progress);
+    b.Method("RemainingCount", &G::RemainingCount);
+    b.Method("get_Description", &G::get_Description);
+    b.Method("CopyFrom", &G::CopyFrom);
+    b.Method("OnTileEvent1", &G::OnTileEvent1);
+    b.Method("OnTileEvent3", &G::OnTileEvent3);
+    b.Method("Counts", &G::Counts);
+    b.Method("OnSpread", &G::OnSpread);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AllEventsPieceGoal, "Game.Board", "Game.Puzzle",
+                             "AllEventsPieceGoal")
+{
+    using G = Game::Puzzle::AllEventsPieceGoal;
+    b.Method("Begin", &G::Begin);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CollectGoal, "Game.Board", "Game.Puzzle", "CollectGoal")
+{
+    using G = Game::Puzzle::CollectGoal;
+    b.Field("Target", &G::Target);
+    b.Field("Count", &G::Count);
+    b.Method(".ctor", &G::ctor);
+    b.Method("Begin", &G::Begin);
+    b.Method("IsComplete", &G::IsComplete);
+    b.Method("Progress", &G::Progress);
+    b.Method("RemainingCount", &G::RemainingCount);
+    b.Method("get_Description", &G::get_Description);
+    b.Method("CopyFrom", &G::CopyFrom);
+    b.Method("OnTileEvent1", &G::OnTileEvent1);
+    b.Method("get_Count", &G::get_Count);
+    b.Method("set_Count", &G::set_Count);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ValueGoal, "Game.Board", "Game.Puzzle", "ValueGoal")
+{
+    using G = Game::Puzzle::ValueGoal;
+    b.Field("Target", &G::Target);
+    b.Field("Value", &G::Value);
+    b.Method(".ctor", &G::ctor);
+    b.Method("IsComplete", &G::IsComplete);
+    b.Method("Progress", &G::Progress);
+    b.Method("get_Description", &G::get_Description);
+    b.Method("CopyFrom", &G::CopyFrom);
+    b.Method("get_Value", &G::get_Value);
+    b.Method("set_Value", &G::set_Value);
+}
