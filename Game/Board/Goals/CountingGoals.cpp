@@ -181,6 +181,40 @@ void AllEventsPieceGoal::CountTile(DefaultTile* tile)
     Evaluate();
 }
 
+namespace
+{
+bool Holds(GoalValueList* values, int32_t value)
+{
+    return values != nullptr && values->Contains(value);
+}
+}  // namespace
+
+bool KindSetPieceGoal::Counts(DefaultTile* tile)
+{
+    return Live(tile) && Holds(Kinds, static_cast<int32_t>(tile->get_Kind())) && CheckState &&
+           tile->get_State() == GoalState;
+}
+
+void KindSetPieceGoal::CopyFrom(LevelGoal* other)
+{
+    PieceGoal::CopyFrom(other);
+    if (auto* goal = As<KindSetPieceGoal>(other); Live(goal))
+        Kinds = goal->Kinds;
+}
+
+bool StateSetPieceGoal::Counts(DefaultTile* tile)
+{
+    return Live(tile) && Holds(States, tile->get_State()) && CheckKind &&
+           static_cast<int32_t>(tile->get_Kind()) == GoalKind;
+}
+
+void StateSetPieceGoal::CopyFrom(LevelGoal* other)
+{
+    PieceGoal::CopyFrom(other);
+    if (auto* goal = As<StateSetPieceGoal>(other); Live(goal))
+        States = goal->States;
+}
+
 void CollectGoal::Begin()
 {
     LevelGoal::Begin();
@@ -299,6 +333,26 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AllEventsPieceGoal, "Game.Board", "Ga
 {
     using G = Game::Puzzle::AllEventsPieceGoal;
     b.Method("Begin", &G::Begin);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::KindSetPieceGoal, "Game.Board", "Game.Puzzle",
+                             "KindSetPieceGoal")
+{
+    using G = Game::Puzzle::KindSetPieceGoal;
+    b.Field("Kinds", &G::Kinds);
+    b.Field("KindSetFlag", &G::KindSetFlag);
+    b.Method(".ctor", &G::ctor);
+    b.Method("Counts", &G::Counts);
+    b.Method("CopyFrom", &G::CopyFrom);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StateSetPieceGoal, "Game.Board", "Game.Puzzle",
+                             "StateSetPieceGoal")
+{
+    using G = Game::Puzzle::StateSetPieceGoal;
+    b.Field("States", &G::States);
+    b.Method("Counts", &G::Counts);
+    b.Method("CopyFrom", &G::CopyFrom);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CollectGoal, "Game.Board", "Game.Puzzle", "CollectGoal")

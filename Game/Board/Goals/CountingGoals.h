@@ -109,6 +109,40 @@ protected:
     void CountTile(DefaultTile* tile) override;
 };
 
+using GoalValueList = System::Collections::Generic::List<int32_t>;
+
+// Pieces of GoalState whose kind is in Kinds; nothing with CheckState clear.
+class KindSetPieceGoal : public PieceGoal
+{
+    TAVIX_MANAGED_CLASS(KindSetPieceGoal, PieceGoal)
+
+    void ctor()
+    {
+        PieceGoal::ctor();
+        KindSetFlag = true;
+    }
+
+    bool Counts(DefaultTile* tile) override;
+    // The set is shared with the other goal, not copied.
+    void CopyFrom(LevelGoal* other) override;
+
+    GoalValueList* Kinds;
+    // Read by the level's goal summaries.
+    bool KindSetFlag;
+};
+
+// Pieces of GoalKind whose state is in States; nothing with CheckKind clear.
+class StateSetPieceGoal : public PieceGoal
+{
+    TAVIX_MANAGED_CLASS(StateSetPieceGoal, PieceGoal)
+
+    bool Counts(DefaultTile* tile) override;
+    // The set is shared with the other goal, not copied.
+    void CopyFrom(LevelGoal* other) override;
+
+    GoalValueList* States;
+};
+
 // Collectible pieces that were collected in an exit cell.
 class CollectGoal : public LevelGoal
 {

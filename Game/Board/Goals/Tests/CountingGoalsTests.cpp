@@ -1,8 +1,11 @@
-// The counting goals: progress as whole multiples or a fraction, the template's
-// exact class, the state and kind checks, the events each kind counts, the
-// spread's new target, and the collectibles that left through an exit.
+// The counting goals: progress as whole multiples or a fraction, the
+// template's exact class, the state and kind checks, the kind and state sets,
+// the events each kind counts, the spread's new target, and the collectibles
+// that left through an exit.
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/Tests/GoalScene.h"
@@ -210,6 +213,80 @@ TEST_F(CountingGoalsTest, APieceGoalCountsItsStateAndKindFromTheEventsItHears)
         EXPECT_EQ(goal->Count, c.expected);
         goal->set_enabled(false);
     }
+}
+
+TEST_F(CountingGoalsTest, SetGoalsCountPiecesInTheirSetAndNothingWithTheirOtherCheckClear)
+{
+    constexpr int32_t kBlue = static_cast<int32_t>(TileKind::Blue);
+    constexpr int32_t kYellow = static_cast<int32_t>(TileKind::Yellow);
+    struct Case
+    {
+        const char* name;
+        bool kindSet;  // else a state set
+        std::vector<int32_t> values;
+        bool otherCheck;  // CheckState of a kind set, CheckKind of a state set
+        int32_t state;
+        TileKind kind;
+        bool counts;
+    } cases[] = {
+        // Kind sets of state 3; state sets of kind Blue.
+        {"kind in the set", true, {kBlue, kYellow}, true, 3, TileKind::Yellow, true},
+        {"kind not in the set", true, {kBlue, kYellow}, true, 3, TileKind::Red, false},
+        {"kind set, other state", true, {kBlue}, true, 4, TileKind::Blue, false},
+        {"empty kind set", true, {}, true, 3, TileKind::Blue, false},
+        {"kind set, CheckState clear", true, {kBlue}, false, 3, TileKind::Blue, false},
+        {"state in the set", false, {3, 5}, true, 5, TileKind::Blue, true},
+        {"state not in the set", false, {3, 5}, true, 4, TileKind::Blue, false},
+        {"state set, other kind", false, {3}, true, 3, TileKind::Red, false},
+        {"state set, CheckKind clear", false, {3}, false, 3, TileKind::Blue, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* values = New<GoalValueList>();
+        for (int32_t value : c.values)
+            values->Add(value);
+        PieceGoal* goal = nullptr;
+        if (c.kindSet)
+        {
+            auto* kinds = NewGoal<KindSetPieceGoal>("Kinds");
+            EXPECT_TRUE(kinds->KindSetFlag);
+            kinds->Kinds = values;
+            kinds->CheckState = c.otherCheck;
+            goal = kinds;
+        }
+        else
+        {
+            auto* states = NewGoal<StateSetPieceGoal>("States");
+            states->States = values;
+            states->CheckKind = c.otherCheck;
+            goal = states;
+        }
+        goal->GoalState = 3;
+        goal->GoalKind = kBlue;
+        EXPECT_EQ(goal->Counts(NewStateTile(c.state, c.kind)), c.counts);
+        EXPECT_FALSE(goal->Counts(nullptr));
+        // Heard through the cell events too.
+        goal->SetBlocked(false);
+        Report3(NewStateTile(c.state, c.kind));
+        EXPECT_EQ(goal->Count, c.counts ? 1 : 0);
+        goal->set_enabled(false);
+    }
+}
+
+TEST_F(CountingGoalsTest, ASetGoalsCopySharesTheOtherGoalsSet)
+{
+    auto* source = NewGoal<KindSetPieceGoal>("Source");
+    source->Kinds = New<GoalValueList>();
+    source->TargetCount = 4;
+    auto* copy = NewGoal<KindSetPieceGoal>("Copy");
+    copy->CopyFrom(source);
+    EXPECT_EQ(copy->Kinds, source->Kinds);
+    EXPECT_EQ(copy->TargetCount, 4);
+    auto* states = NewGoal<StateSetPieceGoal>("States");
+    states->CopyFrom(source);  // another set kind: the piece settings only
+    EXPECT_EQ(states->States, nullptr);
+    EXPECT_EQ(states->TargetCount, 4);
 }
 
 TEST_F(CountingGoalsTest, AnAllEventsPieceGoalCountsEventOneWhateverItWasBuiltWith)
