@@ -69,27 +69,16 @@ public:
         return (m_SupportBits[bit >> 5] >> (bit & 31)) & 1u;
     }
     // Sets or clears that bit of the support table (after ResolveCallbacks):
-    // while it is clear, the message reaches no component of the class.
+    // while it is clear, the message reaches no component of the class. A
+    // class without a handler for the message never gains the bit.
     void SetMessageEnabled(int classID, int messageID, bool enabled)
     {
         if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
             return;
-        unsigned bit = static_cast<unsigned>(classID + m_ClassCount * messageID);
-        if (enabled)
-            m_SupportBits[bit >> 5] |= 1u << (bit & 31);
-        else
-            m_SupportBits[bit >> 5] &= ~(1u << (bit & 31));
-    }
-    // Switches one class's support of one message off or back on (after
-    // ResolveCallbacks; a class without a handler never gains one).
-    void SetMessageSupport(int classID, int messageID, bool supported)
-    {
-        if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
-            return;
-        supported = supported && m_Classes[classID].handlers.size() > size_t(messageID) &&
-                    m_Classes[classID].handlers[messageID] != nullptr;
+        enabled = enabled && m_Classes[classID].handlers.size() > size_t(messageID) &&
+                  m_Classes[classID].handlers[messageID] != nullptr;
         const unsigned bit = static_cast<unsigned>(classID + m_ClassCount * messageID);
-        if (supported)
+        if (enabled)
             m_SupportBits[bit >> 5] |= 1u << (bit & 31);
         else
             m_SupportBits[bit >> 5] &= ~(1u << (bit & 31));

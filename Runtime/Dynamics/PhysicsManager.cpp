@@ -538,7 +538,7 @@ void PhysicsManager::InterpolatePoses()
 void PhysicsManager::InterpolatePosesAt(float since, float fixed)
 {
     SetColliderTransformMessages(false);
-    GetMessageHandler().SetMessageSupport(ClassID(Rigidbody), kOnTransformChanged.messageID, false);
+    GetMessageHandler().SetMessageEnabled(ClassID(Rigidbody), kOnTransformChanged.messageID, false);
     const float t = fixed > 0.0f ? std::clamp(since / fixed, 0.0f, 1.0f) : 1.0f;
     for (RigidbodyInterpolationInfo* info : m_InterpolatedBodies)
     {
@@ -573,7 +573,7 @@ void PhysicsManager::InterpolatePosesAt(float since, float fixed)
         info->body->GetGameObject().GetTransform()->SetPositionAndRotation(shown, turned);
     }
     SetColliderTransformMessages(true);
-    GetMessageHandler().SetMessageSupport(ClassID(Rigidbody), kOnTransformChanged.messageID, true);
+    GetMessageHandler().SetMessageEnabled(ClassID(Rigidbody), kOnTransformChanged.messageID, true);
 }
 
 void PhysicsManager::SetColliderTransformMessages(bool on)
@@ -581,7 +581,7 @@ void PhysicsManager::SetColliderTransformMessages(bool on)
     m_ColliderTransformMessages = on;
     MessageHandler& handler = GetMessageHandler();
     for (int classID : m_ColliderClasses)
-        handler.SetMessageSupport(classID, kOnTransformChanged.messageID, on);
+        handler.SetMessageEnabled(classID, kOnTransformChanged.messageID, on);
 }
 
 void PhysicsManager::SetRigidbodyDepth(int depth, Rigidbody& body)

@@ -210,6 +210,21 @@ TEST_F(ResolvedHandlers, SupportFollowsInheritance)
     EXPECT_FALSE(registry.HasMessageSupport(kClassIDCount, 0));
 }
 
+TEST_F(ResolvedHandlers, SupportSwitchesOffAndBackButNeverOnWithoutAHandler)
+{
+    registry.SetMessageEnabled(kTestBaseClassID, kOnBecameVisible.messageID, false);
+    EXPECT_FALSE(registry.HasMessageSupport(kTestBaseClassID, kOnBecameVisible.messageID));
+    EXPECT_TRUE(registry.HasMessageSupport(kTestDerivedClassID, kOnBecameVisible.messageID));
+    registry.SetMessageEnabled(kTestBaseClassID, kOnBecameVisible.messageID, true);
+    EXPECT_TRUE(registry.HasMessageSupport(kTestBaseClassID, kOnBecameVisible.messageID));
+
+    // Switching on a message the class has no handler for would dispatch to none.
+    registry.SetMessageEnabled(kTestBaseClassID, kOnBecameInvisible.messageID, true);
+    EXPECT_FALSE(registry.HasMessageSupport(kTestBaseClassID, kOnBecameInvisible.messageID));
+    registry.SetMessageEnabled(kTestBaseClassID, -1, true);
+    registry.SetMessageEnabled(kClassIDCount, 0, true);
+}
+
 TEST_F(ResolvedHandlers, NearestHandlerIsDispatched)
 {
     MessageData data;
