@@ -14,20 +14,6 @@ float Clamp01(float v)
     return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 
-// The unnormalised shortest arc carrying the direction of a onto that of b.
-float4 ShortestArc(const float4& a, const float4& b)
-{
-    float4 arc = cross(a, b);
-    arc.w = dot3(a, b) + SqrtApprox(dot3(a, a) * dot3(b, b));
-    return arc;
-}
-
-float4 PostQ(const Skeleton& skeleton, int32_t node)
-{
-    const int32_t axes = skeleton.m_Node[node].m_AxesId;
-    return axes < 0 ? quatIdentity() : skeleton.m_AxesArray[axes].m_PostQ;
-}
-
 struct LookAtRig
 {
     const Skeleton& skeleton;
@@ -73,7 +59,7 @@ void SolveHumanLookAt(const Human& human, const HumanPose& pose, SkeletonPose& l
     const int32_t spine = bones[kSpine], chest = bones[kChest], neck = bones[kNeck];
     const int32_t head = bones[kHead];
     const int32_t eyes[2] = {bones[kLeftEye], bones[kRightEye]};
-    LookAtRig rig{skeleton, local, global, head, PostQ(skeleton, head)};
+    LookAtRig rig{skeleton, local, global, head, NodePostQ(skeleton, head)};
 
     const bool bothEyes = eyes[0] >= 0 && eyes[1] >= 0;
     auto headOrigin = [&]
@@ -158,7 +144,7 @@ void SolveHumanLookAt(const Human& human, const HumanPose& pose, SkeletonPose& l
                 continue;
             NodeToGlobal(skeleton, local, global, eye, spine);
             float4 origin = global.m_X[eye].t;
-            float4 frame = normalize(quatMul(global.m_X[eye].q, PostQ(skeleton, eye)));
+            float4 frame = normalize(quatMul(global.m_X[eye].q, NodePostQ(skeleton, eye)));
             rig.Apply(eye, WeightedAimRotation(global.m_X[eye], &origin, &frame, &eyeAxis, &target,
                                                &w.w));
         }

@@ -64,6 +64,24 @@ float Atan2Approx(float y, float x)
     return FlipBySign(p, y);
 }
 
+float Log2Approx(float x)
+{
+    const uint32_t bits = Bits(x);
+    const float e = float(int32_t(bits >> 23) - 127);
+    const float f = FromBits((bits & 0x007fffffu) | 0x3f800000u) - 1;
+    return e + 1.4379071f * f + f * f * (0.19438113f * f - 0.6322882f);
+}
+
+float Exp2Approx(float y)
+{
+    y = y > -127 ? y : -127;
+    float i = float(int32_t(y));
+    if (i > y)
+        i -= 1;
+    const float r = y - i;
+    const float power = FromBits(uint32_t(int32_t(i) + 127) << 23);
+    return (1 + 0.6822701f * r + 0.31772992f * r * r) * power;
+}
 float SqrtApprox(float v)
 {
     return v == 0 ? 0.0f : v * Rsqrt(v);
@@ -256,6 +274,19 @@ float4 BoneAxis(const Axes& axes, const float4& p)
                   2 * (u.x * u.z - u.y * u.w), 0);
 }
 
+float4 ShortestArc(const float4& a, const float4& b)
+{
+    float4 arc = cross(a, b);
+    arc.w = dot3(a, b) + SqrtApprox(dot3(a, a) * dot3(b, b));
+    return arc;
+}
+
+float4 NodePostQ(const Skeleton& skeleton, int32_t node)
+{
+    const Axes* axes = AxesOf(skeleton, node);
+    return axes == nullptr ? quatIdentity() : axes->m_PostQ;
+}
+
 void AlignBoneAxis(const Skeleton& skeleton, const float4& reference, float4& q, int32_t node)
 {
     const Axes* axes = AxesOf(skeleton, node);
@@ -263,8 +294,7 @@ void AlignBoneAxis(const Skeleton& skeleton, const float4& reference, float4& q,
         return;
     const float4 a = BoneAxis(*axes, q);
     const float4 b = BoneAxis(*axes, reference);
-    float4 arc = cross(a, b);
-    arc.w = dot3(a, b) + SqrtApprox(dot3(a, a) * dot3(b, b));
+    const float4 arc = ShortestArc(a, b);
     // Opposite axes: no arc to turn by, and normalising zero would give NaN.
     if (dot(arc, arc) == 0)
         return;

@@ -17,6 +17,9 @@ float Atan2Approx(float y, float x);
 float AsinApprox(float v);
 float TurnSin(float turns);
 float TurnCos(float turns);
+// log2 and exp2 by short polynomials; exp2 of -127 or less is 0.
+float Log2Approx(float x);
+float Exp2Approx(float y);
 // v * rsqrt(v), 0 for 0.
 float SqrtApprox(float v);
 }  // namespace math
@@ -35,6 +38,11 @@ void MusclesToRotation(const Skeleton& skeleton, SkeletonPose& pose, const math:
 // points, keeping its twist. Axes exactly opposite have no such arc: q stays.
 void AlignBoneAxis(const Skeleton& skeleton, const math::float4& reference, math::float4& q,
                    int32_t node);
+// The unnormalised shortest arc carrying the direction of a onto that of b:
+// zero when either is zero or they are opposite.
+math::float4 ShortestArc(const math::float4& a, const math::float4& b);
+// The m_PostQ of the node's joint frame, the identity without one.
+math::float4 NodePostQ(const Skeleton& skeleton, int32_t node);
 // The bone axis (x axis of the bone's own frame) of a rotation.
 math::float4 BoneAxis(const Axes& axes, const math::float4& q);
 }  // namespace movira

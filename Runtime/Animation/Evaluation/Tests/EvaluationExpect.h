@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/Animation/Constants/MoviraMath.h"
+#include "Runtime/Animation/Evaluation/Skeleton.h"
 
 namespace movira
 {
@@ -33,5 +36,23 @@ inline ::testing::AssertionResult XformNear(const math::xform& actual, const mat
     if (!s)
         return s << " (scale)";
     return ::testing::AssertionSuccess();
+}
+
+// Every transform bit for bit.
+inline bool SamePoseXforms(const SkeletonPose& a, const SkeletonPose& b)
+{
+    for (uint32_t i = 0; i < a.m_Count; ++i)
+        if (!(a.m_X[i] == b.m_X[i]))
+            return false;
+    return true;
+}
+
+inline bool PoseIsFinite(const SkeletonPose& pose)
+{
+    for (uint32_t i = 0; i < pose.m_Count; ++i)
+        for (int lane = 0; lane < 4; ++lane)
+            if (!std::isfinite(pose.m_X[i].q[lane]) || !std::isfinite(pose.m_X[i].t[lane]))
+                return false;
+    return true;
 }
 }  // namespace movira

@@ -53,22 +53,6 @@ float4 HeadOrigin(const HumanoidRig& rig, bool offset)
     return head.t + quatMulVec(head.q, head.s * centre);
 }
 
-bool SameXforms(const SkeletonPose& a, const SkeletonPose& b)
-{
-    for (uint32_t i = 0; i < a.m_Count; ++i)
-        if (!(a.m_X[i] == b.m_X[i]))
-            return false;
-    return true;
-}
-
-bool AllFinite(const SkeletonPose& pose)
-{
-    for (uint32_t i = 0; i < pose.m_Count; ++i)
-        for (int lane = 0; lane < 4; ++lane)
-            if (!std::isfinite(pose.m_X[i].q[lane]) || !std::isfinite(pose.m_X[i].t[lane]))
-                return false;
-    return true;
-}
 }  // namespace
 
 TEST(HumanLookAt, WeightedAimRotationTurnsTheLookPointTowardTheTarget)
@@ -108,8 +92,8 @@ TEST(HumanLookAt, ZeroWeightsTouchNothing)
     for (const float4& weights : {float4(0, 0, 0, 0), float4(1, 0, 0, 0), float4(-1, -2, -3, -4)})
     {
         SolveHumanLookAt(rig.human, LookAt(weights), *rig.local, *rig.global);
-        EXPECT_TRUE(SameXforms(*rig.local, *before.local)) << weights.x << " " << weights.y;
-        EXPECT_TRUE(SameXforms(*rig.global, *before.global)) << weights.x << " " << weights.y;
+        EXPECT_TRUE(SamePoseXforms(*rig.local, *before.local)) << weights.x << " " << weights.y;
+        EXPECT_TRUE(SamePoseXforms(*rig.global, *before.global)) << weights.x << " " << weights.y;
     }
 }
 
@@ -261,7 +245,7 @@ TEST(HumanLookAt, TargetsAtTheLookOriginOrABoneStayFinite)
         Pose(solved);
         SolveHumanLookAt(solved.human, LookAt(float4(1, 1, 1, 1), at), *solved.local,
                          *solved.global);
-        EXPECT_TRUE(AllFinite(*solved.local)) << at.y;
-        EXPECT_TRUE(AllFinite(*solved.global)) << at.y;
+        EXPECT_TRUE(PoseIsFinite(*solved.local)) << at.y;
+        EXPECT_TRUE(PoseIsFinite(*solved.global)) << at.y;
     }
 }
