@@ -1,10 +1,27 @@
 #include "Game/Services/LivesManager.h"
 
+#include <cmath>
+
+#include "Game/Board/Shared/GameLog.h"
 #include "Game/Services/ProgressManager.h"
+#include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
 
 namespace Game::Puzzle
 {
+using System::DateTime;
+using System::String;
+
+const char* const kNextLifeTimeKey = "NextLifeTime";
+// What DateTime::TryParse reads back to the second.
+const char* const kStoredDateTimeFormat = "MM/dd/yyyy HH:mm:ss";
+
+namespace
+{
+const char* const kUnreadableNextLifeLogText = "LivesManager: unreadable next life time: ";
+}  // namespace
+
 void LivesManager::Initialise()
 {
     if (initialised)
@@ -15,6 +32,12 @@ void LivesManager::Initialise()
     PlayerSaveRecord* record = progress->GetSaveRecord();
     RefillSeconds = record->CounterInterval;
     MaxLives = record->CounterMax;
+    LoadNextLifeTime();
+}
+
+bool LivesManager::HasLives()
+{
+    return MaxLives >= 1 && Lives > 0;
 }
 
 void LivesManager::AddLives(int32_t count)
@@ -23,8 +46,70 @@ void LivesManager::AddLives(int32_t count)
         return;
     Lives += count;
     if (Lives >= MaxLives)
+    {
         Lives = MaxLives;
+        NextLifeTime = DateTime::get_Now();
+        SaveNextLifeTime();
+    }
     ProgressManager::get_Instance()->SetLives(Lives);
+}
+
+void LivesManager::UseLife()
+{
+    if (Lives >= MaxLives || GetSecondsToNextLife() <= 0.0)
+    {
+        NextLifeTime = DateTime::get_Now().AddSeconds(double(RefillSeconds));
+        SaveNextLifeTime();
+    }
+    if (Lives >= 1)
+        --Lives;
+    ProgressManager::get_Instance()->SetLives(Lives);
+}
+
+double LivesManager::GetSecondsToNextLife()
+{
+    RefillByElapsedTime();
+    const double seconds = std::ceil(NextLifeTime.SecondsSince(DateTime::get_Now()));
+    return seconds < 0.0 ? -1.0 : seconds;
+}
+
+void LivesManager::RefillByElapsedTime()
+{
+    const DateTime now = DateTime::get_Now();
+    const int32_t elapsed = int32_t(std::floor(float(now.SecondsSince(NextLifeTime))));
+    if (elapsed < 0 || Lives >= MaxLives)
+        return;
+    // A negative interval (never stored) counts as 0: no interval has passed.
+    const int32_t intervals = RefillSeconds > 0 ? elapsed / RefillSeconds : 0;
+    AddLives(intervals >= 1 ? intervals : 1);
+    if (Lives < MaxLives)
+    {
+        const double wait = double(intervals + 1) * double(RefillSeconds) - double(elapsed);
+        NextLifeTime = wait >= 1.0 ? now.AddSeconds(wait) : now;
+    }
+    else
+        NextLifeTime = now;
+    SaveNextLifeTime();
+}
+
+void LivesManager::LoadNextLifeTime()
+{
+    const DateTime now = DateTime::get_Now();
+    String* text = TavixEngine::PlayerPrefs::GetString(
+        String::New(kNextLifeTimeKey), now.ToString(String::New(kStoredDateTimeFormat)));
+    NextLifeTime = now;
+    if (text != nullptr && text->get_Length() > 0 && !DateTime::TryParse(text, &NextLifeTime))
+    {
+        GameLog::LogWarning(String::Concat(String::New(kUnreadableNextLifeLogText), text));
+        NextLifeTime = now;
+    }
+    RefillByElapsedTime();
+}
+
+void LivesManager::SaveNextLifeTime()
+{
+    TavixEngine::PlayerPrefs::SetString(String::New(kNextLifeTimeKey),
+                                        NextLifeTime.ToString(String::New(kStoredDateTimeFormat)));
 }
 }  // namespace Game::Puzzle
 
@@ -35,9 +120,23 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LivesManager, "Game.Data", "Game.Puzz
     b.Field("Lives", &L::Lives, kScriptingFieldPrivate);
     b.Field("MaxLives", &L::MaxLives, kScriptingFieldPrivate);
     b.Field("RefillSeconds", &L::RefillSeconds, kScriptingFieldPrivate);
+    b.Field("NextLifeTime", &L::NextLifeTime, kScriptingFieldPrivate);
     b.Method("Initialise", &L::Initialise);
+    b.Method("HasLives", &L::HasLives);
     b.Method("AddLives", &L::AddLives);
+    b.Method("AddLife", &L::AddLife);
+    b.Method("RefillAll", &L::RefillAll);
+    b.Method("UseLife", &L::UseLife);
+    b.Method("GetSecondsToNextLife", &L::GetSecondsToNextLife);
+    b.Method("RefillByElapsedTime", &L::RefillByElapsedTime);
+    b.Method("LoadNextLifeTime", &L::LoadNextLifeTime);
+    b.Method("SaveNextLifeTime", &L::SaveNextLifeTime);
     b.Method("get_Lives", &L::get_Lives);
+    b.Method("set_Lives", &L::set_Lives);
     b.Method("get_MaxLives", &L::get_MaxLives);
+    b.Method("set_MaxLives", &L::set_MaxLives);
     b.Method("get_RefillSeconds", &L::get_RefillSeconds);
+    b.Method("set_RefillSeconds", &L::set_RefillSeconds);
+    b.Method("get_NextLifeTime", &L::get_NextLifeTime);
+    b.Method("set_NextLifeTime", &L::set_NextLifeTime);
 }

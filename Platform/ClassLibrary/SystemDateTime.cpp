@@ -1,6 +1,7 @@
 #include "Platform/ClassLibrary/SystemDateTime.h"
 
 #include <cstdio>
+#include <string>
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
@@ -148,6 +149,11 @@ DateTime DateTime::AddSeconds(double value) const
     return result;
 }
 
+DateTime DateTime::AddDays(double value) const
+{
+    return AddSeconds(value * 86400.0);
+}
+
 String* DateTime::ToString() const
 {
     const HostLocalTime civil = CivilFromSeconds(get_Ticks() / kTicksPerSecond - kUnixEpochSeconds);
@@ -155,6 +161,158 @@ String* DateTime::ToString() const
     std::snprintf(text, sizeof(text), "%02d/%02d/%04d %02d:%02d:%02d", civil.month, civil.day,
                   civil.year, civil.hour, civil.minute, civil.second);
     return String::New(text);
+}
+
+String* DateTime::ToString(String* format) const
+{
+    if (format == nullptr)
+        return ToString();
+    const HostLocalTime civil = CivilFromSeconds(get_Ticks() / kTicksPerSecond - kUnixEpochSeconds);
+    const std::string pattern = format->ToUTF8();
+    std::string out;
+    const auto field = [&out](int value, int digits)
+    {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%0*d", digits, value);
+        out += text;
+    };
+    for (size_t i = 0; i < pattern.size();)
+    {
+        const char c = pattern[i];
+        if (c == '\\' && i + 1 < pattern.size())
+        {
+            out += pattern[i + 1];
+            i += 2;
+            continue;
+        }
+        if (c == '\'' || c == '"')
+        {
+            const size_t end = pattern.find(c, i + 1);
+            const size_t stop = end == std::string::npos ? pattern.size() : end;
+            out.append(pattern, i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        if (pattern.compare(i, 4, "yyyy") == 0)
+        {
+            field(civil.year, 4);
+            i += 4;
+            continue;
+        }
+        static const struct
+        {
+            const char* token;
+            int HostLocalTime::*value;
+        } kTwoDigits[] = {{"MM", &HostLocalTime::month},
+                          {"dd", &HostLocalTime::day},
+                          {"HH", &HostLocalTime::hour},
+                          {"mm", &HostLocalTime::minute},
+                          {"ss", &HostLocalTime::second}};
+        bool matched = false;
+        for (const auto& two : kTwoDigits)
+            if (pattern.compare(i, 2, two.token) == 0)
+            {
+                field(civil.*two.value, 2);
+                i += 2;
+                matched = true;
+                break;
+            }
+        if (!matched)
+            out += pattern[i++];
+    }
+    return String::New(out.c_str());
+}
+
+bool DateTime::TryParse(String* text, DateTime* result)
+{
+    if (text == nullptr)
+        return false;
+    const std::string value = text->ToUTF8();
+    size_t at = value.find_first_not_of(' ');
+    const size_t end = value.find_last_not_of(' ') + 1;
+    if (at == std::string::npos)
+        return false;
+    // Reads 1 to maxDigits digits at `at`.
+    const auto number = [&](int maxDigits, int& out)
+    {
+        int digits = 0;
+        out = 0;
+        while (at < end && digits < maxDigits && value[at] >= '0' && value[at] <= '9')
+        {
+            out = out * 10 + (value[at++] - '0');
+            ++digits;
+        }
+        return digits > 0;
+    };
+    const auto separator = [&](char c)
+    {
+        if (at >= end || value[at] != c)
+            return false;
+        ++at;
+        return true;
+    };
+    int month, day, year, hour = 0, minute = 0, second = 0;
+    if (!number(2, month) || !separator('/') || !number(2, day) || !separator('/') ||
+        !number(4, year))
+        return false;
+    if (at < end)
+    {
+        if (!separator(' ') || !number(2, hour) || !separator(':') || !number(2, minute))
+            return false;
+        if (at < end && (!separator(':') || !number(2, second)))
+            return false;
+        if (at != end)
+            return false;
+    }
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+        hour > 23 || minute > 59 || second > 59)
+        return false;
+    result->ctor(year, month, day, hour, minute, second, DateTimeKind::Local);
+    return true;
+}
+
+int32_t DateTime::get_Year() const
+{
+    return CivilFromSeconds(get_Ticks() / kTicksPerSecond - kUnixEpochSeconds).year;
+}
+
+int32_t DateTime::get_Month() const
+{
+    return CivilFromSeconds(get_Ticks() / kTicksPerSecond - kUnixEpochSeconds).month;
+}
+
+int32_t DateTime::get_Day() const
+{
+    return CivilFromSeconds(get_Ticks() / kTicksPerSecond - kUnixEpochSeconds).day;
+}
+
+int32_t DateTime::get_Hour() const
+{
+    return CivilFromSeconds(get_Ticks() / kTicksPerSecond - kUnixEpochSeconds).hour;
+}
+
+double DateTime::SecondsSince(const DateTime& earlier) const
+{
+    return double(get_Ticks() - earlier.get_Ticks()) / double(kTicksPerSecond);
+}
+
+double DateTime::DaysSince(const DateTime& earlier) const
+{
+    return double(get_Ticks() - earlier.get_Ticks()) / double(kTicksPerSecond * 86400);
+}
+
+DateTime DateTimeMinValue()
+{
+    DateTime value{};
+    value.ctor(0, DateTimeKind::Unspecified);
+    return value;
+}
+
+DateTime DateTimeMaxValue()
+{
+    DateTime value{};
+    value.ctor(DateTime::kMaxTicks, DateTimeKind::Unspecified);
+    return value;
 }
 
 TAVIX_MANAGED_ENUM_METADATA(DateTimeKind, "mscorlib", "System", "DateTimeKind");
@@ -173,5 +331,11 @@ TAVIX_MANAGED_CLASS_METADATA(System::DateTime, "mscorlib", "System", "DateTime")
     b.Method("ToUniversalTime", &D::ToUniversalTime);
     b.Method("get_Now", &D::get_Now);
     b.Method("AddSeconds", &D::AddSeconds);
-    b.Method("ToString", &D::ToString);
+    b.Method("AddDays", &D::AddDays);
+    b.Method("ToString", static_cast<System::String* (D::*)() const>(&D::ToString));
+    b.Method("ToString", static_cast<System::String* (D::*)(System::String*) const>(&D::ToString));
+    b.Method("get_Year", &D::get_Year);
+    b.Method("get_Month", &D::get_Month);
+    b.Method("get_Day", &D::get_Day);
+    b.Method("get_Hour", &D::get_Hour);
 }

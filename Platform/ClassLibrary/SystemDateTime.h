@@ -44,10 +44,34 @@ struct DateTime
     // The same kind, whole ticks added (rounded to the nearest millisecond);
     // a result out of range raises System.ArgumentOutOfRangeException.
     DateTime AddSeconds(double value) const;
+    // The same kind, whole days added (as AddSeconds with days * 86400).
+    DateTime AddDays(double value) const;
     // "MM/dd/yyyy HH:mm:ss", as the invariant culture writes it.
     String* ToString() const;
+    // A custom format: "yyyy", "MM", "dd", "HH", "mm" and "ss" are the fields
+    // with leading zeros; '\\' takes the next character and quotes enclose
+    // text as it stands; every other character is written as it stands.
+    String* ToString(String* format) const;
+    // The general parser of our one culture: "MM/dd/yyyy", optionally followed
+    // by " HH:mm" or " HH:mm:ss" (one or two digits each, four for the year),
+    // spaces around it ignored. A local time; false for any other text, null
+    // or an impossible date.
+    static bool TryParse(String* text, DateTime* result);
+
+    // The calendar fields of the ticks.
+    int32_t get_Year() const;
+    int32_t get_Month() const;
+    int32_t get_Day() const;
+    int32_t get_Hour() const;
+    // This time less another, by their ticks (kinds not converted).
+    double SecondsSince(const DateTime& earlier) const;
+    double DaysSince(const DateTime& earlier) const;
 
     // The ticks in the low 62 bits, the kind in the top two.
     uint64_t m_DateData;
 };
+
+// The earliest and latest representable times, of unspecified kind.
+DateTime DateTimeMinValue();
+DateTime DateTimeMaxValue();
 }  // namespace System

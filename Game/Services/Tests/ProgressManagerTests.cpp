@@ -216,6 +216,10 @@ TEST_F(ProgressManagerTest, GiftedLivesStopAtTheMaximumAndNothingIsStoredWhenFul
     progress->SetLives(99);
     EXPECT_EQ(progress->GetLives(), 5);  // the record's maximum
     progress->SetLives(1);
+    // The next life not due yet, so that starting credits none.
+    TavixEngine::PlayerPrefs::SetString(
+        Str(kNextLifeTimeKey),
+        System::DateTime::get_Now().AddSeconds(900.0).ToString(Str(kStoredDateTimeFormat)));
     LivesManager* lives = LivesManager::get_Instance();
     lives->Initialise();
     EXPECT_EQ(lives->get_Lives(), 1);

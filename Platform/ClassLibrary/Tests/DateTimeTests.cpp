@@ -83,4 +83,79 @@ TEST(DateTime, LocalAndUnspecifiedTimesConvertToUTCInTheHostsZone)
     EXPECT_EQ(precise.ToUniversalTime().get_Ticks(), 631139040000000000 + 1234567);
     HostSetTimeZone(nullptr);
 }
+TEST(DateTime, TheGeneralParserReadsBackWhatTheStoredFormatWrites)
+{
+    const DateTime values[] = {
+        Make(2026, 6, 1, 9, 5, 7, DateTimeKind::Local),
+        Make(1, 1, 1, 0, 0, 0, DateTimeKind::Local),
+        Make(9999, 12, 31, 23, 59, 59, DateTimeKind::Local),
+        Make(2024, 2, 29, 18, 0, 0, DateTimeKind::Local),
+    };
+    System::String* format = System::String::New("MM/dd/yyyy HH:mm:ss");
+    for (const DateTime& value : values)
+    {
+        System::String* text = value.ToString(format);
+        DateTime read{};
+        ASSERT_TRUE(DateTime::TryParse(text, &read)) << text->ToUTF8();
+        EXPECT_EQ(read.get_Ticks(), value.get_Ticks()) << text->ToUTF8();
+        EXPECT_EQ(read.get_Kind(), DateTimeKind::Local);
+    }
+    EXPECT_EQ(Make(2026, 6, 1, 9, 5, 7, DateTimeKind::Utc)
+                  .ToString(System::String::New("yyyy-MM-dd'T'HH\\:mm 'dd' x"))
+                  ->ToUTF8(),
+              "2026-06-01T09:05 dd x");
+}
+
+TEST(DateTime, TheParserTakesShortFormsAndRefusesAnythingElse)
+{
+    const struct
+    {
+        const char* text;
+        bool read;
+        int32_t year, month, day, hour, minute, second;
+    } cases[] = {
+        {"6/1/2026", true, 2026, 6, 1, 0, 0, 0},
+        {" 06/01/2026 7:08 ", true, 2026, 6, 1, 7, 8, 0},
+        {"12/31/2026 23:59:59", true, 2026, 12, 31, 23, 59, 59},
+        {"02/29/2024 00:00:00", true, 2024, 2, 29, 0, 0, 0},
+        {"02/29/2026 00:00:00", false},
+        {"13/01/2026", false},
+        {"06/01/2026 24:00", false},
+        {"06/01/2026 10", false},
+        {"06/01/2026 10:00:00x", false},
+        {"06-01-2026", false},
+        {"", false},
+        {"   ", false},
+        {"06/01/0000", false},
+    };
+    for (const auto& c : cases)
+    {
+        DateTime read{};
+        EXPECT_EQ(DateTime::TryParse(System::String::New(c.text), &read), c.read) << c.text;
+        if (c.read)
+        {
+            EXPECT_EQ(read.get_Year(), c.year) << c.text;
+            EXPECT_EQ(read.get_Month(), c.month) << c.text;
+            EXPECT_EQ(read.get_Day(), c.day) << c.text;
+            EXPECT_EQ(read.get_Hour(), c.hour) << c.text;
+            EXPECT_EQ(read.get_Ticks() % (3600 * DateTime::kTicksPerSecond),
+                      (c.minute * 60 + c.second) * DateTime::kTicksPerSecond)
+                << c.text;
+        }
+    }
+    DateTime untouched{};
+    EXPECT_FALSE(DateTime::TryParse(nullptr, &untouched));
+}
+
+TEST(DateTime, DifferencesAndAddedDaysKeepFractions)
+{
+    const DateTime start = Make(2026, 3, 1, 0, 0, 0, DateTimeKind::Local);
+    const DateTime later = start.AddDays(1.5);
+    EXPECT_DOUBLE_EQ(later.DaysSince(start), 1.5);
+    EXPECT_DOUBLE_EQ(later.SecondsSince(start), 129600.0);
+    EXPECT_DOUBLE_EQ(start.SecondsSince(later), -129600.0);
+    EXPECT_EQ(later.get_Hour(), 12);
+    EXPECT_EQ(System::DateTimeMaxValue().get_Year(), 9999);
+    EXPECT_EQ(System::DateTimeMinValue().get_Ticks(), 0);
+}
 }  // namespace
