@@ -23,7 +23,7 @@ namespace DataTests
 namespace
 {
 // 1 June 2026, 12:00:00 UTC.
-constexpr double kNoon = 1780315200.0;
+constexpr double kLivesNoon = 1780315200.0;
 
 System::DateTime LocalAt(double wallSeconds)
 {
@@ -43,7 +43,7 @@ protected:
     {
         ServicesScene::SetUp();
         HostSetTimeZone("CET-1");
-        HostSetWallClock(kNoon);
+        HostSetWallClock(kLivesNoon);
         ResetLives();
     }
     void TearDown() override
@@ -70,8 +70,9 @@ protected:
         progress->SetLives(lives);
         if (!std::isnan(dueIn))
             TavixEngine::PlayerPrefs::SetString(
-                Str(kNextLifeTimeKey), LocalAt(kNoon + dueIn).ToString(Str(kStoredDateTimeFormat)));
-        HostSetWallClock(kNoon);
+                Str(kNextLifeTimeKey),
+                LocalAt(kLivesNoon + dueIn).ToString(Str(kStoredDateTimeFormat)));
+        HostSetWallClock(kLivesNoon);
         LivesManager* manager = LivesManager::get_Instance();
         manager->Initialise();
         return manager;
@@ -129,11 +130,11 @@ TEST_F(LivesManagerTest, SpendingALifeStartsTheCountdownOnlyWhenFullOrRunOut)
     EXPECT_DOUBLE_EQ(StoredDueIn(), 1800.0);
     EXPECT_EQ(manager->GetSecondsToNextLife(), 1800.0);
 
-    HostSetWallClock(kNoon + 60.0);
+    HostSetWallClock(kLivesNoon + 60.0);
     manager->UseLife();
     EXPECT_EQ(manager->get_Lives(), 3);
     EXPECT_DOUBLE_EQ(StoredDueIn(), 1740.0);  // the same moment, a minute closer
-    HostSetWallClock(kNoon + 1800.5);
+    HostSetWallClock(kLivesNoon + 1800.5);
     EXPECT_EQ(manager->GetSecondsToNextLife(), 1800.0);  // the life came back at its moment
     EXPECT_EQ(manager->get_Lives(), 4);
 }
@@ -172,7 +173,7 @@ TEST_F(LivesManagerTest, AddingWhileFullStoresNothing)
     std::ifstream before(file, std::ios::binary);
     std::stringstream was;
     was << before.rdbuf();
-    HostSetWallClock(kNoon + 500.0);
+    HostSetWallClock(kLivesNoon + 500.0);
     manager->AddLives(2);
     manager->RefillAll();
     manager->RefillByElapsedTime();
@@ -189,8 +190,8 @@ TEST_F(LivesManagerTest, ANegativeIntervalCountsAsNoneAndAnUnreadableTextAsAbsen
 {
     LivesManager* manager = Started(2, 100.0);
     manager->set_RefillSeconds(-30);
-    manager->set_NextLifeTime(LocalAt(kNoon - 5000.0));
-    HostSetWallClock(kNoon);
+    manager->set_NextLifeTime(LocalAt(kLivesNoon - 5000.0));
+    HostSetWallClock(kLivesNoon);
     manager->RefillByElapsedTime();
     EXPECT_EQ(manager->get_Lives(), 3);  // one life, no division
     EXPECT_DOUBLE_EQ(StoredDueIn(), 0.0);
@@ -243,10 +244,11 @@ TEST_F(LivesManagerTest, TheDueMomentSurvivesARestart)
     } runs[] = {{1799.0, "4 1"}, {1800.0, "5 0"}};
     for (const auto& run : runs)
     {
-        ASSERT_EQ(RunTestInChildProcess("LivesManagerTest.DISABLED_RestartProcess",
-                                        {"TAVIX_LIVES_PREFS=" + file, "TAVIX_LIVES_OUT=" + out,
-                                         "TAVIX_LIVES_CLOCK=" + std::to_string(kNoon + run.later)}),
-                  0);
+        ASSERT_EQ(
+            RunTestInChildProcess("LivesManagerTest.DISABLED_RestartProcess",
+                                  {"TAVIX_LIVES_PREFS=" + file, "TAVIX_LIVES_OUT=" + out,
+                                   "TAVIX_LIVES_CLOCK=" + std::to_string(kLivesNoon + run.later)}),
+            0);
         std::ifstream in(out);
         std::string seen;
         std::getline(in, seen);

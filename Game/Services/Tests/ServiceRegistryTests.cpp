@@ -9,6 +9,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 

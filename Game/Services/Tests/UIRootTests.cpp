@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Services/ProgressManager.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/StoreManager.h"

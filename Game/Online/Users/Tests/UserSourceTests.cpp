@@ -170,6 +170,11 @@ TEST_F(UserSourceTest, ClaimingTwoGiftsAndAnAskAddsTheirLivesAndDeletesAllThree)
         R"( {"id": "g2", "from": {"id": "21"}, "object": {"id": "life"}},)"
         R"( {"id": "a1", "from": {"id": "20"}, "object": {"id": "life"}, "action_type": "askfor"}])");
     ProgressManager::get_Instance()->GetSaveRecord()->set_Counter(0);
+    // The next life not due yet, so that the lives manager's start credits none.
+    TavixEngine::PlayerPrefs::SetString(
+        System::String::New(Game::Puzzle::kNextLifeTimeKey),
+        System::DateTime::get_Now().AddSeconds(900.0).ToString(
+            System::String::New(Game::Puzzle::kStoredDateTimeFormat)));
     SocialUserSource* source = Social(registry);
     source->Requests = New<UserRequestList>();
     struct Entry
