@@ -1,0 +1,159 @@
+#include "Game/Services/SettingsManager.h"
+
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Data/Json/JsonNode.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+
+namespace Game::Puzzle
+{
+using System::DateTime;
+using System::String;
+using TavixEngine::PlayerPrefs;
+
+const char* const kRestrictedModeKey = "RestrictedMode";
+const char* const kBirthDateKey = "BirthDate";
+const char* const kRestrictedModeLogFormat = "SettingsManager: restricted mode ";
+
+RestrictedModeHandler* SettingsManager::RestrictedModeChanged = nullptr;
+
+namespace
+{
+const char* const kUnreadableBirthDateLogText = "SettingsManager: unreadable birth date: ";
+
+// The stored text, null when absent.
+String* StoredBirthDate()
+{
+    return PlayerPrefs::GetString(String::New(kBirthDateKey), nullptr);
+}
+
+bool Parse(String* text, DateTime& date)
+{
+    return text != nullptr && DateTime::TryParse(text, &date);
+}
+}  // namespace
+
+bool SettingsManager::OldEnoughOn(DateTime date)
+{
+    return DateTime::get_Now().DaysSince(date) >= double(MinimumAgeYears) * 365.0;
+}
+
+void SettingsManager::Evaluate()
+{
+    DateTime date{};
+    if (IsRestrictedMode())
+        IsOldEnough = false;
+    else if (String* text = StoredBirthDate(); !Parse(text, date))
+    {
+        // A null text stored by SetBirthDate reads back empty: no date, nothing to report.
+        if (text != nullptr && text->get_Length() > 0)
+            GameLog::LogWarning(String::Concat(String::New(kUnreadableBirthDateLogText), text));
+        IsOldEnough = false;
+    }
+    else
+    {
+        IsOldEnough = OldEnoughOn(date);
+        if (!IsOldEnough)
+            SetRestrictedMode(true);
+    }
+    IsEvaluated = true;
+}
+
+void SettingsManager::ResetEntryFlag()
+{
+    BirthDateEnteredThisRun = false;
+    Evaluate();
+}
+
+void SettingsManager::SetRestrictedMode(bool on)
+{
+    PlayerPrefs::SetInt(String::New(kRestrictedModeKey), on ? 1 : 0);
+    GameLog::LogError(
+        String::Concat(String::New(kRestrictedModeLogFormat), String::New(on ? "True" : "False")));
+    if (RestrictedModeChanged != nullptr)
+        RestrictedModeChanged->Invoke(on);
+    Evaluate();
+}
+
+bool SettingsManager::IsRestrictedMode()
+{
+    return PlayerPrefs::GetInt(String::New(kRestrictedModeKey), 0) == 1;
+}
+
+bool SettingsManager::PassesAgeTest()
+{
+    DateTime date{};
+    return Parse(StoredBirthDate(), date) && OldEnoughOn(date);
+}
+
+void SettingsManager::SetBirthDate(DateTime date)
+{
+    const int64_t ticks = date.get_Ticks();
+    PlayerPrefs::SetString(String::New(kBirthDateKey),
+                           ticks == 0 || ticks == DateTime::kMaxTicks ? nullptr : date.ToString());
+    Evaluate();
+}
+
+DateTime SettingsManager::GetBirthDate()
+{
+    DateTime date{};
+    return Parse(StoredBirthDate(), date) ? date : System::DateTimeMinValue();
+}
+
+void SettingsManager::ClearBirthDate()
+{
+    PlayerPrefs::DeleteKey(String::New(kBirthDateKey));
+}
+
+bool SettingsManager::HasNode(JsonNode* node)
+{
+    return !JsonNode::IsMissing(node);
+}
+
+void SettingsManager::add_RestrictedModeChanged(RestrictedModeHandler* handler)
+{
+    RestrictedModeChanged = RestrictedModeHandler::Combine(RestrictedModeChanged, handler);
+}
+
+void SettingsManager::remove_RestrictedModeChanged(RestrictedModeHandler* handler)
+{
+    RestrictedModeChanged = RestrictedModeHandler::Remove(RestrictedModeChanged, handler);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RestrictedModeHandler, "Game.Data", "Game.Puzzle",
+                             "RestrictedModeHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::RestrictedModeHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SettingsManager, "Game.Data", "Game.Puzzle",
+                             "SettingsManager")
+{
+    using S = Game::Puzzle::SettingsManager;
+    b.Field("MinimumAgeYears", &S::MinimumAgeYears);
+    b.Field("IsOldEnough", &S::IsOldEnough, kScriptingFieldPrivate);
+    b.Field("IsEvaluated", &S::IsEvaluated, kScriptingFieldPrivate);
+    b.Field("BirthDateEnteredThisRun", &S::BirthDateEnteredThisRun, kScriptingFieldPrivate);
+    b.StaticField("RestrictedModeChanged", &S::RestrictedModeChanged, kScriptingFieldPrivate);
+    b.Method(".ctor", &S::ctor);
+    b.Method("Evaluate", &S::Evaluate);
+    b.Method("ResetEntryFlag", &S::ResetEntryFlag);
+    b.Method("SetRestrictedMode", &S::SetRestrictedMode);
+    b.Method("IsRestrictedMode", &S::IsRestrictedMode);
+    b.Method("PassesAgeTest", &S::PassesAgeTest);
+    b.Method("SetBirthDate", &S::SetBirthDate);
+    b.Method("GetBirthDate", &S::GetBirthDate);
+    b.Method("ClearBirthDate", &S::ClearBirthDate);
+    b.Method("HasNode", &S::HasNode);
+    b.Method("add_RestrictedModeChanged", &S::add_RestrictedModeChanged);
+    b.Method("remove_RestrictedModeChanged", &S::remove_RestrictedModeChanged);
+    b.Method("get_IsOldEnough", &S::get_IsOldEnough);
+    b.Method("set_IsOldEnough", &S::set_IsOldEnough);
+    b.Method("get_IsEvaluated", &S::get_IsEvaluated);
+    b.Method("set_IsEvaluated", &S::set_IsEvaluated);
+    b.Method("get_BirthDateEnteredThisRun", &S::get_BirthDateEnteredThisRun);
+    b.Method("set_BirthDateEnteredThisRun", &S::set_BirthDateEnteredThisRun);
+}

@@ -1,0 +1,71 @@
+#pragma once
+// SettingsManager: the age gate. The birth date the player entered once is
+// kept as text in the preferences beside a sticky restricted mode: a date
+// that shows a player younger than MinimumAgeYears turns the mode on, and
+// only an explicit switch-off with a passing date (or none) turns it off.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+
+namespace Game::Puzzle
+{
+class JsonNode;
+
+extern const char* const kRestrictedModeKey;
+extern const char* const kBirthDateKey;
+// Logged at error level with the switch's new value ("True" or "False").
+extern const char* const kRestrictedModeLogFormat;
+
+// The restricted mode's new value.
+class RestrictedModeHandler final : public System::TypedDelegate<RestrictedModeHandler, void(bool)>
+{
+    TAVIX_MANAGED_CLASS(RestrictedModeHandler, System::MulticastDelegate)
+};
+
+class SettingsManager : public SingletonBehaviour<SettingsManager>
+{
+    TAVIX_MANAGED_CLASS(SettingsManager, SingletonBehaviour<SettingsManager>)
+
+    void ctor() { MinimumAgeYears = 14; }
+
+    // IsOldEnough from the switch and the stored date (a too-young date turns
+    // the switch on); IsEvaluated is set last.
+    void Evaluate();
+    void ResetEntryFlag();
+    // Stores the switch, logs it, raises RestrictedModeChanged, evaluates again.
+    void SetRestrictedMode(bool on);
+    static bool IsRestrictedMode();
+    // The age rule on the stored date only: no side effects, the switch ignored.
+    bool PassesAgeTest();
+    // Stores the date's text (a null text for the earliest or latest date), then evaluates.
+    void SetBirthDate(System::DateTime date);
+    // The stored date; the earliest representable date for none or an unreadable text.
+    static System::DateTime GetBirthDate();
+    // Deletes the stored date; nothing is evaluated.
+    static void ClearBirthDate();
+    static bool HasNode(JsonNode* node);
+
+    static void add_RestrictedModeChanged(RestrictedModeHandler* handler);
+    static void remove_RestrictedModeChanged(RestrictedModeHandler* handler);
+
+    bool get_IsOldEnough() { return IsOldEnough; }
+    void set_IsOldEnough(bool value) { IsOldEnough = value; }
+    bool get_IsEvaluated() { return IsEvaluated; }
+    void set_IsEvaluated(bool value) { IsEvaluated = value; }
+    bool get_BirthDateEnteredThisRun() { return BirthDateEnteredThisRun; }
+    void set_BirthDateEnteredThisRun(bool value) { BirthDateEnteredThisRun = value; }
+
+    int32_t MinimumAgeYears;
+    bool IsOldEnough;
+    bool IsEvaluated;
+    bool BirthDateEnteredThisRun;
+    static RestrictedModeHandler* RestrictedModeChanged;
+
+private:
+    // The age rule: MinimumAgeYears * 365 days (with fractions) from the date to now.
+    bool OldEnoughOn(System::DateTime date);
+};
+}  // namespace Game::Puzzle
