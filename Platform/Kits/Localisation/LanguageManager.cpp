@@ -40,6 +40,12 @@ constexpr KeyText kEnglish[] = {
     {"STORY_MILESTONE_TITLE", "Milestone"},
     {"STORY_MILESTONE_TEXT", "A new stage reached."},
     {"STORY_RESULT_TEXT", "I scored on level {0}!"},
+    {"NOTIFICATION_LIVES_FULL", "Your lives are full again!"},
+    {"NOTIFICATION_NEXT_LIFE", "A new life is ready."},
+    {"NOTIFICATION_DAILY", "Your puzzles are waiting for you."},
+    {"NOTIFICATION_WEEK", "We miss you! Come back and play."},
+    {"NOTIFICATION_MONTH", "It has been a while: new levels are waiting."},
+    {"NOTIFICATION_BIRTHDAY", "Happy birthday! Have a game on us."},
 };
 constexpr KeyText kFrench[] = {
     {"PLAYER_DEFAULT_NAME", "Joueur"},
@@ -55,6 +61,12 @@ constexpr KeyText kFrench[] = {
     {"STORY_MILESTONE_TITLE", "Étape"},
     {"STORY_MILESTONE_TEXT", "Une nouvelle étape atteinte."},
     {"STORY_RESULT_TEXT", "J'ai marqué au niveau {0} !"},
+    {"NOTIFICATION_LIVES_FULL", "Tes vies sont de nouveau au complet !"},
+    {"NOTIFICATION_NEXT_LIFE", "Une nouvelle vie est prête."},
+    {"NOTIFICATION_DAILY", "Tes puzzles t'attendent."},
+    {"NOTIFICATION_WEEK", "Tu nous manques ! Reviens jouer."},
+    {"NOTIFICATION_MONTH", "Cela fait longtemps : de nouveaux niveaux t'attendent."},
+    {"NOTIFICATION_BIRTHDAY", "Joyeux anniversaire ! Une partie t'attend."},
 };
 constexpr Language kLanguages[] = {
     {"en", 10, kEnglish, std::size(kEnglish)},

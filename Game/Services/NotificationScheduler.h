@@ -1,0 +1,92 @@
+#pragma once
+// NotificationScheduler: the reminders the device shows while the game is
+// away (lives full, next life, tomorrow evening, a week, a month, the
+// birthday), rebuilt and handed to the notification service at each pause
+// unless the player switched them off. NotificationContentFactory builds
+// each reminder's text and delay from the player's state and the local clock.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+enum class NotificationKind : int32_t
+{
+    LivesFull = 0,
+    WeekReminder = 1,
+    NextLife = 2,
+    Unused = 3,
+    MonthReminder = 4,
+    BirthdayReminder = 5,
+    DailyReminder = 6,
+    TestReminder = 7,
+};
+TAVIX_MANAGED_ENUM(NotificationKind);
+
+extern const char* const kNotificationActionText;
+extern const char* const kTestReminderText;
+extern const char* const kLivesFullTextKey;
+extern const char* const kWeekReminderTextKey;
+extern const char* const kNextLifeTextKey;
+extern const char* const kMonthReminderTextKey;
+extern const char* const kBirthdayReminderTextKey;
+extern const char* const kDailyReminderTextKey;
+
+class NotificationContent : public System::Object
+{
+    TAVIX_MANAGED_CLASS(NotificationContent, System::Object)
+
+    NotificationKind Kind;
+    System::String* ActionText;
+    System::String* Body;
+    float Delay;  // seconds from creation to the fire date
+};
+
+using NotificationContents =
+    System::Collections::Generic::Dictionary<NotificationKind, NotificationContent*>;
+
+class NotificationContentFactory : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(NotificationContentFactory, TavixEngine::MonoBehaviour)
+
+    // The kind's action text, body and delay, read from the clock and the
+    // player's state now.
+    static NotificationContent* Create(NotificationKind kind);
+    // A delay whose moment falls between 00:00 and 08:59 moves to 09:00 that morning.
+    static float AvoidNight(float seconds);
+    // A delay whose moment falls before 18:00 moves to 18:00 that day; one at
+    // 18:00 or later to 18:00 the next day.
+    static float SnapToEvening(float seconds);
+    // Seconds to 18:00 on the stored birth date's month and day: this year
+    // when the current month is before it, else next year (28 February for
+    // 29 February in a year without it).
+    static float SecondsToBirthday();
+    static float SecondsToTomorrowEvening();
+};
+
+class NotificationScheduler : public SingletonBehaviour<NotificationScheduler>
+{
+    TAVIX_MANAGED_CLASS(NotificationScheduler, SingletonBehaviour<NotificationScheduler>)
+
+    void Start();
+    // Registers for alert and badge notifications (not remote), clears the
+    // delivered ones and cancels the scheduled ones.
+    void RegisterAndReset();
+    // Builds contents anew (kind 0 below 5 lives, kind 2 at none), then Reschedule.
+    void ScheduleAll();
+    // Once started and switched on: cancels everything and schedules contents in order.
+    void Reschedule();
+    void Schedule(NotificationContent* content);
+    static void CancelAll();
+    static void SetNotificationsEnabled(bool enabled);
+    static bool AreNotificationsEnabled();
+    // Rebuilds and reschedules once started; before that cancels everything.
+    void OnApplicationPause(bool paused);
+
+    bool initialised;
+    NotificationContents* contents;
+};
+}  // namespace Game::Puzzle
