@@ -66,8 +66,9 @@ uint32_t PhysicsJobDispatcher::getWorkerCount() const
     return uint32_t(GetJobQueueThreadCount());
 }
 
-void CompletionTask::run()
+void CompletionTask::release()
 {
+    LightCpuTask::release();
     m_Done.store(true, std::memory_order_release);
 }
 

@@ -42,7 +42,10 @@ public:
 class CompletionTask final : public physics3d::LightCpuTask
 {
 public:
-    void run() override;
+    void run() override {}
+    // The flag is set last, once the running thread is done with the task: the
+    // waiter may prepare it again at once.
+    void release() override;
     const char* getName() const override { return "Completion Task"; }
 
     // Task manager of the scene, no continuation, reference count 1, flag clear.

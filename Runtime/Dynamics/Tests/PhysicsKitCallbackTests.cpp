@@ -84,15 +84,16 @@ TEST(PhysicsKitAllocator, GivesAlignedBlocksOfThePhysicsLabel)
         GetPhysicsKitAllocator().deallocate(block);
 }
 
-// A task that counts its runs and whether it was released after running.
+// A task that counts its runs and whether it was released after running
+// (counted last: the waiting test may destroy the task right after).
 struct CountingTask final : physics3d::LightCpuTask
 {
     void run() override { runs.fetch_add(1); }
     const char* getName() const override { return "counting"; }
     void release() override
     {
-        released.fetch_add(runs.load());
         LightCpuTask::release();
+        released.fetch_add(runs.load());
     }
     std::atomic<int> runs{0};
     std::atomic<int> released{0};
