@@ -218,6 +218,11 @@ TEST_F(LevelEndBonusTest, NothingToSetOffFinishesAfterThePhaseDelay)
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::BonusAwards, "Game.Board.Tests", "Game.Puzzle.Tests",
                              "BonusAwards")
 {
+    using A = BoardTests::BonusAwards;
+    b.Field("total", &A::total);
+    b.Field("popups", &A::popups);
+    b.Field("voices", &A::voices);
+    b.Field("loops", &A::loops);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::SequenceEnd, "Game.Board.Tests", "Game.Puzzle.Tests",

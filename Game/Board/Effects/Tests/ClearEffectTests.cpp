@@ -386,4 +386,5 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::ClearEffectRecorder, "Game.Board.Tests"
     b.Field("effect", &R::effect);
     b.Field("tile", &R::tile);
     b.Field("lastClip", &R::lastClip);
+    b.Field("voices", &R::voices);
 }

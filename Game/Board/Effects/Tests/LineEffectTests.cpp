@@ -475,6 +475,7 @@ TEST_F(TileFlyerTest, AReplacingFlyerTakesItsTargetAwayAtTheReplaceState)
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::SweptPiece, "Game.Board.Tests", "Game.Puzzle.Tests",
                              "SweptPiece")
 {
+    b.Field("hiddenAt", &BoardTests::SweptPiece::hiddenAt);
     b.Method("HideVisual", &BoardTests::SweptPiece::HideVisual);
 }
 
@@ -482,8 +483,11 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::SweepNotes, "Game.Board.Tests", "Game.P
                              "SweepNotes")
 {
     using T = BoardTests::SweepNotes;
-    b.Field("removals", &T::removals);
+    b.Field("calls", &T::calls);
+    b.Field("plays", &T::plays);
     b.Field("lastClip", &T::lastClip);
+    b.Field("calledAt", &T::calledAt);
+    b.Field("removals", &T::removals);
     b.Method("Done", &T::Done);
     b.Method("Removed", &T::Removed);
     b.Method("Played", &T::Played);

@@ -299,10 +299,12 @@ TEST_F(CoverCellTest, AnAnimatedLayerStaysShownForItsHalfSecondBreak)
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::CoverRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
                              "CoverRecorder")
 {
+    b.Field("breaks", &BoardTests::CoverRecorder::breaks);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::CoverTile, "Game.Board.Tests", "Game.Puzzle.Tests",
                              "CoverTile")
 {
+    b.Field("affected", &BoardTests::CoverTile::affected);
     b.Method("CanBeAffected", &BoardTests::CoverTile::CanBeAffected);
 }

@@ -184,6 +184,7 @@ TEST_F(PieceVariantTest, AnAnimatedCollectibleUnlockedInAnExitCellTellsTheContro
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::ExitController, "Game.Board.Tests", "Game.Puzzle.Tests",
                              "ExitController")
 {
+    b.Field("exited", &BoardTests::ExitController::exited);
     b.Method("OnPieceExited", &BoardTests::ExitController::OnPieceExited);
 }
 
