@@ -199,8 +199,9 @@ struct AnimatorJobs
             ComputeHumanGoals(animator);
     }
 
-    // After the goals and after each IK layer's callback: the human skeleton
-    // into the avatar's pose, which the write job then moves the bones to.
+    // After the goals and after each IK layer's callback: the IK the goals
+    // ask for, then the human skeleton into the avatar's pose, which the
+    // write job then moves the bones to.
     static void Retarget(void* data)
     {
         Animator& animator = *static_cast<Animator*>(data);
@@ -268,6 +269,9 @@ void AnimatorJobs::ComputeHumanGoals(Animator& animator)
 
 void AnimatorJobs::RetargetHumanPoseToSkeleton(Animator& animator)
 {
+    ApplyHumanIK(*animator.GetAvatarConstant(), *animator.GetAvatarOutput(),
+                 *animator.GetAvatarMemory(), *animator.GetAvatarWorkspace(),
+                 animator.GetControllerConstant(), false);
     WriteHumanSkeletonToAvatarPose(*animator.GetAvatarConstant(), *animator.GetAvatarOutput(),
                                    *animator.GetAvatarMemory(), *animator.GetAvatarWorkspace());
 }

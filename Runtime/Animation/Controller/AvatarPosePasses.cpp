@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/Evaluation/HumanBody.h"
+#include "Runtime/Animation/Evaluation/HumanLimbIK.h"
 #include "Runtime/Animation/Evaluation/HumanPoseOperations.h"
 #include "Runtime/Animation/Evaluation/HumanRetarget.h"
 #include "Runtime/Animation/Evaluation/TwistDistribution.h"
@@ -132,6 +134,39 @@ void PrepareHumanSkeletonPose(const AvatarConstant& avatar, const AvatarInput& i
         ComputeFootIKGoal(0, avatar, input, memory, workspace, output);
         ComputeFootIKGoal(1, avatar, input, memory, workspace, output);
     }
+}
+
+void ApplyHumanIK(const AvatarConstant& avatar, AvatarOutput& output, AvatarMemory& memory,
+                  AvatarWorkspace& workspace, const ControllerConstant* controller, bool hints)
+{
+    if (controller == nullptr || !IsHumanAvatar(avatar))
+        return;
+    const Human& human = *avatar.m_Human.Get();
+    const Skeleton& skeleton = *human.m_Skeleton.Get();
+    HumanPose& pose = *output.m_HumanPose;
+    SkeletonPose& local = *workspace.m_HumanLocalPose;
+    SkeletonPose& global = *workspace.m_HumanGlobalPose;
+    const float4& look = pose.m_LookAtWeight;
+    bool needed = look.x > 0 || look.y > 0 || look.z > 0 || look.w > 0;
+    for (const HumanGoal& goal : pose.m_GoalArray)
+        needed = needed || goal.m_WeightT > 0 || goal.m_WeightR > 0 || goal.m_HintWeightT > 0;
+    local.m_X[0] = pose.m_RootX;
+    if (needed)
+    {
+        PoseToGlobal(skeleton, local, global);
+        SolveHumanIK(human, pose, local, global, *workspace.m_HumanScratchPose);
+    }
+    memory.m_LeftFootX = pose.m_GoalArray[0].m_X;
+    memory.m_RightFootX = pose.m_GoalArray[1].m_X;
+    if (hints)
+    {
+        PoseToGlobal(skeleton, local, global);
+        for (uint32_t i = 0; i < kGoalCount; ++i)
+            pose.m_GoalArray[i].m_HintT = HumanHintBonePosition(human, global, i);
+    }
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_WeightT = goal.m_WeightR = goal.m_HintWeightT = 0;
+    pose.m_LookAtWeight = float4(0, 0, 0, 0);
 }
 
 void WriteHumanSkeletonToAvatarPose(const AvatarConstant& avatar, AvatarOutput& output,

@@ -20,6 +20,13 @@ void ComputeFootIKGoal(uint32_t foot, const AvatarConstant& avatar, const Avatar
 void PrepareHumanSkeletonPose(const AvatarConstant& avatar, const AvatarInput& input,
                               AvatarOutput& output, AvatarMemory& memory,
                               AvatarWorkspace& workspace, const ControllerConstant* controller);
+// The IK of the all-layer pose solved on the human skeleton when some goal
+// or look-at weight asks for it, the feet transforms taken from its foot
+// goals, the knee and elbow positions given as hints when asked, then every
+// IK weight cleared. Nothing without a controller or for an avatar that is
+// not human.
+void ApplyHumanIK(const AvatarConstant& avatar, AvatarOutput& output, AvatarMemory& memory,
+                  AvatarWorkspace& workspace, const ControllerConstant* controller, bool hints);
 // Nothing for an avatar that is not human.
 void WriteHumanSkeletonToAvatarPose(const AvatarConstant& avatar, AvatarOutput& output,
                                     const AvatarMemory& memory, AvatarWorkspace& workspace);

@@ -216,3 +216,52 @@ TEST(AvatarPosePasses, WriteKeepsTheHipsWhileTheHumanRootTakesItsAvatarNode)
     EXPECT_TRUE(XformNear(global.m_X[2], armature, 1e-5f));
     EXPECT_TRUE(XformNear(global.m_X[hips + 2], hipsGlobal, 1e-5f));
 }
+
+TEST(AvatarPosePasses, HumanIKRunsOnlyWhenAWeightAsksAndClearsThemAll)
+{
+    struct Case
+    {
+        float handWeight;
+        bool hints;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, false}, Case{1, true}})
+    {
+        HumanoidAvatar a;
+        PrepareHumanSkeletonPose(*a.avatar, *a.input, *a.output, *a.memory, *a.workspace,
+                                 &a.controller);
+        SkeletonPose& local = *a.workspace->m_HumanLocalPose;
+        SkeletonPose& global = *a.workspace->m_HumanGlobalPose;
+        HumanoidRig before;
+        CopyPoseXforms(local, *before.local);
+        HumanPose& pose = *a.output->m_HumanPose;
+        pose.m_RootX.t = float4(0.1f, 0, 0.2f, 0);
+        pose.m_GoalArray[0].m_X.t = float4(-0.1f, 0.05f, 0.1f, 0);
+        pose.m_GoalArray[1].m_X.t = float4(0.1f, 0.05f, -0.1f, 0);
+        PoseToGlobal(*a.rig.skeleton, local, global);
+        const float4 shoulder = global.m_X[a.rig.Node(13)].t;
+        const float4 goal = shoulder + float4(-0.3f, -0.25f, 0.2f, 0);
+        pose.m_GoalArray[2].m_X.t = goal;
+        pose.m_GoalArray[2].m_WeightT = c.handWeight;
+
+        ApplyHumanIK(*a.avatar, *a.output, *a.memory, *a.workspace, &a.controller, c.hints);
+        EXPECT_TRUE(XformNear(local.m_X[0], pose.m_RootX, 0));
+        local.m_X[0] = before.local->m_X[0];
+        EXPECT_EQ(SamePoseXforms(local, *before.local), c.handWeight == 0) << c.handWeight;
+        local.m_X[0] = pose.m_RootX;
+        PoseToGlobal(*a.rig.skeleton, local, global);
+        if (c.handWeight > 0)
+        {
+            EXPECT_TRUE(Float4Near(global.m_X[a.rig.Node(17)].t, goal, 2e-3f, 3));
+        }
+        EXPECT_TRUE(XformNear(a.memory->m_LeftFootX, pose.m_GoalArray[0].m_X, 0));
+        EXPECT_TRUE(XformNear(a.memory->m_RightFootX, pose.m_GoalArray[1].m_X, 0));
+        if (c.hints)
+        {
+            EXPECT_TRUE(Float4Near(pose.m_GoalArray[2].m_HintT,
+                                   HumanHintBonePosition(a.rig.human, global, 2), 1e-6f, 3));
+        }
+        for (const HumanGoal& g : pose.m_GoalArray)
+            EXPECT_EQ(g.m_WeightT + g.m_WeightR + g.m_HintWeightT, 0);
+        EXPECT_TRUE(Float4Near(pose.m_LookAtWeight, float4(0, 0, 0, 0), 0));
+    }
+}
