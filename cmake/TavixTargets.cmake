@@ -390,7 +390,11 @@ function(tavix_emulated_tests)
   set(runs
     "TavixFoundation --gtest_filter=${math_filter}"
     TavixAnimation TavixAnimationEvaluation TavixAnimationAssets TavixAnimator
-    TavixParticleSystem TavixAudio TavixGameBoard TavixPhysics2D TavixPhysics3DKit TavixDynamics)
+    TavixParticleSystem TavixAudio TavixGameBoard TavixPhysics2D
+    # qemu-user itself faults now and then in a guest with worker threads: the
+    # worker-count runs stay native only.
+    "TavixPhysics3DKit --gtest_filter=-*EveryWorkerCount*"
+    "TavixDynamics --gtest_filter=-*EveryWorkerCount*")
   foreach(run ${runs})
     separate_arguments(run)
     list(POP_FRONT run area)

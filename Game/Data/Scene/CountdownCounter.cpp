@@ -22,8 +22,10 @@ void StateSoundBehaviour::OnAnimatorStateEnter(TavixEngine::Animator* animator,
 
 void StateSoundBehaviour::PlayClip(AnimatedBehaviour*)
 {
-    if (Live(clip))
-        GameSoundPlayer::get_Instance()->PlayClip(clip);
+    // The player is gone once the game quits: the sound is skipped then.
+    GameSoundPlayer* player = GameSoundPlayer::get_Instance();
+    if (Live(clip) && player != nullptr)
+        player->PlayClip(clip);
 }
 }  // namespace Game::Puzzle
 

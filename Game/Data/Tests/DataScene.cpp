@@ -1,5 +1,6 @@
 #include "Game/Data/Tests/DataScene.h"
 
+#include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Services/StoreManager.h"
 #include "Game/Services/UIRoot.h"
@@ -14,6 +15,8 @@ void DataScene::SetUp()
     SingletonBehaviour<StoreManager>::s_Quitting = false;
     SingletonBehaviour<UIRoot>::s_Instance = nullptr;
     SingletonBehaviour<UIRoot>::s_Quitting = false;
+    SingletonBehaviour<GameSoundPlayer>::s_Instance = nullptr;
+    SingletonBehaviour<GameSoundPlayer>::s_Quitting = false;
     UIRoot::ScreenShown = UIRoot::ScreenHidden = nullptr;
     Tavix::Localisation::LanguageManager::s_Instance = nullptr;
     BoardSounds::Player = nullptr;

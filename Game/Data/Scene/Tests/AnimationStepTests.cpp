@@ -15,6 +15,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace DataTests
 {
@@ -159,6 +160,14 @@ TEST_F(AnimationStepTest, TheStateSoundPlaysOncePerRelayedEnterTheFirstIncluded)
     auto* silent = AddNew<CountingStateSound>("Silent");  // no clip: nothing fails
     silent->OnAnimatorStateEnter(nullptr, State(), 0);
     EXPECT_EQ(silent->calls, 1);
+
+    // Once the game quits the sound player is gone: the enter still counts, no sound.
+    SingletonBehaviour<GameSoundPlayer>::s_Instance = nullptr;
+    SingletonBehaviour<GameSoundPlayer>::s_Quitting = true;
+    TestLog::ExpectWarning(std::string(kSingletonQuitWarningHead) + "Game.Puzzle.GameSoundPlayer" +
+                           kSingletonQuitWarningTail);
+    sound->OnAnimatorStateEnter(nullptr, State(), 0);
+    EXPECT_EQ(sound->calls, 4);
 }
 
 // The relays on an animator below their behaviour: each moment the state
