@@ -17,6 +17,7 @@
 #include "Platform/Kits/Tweening/Tweening.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Dynamics/ColliderScripting.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Time.h"
 
@@ -202,6 +203,7 @@ bool DefaultTile::Remove()
     Removed = true;
     Active = false;
     set_MoveRoutineOn(false);
+    DisableCollider();
     Raise(TileRemoved, this);
     return true;
 }
@@ -438,6 +440,7 @@ void SpecialTile::remove_Reported(SpecialTileHandler* handler)
 void DefaultTile::Awake()
 {
     CachedTransform = get_transform();
+    PieceCollider = GetComponent<TavixEngine::Collider>();
     Visual = CachedTransform->get_childCount() > 0 ? CachedTransform->GetChild(0) : nullptr;
 }
 
@@ -598,6 +601,7 @@ void DefaultTile::Freeze()
     set_MoveRoutineOn(false);
     SetLocked(true);
     set_Matchable(false);
+    DisableCollider();
     CanSwapBack = false;
 }
 
@@ -609,6 +613,18 @@ bool DefaultTile::Disable()
     set_Matchable(false);
     Disabled = true;
     return true;
+}
+
+void DefaultTile::DisableCollider()
+{
+    if (Live(PieceCollider))
+        PieceCollider->set_enabled(false);
+}
+
+void DefaultTile::EnableCollider()
+{
+    if (Live(PieceCollider))
+        PieceCollider->set_enabled(true);
 }
 
 void DefaultTile::HideVisual()
@@ -1085,6 +1101,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.StaticField("RemovalAbsorbed", &T::RemovalAbsorbed, kScriptingFieldPrivate);
     b.StaticField("Destroyed", &T::Destroyed, kScriptingFieldPrivate);
     b.Field("Visual", &T::Visual, kScriptingFieldPrivate);
+    b.Field("PieceCollider", &T::PieceCollider, kScriptingFieldPrivate);
     b.Field("MaxFallSpeed", &T::MaxFallSpeed);
     b.Field("MinFallSpeed", &T::MinFallSpeed);
     b.Field("FallSpeed", &T::FallSpeed, kScriptingFieldPrivate);
@@ -1262,7 +1279,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("CanBeAffected", &T::CanBeAffected);
     b.Method("Freeze", &T::Freeze);
     b.Method("Disable", &T::Disable);
+    b.Method("DisableCollider", &T::DisableCollider);
     b.Method("HideVisual", &T::HideVisual);
+    b.Method("EnableCollider", &T::EnableCollider);
     b.Method("BringForward", &T::BringForward);
     b.Method("ResetDepth", &T::ResetDepth);
     b.Method("ShowMarker", &T::ShowMarker);

@@ -19,6 +19,7 @@ namespace TavixEngine
 {
 class Animator;
 class AudioClip;
+class Collider;
 struct AnimatorStateInfo;
 }  // namespace TavixEngine
 
@@ -369,7 +370,10 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     virtual void Freeze();
     // The piece no longer plays; false for a removed one.
     virtual bool Disable();
+    // Switch the piece's collider off or on; nothing without one.
+    virtual void DisableCollider();
     virtual void HideVisual();
+    virtual void EnableCollider();
     // Local z 2, in front of its neighbours; ResetDepth puts it back at 0.
     virtual void BringForward();
     virtual void ResetDepth();
@@ -423,6 +427,9 @@ class DefaultTile : public TavixEngine::MonoBehaviour
 
     // The picture: the first child, cached when the piece wakes.
     TavixEngine::Transform* Visual;
+    // The piece's collider, cached when the piece wakes; Remove, Freeze and
+    // DisableCollider switch it off.
+    TavixEngine::Collider* PieceCollider;
     // Board units per second.
     float MaxFallSpeed;
     float MinFallSpeed;

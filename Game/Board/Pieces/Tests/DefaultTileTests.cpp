@@ -3,6 +3,9 @@
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Dynamics/ColliderScripting.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 
 namespace BoardTests
 {
@@ -72,6 +75,50 @@ TEST_F(DefaultTileTest, FreezingAndDisablingStopAPiecesPlay)
         EXPECT_EQ(tile->get_Active(), removed);  // a removed piece keeps its flags
         EXPECT_EQ(tile->MatchableFlag, removed);
     }
+}
+
+// The piece's collider, cached when it wakes, is off once the piece is
+// removed or frozen and follows the two switches; without one they do nothing.
+TEST_F(DefaultTileTest, RemovingOrFreezingAPieceSwitchesItsColliderOff)
+{
+    struct Case
+    {
+        const char* name;
+        void (*act)(DefaultTile*);
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"Remove", [](DefaultTile* tile) { EXPECT_TRUE(tile->Remove()); }, false},
+        {"Freeze", [](DefaultTile* tile) { tile->Freeze(); }, false},
+        {"DisableCollider", [](DefaultTile* tile) { tile->DisableCollider(); }, false},
+        {"EnableCollider",
+         [](DefaultTile* tile)
+         {
+             tile->DisableCollider();
+             tile->EnableCollider();
+         },
+         true},
+        {"Disable", [](DefaultTile* tile) { EXPECT_TRUE(tile->Disable()); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& gameObject = NewGameObject("Tile");
+        auto* collider = static_cast<BoxCollider*>(
+            AddComponentWithoutChecks(gameObject, ClassID(BoxCollider), nullptr));
+        auto* tile = Add<PlainTile>(gameObject);
+        ASSERT_TRUE(Live(tile->PieceCollider));
+        c.act(tile);
+        EXPECT_EQ(collider->GetEnabled(), c.enabled);
+        EXPECT_EQ(tile->PieceCollider->get_enabled(), c.enabled);
+        Counter()->Reset();
+    }
+
+    auto* bare = AddNew<PlainTile>("Bare");
+    EXPECT_FALSE(Live(bare->PieceCollider));
+    bare->DisableCollider();
+    bare->EnableCollider();
+    EXPECT_TRUE(bare->Remove());
 }
 
 // A piece that reacts to nearby matches is cleared by one (with SameKindOnly
