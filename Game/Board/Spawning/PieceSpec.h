@@ -51,7 +51,7 @@ class PieceSpec : public System::Object
 
     System::Collections::Generic::List<PieceSpecEntry*>* Entries;
     bool Enabled;
-    // Read by the effects that the spec is handed to (12: the flyer sweep's second sound).
+    // Read by the effects this set is handed to (12: the flyer sweep's second sound).
     int32_t Value;
 };
 }  // namespace Game::Puzzle
