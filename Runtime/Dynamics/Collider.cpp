@@ -353,6 +353,20 @@ void Collider::UpdateStaticPose()
                                        true);
 }
 
+void Collider::SizeChanged()
+{
+    if (m_Shape == nullptr)
+        return;
+    ScaleChanged();
+    UpdateRigidbodyMass();
+}
+
+void Collider::CenterChanged()
+{
+    if (m_Shape != nullptr)
+        TransformChanged(kColliderCenterChanged);
+}
+
 void Collider::UpdateRigidbodyMass()
 {
     if (Rigidbody* body = GetRigidbody())

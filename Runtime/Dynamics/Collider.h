@@ -22,6 +22,8 @@ class Transform;
 // The change-mask bit a collider sends itself when its own centre, direction
 // or geometry changed.
 constexpr int kColliderGeometryChanged = int(0x80000000u);
+// The mask a moved centre sends: the geometry bit with position and rotation.
+constexpr int kColliderCenterChanged = int(0x80000003u);
 
 class Collider : public Component
 {
@@ -84,6 +86,10 @@ protected:
     ~Collider() override;
     // The kit material for the shape: the physic material's, else the default.
     physics3d::Material* ChooseKitMaterial() const;
+    // After a size field changed: the shape's scale and the body's mass follow.
+    void SizeChanged();
+    // After the centre changed: the shape's pose follows.
+    void CenterChanged();
 
     PPtr<PhysicMaterial> m_Material;
     physics3d::Shape* m_Shape = nullptr;

@@ -99,7 +99,7 @@ void BoxCollider::OnAfterLoad(AwakeMode awakeMode)
     if (m_Shape != nullptr)
     {
         ScaleChanged();
-        TransformChanged(int(0x80000003u));
+        TransformChanged(kColliderCenterChanged);
     }
     Super::OnAfterLoad(awakeMode);
 }
@@ -137,10 +137,7 @@ void BoxCollider::SetSize(const Vector3f& size)
     if (m_Size == size)
         return;
     m_Size = size;
-    if (m_Shape == nullptr)
-        return;
-    ScaleChanged();
-    UpdateRigidbodyMass();
+    SizeChanged();
 }
 
 void BoxCollider::SetCenter(const Vector3f& center)
@@ -148,8 +145,7 @@ void BoxCollider::SetCenter(const Vector3f& center)
     if (m_Center == center)
         return;
     m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(int(0x80000003u));
+    CenterChanged();
 }
 
 // ---- SphereCollider
@@ -194,7 +190,7 @@ void SphereCollider::OnAfterLoad(AwakeMode awakeMode)
     if (m_Shape != nullptr)
     {
         ScaleChanged();
-        TransformChanged(int(0x80000003u));
+        TransformChanged(kColliderCenterChanged);
     }
     Super::OnAfterLoad(awakeMode);
 }
@@ -241,10 +237,7 @@ void SphereCollider::SetRadius(float radius)
     if (m_Radius == radius)
         return;
     m_Radius = radius;
-    if (m_Shape == nullptr)
-        return;
-    ScaleChanged();
-    UpdateRigidbodyMass();
+    SizeChanged();
 }
 
 void SphereCollider::SetCenter(const Vector3f& center)
@@ -252,8 +245,7 @@ void SphereCollider::SetCenter(const Vector3f& center)
     if (m_Center == center)
         return;
     m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(int(0x80000003u));
+    CenterChanged();
 }
 
 // ---- CapsuleCollider
@@ -382,10 +374,7 @@ void CapsuleCollider::SetRadius(float radius)
     if (m_Radius == radius)
         return;
     m_Radius = radius;
-    if (m_Shape == nullptr)
-        return;
-    ScaleChanged();
-    UpdateRigidbodyMass();
+    SizeChanged();
 }
 
 void CapsuleCollider::SetHeight(float height)
@@ -393,10 +382,7 @@ void CapsuleCollider::SetHeight(float height)
     if (m_Height == height)
         return;
     m_Height = height;
-    if (m_Shape == nullptr)
-        return;
-    ScaleChanged();
-    UpdateRigidbodyMass();
+    SizeChanged();
 }
 
 void CapsuleCollider::SetDirection(int direction)
@@ -415,6 +401,5 @@ void CapsuleCollider::SetCenter(const Vector3f& center)
     if (m_Center == center)
         return;
     m_Center = center;
-    if (m_Shape != nullptr)
-        TransformChanged(int(0x80000003u));
+    CenterChanged();
 }

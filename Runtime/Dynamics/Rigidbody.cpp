@@ -27,6 +27,15 @@ constexpr int kFreezePositionX = 0x02, kFreezePositionY = 0x04, kFreezePositionZ
 constexpr int kFreezeRotationX = 0x10, kFreezeRotationY = 0x20, kFreezeRotationZ = 0x40;
 constexpr int kFreezeRotation = 0x70;
 
+// v with each axis whose bit (xBit, xBit << 1, xBit << 2) is set in constraints zeroed.
+Vector3f WithoutFrozenAxes(Vector3f v, int constraints, int xBit)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if ((constraints & (xBit << axis)) != 0)
+            v[axis] = 0;
+    return v;
+}
+
 // Within [1e-7, 1e9]; a NaN mass becomes the smallest.
 float ClampMass(float mass)
 {
@@ -446,13 +455,7 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
     if (m_Actor == nullptr)
         return;
-    Vector3f v = velocity;
-    if (m_Constraints & kFreezePositionX)
-        v.x = 0;
-    if (m_Constraints & kFreezePositionY)
-        v.y = 0;
-    if (m_Constraints & kFreezePositionZ)
-        v.z = 0;
+    const Vector3f v = WithoutFrozenAxes(velocity, m_Constraints, kFreezePositionX);
     m_Actor->setLinearVelocity(Kit(v), true);
 }
 
@@ -465,13 +468,7 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
     if (m_Actor == nullptr)
         return;
-    Vector3f v = velocity;
-    if (m_Constraints & kFreezeRotationX)
-        v.x = 0;
-    if (m_Constraints & kFreezeRotationY)
-        v.y = 0;
-    if (m_Constraints & kFreezeRotationZ)
-        v.z = 0;
+    const Vector3f v = WithoutFrozenAxes(velocity, m_Constraints, kFreezeRotationX);
     m_Actor->setAngularVelocity(Kit(v), true);
 }
 
