@@ -21,7 +21,6 @@
 
 namespace Game::Puzzle
 {
-using System::Collections::Generic::List;
 using Tavix::Gestures::Gesture;
 using Tavix::Gestures::GestureHandler;
 using TavixEngine::GameObject;
