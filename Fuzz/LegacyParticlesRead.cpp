@@ -44,6 +44,8 @@ namespace
 class GroundRaycaster : public IRaycast
 {
 public:
+    void RaycastAll(const RaycastRay&, float, uint32_t, dynamic_array<RaycastHit>&) override {}
+    GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
     int BatchRaycastParticles(const RaycastParticleRay*, int, RaycastParticleHit*, uint32_t,
                               bool) override
     {

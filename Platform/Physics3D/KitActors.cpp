@@ -34,34 +34,10 @@ bool IsIdentity(const Transform& t)
     return t.p.x == 0 && t.p.y == 0 && t.p.z == 0 && t.q.x == 0 && t.q.y == 0 && t.q.z == 0;
 }
 
-// Bullet's box keeps a margin inside its extents; a box thinner than twice the
-// default margin gets a smaller one so that its extents stay exact.
-btCollisionShape* MakeCollisionShape(const Geometry& geometry)
+SceneData* SceneOf(const Shape& shape)
 {
-    switch (geometry.type)
-    {
-        case kGeometryBox:
-        {
-            const Vec3& h = geometry.halfExtents;
-            if (!(h.x > 0 && h.y > 0 && h.z > 0))
-                return nullptr;
-            btBoxShape* box = KitNew<btBoxShape>(ToBullet(h));
-            const float thinnest = std::min({h.x, h.y, h.z});
-            if (thinnest < 2.0f * CONVEX_DISTANCE_MARGIN)
-                box->setMargin(thinnest * 0.5f);
-            return box;
-        }
-        case kGeometrySphere:
-            if (!(geometry.radius > 0))
-                return nullptr;
-            return KitNew<btSphereShape>(geometry.radius);
-        case kGeometryCapsule:
-            if (!(geometry.radius > 0) || !(geometry.halfHeight >= 0))
-                return nullptr;
-            return KitNew<btCapsuleShapeX>(geometry.radius, 2.0f * geometry.halfHeight);
-        default:
-            return nullptr;
-    }
+    const ShapeData& data = static_cast<const ShapeData&>(shape);
+    return data.actor != nullptr ? data.actor->scene : nullptr;
 }
 
 ShapeData& Data(Shape& shape)
@@ -81,6 +57,105 @@ btRigidBody* MakeBody(float mass, const btVector3& inertia, const Transform& pos
     return KitNew<btRigidBody>(info);
 }
 }  // namespace
+
+// Bullet's box keeps a margin inside its extents; a box thinner than twice the
+// default margin gets a smaller one so that its extents stay exact.
+LocalShape::LocalShape(const Geometry& geometry, float inflation)
+{
+    static_assert(sizeof(btBoxShape) <= sizeof(m_Storage) &&
+                  sizeof(btSphereShape) <= sizeof(m_Storage) &&
+                  sizeof(btCapsuleShapeX) <= sizeof(m_Storage));
+    switch (geometry.type)
+    {
+        case kGeometryBox:
+        {
+            const Vec3& h = geometry.halfExtents;
+            if (!(h.x > 0 && h.y > 0 && h.z > 0))
+                return;
+            const btVector3 half = ToBullet(h) + btVector3(inflation, inflation, inflation);
+            btBoxShape* box = new (m_Storage) btBoxShape(half);
+            const float thinnest = std::min({half.x(), half.y(), half.z()});
+            if (thinnest < 2.0f * CONVEX_DISTANCE_MARGIN)
+                box->setMargin(thinnest * 0.5f);
+            m_Shape = box;
+            return;
+        }
+        case kGeometrySphere:
+            if (!(geometry.radius > 0))
+                return;
+            m_Shape = new (m_Storage) btSphereShape(geometry.radius + inflation);
+            return;
+        case kGeometryCapsule:
+            if (!(geometry.radius > 0) || !(geometry.halfHeight >= 0))
+                return;
+            m_Shape = new (m_Storage)
+                btCapsuleShapeX(geometry.radius + inflation, 2.0f * geometry.halfHeight);
+            return;
+        default:
+            return;
+    }
+}
+
+LocalShape::~LocalShape()
+{
+    if (m_Shape != nullptr)
+        m_Shape->~btCollisionShape();
+}
+
+btCollisionShape* MakeCollisionShape(const Geometry& geometry)
+{
+    LocalShape local(geometry, 0.0f);
+    if (local.Get() == nullptr)
+        return nullptr;
+    switch (geometry.type)
+    {
+        case kGeometryBox:
+        {
+            auto* box = KitNew<btBoxShape>(*static_cast<btBoxShape*>(local.Get()));
+            return box;
+        }
+        case kGeometrySphere:
+            return KitNew<btSphereShape>(*static_cast<btSphereShape*>(local.Get()));
+        default:
+            return KitNew<btCapsuleShapeX>(*static_cast<btCapsuleShapeX*>(local.Get()));
+    }
+}
+
+bool TriangleOf(const Geometry&, uint32_t, btVector3[3])
+{
+    return false;
+}
+
+namespace
+{
+thread_local SceneData* t_ChangingScene = nullptr;
+thread_local int t_ChangeDepth = 0;
+}  // namespace
+
+SceneChange::SceneChange(SceneData* scene) : m_Scene(scene)
+{
+    if (scene == nullptr)
+        return;
+    if (t_ChangingScene == scene)
+    {
+        ++t_ChangeDepth;
+        return;
+    }
+    scene->queryLock.lock();
+    m_Previous = t_ChangingScene;
+    m_PreviousDepth = t_ChangeDepth;
+    t_ChangingScene = scene;
+    t_ChangeDepth = 1;
+}
+
+SceneChange::~SceneChange()
+{
+    if (m_Scene == nullptr || --t_ChangeDepth > 0)
+        return;
+    m_Scene->queryLock.unlock();
+    t_ChangingScene = m_Previous;
+    t_ChangeDepth = m_PreviousDepth;
+}
 
 Geometry Geometry::Box(const Vec3& halfExtents)
 {
@@ -158,6 +233,7 @@ RigidDynamic* Physics::createRigidDynamic(const Transform& pose)
 
 void ActorCore::RebuildCollision()
 {
+    SceneChange change(scene);
     btCollisionShape* shape = nullptr;
     btCompoundShape* previous = compound;
     compound = nullptr;
@@ -200,6 +276,7 @@ ShapeData* ActorCore::ShapeOfContact(int childIndex) const
 
 void Actor::release()
 {
+    SceneChange change(CoreOf(*this).scene);
     ActorCore& core = CoreOf(*this);
     if (core.scene != nullptr)
         core.scene->removeActor(*this);
@@ -229,6 +306,7 @@ Scene* Actor::getScene() const
 
 void RigidActor::attachShape(Shape& shape)
 {
+    SceneChange change(CoreOf(*this).scene);
     ShapeData& data = Data(shape);
     if (data.actor != nullptr)
     {
@@ -244,6 +322,7 @@ void RigidActor::attachShape(Shape& shape)
 
 void RigidActor::detachShape(Shape& shape)
 {
+    SceneChange change(CoreOf(*this).scene);
     ActorCore& core = CoreOf(*this);
     if (core.scene != nullptr)
         core.scene->ForgetShape(core, &Data(shape));
@@ -276,6 +355,7 @@ Transform RigidActor::getGlobalPose() const
 
 void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
 {
+    SceneChange change(CoreOf(*this).scene);
     ActorCore& core = CoreOf(*this);
     const btTransform massPose = ToBullet(pose) * core.cmassLocal;
     core.body->setWorldTransform(massPose);
@@ -288,6 +368,7 @@ void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
 
 void Shape::release()
 {
+    SceneChange change(SceneOf(*this));
     ShapeData& data = Data(*this);
     if (data.actor != nullptr)
         data.actor->owner->detachShape(*this);
@@ -302,6 +383,7 @@ const Geometry& Shape::getGeometry() const
 
 void Shape::setGeometry(const Geometry& geometry)
 {
+    SceneChange change(SceneOf(*this));
     btCollisionShape* collision = MakeCollisionShape(geometry);
     if (collision == nullptr)
     {
@@ -320,6 +402,7 @@ void Shape::setGeometry(const Geometry& geometry)
 
 void Shape::setLocalPose(const Transform& pose)
 {
+    SceneChange change(SceneOf(*this));
     ShapeData& data = Data(*this);
     data.localPose = pose;
     if (data.actor != nullptr)
@@ -333,6 +416,7 @@ Transform Shape::getLocalPose() const
 
 void Shape::setSimulationFilterData(const FilterData& filter)
 {
+    SceneChange change(SceneOf(*this));
     Data(*this).simulationFilter = filter;
     if (Data(*this).actor != nullptr)
         ++Data(*this).actor->shapeVersion;
@@ -345,6 +429,7 @@ FilterData Shape::getSimulationFilterData() const
 
 void Shape::setQueryFilterData(const FilterData& filter)
 {
+    SceneChange change(SceneOf(*this));
     Data(*this).queryFilter = filter;
 }
 
@@ -355,6 +440,7 @@ FilterData Shape::getQueryFilterData() const
 
 void Shape::setFlags(uint8_t flags)
 {
+    SceneChange change(SceneOf(*this));
     Data(*this).flags = flags;
     if (Data(*this).actor != nullptr)
         ++Data(*this).actor->shapeVersion;
@@ -740,6 +826,15 @@ void Actor::setDisableGravity(bool disable)
 bool Actor::getDisableGravity() const
 {
     return CoreOf(*this).disableGravity;
+}
+
+Transform Shape::getWorldPose() const
+{
+    const ShapeData& data = Data(*this);
+    btTransform pose = ToBullet(data.localPose);
+    if (data.actor != nullptr)
+        pose = data.actor->body->getWorldTransform() * data.actor->cmassLocal.inverse() * pose;
+    return FromBullet(pose);
 }
 
 void Shape::getWorldBounds(Vec3& minimum, Vec3& maximum) const

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <new>
+#include <shared_mutex>
 #include <utility>
 
 #include "Platform/Physics3D/Physics3D.h"
@@ -129,6 +130,63 @@ inline Transform FromBullet(const btTransform& t)
 struct SceneData;
 struct ActorCore;
 struct PairRecord;
+
+// A Bullet shape for a geometry, made in place (no allocation): the shapes'
+// own, and the stand-ins of queries. Null for a degenerate geometry.
+class LocalShape
+{
+public:
+    LocalShape(const Geometry& geometry, float inflation);
+    LocalShape(const LocalShape&) = delete;
+    LocalShape& operator=(const LocalShape&) = delete;
+    ~LocalShape();
+    btCollisionShape* Get() const { return m_Shape; }
+
+private:
+    alignas(16) unsigned char m_Storage[128];
+    btCollisionShape* m_Shape = nullptr;
+};
+// The same in a block of kit memory, released with KitDelete.
+btCollisionShape* MakeCollisionShape(const Geometry& geometry);
+
+// The three corners of a mesh geometry's triangle in its local frame (mesh
+// scale applied); false for other geometries or a face out of range.
+bool TriangleOf(const Geometry& geometry, uint32_t face, btVector3 corners[3]);
+void ComputeTriangleUV(const Geometry& geometry, const btTransform& pose, QueryHit& hit);
+
+// Holds a scene's query lock shared while a query reads it; nested reads on
+// one thread (a query inside Scene::lockRead) lock once.
+class SceneRead
+{
+public:
+    explicit SceneRead(const SceneData& scene);
+    SceneRead(const SceneRead&) = delete;
+    SceneRead& operator=(const SceneRead&) = delete;
+    ~SceneRead();
+
+private:
+    const SceneData& m_Scene;
+    bool m_Locked = false;
+};
+void LockSceneRead(const SceneData& scene);
+void UnlockSceneRead(const SceneData& scene);
+
+// Holds a scene's query lock exclusively while the scene changes, so that an
+// overlap running on another thread never reads a tree being rebuilt; nested
+// changes on one thread lock once. Null: no scene, nothing to hold.
+class SceneChange
+{
+public:
+    explicit SceneChange(SceneData* scene);
+    SceneChange(const SceneChange&) = delete;
+    SceneChange& operator=(const SceneChange&) = delete;
+    ~SceneChange();
+
+private:
+    SceneData* m_Scene = nullptr;
+    SceneData* m_Previous = nullptr;
+    int m_PreviousDepth = 0;
+};
 
 struct FoundationData final : Foundation
 {
@@ -304,6 +362,8 @@ struct SceneData final : Scene
     bool stepRan = false;
     bool solverCountsDirty = true;
     std::atomic<bool> stepDone{true};
+    // Shared by queries, exclusive for changes (SceneChange).
+    mutable std::shared_mutex queryLock;
 
     void SetDispatcher(CpuDispatcher* cpuDispatcher) { taskManager.m_Dispatcher = cpuDispatcher; }
     void Step();

@@ -134,13 +134,18 @@ void Scene::release()
     SceneData& self = Data(*this);
     if (self.simulating)
         fetchResults(true);
-    while (!self.actors.empty())
-        removeActor(*self.actors[self.actors.size() - 1]->owner);
-    KitDelete(self.world);
-    KitDelete(self.solver);
-    KitDelete(self.broadphase);
-    KitDelete(self.dispatcher);
-    KitDelete(self.configuration);
+    {
+        SceneChange change(&self);
+        while (!self.actors.empty())
+            removeActor(*self.actors[self.actors.size() - 1]->owner);
+        KitDelete(self.world);
+        KitDelete(self.solver);
+        KitDelete(self.broadphase);
+        KitDelete(self.dispatcher);
+        KitDelete(self.configuration);
+        self.world = nullptr;
+        self.broadphase = nullptr;
+    }
     KitDelete(&self);
 }
 
@@ -190,6 +195,7 @@ uint16_t Scene::getFlags() const
 
 void Scene::addActor(Actor& actor)
 {
+    SceneChange change(&Data(*this));
     SceneData& self = Data(*this);
     ActorCore& core = CoreOf(actor);
     if (core.scene != nullptr)
@@ -206,6 +212,7 @@ void Scene::addActor(Actor& actor)
 
 void Scene::removeActor(Actor& actor, bool wakeOnLostTouch)
 {
+    SceneChange change(&Data(*this));
     SceneData& self = Data(*this);
     ActorCore& core = CoreOf(actor);
     if (core.scene != &self)
@@ -335,6 +342,7 @@ void SceneData::StepTask::release()
 
 void SceneData::Step()
 {
+    SceneChange change(this);
     if (!(elapsed > 0.0f))
         return;
     ++stepSerial;

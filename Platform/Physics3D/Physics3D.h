@@ -399,6 +399,91 @@ enum ActorTypeFlags : uint32_t
     kActorCloth = 32,
 };
 
+// What a query asks of each hit.
+enum HitFlags : uint16_t
+{
+    kHitPosition = 1,
+    kHitNormal = 2,
+    kHitDistance = 4,
+    kHitUV = 8,
+    kHitDefault = kHitPosition | kHitNormal | kHitDistance,
+};
+
+// One hit of a ray cast or a sweep.
+struct QueryHit
+{
+    Shape* shape = nullptr;
+    RigidActor* actor = nullptr;
+    Vec3 position;
+    Vec3 normal;
+    float distance = 0.0f;
+    uint32_t faceIndex = 0xFFFFFFFFu;  // the triangle of a triangle mesh, else all bits set
+    float u = 0.0f, v = 0.0f;          // a ray's barycentric coordinates on that triangle
+};
+
+// A filter's answer for a shape or a hit.
+enum QueryHitType : int
+{
+    kQueryNoHit = 0,
+    kQueryTouch = 1,  // reported, the query goes on behind it
+    kQueryBlock = 2,  // the nearest one ends the query there
+};
+
+enum QueryFlags : uint16_t
+{
+    kQueryStatic = 1,
+    kQueryDynamic = 2,
+    kQueryPrefilter = 4,
+    kQueryPostfilter = 8,
+};
+
+struct QueryFilterData
+{
+    FilterData data;
+    uint16_t flags = kQueryStatic | kQueryDynamic;
+};
+
+// Asked per shape before its geometry is tested (kQueryPrefilter) and per hit
+// found (kQueryPostfilter). Without a filter every shape blocks.
+class QueryFilterCallback
+{
+public:
+    virtual ~QueryFilterCallback() = default;
+    virtual int preFilter(const FilterData& queryData, const Shape& shape,
+                          const RigidActor& actor) = 0;
+    virtual int postFilter(const FilterData& queryData, const QueryHit& hit) = 0;
+};
+
+// Receives a query's hits: the nearest block, and the touches nearer than it,
+// handed over whenever the touch buffer is full and at the end.
+class HitCallback
+{
+public:
+    HitCallback(QueryHit* touchBuffer, uint32_t touchCapacity)
+        : touches(touchBuffer), maxNbTouches(touchCapacity)
+    {
+    }
+    virtual ~HitCallback() = default;
+    // The buffered touches; false ends the query. The buffer is reused after.
+    virtual bool processTouches(const QueryHit*, uint32_t) { return false; }
+    virtual void finalizeQuery() {}
+
+    QueryHit block;
+    bool hasBlock = false;
+    QueryHit* touches = nullptr;
+    uint32_t maxNbTouches = 0;
+    uint32_t nbTouches = 0;
+};
+
+// A callback for the nearest block only.
+class HitBuffer : public HitCallback
+{
+public:
+    HitBuffer() : HitCallback(nullptr, 0) {}
+};
+
+struct Geometry;
+
 class Scene
 {
 public:
@@ -422,6 +507,31 @@ public:
                        uint32_t startIndex = 0) const;
     // The actor's shape pairs are filtered again at the next step.
     void resetFiltering(Actor& actor);
+
+    // Ray casts and sweeps along a unit direction up to distance (an infinite
+    // one is bounded by the scene's extent), reported to the hit callback in
+    // the kit's order; true when anything was reported. The sweep's geometry
+    // starts at pose. Overlap gives up to maxShapes shapes whose world bounds
+    // overlap the geometry's at pose. Queries read the scene only: the
+    // overlap may run on any thread, beside the scene's changes (which wait
+    // for it) but not beside a simulation; ray casts and sweeps run on the
+    // caller's thread between simulations.
+    bool raycast(const Vec3& origin, const Vec3& unitDir, float distance, HitCallback& hits,
+                 uint16_t hitFlags = kHitDefault, const QueryFilterData& filterData = {},
+                 QueryFilterCallback* filter = nullptr) const;
+    bool sweep(const Geometry& geometry, const Transform& pose, const Vec3& unitDir, float distance,
+               HitCallback& hits, uint16_t hitFlags = kHitDefault,
+               const QueryFilterData& filterData = {}, QueryFilterCallback* filter = nullptr,
+               float inflation = 0.0f) const;
+    uint32_t overlap(const Geometry& geometry, const Transform& pose, Shape** shapes,
+                     uint32_t maxShapes, const QueryFilterData& filterData = {},
+                     QueryFilterCallback* filter = nullptr) const;
+    // The bounds of everything in the scene (empty: minimum above maximum).
+    void getWorldBounds(Vec3& minimum, Vec3& maximum) const;
+    // Holds off the scene's changes while a thread reads what a query found
+    // (its shapes' poses and geometries); queries inside take it again.
+    void lockRead() const;
+    void unlockRead() const;
 
     TaskManager* getTaskManager() const;
     CpuDispatcher* getCpuDispatcher() const;
@@ -489,6 +599,8 @@ public:
 
     // The world bounds of the geometry at the actor's pose and the shape's local pose.
     void getWorldBounds(Vec3& minimum, Vec3& maximum) const;
+    // The actor's pose times the shape's local pose.
+    Transform getWorldPose() const;
 
     void* userData = nullptr;
 
@@ -598,6 +710,17 @@ public:
 
 protected:
     RigidDynamic() = default;
+};
+
+// Queries of one geometry at a pose, outside any scene; safe on any thread.
+struct GeometryQuery
+{
+    // The nearest hit of the ray within maxDistance; false on a miss. A ray
+    // starting inside the geometry hits it at distance 0.
+    static bool raycast(const Vec3& origin, const Vec3& unitDir, const Geometry& geometry,
+                        const Transform& pose, float maxDistance, uint16_t hitFlags, QueryHit& hit);
+    static void getWorldBounds(const Geometry& geometry, const Transform& pose, Vec3& minimum,
+                               Vec3& maximum);
 };
 
 class Physics

@@ -6,6 +6,9 @@
 #include <cstdint>
 
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class GameObject;
 
 // One ray of a particle: from start to end, in world space.
 struct RaycastParticleRay
@@ -45,16 +48,25 @@ class IRaycast
 public:
     virtual ~IRaycast() = default;
 
+    // The closest hit of every ray longer than 1e-6 among the colliders of the
+    // layers in layerMask (static ones only when asked, never triggers) of the
+    // first 256 that overlap the box around all rays; hits has room for
+    // rayCount. Returns the number of hits. Called from particle update jobs,
+    // on any thread.
+    virtual int BatchRaycastParticles(const RaycastParticleRay* rays, int rayCount,
+                                      RaycastParticleHit* hits, uint32_t layerMask,
+                                      bool staticOnly) = 0;
+
     // Whether a collider of the layers in layerMask lies on the ray within
     // maxDistance; hit holds the closest when one does. Main thread.
     virtual bool Raycast(const RaycastRay& ray, float maxDistance, uint32_t layerMask,
                          RaycastHit& hit) = 0;
 
-    // The closest hit of every ray longer than 1e-6 among the colliders of the
-    // layers in layerMask (static ones only when asked) that overlap the box
-    // around all rays; hits has room for rayCount. Returns the number of hits.
-    // Called from particle update jobs.
-    virtual int BatchRaycastParticles(const RaycastParticleRay* rays, int rayCount,
-                                      RaycastParticleHit* hits, uint32_t layerMask,
-                                      bool staticOnly) = 0;
+    // Every hit on the ray within maxDistance, appended to hits. Main thread.
+    virtual void RaycastAll(const RaycastRay& ray, float maxDistance, uint32_t layerMask,
+                            dynamic_array<RaycastHit>& hits) = 0;
+
+    // The game object of the hit collider's rigid body, else the collider's
+    // own; null without a collider.
+    virtual GameObject* GetHitGameObject(const RaycastHit& hit) = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IRaycast.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -470,6 +472,24 @@ AABB Collider::GetBounds() const
     m_Shape->getWorldBounds(low, high);
     const Vector3f minimum(low.x, low.y, low.z), maximum(high.x, high.y, high.z);
     return AABB((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f);
+}
+
+bool Collider::Raycast(const RaycastRay& ray, float maxDistance, RaycastHitRecord& hit) const
+{
+    if (m_Shape == nullptr)
+        return false;
+    if (std::isinf(maxDistance) && maxDistance > 0)
+        maxDistance = std::numeric_limits<float>::max();
+    physics3d::QueryHit found;
+    const physics3d::Vec3 origin{ray.origin.x, ray.origin.y, ray.origin.z};
+    const physics3d::Vec3 direction{ray.direction.x, ray.direction.y, ray.direction.z};
+    if (!physics3d::GeometryQuery::raycast(origin, direction, m_Shape->getGeometry(),
+                                           m_Shape->getWorldPose(), maxDistance, 15, found) ||
+        !(found.distance > 0.0f))
+        return false;
+    found.shape = m_Shape;
+    ConvertRaycastHit(found, hit);
+    return true;
 }
 
 void Collider::SetIgnoreCollision(Collider* other, bool ignore)

@@ -16,6 +16,8 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class PhysicMaterial;
+struct RaycastHitRecord;
+struct RaycastRay;
 class Rigidbody;
 class Transform;
 
@@ -51,6 +53,9 @@ public:
     // the collider's own static actor.
     virtual Rigidbody* GetRigidbody() const;
     virtual AABB GetBounds() const;
+    // This collider's own hit by the ray within maxDistance (+infinity: the
+    // largest float); a ray starting on or in it at distance 0 misses.
+    bool Raycast(const RaycastRay& ray, float maxDistance, RaycastHitRecord& hit) const;
     // Releases an existing shape, then makes the shape from the fields and scale.
     virtual void Create(Rigidbody* ignore) = 0;
     virtual void ScaleChanged() = 0;

@@ -8,14 +8,18 @@
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitCallbacks.h"
+#include "Runtime/Dynamics/PhysicsRaycast.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rotations.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ScriptingAPI/Collision.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -35,6 +39,7 @@ physics3d::Physics* s_Physics = nullptr;
 physics3d::Cooking* s_Cooking = nullptr;
 physics3d::Scene* s_Scene = nullptr;
 physics3d::TolerancesScale s_Scale;
+PhysicsRaycast* s_Raycast = nullptr;
 
 void FatalError(const char* text)
 {
@@ -85,11 +90,6 @@ void PhysicsNoOpHook()
 Collider* ColliderOf(const physics3d::FilterData& data)
 {
     return reinterpret_cast<Collider*>(uintptr_t(data.word1) | (uintptr_t(data.word3) << 32));
-}
-
-Vector3f EngineVector(const physics3d::Vec3& v)
-{
-    return Vector3f(v.x, v.y, v.z);
 }
 
 Quaternionf EngineRotation(const physics3d::Quat& q)
@@ -177,6 +177,8 @@ PhysicsManager::PhysicsManager(MemLabelIdentifier label, ObjectCreationMode mode
     : Super(label, mode)
 {
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);
+    m_RayHitScratch.resize_initialized(128);
+    m_ScriptHits.reserve(128);
     if (s_Physics == nullptr)
         return;
     ApplyDefaultMaterial();
@@ -216,6 +218,8 @@ void PhysicsManager::InitializeClass()
     params.scale = s_Scale;
     s_Cooking = physics3d::CreateCooking(physics3d::kVersion, *s_Foundation, params);
     CreatePhysicsScene(false);
+    s_Raycast = TAVIX_NEW(PhysicsRaycast, kMemPhysics)();
+    SetIRaycast(s_Raycast);
 
     ModuleFrameHooks& hooks = GetModuleFrameHooks();
     hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateHook;
@@ -236,6 +240,12 @@ void PhysicsManager::CleanupClass()
     hooks.PhysicsResetInterpolatedTransforms = nullptr;
     GetGlobalCallbacks().didUnloadScene.Unregister(&PhysicsManager::RecreateEmptyScene);
     MonoBehaviour::SetCollisionConverter(nullptr);
+    if (s_Raycast != nullptr)
+    {
+        SetIRaycast(nullptr);
+        TAVIX_DELETE(s_Raycast, kMemPhysics);
+        s_Raycast = nullptr;
+    }
     if (s_Physics != nullptr)
     {
         for (PhysicMaterial* material : AllPhysicMaterials())

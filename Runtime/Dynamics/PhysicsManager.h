@@ -13,6 +13,7 @@
 #include "Platform/Physics3D/Physics3D.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -84,6 +85,19 @@ using TriggerPairSet =
     std::map<TriggerPairKey, TriggerPairEntry, std::less<TriggerPairKey>,
              stl_allocator<std::pair<const TriggerPairKey, TriggerPairEntry>, kMemPhysics>>;
 
+// One hit of a ray cast or a sweep, 48 bytes as the scripts' hit structure
+// lays it out, so that arrays of it copy as they are.
+struct RaycastHitRecord
+{
+    Vector3f point{0, 0, 0};
+    Vector3f normal{0, 0, 0};
+    int32_t triangleIndex = -1;  // the source mesh's triangle of a mesh collider, else -1
+    float distance = 0.0f;
+    Vector2f textureCoord{0, 0};  // barycentric (u, v) of a ray's hit; (0, 0) for sweeps
+    Collider* collider = nullptr;
+};
+static_assert(sizeof(void*) != 8 || sizeof(RaycastHitRecord) == 48);
+
 class PhysicsManager : public GlobalGameManager, public physics3d::SimulationEventCallback
 {
     TAVIX_DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager)
@@ -105,6 +119,7 @@ public:
     float GetBounceThreshold() const { return m_BounceThreshold; }
     int GetSolverIterationCount() const { return m_SolverIterationCount; }
     bool GetRaycastsHitTriggers() const { return m_RaycastsHitTriggers; }
+    void SetRaycastsHitTriggers(bool hit) { m_RaycastsHitTriggers = hit; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const
     {
@@ -132,6 +147,21 @@ public:
 
     // Ignores (or no longer ignores) the pair; both need shapes.
     void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+
+    // Scene queries along a unit direction (an infinite distance is the
+    // largest float), among the colliders of the layers in the mask. A hit at
+    // distance 0 (the query started inside the collider) does not count; with
+    // GetRaycastsHitTriggers false triggers are not seen. Main thread, between
+    // steps.
+    bool RaycastClosest(const Vector3f& origin, const Vector3f& direction, float distance,
+                        int layerMask, RaycastHitRecord& hit);
+    // Every hit in the kit's order (not sorted), valid until the next call.
+    const dynamic_array<RaycastHitRecord>&
+    RaycastAll(const Vector3f& origin, const Vector3f& direction, float distance, int layerMask);
+    // The capsule between the two points (a sphere when they meet) swept.
+    bool CapsuleCast(const Vector3f& point1, const Vector3f& point2, float radius,
+                     const Vector3f& direction, float distance, int layerMask,
+                     RaycastHitRecord& hit);
 
     // The player loop's hooks: before a frame's first fixed step, every fixed
     // step, and after the fixed steps.
@@ -218,6 +248,9 @@ private:
     dynamic_array<Rigidbody*> m_DepthBuckets[64];
     TriggerPairSet m_TriggerStay;
     TriggerPairSet m_TriggerOther;
+    // RaycastAll's touch buffer and answer, kept between calls.
+    dynamic_array<physics3d::QueryHit> m_RayHitScratch{kMemPhysics};
+    dynamic_array<RaycastHitRecord> m_ScriptHits{kMemPhysics};
 };
 
 PhysicsManager& GetPhysicsManager();
@@ -227,6 +260,33 @@ PhysicsManager* GetPhysicsManagerPtr();
 physics3d::Physics* GetPhysicsSDK();
 physics3d::Scene* GetPhysicsScene();
 physics3d::Cooking* GetPhysicsCooking();
+
+// The engine's record of a kit ray hit: the shape's collider, the source
+// mesh's triangle of a mesh collider (else -1) and the hit's (u, v).
+void ConvertRaycastHit(const physics3d::QueryHit& from, RaycastHitRecord& to);
+// The physics object's first kit material, the default material's values.
+physics3d::Material* GetFirstKitMaterial();
+
+// The queries' filter: shapes on the layers of the mask (the layer in bits 0..4
+// of filter word 0), triggers only while queries hit them, the colliders'
+// ignore pairs; a hit at distance 0 or less is dropped.
+class CastFilter final : public physics3d::QueryFilterCallback
+{
+public:
+    CastFilter(int hitType, int layerMask, bool block)
+        : m_HitType(hitType), m_LayerMask(layerMask), m_Block(block)
+    {
+    }
+    int preFilter(const physics3d::FilterData& queryData, const physics3d::Shape& shape,
+                  const physics3d::RigidActor& actor) override;
+    int postFilter(const physics3d::FilterData& queryData, const physics3d::QueryHit& hit) override;
+
+private:
+    int m_HitType;
+    const physics3d::RigidActor* m_IgnoredActor = nullptr;
+    int m_LayerMask;
+    bool m_Block;
+};
 
 // The script's Collision for the side a collision record is sent to
 // (`swapped` 0: the first side, whose other collider is the second).

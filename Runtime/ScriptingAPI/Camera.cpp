@@ -174,15 +174,12 @@ GameObject* Raycast(::Camera& camera, const Ray& ray, float distance)
     if (length <= 0.00001f)
         return nullptr;
     const uint32_t mask = camera.GetCullingMask() & camera.GetEventMask() & ~4u;
-    const Vector3f origin = ToEngine(ray.m_Origin);
-    const RaycastParticleRay cast{0, origin, origin + direction / length * distance};
-    RaycastParticleHit hit{};
-    if (raycast->BatchRaycastParticles(&cast, 1, &hit, mask, false) == 0)
+    RaycastHit hit{};
+    if (!raycast->Raycast(RaycastRay{ToEngine(ray.m_Origin), direction / length}, distance, mask,
+                          hit))
         return nullptr;
-    ::Object* collider = ::Object::IDToPointer(hit.colliderInstanceID);
-    if (collider == nullptr || !IsDerivedFromClassID(collider->GetClassID(), ClassID(Component)))
-        return nullptr;
-    return ManagedOf<GameObject>(static_cast<::Component*>(collider)->GetGameObjectPtr());
+    ::GameObject* hitObject = raycast->GetHitGameObject(hit);
+    return hitObject != nullptr ? ManagedOf<GameObject>(hitObject) : nullptr;
 }
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "Runtime/BaseClasses/IRaycast.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/ScriptingAPI/RectTransformUtility.h"
 #include "Runtime/ScriptingAPI/Screen.h"
 #include "Runtime/ScriptingAPI/SerializationAttributes.h"
@@ -66,6 +68,28 @@ int32_t GraphicRaycaster::get_renderOrderPriority()
     return c->get_renderMode() == kOverlay ? c->get_renderOrder() : INT32_MIN;
 }
 
+// How far along the ray the first blocking 3D collider lies (the largest float
+// without one). 2D colliders do not block yet.
+float GraphicRaycaster::BlockingDistance(Camera& camera, const Ray& ray)
+{
+    const bool threeD =
+        m_BlockingObjects == BlockingObjects::ThreeD || m_BlockingObjects == BlockingObjects::All;
+    IRaycast* physics = threeD ? GetIRaycast() : nullptr;
+    if (physics == nullptr)
+        return FLT_MAX;
+    const Vector3f origin(ray.m_Origin.x, ray.m_Origin.y, ray.m_Origin.z);
+    const Vector3f direction(ray.m_Direction.x, ray.m_Direction.y, ray.m_Direction.z);
+    const float length = Magnitude(direction);
+    if (!(length > 0.0f))
+        return FLT_MAX;
+    const float distance = camera.get_farClipPlane() - camera.get_nearClipPlane();
+    RaycastHit hit{};
+    if (!physics->Raycast(RaycastRay{origin, direction / length}, distance,
+                          uint32_t(m_BlockingMask.m_Mask), hit))
+        return FLT_MAX;
+    return Magnitude(hit.point - origin);
+}
+
 void GraphicRaycaster::Raycast(PointerEventData* eventData, Results* resultAppendList)
 {
     Canvas* c = get_canvas();
@@ -87,11 +111,12 @@ void GraphicRaycaster::Raycast(PointerEventData* eventData, Results* resultAppen
     if (OutsideView(viewport.x) || OutsideView(viewport.y))
         return;
 
-    // Colliders in front of the canvas block nothing until physics can be asked.
-    const float hitDistance = FLT_MAX;
+    float hitDistance = FLT_MAX;
     Ray ray{};
     if (hasCamera)
         ray = camera->ScreenPointToRay(Vector3{p.x, p.y, 0.0f});
+    if (hasCamera && c->get_renderMode() != kOverlay)
+        hitDistance = BlockingDistance(*camera, ray);
 
     m_RaycastResults->Clear();
     Raycast(c, camera, p, m_RaycastResults);

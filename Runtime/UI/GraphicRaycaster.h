@@ -1,13 +1,18 @@
 #pragma once
 // The raycaster of one canvas: the graphics of its canvas that are drawn,
 // hold the pointer and accept the hit, front to back, without those that face
-// away.
+// away or lie behind a blocking 3D collider.
 
 #include <cstdint>
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Runtime/ScriptingAPI/LayerMask.h"
 #include "Runtime/UI/Graphic.h"
+
+namespace TavixEngine
+{
+struct Ray;
+}
 
 namespace TavixEngine::UI
 {
@@ -58,5 +63,6 @@ private:
     static void Raycast(Canvas* canvas, Camera* eventCamera, Vector2 pointerPosition,
                         GraphicList* results);
     static int32_t CompareDepths(Graphic* g1, Graphic* g2);
+    float BlockingDistance(Camera& camera, const Ray& ray);
 };
 }  // namespace TavixEngine::UI

@@ -26,26 +26,9 @@ namespace
 {
 constexpr float kStep = 0.02f;
 
-class BodyTest : public ::testing::Test
+class BodyTest : public PhysicsObjectsTest
 {
 protected:
-    void TearDown() override
-    {
-        for (GameObject* gameObject : m_Objects)
-            DestroyObjectImmediate(gameObject);
-    }
-    GameObject& Make(const char* name, const Vector3f& position,
-                     std::initializer_list<const char*> components)
-    {
-        GameObject& gameObject = MakeObject(name, position, components);
-        m_Objects.push_back(&gameObject);
-        return gameObject;
-    }
-    template <class T>
-    T& Get(GameObject& gameObject)
-    {
-        return *static_cast<T*>(gameObject.QueryComponentDerivedFrom(T::kClassID));
-    }
     void Steps(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -57,9 +40,6 @@ protected:
         floor.GetTransform()->SetLocalScale(Vector3f(20, 1, 20));
         return floor;
     }
-
-    ScopedPhysicsManager m_Manager;
-    std::vector<GameObject*> m_Objects;
 };
 
 TEST_F(BodyTest, PrimitiveGeometryFollowsSizeAndScale)

@@ -95,6 +95,20 @@ GameObject& MakeObject(const char* name, const Vector3f& position,
     return gameObject;
 }
 
+void PhysicsObjectsTest::TearDown()
+{
+    for (GameObject* gameObject : m_Objects)
+        DestroyObjectImmediate(gameObject);
+}
+
+GameObject& PhysicsObjectsTest::Make(const char* name, const Vector3f& position,
+                                     std::initializer_list<const char*> components)
+{
+    GameObject& gameObject = MakeObject(name, position, components);
+    m_Objects.push_back(&gameObject);
+    return gameObject;
+}
+
 TestPhysicsListener& Listen(GameObject& gameObject, uint32_t supported)
 {
     auto* listener = static_cast<TestPhysicsListener*>(

@@ -10,12 +10,11 @@
 
 #include "Platform/Physics3D/Physics3D.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/TestClassIDs.h"
-
-class GameObject;
 
 // A component that records the physics messages its game object receives,
 // with the other collider's name or the collision's other side; `supported`
@@ -58,6 +57,24 @@ public:
 
 private:
     PhysicsManager* m_Manager;
+};
+
+// A test with a physics manager and the game objects it made, destroyed after.
+class PhysicsObjectsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override;
+    // A new active game object with a transform and the named components.
+    GameObject& Make(const char* name, const Vector3f& position,
+                     std::initializer_list<const char*> components = {"BoxCollider"});
+    template <class T>
+    T& Get(GameObject& gameObject)
+    {
+        return *static_cast<T*>(gameObject.QueryComponentDerivedFrom(T::kClassID));
+    }
+
+    ScopedPhysicsManager m_Manager;
+    std::vector<GameObject*> m_Objects;
 };
 
 // The kit's material at an index of the physics object's list (null past the end).

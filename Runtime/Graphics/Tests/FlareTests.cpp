@@ -35,6 +35,8 @@ public:
         masks.push_back(layerMask);
         return hidden;
     }
+    void RaycastAll(const RaycastRay&, float, uint32_t, dynamic_array<RaycastHit>&) override {}
+    GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
     int BatchRaycastParticles(const RaycastParticleRay*, int, RaycastParticleHit*, uint32_t,
                               bool) override
     {

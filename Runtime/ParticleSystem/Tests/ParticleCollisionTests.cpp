@@ -47,6 +47,8 @@ public:
     // Particles cast only in batches.
     bool Raycast(const RaycastRay&, float, uint32_t, RaycastHit&) override { return false; }
 
+    void RaycastAll(const RaycastRay&, float, uint32_t, dynamic_array<RaycastHit>&) override {}
+    GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
     int BatchRaycastParticles(const RaycastParticleRay* rays, int rayCount,
                               RaycastParticleHit* hits, uint32_t, bool staticOnly) override
     {

@@ -28,6 +28,8 @@ public:
     explicit GroundRaycaster(Component& collider) : m_Collider(collider) { SetIRaycast(this); }
     ~GroundRaycaster() override { SetIRaycast(nullptr); }
 
+    void RaycastAll(const RaycastRay&, float, uint32_t, dynamic_array<RaycastHit>&) override {}
+    GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
     int BatchRaycastParticles(const RaycastParticleRay*, int, RaycastParticleHit*, uint32_t,
                               bool) override
     {

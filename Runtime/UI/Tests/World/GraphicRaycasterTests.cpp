@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/IRaycast.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
@@ -29,6 +31,34 @@ using TavixEngine::UI::GraphicRaycaster;
 using TavixEngine::UI::PointerEventData;
 using TavixEngine::UI::RaycastResult;
 using Results = System::Collections::Generic::List<RaycastResult>;
+
+// 3D physics as one collider straight ahead of the origin at a distance.
+class BlockerDouble final : public IRaycast
+{
+public:
+    BlockerDouble() { SetIRaycast(this); }
+    ~BlockerDouble() override { SetIRaycast(nullptr); }
+    int BatchRaycastParticles(const RaycastParticleRay*, int, RaycastParticleHit*, uint32_t,
+                              bool) override
+    {
+        return 0;
+    }
+    bool Raycast(const RaycastRay& ray, float maxDistance, uint32_t layerMask,
+                 RaycastHit& hit) override
+    {
+        asked.push_back({maxDistance, layerMask});
+        if (!(distance <= maxDistance) || (layerMask & 1u) == 0)
+            return false;
+        hit.point = ray.origin + ray.direction * distance;
+        hit.colliderInstanceID = 1;
+        return true;
+    }
+    void RaycastAll(const RaycastRay&, float, uint32_t, dynamic_array<RaycastHit>&) override {}
+    GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
+
+    float distance = 5.0f;
+    std::vector<std::pair<float, uint32_t>> asked;
+};
 
 class GraphicRaycasterTest : public GraphicTest
 {
@@ -187,5 +217,50 @@ TEST_F(GraphicRaycasterTest, TheEventSystemPutsTheDeeperCamerasHitsFirstAndOverl
     EXPECT_EQ(results->get_Item(0).distance, 0.0f);
     EXPECT_GT(results->get_Item(1).distance, 0.0f);
     EXPECT_NEAR(results->get_Item(2).distance, 10.0f, 0.5f);
+}
+TEST_F(GraphicRaycasterTest, ABlocking3DColliderHidesTheGraphicsBehindIt)
+{
+    ::Camera& camera = NewCamera(0.0f);
+    camera.SetNearClipPlane(0.5f);
+    camera.SetFarClipPlane(100.0f);
+    ::Canvas& canvas = NewCanvas("World", kCanvasWorldSpace);
+    canvas.SetCamera(&camera);
+    NewRawImage("Image", RectOf(canvas), -50, -50, 100, 100);
+    GraphicRaycaster* raycaster = NewRaycaster(canvas);
+    Render();
+    BlockerDouble physics;
+    using TavixEngine::UI::BlockingObjects;
+    struct Case
+    {
+        BlockingObjects blocking;
+        float colliderDistance;
+        int32_t mask;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {BlockingObjects::None, 5.0f, -1, false},    {BlockingObjects::TwoD, 5.0f, -1, false},
+        {BlockingObjects::ThreeD, 5.0f, -1, true},   {BlockingObjects::All, 5.0f, -1, true},
+        {BlockingObjects::ThreeD, 15.0f, -1, false},  // behind the canvas
+        {BlockingObjects::ThreeD, 5.0f, ~1, false},   // not on the mask's layers
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << int(c.blocking) << " " << c.colliderDistance);
+        raycaster->set_blockingObjects(c.blocking);
+        raycaster->m_BlockingMask = TavixEngine::LayerMask{c.mask};
+        physics.distance = c.colliderDistance;
+        physics.asked.clear();
+        const std::vector<std::string> names =
+            Names(Cast(raycaster, kScreenWidth / 2, kScreenHeight / 2));
+        EXPECT_EQ(names.empty(), c.hidden);
+        const bool threeD =
+            c.blocking == BlockingObjects::ThreeD || c.blocking == BlockingObjects::All;
+        ASSERT_EQ(physics.asked.size(), threeD ? 1u : 0u);
+        if (threeD)
+        {
+            EXPECT_FLOAT_EQ(physics.asked[0].first, 99.5f);
+            EXPECT_EQ(physics.asked[0].second, uint32_t(c.mask));
+        }
+    }
 }
 }  // namespace

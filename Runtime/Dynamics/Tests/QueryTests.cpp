@@ -1,0 +1,329 @@
+// The physics manager's ray casts and capsule sweeps, a collider's own ray
+// cast, and the raycast service that other subsystems reach physics through.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/IRaycast.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/PhysicsRaycast.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
+
+using namespace dynamicstest;
+
+namespace
+{
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr int kAllLayers = -1;
+const Vector3f kRight(1, 0, 0);
+
+class QueryTest : public PhysicsObjectsTest
+{
+protected:
+    void TearDown() override
+    {
+        m_Manager->SetRaycastsHitTriggers(true);
+        PhysicsObjectsTest::TearDown();
+    }
+    Collider& ColliderOf(GameObject& gameObject) { return Get<Collider>(gameObject); }
+    // The names of the colliders RaycastAll finds, in its order.
+    std::vector<std::string> AllNames(const Vector3f& origin, const Vector3f& direction,
+                                      float distance = kInfinity, int mask = kAllLayers)
+    {
+        std::vector<std::string> names;
+        for (const RaycastHitRecord& hit : m_Manager->RaycastAll(origin, direction, distance, mask))
+            names.push_back(hit.collider->GetName());
+        return names;
+    }
+    std::string ClosestName(const Vector3f& origin, const Vector3f& direction,
+                            int mask = kAllLayers)
+    {
+        RaycastHitRecord hit;
+        if (!m_Manager->RaycastClosest(origin, direction, kInfinity, mask, hit))
+            return "";
+        return hit.collider->GetName();
+    }
+    std::string CapsuleName(const Vector3f& from, int mask = kAllLayers)
+    {
+        RaycastHitRecord hit;
+        if (!m_Manager->CapsuleCast(from, from, 0.1f, kRight, kInfinity, mask, hit))
+            return "";
+        return hit.collider->GetName();
+    }
+};
+
+TEST_F(QueryTest, RayStartingInsideABoxSkipsItAndFindsTheNext)
+{
+    Make("Inside", Vector3f(0, 0, 0));
+    Make("Next", Vector3f(5, 0, 0));
+    RaycastHitRecord hit;
+    ASSERT_TRUE(m_Manager->RaycastClosest(Vector3f(0, 0, 0), kRight, kInfinity, kAllLayers, hit));
+    EXPECT_EQ(hit.collider->GetName(), std::string("Next"));
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.x, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.triangleIndex, -1);
+    EXPECT_EQ(AllNames(Vector3f(0, 0, 0), kRight), std::vector<std::string>{"Next"});
+    // A distance that ends before the box finds nothing.
+    EXPECT_FALSE(m_Manager->RaycastClosest(Vector3f(0, 0, 0), kRight, 4.0f, kAllLayers, hit));
+}
+
+TEST_F(QueryTest, TriggersAreSeenOnlyWhileQueriesHitTriggers)
+{
+    GameObject& trigger = Make("Trigger", Vector3f(3, 0, 0));
+    ColliderOf(trigger).SetIsTrigger(true);
+    Make("Solid", Vector3f(6, 0, 0));
+    struct Case
+    {
+        bool hitTriggers;
+        const char* closest;
+        std::multiset<std::string> all;
+        const char* capsule;
+    };
+    const Case cases[] = {
+        {false, "Solid", {"Solid"}, "Solid"},
+        {true, "Trigger", {"Trigger", "Solid"}, "Trigger"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hitTriggers);
+        m_Manager->SetRaycastsHitTriggers(c.hitTriggers);
+        const Vector3f origin(-2, 0, 0);
+        EXPECT_EQ(ClosestName(origin, kRight), c.closest);
+        const std::vector<std::string> all = AllNames(origin, kRight);
+        EXPECT_EQ(std::multiset<std::string>(all.begin(), all.end()), c.all);
+        EXPECT_EQ(CapsuleName(origin), c.capsule);
+    }
+}
+
+TEST_F(QueryTest, LayerMaskPicksTheCollidersLayers)
+{
+    GameObject& high = Make("High", Vector3f(3, 0, 0));
+    high.SetLayer(31);
+    Make("Low", Vector3f(6, 0, 0));  // layer 0
+    struct Case
+    {
+        int mask;
+        const char* closest;
+    };
+    const Case cases[] = {
+        {0, ""},    {int(1u << 31), "High"}, {int(~(1u << 31)), "Low"},
+        {1, "Low"}, {kAllLayers, "High"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(ClosestName(Vector3f(-2, 0, 0), kRight, c.mask), c.closest);
+        EXPECT_EQ(CapsuleName(Vector3f(-2, 0, 0), c.mask), c.closest);
+        const std::vector<std::string> all =
+            AllNames(Vector3f(-2, 0, 0), kRight, kInfinity, c.mask);
+        EXPECT_EQ(all.empty(), *c.closest == 0);
+    }
+}
+
+// More hits than the touch buffer holds come in batches, none lost.
+TEST_F(QueryTest, RaycastAllGivesEveryHitBeyondTheTouchBuffer)
+{
+    for (int i = 0; i < 200; ++i)
+    {
+        GameObject& box = Make("Box", Vector3f(float(2 * i), 0, 0));
+        box.SetName(std::to_string(i).c_str());
+    }
+    const std::vector<std::string> first = AllNames(Vector3f(-3, 0, 0), kRight);
+    ASSERT_EQ(first.size(), 200u);
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()).size(), 200u);
+    // The same scene asked again answers in the same order.
+    EXPECT_EQ(AllNames(Vector3f(-3, 0, 0), kRight), first);
+    // A finite distance stops at it.
+    EXPECT_EQ(AllNames(Vector3f(-3, 0, 0), kRight, 12.0f).size(), 5u);
+}
+
+TEST_F(QueryTest, CapsuleCastTurnsTheCapsuleOntoItsPoints)
+{
+    // A thin post that a capsule along x reaches with its end.
+    Make("Post", Vector3f(1.3f, 3, 0)).GetTransform()->SetLocalScale(Vector3f(0.2f, 0.2f, 0.2f));
+    struct Case
+    {
+        Vector3f point1, point2;
+        bool hits;
+        float distance;
+    };
+    const Case cases[] = {
+        // Along +x and along -x (the turned fallback): the end cap, 0.2 off
+        // its centre, under the post's near edge.
+        {{-1, 0, 0}, {1, 0, 0}, true, 2.9f - std::sqrt(0.21f)},
+        {{1, 0, 0}, {-1, 0, 0}, true, 2.9f - std::sqrt(0.21f)},
+        // Along z: nothing reaches x = 1.2.
+        {{0, 0, -1}, {0, 0, 1}, false, 0},
+        // Point 1 = point 2: a sphere of the radius.
+        {{1.3f, 0, 0}, {1.3f, 0, 0}, true, 2.9f - 0.5f},
+        {{0, 0, 0}, {0, 0, 0}, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.point1.x << " " << c.point2.x << " " << c.point2.z);
+        RaycastHitRecord hit;
+        const bool hits = m_Manager->CapsuleCast(c.point1, c.point2, 0.5f, Vector3f(0, 1, 0),
+                                                 kInfinity, kAllLayers, hit);
+        ASSERT_EQ(hits, c.hits);
+        if (!hits)
+            continue;
+        EXPECT_NEAR(hit.distance, c.distance, 5e-3f);
+        EXPECT_EQ(hit.textureCoord.x, 0.0f);
+        EXPECT_EQ(hit.triangleIndex, -1);
+    }
+}
+
+TEST_F(QueryTest, UnboundedQueriesReachAFarWall)
+{
+    Make("Wall", Vector3f(100000, 0, 0)).GetTransform()->SetLocalScale(Vector3f(1, 50, 50));
+    RaycastHitRecord hit;
+    ASSERT_TRUE(m_Manager->CapsuleCast(Vector3f(0, 0, -1), Vector3f(0, 0, 1), 0.5f, kRight,
+                                       kInfinity, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 100000 - 0.5f - 0.5f, 0.05f);
+    ASSERT_TRUE(m_Manager->RaycastClosest(Vector3f(0, 0, 0), kRight, kInfinity, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 100000 - 0.5f, 0.05f);
+    EXPECT_FALSE(m_Manager->CapsuleCast(Vector3f(0, 0, -1), Vector3f(0, 0, 1), 0.5f, -kRight,
+                                        kInfinity, kAllLayers, hit));
+}
+
+TEST_F(QueryTest, ColliderRaycastTestsOnlyItself)
+{
+    GameObject& box = Make("Box", Vector3f(0, 0, 0));
+    Make("InFront", Vector3f(-3, 0, 0));
+    const Collider& collider = ColliderOf(box);
+    struct Case
+    {
+        Vector3f origin;
+        float maxDistance;
+        bool hits;
+    };
+    const Case cases[] = {
+        {{-10, 0, 0}, kInfinity, true},
+        {{-10, 0, 0}, 9.0f, false},
+        {{-0.5f, 0, 0}, kInfinity, false},  // from the surface: distance 0
+        {{-10, 2, 0}, kInfinity, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.origin.x << " " << c.maxDistance);
+        RaycastHitRecord hit;
+        ASSERT_EQ(collider.Raycast(RaycastRay{c.origin, kRight}, c.maxDistance, hit), c.hits);
+        if (c.hits)
+        {
+            EXPECT_EQ(hit.collider, &collider);
+            EXPECT_NEAR(hit.distance, -0.5f - c.origin.x, 1e-3f);
+        }
+    }
+}
+
+class RaycastServiceTest : public QueryTest
+{
+protected:
+    IRaycast& Service() { return *GetIRaycast(); }
+};
+
+TEST_F(RaycastServiceTest, ServiceLivesWithThePhysicsClasses)
+{
+    ASSERT_NE(GetIRaycast(), nullptr);
+    GameObject& box = Make("Box", Vector3f(3, 0, 0));
+    RaycastHit hit{};
+    ASSERT_TRUE(Service().Raycast(RaycastRay{Vector3f(0, 0, 0), kRight}, 10.0f, ~0u, hit));
+    EXPECT_EQ(hit.colliderInstanceID, ColliderOf(box).GetInstanceID());
+    EXPECT_NEAR(hit.point.x, 2.5f, 1e-3f);
+    dynamic_array<RaycastHit> all(kMemTempAlloc);
+    Service().RaycastAll(RaycastRay{Vector3f(0, 0, 0), kRight}, 10.0f, ~0u, all);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].colliderInstanceID, hit.colliderInstanceID);
+}
+
+TEST_F(RaycastServiceTest, HitGameObjectIsTheBodysForAChildCollider)
+{
+    GameObject& body = Make("Body", Vector3f(0, 0, 0), {"Rigidbody"});
+    Get<Rigidbody>(body).SetIsKinematic(true);
+    GameObject& child = MakeObject("Child", Vector3f(3, 0, 0), {"BoxCollider"});
+    child.GetTransform()->SetParent(body.GetTransform());  // destroyed with the body
+    GameObject& loose = Make("Loose", Vector3f(0, 3, 0));
+    struct Case
+    {
+        Collider* collider;
+        GameObject* expected;
+    };
+    const Case cases[] = {
+        {&ColliderOf(child), &body},
+        {&ColliderOf(loose), &loose},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        RaycastHit hit{};
+        hit.colliderInstanceID = c.collider != nullptr ? c.collider->GetInstanceID() : 0;
+        EXPECT_EQ(Service().GetHitGameObject(hit), c.expected);
+    }
+    RaycastHit viaRay{};
+    ASSERT_TRUE(Service().Raycast(RaycastRay{Vector3f(0, 0, -5), Vector3f(0.6f, 0, 0.8f)}, 20.0f,
+                                  ~0u, viaRay));
+    EXPECT_EQ(Service().GetHitGameObject(viaRay), &body);
+}
+
+TEST_F(RaycastServiceTest, BatchFindsTheNearestSolidHitPerSegment)
+{
+    GameObject& loose = Make("Loose", Vector3f(0, 0, 0));
+    GameObject& carried = Make("Carried", Vector3f(4, 0, 0), {"BoxCollider", "Rigidbody"});
+    Get<Rigidbody>(carried).SetIsKinematic(true);
+    GameObject& trigger = Make("Trigger", Vector3f(8, 0, 0));
+    ColliderOf(trigger).SetIsTrigger(true);
+    Make("Behind", Vector3f(0, 0, 3));
+    const RaycastParticleRay rays[] = {
+        {0, {0, 0, -2}, {0, 0, 5}},   // Loose first, Behind after it
+        {1, {4, 0, -2}, {4, 0, 2}},   // Carried
+        {2, {8, 0, -2}, {8, 0, 2}},   // the trigger alone: no hit
+        {3, {0, 0, -2}, {0, 0, -2}},  // zero length
+        {4, {4, 0, -2}, {4, 0, -1}},  // ends short of Carried
+    };
+    RaycastParticleHit hits[5];
+    for (bool staticOnly : {false, true})
+    {
+        SCOPED_TRACE(staticOnly);
+        const int count = Service().BatchRaycastParticles(rays, 5, hits, ~0u, staticOnly);
+        ASSERT_EQ(count, staticOnly ? 1 : 2);
+        EXPECT_EQ(hits[0].rayIndex, 0);
+        EXPECT_EQ(hits[0].colliderInstanceID, ColliderOf(loose).GetInstanceID());
+        EXPECT_EQ(hits[0].rigidBodyOrColliderInstanceID, ColliderOf(loose).GetInstanceID());
+        EXPECT_NEAR(hits[0].point.z, -0.5f, 1e-3f);
+        EXPECT_NEAR(hits[0].normal.z, -1.0f, 1e-3f);
+        if (staticOnly)
+            continue;
+        EXPECT_EQ(hits[1].rayIndex, 1);
+        EXPECT_EQ(hits[1].colliderInstanceID, ColliderOf(carried).GetInstanceID());
+        EXPECT_EQ(hits[1].rigidBodyOrColliderInstanceID, Get<Rigidbody>(carried).GetInstanceID());
+    }
+    EXPECT_EQ(Service().BatchRaycastParticles(rays, 5, hits, 2u, false), 0);
+}
+
+TEST_F(RaycastServiceTest, BatchTestsOnlyTheFirstShapesFound)
+{
+    const int boxes = kBatchRaycastShapeLimit + 44;
+    std::vector<RaycastParticleRay> rays;
+    for (int i = 0; i < boxes; ++i)
+    {
+        Make("Box", Vector3f(float(2 * i), 0, 0));
+        rays.push_back({i, {float(2 * i), 2, 0}, {float(2 * i), -2, 0}});
+    }
+    std::vector<RaycastParticleHit> hits(rays.size());
+    EXPECT_EQ(
+        Service().BatchRaycastParticles(rays.data(), int(rays.size()), hits.data(), ~0u, false),
+        kBatchRaycastShapeLimit);
+    // A batch around fewer shapes tests them all.
+    EXPECT_EQ(Service().BatchRaycastParticles(rays.data(), 10, hits.data(), ~0u, false), 10);
+}
+}  // namespace
