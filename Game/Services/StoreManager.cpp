@@ -1,5 +1,9 @@
 #include "Game/Services/StoreManager.h"
 
+#include <algorithm>
+#include <string>
+
+#include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
@@ -44,6 +48,17 @@ ProductList* StoreManager::GetProductsOfKind(ProductKind kind)
             list->Add(entry.value);
     return list;
 }
+
+bool StoreManager::TryParsePrice(System::String* price, float* value)
+{
+    *value = 0.0f;
+    if (price == nullptr)
+        return false;
+    std::string text = price->ToUTF8();
+    std::replace(text.begin(), text.end(), ',', '.');
+    return System::SingleTryParse(System::String::New(text.c_str()), *value);
+}
+
 PurchaseFinishedHandler* StoreManager::PurchaseFinished = nullptr;
 PurchaseEndedHandler* StoreManager::PurchaseFailed = nullptr;
 PurchaseEndedHandler* StoreManager::PurchaseCancelled = nullptr;

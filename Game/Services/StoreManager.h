@@ -57,6 +57,9 @@ class StoreManager : public SingletonBehaviour<StoreManager>
     // A new list of the stored records of the kind, in catalogue order; null
     // when the catalogue is missing or empty.
     ProductList* GetProductsOfKind(ProductKind kind);
+    // A price text as the store charges it: every ',' read as the decimal
+    // point, then any number form; false (and 0) for a text that is none.
+    static bool TryParsePrice(System::String* price, float* value);
     // Starts buying a catalogue product: nothing for an unknown id or while a
     // purchase is in progress; else the request is kept in RequestedProductId.
     void Purchase(System::String* productId, bool callerFlag, bool reportFlag);

@@ -414,6 +414,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelSet, "Game.Data", "Game.Puzzle",
     b.Field("setUnreadReference2", &S::setUnreadReference2);
     b.Field("setBackdropName", &S::setBackdropName);
     b.Field("setScenery", &S::setScenery);
+    b.Field("setTitle", &S::setTitle);
     b.Method("FindLevel", &S::FindLevel);
     b.Method("GetLevelCount", &S::GetLevelCount);
     b.Method("GetHighestLevelNumber", &S::GetHighestLevelNumber);

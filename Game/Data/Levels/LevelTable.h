@@ -123,6 +123,8 @@ class LevelSet : public System::Object
     TavixEngine::Object* setUnreadReference2;
     System::String* setBackdropName;
     TavixEngine::GameObject* setScenery;
+    // The set's title on the map's set button.
+    System::String* setTitle;
 };
 
 class LevelGroup : public System::Object

@@ -10,11 +10,68 @@
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/UI/Image.h"
+#include "Runtime/UI/ScrollRect.h"
 #include "Runtime/UI/Text.h"
 
 namespace Game::Puzzle
 {
 using System::String;
+
+void ItemViewBase::Awake()
+{
+    measured = false;
+    rowTransform = GetComponent<TavixEngine::RectTransform>();
+}
+
+bool ItemViewBase::Horizontal()
+{
+    return Live(scrollRect) && scrollRect->get_horizontal();
+}
+
+void ItemViewBase::Update()
+{
+    if (!measured)
+    {
+        Measure();
+        return;
+    }
+    const float offset = ContentOffset();
+    if (Live(contentRoot))
+        contentRoot->SetActive(lowerBound < offset && offset < upperBound);
+}
+
+void ItemViewBase::Measure()
+{
+    const bool horizontal = Horizontal();
+    const auto sizeOf = [horizontal](TavixEngine::RectTransform* rect)
+    {
+        if (!Live(rect))
+            return 0.0f;
+        const TavixEngine::Rect bounds = rect->get_rect();
+        return horizontal ? bounds.get_width() : bounds.get_height();
+    };
+    viewportSize = sizeOf(viewport);
+    rowSize = sizeOf(rowTransform);
+    if (rowSize <= 0.0f)
+        return;
+    const float position = RowOffset();
+    upperBound = UpperBound(position);
+    lowerBound = LowerBound(position);
+    measured = true;
+}
+
+float ItemViewBase::ContentOffset()
+{
+    const TavixEngine::Vector3 position =
+        Deref(Deref(scrollRect)->get_content())->get_localPosition();
+    return Horizontal() ? -position.x : position.y;
+}
+
+float ItemViewBase::RowOffset()
+{
+    const TavixEngine::Vector3 position = Deref(rowTransform)->get_localPosition();
+    return Horizontal() ? position.x : -position.y;
+}
 
 void ItemViewBase::OnEnable()
 {
@@ -31,6 +88,30 @@ void ItemViewBase::SetData(ListItemBase* entry)
         (*texts)[0]->set_text(String::New(std::to_string(Index).c_str()));
     if (Live(contentRoot))
         contentRoot->SetActive(false);
+}
+
+const char* const kUnreadablePriceLogText = "ProductEntry: a price that is no number, read as 0: ";
+
+namespace
+{
+float PriceOf(ProductEntry* entry)
+{
+    String* text = entry->Product != nullptr ? entry->Product->PriceText : nullptr;
+    float price = 0.0f;
+    if (!StoreManager::TryParsePrice(text, &price))
+        GameLog::Log(String::Concat(String::New(kUnreadablePriceLogText), text));
+    return price;
+}
+}  // namespace
+
+int32_t ProductEntry::CompareTo(System::Object* other)
+{
+    auto* entry = As<ProductEntry>(other);
+    if (entry == nullptr)
+        return -1;
+    const float mine = PriceOf(this);
+    const float theirs = PriceOf(entry);
+    return mine < theirs ? -1 : (theirs < mine ? 1 : 0);
 }
 
 void ProductItemView::SetData(ListItemBase* entry)
@@ -88,8 +169,23 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ItemViewBase, "Game.Data", "Game.Puzz
     using V = Game::Puzzle::ItemViewBase;
     b.Field("contentRoot", &V::contentRoot);
     b.Field("Index", &V::Index);
+    b.Field("scrollRect", &V::scrollRect);
     b.Field("rowTransform", &V::rowTransform);
+    b.Field("viewport", &V::viewport);
+    b.Field("viewportSize", &V::viewportSize);
+    b.Field("rowSize", &V::rowSize);
+    b.Field("measured", &V::measured);
+    b.Field("lowerBound", &V::lowerBound);
+    b.Field("upperBound", &V::upperBound);
     b.Field("Item", &V::Item);
+    b.Method("Awake", &V::Awake);
+    b.Method("Start", &V::Start);
+    b.Method("Update", &V::Update);
+    b.Method("Measure", &V::Measure);
+    b.Method("UpperBound", &V::UpperBound);
+    b.Method("LowerBound", &V::LowerBound);
+    b.Method("ContentOffset", &V::ContentOffset);
+    b.Method("RowOffset", &V::RowOffset);
     b.Method("OnEnable", &V::OnEnable);
     b.Method("SetData", &V::SetData);
 }
@@ -97,6 +193,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ItemViewBase, "Game.Data", "Game.Puzz
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProductEntry, "Game.Data", "Game.Puzzle", "ProductEntry")
 {
     b.Field("Product", &Game::Puzzle::ProductEntry::Product);
+    b.Method("CompareTo", &Game::Puzzle::ProductEntry::CompareTo);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProductItemView, "Game.Data", "Game.Puzzle",

@@ -1,7 +1,9 @@
 #pragma once
 // The rows of the game's scrolling lists and their entries. ListItemBase is
 // the plain base of an entry (its position in the list); ItemViewBase, the
-// behaviour on each row, takes one entry through SetData. ProductItemView
+// behaviour on each row, takes one entry through SetData and hides its
+// content while the row lies more than a viewport and a row away from the
+// scroll view's offset (ListViews.h builds the rows). ProductItemView
 // shows a store product and buys it; MessageTextTable holds the two text keys
 // of each kind of message a row shows. The user rows stand over the user
 // records (Game/Online/Users/UserRows.h).
@@ -17,6 +19,7 @@ class RectTransform;
 namespace UI
 {
 class Image;
+class ScrollRect;
 class Text;
 }  // namespace UI
 }  // namespace TavixEngine
@@ -24,6 +27,9 @@ class Text;
 namespace Game::Puzzle
 {
 class StoreProductRecord;
+
+// The log line of a price that is no number (the text follows).
+extern const char* const kUnreadablePriceLogText;
 
 class ListItemBase : public System::Object
 {
@@ -38,21 +44,52 @@ class ItemViewBase : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ItemViewBase, TavixEngine::MonoBehaviour)
 
+    // Unmeasured; the row's rectangle transform cached.
+    void Awake();
+    void Start() { Measure(); }
+    // Measures until the row has a size; then shows the content exactly while
+    // the content's offset lies strictly between the bounds.
+    void Update();
+    // The viewport's and the row's size along the scroll axis; the bounds
+    // around the row's offset once the row has a size.
+    void Measure();
+    float UpperBound(float position) { return position + viewportSize + rowSize; }
+    float LowerBound(float position) { return position - viewportSize - rowSize; }
+    // The content's local y, or minus its x for a horizontal scroll view.
+    float ContentOffset();
+    // Minus the row's local y, or its x for a horizontal scroll view.
+    float RowOffset();
+
     // The row's rectangle transform, cached.
     virtual void OnEnable();
-    // The entry and its index kept, the index shown in the first text among
-    // the children (inactive ones included), the content hidden.
+    // The entry and its index kept (a null entry keeps the index), the index
+    // shown in the first text among the children (inactive ones included),
+    // the content hidden.
     virtual void SetData(ListItemBase* entry);
 
     TavixEngine::GameObject* contentRoot;
     int32_t Index;
+    TavixEngine::UI::ScrollRect* scrollRect;
     TavixEngine::RectTransform* rowTransform;
+    TavixEngine::RectTransform* viewport;
+    float viewportSize;
+    float rowSize;
+    bool measured;
+    float lowerBound;
+    float upperBound;
     ListItemBase* Item;
+
+private:
+    bool Horizontal();
 };
 
 class ProductEntry : public ListItemBase
 {
     TAVIX_MANAGED_CLASS(ProductEntry, ListItemBase)
+
+    // By price, the lower first, read as the store charges it (a price that
+    // is no number counts as 0, logged); -1 against anything but a product entry.
+    int32_t CompareTo(System::Object* other);
 
     StoreProductRecord* Product;
 };

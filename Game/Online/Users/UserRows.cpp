@@ -69,6 +69,43 @@ TavixEngine::Sprite* FrameOf(CloudUserRecord* user, bool shown, bool own)
 }
 }  // namespace
 
+int32_t UserEntry::CompareTo(System::Object* other)
+{
+    auto* entry = As<UserEntry>(other);
+    if (entry == nullptr)
+        return -1;
+    const auto nameOf = [](UserEntry* e)
+    { return e->User != nullptr ? e->User->get_Name() : nullptr; };
+    return CompareNames(nameOf(this), nameOf(entry));
+}
+
+int32_t RankingEntry::CompareTo(System::Object* other)
+{
+    auto* entry = As<RankingEntry>(other);
+    if (entry == nullptr)
+        return 1;
+    return entry->Score < Score ? -1 : (Score < entry->Score ? 1 : 0);
+}
+
+int32_t CompareNames(String* a, String* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b ? 0 : (a == nullptr ? -1 : 1);
+    const std::string x = a->ToUTF8();
+    const std::string y = b->ToUTF8();
+    const auto folded = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    // The letters first, whatever their case; then the first difference of case.
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+        if (folded(x[i]) != folded(y[i]))
+            return folded(x[i]) < folded(y[i]) ? -1 : 1;
+    if (x.size() != y.size())
+        return x.size() < y.size() ? -1 : 1;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i] != y[i])
+            return x[i] > y[i] ? -1 : 1;  // lower case ('a') before upper case ('A')
+    return 0;
+}
+
 void UserItemView::OnEnable()
 {
     ItemViewBase::OnEnable();
@@ -233,6 +270,7 @@ void RankingItemView::OnUserUpdated(CloudUserRecord* record)
 TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserEntry, "Game.Online", "Game.Online", "UserEntry")
 {
     b.Field("User", &Game::Online::UserEntry::User);
+    b.Method("CompareTo", &Game::Online::UserEntry::CompareTo);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserEvent, "Game.Online", "Game.Online", "UserEvent")
@@ -254,6 +292,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::RankingEntry, "Game.Online", "Game.On
     b.Field("User", &E::User);
     b.Field("LocalUser", &E::LocalUser);
     b.Field("Score", &E::Score);
+    b.Method("CompareTo", &E::CompareTo);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserItemView, "Game.Online", "Game.Online",
@@ -265,6 +304,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserItemView, "Game.Online", "Game.On
     b.Field("NameText", &V::NameText);
     b.Field("ExtraText", &V::ExtraText);
     b.Field("FrameImage", &V::FrameImage);
+    b.Field("SelectionToggle", &V::SelectionToggle);
     b.Method("OnDisable", &V::OnDisable);
     b.Method("Subscribe", &V::Subscribe);
     b.Method("Unsubscribe", &V::Unsubscribe);

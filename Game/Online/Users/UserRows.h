@@ -9,6 +9,11 @@
 
 #include "Game/Data/Scene/ListRows.h"
 
+namespace TavixEngine::UI
+{
+class Toggle;
+}  // namespace TavixEngine::UI
+
 namespace Game::Online
 {
 class CloudUserRecord;
@@ -16,6 +21,10 @@ class CloudUserRecord;
 class UserEntry : public Puzzle::ListItemBase
 {
     TAVIX_MANAGED_CLASS(UserEntry, Puzzle::ListItemBase)
+
+    // By the users' names (lower case before upper case of the same letter);
+    // -1 against anything but a user entry.
+    int32_t CompareTo(System::Object* other);
 
     CloudUserRecord* User;
 };
@@ -41,10 +50,17 @@ class RankingEntry : public Puzzle::ListItemBase
 {
     TAVIX_MANAGED_CLASS(RankingEntry, Puzzle::ListItemBase)
 
+    // The higher score first; anything but a ranking entry comes before this one.
+    int32_t CompareTo(System::Object* other);
+
     CloudUserRecord* User;
     CloudUserRecord* LocalUser;
     float Score;
 };
+
+// Two names in the order of the invariant culture: letters compared without
+// their case, then lower case before upper case; null before any name.
+int32_t CompareNames(System::String* a, System::String* b);
 
 // The rank texts ("{0}. {1}" with a rank, "{0}" without) and the score's.
 extern const char* const kRankFormat;
@@ -74,6 +90,9 @@ class UserItemView : public Puzzle::ItemViewBase
     TavixEngine::UI::Text* NameText;
     TavixEngine::UI::Text* ExtraText;
     TavixEngine::UI::Image* FrameImage;
+    // The row's selection in a user list; the first toggle among the
+    // children when not set.
+    TavixEngine::UI::Toggle* SelectionToggle;
 };
 
 class UserEventItemView : public UserItemView

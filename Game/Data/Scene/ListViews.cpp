@@ -1,0 +1,25 @@
+#include "Game/Data/Scene/ListViews.h"
+
+#include <cstdio>
+
+namespace Game::Puzzle
+{
+const char* const kScrollLogFormat = "ListView: scrolled to (%g, %g)";
+
+void LogScroll(TavixEngine::Vector2 position)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, kScrollLogFormat, double(position.x), double(position.y));
+    GameLog::Log(line);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SimpleListItem, "Game.Data", "Game.Puzzle",
+                             "SimpleListItem")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SimpleListView, "Game.Data", "Game.Puzzle",
+                             "SimpleListView")
+{
+}

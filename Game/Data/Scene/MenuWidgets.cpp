@@ -1,0 +1,373 @@
+#include "Game/Data/Scene/MenuWidgets.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Data/Levels/LevelTable.h"
+#include "Game/Services/ProgressManager.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/StoreManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/AudioSource.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Runtime/UI/Image.h"
+#include "Runtime/UI/Text.h"
+
+// The date picker plug-in's entries, in the front end that the player links;
+// a program without them (a test of its own may stand in) calls nothing.
+extern "C" __attribute__((weak)) void PickerPluginSetTarget(const char* objectName);
+extern "C" __attribute__((weak)) void PickerPluginShowDatePicker(const char* methodName,
+                                                                 const char* initialDate);
+
+namespace Game::Puzzle
+{
+using System::String;
+
+const char* const kDatePickerCallbackName = "OnDateChosen";
+const char* const kDateChosenLogText = "DatePicker: chosen ";
+const char* const kPickerReceiverLogText = "DatePickerBridge: receiver ";
+const char* const kPickerShowLogText = "DatePickerBridge: show ";
+const char* const kUnreadableDateLogText = "DatePicker: not a date of the form MM-dd-yyyy: ";
+const char* const kNoPickerLogText = "DatePickerBridge: no date picker linked in";
+const char* const kStarsFormat = "{0}/{1}";
+
+namespace
+{
+std::string Utf8(String* text)
+{
+    return text != nullptr ? text->ToUTF8() : std::string();
+}
+
+void LogWith(const char* line, String* text)
+{
+    GameLog::Log(String::Concat(String::New(line), text));
+}
+
+// The digits of text[at, at + count) as a number; false when one is no digit.
+bool ReadDigits(const std::string& text, size_t at, size_t count, int32_t* value)
+{
+    *value = 0;
+    for (size_t i = at; i < at + count; ++i)
+    {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        *value = *value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+bool IsLeapYear(int32_t year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// "MM-dd-yyyy" of a day that exists.
+bool ReadPickedDate(const std::string& text, int32_t* year, int32_t* month, int32_t* day)
+{
+    static constexpr int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (text.size() != 10 || text[2] != '-' || text[5] != '-' || !ReadDigits(text, 0, 2, month) ||
+        !ReadDigits(text, 3, 2, day) || !ReadDigits(text, 6, 4, year))
+        return false;
+    if (*year < 1 || *month < 1 || *month > 12 || *day < 1)
+        return false;
+    const int32_t days = kDays[*month - 1] + (*month == 2 && IsLeapYear(*year) ? 1 : 0);
+    return *day <= days;
+}
+
+String* Formatted(const char* format, int32_t first, int32_t second)
+{
+    std::string text = format;
+    const std::pair<const char*, int32_t> marks[] = {{"{0}", first}, {"{1}", second}};
+    for (auto [mark, value] : marks)
+        if (size_t at = text.find(mark); at != std::string::npos)
+            text.replace(at, 3, std::to_string(value));
+    return String::New(text.c_str());
+}
+}  // namespace
+
+void SoundSettingFollower::Apply()
+{
+    if (!Live(Target))
+        Target = GetComponent<TavixEngine::AudioSource>();
+    SetEnabled(ProgressManager::get_Instance()->GetSettings()->SoundEnabled);
+}
+
+void SoundSettingFollower::OnEnable()
+{
+    Apply();
+    Subscribe();
+}
+
+void SoundSettingFollower::SetEnabled(bool enabled)
+{
+    if (Live(Target))
+        Target->set_enabled(enabled);
+}
+
+void SoundSettingFollower::Subscribe()
+{
+    GameSoundPlayer::get_Instance()->add_FirstSwitchEvent(
+        SoundSwitchHandler::Bind<&SoundSettingFollower::OnSoundSwitched>(this));
+}
+
+void SoundSettingFollower::Unsubscribe()
+{
+    if (Live(GameSoundPlayer::s_Instance))
+        GameSoundPlayer::s_Instance->remove_FirstSwitchEvent(
+            SoundSwitchHandler::Bind<&SoundSettingFollower::OnSoundSwitched>(this));
+}
+
+void DatePickerBridge::SetReceiver(String* name)
+{
+    LogWith(kPickerReceiverLogText, name);
+    if (PickerPluginSetTarget == nullptr)
+        return GameLog::Log(kNoPickerLogText);
+    PickerPluginSetTarget(Utf8(name).c_str());
+}
+
+void DatePickerBridge::ShowPicker(String* callbackName, String* date)
+{
+    LogWith(kPickerShowLogText, date);
+    if (PickerPluginShowDatePicker == nullptr)
+        return GameLog::Log(kNoPickerLogText);
+    PickerPluginShowDatePicker(Utf8(callbackName).c_str(), Utf8(date).c_str());
+}
+
+DateChosenHandler* DatePicker::DateChosen = nullptr;
+
+void DatePicker::Show(System::DateTime date, TavixEngine::GameObject* receiver)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", date.get_Year(), date.get_Month(),
+                  date.get_Day());
+    if (!Live(receiver))
+        return;
+    DatePickerBridge::SetReceiver(receiver->get_name());
+    DatePickerBridge::ShowPicker(String::New(kDatePickerCallbackName), String::New(text));
+}
+
+void DatePicker::OnDateChosen(String* text)
+{
+    LogWith(kDateChosenLogText, text);
+    if (text == nullptr || text->get_Length() == 0)
+        return;
+    int32_t year = 0, month = 0, day = 0;
+    if (!ReadPickedDate(text->ToUTF8(), &year, &month, &day))
+        return LogWith(kUnreadableDateLogText, text);
+    System::DateTime chosen;
+    chosen.ctor(year, month, day, 0, 0, 0, System::DateTimeKind::Local);
+    if (DateChosen != nullptr)
+        DateChosen->Invoke(chosen);
+}
+
+void DatePicker::add_DateChosen(DateChosenHandler* handler)
+{
+    DateChosen = DateChosenHandler::Combine(DateChosen, handler);
+}
+
+void DatePicker::remove_DateChosen(DateChosenHandler* handler)
+{
+    DateChosen = DateChosenHandler::Remove(DateChosen, handler);
+}
+
+void LevelSetBadge::SetUp(int32_t groupId, int32_t setIndex)
+{
+    GroupId = groupId;
+    SetIndex = setIndex;
+}
+
+void LevelSetButton::SetLevelSet(LevelSet* set)
+{
+    MaxStars = 0;
+    Set = set;
+    if (set == nullptr)
+        return;
+    MaxStars = 3 * set->GetLevelCount();
+    Refresh();
+}
+
+void LevelSetButton::Refresh()
+{
+    ShowLock();
+    ShowIcon();
+    ShowTitle();
+    ShowStars();
+}
+
+void LevelSetButton::ShowLock()
+{
+    const int32_t next = ProgressManager::get_Instance()->GetNextLevelNumber();
+    const bool unlocked = next >= Deref(Set)->GetFirstLevelNumber();
+    if (Live(UnlockedView))
+        UnlockedView->get_gameObject()->SetActive(unlocked);
+    if (Live(LockedView))
+        LockedView->get_gameObject()->SetActive(!unlocked);
+}
+
+void LevelSetButton::ShowIcon()
+{
+    String* name = Set != nullptr ? Set->setIconName : nullptr;
+    if (!Live(IconImage) || name == nullptr || name->get_Length() == 0)
+        return;
+    if (!Live(IconSprite))
+        IconSprite = As<TavixEngine::Sprite>(
+            TavixEngine::Resources::Load(name, System::TypeOf<TavixEngine::Sprite>()));
+    IconImage->set_overrideSprite(IconSprite);
+}
+
+void LevelSetButton::ShowTitle()
+{
+    if (Live(TitleText))
+        TitleText->set_text(Set != nullptr ? Set->setTitle : nullptr);
+}
+
+void LevelSetButton::ShowStars()
+{
+    if (!Live(StarsText))
+        return;
+    int32_t earned = 0;
+    LevelDefinitionList* levels = Set != nullptr ? Set->setLevels : nullptr;
+    for (int32_t i = 0; levels != nullptr && i < levels->get_Count(); ++i)
+        if (LevelDefinition* level = levels->get_Item(i))
+            earned += ProgressManager::get_Instance()->GetBestStars(level->levelNumber);
+    StarsText->set_text(Formatted(kStarsFormat, earned, MaxStars));
+}
+
+void LevelSetButton::SetUpBadge()
+{
+    auto* badge = get_gameObject()->GetComponentInChildren<LevelSetBadge>();
+    if (Live(badge))
+        badge->SetUp(Deref(Set)->groupId, Set->setIndex);
+}
+
+void ProductListView::Populate()
+{
+    items = New<ItemList>();
+    ProductList* products = StoreManager::get_Instance()->GetProductsOfKind(ProductKind::Kind0);
+    for (int32_t i = 0; products != nullptr && i < products->get_Count(); ++i)
+    {
+        StoreProductRecord* product = products->get_Item(i);
+        if (product == nullptr || !product->get_IsSpecial() || product->ExcludedFlag)
+            continue;
+        auto* entry = New<ProductEntry>();
+        entry->Product = product;
+        items->Add(entry);
+    }
+    items->Sort(System::Comparison<ProductEntry*>::Bind<&ProductListView::Compare>());
+    ProductListBase::Populate();
+}
+
+int32_t ProductListView::Compare(ProductEntry* a, ProductEntry* b)
+{
+    return a->CompareTo(b);
+}
+
+void CoinsLabel::Start()
+{
+    ProgressManager::add_CoinsChanged(
+        System::ActionOf<int32_t>::Bind<&CoinsLabel::OnCoinsChanged>(this));
+    OnCoinsChanged(ProgressManager::get_Instance()->GetCoins());
+}
+
+void CoinsLabel::OnDestroy()
+{
+    ProgressManager::remove_CoinsChanged(
+        System::ActionOf<int32_t>::Bind<&CoinsLabel::OnCoinsChanged>(this));
+}
+
+void CoinsLabel::OnCoinsChanged(int32_t coins)
+{
+    if (Live(CoinsText))
+        CoinsText->set_text(String::New(std::to_string(coins).c_str()));
+}
+
+void CoinsLabel::OpenShop()
+{
+    ScreenBase::ShowForOrientation(ScreenKind(9), ScreenKind(10), false);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SoundSettingFollower, "Game.Data", "Game.Puzzle",
+                             "SoundSettingFollower")
+{
+    using F = Game::Puzzle::SoundSettingFollower;
+    b.Field("Target", &F::Target);
+    b.Method("Apply", &F::Apply);
+    b.Method("OnEnable", &F::OnEnable);
+    b.Method("OnDisable", &F::OnDisable);
+    b.Method("SetEnabled", &F::SetEnabled);
+    b.Method("OnSoundSwitched", &F::OnSoundSwitched);
+    b.Method("Subscribe", &F::Subscribe);
+    b.Method("Unsubscribe", &F::Unsubscribe);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DatePickerBridge, "Game.Data", "Game.Puzzle",
+                             "DatePickerBridge")
+{
+    b.Method("SetReceiver", &Game::Puzzle::DatePickerBridge::SetReceiver);
+    b.Method("ShowPicker", &Game::Puzzle::DatePickerBridge::ShowPicker);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DateChosenHandler, "Game.Data", "Game.Puzzle",
+                             "DateChosenHandler")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DatePicker, "Game.Data", "Game.Puzzle", "DatePicker")
+{
+    using P = Game::Puzzle::DatePicker;
+    b.StaticField("DateChosen", &P::DateChosen);
+    b.Method("Show", &P::Show);
+    b.Method("OnDateChosen", &P::OnDateChosen);
+    b.Method("add_DateChosen", &P::add_DateChosen);
+    b.Method("remove_DateChosen", &P::remove_DateChosen);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelSetBadge, "Game.Data", "Game.Puzzle",
+                             "LevelSetBadge")
+{
+    using B = Game::Puzzle::LevelSetBadge;
+    b.Field("GroupId", &B::GroupId);
+    b.Field("SetIndex", &B::SetIndex);
+    b.Method("SetUp", &B::SetUp);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelSetButton, "Game.Data", "Game.Puzzle",
+                             "LevelSetButton")
+{
+    using L = Game::Puzzle::LevelSetButton;
+    b.Field("unreadReference", &L::unreadReference);
+    b.Field("UnlockedView", &L::UnlockedView);
+    b.Field("LockedView", &L::LockedView);
+    b.Field("IconImage", &L::IconImage);
+    b.Field("TitleText", &L::TitleText);
+    b.Field("StarsText", &L::StarsText);
+    b.Field("MaxStars", &L::MaxStars);
+    b.Field("Set", &L::Set);
+    b.Field("IconSprite", &L::IconSprite);
+    b.Method("SetLevelSet", &L::SetLevelSet);
+    b.Method("Refresh", &L::Refresh);
+    b.Method("ShowLock", &L::ShowLock);
+    b.Method("ShowIcon", &L::ShowIcon);
+    b.Method("ShowTitle", &L::ShowTitle);
+    b.Method("ShowStars", &L::ShowStars);
+    b.Method("SetUpBadge", &L::SetUpBadge);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProductListView, "Game.Data", "Game.Puzzle",
+                             "ProductListView")
+{
+    b.Method("AfterPopulate", &Game::Puzzle::ProductListView::AfterPopulate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CoinsLabel, "Game.Data", "Game.Puzzle", "CoinsLabel")
+{
+    using C = Game::Puzzle::CoinsLabel;
+    b.Field("CoinsText", &C::CoinsText);
+    b.Method("Start", &C::Start);
+    b.Method("OnDestroy", &C::OnDestroy);
+    b.Method("OnCoinsChanged", &C::OnCoinsChanged);
+    b.Method("OpenShop", &C::OpenShop);
+}

@@ -1,0 +1,318 @@
+#include "Game/Online/Users/UserLists.h"
+
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Levels/AssetCache.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Online/Cloud/CloudUserRecord.h"
+#include "Game/Online/Users/UserRegistry.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Runtime/UI/Image.h"
+#include "Runtime/UI/Toggle.h"
+
+namespace Game::Online
+{
+const char* const kNetworkImageChildName = "NetworkImage";
+const char* const kSelectAllLogText = "UserListView: select all";
+const char* const kInviteLogText = "UserListView: inviting the selected users";
+const char* const kInviteIdLogText = "UserListView: inviting ";
+
+using Puzzle::Deref;
+using Puzzle::GameLog;
+using Puzzle::Live;
+using System::String;
+using TavixEngine::UI::Image;
+using TavixEngine::UI::Toggle;
+
+namespace
+{
+// Ordinal text equality; two nulls are equal.
+bool SameText(String* a, String* b)
+{
+    return a == b || (a != nullptr && a->Equals(b));
+}
+
+bool SameId(CloudUserRecord* a, CloudUserRecord* b)
+{
+    return a != nullptr && b != nullptr && SameText(a->get_Id(), b->get_Id());
+}
+
+// The row's own toggle, else the first among its children.
+Toggle* ToggleOf(UserItemView* view)
+{
+    if (Live(view->SelectionToggle))
+        return view->SelectionToggle;
+    return view->get_gameObject()->GetComponentInChildren<Toggle>();
+}
+
+int32_t CompareUserEntries(UserEntry* a, UserEntry* b)
+{
+    return a->CompareTo(b);
+}
+}  // namespace
+
+void RankingListView::ctor()
+{
+    RankingListBase::ctor();
+    MaxEntries = 10;
+    AddLocalRow = true;
+}
+
+void RankingListView::ShowLevel(RankingItemView* prefab, int32_t level)
+{
+    Level = level;
+    Init(prefab);
+}
+
+void RankingListView::LoadItems()
+{
+    RankingListBase::LoadItems();
+    UserRegistry* registry = UserRegistry::get_Instance();
+    CloudUserRecord* local = registry->GetLocalUser(UserKind::SocialNetwork);
+    BuildEntries(local, registry->GetLevelLeaderboard(UserKind::SocialNetwork, Level));
+}
+
+void RankingListView::BuildEntries(CloudUserRecord* local, UserList* leaderboard)
+{
+    items = New<ItemList>();
+    if (local == nullptr)
+        return;
+    const float localScore = local->GetLevelScore(Level);
+    AddLocalRow = localScore > 0.0f;
+    const auto add = [this, local](int32_t index, CloudUserRecord* user, float score)
+    {
+        auto* entry = New<RankingEntry>();
+        entry->Index = index;
+        entry->User = user;
+        entry->LocalUser = local;
+        entry->Score = score;
+        items->Add(entry);
+    };
+    if (leaderboard != nullptr && leaderboard->get_Count() > 0)
+    {
+        for (int32_t i = 0; i < leaderboard->get_Count() && i < MaxEntries; ++i)
+        {
+            CloudUserRecord* user = leaderboard->get_Item(i);
+            if (SameText(Deref(user)->get_Id(), local->get_Id()))
+                AddLocalRow = false;
+            add(i, user, user->GetLevelScore(Level));
+        }
+    }
+    else if (localScore > 0.0f)
+    {
+        add(0, local, localScore);
+        AddLocalRow = false;
+    }
+}
+
+void RankingListView::Populate()
+{
+    if (AddLocalRow)
+        AddLocalEntry();
+    RankingListBase::Populate();
+}
+
+void RankingListView::AddLocalEntry()
+{
+    UserRegistry* registry = UserRegistry::get_Instance();
+    CloudUserRecord* network = registry->GetLocalUser(UserKind::SocialNetwork);
+    CloudUserRecord* user =
+        network != nullptr ? network : registry->GetLocalUser(UserKind::Generated);
+    if (user == nullptr)
+        return;
+    auto* entry = New<RankingEntry>();
+    entry->User = user;
+    entry->Score = user->GetLevelScore(Level);
+    entry->LocalUser = network;
+    entry->Index = registry->IndexOfUser(UserKind::SocialNetwork, user,
+                                         Puzzle::LevelCatalog::get_Instance()->get_CurrentLevel());
+    CreateView(entry, true, content, localRowPrefab);
+}
+
+void UserListView::Populate()
+{
+    items = New<ItemList>();
+    UserRegistry* registry = UserRegistry::get_Instance();
+    UserList* friends = registry->GetFriends(UserKind::SocialNetwork);
+    UserList* others = registry->GetOtherUsers(UserKind::SocialNetwork);
+    UserList* lists[2] = {nullptr, nullptr};
+    switch (Mode)
+    {
+        case UserListMode::Friends:
+            lists[0] = friends;
+            break;
+        case UserListMode::Others:
+            lists[0] = others;
+            break;
+        case UserListMode::Both:
+            lists[0] = friends;
+            lists[1] = others;
+            break;
+        default:
+            break;
+    }
+    for (UserList* users : lists)
+        for (int32_t i = 0; users != nullptr && i < users->get_Count(); ++i)
+        {
+            auto* entry = New<UserEntry>();
+            entry->User = users->get_Item(i);
+            items->Add(entry);
+        }
+    items->Sort(System::Comparison<UserEntry*>::Bind<&CompareUserEntries>());
+    UserListBase::Populate();
+}
+
+void UserListView::SetAllSelected(bool selected)
+{
+    GameLog::Log(kSelectAllLogText);
+    auto* views = Deref(scrollRect)->get_gameObject()->GetComponentsInChildren<UserItemView>(false);
+    for (int32_t i = 0; views != nullptr && i < views->get_Length(); ++i)
+        if (Toggle* toggle = ToggleOf((*views)[i]); Live(toggle))
+            toggle->set_isOn(selected);
+}
+
+bool UserListView::IsSelected(UserItemView* view)
+{
+    if (!Live(view))
+        return false;
+    Toggle* toggle = ToggleOf(view);
+    return Live(toggle) && toggle->get_isOn();
+}
+
+UserViewList* UserListView::GetSelectedViews()
+{
+    auto* selected = New<UserViewList>();
+    auto* views = Deref(scrollRect)->get_gameObject()->GetComponentsInChildren<UserItemView>(false);
+    for (int32_t i = 0; views != nullptr && i < views->get_Length(); ++i)
+        if (IsSelected((*views)[i]))
+            selected->Add((*views)[i]);
+    return selected;
+}
+
+void UserListView::InviteSelected()
+{
+    GameLog::Log(kInviteLogText);
+    auto* ids = New<TextList>();
+    UserViewList* selected = GetSelectedViews();
+    for (int32_t i = 0; i < selected->get_Count(); ++i)
+    {
+        CloudUserRecord* user = selected->get_Item(i)->RowUser();
+        String* id = user != nullptr ? user->get_Id() : nullptr;
+        GameLog::Log(String::Concat(String::New(kInviteIdLogText), id));
+        ids->Add(id);
+    }
+    UserRegistry::get_Instance()->InviteUsers(UserKind::SocialNetwork, ids);
+}
+
+void UserPictureView::Attach()
+{
+    UserRegistry::add_UserPictureReady(
+        UserHandler::Bind<&UserPictureView::OnUserPictureReady>(this));
+    if (Live(NetworkImage))
+        return;
+    if (TavixEngine::Transform* child = get_transform()->Find(String::New(kNetworkImageChildName));
+        Live(child))
+        NetworkImage = child->GetComponent<Image>();
+}
+
+void UserPictureView::Detach()
+{
+    UserRegistry::remove_UserPictureReady(
+        UserHandler::Bind<&UserPictureView::OnUserPictureReady>(this));
+}
+
+void UserPictureView::SetUser(CloudUserRecord* user)
+{
+    User = user;
+    Refresh();
+}
+
+void UserPictureView::ShowUser()
+{
+    const auto show = [this](TavixEngine::Sprite* picture, bool connected)
+    {
+        for (Image* image : {AvatarImage, NetworkImage})
+            if (Live(image))
+                image->set_overrideSprite(picture);
+        if (Live(AvatarImage))
+            AvatarImage->get_gameObject()->SetActive(!connected);
+        if (Live(NetworkImage))
+            NetworkImage->get_gameObject()->SetActive(connected);
+    };
+    if (User == nullptr)
+    {
+        show(DefaultSprite, false);
+        SetFrame(nullptr, false, false);
+        return;
+    }
+    UserRegistry* registry = UserRegistry::get_Instance();
+    const bool isLocal = SameId(registry->GetLocalUser(UserKind::SocialNetwork), User);
+    const bool connected =
+        Live(User->get_Image()) && registry->IsConnected(UserKind::SocialNetwork);
+    show(User->GetPicture(), connected);
+    SetFrame(User, connected, isLocal);
+}
+
+void UserPictureView::SetFrame(CloudUserRecord* user, bool connected, bool isLocal)
+{
+    if (!Live(FrameImage) || user == nullptr || user->Progress == nullptr)
+        return;
+    const int32_t id = connected ? user->Progress->ChoiceIndex : -1;
+    FrameImage->set_overrideSprite(Puzzle::AssetCache::get_Instance()->Get(id, true, isLocal));
+}
+
+void UserPictureView::OnUserPictureReady(CloudUserRecord* user)
+{
+    if (User == nullptr || !SameId(user, User) || !Live(user->get_Image()))
+        return;
+    User = user;
+    Refresh();
+}
+
+TAVIX_MANAGED_ENUM_METADATA(UserListMode, "Game.Online", "Game.Online", "UserListMode");
+}  // namespace Game::Online
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::RankingListView, "Game.Online", "Game.Online",
+                             "RankingListView")
+{
+    using V = Game::Online::RankingListView;
+    b.Field("Level", &V::Level);
+    b.Field("localRowPrefab", &V::localRowPrefab);
+    b.Field("MaxEntries", &V::MaxEntries);
+    b.Field("AddLocalRow", &V::AddLocalRow);
+    b.Method(".ctor", &V::ctor);
+    b.Method("ShowLevel", &V::ShowLevel);
+    b.Method("BuildEntries", &V::BuildEntries);
+    b.Method("AddLocalEntry", &V::AddLocalEntry);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserListView, "Game.Online", "Game.Online",
+                             "UserListView")
+{
+    using V = Game::Online::UserListView;
+    b.Field("Mode", &V::Mode);
+    b.Method("SetAllSelected", &V::SetAllSelected);
+    b.Method("GetSelectedViews", &V::GetSelectedViews);
+    b.Method("IsSelected", &V::IsSelected);
+    b.Method("InviteSelected", &V::InviteSelected);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserPictureView, "Game.Online", "Game.Online",
+                             "UserPictureView")
+{
+    using V = Game::Online::UserPictureView;
+    b.Field("AvatarImage", &V::AvatarImage);
+    b.Field("NetworkImage", &V::NetworkImage);
+    b.Field("unreadReference", &V::unreadReference);
+    b.Field("DefaultSprite", &V::DefaultSprite);
+    b.Field("FrameImage", &V::FrameImage);
+    b.Field("User", &V::User);
+    b.Method("Start", &V::Start);
+    b.Method("OnDestroy", &V::OnDestroy);
+    b.Method("Attach", &V::Attach);
+    b.Method("Detach", &V::Detach);
+    b.Method("SetUser", &V::SetUser);
+    b.Method("Refresh", &V::Refresh);
+    b.Method("SetFrame", &V::SetFrame);
+    b.Method("OnUserPictureReady", &V::OnUserPictureReady);
+}

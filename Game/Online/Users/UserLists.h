@@ -1,0 +1,112 @@
+#pragma once
+// The scrolling lists and the picture of other players: RankingListView (a
+// level's leaderboard of the social network, at most MaxEntries rows, with
+// the player's own row on top of the list when the player is ranked below
+// them), UserListView (friends, other users or both, sorted by name, with a
+// selection toggle per row and an invitation of the selected users) and
+// UserPictureView (a user's network picture while connected, else the avatar,
+// with the frame of the user's avatar; it follows the user's picture updates).
+
+#include <cstdint>
+
+#include "Game/Data/Scene/ListViews.h"
+#include "Game/Online/Users/UserRows.h"
+#include "Game/Online/Users/UserSource.h"
+
+namespace TavixEngine
+{
+class Sprite;
+}  // namespace TavixEngine
+
+namespace Game::Online
+{
+// The child whose image a picture view takes when its NetworkImage is not set,
+// and the user list's log lines (an invited id follows the last).
+extern const char* const kNetworkImageChildName;
+extern const char* const kSelectAllLogText;
+extern const char* const kInviteLogText;
+extern const char* const kInviteIdLogText;
+
+using RankingListBase = Puzzle::ListViewBase<RankingEntry, RankingItemView>;
+
+class RankingListView : public RankingListBase
+{
+    TAVIX_MANAGED_CLASS(RankingListView, RankingListBase)
+
+    void ctor();
+    // The rows of the level's leaderboard, rebuilt with the prefab.
+    void ShowLevel(RankingItemView* prefab, int32_t level);
+    // The social network's leaderboard of Level.
+    void LoadItems() override;
+    // The player's own row first, when asked, then the ranked rows above it.
+    void Populate() override;
+    // At most MaxEntries entries of the leaderboard, or the player alone
+    // without one; AddLocalRow is kept only while the player has a score of
+    // the level and is not among them.
+    void BuildEntries(CloudUserRecord* local, UserList* leaderboard);
+    // The player's row from localRowPrefab, ranked at the catalogue's current level.
+    void AddLocalEntry();
+
+    int32_t Level;
+    RankingItemView* localRowPrefab;
+    int32_t MaxEntries;
+    bool AddLocalRow;
+};
+
+enum class UserListMode : int32_t
+{
+    Friends = 0,
+    Others = 1,
+    Both = 2,
+};
+TAVIX_MANAGED_ENUM(UserListMode);
+
+using UserListBase = Puzzle::ListViewBase<UserEntry, UserItemView>;
+using UserViewList = System::Collections::Generic::List<UserItemView*>;
+
+class UserListView : public UserListBase
+{
+    TAVIX_MANAGED_CLASS(UserListView, UserListBase)
+
+    // The users of Mode, sorted by name; then their rows.
+    void Populate() override;
+    // Every row's toggle under the scroll view set, each telling its change.
+    void SetAllSelected(bool selected);
+    // The rows whose toggle is on.
+    UserViewList* GetSelectedViews();
+    static bool IsSelected(UserItemView* view);
+    // The selected users invited through the social network (none too).
+    void InviteSelected();
+
+    UserListMode Mode;
+};
+
+class UserPictureView : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(UserPictureView, TavixEngine::MonoBehaviour)
+
+    void Start() { Attach(); }
+    void OnDestroy() { Detach(); }
+    // Follows the registry's picture updates; the network image from its child
+    // when not set.
+    void Attach();
+    void Detach();
+    void SetUser(CloudUserRecord* user);
+    void Refresh() { ShowUser(); }
+    // The frame of the user's avatar while connected (else the frame of -1),
+    // in the local user's form for the local user.
+    void SetFrame(CloudUserRecord* user, bool connected, bool isLocal);
+    // The registry's copy of the shown user, once it has a picture.
+    void OnUserPictureReady(CloudUserRecord* user);
+
+    TavixEngine::UI::Image* AvatarImage;
+    TavixEngine::UI::Image* NetworkImage;
+    TavixEngine::Object* unreadReference;
+    TavixEngine::Sprite* DefaultSprite;
+    TavixEngine::UI::Image* FrameImage;
+    CloudUserRecord* User;
+
+private:
+    void ShowUser();
+};
+}  // namespace Game::Online
