@@ -1,19 +1,38 @@
 #pragma once
 // StoreManager: the game's store, one live instance kept across scene loads.
-// So far its run-time catalogue (copies of the product records it is given,
-// by product id), the queries the save record needs, and the start of a
-// purchase: the request is kept for the store service, which answers later
-// through FinishPurchase or the failure and cancel events.
+// It keeps the run-time catalogue (copies of the catalogue asset's product
+// records, by product id), sells products for coins by itself and products
+// for real money through the store service on a child object, grants what a
+// product holds (coins, lives, items, bundles), reports every granted store
+// purchase to the purchase server and tells the screens through its events.
+//
+// The product records' fields as the store reads them: ProductId is the id,
+// PriceText the price, FourthText the display price, Quantity the amount,
+// ThirdText the data (an item's id, or a bundle's marker), Texts a bundle's
+// contents; ExcludedFlag marks the products the timed reward may hand out.
+// A StoreProductWithTexts is sold through the store under its StoreId.
+// Every price text is read one way: a comma is the decimal point, in the
+// invariant culture, so that the check, the charge and the price values agree.
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Platform/ClassLibrary/GenericDictionary.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {
+class AnimatedBehaviour;
+class JsonNode;
+class OwnedItemRecord;
+class StoreProductInfo;
+class StoreService;
+class StoreTransaction;
 using ProductList = System::Collections::Generic::List<StoreProductRecord*>;
 using ProductMap = System::Collections::Generic::Dictionary<System::String*, StoreProductRecord*>;
+using StoreRecordList = System::Collections::Generic::List<StoreProductWithTexts*>;
+using PriceValueMap = System::Collections::Generic::Dictionary<System::String*, int32_t>;
+using StoreProductInfoList = System::Collections::Generic::List<StoreProductInfo*>;
 
 // How a purchase was paid: real money through the store, or coins.
 enum class PaymentKind : int32_t
@@ -38,8 +57,46 @@ class PurchaseEndedHandler final
     TAVIX_MANAGED_CLASS(PurchaseEndedHandler, System::MulticastDelegate)
 };
 
-// The manager's label, set when it is made.
+// A restore's end: success and the store's error text.
+class RestoreEndedHandler final
+    : public System::TypedDelegate<RestoreEndedHandler, void(bool, System::String*)>
+{
+    TAVIX_MANAGED_CLASS(RestoreEndedHandler, System::MulticastDelegate)
+};
+
+// The catalogue asset: five lists of product records and a switch.
+class StoreCatalogAsset : public TavixEngine::ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(StoreCatalogAsset, TavixEngine::ScriptableObject)
+
+    ProductList* Products;
+    ProductList* ExtendedProducts;
+    ProductList* SimpleProducts;
+    StoreRecordList* StoreProducts;
+    ProductList* ExtraProducts;
+    bool Switch;
+};
+
+// The manager's label; the catalogue asset's resource path; the store service
+// object's name; the preference of a purchase that could not be paid; the
+// data of the offer bundle; the catalogue document's four lists; the item id
+// members of an item product's data; the ids of the twelve reward products.
 extern const char* const kStoreManagerLabelText;
+extern const char* const kStoreCatalogPath;
+extern const char* const kStoreServiceObjectName;
+extern const char* const kPendingPurchaseKey;
+extern const char* const kOfferBundleData;
+extern const char* const kJsonProductsKey;
+extern const char* const kJsonExtendedProductsKey;
+extern const char* const kJsonMoreProductsKey;
+extern const char* const kJsonStoreProductsKey;
+extern const char* const kItemIdKey2;
+extern const char* const kItemIdKey3;
+constexpr int32_t kRewardProductCount = 12;
+extern const char* const kRewardProductIds[kRewardProductCount];
+// The screens shown when a coin purchase cannot be paid, portrait and landscape.
+constexpr int32_t kTooFewCoinsPortraitScreen = 9;
+constexpr int32_t kTooFewCoinsLandscapeScreen = 10;
 
 class StoreManager : public SingletonBehaviour<StoreManager>
 {
@@ -47,28 +104,81 @@ class StoreManager : public SingletonBehaviour<StoreManager>
 
     void ctor();
     void Awake() { Initialise(); }
+    // The singleton's step, then the report and service handlers removed.
+    void OnDestroy();
+    // The dictionaries, the report handler, the catalogue and the service.
     virtual void Initialise();
 
+    // The catalogue asset's records into the dictionary, then the store
+    // products and their price values.
+    void LoadCatalogue();
     // Stores a clone of the record (in place of the one of its id); null for a
     // null record, a missing catalogue or a record without an id.
     StoreProductRecord* AddProduct(StoreProductRecord* record);
+    // The record itself in place of the stored one of its id; null when none is stored.
+    StoreProductRecord* ReplaceProduct(StoreProductRecord* record);
+    // Removes and returns the id's record (null when absent).
+    StoreProductRecord* TakeProduct(System::String* id);
     // The stored record of the id, or null.
     StoreProductRecord* GetProduct(System::String* id);
+    // A new list of the catalogue asset's store products; null without one.
+    StoreRecordList* GetStoreProducts();
+    // The integer part of each store product's price, by id; a repeated id
+    // or a price that cannot be read ends the build there.
+    void BuildStorePriceValues();
+    int32_t GetStorePriceValue(System::String* id);
+    // The asset's first four lists rebuilt from the dictionary by record class.
+    void RebuildCatalogueLists();
+    // Adds the products of a catalogue document's four lists.
+    void MergeCatalogueJson(JsonNode* document);
+
     // A new list of the stored records of the kind, in catalogue order; null
     // when the catalogue is missing or empty.
     ProductList* GetProductsOfKind(ProductKind kind);
-    // A price text as the store charges it: every ',' read as the decimal
+    // The reward products unlocked at the player's progress; empty when none.
+    ProductList* GetRewardProducts();
+    // The first bundle whose data is kOfferBundleData; null when none.
+    StoreProductRecord* FindOfferBundle();
+    // The first store product of the store id; null when none.
+    StoreProductWithTexts* FindStoreProduct(System::String* storeId);
+    // Whether the record's price is at most the player's coins.
+    static bool IsAffordable(StoreProductRecord* record);
+    bool CanAfford(System::String* id) { return IsAffordable(GetProduct(id)); }
+    // Whether a reward product is open at the player's last level.
+    static bool IsUnlocked(StoreProductRecord* record);
+    void SetPurchaseInProgress(bool value) { PurchaseInProgress = value; }
+    // A price text as the store reads it: every ',' read as the decimal
     // point, then any number form; false (and 0) for a text that is none.
     static bool TryParsePrice(System::String* price, float* value);
-    // Starts buying a catalogue product: nothing for an unknown id or while a
-    // purchase is in progress; else the request is kept in RequestedProductId.
+
+    // Buys a catalogue product: nothing for an unknown id or while a purchase
+    // is in progress; a store product through the service; else for coins,
+    // or, with too few, the pending key and the too-few-coins screen.
     void Purchase(System::String* productId, bool callerFlag, bool reportFlag);
+    // Grants what the record holds; with charge, takes its price in whole coins.
+    void GrantProduct(StoreProductRecord* record, bool charge);
     // The purchase is over and granted: PurchaseFinished.
     void FinishPurchase(System::String* productId, bool callerFlag, PaymentKind payment);
-    // The store's answers that end a purchase without it.
-    void OnPurchaseFailed(System::String* error);
+    void RestorePurchases();
+    // The player's item that an item product stands for, or a new one.
+    static OwnedItemRecord* MakeItemRecord2(StoreProductRecord* record);
+    static OwnedItemRecord* MakeItemRecord3(StoreProductRecord* record);
+
+    // The service's answers.
+    void OnProductsReceived(StoreProductInfoList* products);
+    void OnProductsRequestFailed(System::String* error);
+    void OnPurchaseSucceeded(StoreTransaction* transaction);
     void OnPurchaseCancelled(System::String* error);
-    void SetPurchaseInProgress(bool value) { PurchaseInProgress = value; }
+    void OnPurchaseFailed(System::String* error);
+    void OnRestoreFinished(bool success, System::String* error);
+    // The store's prices copied into the catalogue's store products.
+    void OnStoreProductsLoaded(StoreProductInfoList* products);
+    void OnPurchaseReported(StoreTransaction* transaction, bool accepted);
+    // The store service's completion of a purchase: log lines only.
+    void OnServicePurchaseDone(bool success, System::String* error);
+    // The step that replaces a hidden screen's completion before the
+    // too-few-coins screen shows.
+    void OnScreenHiddenForPurchase(AnimatedBehaviour* screen);
 
     static void add_PurchaseFinished(PurchaseFinishedHandler* handler);
     static void remove_PurchaseFinished(PurchaseFinishedHandler* handler);
@@ -76,15 +186,28 @@ class StoreManager : public SingletonBehaviour<StoreManager>
     static void remove_PurchaseFailed(PurchaseEndedHandler* handler);
     static void add_PurchaseCancelled(PurchaseEndedHandler* handler);
     static void remove_PurchaseCancelled(PurchaseEndedHandler* handler);
+    static void add_RestoreFinished(RestoreEndedHandler* handler);
+    static void remove_RestoreFinished(RestoreEndedHandler* handler);
 
     System::String* Label;
     bool CatalogueSwitch;
     ProductMap* Products;
+    StoreRecordList* StoreProducts;
+    PriceValueMap* StorePriceValues;
+    StoreCatalogAsset* Catalogue;
+    StoreService* Service;
     bool PurchaseInProgress;
-    System::String* RequestedProductId;
 
     static PurchaseFinishedHandler* PurchaseFinished;
     static PurchaseEndedHandler* PurchaseFailed;
     static PurchaseEndedHandler* PurchaseCancelled;
+    static RestoreEndedHandler* RestoreFinished;
+
+private:
+    void CreateService();
+    // Adds (or, with add false, removes) the six service handlers.
+    void SubscribeService(bool add);
+    static OwnedItemRecord* MakeItemRecord(StoreProductRecord* record, ProductKind kind,
+                                           const char* idKey);
 };
 }  // namespace Game::Puzzle

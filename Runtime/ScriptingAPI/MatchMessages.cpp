@@ -1,5 +1,6 @@
 #include "Runtime/ScriptingAPI/MatchMessages.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +90,9 @@ String* Key(const char* name)
     Throw(New<System::FormatException>(message));
 }
 
-Object* ToObject(const JSONValue& value)
+}  // namespace
+
+Object* JSONValueToObject(const JSONValue& value, JSONWideWholeNumbers wide)
 {
     switch (value.GetType())
     {
@@ -111,7 +114,7 @@ Object* ToObject(const JSONValue& value)
                     return Boxed<int64_t>(whole);
                 errno = 0;
                 const unsigned long long large = std::strtoull(text.c_str(), &end, 10);
-                if (errno == 0 && text[0] != '-')
+                if (wide == JSONWideWholeNumbers::UInt64 && errno == 0 && text[0] != '-')
                     return Boxed<uint64_t>(large);
             }
             return Boxed<double>(value.AsNumber());
@@ -120,7 +123,7 @@ Object* ToObject(const JSONValue& value)
         {
             auto* list = New<JSONList>();
             for (const JSONValue& element : value.GetElements())
-                list->Add(ToObject(element));
+                list->Add(JSONValueToObject(element, wide));
             return list;
         }
         case JSONValue::kObject:
@@ -128,13 +131,12 @@ Object* ToObject(const JSONValue& value)
             auto* dictionary = New<JSONObject>();
             for (const JSONValue::Member& member : value.GetMembers())
                 dictionary->set_Item(String::New(member.first.c_str(), member.first.size()),
-                                     ToObject(member.second));
+                                     JSONValueToObject(member.second, wide));
             return dictionary;
         }
     }
     return nullptr;
 }
-}  // namespace
 
 String* IdentifierText(uint64_t value)
 {
@@ -150,7 +152,7 @@ bool TryParseJSON(String* text, Object*& value)
     JSONValue parsed;
     if (!ParseJSON(utf8, parsed))
         return false;
-    value = ToObject(parsed);
+    value = JSONValueToObject(parsed, JSONWideWholeNumbers::UInt64);
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemString.h"
 
+class JSONValue;
+
 namespace TavixEngine::Networking::Match
 {
 enum class SourceID : uint64_t
@@ -36,9 +38,21 @@ using JSONObject = System::Collections::Generic::Dictionary<System::String*, Sys
 using JSONList = System::Collections::Generic::List<System::Object*>;
 using MatchAttributes = System::Collections::Generic::Dictionary<System::String*, int64_t>;
 
-// The JSON text as objects: JSONObject, JSONList, String, boxed Boolean,
-// boxed Int64 for whole numbers (UInt64 above its range), boxed Double for
-// others, null. False (value null) when the text is no JSON.
+// What a whole number beyond the Int64 range becomes: a boxed UInt64 when it
+// fits one (else a Double), or always a boxed Double.
+enum class JSONWideWholeNumbers
+{
+    UInt64,
+    Double,
+};
+
+// A parsed JSON value as objects: JSONObject (a name given twice keeps its
+// last value), JSONList, String, boxed Boolean, boxed Int64 for whole numbers
+// (beyond its range as the second argument says), boxed Double for others, null.
+System::Object* JSONValueToObject(const JSONValue& value, JSONWideWholeNumbers wide);
+
+// The JSON text as objects, whole numbers above the Int64 range as UInt64.
+// False (value null) when the text is no JSON.
 bool TryParseJSON(System::String* text, System::Object*& value);
 
 // --- Requests ---

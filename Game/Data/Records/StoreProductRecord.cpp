@@ -245,6 +245,13 @@ StoreProductRecord* StoreProductWithCodes::Clone()
     return copy;
 }
 
+StoreProductRecord* SimpleProductRecord::Clone()
+{
+    auto* copy = New<SimpleProductRecord>();
+    CopyBaseTo(copy);
+    return copy;
+}
+
 String* StoreProductWithCodes::ToString()
 {
     const char* tile = TileKindName(FirstCode);
@@ -332,6 +339,13 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreProductRecord, "Game.Data", "Gam
     b.Method("get_IsSpecial", &R::get_IsSpecial);
     b.Method("HasMarker", &R::HasMarker);
     b.Method("GetPrefixedDisplayText", &R::GetPrefixedDisplayText);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SimpleProductRecord, "Game.Data", "Game.Puzzle",
+                             "SimpleProductRecord")
+{
+    b.Flags(kScriptingTypeSerializable);
+    b.Method("Clone", &Game::Puzzle::SimpleProductRecord::Clone);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreProductWithCodes, "Game.Data", "Game.Puzzle",

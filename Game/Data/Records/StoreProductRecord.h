@@ -57,6 +57,9 @@ class StoreProductRecord : public System::Object
 
     // Kind 5 with the marker in the third text.
     bool HasMarker();
+    // The store reads the excluded switch as the mark of the products that
+    // the timed reward may hand out.
+    bool get_RewardEligible() { return ExcludedFlag; }
     // Empty for an empty display text; else the prefix and the display text.
     System::String* GetPrefixedDisplayText();
 
@@ -95,6 +98,14 @@ class StoreProductWithCodes : public StoreProductRecord
     bool CodeSwitch;
 };
 
+// A product kind of the catalogue asset's third list, with no fields of its own.
+class SimpleProductRecord : public StoreProductRecord
+{
+    TAVIX_MANAGED_CLASS(SimpleProductRecord, StoreProductRecord)
+
+    StoreProductRecord* Clone() override;
+};
+
 class StoreProductWithTexts : public StoreProductRecord
 {
     TAVIX_MANAGED_CLASS(StoreProductWithTexts, StoreProductRecord)
@@ -107,6 +118,8 @@ class StoreProductWithTexts : public StoreProductRecord
     bool get_IsSpecial() override { return true; }
 
     System::String* get_SecondExtraText() { return SecondExtraText; }
+    // A store-sold product's identifier in the store: the first extra text.
+    System::String* get_StoreId() { return FirstExtraText; }
 
     System::String* FirstExtraText;
     System::String* SecondExtraText;

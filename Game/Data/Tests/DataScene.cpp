@@ -3,8 +3,11 @@
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Services/StoreManager.h"
+#include "Game/Services/StoreService.h"
 #include "Game/Services/UIRoot.h"
+#include "Game/Services/WebRequestManager.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
+#include "Platform/Kits/Store/StoreKit.h"
 
 namespace DataTests
 {
@@ -13,6 +16,18 @@ void DataScene::SetUp()
     BoardScene::SetUp();
     SingletonBehaviour<StoreManager>::s_Instance = nullptr;
     SingletonBehaviour<StoreManager>::s_Quitting = false;
+    StoreManager::PurchaseFinished = nullptr;
+    StoreManager::PurchaseFailed = StoreManager::PurchaseCancelled = nullptr;
+    StoreManager::RestoreFinished = nullptr;
+    StoreService::PendingProductsCompletion = nullptr;
+    StoreService::PendingPurchaseCompletion = nullptr;
+    StoreService::PendingRestoreCompletion = nullptr;
+    SingletonBehaviour<WebRequestManager>::s_Instance = nullptr;
+    SingletonBehaviour<WebRequestManager>::s_Quitting = false;
+    WebRequestManager::RequestFinished = nullptr;
+    WebRequestManager::PurchaseReportUrl = WebRequestManager::PurchaseSigningKey = nullptr;
+    Tavix::Store::StoreKit::Close();
+    Tavix::Store::StoreKitDriver::Instance = nullptr;
     SingletonBehaviour<UIRoot>::s_Instance = nullptr;
     SingletonBehaviour<UIRoot>::s_Quitting = false;
     SingletonBehaviour<GameSoundPlayer>::s_Instance = nullptr;

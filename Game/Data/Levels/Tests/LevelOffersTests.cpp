@@ -12,6 +12,7 @@
 #include "Game/Data/Levels/LevelOffers.h"
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Game/Data/Records/StoreProductRecord.h"
+#include "Platform/Kits/Store/StoreKit.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -55,8 +56,10 @@ protected:
                                        std::initializer_list<const char*> items = {},
                                        bool timed = false)
     {
-        auto* product = New<StoreProductRecord>();
+        // Sold through the store, which the test's Finish stands for.
+        auto* product = New<StoreProductWithTexts>();
         product->ProductId = Str(id);
+        product->FirstExtraText = Str(id);
         product->Kind = kind;
         product->ThirdText = value != nullptr ? Str(value) : nullptr;
         product->ExcludedFlag = timed;
@@ -122,7 +125,9 @@ TEST_F(LevelOffersTest, GrantsMoveTheIndexAndTheIndexIsHeldToTheOffers)
         {
             ProductOffer* bought = offers->BuyCurrentOffer();
             ASSERT_NE(bought, nullptr);
-            EXPECT_EQ(Utf8(StoreManager::get_Instance()->RequestedProductId), "moves");
+            Tavix::Store::TextList* calls = Tavix::Store::StoreKit::get_Calls();
+            ASSERT_GT(calls->get_Count(), 0);
+            EXPECT_EQ(Utf8(calls->get_Item(calls->get_Count() - 1)), "purchase moves 1");
             Finish("moves");
         }
         EXPECT_EQ(offers->get_OfferIndex(), 2);

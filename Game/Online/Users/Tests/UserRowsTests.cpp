@@ -8,6 +8,7 @@
 #include "Game/Online/Cloud/CloudUserRecord.h"
 #include "Game/Online/Users/Tests/RegistryScene.h"
 #include "Game/Online/Users/UserRows.h"
+#include "Game/Services/ProgressManager.h"
 #include "Game/Services/StoreManager.h"
 #include "Runtime/UI/Image.h"
 #include "Runtime/UI/Text.h"
@@ -20,6 +21,7 @@ using DataTests::Str;
 using DataTests::Utf8;
 using Game::Puzzle::ProductEntry;
 using Game::Puzzle::ProductItemView;
+using Game::Puzzle::ProgressManager;
 using Game::Puzzle::StoreManager;
 using Game::Puzzle::StoreProductRecord;
 using TavixEngine::UI::Image;
@@ -65,8 +67,10 @@ TEST_F(UserRowsTest, AProductRowShowsItsPriceWithoutADetailAndBuysItsProduct)
     row->DetailText = NewText();
     row->TitleText = NewText();
     row->QuantityText = NewText();
+    ProgressManager::get_Instance()->GetSaveRecord();
+    const int32_t coins = ProgressManager::get_Instance()->GetCoins();
     row->OnBuy();  // no entry yet: nothing bought
-    EXPECT_EQ(StoreManager::get_Instance()->RequestedProductId, nullptr);
+    EXPECT_EQ(ProgressManager::get_Instance()->GetCoins(), coins);
 
     auto* entry = New<ProductEntry>();
     entry->Index = 4;
@@ -81,8 +85,8 @@ TEST_F(UserRowsTest, AProductRowShowsItsPriceWithoutADetailAndBuysItsProduct)
     entry->Product->FourthText = Str("Best value");
     row->SetData(entry);
     EXPECT_EQ(Utf8(row->DetailText->get_text()), "Best value");
-    row->OnBuy();
-    EXPECT_EQ(Utf8(StoreManager::get_Instance()->RequestedProductId), "coins");
+    row->OnBuy();  // a coin product: granted at once
+    EXPECT_EQ(ProgressManager::get_Instance()->GetCoins(), coins + 250);
 }
 
 TEST_F(UserRowsTest, UserRowsShowTheNameAndKeepTheFrameOfAUserWithoutARecord)

@@ -1,0 +1,199 @@
+#pragma once
+// The game's side of the store and purchase plug-in. StoreService states what
+// the game asks of a store (products, a purchase, a restore) and raises the
+// game's own store events; StoreEventAdapter, its one concrete kind, forwards
+// the three operations to the plug-in and turns the plug-in's twelve
+// notifications into those events. StoreTransaction and StoreProductInfo carry
+// the plug-in's records in the game's own types. One pending completion of
+// each operation is kept for all services and stays until it is replaced.
+
+#include <cstdint>
+
+#include "Game/Data/Records/StoreProductRecord.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemAction.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Tavix::Store
+{
+class StoreKitDownload;
+class StoreKitProduct;
+class StoreKitTransaction;
+}  // namespace Tavix::Store
+
+namespace Game::Puzzle
+{
+// The store's transaction state number, as the plug-in reports it.
+enum class TransactionState : int32_t
+{
+    Purchasing = 0,
+    Purchased = 1,
+    Failed = 2,
+    Restored = 3,
+};
+TAVIX_MANAGED_ENUM(TransactionState);
+
+class StoreTransaction : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StoreTransaction, System::Object)
+
+    void ctor() {}
+    // The six values of the plug-in's transaction.
+    void ctor(Tavix::Store::StoreKitTransaction* transaction);
+
+    System::String* ProductId;
+    System::String* TransactionId;
+    System::String* Receipt;  // base64
+    int32_t Quantity;
+    TransactionState State;
+    int32_t DownloadCount;
+};
+
+using DownloadSizeList = System::Collections::Generic::List<int64_t>;
+
+// The text of a product info's ToString: the store id, title, price,
+// description and currency code.
+extern const char* const kProductInfoFormat;
+
+class StoreProductInfo : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StoreProductInfo, System::Object)
+
+    // Every value of the plug-in's product; FormattedPrice repeats DisplayPrice.
+    void ctor(Tavix::Store::StoreKitProduct* product);
+    System::String* ToString() override;
+
+    System::String* StoreId;
+    System::String* Title;
+    System::String* Description;
+    System::String* Price;
+    System::String* DisplayPrice;
+    System::String* CurrencyText;
+    System::String* CurrencyCodeText;
+    System::String* FormattedPrice;
+    System::String* SpareText1;  // never set
+    System::String* SpareText2;  // never set
+    System::String* CountryText;
+    System::String* DownloadVersion;
+    bool Downloadable;
+    DownloadSizeList* DownloadSizes;
+};
+
+using StoreProductInfoList = System::Collections::Generic::List<StoreProductInfo*>;
+using StoreRecordList = System::Collections::Generic::List<StoreProductWithTexts*>;
+
+class StoreTransactionHandler final
+    : public System::TypedDelegate<StoreTransactionHandler, void(StoreTransaction*)>
+{
+    TAVIX_MANAGED_CLASS(StoreTransactionHandler, System::MulticastDelegate)
+};
+// A success flag and an error text: a receipt refresh, a restore, or the
+// completion of a purchase.
+class StoreResultHandler final
+    : public System::TypedDelegate<StoreResultHandler, void(bool, System::String*)>
+{
+    TAVIX_MANAGED_CLASS(StoreResultHandler, System::MulticastDelegate)
+};
+class StoreProductsHandler final
+    : public System::TypedDelegate<StoreProductsHandler, void(StoreProductInfoList*)>
+{
+    TAVIX_MANAGED_CLASS(StoreProductsHandler, System::MulticastDelegate)
+};
+
+using StoreTextHandler = System::ActionOf<System::String*>;
+
+class StoreService : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(StoreService, TavixEngine::MonoBehaviour)
+
+    // Virtual operations, in their slot order; the first three do nothing here.
+    virtual void RequestProducts(StoreRecordList*, StoreProductsHandler*) {}
+    virtual void Purchase(StoreProductWithTexts*, int32_t, StoreResultHandler*) {}
+    virtual void RestorePurchases(StoreTextHandler*) {}
+    virtual void RaiseReceiptRefreshed(bool success, System::String* error);
+    virtual void RaiseTransactionUpdated(StoreTransaction* transaction);
+    virtual void RaisePurchaseAwaitingConfirmation(StoreTransaction* transaction);
+    // The pending purchase completion (true, null) when set, then PurchaseSucceeded.
+    virtual void RaisePurchaseSucceeded(StoreTransaction* transaction);
+    // The pending purchase completion (false, error) when set, then the event.
+    virtual void RaisePurchaseCancelled(System::String* error);
+    virtual void RaisePurchaseFailed(System::String* error);
+    // The pending products completion with the list (null for a failure), then the event.
+    virtual void RaiseProductsReceived(StoreProductInfoList* products);
+    virtual void RaiseProductsRequestFailed(System::String* error);
+    virtual void RaiseRestoreFinished(bool success, System::String* error);
+    virtual void RaiseSpareEvent();
+    // The records' store ids, in list order.
+    virtual System::ArrayOf<System::String*>* StoreIdsOf(StoreRecordList* records);
+
+#define TAVIX_STORE_SERVICE_EVENT(Name, Handler)                                                   \
+    void add_##Name(Handler* handler)                                                              \
+    {                                                                                              \
+        Name = Handler::Combine(Name, handler);                                                    \
+    }                                                                                              \
+    void remove_##Name(Handler* handler)                                                           \
+    {                                                                                              \
+        Name = Handler::Remove(Name, handler);                                                     \
+    }
+    TAVIX_STORE_SERVICE_EVENT(ReceiptRefreshed, StoreResultHandler)
+    TAVIX_STORE_SERVICE_EVENT(TransactionUpdated, StoreTransactionHandler)
+    TAVIX_STORE_SERVICE_EVENT(PurchaseAwaitingConfirmation, StoreTransactionHandler)
+    TAVIX_STORE_SERVICE_EVENT(PurchaseSucceeded, StoreTransactionHandler)
+    TAVIX_STORE_SERVICE_EVENT(PurchaseCancelled, StoreTextHandler)
+    TAVIX_STORE_SERVICE_EVENT(PurchaseFailed, StoreTextHandler)
+    TAVIX_STORE_SERVICE_EVENT(ProductsReceived, StoreProductsHandler)
+    TAVIX_STORE_SERVICE_EVENT(ProductsRequestFailed, StoreTextHandler)
+    TAVIX_STORE_SERVICE_EVENT(SpareTextEvent, StoreTextHandler)
+    TAVIX_STORE_SERVICE_EVENT(RestoreFinished, StoreResultHandler)
+    TAVIX_STORE_SERVICE_EVENT(SpareEvent, System::Action)
+#undef TAVIX_STORE_SERVICE_EVENT
+
+    StoreResultHandler* ReceiptRefreshed;
+    StoreTransactionHandler* TransactionUpdated;
+    StoreTransactionHandler* PurchaseAwaitingConfirmation;
+    StoreTransactionHandler* PurchaseSucceeded;
+    StoreTextHandler* PurchaseCancelled;
+    StoreTextHandler* PurchaseFailed;
+    StoreProductsHandler* ProductsReceived;
+    StoreTextHandler* ProductsRequestFailed;
+    StoreTextHandler* SpareTextEvent;
+    StoreResultHandler* RestoreFinished;
+    System::Action* SpareEvent;
+
+    static StoreProductsHandler* PendingProductsCompletion;
+    static StoreResultHandler* PendingPurchaseCompletion;
+    static StoreTextHandler* PendingRestoreCompletion;
+};
+
+using StoreKitProductList = System::Collections::Generic::List<Tavix::Store::StoreKitProduct*>;
+using StoreKitDownloadList = System::Collections::Generic::List<Tavix::Store::StoreKitDownload*>;
+
+class StoreEventAdapter : public StoreService
+{
+    TAVIX_MANAGED_CLASS(StoreEventAdapter, StoreService)
+
+    void RequestProducts(StoreRecordList* records, StoreProductsHandler* completion) override;
+    // Buys one of the record's store id, whatever the quantity.
+    void Purchase(StoreProductWithTexts* record, int32_t quantity,
+                  StoreResultHandler* completion) override;
+    void RestorePurchases(StoreTextHandler* completion) override;
+
+    // The twelve plug-in handlers, added while enabled.
+    void OnEnable();
+    void OnDisable();
+
+    void OnReceiptRefreshSucceeded();
+    void OnReceiptRefreshFailed(System::String* error);
+    void OnProductListReceived(StoreKitProductList* products);
+    void OnProductListRequestFailed(System::String* error);
+    void OnTransactionUpdated(Tavix::Store::StoreKitTransaction* transaction);
+    void OnPurchaseAwaitingConfirmation(Tavix::Store::StoreKitTransaction* transaction);
+    void OnPurchaseSucceeded(Tavix::Store::StoreKitTransaction* transaction);
+    void OnPurchaseFailed(System::String* error);
+    void OnPurchaseCancelled(System::String* error);
+    void OnRestoreFinished();
+    // Clears the pending restore completion, then RestoreFinished (false, error).
+    void OnRestoreFailed(System::String* error);
+    void OnDownloadsUpdated(StoreKitDownloadList* downloads);
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,52 @@
+#include "Platform/Kits/Json/KitJson.h"
+
+#include <string>
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/MatchMessages.h"
+#include "Runtime/Utilities/JSONReader.h"
+
+namespace Tavix::Json
+{
+using System::Object;
+using System::String;
+
+namespace
+{
+constexpr const char* kNullText = "The JSON text is null";
+}  // namespace
+
+Object* KitJson::Deserialize(String* json)
+{
+    Object* value = nullptr;
+    String* error = nullptr;
+    return TryDeserialize(json, value, error) ? value : nullptr;
+}
+
+bool KitJson::TryDeserialize(String* json, Object*& value, String*& error)
+{
+    value = nullptr;
+    error = nullptr;
+    if (json == nullptr)
+    {
+        error = String::New(kNullText);
+        return false;
+    }
+    const std::string utf8 = json->ToUTF8();
+    JSONValue parsed;
+    EngineString reason;
+    if (!ParseJSON(utf8, parsed, &reason))
+    {
+        error = String::New(reason.c_str(), reason.size());
+        return false;
+    }
+    value = TavixEngine::Networking::Match::JSONValueToObject(
+        parsed, TavixEngine::Networking::Match::JSONWideWholeNumbers::Double);
+    return true;
+}
+}  // namespace Tavix::Json
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Json::KitJson, "Tavix.Json", "Tavix.Json", "KitJson")
+{
+    b.Method("Deserialize", &Tavix::Json::KitJson::Deserialize);
+}

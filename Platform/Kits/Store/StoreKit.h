@@ -1,0 +1,150 @@
+#pragma once
+// The store and purchase plug-in: request product data, buy a product, and
+// restore completed purchases, answered through twelve notifications. Our
+// stand-in sells the products of a small JSON state (a file or a text, see
+// README.md) and never reaches a network store. Every answer arrives on the
+// main thread in a later frame, never inside the call that asked for it: a
+// driver behaviour, made on first use, delivers the answers queued before its
+// frame. A bought or restored transaction is reported awaiting confirmation,
+// then finished by the kit itself and reported succeeded.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemAction.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Tavix::Store
+{
+// The states a transaction passes through.
+enum class StoreKitTransactionState : int32_t
+{
+    Purchasing = 0,
+    Purchased = 1,
+    Failed = 2,
+    Restored = 3,
+};
+TAVIX_MANAGED_ENUM(StoreKitTransactionState);
+
+class StoreKitTransaction : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StoreKitTransaction, System::Object)
+
+    System::String* productIdentifier;
+    System::String* transactionIdentifier;
+    System::String* base64EncodedTransactionReceipt;
+    int32_t quantity;
+    StoreKitTransactionState transactionState;
+    int32_t downloadCount;
+};
+
+using LengthList = System::Collections::Generic::List<int64_t>;
+
+class StoreKitProduct : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StoreKitProduct, System::Object)
+
+    System::String* productIdentifier;
+    System::String* title;
+    System::String* description;
+    System::String* price;
+    System::String* formattedPrice;
+    System::String* currencySymbol;
+    System::String* currencyCode;
+    System::String* countryCode;
+    System::String* downloadContentVersion;
+    bool downloadable;
+    LengthList* downloadContentLengths;
+};
+
+class StoreKitDownload : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StoreKitDownload, System::Object)
+
+    System::String* contentIdentifier;
+    float progress;
+};
+
+using StoreKitProductList = System::Collections::Generic::List<StoreKitProduct*>;
+using StoreKitDownloadList = System::Collections::Generic::List<StoreKitDownload*>;
+using TextList = System::Collections::Generic::List<System::String*>;
+
+class StoreKitTransactionHandler final
+    : public System::TypedDelegate<StoreKitTransactionHandler, void(StoreKitTransaction*)>
+{
+    TAVIX_MANAGED_CLASS(StoreKitTransactionHandler, System::MulticastDelegate)
+};
+class StoreKitProductsHandler final
+    : public System::TypedDelegate<StoreKitProductsHandler, void(StoreKitProductList*)>
+{
+    TAVIX_MANAGED_CLASS(StoreKitProductsHandler, System::MulticastDelegate)
+};
+class StoreKitDownloadsHandler final
+    : public System::TypedDelegate<StoreKitDownloadsHandler, void(StoreKitDownloadList*)>
+{
+    TAVIX_MANAGED_CLASS(StoreKitDownloadsHandler, System::MulticastDelegate)
+};
+
+// The error texts of a store that has no state and of a product it does not sell.
+extern const char* const kStoreNotAvailableText;
+extern const char* const kUnknownProductText;
+
+class StoreKit : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StoreKit, System::Object)
+
+    // Reads the state from a file or a text; false, with the reason, for one
+    // that cannot be read or is no state (the kit keeps no state then).
+    static bool Open(System::String* path, System::String*& reason);
+    static bool Load(System::String* json, System::String*& reason);
+    // Forgets the state, the pending answers and the calls.
+    static void Close();
+
+    // Answers the state's products of the identifiers, in the order asked
+    // (identifiers it does not sell are left out), or its request error.
+    static void RequestProductData(System::ArrayOf<System::String*>* productIdentifiers);
+    // Ends as the state's purchase outcome says: "ok" (the default) buys,
+    // "cancel" cancels, any other text fails with that text.
+    static void PurchaseProduct(System::String* productIdentifier, int32_t quantity);
+    // Reports each of the state's restored products, then the restore's end
+    // ("ok", the default, finishes; any other text fails with it).
+    static void RestoreCompletedTransactions();
+
+    // Runs the answers queued so far; the driver does so every frame.
+    static void DeliverAnswers();
+    // Every operation called, oldest first: "products ID ...", "purchase ID
+    // QUANTITY", "restore".
+    static TextList* get_Calls();
+
+#define TAVIX_STORE_KIT_EVENT(Name, Handler)                                                       \
+    static void add_##Name(Handler* handler);                                                      \
+    static void remove_##Name(Handler* handler);                                                   \
+    static Handler* Name;
+    TAVIX_STORE_KIT_EVENT(ReceiptRefreshSucceeded, System::Action)
+    TAVIX_STORE_KIT_EVENT(ReceiptRefreshFailed, System::ActionOf<System::String*>)
+    TAVIX_STORE_KIT_EVENT(ProductListReceived, StoreKitProductsHandler)
+    TAVIX_STORE_KIT_EVENT(ProductListRequestFailed, System::ActionOf<System::String*>)
+    TAVIX_STORE_KIT_EVENT(TransactionUpdated, StoreKitTransactionHandler)
+    TAVIX_STORE_KIT_EVENT(PurchaseAwaitingConfirmation, StoreKitTransactionHandler)
+    TAVIX_STORE_KIT_EVENT(PurchaseSucceeded, StoreKitTransactionHandler)
+    TAVIX_STORE_KIT_EVENT(PurchaseFailed, System::ActionOf<System::String*>)
+    TAVIX_STORE_KIT_EVENT(PurchaseCancelled, System::ActionOf<System::String*>)
+    TAVIX_STORE_KIT_EVENT(RestoreFinished, System::Action)
+    TAVIX_STORE_KIT_EVENT(RestoreFailed, System::ActionOf<System::String*>)
+    TAVIX_STORE_KIT_EVENT(DownloadsUpdated, StoreKitDownloadsHandler)
+#undef TAVIX_STORE_KIT_EVENT
+};
+
+class StoreKitDriver : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(StoreKitDriver, TavixEngine::MonoBehaviour)
+
+    void Update();
+    static StoreKitDriver* Get();
+
+    static StoreKitDriver* Instance;
+};
+
+// The name of the driver's game object.
+extern const char* const kStoreKitDriverName;
+}  // namespace Tavix::Store
