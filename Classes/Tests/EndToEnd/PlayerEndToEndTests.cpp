@@ -2191,3 +2191,31 @@ TEST_F(PlayerEndToEnd, TheTapSamplesToggleShowsAndHidesItsCheckMark)
     EXPECT_NEAR(hidden[1], hidden[0], 8);
     EXPECT_NEAR(hidden[2], hidden[0], 8);
 }
+
+// The screens sample's button opens the native date picker on 7 March 2015
+// for the sample's DatePicker object; the picker's answer comes back through
+// the send-message queue and the script writes the chosen day into its text,
+// which shows as the reviewed picture does. A cancelled second pick writes
+// nothing.
+TEST_F(PlayerEndToEnd, TheScreensSamplesPickedDateReachesItsScriptAndShows)
+{
+    const fs::path yaml = m_Folder / "screens.yaml";
+    WriteText(yaml, SampleDescription(TAVIX_SCREENS_SAMPLE));
+    const fs::path bundle = m_Folder / "Screens";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path input = m_Folder / "screens.txt";
+    WriteText(input, "10 down 1 160 80\n12 up 1\n20 pick 20151231\n"
+                     "30 down 2 160 80\n32 up 2\n40 pick-cancel\n");
+    const fs::path shot = m_Folder / "date.png";
+    PlayerRun run =
+        Play(bundle, "--headless --size 320x480 --frames 50 --input " + Quoted(input.string()) +
+                         " --screenshot 45:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(run.Starting({"showDatePicker: ", "Date chosen"}),
+              (std::vector<std::string>{"showDatePicker: 20150307", "Date chosen 12-31-2015",
+                                        "showDatePicker: 20150307"}))
+        << run.Tail();
+    const fs::path reviewed = fs::path(TAVIX_SCREENS_SAMPLE).parent_path();
+    EXPECT_LE(PixelsDifferingFromReviewed(shot, reviewed / "date.png"), 100u);
+}
