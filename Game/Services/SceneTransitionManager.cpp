@@ -274,6 +274,16 @@ System::Collections::IEnumerator* SceneTransitionManager::TransitionRoutine()
     return New<TransitionTicks>(this);
 }
 
+void SceneTransitionManager::add_LevelLoaded(CountHandler* handler)
+{
+    LevelLoaded = CountHandler::Combine(LevelLoaded, handler);
+}
+
+void SceneTransitionManager::remove_LevelLoaded(CountHandler* handler)
+{
+    LevelLoaded = CountHandler::Remove(LevelLoaded, handler);
+}
+
 void SceneTransitionManager::add_TransitionFinished(CountHandler* handler)
 {
     TransitionFinished = CountHandler::Combine(TransitionFinished, handler);
@@ -360,6 +370,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneTransitionManager, "Game.Data", 
     b.Method("OnDestroy", &C::OnDestroy);
     b.Method("LoadLevel", &C::LoadLevel);
     b.Method("RestartLevel", &C::RestartLevel);
+    b.Method("add_LevelLoaded", &C::add_LevelLoaded);
+    b.Method("remove_LevelLoaded", &C::remove_LevelLoaded);
     b.Method("add_TransitionFinished", &C::add_TransitionFinished);
     b.Method("remove_TransitionFinished", &C::remove_TransitionFinished);
     b.Method("Begin", &C::Begin);

@@ -91,6 +91,8 @@ class SceneTransitionManager : public SingletonBehaviour<SceneTransitionManager>
     void LoadLevel(int32_t index, bool force);
     // The shown scene again (the engine's loaded one before the awake message).
     void RestartLevel();
+    static void add_LevelLoaded(CountHandler* handler);
+    static void remove_LevelLoaded(CountHandler* handler);
     static void add_TransitionFinished(CountHandler* handler);
     static void remove_TransitionFinished(CountHandler* handler);
 

@@ -88,7 +88,7 @@ class SceneControllerBase : public TavixEngine::MonoBehaviour
     static TileHandler* TileSignal;
     static CountHandler* LimitChanged;
 
-private:
+protected:
     void LimitChangedHook() { OnLimitChanged(); }
     void SignalHook() { OnSignal(); }
     void LevelCompletedHook() { OnLevelCompleted(); }

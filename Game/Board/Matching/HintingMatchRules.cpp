@@ -1,8 +1,14 @@
 #include "Game/Board/Matching/HintingMatchRules.h"
 
-#include "Game/Board/Controller/LevelController.h"
+#include <algorithm>
+
+#include "Game/Board/Controller/SceneControllerBase.h"
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Matching/MergeActions.h"
+#include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Random.h"
@@ -10,6 +16,44 @@
 
 namespace Game::Puzzle
 {
+void HintMarkers::Show(System::Collections::Generic::List<DefaultTile*>* pieces)
+{
+    if (pieces == nullptr)
+        return;
+    for (int32_t i = 0; i < pieces->get_Count(); ++i)
+        if (auto* animated = As<AnimatedTile>(pieces->get_Item(i)); Live(animated))
+            animated->ShowMarker();
+}
+
+void HintMarkers::HideAll()
+{
+    SwapController* controller = SwapController::get_Instance();
+    Board* board = Live(controller) ? controller->get_Board() : nullptr;
+    if (!Live(board))
+        return;
+    const int32_t lastRow = std::min(board->get_Height() - 1, board->get_CurrentRow());
+    for (int32_t row = 0; row <= lastRow; ++row)
+        for (int32_t column = 0; column < board->get_Width(); ++column)
+            if (BoardCell* cell = board->GetCell(row, column); Live(cell))
+                if (auto* animated = As<AnimatedTile>(cell->Tile); Live(animated))
+                    animated->HideMarker();
+}
+
+void HintMarkers::HideInLevel()
+{
+    if (Live(SceneControllerBase::get_Instance()))
+        HideAll();
+}
+
+void HintMarkers::SetEnabled(bool enabled)
+{
+    SwapController* controller = SwapController::get_Instance();
+    if (!Live(controller))
+        return;
+    if (auto* rules = As<HintingMatchRules>(controller->get_Rules()); Live(rules))
+        rules->HintsEnabled = enabled;
+}
+
 void HintingMatchRules::ctor()
 {
     GroupMatchRules::ctor();
@@ -38,8 +82,7 @@ void HintingMatchRules::Update()
     const float threshold = HintShown ? RepeatHintDelay : FirstHintDelay;
     if (Elapsed > threshold)
     {
-        if (Live(LevelController::get_Instance()))
-            LevelController::HideHintMarkers();
+        HintMarkers::HideInLevel();
         ShowNextHint();
         Elapsed = 0.0f;
         HintShown = true;
@@ -55,7 +98,7 @@ void HintingMatchRules::ShowNextHint()
     int32_t index = RandomHint ? TavixEngine::Random::Range(0, count) : HintIndex + 1;
     if (index == count)
         index = 0;
-    LevelController::ShowHintMarkers(Deref(Matches->get_Item(index))->Tiles);
+    HintMarkers::Show(Deref(Matches->get_Item(index))->Tiles);
     HintIndex = index;
 }
 
@@ -130,4 +173,13 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HintingMatchRules, "Game.Board", "Gam
     b.Method("UpdateComboMarkers", &R::UpdateComboMarkers);
     b.Method("SpecialStateForTile", &R::SpecialStateForTile);
     b.Method("SpecialStateOf", &R::SpecialStateOf);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HintMarkers, "Game.Board", "Game.Puzzle", "HintMarkers")
+{
+    using H = Game::Puzzle::HintMarkers;
+    b.Method("Show", &H::Show);
+    b.Method("HideAll", &H::HideAll);
+    b.Method("HideInLevel", &H::HideInLevel);
+    b.Method("SetEnabled", &H::SetEnabled);
 }

@@ -8,9 +8,26 @@
 // is in no such match.
 
 #include "Game/Board/Matching/MatchSearches.h"
+#include "Platform/ClassLibrary/GenericList.h"
 
 namespace Game::Puzzle
 {
+// The hint markers of the current swap controller's board, which the level's
+// controller offers to scripts as its own statics.
+class HintMarkers : public System::Object
+{
+    TAVIX_MANAGED_CLASS(HintMarkers, System::Object)
+
+    // ShowMarker on every animated piece of the list.
+    static void Show(System::Collections::Generic::List<DefaultTile*>* pieces);
+    // HideMarker on the animated piece of every cell up to the board's current row.
+    static void HideAll();
+    // HideAll while a level scene's controller lives.
+    static void HideInLevel();
+    // HintsEnabled of the swap controller's rules when they give hints.
+    static void SetEnabled(bool enabled);
+};
+
 class HintingMatchRules : public GroupMatchRules
 {
     TAVIX_MANAGED_CLASS(HintingMatchRules, GroupMatchRules)

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "Game/Board/Controller/LevelController.h"
 #include "Game/Board/Effects/PieceMerger.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/HintingMatchRules.h"
 #include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Shared/BoardPopups.h"
 #include "Game/Board/Shared/BoardRandom.h"
@@ -147,7 +147,7 @@ bool SpecialComboAction::Accepts(TileList* group)
         special = Qualifies(group->get_Item(i));
     if (!special)
         return false;
-    LevelController::ShowHintMarkers(group);
+    HintMarkers::Show(group);
     return IsEnabled();
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "Game/Board/Controller/LevelController.h"
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/HintingMatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/PowerUps/KindIndicators.h"
 #include "Game/Board/Shared/GameLog.h"
@@ -19,15 +19,6 @@
 
 namespace Game::Puzzle
 {
-namespace
-{
-void HideMarksIfInLevel()
-{
-    if (Live(LevelController::get_Instance()))
-        LevelController::HideHintMarkers();
-}
-}  // namespace
-
 void PickerRecolorPowerUp::Init()
 {
     RecolorPowerUp::Init();
@@ -43,8 +34,8 @@ void PickerRecolorPowerUp::Init()
     Selector->HideAll();
     if (Live(Selector->ClosedObject))
         Selector->ClosedObject->SetActive(false);
-    LevelController::SetHintsEnabled(false);
-    HideMarksIfInLevel();
+    HintMarkers::SetEnabled(false);
+    HintMarkers::HideInLevel();
 }
 
 void PickerRecolorPowerUp::SetKind(int32_t kind)
@@ -55,7 +46,7 @@ void PickerRecolorPowerUp::SetKind(int32_t kind)
 
 void PickerRecolorPowerUp::SetHint(bool on)
 {
-    HideMarksIfInLevel();
+    HintMarkers::HideInLevel();
     RecolorPowerUp::SetHint(on);
     SwapController* controller = SwapController::get_Instance();
     Board* board = Live(controller) ? controller->get_Board() : nullptr;
@@ -73,7 +64,7 @@ void PickerRecolorPowerUp::SetHint(bool on)
                     static_cast<int32_t>(piece->get_Kind()) != ChosenKind)
                     marked->Add(piece);
             }
-        LevelController::ShowHintMarkers(marked);
+        HintMarkers::Show(marked);
     }
     if (on)
         Invoke(System::String::New(kRefreshHintName), kHintRefreshSeconds);
@@ -112,8 +103,8 @@ void PickerRecolorPowerUp::HidePicker()
     if (Live(Selector) && Live(Selector->SelectorAnimator))
         Selector->SelectorAnimator->SetTrigger(System::String::New(kPickerCloseTrigger));
     CancelInvoke(System::String::New(kRefreshHintName));
-    HideMarksIfInLevel();
-    LevelController::SetHintsEnabled(true);
+    HintMarkers::HideInLevel();
+    HintMarkers::SetEnabled(true);
     if (Live(Selector))
         Selector->Close();
 }

@@ -167,15 +167,43 @@ bool AchievementManager::Complete(AchievementDefinition* definition)
     return true;
 }
 
-String* AchievementManager::NormalisedName(GameObject* target)
+String* WithoutCloneSuffix(String* name)
 {
-    String* name = target->get_name();
-    std::u16string text(name->GetChars(), size_t(name->get_Length()));
+    std::u16string text(Deref(name)->GetChars(), size_t(name->get_Length()));
     const std::string marker = kObjectNameSuffix;
     const std::u16string wide(marker.begin(), marker.end());
     for (size_t at = text.find(wide); at != std::u16string::npos; at = text.find(wide, at))
         text.erase(at, wide.size());
     return String::New(text.data(), int32_t(text.size()));
+}
+
+String* AchievementManager::NormalisedName(GameObject* target)
+{
+    return WithoutCloneSuffix(target->get_name());
+}
+
+AchievementDefinition* AchievementTable::FindById(String* id)
+{
+    for (int32_t i = 0; id != nullptr && achievementDefinitions != nullptr &&
+                        i < achievementDefinitions->get_Length();
+         ++i)
+        if (AchievementDefinition* definition = Deref(achievementDefinitions->Data()[i]);
+            Same(definition->achievementId, id))
+            return definition;
+    return nullptr;
+}
+
+AchievementDefinition* AchievementTable::FindByObject(TavixEngine::Object* object)
+{
+    if (!Live(object) || achievementDefinitions == nullptr ||
+        achievementDefinitions->get_Length() == 0)
+        return nullptr;
+    String* name = WithoutCloneSuffix(object->get_name());
+    for (int32_t i = 0; i < achievementDefinitions->get_Length(); ++i)
+        if (AchievementDefinition* definition = Deref(achievementDefinitions->Data()[i]);
+            Holds(definition->objectNames, name))
+            return definition;
+    return nullptr;
 }
 
 AchievementDefinition* AchievementManager::FindByObjectName(GameObject* target)
@@ -371,6 +399,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementTable, "Game.Data", "Game.
     b.Field("leaderboardId", &T::leaderboardId);
     b.Field("altLeaderboardId", &T::altLeaderboardId);
     b.Field("achievementDefinitions", &T::achievementDefinitions);
+    b.Method("FindById", &T::FindById);
+    b.Method("FindByObject", &T::FindByObject);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementManager, "Game.Data", "Game.Puzzle",

@@ -64,9 +64,18 @@ class AchievementDefinition : public System::Object
 
 using AchievementDefinitionList = System::Collections::Generic::List<AchievementDefinition*>;
 
+// The name with every kObjectNameSuffix taken out.
+System::String* WithoutCloneSuffix(System::String* name);
+
 class AchievementTable : public TavixEngine::ScriptableObject
 {
     TAVIX_MANAGED_CLASS(AchievementTable, TavixEngine::ScriptableObject)
+
+    // The first definition of the id.
+    AchievementDefinition* FindById(System::String* id);
+    // The first definition that names the live object (its name without any
+    // kObjectNameSuffix); null without definitions.
+    AchievementDefinition* FindByObject(TavixEngine::Object* object);
 
     System::String* leaderboardId;
     System::String* altLeaderboardId;

@@ -23,9 +23,7 @@ TavixEngine::Object* ElementStyleTable::GetValue(System::String* key)
 
 TavixEngine::Object* ElementStyleTable::GetAt(int32_t index)
 {
-    if (Prefabs == nullptr || Prefabs->get_Length() == 0)
-        return nullptr;
-    return (*Prefabs)[index];
+    return ElementAtOrNull(Prefabs, index);
 }
 }  // namespace Game::Puzzle
 

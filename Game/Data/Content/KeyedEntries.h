@@ -10,8 +10,10 @@
 
 namespace Game::Puzzle
 {
+// The first entry whose text field is ordinally equal to the key.
 template <class Entry>
-Entry* FindKeyedEntry(System::ArrayOf<Entry*>* entries, System::String* key)
+Entry* FindEntryByText(System::ArrayOf<Entry*>* entries, System::String* key,
+                       System::String* Entry::*field)
 {
     if (key == nullptr || entries == nullptr)
         return nullptr;
@@ -20,10 +22,16 @@ Entry* FindKeyedEntry(System::ArrayOf<Entry*>* entries, System::String* key)
         Entry* entry = entries->Data()[i];
         if (entry == nullptr)
             Throw(New<System::NullReferenceException>());
-        if (entry->Key != nullptr && entry->Key->Equals(key))
+        if (entry->*field != nullptr && (entry->*field)->Equals(key))
             return entry;
     }
     return nullptr;
+}
+
+template <class Entry>
+Entry* FindKeyedEntry(System::ArrayOf<Entry*>* entries, System::String* key)
+{
+    return FindEntryByText(entries, key, &Entry::Key);
 }
 
 template <class Entry>
@@ -39,5 +47,15 @@ System::Collections::Generic::List<System::String*>* KeysOf(System::ArrayOf<Entr
         keys->Add(entries->Data()[i]->Key);
     }
     return keys;
+}
+
+// The element at the index; null without elements (an index outside the
+// array raises System.IndexOutOfRangeException).
+template <class T>
+T* ElementAtOrNull(System::ArrayOf<T*>* items, int32_t index)
+{
+    if (items == nullptr || items->get_Length() == 0)
+        return nullptr;
+    return (*items)[index];
 }
 }  // namespace Game::Puzzle

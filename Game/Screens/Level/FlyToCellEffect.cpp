@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "Game/Audio/GameSoundPlayer.h"
-#include "Game/Board/Controller/LevelController.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Screens/Widgets/CurvePath.h"
+#include "Game/Services/LevelController.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
 #include "Runtime/ScriptingAPI/Camera.h"

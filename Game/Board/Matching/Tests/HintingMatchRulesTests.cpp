@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Game/Board/Controller/LevelController.h"
+#include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Matching/HintingMatchRules.h"
 #include "Game/Board/Matching/MergeActions.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
@@ -50,7 +50,7 @@ protected:
         }
         rules = NewRules<HintingMatchRules>({});
         controller->set_Rules(rules);
-        AddNew<LevelController>("Level")->set_enabled(false);
+        AddNew<SceneControllerBase>("Level")->set_enabled(false);
         // The clock's first frames are short; the tests' frames are a quarter second.
         Run(2);
         rules->Elapsed = 0.0f;
@@ -170,15 +170,15 @@ TEST_F(HintingMatchRulesTest, TheSpecialStateComesFromThePiecesFirstMatch)
     EXPECT_EQ(rules->SpecialStateOf(nullptr), 0);
 }
 
-// The level controller switches the rules' hints.
-TEST_F(HintingMatchRulesTest, TheLevelControllerSwitchesTheHints)
+// The hint switch turns the rules' hints off and on.
+TEST_F(HintingMatchRulesTest, TheHintSwitchTurnsTheRulesHintsOffAndOn)
 {
-    LevelController::SetHintsEnabled(false);
+    HintMarkers::SetEnabled(false);
     EXPECT_FALSE(rules->HintsEnabled);
     AddMatch({0});
     Run(20);
     EXPECT_EQ(pieces[0]->shown, 0);
-    LevelController::SetHintsEnabled(true);
+    HintMarkers::SetEnabled(true);
     EXPECT_TRUE(rules->HintsEnabled);
 }
 }  // namespace

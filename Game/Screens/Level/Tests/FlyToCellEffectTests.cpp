@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "Game/Board/Controller/LevelController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Screens/Level/FlyToCellEffect.h"
 #include "Game/Screens/Widgets/CurvePath.h"
 #include "Game/Screens/Widgets/Tests/ScreenScene.h"
+#include "Game/Services/LevelController.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"

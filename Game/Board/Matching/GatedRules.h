@@ -1,0 +1,27 @@
+#pragma once
+// ValuedGroupAction: a group action that carries a value, given to the value
+// pieces of the groups it owns. GatedMatchRules: the group search with an
+// Enabled flag that the level's controller sets (0 while a tutorial popup is
+// open, 1 after it).
+
+#include <cstdint>
+
+#include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Matching/MatchSearches.h"
+
+namespace Game::Puzzle
+{
+class ValuedGroupAction : public TileGroupAction
+{
+    TAVIX_MANAGED_CLASS(ValuedGroupAction, TileGroupAction)
+
+    int32_t Value;
+};
+
+class GatedMatchRules : public GroupMatchRules
+{
+    TAVIX_MANAGED_CLASS(GatedMatchRules, GroupMatchRules)
+
+    int32_t Enabled;
+};
+}  // namespace Game::Puzzle

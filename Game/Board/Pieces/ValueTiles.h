@@ -1,0 +1,51 @@
+#pragma once
+// The pieces the level's controller tells of board happenings: ValueTile shows
+// the value of the match it stands in (0 outside one), and is told when it is
+// picked, listed or to refresh; PickableTile is told when it is picked.
+// TilePicker carries the class-wide TilePicked event of a picked piece.
+
+#include <cstdint>
+
+#include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+
+namespace Game::Puzzle
+{
+class ValueTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(ValueTile, DefaultTile)
+
+    // Virtual operations, in their slot order; each counts its calls.
+    virtual void OnPicked() { ++Picks; }
+    virtual void OnListed() { ++Listings; }
+    virtual void Refresh() { ++Refreshes; }
+    virtual void SetActionValue(int32_t value) { ActionValue = value; }
+
+    int32_t ActionValue;
+    int32_t Picks;
+    int32_t Listings;
+    int32_t Refreshes;
+};
+
+class PickableTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(PickableTile, DefaultTile)
+
+    virtual void OnPicked() { ++Picks; }
+
+    int32_t Picks;
+};
+
+class TilePicker : public System::Object
+{
+    TAVIX_MANAGED_CLASS(TilePicker, System::Object)
+
+    // Raises TilePicked with the piece.
+    static void Pick(DefaultTile* tile);
+
+    static void add_TilePicked(TileHandler* handler);
+    static void remove_TilePicked(TileHandler* handler);
+
+    static TileHandler* TilePicked;
+};
+}  // namespace Game::Puzzle

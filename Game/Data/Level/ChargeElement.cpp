@@ -1,0 +1,236 @@
+#include "Game/Data/Level/ChargeElement.h"
+
+#include <cmath>
+
+#include "Game/Board/PowerUps/PowerUp.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Level/LevelWidgets.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace Game::Puzzle
+{
+const char* const kChargedLogText = "ChargeElement: charged";
+const char* const kChargeChangedLogText = "ChargeElement: charge changed";
+
+ChargeElementHandler* ChargeElement::Charged = nullptr;
+ChargeRatioHandler* ChargeElement::ChargeChanged = nullptr;
+
+void ChargeElement::Start()
+{
+    Initialize();
+    Subscribe();
+}
+
+void ChargeElement::ShowButton()
+{
+    PowerUpButton* button = FindButton();
+    if (button != nullptr &&
+        !(button->get_gameObject()->get_activeInHierarchy() && button->get_enabled()))
+        button->get_gameObject()->SetActive(true);
+}
+
+void ChargeElement::Subscribe()
+{
+    ScoreManager::add_PointsAwarded(PointsHandler::Bind<&ChargeElement::OnPointsAwarded>(this));
+    PowerUp::add_Finished(PowerUpHandler::Bind<&ChargeElement::OnPowerUpFinished>(this));
+}
+
+void ChargeElement::Unsubscribe()
+{
+    ScoreManager::remove_PointsAwarded(PointsHandler::Bind<&ChargeElement::OnPointsAwarded>(this));
+    PowerUp::remove_Finished(PowerUpHandler::Bind<&ChargeElement::OnPowerUpFinished>(this));
+}
+
+void ChargeElement::OnPointsAwarded(float points, ScoreEntryList* entries)
+{
+    if (SkipNextAward)
+        SkipNextAward = false;
+    else if (IsFull() || entries == nullptr || entries->get_Count() == 0)
+        SkipNextAward = false;
+    else
+    {
+        const float share = points / float(entries->get_Count());
+        for (int32_t i = 0; i < entries->get_Count(); ++i)
+            Charge += share * (Matches(entries->get_Item(i)) ? MatchWeight : OtherWeight);
+        SkipNextAward = false;
+    }
+    RefreshState();
+}
+
+float ChargeElement::GetChargeRatio()
+{
+    return TargetCharge > 0.0f ? std::fabs(Charge / TargetCharge) : 0.0f;
+}
+
+void ChargeElement::SetAvailable(bool available)
+{
+    IsAvailable = available;
+    if (PowerUpButton* button = FindButton(); button != nullptr)
+        button->IsAvailable = available;
+}
+
+bool ChargeElement::Matches(ScoreEntry* entry)
+{
+    if (entry == nullptr)
+        return false;
+    if (UseStateFilter && entry->State != FilterState)
+        return false;
+    if (UseKindFilter)
+        return int32_t(entry->Variant) == FilterKind;
+    return true;
+}
+
+void ChargeElement::RefreshState()
+{
+    if (IsFull())
+    {
+        IsCharged = true;
+        RaiseCharged();
+    }
+    else
+    {
+        IsCharged = false;
+        RaiseChargeChanged();
+    }
+}
+
+void ChargeElement::RaiseCharged()
+{
+    GameLog::Log(kChargedLogText);
+    if (Charged != nullptr)
+        Charged->Invoke(this);
+}
+
+void ChargeElement::RaiseChargeChanged()
+{
+    GameLog::Log(kChargeChangedLogText);
+    if (ChargeChanged != nullptr)
+        ChargeChanged->Invoke(this, GetChargeRatio());
+}
+
+PowerUpButton* ChargeElement::FindButton()
+{
+    if (PowerUpId == nullptr)
+        return nullptr;
+    auto* buttons = TavixEngine::Object::FindObjectsOfType(System::TypeOf<PowerUpButton>());
+    for (int32_t i = 0; i < buttons->get_Length(); ++i)
+    {
+        auto* button = As<PowerUpButton>(buttons->Data()[i]);
+        if (Live(button) && button->Id != nullptr && button->Id->Equals(PowerUpId))
+        {
+            button->IsLinked = true;
+            button->Refresh();
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void ChargeElement::OnPowerUpFinished(PowerUp* powerUp)
+{
+    if (!IsCharged)
+        return;
+    System::String* id = Deref(powerUp)->Id;
+    if (id == nullptr || !id->Equals(PowerUpId))
+        return;
+    Charge = 0.0f;
+    IsCharged = false;
+    SkipNextAward = true;
+    RaiseChargeChanged();
+}
+
+void ChargeElement::add_Charged(ChargeElementHandler* handler)
+{
+    Charged = ChargeElementHandler::Combine(Charged, handler);
+}
+
+void ChargeElement::remove_Charged(ChargeElementHandler* handler)
+{
+    Charged = ChargeElementHandler::Remove(Charged, handler);
+}
+
+void ChargeElement::add_ChargeChanged(ChargeRatioHandler* handler)
+{
+    ChargeChanged = ChargeRatioHandler::Combine(ChargeChanged, handler);
+}
+
+void ChargeElement::remove_ChargeChanged(ChargeRatioHandler* handler)
+{
+    ChargeChanged = ChargeRatioHandler::Remove(ChargeChanged, handler);
+}
+
+void ConfigurableChargeElement::Configure(int32_t setting, int32_t argument)
+{
+    Setting = setting;
+    Argument = argument;
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChargeElementHandler, "Game.Data", "Game.Puzzle",
+                             "ChargeElementHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::ChargeElementHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChargeRatioHandler, "Game.Data", "Game.Puzzle",
+                             "ChargeRatioHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::ChargeRatioHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChargeElement, "Game.Data", "Game.Puzzle",
+                             "ChargeElement")
+{
+    using C = Game::Puzzle::ChargeElement;
+    b.Field("PowerUpId", &C::PowerUpId);
+    b.Field("IsCharged", &C::IsCharged);
+    b.Field("IsAvailable", &C::IsAvailable);
+    b.Field("FilterState", &C::FilterState);
+    b.Field("FilterKind", &C::FilterKind);
+    b.Field("UseStateFilter", &C::UseStateFilter);
+    b.Field("UseKindFilter", &C::UseKindFilter);
+    b.Field("MatchWeight", &C::MatchWeight);
+    b.Field("OtherWeight", &C::OtherWeight);
+    b.Field("TargetCharge", &C::TargetCharge);
+    b.Field("Charge", &C::Charge);
+    b.Field("SkipNextAward", &C::SkipNextAward);
+    b.StaticField("Charged", &C::Charged, kScriptingFieldPrivate);
+    b.StaticField("ChargeChanged", &C::ChargeChanged, kScriptingFieldPrivate);
+    b.Method("Start", &C::Start);
+    b.Method("Initialize", &C::Initialize);
+    b.Method("OnDestroy", &C::OnDestroy);
+    b.Method("Show", &C::Show);
+    b.Method("GetPresentation", &C::GetPresentation);
+    b.Method("ShowButton", &C::ShowButton);
+    b.Method("Subscribe", &C::Subscribe);
+    b.Method("Unsubscribe", &C::Unsubscribe);
+    b.Method("OnPointsAwarded", &C::OnPointsAwarded);
+    b.Method("GetChargeRatio", &C::GetChargeRatio);
+    b.Method("IsFull", &C::IsFull);
+    b.Method("SetAvailable", &C::SetAvailable);
+    b.Method("Matches", &C::Matches);
+    b.Method("HasExtra", &C::HasExtra);
+    b.Method("RefreshState", &C::RefreshState);
+    b.Method("RaiseCharged", &C::RaiseCharged);
+    b.Method("RaiseChargeChanged", &C::RaiseChargeChanged);
+    b.Method("FindButton", &C::FindButton);
+    b.Method("OnPowerUpFinished", &C::OnPowerUpFinished);
+    b.Method("add_Charged", &C::add_Charged);
+    b.Method("remove_Charged", &C::remove_Charged);
+    b.Method("add_ChargeChanged", &C::add_ChargeChanged);
+    b.Method("remove_ChargeChanged", &C::remove_ChargeChanged);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ConfigurableChargeElement, "Game.Data", "Game.Puzzle",
+                             "ConfigurableChargeElement")
+{
+    using C = Game::Puzzle::ConfigurableChargeElement;
+    b.Field("AcceptsSettings", &C::AcceptsSettings);
+    b.Field("Setting", &C::Setting);
+    b.Field("Argument", &C::Argument);
+    b.Method("AcceptsSetting", &C::AcceptsSetting);
+    b.Method("Configure", &C::Configure);
+}
