@@ -6,6 +6,7 @@
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"

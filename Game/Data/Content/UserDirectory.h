@@ -1,17 +1,25 @@
 #pragma once
 // UserDirectory: what the data layer asks of the user registry, which lives
 // above it. The registry installs its directory as Current when it wakes and
-// takes it away when it goes; without one, saves publish to nobody and the
-// level sets find no friends.
+// takes it away when it goes; without one, saves publish to nobody, the level
+// sets and the map find no friends, and the player is not connected.
+// PictureReady relays the registry's picture updates of a user.
 
 #include <cstdint>
 
 #include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemAction.h"
+
+namespace TavixEngine
+{
+class Sprite;
+}
 
 namespace Game::Puzzle
 {
 class PlayerSaveRecord;
 using ObjectList = System::Collections::Generic::List<System::Object*>;
+using UserAction = System::ActionOf<System::Object*>;
 
 class UserDirectory : public System::Object
 {
@@ -25,7 +33,21 @@ class UserDirectory : public System::Object
     virtual PlayerSaveRecord* GetUserProgress(System::Object*) { return nullptr; }
     // Hands a just-saved record to every source.
     virtual void PublishProgressToAll(PlayerSaveRecord*) {}
+    // Whether the player is connected through the kind's source.
+    virtual bool IsConnected(int32_t) { return false; }
+    // The player as the kind's source knows them, or null.
+    virtual System::Object* GetLocalUser(int32_t) { return nullptr; }
+    virtual TavixEngine::Sprite* GetPicture(System::Object*) { return nullptr; }
+    virtual System::String* GetUserId(System::Object*) { return nullptr; }
+    // Whether the registry has made its sources and the local user; Load makes them.
+    virtual bool IsLoaded() { return true; }
+    virtual void Load() {}
+
+    static void add_PictureReady(UserAction* handler);
+    static void remove_PictureReady(UserAction* handler);
+    static void RaisePictureReady(System::Object* user);
 
     static UserDirectory* Current;
+    static UserAction* PictureReady;
 };
 }  // namespace Game::Puzzle

@@ -2,6 +2,7 @@
 
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ClassLibrary/SystemException.h"

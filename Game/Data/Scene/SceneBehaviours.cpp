@@ -7,6 +7,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Screens/Map/LevelMapRoot.h"
 #include "Game/Services/ProgressManager.h"

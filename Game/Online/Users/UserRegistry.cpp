@@ -57,6 +57,26 @@ class RegistryDirectory : public Puzzle::UserDirectory
     {
         Registry->PublishProgressToAll(record);
     }
+    bool IsConnected(int32_t kind) override
+    {
+        return Registry->IsConnected(static_cast<UserKind>(kind));
+    }
+    System::Object* GetLocalUser(int32_t kind) override
+    {
+        return Registry->GetLocalUser(static_cast<UserKind>(kind));
+    }
+    TavixEngine::Sprite* GetPicture(System::Object* user) override
+    {
+        auto* record = As<CloudUserRecord>(user);
+        return record != nullptr ? record->GetPicture() : nullptr;
+    }
+    String* GetUserId(System::Object* user) override
+    {
+        auto* record = As<CloudUserRecord>(user);
+        return record != nullptr ? record->get_Id() : nullptr;
+    }
+    bool IsLoaded() override { return Registry->get_IsLoaded(); }
+    void Load() override { Registry->Load(); }
 
     UserRegistry* Registry;
 };
@@ -534,6 +554,7 @@ void UserRegistry::remove_UserPictureReady(UserHandler* handler)
 void UserRegistry::RaiseRecordUpdated(CloudUserRecord* user)
 {
     TAVIX_RAISE(UserPictureReady, user)
+    Puzzle::UserDirectory::RaisePictureReady(user);
 }
 #undef TAVIX_RAISE
 }  // namespace Game::Online

@@ -3,12 +3,15 @@
 #include <string>
 
 #include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Data/Content/UserDirectory.h"
+#include "Game/Data/Levels/AssetCache.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Screens/Map/MapDigits.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Dynamics/ColliderScripting.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
@@ -103,41 +106,50 @@ void LevelMapNode::PlaySound(TavixEngine::AudioClip* clip)
         GameSoundPlayer::get_Instance()->PlayClip(clip);
 }
 
-void LevelMapNode::ShowState(TavixEngine::Sprite* sprite, const char* trigger)
+void LevelMapNode::SetColliderEnabled(bool enabled)
+{
+    if (auto* collider = GetComponent<TavixEngine::Collider>(); Object::op_Implicit(collider))
+        collider->set_enabled(enabled);
+}
+
+void LevelMapNode::ShowState(TavixEngine::Sprite* sprite, const char* trigger, bool tappable)
 {
     if (Object::op_Implicit(sprite) && Object::op_Implicit(NodeRenderer))
         NodeRenderer->set_sprite(sprite);
     if (Object::op_Implicit(StateAnimator))
         Fire(StateAnimator, String::New(trigger));
     PlayStarsIdle();
+    SetColliderEnabled(tappable);
 }
 
 void LevelMapNode::ShowLocked()
 {
-    ShowState(LockedSprite, kNodeLockedTrigger);
+    ShowState(LockedSprite, kNodeLockedTrigger, false);
 }
 
 void LevelMapNode::ShowCurrent()
 {
-    ShowState(CurrentSprite, kNodeCurrentTrigger);
+    ShowState(CurrentSprite, kNodeCurrentTrigger, true);
 }
 
 void LevelMapNode::ShowCompleted()
 {
-    ShowState(CompletedSprite, kNodeCompletedTrigger);
+    ShowState(CompletedSprite, kNodeCompletedTrigger, true);
 }
 
 void LevelMapNode::ShowLockedOpen()
 {
-    ShowState(LockedSprite, kNodeLockedTrigger);
+    ShowState(LockedSprite, kNodeLockedTrigger, true);
 }
 
 void LevelMapNode::PlayUnlock()
 {
-    if (!Object::op_Implicit(StateAnimator))
-        return;
-    Fire(StateAnimator, String::New(kNodeUnlockTrigger));
-    PlaySound(UnlockSound);
+    if (Object::op_Implicit(StateAnimator))
+    {
+        Fire(StateAnimator, String::New(kNodeUnlockTrigger));
+        PlaySound(UnlockSound);
+    }
+    SetColliderEnabled(true);
 }
 
 void LevelMapNode::PlayNewlyCompleted()
@@ -152,13 +164,14 @@ void LevelMapNode::PlayCompletedAgain()
 
 void LevelMapNode::PlayCompletion(const char* trigger)
 {
-    if (!Object::op_Implicit(StateAnimator))
+    if (Object::op_Implicit(StateAnimator))
     {
-        ShowStars();
-        return;
+        Fire(StateAnimator, String::New(trigger));
+        PlaySound(CompletionSound);
     }
-    Fire(StateAnimator, String::New(trigger));
-    PlaySound(CompletionSound);
+    else
+        ShowStars();
+    SetColliderEnabled(true);
 }
 
 void LevelMapNode::ShowStars()
@@ -169,16 +182,69 @@ void LevelMapNode::ShowStars()
     Fire(StarsAnimator, String::New(trigger.c_str()));
 }
 
+TavixEngine::UI::Image* PictureInUse(bool connected, TavixEngine::UI::Image* connectedPicture,
+                                     TavixEngine::UI::Image* placeholderPicture)
+{
+    if (Object::op_Implicit(connectedPicture))
+        connectedPicture->get_gameObject()->SetActive(connected);
+    if (Object::op_Implicit(placeholderPicture))
+        placeholderPicture->get_gameObject()->SetActive(!connected);
+    return connected ? connectedPicture : placeholderPicture;
+}
+
+void LevelMapNode::OnEnable()
+{
+    UserDirectory::add_PictureReady(UserAction::Bind<&LevelMapNode::OnUserRecordChanged>(this));
+}
+
+void LevelMapNode::OnDisable()
+{
+    UserDirectory::remove_PictureReady(UserAction::Bind<&LevelMapNode::OnUserRecordChanged>(this));
+}
+
 void LevelMapNode::ShowFriend()
 {
-    // The friend shown at the level comes from the user registry, which this
-    // assembly does not reach yet: without a record the display is hidden.
-    if (!Object::op_Implicit(FriendMarker) || !ShowFriendPicture || FriendRecord == nullptr)
+    if (!Object::op_Implicit(FriendMarker) || !ShowFriendPicture)
     {
         HideFriend();
         return;
     }
+    UserDirectory* users = UserDirectory::Current;
+    const bool connected = users != nullptr && users->IsConnected(kSocialUserKind);
+    TavixEngine::UI::Image* picture = PictureInUse(connected, ConnectedPicture, PlaceholderPicture);
+    if (!Object::op_Implicit(picture))
+    {
+        HideFriend();
+        return;
+    }
+    if (FriendRecord == nullptr && users != nullptr)
+    {
+        ObjectList* atLevel =
+            users->GetUsersAtLevel(connected ? kSocialUserKind : kGeneratedUserKind, LevelNumber);
+        if (atLevel != nullptr && atLevel->get_Count() > 0)
+            FriendRecord = atLevel->get_Item(0);
+    }
+    if (FriendRecord == nullptr)
+    {
+        HideFriend();
+        return;
+    }
+    picture->set_overrideSprite(users->GetPicture(FriendRecord));
+    if (PlayerSaveRecord* progress = users->GetUserProgress(FriendRecord);
+        Object::op_Implicit(FramePicture) && progress != nullptr)
+        FramePicture->set_overrideSprite(
+            AssetCache::get_Instance()->Get(connected ? progress->ChoiceIndex : -1, false, false));
     FriendMarker->SetActive(true);
+}
+
+void LevelMapNode::OnUserRecordChanged(System::Object* record)
+{
+    UserDirectory* users = UserDirectory::Current;
+    if (record == nullptr || FriendRecord == nullptr || users == nullptr)
+        return;
+    String* id = users->GetUserId(record);
+    if (id != nullptr && id->Equals(users->GetUserId(FriendRecord)))
+        ShowFriend();
 }
 
 void LevelMapNode::HideFriend()
@@ -206,15 +272,6 @@ bool NodeDisableLater::MoveNext()
 void NodeDisableLater::Reset()
 {
     System::ThrowNotSupportedException();
-}
-void LevelMapController::add_Changed(System::ActionOf<bool>* handler)
-{
-    Changed = System::ActionOf<bool>::Combine(Changed, handler);
-}
-
-void LevelMapController::remove_Changed(System::ActionOf<bool>* handler)
-{
-    Changed = System::ActionOf<bool>::Remove(Changed, handler);
 }
 }  // namespace Game::Puzzle
 
@@ -255,7 +312,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMapNode, "Game.Data", "Game.Puzz
     b.Method("PlayNewlyCompleted", &N::PlayNewlyCompleted);
     b.Method("PlayCompletedAgain", &N::PlayCompletedAgain);
     b.Method("ShowStars", &N::ShowStars);
+    b.Method("OnEnable", &N::OnEnable);
+    b.Method("OnDisable", &N::OnDisable);
     b.Method("ShowFriend", &N::ShowFriend);
+    b.Method("OnUserRecordChanged", &N::OnUserRecordChanged);
     b.Method("HideFriend", &N::HideFriend);
 }
 
@@ -268,18 +328,4 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NodeDisableLater, "Game.Data", "Game.
     b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
     b.Method(".ctor", &R::ctor);
-}
-
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMapController, "Game.Data", "Game.Puzzle",
-                             "LevelMapController")
-{
-    using C = Game::Puzzle::LevelMapController;
-    b.Field("CurrentGroupId", &C::CurrentGroupId);
-    b.Field("SelectedButton", &C::SelectedButton);
-    b.Field("ConditionFlag", &C::ConditionFlag);
-    b.Field("Changed", &C::Changed, kScriptingFieldPrivate);
-    b.Method("get_CurrentGroupId", &C::get_CurrentGroupId);
-    b.Method("set_CurrentGroupId", &C::set_CurrentGroupId);
-    b.Method("add_Changed", &C::add_Changed);
-    b.Method("remove_Changed", &C::remove_Changed);
 }

@@ -1,11 +1,10 @@
 #pragma once
 // The level selection map: LevelMapNode is the tappable marker of one level,
 // showing its state (locked, current, completed) with a sprite and an
-// animator trigger, its stars and its number; LevelMapController is the map's
-// singleton, so far the group id it shows.
+// animator trigger, its stars, its number and the friend who stands there.
 
-#include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Platform/ClassLibrary/SystemAction.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {
@@ -37,6 +36,14 @@ extern const char* const kNodeNewlyCompletedTrigger;
 extern const char* const kNodeCompletedAgainTrigger;
 extern const char* const kNodeStarsIdleTrigger;
 extern const char* const kNodeStarsTriggerPrefix;
+// The user kinds the map asks the user directory for: the social network's
+// friends, and the generated players shown while not connected.
+constexpr int32_t kSocialUserKind = 0;
+constexpr int32_t kGeneratedUserKind = 3;
+
+// The connected picture shown while connected, else the placeholder; the one shown.
+TavixEngine::UI::Image* PictureInUse(bool connected, TavixEngine::UI::Image* connectedPicture,
+                                     TavixEngine::UI::Image* placeholderPicture);
 
 class LevelMapNode : public TavixEngine::MonoBehaviour
 {
@@ -64,8 +71,14 @@ class LevelMapNode : public TavixEngine::MonoBehaviour
     void PlayCompletedAgain();
     // The trigger of the stored stars, when there are any.
     void ShowStars();
+    // A friend (a generated player while not connected) standing at the
+    // level, with their picture and frame; hidden without one.
     void ShowFriend();
     void HideFriend();
+    // The friend shown again when it is the record whose picture arrived.
+    void OnUserRecordChanged(System::Object* record);
+    void OnEnable();
+    void OnDisable();
 
     int32_t LevelNumber;
     TavixEngine::GameObject* FriendMarker;
@@ -87,12 +100,13 @@ class LevelMapNode : public TavixEngine::MonoBehaviour
     TavixEngine::UI::Image* FramePicture;
     TavixEngine::Animator* StateAnimator;
     TavixEngine::Animator* StarsAnimator;
-    // The cloud user record shown at the node; the user registry that finds
-    // it is not in this assembly yet, so it stays empty.
+    // The user record shown at the node, as the user directory hands it out.
     System::Object* FriendRecord;
 
 private:
-    void ShowState(TavixEngine::Sprite* sprite, const char* trigger);
+    // The sprite, the trigger, the stars idle, and the collider that takes taps.
+    void ShowState(TavixEngine::Sprite* sprite, const char* trigger, bool tappable);
+    void SetColliderEnabled(bool enabled);
     void PlayStarsIdle();
     // Enables the animator, sets the trigger and disables it 2 s later.
     void Fire(TavixEngine::Animator* animator, System::String* trigger);
@@ -114,23 +128,5 @@ class NodeDisableLater : public System::Object, public System::Collections::IEnu
     TavixEngine::Behaviour* target;
     System::Object* current;
     int32_t step;
-};
-
-class LevelMapController : public SingletonBehaviour<LevelMapController>
-{
-    TAVIX_MANAGED_CLASS(LevelMapController, SingletonBehaviour<LevelMapController>)
-
-    int32_t get_CurrentGroupId() { return CurrentGroupId; }
-    void set_CurrentGroupId(int32_t value) { CurrentGroupId = value; }
-    void add_Changed(System::ActionOf<bool>* handler);
-    void remove_Changed(System::ActionOf<bool>* handler);
-
-    int32_t CurrentGroupId;
-    // The level button the player picked on the map; null when none.
-    LevelMapNode* SelectedButton;
-    // Handed to the level conditions' refresh.
-    bool ConditionFlag;
-    // Told when the map's selection changes.
-    System::ActionOf<bool>* Changed;
 };
 }  // namespace Game::Puzzle

@@ -3,9 +3,15 @@
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Audio/SoundEntry.h"
 #include "Game/Board/Shared/GameLog.h"
+#include "Game/Data/Content/UserDirectory.h"
+#include "Game/Data/Levels/AssetCache.h"
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
+#include "Game/Services/ServiceRegistry.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
@@ -116,13 +122,67 @@ void LevelMapAvatar::ctor()
     OpenOnArrival = true;
 }
 
+void LevelMapAvatar::OnEnable()
+{
+    UserDirectory::add_PictureReady(UserAction::Bind<&LevelMapAvatar::OnUserRecordChanged>(this));
+    Initialise();
+}
+
+void LevelMapAvatar::OnDisable()
+{
+    UserDirectory::remove_PictureReady(
+        UserAction::Bind<&LevelMapAvatar::OnUserRecordChanged>(this));
+}
+
 void LevelMapAvatar::Initialise()
 {
+    if (UserDirectory* users = UserDirectory::Current; users != nullptr && !users->IsLoaded())
+        users->Load();
     Moving = false;
     Target = nullptr;
     ArrivalPending = false;
     AvatarAnimator = GetComponentInChildren<TavixEngine::Animator>();
+    ShowPicture();
     SetTrigger(kAvatarStartTrigger);
+}
+
+void LevelMapAvatar::ShowPicture()
+{
+    UserDirectory* users = UserDirectory::Current;
+    const bool connected = users != nullptr && users->IsConnected(kSocialUserKind);
+    TavixEngine::UI::Image* picture = PictureInUse(connected, ConnectedPicture, PlaceholderPicture);
+    if (!Object::op_Implicit(picture) || users == nullptr)
+        return;
+    System::Object* player = users->GetLocalUser(kSocialUserKind);
+    System::Object* placeholder = users->GetLocalUser(kGeneratedUserKind);
+    if (player == nullptr)
+    {
+        if (placeholder != nullptr)
+            picture->set_overrideSprite(users->GetPicture(placeholder));
+        return;
+    }
+    TavixEngine::Sprite* shown = users->GetPicture(player);
+    if (!Object::op_Implicit(shown) && placeholder != nullptr)
+        shown = users->GetPicture(placeholder);
+    if (Object::op_Implicit(shown))
+        picture->set_overrideSprite(shown);
+    if (PlayerSaveRecord* progress = users->GetUserProgress(player);
+        Object::op_Implicit(FramePicture) && progress != nullptr)
+        FramePicture->set_overrideSprite(
+            AssetCache::get_Instance()->Get(connected ? progress->ChoiceIndex : -1, true, false));
+}
+
+void LevelMapAvatar::OnUserRecordChanged(System::Object* record)
+{
+    UserDirectory* users = UserDirectory::Current;
+    if (record == nullptr || users == nullptr)
+        return;
+    System::Object* player = users->GetLocalUser(kSocialUserKind);
+    if (player == nullptr)
+        return;
+    String* id = users->GetUserId(record);
+    if (id != nullptr && id->Equals(users->GetUserId(player)))
+        ShowPicture();
 }
 
 void LevelMapAvatar::SetTrigger(const char* trigger)
@@ -158,6 +218,9 @@ void LevelMapAvatar::WalkTo(LevelMapNode* node)
         GameSoundPlayer::get_Instance()->PlayClip(WalkSound);
     if (Object::op_Implicit(node))
         node->HideFriend();
+    if (ServiceRegistry* services = ServiceRegistry::s_Instance; Object::op_Implicit(services))
+        if (auto* ads = As<AdsAdapter>(services->Get(ServiceKey::Ads)); ads != nullptr)
+            ads->ShowInterstitial();
 }
 
 void LevelMapAvatar::RaiseArrived()
@@ -268,7 +331,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelMapAvatar, "Game.Data", "Game.Pu
     b.StaticField("Arrived", &C::Arrived, kScriptingFieldPrivate);
     b.Method(".ctor", &C::ctor);
     b.Method("OnEnable", &C::OnEnable);
+    b.Method("OnDisable", &C::OnDisable);
     b.Method("Initialise", &C::Initialise);
+    b.Method("ShowPicture", &C::ShowPicture);
+    b.Method("OnUserRecordChanged", &C::OnUserRecordChanged);
     b.Method("PlaceAt", &C::PlaceAt);
     b.Method("WalkTo", &C::WalkTo);
     b.Method("StartMoving", &C::StartMoving);

@@ -87,12 +87,19 @@ class LevelMapAvatar : public TavixEngine::MonoBehaviour
     static constexpr float kUnlockedArrivalDelay = 1.0f;
 
     void ctor();
-    void OnEnable() { Initialise(); }
-    // Idle, no target, the first animator among the children started.
+    // Follows the user directory's picture updates, then Initialise.
+    void OnEnable();
+    void OnDisable();
+    // The users loaded when they are not; idle, no target, the player's
+    // picture, the first animator among the children started.
     void Initialise();
+    // The player's picture (the generated player's without one) and frame.
+    void ShowPicture();
+    // The picture again when the record is the player's.
+    void OnUserRecordChanged(System::Object* record);
     // Stands on the node at once (no arrival follows).
     void PlaceAt(LevelMapNode* node);
-    // The walk trigger, then moving after 0.5 s.
+    // The walk trigger, then moving after 0.5 s; the ads interstitial once.
     void WalkTo(LevelMapNode* node);
     void StartMoving() { Moving = true; }
     // Raises the arrived event unless an arrival is pending.

@@ -1,9 +1,13 @@
 #include "Game/Screens/Widgets/StatusWidgets.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
+#include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/UI/Image.h"
@@ -15,10 +19,88 @@ const char* const kNoStarTrigger = "NoStar";
 const char* const kOneStarTrigger = "OneStar";
 const char* const kTwoStarsTrigger = "TwoStars";
 const char* const kThreeStarsTrigger = "ThreeStars";
+const char* const kDurationWithHoursFormat = "%d:%02d:%02d";
+const char* const kDurationFormat = "%d:%02d";
+const char* const kLivesFullKey = "LIVES_FULL";
 
 using Game::Puzzle::LevelCatalog;
+using Game::Puzzle::LivesManager;
 using Game::Puzzle::ProgressManager;
+using System::String;
 using TavixEngine::Object;
+
+void LivesWidget::Refresh()
+{
+    LivesManager* lives = LivesManager::get_Instance();
+    lives->Initialise();
+    Lives = lives->get_Lives();
+    MaxLives = lives->get_MaxLives();
+    UpdateTimer();
+}
+
+void LivesWidget::Tick()
+{
+    UpdateTimer();
+    UpdateCounts();
+    UpdateTimerLabel();
+    UpdateCountLabel();
+}
+
+void LivesWidget::UpdateTimer()
+{
+    SecondsToNextLife = LivesManager::get_Instance()->GetSecondsToNextLife();
+}
+
+void LivesWidget::UpdateCounts()
+{
+    LivesManager* lives = LivesManager::get_Instance();
+    Lives = lives->get_Lives();
+    MaxLives = lives->get_MaxLives();
+}
+
+void LivesWidget::UpdateTimerLabel()
+{
+    if (!Object::op_Implicit(TimerLabel))
+        return;
+    const bool refilling = SecondsToNextLife >= 0.0;
+    if (refilling)
+        TimerLabel->set_text(FormatDuration(SecondsToNextLife));
+    else
+    {
+        String* key = String::New(kLivesFullKey);
+        String* text = Tavix::Localisation::LanguageManager::get_Instance()->GetTextValue(key);
+        TimerLabel->set_text(text != nullptr && text->get_Length() > 0 ? text : key);
+    }
+    if (Object::op_Implicit(TimerGroup))
+        TimerGroup->get_gameObject()->SetActive(refilling);
+}
+
+void LivesWidget::UpdateCountLabel()
+{
+    if (Object::op_Implicit(CountLabel))
+        CountLabel->set_text(String::New(std::to_string(Lives).c_str()));
+}
+
+std::string LivesWidget::DurationText(double seconds)
+{
+    // Whole hours past a day stay hours: a refill never shows days.
+    const int64_t total = seconds > 0.0 ? int64_t(std::floor(seconds)) : 0;
+    const int hours = int(total / 3600);
+    const int minutes = int(total / 60 % 60);
+    const int rest = int(total % 60);
+    char text[32] = "";
+    if (hours > 0)
+        std::snprintf(text, sizeof text, kDurationWithHoursFormat, hours, minutes, rest);
+    else if (minutes > 0 || rest > 0)
+        std::snprintf(text, sizeof text, kDurationFormat, minutes, rest);
+    return text;
+}
+
+String* LivesWidget::FormatDuration(double seconds)
+{
+    const std::string text = DurationText(seconds);
+    return String::New(text.c_str(), text.size());
+}
 
 void SpriteSwitch::FindTarget()
 {
@@ -83,6 +165,25 @@ int32_t StarTotalLabel::CountAllStars()
     return total;
 }
 }  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LivesWidget, "Game.Screens", "Game.Screens",
+                             "LivesWidget")
+{
+    using W = Game::Screens::LivesWidget;
+    b.Field("TimerLabel", &W::TimerLabel);
+    b.Field("CountLabel", &W::CountLabel);
+    b.Field("TimerGroup", &W::TimerGroup);
+    b.Field("Lives", &W::Lives);
+    b.Field("MaxLives", &W::MaxLives);
+    b.Field("SecondsToNextLife", &W::SecondsToNextLife);
+    b.Method("Refresh", &W::Refresh);
+    b.Method("Tick", &W::Tick);
+    b.Method("UpdateTimer", &W::UpdateTimer);
+    b.Method("UpdateCounts", &W::UpdateCounts);
+    b.Method("UpdateTimerLabel", &W::UpdateTimerLabel);
+    b.Method("UpdateCountLabel", &W::UpdateCountLabel);
+    b.Method("FormatDuration", &W::FormatDuration);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SpriteSwitch, "Game.Screens", "Game.Screens",
                              "SpriteSwitch")

@@ -1,13 +1,16 @@
 #pragma once
-// Small views of the player's progress on the map and popup screens: the star
-// icon of a level (an animator trigger per star count), the label of every
-// star earned, and an image switched between two sprites.
+// Small views of the player's progress on the map and popup screens: the
+// lives and the time to the next life, the star icon of a level (an animator trigger per star
+// count), the label of every star earned, and an image switched between two sprites.
+
+#include <string>
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {
 class Animator;
+class Component;
 class Sprite;
 }  // namespace TavixEngine
 
@@ -24,6 +27,36 @@ extern const char* const kNoStarTrigger;
 extern const char* const kOneStarTrigger;
 extern const char* const kTwoStarsTrigger;
 extern const char* const kThreeStarsTrigger;
+// The lives widget's texts: with hours, without, and the key of full lives.
+extern const char* const kDurationWithHoursFormat;
+extern const char* const kDurationFormat;
+extern const char* const kLivesFullKey;
+
+// The lives, their maximum and the time to the next life (hidden while full),
+// from the lives manager. Screens call Refresh, and Tick by name to follow.
+class LivesWidget : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LivesWidget, TavixEngine::MonoBehaviour)
+
+    // The lives manager loaded once, the counts, the time to the next life.
+    void Refresh();
+    // Everything read and shown again.
+    void Tick();
+    void UpdateTimer();
+    void UpdateCounts();
+    void UpdateTimerLabel();
+    void UpdateCountLabel();
+    // "H:MM:SS" with hours, "M:SS" with minutes or seconds, else empty.
+    static System::String* FormatDuration(double seconds);
+    static std::string DurationText(double seconds);
+
+    TavixEngine::UI::Text* TimerLabel;
+    TavixEngine::UI::Text* CountLabel;
+    TavixEngine::Component* TimerGroup;
+    int32_t Lives;
+    int32_t MaxLives;
+    double SecondsToNextLife;
+};
 
 class SpriteSwitch : public TavixEngine::MonoBehaviour
 {

@@ -4,16 +4,31 @@
 // installed in the board's reports.
 
 #include "Game/Board/Shared/BoardReports.h"
+#include "Game/Board/View/BoardView.h"
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Game/Data/Services/ServiceAdapters.h"
 #include "Game/Services/JsonFileStore.h"
 #include "Game/Services/ScoreManager.h"
 #include "Game/Services/ServiceRegistry.h"
+#include "Game/Services/UIRoot.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 
 namespace DataTests
 {
+// The UI root, the orientation watcher and the screen-open notifier afresh.
+inline void ResetScreens()
+{
+    SingletonBehaviour<UIRoot>::s_Instance = nullptr;
+    SingletonBehaviour<UIRoot>::s_Quitting = false;
+    SingletonBehaviour<OrientationWatcher>::s_Instance = nullptr;
+    SingletonBehaviour<OrientationWatcher>::s_Quitting = false;
+    SingletonBehaviour<ScreenOpenNotifier>::s_Instance = nullptr;
+    SingletonBehaviour<ScreenOpenNotifier>::s_Quitting = false;
+    UIRoot::ScreenShown = UIRoot::ScreenHidden = nullptr;
+    ScreenOpenNotifier::ScreenOpenChanged = nullptr;
+}
+
 class ServicesScene : public LevelScene
 {
 protected:

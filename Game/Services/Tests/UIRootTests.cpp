@@ -133,17 +133,7 @@ protected:
         ServicesScene::TearDown();
         ReleaseScreenManager();
     }
-    static void Reset()
-    {
-        SingletonBehaviour<UIRoot>::s_Instance = nullptr;
-        SingletonBehaviour<UIRoot>::s_Quitting = false;
-        SingletonBehaviour<OrientationWatcher>::s_Instance = nullptr;
-        SingletonBehaviour<OrientationWatcher>::s_Quitting = false;
-        SingletonBehaviour<ScreenOpenNotifier>::s_Instance = nullptr;
-        SingletonBehaviour<ScreenOpenNotifier>::s_Quitting = false;
-        UIRoot::ScreenShown = UIRoot::ScreenHidden = nullptr;
-        ScreenOpenNotifier::ScreenOpenChanged = nullptr;
-    }
+    static void Reset() { ResetScreens(); }
 
     // The prefab of the kind, with its orientation pair (its own kind for
     // both unless given) and an animator.

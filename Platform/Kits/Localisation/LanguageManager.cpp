@@ -46,6 +46,7 @@ constexpr KeyText kEnglish[] = {
     {"NOTIFICATION_WEEK", "We miss you! Come back and play."},
     {"NOTIFICATION_MONTH", "It has been a while: new levels are waiting."},
     {"NOTIFICATION_BIRTHDAY", "Happy birthday! Have a game on us."},
+    {"LIVES_FULL", "Full"},
 };
 constexpr KeyText kFrench[] = {
     {"PLAYER_DEFAULT_NAME", "Joueur"},
@@ -67,6 +68,7 @@ constexpr KeyText kFrench[] = {
     {"NOTIFICATION_WEEK", "Tu nous manques ! Reviens jouer."},
     {"NOTIFICATION_MONTH", "Cela fait longtemps : de nouveaux niveaux t'attendent."},
     {"NOTIFICATION_BIRTHDAY", "Joyeux anniversaire ! Une partie t'attend."},
+    {"LIVES_FULL", "Au complet"},
 };
 constexpr Language kLanguages[] = {
     {"en", 10, kEnglish, std::size(kEnglish)},

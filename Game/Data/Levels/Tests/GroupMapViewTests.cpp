@@ -5,6 +5,7 @@
 
 #include "Game/Data/Levels/GroupMapView.h"
 #include "Game/Data/Levels/Tests/LevelScene.h"
+#include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
 #include "Runtime/ScriptingAPI/Animator.h"

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <string>
 
+#include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
+#include "Game/Services/SettingsManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -25,6 +27,8 @@ void LevelScene::SetUp()
     SingletonBehaviour<LevelMapController>::s_Quitting = false;
     SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
     SingletonBehaviour<ProgressManager>::s_Quitting = false;
+    SingletonBehaviour<SettingsManager>::s_Instance = nullptr;
+    SingletonBehaviour<SettingsManager>::s_Quitting = false;
     // The game's data assembly is a script assembly, so that copies of its
     // assets carry their nested records.
     GetMonoManager()->GetAssemblyNames().push_back("Game.Data.dll");

@@ -12,6 +12,7 @@
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Data/Scene/SceneBehaviours.h"
+#include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Screens/Map/LevelMapRoot.h"
 #include "Game/Services/ProgressManager.h"
@@ -395,6 +396,11 @@ TEST_F(SceneBehaviourTest, TheMapObjectHiderSwitchesTheMapRootOff)
     Add<LevelMapRoot>(root);
     Managed(root)->SetActive(true);
     TestLog::ExpectError("LevelMapRoot: playing the group's music");  // the map has no music here
+    // The map controller that the music asks for starts without a level
+    // table: its load and its two lookups of a group by level each try it.
+    for (int i = 0; i < 3; ++i)
+        TestLog::ExpectError(std::string(kLevelTableMissingError) + kLevelTableFolder + "/" +
+                             kLevelTableAssetName);
     AddNew<MapObjectHider>("Hider");
     Frame();
     EXPECT_FALSE(Managed(root)->get_activeSelf());

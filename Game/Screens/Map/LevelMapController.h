@@ -1,0 +1,213 @@
+#pragma once
+// LevelMapController: the level selection map's game-wide singleton. It loads
+// the map prefab of the shown level group, selects the level of a tapped node
+// and opens the level start screens, starts the selected level, and when the
+// map is ready after a level plays one of the arrival sequences: the set
+// introduction, the completed level (the node celebrates, the avatar walks
+// on, the next node unlocks), the finished group (on to the next group's
+// map), or the avatar simply standing at its home node.
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/SystemAction.h"
+
+namespace Tavix::Gestures
+{
+class Gesture;
+}
+
+namespace TavixEngine
+{
+class AudioClip;
+}
+
+namespace Game::Puzzle
+{
+class CameraFollow;
+class LevelMapAvatar;
+class LevelMapNode;
+class LevelMapRoot;
+class LevelResultRecord;
+class MapCameraPlacer;
+class ScreenBase;
+using GroupPathMap = System::Collections::Generic::Dictionary<int32_t, System::String*>;
+
+// The preferences that hand the map what happened elsewhere: the set whose
+// introduction plays and the level just completed (both read and deleted when
+// the map is ready), the all-levels-done screen shown, a level just finished.
+extern const char* const kMapPendingSetKey;
+extern const char* const kMapCompletedLevelKey;
+extern const char* const kAllLevelsDoneShownKey;
+extern const char* const kLevelJustFinishedKey;
+
+// A map object that does something of its own when tapped.
+class TappableMapDecoration : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TappableMapDecoration, TavixEngine::MonoBehaviour)
+
+    virtual void Tap() {}
+};
+
+// A map object that is told of the tap that reached it.
+class MapTapReceiver : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MapTapReceiver, TavixEngine::MonoBehaviour)
+
+    virtual void Tap(Tavix::Gestures::Gesture*) {}
+};
+
+class LevelMapController : public SingletonBehaviour<LevelMapController>
+{
+    TAVIX_MANAGED_CLASS(LevelMapController, SingletonBehaviour<LevelMapController>)
+
+    static constexpr int32_t kLevelScene = 2;
+    static constexpr int32_t kAllLevelsDoneScreen = 77;
+    static constexpr float kResumeDelay = 2.0f;
+    static constexpr float kAutoOpenDelay = 3.0f;
+
+    void ctor();
+    // The four handlers (map ready, screen shown and hidden, scene changed), then Initialise.
+    void OnEnable();
+    void OnDisable();
+
+    // The settings evaluated, the catalogue loaded, the map paths, the group
+    // (chosen when negative), the map (loaded, or the present one made
+    // ready), the camera placer.
+    void Initialise();
+    // The group of the highest unlocked level, else of the last result's level.
+    void ChooseGroup();
+    // The group's map prefab made the map, unless it is the one shown; input on.
+    void LoadGroupMap(int32_t group);
+    // Destroys the map roots of the scene.
+    void ClearMap();
+    // Nodes refreshed, scroller and avatar found, then the sequence the two
+    // handoff preferences ask for (each read and deleted).
+    void OnMapReady(LevelMapRoot* root);
+    // Input off while a screen other than 68 and 70 is shown, on when hidden.
+    void OnScreenShown(ScreenBase* screen) { FollowScreen(screen, false); }
+    void OnScreenHidden(ScreenBase* screen) { FollowScreen(screen, true); }
+
+    // The coin store for a gated node; else the camera placed and the level selected.
+    void OpenLevelNode(LevelMapNode* node);
+    // With input on and a playable level: selected, current in the
+    // catalogue, the level start screen shown, the sound played.
+    void SelectLevel(int32_t level, TavixEngine::AudioClip* sound);
+    // A level of the table, not above the highest unlocked one, not in a later group.
+    bool IsLevelPlayable(int32_t level);
+    // The level scene started for a playable level.
+    void PlaySelectedLevel(int32_t level);
+    void PlaySelectedLevel() { PlaySelectedLevel(SelectedLevel); }
+    int32_t get_SelectedLevel() { return SelectedLevel; }
+    // A tap on a map object: its node opened, else its decoration and receiver told.
+    void HandleMapTap(Tavix::Gestures::Gesture* hit);
+    // Another group through its transition (when allowed), else the set's
+    // introduction on this group's map.
+    void OpenGroupOrSet(int32_t group, int32_t set, bool allowTransition);
+    void StartGroupTransition(int32_t group, int32_t set, int32_t level, bool groupFinished);
+    // Screen 77 once the map level reaches the last level after a level ended.
+    static void CheckAllLevelsDone();
+    void OnSceneChanged(int32_t) { CheckAllLevelsDone(); }
+    static void StoreCompletedLevel(int32_t level);
+    // Input on and the current node opened (reached by name).
+    void ResumeInput();
+    void ScrollCameraTo(LevelMapNode* node);
+    void JumpCameraTo(LevelMapNode* node);
+    // The first node of the scene with the level; null when none.
+    static LevelMapNode* FindNode(int32_t level);
+    static LevelResultRecord* GetLevelRecord(int32_t level);
+    static LevelResultRecord* GetLastLevelRecord();
+
+    // The arrival sequences.
+    void PlaySetIntroduction(int32_t set);
+    void PlayLevelCompleted(int32_t level);
+    void PlayNextLevelArrival(int32_t level);
+    void PlaceAvatarHome();
+    LevelMapNode* ChooseAvatarNode();
+
+    int32_t get_CurrentGroupId() { return CurrentGroupId; }
+    void set_CurrentGroupId(int32_t value) { CurrentGroupId = value; }
+    void add_Changed(System::ActionOf<bool>* handler);
+    void remove_Changed(System::ActionOf<bool>* handler);
+
+    int32_t CurrentGroupId;
+    LevelMapRoot* MapRoot;
+    bool InputEnabled;
+    LevelMapNode* CurrentNode;
+    LevelMapAvatar* Avatar;
+    GroupPathMap* GroupMapPaths;
+    int32_t SelectedLevel;
+    CameraFollow* CameraScroller;
+    MapCameraPlacer* CameraPlacer;
+    bool LevelsRemain;
+    bool TransitionStarted;
+    // The level button the player picked on the map's group view; null when none.
+    LevelMapNode* SelectedButton;
+    // Handed to the level conditions' refresh.
+    bool ConditionFlag;
+    // Told when the map's selection changes.
+    System::ActionOf<bool>* Changed;
+
+private:
+    void FindScroller();
+    // The scroller looked up again; input set unless the screen is missing or neutral.
+    void FollowScreen(ScreenBase* screen, bool inputOn);
+    // Input and the scroller's drag switched together.
+    void SetInput(bool enabled);
+};
+
+// The set introduction: the avatar on the set's first node, the camera on to
+// the next one, input on after it.
+class SetIntroductionSequence : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(SetIntroductionSequence, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override;
+
+    int32_t Level;
+    LevelMapNode* NextNode;
+    LevelMapController* Controller;
+    System::Object* current;
+    int32_t step;
+};
+
+// A completed level: the played node shown, its celebration, then the avatar
+// walks to the next node (which unlocks when it is new).
+class LevelCompletedSequence : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(LevelCompletedSequence, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override;
+
+    int32_t Level;
+    bool AutoOpen;
+    LevelMapNode* PlayedNode;
+    LevelMapNode* NextNode;
+    bool NextIsNew;
+    LevelMapController* Controller;
+    System::Object* current;
+    int32_t step;
+};
+
+// The group's last level completed: its node celebrates, then the
+// transition to the next group's first set.
+class GroupCompletedSequence : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(GroupCompletedSequence, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override;
+
+    int32_t Level;
+    bool AutoOpen;
+    bool GroupFinished;
+    bool IsNewest;
+    LevelMapController* Controller;
+    System::Object* current;
+    int32_t step;
+};
+}  // namespace Game::Puzzle
