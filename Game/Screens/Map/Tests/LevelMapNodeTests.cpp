@@ -1,15 +1,22 @@
-// The level map's nodes by the player's progress, the path that makes them,
-// the map root's start and the avatar's walks and arrivals, over the virtual
-// clock in frames of 1/60 s.
+// The level map's nodes by the player's progress, their colliders and
+// friends, the path that makes them, the map root's start and the avatar's
+// walks, arrivals and picture, over the virtual clock in frames of 1/60 s.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Game/Data/Content/UserDirectory.h"
 #include "Game/Screens/Map/MapDigits.h"
 #include "Game/Screens/Map/Tests/MapScene.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/UI/Image.h"
 
 namespace DataTests
 {
@@ -171,6 +178,269 @@ TEST_F(LevelMapNodeTest, AtTheNewlyUnlockedNodeTheUnlockPlaysAndTheArrivalFollow
     Step(1.2);
     ASSERT_EQ(s_Arrivals.size(), 1u);
     EXPECT_NEAR(s_Arrivals[0].at - start, 0.5 + 0.9 + 1.0, 0.05);
+}
+}  // namespace
+}  // namespace DataTests
+
+namespace DataTests
+{
+// Players as the map tests' user directory gives them out.
+class MapUser : public System::Object
+{
+    TAVIX_MANAGED_CLASS(MapUser, System::Object)
+
+    System::String* Id;
+    int32_t Kind;
+    int32_t Level;
+    TavixEngine::Sprite* Picture;
+    PlayerSaveRecord* Progress;
+};
+
+// A user directory of the test's own players; the player is connected when told.
+class MapUserDirectory : public UserDirectory
+{
+    TAVIX_MANAGED_CLASS(MapUserDirectory, UserDirectory)
+
+    bool IsConnected(int32_t kind) override { return kind == kSocialUserKind && Connected; }
+    ObjectList* GetUsersAtLevel(int32_t kind, int32_t level) override
+    {
+        auto* found = New<ObjectList>();
+        for (int32_t i = 0; i < Users->get_Count(); ++i)
+            if (auto* user = static_cast<MapUser*>(Users->get_Item(i));
+                user->Kind == kind && user->Level == level)
+                found->Add(user);
+        return found;
+    }
+    System::Object* GetLocalUser(int32_t kind) override
+    {
+        return kind == kSocialUserKind ? Player : Placeholder;
+    }
+    PlayerSaveRecord* GetUserProgress(System::Object* user) override
+    {
+        return static_cast<MapUser*>(user)->Progress;
+    }
+    TavixEngine::Sprite* GetPicture(System::Object* user) override
+    {
+        return static_cast<MapUser*>(user)->Picture;
+    }
+    System::String* GetUserId(System::Object* user) override
+    {
+        return static_cast<MapUser*>(user)->Id;
+    }
+
+    bool Connected;
+    ObjectList* Users;
+    MapUser* Player;
+    MapUser* Placeholder;
+};
+}  // namespace DataTests
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::MapUser, "Game.Data", "DataTests", "MapUser")
+{
+    using U = DataTests::MapUser;
+    b.Field("Id", &U::Id);
+    b.Field("Kind", &U::Kind);
+    b.Field("Level", &U::Level);
+    b.Field("Picture", &U::Picture);
+    b.Field("Progress", &U::Progress);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::MapUserDirectory, "Game.Data", "DataTests",
+                             "MapUserDirectory")
+{
+    using D = DataTests::MapUserDirectory;
+    b.Field("Connected", &D::Connected);
+    b.Field("Users", &D::Users);
+    b.Field("Player", &D::Player);
+    b.Field("Placeholder", &D::Placeholder);
+    b.Method("IsConnected", &D::IsConnected);
+    b.Method("GetUsersAtLevel", &D::GetUsersAtLevel);
+    b.Method("GetLocalUser", &D::GetLocalUser);
+    b.Method("GetUserProgress", &D::GetUserProgress);
+    b.Method("GetPicture", &D::GetPicture);
+    b.Method("GetUserId", &D::GetUserId);
+}
+
+namespace DataTests
+{
+namespace
+{
+class MapFriendTest : public MapScene
+{
+protected:
+    void SetUp() override
+    {
+        MapScene::SetUp();
+        Progress(15);
+        users = New<MapUserDirectory>();
+        users->Users = New<ObjectList>();
+        UserDirectory::Current = users;
+        for (const char* path : {"Pictures/avatar_default", "Pictures/avatar_4",
+                                 "Pictures/Large/avatar_default", "Pictures/Large/avatar_4"})
+        {
+            TavixEngine::Sprite* sprite = NewSprite();
+            frames[path] = sprite;
+            AddResource(path, sprite);
+        }
+    }
+    void TearDown() override
+    {
+        UserDirectory::Current = nullptr;
+        MapScene::TearDown();
+    }
+    MapUser* NewUser(const char* id, int32_t kind, int32_t level)
+    {
+        auto* user = New<MapUser>();
+        user->Id = System::String::New(id);
+        user->Kind = kind;
+        user->Level = level;
+        user->Picture = NewSprite();
+        user->Progress = New<PlayerSaveRecord>();
+        user->Progress->ChoiceIndex = 4;
+        users->Users->Add(user);
+        return user;
+    }
+    TavixEngine::UI::Image* NewImage(TavixEngine::Transform* parent, const char* name)
+    {
+        return NewChild(parent, name)->AddComponent<TavixEngine::UI::Image>();
+    }
+    // A node with its friend marker, the two pictures and the frame.
+    LevelMapNode* FriendNode(int32_t level)
+    {
+        LevelMapNode* node = NewNode();
+        node->FriendMarker = NewChild(node->get_transform(), "Friend");
+        TavixEngine::Transform* marker = node->FriendMarker->get_transform();
+        node->ConnectedPicture = NewImage(marker, "Connected");
+        node->PlaceholderPicture = NewImage(marker, "Placeholder");
+        node->FramePicture = NewImage(marker, "Frame");
+        node->SetLevel(level);
+        return node;
+    }
+    static bool Shown(TavixEngine::Component* component)
+    {
+        return component->get_gameObject()->get_activeSelf();
+    }
+
+    MapUserDirectory* users = nullptr;
+    std::map<std::string, TavixEngine::Sprite*> frames;
+};
+
+// Connected, a friend at the level shows with the frame of their avatar
+// index; not connected, a generated player (kind 3) in the placeholder
+// picture with the default frame; nobody there hides the marker.
+TEST_F(MapFriendTest, ANodeShowsAFriendAtItsLevelOrAGeneratedPlayerWhileNotConnected)
+{
+    NewUser("friend", kSocialUserKind, 7);
+    MapUser* generated = NewUser("generated", kGeneratedUserKind, 7);
+    LevelMapNode* node = FriendNode(7);
+    EXPECT_TRUE(Shown(node->FriendMarker->get_transform()));
+    EXPECT_TRUE(Shown(node->PlaceholderPicture));
+    EXPECT_FALSE(Shown(node->ConnectedPicture));
+    EXPECT_EQ(node->FriendRecord, generated);
+    EXPECT_EQ(node->PlaceholderPicture->get_overrideSprite(), generated->Picture);
+    EXPECT_EQ(node->FramePicture->get_overrideSprite(), frames["Pictures/avatar_default"]);
+
+    users->Connected = true;
+    node->SetLevel(7);
+    EXPECT_TRUE(Shown(node->ConnectedPicture));
+    EXPECT_FALSE(Shown(node->PlaceholderPicture));
+    EXPECT_EQ(Utf8(users->GetUserId(node->FriendRecord)), "friend");
+    EXPECT_EQ(node->FramePicture->get_overrideSprite(), frames["Pictures/avatar_4"]);
+
+    node->SetLevel(8);
+    EXPECT_FALSE(node->FriendMarker->get_activeSelf());
+    EXPECT_EQ(node->FriendRecord, nullptr);
+}
+
+// A picture that arrives for a friend refreshes the node that shows them only.
+TEST_F(MapFriendTest, AFriendsPictureArrivingRefreshesOnlyTheirNode)
+{
+    users->Connected = true;
+    MapUser* first = NewUser("first", kSocialUserKind, 5);
+    MapUser* second = NewUser("second", kSocialUserKind, 6);
+    LevelMapNode* fifth = FriendNode(5);
+    LevelMapNode* sixth = FriendNode(6);
+    TavixEngine::Sprite* shownSecond = second->Picture;
+    first->Picture = NewSprite();
+    second->Picture = NewSprite();
+    UserDirectory::RaisePictureReady(first);
+    EXPECT_EQ(fifth->ConnectedPicture->get_overrideSprite(), first->Picture);
+    EXPECT_EQ(sixth->ConnectedPicture->get_overrideSprite(), shownSecond);
+    // A disabled node hears nothing.
+    fifth->get_gameObject()->SetActive(false);
+    TavixEngine::Sprite* shownFirst = first->Picture;
+    first->Picture = NewSprite();
+    UserDirectory::RaisePictureReady(first);
+    EXPECT_EQ(fifth->ConnectedPicture->get_overrideSprite(), shownFirst);
+}
+
+// The avatar shows the player's picture with the large frame of their avatar
+// index, the generated player's picture when the player has none, and only
+// the generated player's without a player.
+TEST_F(MapFriendTest, TheAvatarShowsThePlayersPictureOrTheGeneratedPlayersOne)
+{
+    users->Connected = true;
+    MapUser* player = NewUser("me", kSocialUserKind, 0);
+    MapUser* placeholder = NewUser("generated me", kGeneratedUserKind, 0);
+    ::GameObject& object = NewGameObject("Avatar", false);
+    auto* avatar = Add<LevelMapAvatar>(object);
+    avatar->ConnectedPicture = NewImage(avatar->get_transform(), "Connected");
+    avatar->PlaceholderPicture = NewImage(avatar->get_transform(), "Placeholder");
+    avatar->FramePicture = NewImage(avatar->get_transform(), "Frame");
+    users->Player = player;
+    users->Placeholder = placeholder;
+    Managed(object)->SetActive(true);
+    EXPECT_EQ(avatar->ConnectedPicture->get_overrideSprite(), player->Picture);
+    EXPECT_EQ(avatar->FramePicture->get_overrideSprite(), frames["Pictures/Large/avatar_4"]);
+
+    player->Picture = nullptr;
+    avatar->ShowPicture();
+    EXPECT_EQ(avatar->ConnectedPicture->get_overrideSprite(), placeholder->Picture);
+
+    users->Player = nullptr;
+    users->Connected = false;
+    avatar->ShowPicture();
+    EXPECT_TRUE(Shown(avatar->PlaceholderPicture));
+    EXPECT_EQ(avatar->PlaceholderPicture->get_overrideSprite(), placeholder->Picture);
+    // The player's picture arriving shows it again.
+    users->Player = player;
+    users->Connected = true;
+    player->Picture = NewSprite();
+    UserDirectory::RaisePictureReady(player);
+    EXPECT_EQ(avatar->ConnectedPicture->get_overrideSprite(), player->Picture);
+}
+
+// The node's collider takes taps only where the level can be opened: locked
+// off, current and completed on, and every unlock or completion switches it on.
+TEST_F(LevelMapNodeTest, ALockedNodesColliderIsOffUntilItUnlocks)
+{
+    Progress(15);
+    struct Case
+    {
+        int32_t level;
+        bool tappable;
+    };
+    for (const Case c : {Case{14, true}, Case{15, true}, Case{16, false}})
+    {
+        SCOPED_TRACE(c.level);
+        LevelMapNode* node = NewNode();
+        auto& object =
+            *static_cast<::GameObject*>(ScriptingObjectGetEnginePtr(node->get_gameObject()));
+        auto* collider = static_cast<BoxCollider*>(
+            AddComponentWithoutChecks(object, ClassID(BoxCollider), nullptr));
+        node->SetLevel(c.level);
+        EXPECT_EQ(collider->GetEnabled(), c.tappable);
+        node->ShowLocked();
+        EXPECT_FALSE(collider->GetEnabled());
+        node->PlayUnlock();
+        EXPECT_TRUE(collider->GetEnabled());
+        node->ShowLocked();
+        node->PlayCompletedAgain();
+        EXPECT_TRUE(collider->GetEnabled());
+        node->ShowLocked();
+        node->ShowLockedOpen();
+        EXPECT_TRUE(collider->GetEnabled());
+    }
 }
 }  // namespace
 }  // namespace DataTests

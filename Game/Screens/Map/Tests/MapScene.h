@@ -1,11 +1,14 @@
 #pragma once
 // The map tests' scene: the level tests' scene over the virtual clock in
 // frames of 1/60 s, with level progress, code-made sprites and map nodes,
-// and the avatar's arrivals recorded with the time they came.
+// the avatar's arrivals recorded with the time they came, and no user
+// directory or picture cache left from before.
 
 #include <string>
 #include <vector>
 
+#include "Game/Data/Content/UserDirectory.h"
+#include "Game/Data/Levels/AssetCache.h"
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Screens/Map/LevelMapRoot.h"
@@ -25,6 +28,10 @@ protected:
     void SetUp() override
     {
         LevelScene::SetUp();
+        SingletonBehaviour<AssetCache>::s_Instance = nullptr;
+        SingletonBehaviour<AssetCache>::s_Quitting = false;
+        UserDirectory::Current = nullptr;
+        UserDirectory::PictureReady = nullptr;
         LevelMapRoot::MapReady = nullptr;
         LevelMapAvatar::Arrived = nullptr;
         s_Arrivals.clear();
@@ -34,6 +41,8 @@ protected:
     {
         LevelMapRoot::MapReady = nullptr;
         LevelMapAvatar::Arrived = nullptr;
+        UserDirectory::Current = nullptr;
+        UserDirectory::PictureReady = nullptr;
         LevelScene::TearDown();
         for (::Object* object : m_Made)
             DestroySingleObject(object);

@@ -1,5 +1,5 @@
-// The status widgets over the player's progress (star triggers, the star
-// total, the two-sprite switch) and the screens' side of the localisation kit.
+// The status widgets over the player's progress (the lives, star triggers,
+// the star total, the two-sprite switch) and the screens' side of the localisation kit.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Screens/Widgets/LocalizedTexts.h"
 #include "Game/Screens/Widgets/StatusWidgets.h"
+#include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -46,6 +47,62 @@ protected:
     }
     std::vector<::Object*> m_Made;
 };
+
+// Two parts below an hour, three with hours, nothing for no time left.
+TEST_F(StatusWidgetTest, TheTimeToTheNextLifeHasTwoPartsOrThreeWithHours)
+{
+    struct Case
+    {
+        double seconds;
+        const char* text;
+    };
+    const Case cases[] = {{59 * 60 + 59, "59:59"},
+                          {3600 + 5, "1:00:05"},
+                          {45, "0:45"},
+                          {0, ""},
+                          {26 * 3600, "26:00:00"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8(LivesWidget::FormatDuration(c.seconds)), c.text) << c.seconds;
+}
+
+// The counts come from the lives manager; full lives (-1) show the full
+// text and hide the timer, any time left shows it with the timer.
+TEST_F(StatusWidgetTest, TheLivesWidgetShowsTheTimerOnlyWhileALifeRefills)
+{
+    SingletonBehaviour<LivesManager>::s_Instance = nullptr;
+    SingletonBehaviour<LivesManager>::s_Quitting = false;
+    LivesManager* lives = LivesManager::get_Instance();
+    lives->initialised = true;
+    lives->set_Lives(3);
+    lives->set_MaxLives(5);
+    ::GameObject& object = NewGameObject("Lives");
+    auto* widget = Add<LivesWidget>(object);
+    widget->TimerLabel =
+        NewChild(Managed(object)->get_transform(), "Timer")->AddComponent<TavixEngine::UI::Text>();
+    widget->CountLabel =
+        NewChild(Managed(object)->get_transform(), "Count")->AddComponent<TavixEngine::UI::Text>();
+    widget->TimerGroup = widget->TimerLabel;
+    widget->Refresh();
+    EXPECT_EQ(widget->Lives, 3);
+    EXPECT_EQ(widget->MaxLives, 5);
+    widget->UpdateCountLabel();
+    EXPECT_EQ(Utf8(widget->CountLabel->get_text()), "3");
+    struct Case
+    {
+        double seconds;
+        const char* text;
+        bool timerShown;
+    };
+    for (const Case c : {Case{-1, "Full", false}, Case{0, "", true}, Case{75, "1:15", true}})
+    {
+        widget->SecondsToNextLife = c.seconds;
+        widget->UpdateTimerLabel();
+        EXPECT_EQ(Utf8(widget->TimerLabel->get_text()), c.text) << c.seconds;
+        EXPECT_EQ(widget->TimerLabel->get_gameObject()->get_activeSelf(), c.timerShown)
+            << c.seconds;
+    }
+    SingletonBehaviour<LivesManager>::s_Instance = nullptr;
+}
 
 TEST_F(StatusWidgetTest, TheStarIconsTriggerFollowsTheLevelsBestStars)
 {
