@@ -2,6 +2,8 @@
 // The 3D physics module as the core reaches it (slot GetIPhysics, null while
 // the module is absent).
 
+#include <cstdint>
+
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -16,6 +18,37 @@ enum PhysicsMeshKind
     kPhysicsConvexMesh = 1,
 };
 
+// One sample of a height field as the physics kit takes it (4 bytes): the
+// 16-bit height, then two material bytes, the first with the tessellation bit.
+struct PhysicsHeightFieldSample
+{
+    int16_t height;
+    uint8_t materialIndex0;
+    uint8_t materialIndex1;
+};
+static_assert(sizeof(PhysicsHeightFieldSample) == 4);
+
+enum
+{
+    kPhysicsHeightFieldTessellationBit = 0x80,
+    // Samples are PhysicsHeightFieldSample records.
+    kPhysicsHeightFieldFormatS16WithMaterials = 1,
+};
+
+// What a height field is made from. Sample (row, column) is element
+// row × columns + column, sampleStride bytes apart.
+struct PhysicsHeightFieldDescription
+{
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    int format = kPhysicsHeightFieldFormatS16WithMaterials;
+    uint32_t sampleStride = sizeof(PhysicsHeightFieldSample);
+    const void* samples = nullptr;
+    float thickness = 0.0f;
+    float convexEdgeThreshold = 0.0f;
+    uint32_t flags = 0;
+};
+
 class IPhysics
 {
 public:
@@ -27,6 +60,10 @@ public:
                                     int flags) = 0;
     virtual void ReleaseTriangleMesh(void* triangleMesh) = 0;
     virtual void ReleaseConvexMesh(void* convexMesh) = 0;
+    // A kit height field made from the description (which the kit copies), or
+    // null when the kit refuses it; released with ReleaseHeightField.
+    virtual void* CreateHeightField(const PhysicsHeightFieldDescription& description) = 0;
+    virtual void ReleaseHeightField(void* heightField) = 0;
     // The physics manager's gravity vector.
     virtual Vector3f GetGravity() = 0;
     // The velocity of a rigid body component (class 54).

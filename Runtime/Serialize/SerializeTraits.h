@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,7 @@
 #include "Runtime/BaseClasses/SharedName.h"
 #include "Runtime/Serialize/StoredOrderVector.h"
 #include "Runtime/Serialize/TransferOptions.h"
+#include "Runtime/Serialize/TrimmedVector.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 enum class TransferKind
@@ -74,6 +76,12 @@ struct Container<std::vector<T, Allocator>>
 };
 template <class T, StoredContainerName Name, MemLabelIdentifier Label>
 struct Container<StoredOrderVector<T, Name, Label>>
+{
+    static constexpr TransferKind kKind = TransferKind::kArray;
+    using Element = T;
+};
+template <class T, MemLabelIdentifier Label>
+struct Container<TrimmedVector<T, Label>>
 {
     static constexpr TransferKind kKind = TransferKind::kArray;
     using Element = T;
@@ -223,6 +231,26 @@ void ResizeTransferArray(dynamic_array<T, Align>& array, size_t n)
 template <class T, class Allocator>
 void ResizeTransferArray(std::vector<T, Allocator>& vector, size_t n)
 {
+    vector.resize(n);
+}
+template <class T, MemLabelIdentifier Label>
+void ResizeTransferArray(TrimmedVector<T, Label>& vector, size_t n)
+{
+    if (n > vector.size() && n != vector.capacity())
+    {
+        TrimmedVector<T, Label> grown;
+        grown.reserve(n);
+        grown.assign(std::make_move_iterator(vector.begin()),
+                     std::make_move_iterator(vector.end()));
+        vector.swap(grown);
+    }
+    else if (n < vector.size())
+    {
+        TrimmedVector<T, Label> kept(std::make_move_iterator(vector.begin()),
+                                     std::make_move_iterator(vector.begin() + ptrdiff_t(n)));
+        vector.swap(kept);
+        return;
+    }
     vector.resize(n);
 }
 

@@ -51,6 +51,8 @@
     X(TestDimensionsListener, 268)                                                                 \
     /* The 3D physics tests (Runtime/Dynamics/Tests/DynamicsTestSupport.h). */                     \
     X(TestPhysicsListener, 270)                                                                    \
+    /* The terrain tests (Runtime/Terrain/Tests/TerrainTestSupport.h). */                          \
+    X(TestTerrainListener, 274)                                                                    \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \

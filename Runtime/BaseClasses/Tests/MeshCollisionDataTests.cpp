@@ -41,6 +41,8 @@ public:
         calls.push_back("release convex " +
                         std::to_string(reinterpret_cast<uintptr_t>(convexMesh)));
     }
+    void* CreateHeightField(const PhysicsHeightFieldDescription&) override { return nullptr; }
+    void ReleaseHeightField(void*) override {}
     Vector3f GetGravity() override { return Vector3f(0.0f, -9.81f, 0.0f); }
     Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0.0f, 0.0f, 0.0f); }
     void SetClothSkinnedVertices(Cloth&, const void*, const void*, const void*, int, bool) override

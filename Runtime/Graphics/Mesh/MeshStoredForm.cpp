@@ -8,57 +8,13 @@
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TransferHelpers.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
 {
 constexpr uint32_t kMeshVersion = 8;
 constexpr uint32_t kLargestMeshVertexCount = 65535;
-
-// A box whose two vectors carry the vector flag, as meshes store them.
-struct StoredBox
-{
-    AABB& box;
-
-    static const char* GetTypeString() { return "AABB"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(box.m_Center, "m_Center", kFieldVectorOrColor);
-        transfer.Transfer(box.m_Extent, "m_Extent", kFieldVectorOrColor);
-    }
-};
-
-template <class TransferFunction>
-void TransferBox(TransferFunction& transfer, AABB& box, const char* name,
-                 uint32_t metaFlags = kNoFieldMetaFlags)
-{
-    StoredBox stored{box};
-    transfer.Transfer(stored, name, metaFlags);
-}
-
-// A byte vector followed by alignment, which the type tree marks on its
-// "Array" node.
-template <class TransferFunction>
-void TransferAlignedBytes(TransferFunction& transfer, dynamic_array<uint8_t>& bytes,
-                          const char* name)
-{
-    if constexpr (TransferFunction::IsGeneratingTypeTree())
-    {
-        transfer.BeginField(name, "vector", &bytes, kFieldHidden);
-        transfer.BeginArray("Array", "Array", &bytes, kNoFieldMetaFlags);
-        uint8_t element = 0;
-        transfer.Transfer(element, "data");
-        transfer.EndArray();
-        transfer.Align();
-        transfer.EndField();
-    }
-    else
-    {
-        transfer.Transfer(bytes, name, kFieldHidden);
-        transfer.Align();
-    }
-}
 
 template <class TransferFunction>
 bool ReadsSwappedData(TransferFunction& transfer)
@@ -204,7 +160,7 @@ void Mesh::TransferMeshData(TransferFunction& transfer, bool raw)
     VertexData& vertices = raw ? m_SharedData->vertexData : scratchVertices;
     const bool swap = raw && ReadsSwappedData(transfer);
 
-    TransferAlignedBytes(transfer, indices, "m_IndexBuffer");
+    TransferAlignedBytes(transfer, indices, "m_IndexBuffer", kFieldHidden);
     if (swap)
         SwapIndexBytes(indices);
     transfer.Transfer(skin, "m_Skin", kFieldHidden);
@@ -274,8 +230,8 @@ void Mesh::Transfer(TransferFunction& transfer)
         // Cooked collision meshes are the 3D physics module's to build; until
         // it can take them they are read and dropped. Written always empty.
         dynamic_array<uint8_t> convex(kMemTempAlloc), triangles(kMemTempAlloc);
-        TransferAlignedBytes(transfer, convex, "m_BakedConvexCollisionMesh");
-        TransferAlignedBytes(transfer, triangles, "m_BakedTriangleCollisionMesh");
+        TransferAlignedBytes(transfer, convex, "m_BakedConvexCollisionMesh", kFieldHidden);
+        TransferAlignedBytes(transfer, triangles, "m_BakedTriangleCollisionMesh", kFieldHidden);
     }
     if constexpr (TransferFunction::IsReading())
     {

@@ -351,6 +351,8 @@ public:
     }
     void ReleaseTriangleMesh(void*) override {}
     void ReleaseConvexMesh(void*) override {}
+    void* CreateHeightField(const PhysicsHeightFieldDescription&) override { return nullptr; }
+    void ReleaseHeightField(void*) override {}
     Vector3f GetGravity() override { return Vector3f(0, 0, 0); }
     Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0, 0, 0); }
     void SetClothSkinnedVertices(Cloth& cloth, const void* vertices, const void* normals,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,42 @@ inline TypeTree EditedTree(const TypeTree& tree,
             if (name == from)
                 name = to;
         edited.SetFieldName(copy, name.c_str());
+        parents.push_back(copy);
+    }
+    return edited;
+}
+
+// The tree without the fields of these names, at any level, and their
+// bytes.
+inline TypeTree TreeWithout(const TypeTree& tree, const std::set<std::string>& names)
+{
+    TypeTree edited;
+    edited.GetNode(0) = tree.GetNode(0);
+    edited.SetTypeName(0, tree.GetTypeName(0));
+    edited.SetFieldName(0, tree.GetFieldName(0));
+    std::vector<int> parents = {0};
+    int skipBelow = -1;
+    for (int i = 1; i < tree.GetNodeCount(); ++i)
+    {
+        const TypeTreeNode& node = tree.GetNode(i);
+        if (skipBelow >= 0 && node.level > skipBelow)
+            continue;
+        skipBelow = -1;
+        if (names.count(tree.GetFieldName(i)) != 0)
+        {
+            // The enclosing records get smaller by the field.
+            parents.resize(size_t(node.level));
+            for (int parent : parents)
+                if (edited.GetNode(parent).byteSize >= 0 && node.byteSize >= 0)
+                    edited.GetNode(parent).byteSize -= node.byteSize;
+            skipBelow = node.level;
+            continue;
+        }
+        parents.resize(size_t(node.level));
+        const int copy = edited.AddChildNode(parents.back());
+        edited.GetNode(copy) = node;
+        edited.SetTypeName(copy, tree.GetTypeName(i));
+        edited.SetFieldName(copy, tree.GetFieldName(i));
         parents.push_back(copy);
     }
     return edited;

@@ -1,0 +1,54 @@
+#include "Runtime/Terrain/Tests/TerrainTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Testing/TestClassSetup.h"
+
+std::vector<std::pair<int, int>>& TestTerrainListener::Received()
+{
+    static std::vector<std::pair<int, int>> received;
+    return received;
+}
+
+namespace
+{
+void RecordTerrainChanged(Object* receiver, int, MessageData& data)
+{
+    auto& listener = *static_cast<TestTerrainListener*>(receiver);
+    TestTerrainListener::Received().emplace_back(listener.GetGameObject().GetInstanceID(),
+                                                 data.GetData<int>());
+}
+
+void RegisterTestTerrainListener()
+{
+    if (Object::FindClassInfo(ClassID(Component)) == nullptr)
+        Component::RegisterClassInfo();
+    RegisterClassInfo(kTestTerrainListenerClassID, ClassID(Component), "TestTerrainListener",
+                      sizeof(TestTerrainListener),
+                      &ClassRegistrationDetail::ProduceObject<TestTerrainListener>, false);
+}
+
+void InitializeTestTerrainListener()
+{
+    RegisterMessageHandler(kTestTerrainListenerClassID, kOnTerrainChanged, &RecordTerrainChanged,
+                           kMessageParameterInt);
+}
+
+class TerrainEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        RegisterClass(kTestTerrainListenerClassID, &RegisterTestTerrainListener,
+                      &InitializeTestTerrainListener, nullptr, nullptr);
+        InitializeClassesForTests();
+    }
+    void TearDown() override { CleanupClassesForTests(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const s_Environment =
+    ::testing::AddGlobalTestEnvironment(new TerrainEnvironment);
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// The terrain tests' process: every class initialised, and a component that
+// records the "OnTerrainChanged" messages its game object receives.
+
+#include <utility>
+#include <vector>
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Testing/TestClassIDs.h"
+
+class TestTerrainListener : public Component
+{
+public:
+    TestTerrainListener(MemLabelIdentifier label, ObjectCreationMode mode) : Component(label, mode)
+    {
+    }
+    int GetClassIDVirtual() const override { return kTestTerrainListenerClassID; }
+
+    // (game object instance ID, flags) of every message, in order, across listeners.
+    static std::vector<std::pair<int, int>>& Received();
+
+protected:
+    ~TestTerrainListener() override = default;
+};

@@ -1,0 +1,96 @@
+#include "Runtime/Terrain/Tests/TerrainTestSupport.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Serialize/ObjectStreams.h"
+#include "Runtime/Terrain/TerrainData.h"
+
+namespace terraintest
+{
+StoredHeightmap MakeHeightmap(int levels, const std::function<int16_t(int x, int y)>& sample,
+                              const Vector3f& scale)
+{
+    StoredHeightmap h;
+    h.levels = levels;
+    h.width = h.height = (16 << levels) + 1;
+    h.scale = scale;
+    h.heights.resize(size_t(h.width) * size_t(h.height));
+    for (int x = 0; x < h.width; ++x)
+        for (int y = 0; y < h.height; ++y)
+            h.heights[size_t(x) * size_t(h.height) + size_t(y)] = sample(x, y);
+    for (int level = 0; level <= levels; ++level)
+    {
+        const int patches = 1 << (levels - level);
+        const int span = 16 << level;
+        for (int py = 0; py < patches; ++py)
+            for (int px = 0; px < patches; ++px)
+            {
+                int16_t low = 32767, high = -32768;
+                for (int x = px * span; x <= (px + 1) * span; ++x)
+                    for (int y = py * span; y <= (py + 1) * span; ++y)
+                    {
+                        const int16_t s = h.heights[size_t(x) * size_t(h.height) + size_t(y)];
+                        low = std::min(low, s);
+                        high = std::max(high, s);
+                    }
+                h.errors.push_back(0.5f * float(level));
+                h.minMax.push_back(float(low) / 32766.0f);
+                h.minMax.push_back(float(high) / 32766.0f);
+            }
+    }
+    return h;
+}
+
+void WriteEmptySplats(ByteBuilder& b)
+{
+    b.I32(0).I32(0).I32(512).I32(512).I32(-1).U8(1).U8(1).Align();
+}
+
+void WriteEmptyDetails(ByteBuilder& b)
+{
+    b.I32(0).I32(0).I32(0).I32(8).I32(0);
+    b.F32(0.7f).F32(0.6f).F32(0.5f).F32(0.0f);
+    b.F32(0.5f).F32(0.5f).F32(0.5f);
+    b.I32(0).I32(0).I32(0);
+}
+
+void WriteHeightmap(ByteBuilder& b, const StoredHeightmap& h)
+{
+    b.I32(int32_t(h.heights.size()));
+    for (int16_t s : h.heights)
+        b.U16(uint16_t(s));
+    b.Align();
+    b.I32(int32_t(h.errors.size()));
+    for (float e : h.errors)
+        b.F32(e);
+    b.I32(int32_t(h.minMax.size()));
+    for (float m : h.minMax)
+        b.F32(m);
+    b.I32(h.width).I32(h.height).F32(h.thickness).I32(h.levels);
+    b.F32(h.scale.x).F32(h.scale.y).F32(h.scale.z);
+}
+
+Bytes TerrainBytes(const StoredHeightmap& heightmap, const std::string& name, bool bigEndian)
+{
+    ByteBuilder b(bigEndian);
+    b.String(name);
+    WriteEmptySplats(b);
+    WriteEmptyDetails(b);
+    WriteHeightmap(b, heightmap);
+    return b.Get();
+}
+
+TerrainData* NewTerrainData()
+{
+    return static_cast<TerrainData*>(
+        CreateObjectFromClassID(ClassID(TerrainData), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+TerrainData* ReadTerrainData(const Bytes& bytes)
+{
+    TerrainData* data = NewTerrainData();
+    ReadObjectFromBytes(bytes, *data);
+    return data;
+}
+}  // namespace terraintest

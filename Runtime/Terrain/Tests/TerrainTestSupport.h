@@ -1,0 +1,46 @@
+#pragma once
+// Terrain data in tests, fuzz seeds and benchmarks: stored forms built value by
+// value, heightmaps of any level count with samples from a function, and the
+// terrain data read from them.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/Tests/ByteBuilder.h"
+
+class TerrainData;
+
+namespace terraintest
+{
+struct StoredHeightmap
+{
+    std::vector<int16_t> heights;
+    std::vector<float> errors;
+    std::vector<float> minMax;
+    int width = 0;
+    int height = 0;
+    float thickness = 1.0f;
+    int levels = 0;
+    Vector3f scale{1.0f, 1.0f, 1.0f};
+};
+
+// A valid heightmap: (16 << levels) + 1 samples a side, sample (x, y) from the
+// function, each patch's stored range its samples' and its error 0.5 × level.
+StoredHeightmap MakeHeightmap(int levels, const std::function<int16_t(int x, int y)>& sample,
+                              const Vector3f& scale = Vector3f(1.0f, 1.0f, 1.0f));
+
+// The stored forms of an empty splat and detail database, and of a heightmap.
+void WriteEmptySplats(ByteBuilder& b);
+void WriteEmptyDetails(ByteBuilder& b);
+void WriteHeightmap(ByteBuilder& b, const StoredHeightmap& heightmap);
+// A whole terrain data: the name, empty databases and the heightmap.
+Bytes TerrainBytes(const StoredHeightmap& heightmap, const std::string& name = "ground",
+                   bool bigEndian = false);
+
+// A new terrain data, and one read (natively) from a stored form.
+TerrainData* NewTerrainData();
+TerrainData* ReadTerrainData(const Bytes& bytes);
+}  // namespace terraintest
