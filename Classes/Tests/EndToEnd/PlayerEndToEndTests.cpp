@@ -1603,6 +1603,30 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesDragClearsAMatchAsReviewed)
     EXPECT_EQ(differing, 0u);
 }
 
+// The hud sample: the level sample's board set up by the level controller,
+// with a score panel and a moves limit panel. The level sample's drag makes
+// a match of four: frame 140 shows the score after the cascade and one move
+// fewer, equal to the reviewed picture within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheHudSamplesScoreAndMovesFollowTheDragAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_HUD_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_HUD_SAMPLE, m_Folder / "Hud" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "hud140.png";
+    const fs::path drag = fs::path(TAVIX_LEVEL_SAMPLE).parent_path() / "drag.txt";
+    PlayerRun run = Play(m_Folder / "Hud", "--headless --size 256x256 --frames 140 --input " +
+                                               Quoted(drag.string()) +
+                                               " --screenshot 140:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels =
+        CompareWithReviewed(shot, sample / "hud.png", 256, 256, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
+    EXPECT_EQ(differing, 0u);
+}
+
 // The specials sample: the level sample's board with a cross, a sweep and an
 // area piece put in after it settled; the level sample's drag makes a match
 // with the cross, which sets the other two off. Frame 140 is mid-sweep: the

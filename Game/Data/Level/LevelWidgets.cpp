@@ -75,6 +75,12 @@ void PowerUpButton::Refresh()
     ShowText(CountLabel, NumberText(Count));
 }
 
+void LimitView::Start()
+{
+    if (Live(Limit))
+        Refresh(Limit);
+}
+
 void LimitView::Refresh(LevelLimit* limit)
 {
     Limit = limit;
@@ -329,6 +335,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LimitView, "Game.Data", "Game.Puzzle"
     b.Field("Limit", &V::Limit);
     b.Field("Label", &V::Label);
     b.Field("Shown", &V::Shown);
+    b.Method("Start", &V::Start);
     b.Method("Refresh", &V::Refresh);
 }
 

@@ -78,6 +78,8 @@ class LimitView : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LimitView, TavixEngine::MonoBehaviour)
 
+    // A view made for a limit shows it from its first frame.
+    void Start();
     // The moves or steps left, or the whole seconds left of a time limit,
     // in Label; Shown keeps the number.
     virtual void Refresh(LevelLimit* limit);
