@@ -248,8 +248,9 @@ bool dtWriteTile(const dtTileWriterParams& params, const dtTileWriterPolygon* po
         detail.vertBase = (unsigned int)vertBase;
         detail.triBase = (unsigned int)triBase;
         detail.vertCount = (unsigned short)p.detailVertCount;
-        std::memcpy(&outDetailVerts[vertBase * 3], p.detailVerts,
-                    sizeof(float) * 3 * (size_t)p.detailVertCount);
+        if (p.detailVertCount > 0)
+            std::memcpy(&outDetailVerts[vertBase * 3], p.detailVerts,
+                        sizeof(float) * 3 * (size_t)p.detailVertCount);
         const int ntris = p.detailTris ? p.detailTriCount : dtMax(0, p.vertCount - 2);
         detail.triCount = (unsigned short)ntris;
         for (int t = 0; t < ntris; ++t)

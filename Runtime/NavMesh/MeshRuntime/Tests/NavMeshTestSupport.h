@@ -4,21 +4,10 @@
 #include <vector>
 
 #include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
-#include "Runtime/NavMesh/MeshRuntime/NavMeshTileWriter.h"
+#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
 
 // Installs the hooks of the tests (the engine's allocator under the AI label).
 void NavInstallTestAllocator();
-
-// The xz rectangle [x0, x1] x [z0, z1] at height y, in the mesh's winding.
-dtTileWriterPolygon NavQuad(float x0, float z0, float x1, float z1, float y = 0,
-                            unsigned char area = 0, unsigned int flags = 1);
-
-// A tile of cell (tx, ty) with the given size, its bounds from y -1 to 1.
-dtTileWriterParams NavTileParams(int tx, int ty, float tileSize, bool bvTree = true);
-
-// The written block, owned by the vector.
-std::vector<unsigned char> WriteNavTile(const dtTileWriterParams& params,
-                                        const std::vector<dtTileWriterPolygon>& polys);
 
 // An n x n grid of squares filling cell (tx, ty).
 std::vector<dtTileWriterPolygon> NavGridPolys(int tx, int ty, float tileSize, int n, float y = 0);
