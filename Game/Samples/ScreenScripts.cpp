@@ -3,6 +3,8 @@
 #include <string>
 
 #include "Game/Data/Scene/MenuWidgets.h"
+#include "Game/Online/Users/GeneratedUserSource.h"
+#include "Game/Online/Users/UserRegistry.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/UI/Text.h"
@@ -36,6 +38,37 @@ void DateSample::OnDateChosen(System::DateTime date)
         Label->set_text(text);
     TavixEngine::Debug::Log(System::String::New(("Date chosen " + text->ToUTF8()).c_str()));
 }
+
+void RankingSample::Awake()
+{
+    using Online::UserKind;
+    Online::UserRegistry* registry = Online::UserRegistry::get_Instance();
+    registry->Load();
+    auto* generated =
+        static_cast<Online::GeneratedUserSource*>(registry->sources->get_Item(UserKind::Generated));
+    generated->GeneratePlayers = true;
+    // The load cached the players of before; fetched again, the invented
+    // players stand in for the social network.
+    registry->friendsByKind = nullptr;
+    registry->GetFriends(UserKind::Generated);
+}
+
+void RankingSample::Update()
+{
+    std::string text = "Rows shown";
+    for (int32_t i = 0; TavixEngine::Object::op_Implicit(Rows) && i < Rows->get_childCount(); ++i)
+    {
+        auto* row = Rows->GetChild(i)->GetComponent<Puzzle::ItemViewBase>();
+        if (TavixEngine::Object::op_Implicit(row) &&
+            TavixEngine::Object::op_Implicit(row->contentRoot) &&
+            row->contentRoot->get_activeSelf())
+            text += " " + std::to_string(row->Index);
+    }
+    if (shown != nullptr && shown->ToUTF8() == text)
+        return;
+    shown = System::String::New(text.c_str());
+    TavixEngine::Debug::Log(shown);
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::DateSample, "Game.Samples", "Game.Samples",
@@ -48,4 +81,14 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::DateSample, "Game.Samples", "Game.Sa
     b.Method("OnDisable", &D::OnDisable);
     b.Method("OnPickTapped", &D::OnPickTapped);
     b.Method("OnDateChosen", &D::OnDateChosen);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::RankingSample, "Game.Samples", "Game.Samples",
+                             "RankingSample")
+{
+    using R = Game::Samples::RankingSample;
+    b.Field("Rows", &R::Rows);
+    b.Field("shown", &R::shown, kScriptingFieldPrivate);
+    b.Method("Awake", &R::Awake);
+    b.Method("Update", &R::Update);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The screens sample's script (assembly Game.Samples): its button opens the
-// native date picker on 7 March 2015 for the sample's DatePicker, and the
-// chosen day is written into a text as MM-dd-yyyy and logged ("Date chosen
-// 12-31-2015").
+// The screens sample's scripts (assembly Game.Samples). DateSample: its
+// button opens the native date picker on 7 March 2015 for the sample's
+// DatePicker, and the chosen day is written into a text as MM-dd-yyyy and
+// logged ("Date chosen 12-31-2015"). RankingSample: the user registry loaded
+// with invented players before the ranking list starts, and the rows whose
+// content shows logged whenever they change ("Rows shown 0 1 2").
 
 #include "Platform/ClassLibrary/SystemDateTime.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
@@ -26,5 +28,16 @@ class DateSample : public TavixEngine::MonoBehaviour
 
     TavixEngine::UI::Text* Label;
     TavixEngine::GameObject* Receiver;
+};
+
+class RankingSample : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(RankingSample, TavixEngine::MonoBehaviour)
+
+    void Awake();
+    void Update();
+
+    TavixEngine::Transform* Rows;
+    System::String* shown;
 };
 }  // namespace Game::Samples

@@ -2216,30 +2216,52 @@ TEST_F(PlayerEndToEnd, TheTapSamplesToggleShowsAndHidesItsCheckMark)
     EXPECT_NEAR(hidden[2], hidden[0], 8);
 }
 
-// The screens sample's button opens the native date picker on 7 March 2015
-// for the sample's DatePicker object; the picker's answer comes back through
-// the send-message queue and the script writes the chosen day into its text,
-// which shows as the reviewed picture does. A cancelled second pick writes
-// nothing.
-TEST_F(PlayerEndToEnd, TheScreensSamplesPickedDateReachesItsScriptAndShows)
+// The screens sample as opened: the ranking list of the invented players
+// shows its first rows (0 to 2, row 2 beyond the viewport within a row of
+// it), the coins label the new player's 10. Its button opens the native date
+// picker on 7 March 2015 for the sample's DatePicker object; the picker's
+// answer comes back through the send-message queue and the script writes the
+// chosen day into its text, a cancelled second pick writes nothing. Two drags
+// up scroll the list past 300: row 0 is culled and row 6 shows. Each frame
+// looks as its reviewed picture does.
+TEST_F(PlayerEndToEnd, TheScreensSamplesRankingScrollsAndCullsAndItsPickedDateShows)
 {
     const fs::path yaml = m_Folder / "screens.yaml";
     WriteText(yaml, SampleDescription(TAVIX_SCREENS_SAMPLE));
     const fs::path bundle = m_Folder / "Screens";
     PlayerRun built = Build(yaml, bundle / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    std::string script = "10 down 1 160 45\n12 up 1\n16 pick 20151231\n"
+                         "20 down 4 160 45\n22 up 4\n24 pick-cancel\n";
+    // Each drag from the viewport's bottom 180 points up, 20 a frame.
+    for (int drag = 0, frame = 30; drag < 2; ++drag, frame += 2)
+    {
+        const std::string finger = std::to_string(drag + 2) + " 160 ";
+        script += std::to_string(frame++) + " down " + finger + "330\n";
+        for (int y = 310; y >= 150; y -= 20)
+            script += std::to_string(frame++) + " move " + finger + std::to_string(y) + "\n";
+        script += std::to_string(frame) + " up " + std::to_string(drag + 2) + "\n";
+    }
     const fs::path input = m_Folder / "screens.txt";
-    WriteText(input, "10 down 1 160 80\n12 up 1\n20 pick 20151231\n"
-                     "30 down 2 160 80\n32 up 2\n40 pick-cancel\n");
-    const fs::path shot = m_Folder / "date.png";
-    PlayerRun run =
-        Play(bundle, "--headless --size 320x480 --frames 50 --input " + Quoted(input.string()) +
-                         " --screenshot 45:" + Quoted(shot.string()));
+    WriteText(input, script);
+    const fs::path folder = m_Folder / "screens";
+    fs::create_directories(folder);
+    PlayerRun run = Play(
+        bundle, "--headless --size 320x480 --frames 60 --prefs " +
+                    Quoted((folder / "prefs.xml").string()) + " --input " + Quoted(input.string()) +
+                    " --screenshot 8:" + Quoted((folder / "open.png").string()) +
+                    " --screenshot 27:" + Quoted((folder / "date.png").string()) +
+                    " --screenshot 58:" + Quoted((folder / "dragged.png").string()));
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_EQ(run.Starting({"showDatePicker: ", "Date chosen"}),
               (std::vector<std::string>{"showDatePicker: 20150307", "Date chosen 12-31-2015",
                                         "showDatePicker: 20150307"}))
         << run.Tail();
+    std::vector<std::string> rows = run.Starting({"Rows shown "});
+    ASSERT_GE(rows.size(), 2u) << run.Tail();
+    EXPECT_EQ(rows.front(), "Rows shown 0 1 2");
+    EXPECT_EQ(rows.back(), "Rows shown 1 2 3 4 5 6");
     const fs::path reviewed = fs::path(TAVIX_SCREENS_SAMPLE).parent_path();
-    EXPECT_LE(PixelsDifferingFromReviewed(shot, reviewed / "date.png"), 100u);
+    for (const char* shot : {"open.png", "date.png", "dragged.png"})
+        EXPECT_LE(PixelsDifferingFromReviewed(folder / shot, reviewed / shot), 100u) << shot;
 }
