@@ -291,6 +291,13 @@ int32_t DateTime::get_Hour() const
     return CivilFromSeconds(get_Ticks() / kTicksPerSecond - kUnixEpochSeconds).hour;
 }
 
+int32_t DateTime::get_DayOfYear() const
+{
+    DateTime first;
+    first.ctor(get_Year(), 1, 1, 0, 0, 0, get_Kind());
+    return int32_t((get_Ticks() - first.get_Ticks()) / (86400 * kTicksPerSecond)) + 1;
+}
+
 double DateTime::SecondsSince(const DateTime& earlier) const
 {
     return double(get_Ticks() - earlier.get_Ticks()) / double(kTicksPerSecond);

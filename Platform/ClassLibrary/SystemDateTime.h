@@ -63,6 +63,8 @@ struct DateTime
     int32_t get_Month() const;
     int32_t get_Day() const;
     int32_t get_Hour() const;
+    // 1 for 1 January, up to 366.
+    int32_t get_DayOfYear() const;
     // This time less another, by their ticks (kinds not converted).
     double SecondsSince(const DateTime& earlier) const;
     double DaysSince(const DateTime& earlier) const;

@@ -58,14 +58,6 @@ Civil CivilOf(DateTime time)
             int32_t(secondOfDay % 60)};
 }
 
-int32_t DayOfYear(DateTime time)
-{
-    const Civil civil = CivilOf(time);
-    DateTime first;
-    first.ctor(civil.year, 1, 1, 0, 0, 0, System::DateTimeKind::Unspecified);
-    return int32_t((time.get_Ticks() - first.get_Ticks()) / kTicksPerDay) + 1;
-}
-
 String* Format(DateTime time)
 {
     const Civil c = CivilOf(time);
@@ -287,7 +279,7 @@ bool LevelOfferManager::IsIntervalElapsed()
     const int64_t elapsed = now.get_Ticks() - stored.get_Ticks();
     DateTime yesterday;
     yesterday.ctor(now.get_Ticks() / kTicksPerDay * kTicksPerDay - kTicksPerDay, now.get_Kind());
-    if (DayOfYear(stored) != DayOfYear(yesterday))
+    if (stored.get_DayOfYear() != yesterday.get_DayOfYear())
         return double(elapsed) / double(kTicksPerDay) > 1.0;
     return double(elapsed) / double(kTicksPerHour) >= grantIntervalHours;
 }

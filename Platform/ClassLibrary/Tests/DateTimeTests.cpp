@@ -23,12 +23,13 @@ TEST(DateTime, CalendarDatesCountTicksFromTheFirstDayOfYearOne)
     {
         int32_t year, month, day, hour, minute, second;
         int64_t ticks;
+        int32_t dayOfYear;
     } cases[] = {
-        {1, 1, 1, 0, 0, 0, 0},
-        {1970, 1, 1, 0, 0, 0, 621355968000000000},
-        {2001, 1, 1, 0, 0, 0, 631139040000000000},
-        {2000, 2, 29, 12, 30, 15, 630874242150000000},
-        {9999, 12, 31, 23, 59, 59, 3155378975990000000},
+        {1, 1, 1, 0, 0, 0, 0, 1},
+        {1970, 1, 1, 0, 0, 0, 621355968000000000, 1},
+        {2001, 1, 1, 0, 0, 0, 631139040000000000, 1},
+        {2000, 2, 29, 12, 30, 15, 630874242150000000, 60},
+        {9999, 12, 31, 23, 59, 59, 3155378975990000000, 365},
     };
     for (const Case& c : cases)
     {
@@ -36,6 +37,7 @@ TEST(DateTime, CalendarDatesCountTicksFromTheFirstDayOfYearOne)
             Make(c.year, c.month, c.day, c.hour, c.minute, c.second, DateTimeKind::Utc);
         EXPECT_EQ(value.get_Ticks(), c.ticks) << c.year;
         EXPECT_EQ(value.get_Kind(), DateTimeKind::Utc);
+        EXPECT_EQ(value.get_DayOfYear(), c.dayOfYear) << c.year;
     }
 }
 
