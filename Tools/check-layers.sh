@@ -78,6 +78,11 @@ forbid "only the physics kit includes Bullet" "${inc}(bt[A-Z][A-Za-z]*\.h|(Bulle
     Platform/GameCenter Platform/Kits
 forbid "nothing below the physics kit includes it" "${inc}Platform/Physics3D/" \
     -- $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound $foundation
+forbid "the networking kit stands on the foundation only" \
+    "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound|Physics3D))/" \
+    -- Platform/Network
+forbid "nothing below the networking kit includes it" "${inc}Platform/Network/" \
+    -- $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound Platform/Physics3D $foundation
 forbid "the game service stands on the foundation only" \
     "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound))/" \
     -- Platform/GameCenter

@@ -17,8 +17,9 @@ nm=${NM:-nm}
 # TAVIX_LAYERS replaces the list (the check's own test).
 layers=(
     TavixHost TavixGLContext TavixMetal TavixMedia
-    TavixFoundation TavixScriptRuntime TavixSound TavixPhysics3DKit TavixGameCenterService
-    TavixSerialize TavixCore TavixScripting TavixScriptFields
+    TavixFoundation TavixScriptRuntime TavixSound TavixPhysics3DKit TavixNetworkKit
+    TavixGameCenterService
+    TavixSerialize TavixCore TavixScripting TavixScriptFields TavixNetwork
     TavixAnimation TavixAnimationEvaluation TavixImage TavixStreaming
     TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
