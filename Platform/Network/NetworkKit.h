@@ -218,6 +218,9 @@ public:
     // The next packet, remote calls included.
     Packet* ReceiveIgnoreRemoteCalls();
     void DeallocatePacket(Packet* packet);
+    // Blocks until a packet waits (true) or the time is up, for hosts that
+    // have nothing to do in between (servers, tests).
+    bool WaitForIncoming(unsigned timeoutMs);
     // Puts a packet made by a plug-in at the end of the incoming queue.
     void PushPacket(const uint8_t* data, uint32_t length, const SystemAddress& from, Guid guid);
 

@@ -200,6 +200,9 @@ bool PeerImpl::Start(uint16_t max, int sleep, const SocketDescriptor& descriptor
     int size = 1 << 21;
     setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof(size));
     setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof(size));
+    // Only WaitForIncoming blocks on the socket, a little at a time.
+    timeval waitSlice{0, 10000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &waitSlice, sizeof(waitSlice));
     if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
     {
         ::close(fd);
@@ -233,12 +236,15 @@ void PeerImpl::Stop()
 void* PeerImpl::ThreadMain(void* self)
 {
     PeerImpl& impl = *static_cast<PeerImpl*>(self);
+    // The thread keeps connections alive while the owner does not receive: it
+    // wakes every sleep time rather than on each datagram, so that an owner
+    // that receives often (or waits in WaitForIncoming) takes datagrams first.
     while (!impl.thread.IsQuitSignaled())
     {
-        pollfd p{impl.socket, POLLIN, 0};
-        poll(&p, 1, impl.sleepMs);
+        Thread::Sleep(impl.sleepMs / 1000.0);
         Mutex::AutoLock lock(impl.mutex);
-        impl.DrainSocket();
+        if (!impl.ownerWaiting.load())
+            impl.DrainSocket();
         impl.Update(impl.Now());
     }
     return nullptr;
@@ -248,22 +254,40 @@ void PeerImpl::DrainSocket()
 {
     if (socket < 0)
         return;
-    static thread_local uint8_t buffer[65536];
+    if (receiveBuffers.empty())
+        receiveBuffers.resize(kReceiveBatch * kReceiveBufferSize);
+    mmsghdr messages[kReceiveBatch];
+    iovec vectors[kReceiveBatch];
+    sockaddr_in senders[kReceiveBatch];
     for (;;)
     {
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof(from);
-        ssize_t n = recvfrom(socket, buffer, sizeof(buffer), MSG_DONTWAIT,
-                             reinterpret_cast<sockaddr*>(&from), &fromLength);
-        if (n < 0)
+        for (unsigned i = 0; i < kReceiveBatch; ++i)
+        {
+            vectors[i] = iovec{receiveBuffers.data() + i * kReceiveBufferSize, kReceiveBufferSize};
+            messages[i] = mmsghdr{};
+            messages[i].msg_hdr.msg_name = &senders[i];
+            messages[i].msg_hdr.msg_namelen = sizeof(senders[i]);
+            messages[i].msg_hdr.msg_iov = &vectors[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        int count = recvmmsg(socket, messages, kReceiveBatch, MSG_DONTWAIT, nullptr);
+        if (count <= 0)
             break;
-        SystemAddress sender;
-        sender.binaryAddress = from.sin_addr.s_addr;
-        sender.port = ntohs(from.sin_port);
-        HandleDatagram(buffer, uint32_t(n), sender);
+        for (int i = 0; i < count; ++i)
+        {
+            SystemAddress sender;
+            sender.binaryAddress = senders[i].sin_addr.s_addr;
+            sender.port = ntohs(senders[i].sin_port);
+            HandleDatagram(receiveBuffers.data() + size_t(i) * kReceiveBufferSize,
+                           messages[i].msg_len, sender);
+        }
+        // A short batch emptied the socket.
+        if (unsigned(count) < kReceiveBatch)
+            break;
     }
     for (auto& entry : connections)
-        FlushAcks(entry.second);
+        if (entry.second.acks.size() >= kAcksBeforeFlush)
+            FlushAcks(entry.second);
 }
 
 void PeerImpl::SendRawNow(const uint8_t* data, uint32_t length, const sockaddr_in& to)
@@ -477,20 +501,7 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
             uint32_t count = GetU16(data + 1);
             if (length < 3 + count * 4)
                 return;
-            for (uint32_t i = 0; i < count; ++i)
-            {
-                auto acked = connection->unacked.find(GetU32(data + 3 + 4 * i));
-                if (acked == connection->unacked.end())
-                    continue;
-                if (acked->second.sends == 1)
-                {
-                    int rtt = int(now - acked->second.sentAt);
-                    connection->averagePing =
-                        connection->averagePing < 0 ? rtt : (connection->averagePing * 7 + rtt) / 8;
-                }
-                connection->unacked.erase(acked);
-            }
-            PumpWaiting(*connection, now);
+            HandleAcks(*connection, data + 3, count, now);
             return;
         }
         case kDgPing:
@@ -518,6 +529,25 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
     }
 }
 
+void PeerImpl::HandleAcks(Connection& connection, const uint8_t* sequences, uint32_t count,
+                          uint64_t now)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        auto acked = connection.unacked.find(GetU32(sequences + 4 * i));
+        if (acked == connection.unacked.end())
+            continue;
+        if (acked->second.sends == 1)
+        {
+            int rtt = int(now - acked->second.sentAt);
+            connection.averagePing =
+                connection.averagePing < 0 ? rtt : (connection.averagePing * 7 + rtt) / 8;
+        }
+        connection.unacked.erase(acked);
+    }
+    PumpWaiting(connection, now);
+}
+
 void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t length)
 {
     if (length < 7)
@@ -533,6 +563,15 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
     if (channel >= kOrderingChannels)
         return;
     uint32_t offset = 7;
+    if ((flags & kDataAcks) != 0)
+    {
+        uint32_t count = length > offset ? data[offset] : 0;
+        if (length < offset + 1 + 4 * count)
+            return;
+        // The connection may go within (a notice): acknowledgements first.
+        HandleAcks(connection, data + offset + 1, count, Now());
+        offset += 1 + 4 * count;
+    }
     if (reliability == kReliable || reliability == kReliableOrdered)
     {
         if (length < offset + 4)
@@ -542,7 +581,10 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
         connection.acks.push_back(sequence);
         if (sequence < connection.receivedBase || connection.receivedAbove.count(sequence) != 0)
             return;  // a resend of what arrived
-        connection.receivedAbove.insert(sequence);
+        if (sequence == connection.receivedBase && connection.receivedAbove.empty())
+            ++connection.receivedBase;  // the usual case: in order
+        else
+            connection.receivedAbove.insert(sequence);
         while (!connection.receivedAbove.empty() &&
                *connection.receivedAbove.begin() == connection.receivedBase)
         {
@@ -664,11 +706,21 @@ void PeerImpl::SendData(Connection& connection, const QueuedSend& send, uint64_t
 {
     uint8_t reliability = send.flags & kDataReliabilityMask;
     bool reliable = reliability == kReliable || reliability == kReliableOrdered;
-    std::vector<uint8_t> datagram(7 + (reliable ? 4 : 0) + send.payload.size());
+    size_t ackCount = std::min<size_t>(connection.acks.size(), 255);
+    uint8_t flags = uint8_t(send.flags | (ackCount != 0 ? kDataAcks : 0));
+    std::vector<uint8_t> datagram(7 + (ackCount != 0 ? 1 + 4 * ackCount : 0) + (reliable ? 4 : 0) +
+                                  send.payload.size());
     datagram[0] = kDgData;
-    datagram[5] = send.flags;
+    datagram[5] = flags;
     datagram[6] = send.channel;
     uint32_t offset = 7;
+    if (ackCount != 0)
+    {
+        datagram[offset++] = uint8_t(ackCount);
+        for (size_t i = 0; i < ackCount; ++i, offset += 4)
+            PutU32(datagram.data() + offset, connection.acks[i]);
+        connection.acks.erase(connection.acks.begin(), connection.acks.begin() + long(ackCount));
+    }
     uint32_t sequence = 0;
     if (reliable)
     {
@@ -767,6 +819,7 @@ void PeerImpl::Update(uint64_t now)
                     c.address);
         }
         PumpWaiting(c, now);
+        FlushAcks(c);
         bool idle = now - c.lastReceive >= 1000 && now - c.lastPing >= 1000;
         if (idle || (occasionalPing && now - c.lastPing >= 5000))
         {
@@ -1076,8 +1129,10 @@ Packet* Peer::ReceiveIgnoreRemoteCalls()
             Mutex::AutoLock lock(m_Impl->mutex);
             if (m_Impl->incoming.empty())
             {
-                m_Impl->DrainSocket();
+                // Updating first leaves the acknowledgements of what the drain
+                // brings pending, to ride on the owner's answer.
                 m_Impl->Update(m_Impl->Now());
+                m_Impl->DrainSocket();
             }
             if (m_Impl->incoming.empty())
                 return nullptr;
@@ -1114,6 +1169,40 @@ Packet* Peer::Receive()
 void Peer::DeallocatePacket(Packet* packet)
 {
     std::free(packet);
+}
+
+bool Peer::WaitForIncoming(unsigned timeoutMs)
+{
+    uint64_t until = GetTimeMS() + timeoutMs;
+    for (;;)
+    {
+        int fd;
+        {
+            Mutex::AutoLock lock(m_Impl->mutex);
+            if (!m_Impl->incoming.empty())
+                return true;
+            fd = m_Impl->socket;
+        }
+        if (fd < 0 || GetTimeMS() >= until)
+            return false;
+        // One blocking receive (the socket's receive timeout bounds it); the
+        // network thread leaves the socket alone meanwhile.
+        std::vector<uint8_t>& buffer = m_Impl->waitBuffer;
+        buffer.resize(kReceiveBufferSize);
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof(from);
+        m_Impl->ownerWaiting.store(true);
+        ssize_t n = recvfrom(fd, buffer.data(), buffer.size(), 0,
+                             reinterpret_cast<sockaddr*>(&from), &fromLength);
+        m_Impl->ownerWaiting.store(false);
+        if (n < 0)
+            continue;
+        SystemAddress sender;
+        sender.binaryAddress = from.sin_addr.s_addr;
+        sender.port = ntohs(from.sin_port);
+        Mutex::AutoLock lock(m_Impl->mutex);
+        m_Impl->HandleDatagram(buffer.data(), uint32_t(n), sender);
+    }
 }
 
 void Peer::PushPacket(const uint8_t* data, uint32_t length, const SystemAddress& from, Guid g)

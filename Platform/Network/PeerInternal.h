@@ -3,7 +3,9 @@
 // state. Only the kit's sources include this.
 
 #include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -38,6 +40,11 @@ enum DatagramKind : uint8_t
 // payload is the kit's own (a disconnection notice).
 constexpr uint8_t kDataReliabilityMask = 0x03;
 constexpr uint8_t kDataInternal = 0x80;
+// Acknowledgements ride along after the channel: count u8, count × seq u32.
+constexpr uint8_t kDataAcks = 0x40;
+// Acknowledgements wait for a datagram to ride on, or the next update, unless
+// this many are pending.
+constexpr size_t kAcksBeforeFlush = 64;
 constexpr uint8_t kInternalDisconnect = 1;
 
 constexpr uint32_t kMaxDatagram = 1472;
@@ -45,6 +52,9 @@ constexpr uint32_t kDataHeaderMax = 1 + 4 + 1 + 1 + 4 + 4;
 constexpr uint32_t kMaxPayload = kMaxDatagram - kDataHeaderMax;
 // Reliable datagrams in flight per connection before sends wait.
 constexpr uint32_t kSendWindow = 192;
+// Datagrams taken from the socket per call, and the room for each.
+constexpr unsigned kReceiveBatch = 8;
+constexpr size_t kReceiveBufferSize = 65536;
 
 struct OutgoingReliable
 {
@@ -123,6 +133,9 @@ public:
     std::map<std::string, RemoteCallFunction> remoteCalls;
     std::vector<Plugin*> plugins;
     std::set<SystemAddress> punchedBy;
+    std::vector<uint8_t> receiveBuffers;
+    std::vector<uint8_t> waitBuffer;  // the owner's, outside the lock
+    std::atomic<bool> ownerWaiting{false};
 
     float dropChance = 0.0f;
     float reorderChance = 0.0f;
@@ -151,6 +164,7 @@ public:
     void SendData(Connection& connection, const QueuedSend& send, uint64_t now);
     void PumpWaiting(Connection& connection, uint64_t now);
     void FlushAcks(Connection& connection);
+    void HandleAcks(Connection& connection, const uint8_t* sequences, uint32_t count, uint64_t now);
     void SendRaw(const uint8_t* data, uint32_t length, const SystemAddress& to);
     void SendRawNow(const uint8_t* data, uint32_t length, const sockaddr_in& to);
     void Remove(const SystemAddress& address);
