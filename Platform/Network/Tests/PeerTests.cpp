@@ -11,9 +11,11 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Network/Tests/KitTestPeers.h"
+#include "Runtime/Threads/Thread.h"
 
 using namespace netkit;
 using kittest::Connected;
@@ -407,8 +409,24 @@ TEST(KitNatPunchthrough, BothSidesPunchAndSucceedAndASilentTargetFails)
             return true;
         };
     };
-    ASSERT_TRUE(PumpUntil(a, take(resultA), {&b, &facilitator}));
-    ASSERT_TRUE(PumpUntil(b, take(resultB), {&a, &facilitator}));
+    // Both sides receive in turn, so that neither result is dropped.
+    uint64_t until = GetTimeMS() + 5000;
+    while ((resultA.empty() || resultB.empty()) && GetTimeMS() < until)
+    {
+        for (auto [side, result] : {std::pair{&a, &resultA}, std::pair{&b, &resultB}})
+        {
+            auto wanted = take(*result);
+            while (Packet* p = side->peer->Receive())
+            {
+                if (result->empty())
+                    wanted(*p);
+                side->peer->DeallocatePacket(p);
+            }
+        }
+        while (Packet* p = facilitator.peer->Receive())
+            facilitator.peer->DeallocatePacket(p);
+        Thread::Sleep(0.001);
+    }
     EXPECT_EQ(resultA, (std::vector<uint8_t>{kIdNatPunchthroughSucceeded, 1}));
     EXPECT_EQ(resultB, (std::vector<uint8_t>{kIdNatPunchthroughSucceeded, 0}));
 
