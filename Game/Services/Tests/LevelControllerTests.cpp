@@ -214,7 +214,12 @@ TEST_F(LevelControllerTest, ALevelStartedDirectlySetsUpFromStartAndPlaysOnceTheL
     root->CloseScreen(Current(), false);
     EXPECT_EQ(level->State, LevelState::Playing);
     EXPECT_EQ(UIRoot::ScreenHidden, nullptr);
-    Frame();
+    EXPECT_EQ(Current(), nullptr);
+    // A second after play began the level screen is shown again, by its method's name.
+    for (int frame = 0; frame < 8; ++frame)
+        Frame(0.25);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(Current()->ScreenIndex, ScreenKind(1));
     EXPECT_EQ(swaps->started, 1);
 }
 
