@@ -106,7 +106,9 @@ TEST(PatchIndexStrips, EveryMaskTilesThePatchOnceWithOneWinding)
             }
         }
         if (mask == 15)
+        {
             EXPECT_EQ(used.size(), 289u);
+        }
     }
 }
 

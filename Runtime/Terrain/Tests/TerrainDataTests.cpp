@@ -331,7 +331,9 @@ TEST_F(TerrainDataTest, StreamedReadsLeaveRecordArraysWithExactStorage)
         ReadObjectStream(withSplats(c.stored), data);
         EXPECT_EQ(splats.size(), size_t(c.stored)) << c.before;
         if (c.stored != c.before)
+        {
             EXPECT_EQ(splats.capacity(), size_t(c.stored)) << c.before;
+        }
         for (const SplatPrototype& splat : splats)
             EXPECT_EQ(splat.tileSize.x, 15.0f);
     }
