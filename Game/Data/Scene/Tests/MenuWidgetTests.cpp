@@ -1,6 +1,7 @@
 // The menu widgets: the date picker's request and answer, a level set's
 // button (lock, icon, title, stars, badge), the store's coin packs by price,
-// the coins label and the audio source that follows the sound setting.
+// the coins label with its shop and the audio source that follows the sound
+// setting.
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,9 @@
 #include "Game/Data/Scene/MenuWidgets.h"
 #include "Game/Data/Scene/Tests/ListScene.h"
 #include "Game/Services/ProgressManager.h"
+#include "Game/Services/ScreenBase.h"
 #include "Game/Services/StoreManager.h"
+#include "Game/Services/UIRoot.h"
 #include "Runtime/ScriptingAPI/AudioSource.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/UI/Image.h"
@@ -287,6 +290,33 @@ TEST_F(MenuWidgetTest, TheCoinsLabelFollowsTheCoinsFromItsStartUntilItIsDestroye
     progress->SetCoins(30, true);
     EXPECT_EQ(Utf8(text->get_text()), "25");
     EXPECT_EQ(ProgressManager::CoinsChanged, nullptr);
+}
+
+TEST_F(MenuWidgetTest, TheShopOpensInTheOrientationsVariantOverTheCurrentScreen)
+{
+    SetResults({});
+    ProgressManager::get_Instance()->GetSaveRecord()->set_Settings(New<PlayerSettingsRecord>());
+    for (int32_t kind : {5, 9, 10})
+    {
+        ::GameObject& object = NewGameObject(("Screen" + std::to_string(kind)).c_str(), false);
+        AddScripted<ScreenBase>(object)->ScreenIndex = ScreenKind(kind);
+        AddResource(kScreenPaths[kind], Managed(object));
+    }
+    OrientationWatcher* watcher = OrientationWatcher::get_Instance();
+    UIRoot* root = UIRoot::get_Instance();
+    root->Initialise();
+    ScreenBase* below = root->ShowScreen(ScreenKind(5), false);
+    const std::pair<ScreenOrientationMode, int32_t> cases[] = {
+        {ScreenOrientationMode::Portrait, 9}, {ScreenOrientationMode::Landscape, 10}};
+    for (auto [mode, kind] : cases)
+    {
+        SCOPED_TRACE(kind);
+        watcher->Mode = mode;
+        CoinsLabel::OpenShop();
+        ASSERT_TRUE(Live(root->get_CurrentScreen()));
+        EXPECT_EQ(root->get_CurrentScreen()->ScreenIndex, ScreenKind(kind));
+        EXPECT_TRUE(below->get_gameObject()->get_activeSelf());
+    }
 }
 
 TEST_F(MenuWidgetTest, TheAudioSourceOfTheObjectFollowsTheSoundSetting)
