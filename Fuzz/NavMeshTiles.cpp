@@ -83,16 +83,14 @@ struct Ring
 {
     Ring()
     {
-        NavMeshParams params = {kTileSize, 2, 0.5f, 0.9f, 0.3f};
         for (int y = -1; y <= 1; ++y)
             for (int x = -1; x <= 1; ++x)
                 if (x != 0 || y != 0)
                     blocks.push_back(Write(TileParams(x, y),
                                            {Square(x * kTileSize, y * kTileSize,
                                                    (x + 1) * kTileSize, (y + 1) * kTileSize)}));
-        this->params = params;
     }
-    NavMeshParams params;
+    NavMeshParams params = {kTileSize, 2, 0.5f, 0.9f, 0.3f};
     std::vector<std::vector<uint8_t>> blocks;
 };
 

@@ -200,3 +200,27 @@ TEST(NavOffMesh, EndsFollowTheTilesOfTheirCells)
     }
 }
 }  // namespace
+
+namespace
+{
+TEST(NavOffMesh, ConnectionReferencesPassTheTileCheckOfSlotZero)
+{
+    GapMesh gap;
+    const dtPolyRef ref = gap.mesh->addOffMeshConnection(Connection(9, 5, 21, 5, true));
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    // Salt 1 of the connection slot against salt 1 of tile slot 0.
+    EXPECT_EQ(DT_SUCCESS, gap.mesh->getTileAndPolyByRef(ref, &tile, &poly));
+    EXPECT_EQ(nullptr, tile);
+    EXPECT_EQ(nullptr, poly);
+
+    // Tile slot 0 moves on to salt 2: the same reference now fails the tile check,
+    // while the connection itself stays valid.
+    const dtTileRef first = gap.mesh->getTileRefAt(1, 0, 0);
+    ASSERT_EQ(0u, dtDecodeRefTile(first));
+    ASSERT_EQ(DT_SUCCESS, gap.mesh->removeTile(first, nullptr, nullptr));
+    gap.addOrFail(SquareAt(0));
+    EXPECT_EQ(DT_FAILURE | DT_INVALID_PARAM, gap.mesh->getTileAndPolyByRef(ref, &tile, &poly));
+    EXPECT_TRUE(gap.mesh->isValidPolyRef(ref));
+}
+}  // namespace
