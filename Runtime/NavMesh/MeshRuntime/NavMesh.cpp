@@ -316,7 +316,8 @@ void dtNavMesh::addLink(int* first, dtPolyRef ref, unsigned char edge, unsigned 
 bool dtNavMesh::checkTile(const unsigned char* data, const dtMeshHeader& header,
                           const dtTileLayout& layout) const
 {
-    if (header.detailMeshCount != header.polyCount)
+    // A polygon's index must fit the 16 index bits of its reference.
+    if (header.detailMeshCount != header.polyCount || header.polyCount > 0xffff)
         return false;
     const dtPoly* polys = (const dtPoly*)(data + layout.polys);
     const dtPolyDetail* details = (const dtPolyDetail*)(data + layout.detailMeshes);

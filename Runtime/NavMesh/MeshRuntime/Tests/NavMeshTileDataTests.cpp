@@ -254,4 +254,34 @@ TEST(NavTileData, DamagedBlocksAreRefusedWithNothingChanged)
     EXPECT_EQ(before, negative);
     EXPECT_FALSE(dtNavMeshDataSwapEndian(negative.data(), 40));
 }
+
+// A block of n one-corner polygons over one vertex.
+std::vector<unsigned char> ManyPolygons(int n)
+{
+    dtMeshHeader header;
+    std::memset(&header, 0, sizeof(header));
+    header.magic = DT_NAVMESH_MAGIC;
+    header.version = DT_NAVMESH_VERSION;
+    header.polyCount = n;
+    header.vertCount = 1;
+    header.detailMeshCount = n;
+    dtTileLayout layout;
+    dtCalcTileLayout(header, layout);
+    std::vector<unsigned char> block((size_t)layout.size, 0);
+    std::memcpy(block.data(), &header, sizeof(header));
+    for (int i = 0; i < n; ++i)
+        ArrayOf<dtPoly>(block, layout.polys)[i].vertCount = 1;
+    return block;
+}
+
+TEST(NavTileData, PolygonIndicesMustFitTheirReferences)
+{
+    NavTestMesh mesh;
+    EXPECT_EQ(DT_FAILURE | DT_INVALID_PARAM, mesh.add(ManyPolygons(0x10000)));
+    EXPECT_EQ(0, mesh.mesh->getTileCount());
+    const dtTileRef ref = mesh.addOrFail(ManyPolygons(0xffff));
+    const dtPolyRef last = mesh.mesh->getPolyRefBase(mesh.mesh->getTileByRef(ref)) | 0xfffe;
+    EXPECT_TRUE(mesh.mesh->isValidPolyRef(last));
+    EXPECT_FALSE(dtIsOffMeshRef(last));
+}
 }  // namespace
