@@ -108,6 +108,13 @@ void SpriteSwitch::FindTarget()
         Target = GetComponent<TavixEngine::UI::Image>();
 }
 
+void PriceLabel::SetText(String* text)
+{
+    Text = text;
+    if (Object::op_Implicit(Label))
+        Label->set_text(text);
+}
+
 void SpriteSwitch::SetState(bool on)
 {
     if (!Object::op_Implicit(Target))
@@ -183,6 +190,15 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LivesWidget, "Game.Screens", "Game.S
     b.Method("UpdateTimerLabel", &W::UpdateTimerLabel);
     b.Method("UpdateCountLabel", &W::UpdateCountLabel);
     b.Method("FormatDuration", &W::FormatDuration);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PriceLabel, "Game.Screens", "Game.Screens",
+                             "PriceLabel")
+{
+    using P = Game::Screens::PriceLabel;
+    b.Field("Label", &P::Label);
+    b.Field("Text", &P::Text, kScriptingFieldPrivate);
+    b.Method("SetText", &P::SetText);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SpriteSwitch, "Game.Screens", "Game.Screens",

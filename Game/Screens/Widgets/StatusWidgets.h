@@ -58,6 +58,18 @@ class LivesWidget : public TavixEngine::MonoBehaviour
     double SecondsToNextLife;
 };
 
+// A price shown in a text of the UI library.
+class PriceLabel : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(PriceLabel, TavixEngine::MonoBehaviour)
+
+    // Keeps the text and shows it in Label when one is set.
+    void SetText(System::String* text);
+
+    TavixEngine::UI::Text* Label;
+    System::String* Text;
+};
+
 class SpriteSwitch : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(SpriteSwitch, TavixEngine::MonoBehaviour)

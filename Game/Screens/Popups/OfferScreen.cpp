@@ -1,0 +1,140 @@
+#include "Game/Screens/Popups/OfferScreen.h"
+
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Screens/Widgets/PageCarousel.h"
+#include "Game/Screens/Widgets/StatusWidgets.h"
+#include "Game/Services/ProgressManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+
+namespace Game::Screens
+{
+const char* const kOfferChoiceKey = "OfferChoice";
+const char* const kOfferPurchasedKey = "OfferPurchased";
+const char* const kOfferProductId = "offer.avatar.bundle";
+
+using Puzzle::Deref;
+using Puzzle::PaymentKind;
+using Puzzle::ProgressManager;
+using Puzzle::PurchaseEndedHandler;
+using Puzzle::PurchaseFinishedHandler;
+using Puzzle::StoreManager;
+using System::String;
+using TavixEngine::Object;
+using TavixEngine::PlayerPrefs;
+
+void OfferScreen::OnEnable()
+{
+    ScreenBase::OnEnable();
+    Show();
+}
+
+void OfferScreen::OnDisable()
+{
+    ScreenBase::OnDisable();
+    RemoveStoreHandlers();
+}
+
+void OfferScreen::Show()
+{
+    ScreenBase::Show();
+    if (Object::op_Implicit(Carousel))
+        Carousel->Reload();
+}
+
+void OfferScreen::Start()
+{
+    Bundle = Deref(StoreManager::get_Instance())->FindOfferBundle();
+    if (Bundle == nullptr)
+    {
+        if (Object::op_Implicit(OfferObject))
+            OfferObject->SetActive(false);
+        return;
+    }
+    if (Deref(ProgressManager::get_Instance())->GetLastLevelNumber() < MinimumLevel &&
+        Object::op_Implicit(OfferObject))
+        OfferObject->SetActive(false);
+    String* display = Bundle->FourthText;
+    const bool hasDisplay = display != nullptr && display->get_Length() > 0;
+    if (Object::op_Implicit(PriceLabel))
+        PriceLabel->SetText(hasDisplay ? display : Bundle->PriceText);
+}
+
+void OfferScreen::OnNextPicture()
+{
+    if (Object::op_Implicit(Carousel))
+        Carousel->Next();
+}
+
+void OfferScreen::OnPreviousPicture()
+{
+    if (Object::op_Implicit(Carousel))
+        Carousel->Previous();
+}
+
+void OfferScreen::OnBuy()
+{
+    if (Bundle == nullptr)
+        return;
+    StoreManager::add_PurchaseFinished(
+        PurchaseFinishedHandler::Bind<&OfferScreen::OnOfferPurchaseFinished>(this));
+    StoreManager::add_PurchaseCancelled(
+        PurchaseEndedHandler::Bind<&OfferScreen::OnOfferPurchaseEnded>(this));
+    StoreManager::add_PurchaseFailed(
+        PurchaseEndedHandler::Bind<&OfferScreen::OnOfferPurchaseEnded>(this));
+    PlayerPrefs::SetInt(String::New(kOfferChoiceKey), Deref(Carousel)->get_CurrentIndex());
+    Deref(StoreManager::get_Instance())->Purchase(Bundle->ProductId, false, false);
+}
+
+void OfferScreen::OnOfferPurchaseEnded(String*)
+{
+    RemoveStoreHandlers();
+}
+
+void OfferScreen::OnOfferPurchaseFinished(String* productId, bool, PaymentKind)
+{
+    RemoveStoreHandlers();
+    if (productId == nullptr || !productId->Equals(String::New(kOfferProductId)))
+        return;
+    SetOfferPurchased(1);
+    ProgressManager* progress = Deref(ProgressManager::get_Instance());
+    Deref(progress->GetSaveRecord())->ChoiceIndex = Deref(Carousel)->get_CurrentIndex();
+    progress->Save(true);
+    Hide();
+}
+
+void OfferScreen::SetOfferPurchased(int32_t value)
+{
+    PlayerPrefs::SetInt(String::New(kOfferPurchasedKey), value);
+}
+
+void OfferScreen::RemoveStoreHandlers()
+{
+    StoreManager::remove_PurchaseFinished(
+        PurchaseFinishedHandler::Bind<&OfferScreen::OnOfferPurchaseFinished>(this));
+    StoreManager::remove_PurchaseCancelled(
+        PurchaseEndedHandler::Bind<&OfferScreen::OnOfferPurchaseEnded>(this));
+    StoreManager::remove_PurchaseFailed(
+        PurchaseEndedHandler::Bind<&OfferScreen::OnOfferPurchaseEnded>(this));
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::OfferScreen, "Game.Screens", "Game.Screens",
+                             "OfferScreen")
+{
+    using S = Game::Screens::OfferScreen;
+    b.Field("MinimumLevel", &S::MinimumLevel);
+    b.Field("OfferObject", &S::OfferObject);
+    b.Field("Bundle", &S::Bundle);
+    b.Field("Carousel", &S::Carousel);
+    b.Field("PriceLabel", &S::PriceLabel);
+    b.Method("Start", &S::Start);
+    b.Method("OnClose", &S::OnClose);
+    b.Method("OnNextPicture", &S::OnNextPicture);
+    b.Method("OnPreviousPicture", &S::OnPreviousPicture);
+    b.Method("OnBuy", &S::OnBuy);
+    b.Method("OnOfferPurchaseEnded", &S::OnOfferPurchaseEnded);
+    b.Method("OnOfferPurchaseFinished", &S::OnOfferPurchaseFinished);
+    b.Method("SetOfferPurchased", &S::SetOfferPurchased);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// OfferScreen: the popup that sells the special offer, a bundle of the
+// store's catalogue that comes with a choice of avatar. The player pages
+// through the avatars in the carousel and buys; when the offer's purchase
+// finishes, the chosen avatar goes into the save record and a preference
+// remembers that the offer was bought. The screen listens to the store only
+// while its own purchase is under way.
+
+#include <cstdint>
+
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/StoreManager.h"
+
+namespace TavixEngine
+{
+class GameObject;
+}
+
+namespace Game::Screens
+{
+class PageCarousel;
+class PriceLabel;
+
+// The carousel index at the moment of buying, the bought flag (1), and the
+// catalogue id of the offer bundle (its data is kOfferBundleData).
+extern const char* const kOfferChoiceKey;
+extern const char* const kOfferPurchasedKey;
+extern const char* const kOfferProductId;
+constexpr int32_t kOfferPortraitScreen = 73;
+constexpr int32_t kOfferLandscapeScreen = 74;
+
+class OfferScreen : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(OfferScreen, Puzzle::ScreenBase)
+
+    Puzzle::ScreenKind GetPortraitIndex() override
+    {
+        return Puzzle::ScreenKind(kOfferPortraitScreen);
+    }
+    Puzzle::ScreenKind GetLandscapeIndex() override
+    {
+        return Puzzle::ScreenKind(kOfferLandscapeScreen);
+    }
+    // The base's, then Show.
+    void OnEnable() override;
+    // The base's, then the store handlers removed.
+    void OnDisable() override;
+    // The base's, then the carousel's pictures reloaded.
+    void Show() override;
+
+    // The offer bundle; the buy area hidden without one or below MinimumLevel;
+    // the bundle's display price, or its price without one.
+    void Start();
+    void OnClose() { Hide(); }
+    void OnNextPicture();
+    void OnPreviousPicture();
+    // The store handlers added, the carousel's index stored, the bundle bought.
+    void OnBuy();
+    void OnOfferPurchaseEnded(System::String* error);
+    // For the offer product only: bought flag, avatar, save, hide.
+    void OnOfferPurchaseFinished(System::String* productId, bool callerFlag,
+                                 Puzzle::PaymentKind payment);
+    static void SetOfferPurchased(int32_t value);
+
+    int32_t MinimumLevel;
+    TavixEngine::GameObject* OfferObject;
+    Puzzle::StoreProductRecord* Bundle;
+    PageCarousel* Carousel;
+    class PriceLabel* PriceLabel;
+
+private:
+    void RemoveStoreHandlers();
+};
+}  // namespace Game::Screens

@@ -1,0 +1,197 @@
+#include "Game/Screens/Widgets/PageCarousel.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Game/Board/Shared/PathUtil.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemType.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Screens
+{
+const char* const kPageResourceFolder = "Pages";
+const char* const kPageResourceName = "Avatars";
+
+using System::String;
+using TavixEngine::GameObject;
+using TavixEngine::Object;
+
+namespace
+{
+constexpr float kPageChangePauseSeconds = 0.2f;
+}  // namespace
+
+void PageCarousel::ctor()
+{
+    ResourceFolder = String::New(kPageResourceFolder);
+    ResourceName = String::New(kPageResourceName);
+    Wrap = true;
+}
+
+void PageCarousel::Start()
+{
+    Reload();
+    ShowCurrent();
+}
+
+void PageCarousel::Reload()
+{
+    CurrentIndex = 0;
+    BuildPages();
+    Select(CurrentIndex);
+    Busy = false;
+}
+
+void PageCarousel::BuildPages()
+{
+    Pages = New<PagePrefabList>();
+    System::ArrayOf<Object*>* loaded = TavixEngine::Resources::LoadAll(
+        Puzzle::PathUtil::Combine(ResourceFolder, ResourceName), System::TypeOf<GameObject>());
+    std::vector<GameObject*> pages;
+    for (int32_t i = 0; loaded != nullptr && i < loaded->get_Length(); ++i)
+        if (auto* page = As<GameObject>((*loaded)[i]); Object::op_Implicit(page))
+            pages.push_back(page);
+    // The resources come in no set order: by name, ordinally.
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](GameObject* a, GameObject* b)
+                     { return a->get_name()->ToUTF8() < b->get_name()->ToUTF8(); });
+    for (GameObject* page : pages)
+        Pages->Add(page);
+}
+
+void PageCarousel::Select(int32_t index)
+{
+    if (index < 0 || Pages == nullptr || index >= Pages->get_Count())
+        return;
+    CurrentPage = Pages->get_Item(index);
+    CurrentIndex = index;
+}
+
+void PageCarousel::ShowCurrent()
+{
+    if (!Object::op_Implicit(PageParent) || Busy)
+        return;
+    Busy = true;
+    auto* routine = New<PageChangeRoutine>();
+    routine->carousel = this;
+    StartCoroutine(routine);
+}
+
+void PageCarousel::ShowCurrentNow()
+{
+    PlaceCurrentPage();
+    Busy = false;
+}
+
+void PageCarousel::PlaceCurrentPage()
+{
+    ClearPages();
+    if (!Object::op_Implicit(CurrentPage) || !Object::op_Implicit(PageParent))
+        return;
+    GameObject* page = Object::Instantiate(CurrentPage);
+    TavixEngine::Transform* transform = page->get_transform();
+    transform->SetParent(PageParent, false);
+    transform->set_localScale(TavixEngine::Vector3{1.0f, 1.0f, 1.0f});
+    transform->set_localPosition(TavixEngine::Vector3{0.0f, 0.0f, 0.0f});
+    if (auto* rect = As<TavixEngine::RectTransform>(transform))
+    {
+        rect->set_offsetMax(TavixEngine::Vector2{0.0f, 0.0f});
+        rect->set_offsetMin(TavixEngine::Vector2{0.0f, 0.0f});
+    }
+    page->SetActive(true);
+}
+
+void PageCarousel::Next()
+{
+    if (Busy)
+        return;
+    int32_t index = CurrentIndex + 1;
+    if (Wrap && Pages != nullptr && index >= Pages->get_Count())
+        index = 0;
+    Select(index);
+    ShowCurrent();
+}
+
+void PageCarousel::Previous()
+{
+    if (Busy)
+        return;
+    int32_t index = CurrentIndex - 1;
+    if (Wrap && Pages != nullptr && CurrentIndex <= 0)
+        index = Pages->get_Count() - 1;
+    Select(index);
+    ShowCurrent();
+}
+
+void PageCarousel::ClearPages()
+{
+    if (!Object::op_Implicit(PageParent))
+        return;
+    for (int32_t i = PageParent->get_childCount() - 1; i >= 0; --i)
+        Object::Destroy(PageParent->GetChild(i)->get_gameObject());
+}
+
+bool PageChangeRoutine::MoveNext()
+{
+    switch (step++)
+    {
+        case 0:
+            carousel->PlaceCurrentPage();
+            current = New<TavixEngine::WaitForSeconds>(kPageChangePauseSeconds);
+            return true;
+        case 1:
+            carousel->Busy = false;
+            current = nullptr;
+            return false;
+        default:
+            return false;
+    }
+}
+
+void PageChangeRoutine::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PageCarousel, "Game.Screens", "Game.Screens",
+                             "PageCarousel")
+{
+    using C = Game::Screens::PageCarousel;
+    b.Field("ResourceFolder", &C::ResourceFolder);
+    b.Field("ResourceName", &C::ResourceName);
+    b.Field("PageParent", &C::PageParent);
+    b.Field("Wrap", &C::Wrap);
+    b.Field("Pages", &C::Pages, kScriptingFieldPrivate);
+    b.Field("Busy", &C::Busy, kScriptingFieldPrivate);
+    b.Field("CurrentPage", &C::CurrentPage, kScriptingFieldPrivate);
+    b.Field("CurrentIndex", &C::CurrentIndex, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor);
+    b.Method("Start", &C::Start);
+    b.Method("Reload", &C::Reload);
+    b.Method("BuildPages", &C::BuildPages);
+    b.Method("Select", &C::Select);
+    b.Method("ShowCurrent", &C::ShowCurrent);
+    b.Method("ShowCurrentNow", &C::ShowCurrentNow);
+    b.Method("Next", &C::Next);
+    b.Method("Previous", &C::Previous);
+    b.Method("ClearPages", &C::ClearPages);
+    b.Method("get_CurrentPage", &C::get_CurrentPage);
+    b.Method("set_CurrentPage", &C::set_CurrentPage);
+    b.Method("get_CurrentIndex", &C::get_CurrentIndex);
+    b.Method("set_CurrentIndex", &C::set_CurrentIndex);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PageChangeRoutine, "Game.Screens", "Game.Screens",
+                             "PageChangeRoutine")
+{
+    using R = Game::Screens::PageChangeRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("carousel", &R::carousel, kScriptingFieldPrivate);
+    b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+}

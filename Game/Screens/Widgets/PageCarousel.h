@@ -1,0 +1,84 @@
+#pragma once
+// PageCarousel: pages through full-panel pages (help pages, avatar pictures)
+// one at a time under a parent. Its pages are the prefabs of one resources
+// folder, in name order; Next and Previous wrap around when Wrap is set, and
+// each change builds the page in a coroutine, during which further changes
+// are ignored.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class GameObject;
+class Transform;
+}  // namespace TavixEngine
+
+namespace Game::Screens
+{
+using PagePrefabList = System::Collections::Generic::List<TavixEngine::GameObject*>;
+
+// The default resources folder and name of the pages.
+extern const char* const kPageResourceFolder;
+extern const char* const kPageResourceName;
+
+class PageCarousel : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(PageCarousel, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    // Reload, then the first page shown.
+    void Start();
+    // The pages loaded again from the resources; the first one selected.
+    void Reload();
+    void BuildPages();
+    // Nothing for an index outside the pages.
+    void Select(int32_t index);
+    // The current page built under PageParent in the coroutine, unless busy
+    // or without a parent.
+    void ShowCurrent();
+    // The same at once.
+    void ShowCurrentNow();
+    // The next page (the first after the last with Wrap), then shown; nothing while busy.
+    void Next();
+    void Previous();
+    // Destroys what PageParent holds.
+    void ClearPages();
+
+    TavixEngine::GameObject* get_CurrentPage() { return CurrentPage; }
+    void set_CurrentPage(TavixEngine::GameObject* value) { CurrentPage = value; }
+    int32_t get_CurrentIndex() { return CurrentIndex; }
+    void set_CurrentIndex(int32_t value) { CurrentIndex = value; }
+
+    System::String* ResourceFolder;
+    System::String* ResourceName;
+    TavixEngine::Transform* PageParent;
+    bool Wrap;
+    PagePrefabList* Pages;
+    bool Busy;
+    TavixEngine::GameObject* CurrentPage;
+    int32_t CurrentIndex;
+
+    // The page built under the parent and shown (none without a current page).
+    void PlaceCurrentPage();
+};
+
+// PageCarousel::ShowCurrent's steps: the old page cleared, the new one built,
+// then a pause before the carousel takes another change.
+class PageChangeRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(PageChangeRoutine, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    // Raises System.NotSupportedException.
+    void Reset() override;
+
+    PageCarousel* carousel;
+    int32_t step;
+    System::Object* current;
+};
+}  // namespace Game::Screens
