@@ -1,7 +1,8 @@
 // Stored colliders, rigid bodies and constant forces over untrusted bytes.
 // The first byte picks the reader (value % 3: 0 native, 1 byte-swapped, 2
-// matched against the class's own type tree) and the class (value / 3 % 5:
-// box, sphere and capsule collider, rigid body, constant force); the rest is
+// matched against the class's own type tree) and the class (value / 3 % 6:
+// box, sphere and capsule collider, rigid body, constant force, mesh
+// collider, whose mesh reference names no loaded mesh); the rest is
 // the stored form. Whatever the bytes, what the object writes reads back into
 // an object that writes the same bytes; a body keeps a mass of at least 1e-7
 // after its check; and the object then joins an active game object (a
@@ -13,12 +14,12 @@
 #include <vector>
 
 #include "Fuzz/FuzzBlocks.h"
+#include "Fuzz/FuzzPhysics.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -28,18 +29,7 @@ namespace
 {
 void Setup()
 {
-    static const bool s_Ready = []
-    {
-        FuzzStartClasses();
-        CreateMessageHandler();
-        ResolveMessageHandlers();
-        PhysicsManager* manager = FuzzNewObject<PhysicsManager>();
-        manager->Reset();
-        SetManagerInContext(kPhysicsManagerSlot, manager);
-        manager->OnAfterLoad(kDefaultAwakeFromLoad);
-        return true;
-    }();
-    (void)s_Ready;
+    FuzzStartPhysics();
 }
 
 template <class T>
@@ -76,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int reader = data[0] % 3;
-    switch (data[0] / 3 % 5)
+    switch (data[0] / 3 % 6)
     {
         case 0:
             Play<BoxCollider>(reader, data + 1, size - 1);
@@ -90,15 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 3:
             Play<Rigidbody>(reader, data + 1, size - 1);
             break;
-        default:
+        case 4:
             Play<ConstantForce>(reader, data + 1, size - 1);
+            break;
+        default:
+            Play<MeshCollider>(reader, data + 1, size - 1);
             break;
     }
     return 0;
 }
 
-// Each class reset, a capsule along z, a kinematic body with frozen axes and
-// a constant force with all four vectors, in each reader's form.
+// Each class reset, a capsule along z, a kinematic body with frozen axes, a
+// constant force with all four vectors and a convex mesh collider, in each
+// reader's form.
 FuzzSeeds MakeFuzzSeeds()
 {
     Setup();
@@ -119,18 +113,22 @@ FuzzSeeds MakeFuzzSeeds()
     force->Reset();
     force->m_Force = Vector3f(0, 9.81f, 0);
     force->m_RelativeTorque = Vector3f(0, 1, 0);
-    const std::vector<uint8_t> bytes[] = {WriteObjectToBytes(*box), WriteObjectToBytes(*sphere),
+    MeshCollider* mesh = FuzzNewObject<MeshCollider>();
+    mesh->Reset();
+    mesh->SetConvex(true);
+    const std::vector<uint8_t> bytes[] = {WriteObjectToBytes(*box),     WriteObjectToBytes(*sphere),
                                           WriteObjectToBytes(*capsule), WriteObjectToBytes(*body),
-                                          WriteObjectToBytes(*force)};
+                                          WriteObjectToBytes(*force),   WriteObjectToBytes(*mesh)};
+    DestroySingleObject(mesh);
     DestroySingleObject(force);
     DestroySingleObject(body);
     DestroySingleObject(capsule);
     DestroySingleObject(sphere);
     DestroySingleObject(box);
-    const char* names[] = {"box", "sphere", "capsule", "body", "force"};
+    const char* names[] = {"box", "sphere", "capsule", "body", "force", "mesh"};
     const char* readers[] = {"native", "swapped", "type-tree"};
     FuzzSeeds seeds;
-    for (int kind = 0; kind < 5; ++kind)
+    for (int kind = 0; kind < 6; ++kind)
         for (int reader = 0; reader < 3; ++reader)
             seeds.push_back({std::string(names[kind]) + "-" + readers[reader],
                              FuzzJoin({uint8_t(kind * 3 + reader)}, bytes[kind])});

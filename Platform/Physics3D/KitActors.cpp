@@ -59,71 +59,70 @@ btRigidBody* MakeBody(float mass, const btVector3& inertia, const Transform& pos
 }  // namespace
 
 // Bullet's box keeps a margin inside its extents; a box thinner than twice the
-// default margin gets a smaller one so that its extents stay exact.
-LocalShape::LocalShape(const Geometry& geometry, float inflation)
+// default margin gets a smaller one so that its extents stay exact. Convex
+// meshes have no margin, so that their surface is their hull's.
+btCollisionShape* ConstructShape(const Geometry& geometry, float inflation, void* storage)
 {
-    static_assert(sizeof(btBoxShape) <= sizeof(m_Storage) &&
-                  sizeof(btSphereShape) <= sizeof(m_Storage) &&
-                  sizeof(btCapsuleShapeX) <= sizeof(m_Storage));
+    static_assert(sizeof(btBoxShape) <= kShapeStorageSize &&
+                  sizeof(btSphereShape) <= kShapeStorageSize &&
+                  sizeof(btCapsuleShapeX) <= kShapeStorageSize &&
+                  sizeof(btConvexPointCloudShape) <= kShapeStorageSize &&
+                  sizeof(btScaledBvhTriangleMeshShape) <= kShapeStorageSize);
     switch (geometry.type)
     {
         case kGeometryBox:
         {
             const Vec3& h = geometry.halfExtents;
             if (!(h.x > 0 && h.y > 0 && h.z > 0))
-                return;
+                return nullptr;
             const btVector3 half = ToBullet(h) + btVector3(inflation, inflation, inflation);
-            btBoxShape* box = new (m_Storage) btBoxShape(half);
+            btBoxShape* box = new (storage) btBoxShape(half);
             const float thinnest = std::min({half.x(), half.y(), half.z()});
             if (thinnest < 2.0f * CONVEX_DISTANCE_MARGIN)
                 box->setMargin(thinnest * 0.5f);
-            m_Shape = box;
-            return;
+            return box;
         }
         case kGeometrySphere:
             if (!(geometry.radius > 0))
-                return;
-            m_Shape = new (m_Storage) btSphereShape(geometry.radius + inflation);
-            return;
+                return nullptr;
+            return new (storage) btSphereShape(geometry.radius + inflation);
         case kGeometryCapsule:
             if (!(geometry.radius > 0) || !(geometry.halfHeight >= 0))
-                return;
-            m_Shape = new (m_Storage)
+                return nullptr;
+            return new (storage)
                 btCapsuleShapeX(geometry.radius + inflation, 2.0f * geometry.halfHeight);
-            return;
+        case kGeometryConvexMesh:
+        {
+            auto* mesh = static_cast<ConvexMeshData*>(geometry.convexMesh);
+            const Vec3& k = geometry.meshScale;
+            if (mesh == nullptr || !(k.x != 0 && k.y != 0 && k.z != 0))
+                return nullptr;
+            auto* cloud = new (storage) btConvexPointCloudShape(
+                mesh->points.begin(), int(mesh->points.size()), ToBullet(k), false);
+            cloud->setMargin(0.0f);
+            cloud->recalcLocalAabb();
+            return cloud;
+        }
+        case kGeometryTriangleMesh:
+        {
+            auto* mesh = static_cast<TriangleMeshData*>(geometry.triangleMesh);
+            const Vec3& k = geometry.meshScale;
+            if (mesh == nullptr || !(k.x != 0 && k.y != 0 && k.z != 0))
+                return nullptr;
+            return new (storage) btScaledBvhTriangleMeshShape(mesh->bvh, ToBullet(k));
+        }
         default:
-            return;
+            return nullptr;
     }
-}
-
-LocalShape::~LocalShape()
-{
-    if (m_Shape != nullptr)
-        m_Shape->~btCollisionShape();
 }
 
 btCollisionShape* MakeCollisionShape(const Geometry& geometry)
 {
-    LocalShape local(geometry, 0.0f);
-    if (local.Get() == nullptr)
-        return nullptr;
-    switch (geometry.type)
-    {
-        case kGeometryBox:
-        {
-            auto* box = KitNew<btBoxShape>(*static_cast<btBoxShape*>(local.Get()));
-            return box;
-        }
-        case kGeometrySphere:
-            return KitNew<btSphereShape>(*static_cast<btSphereShape*>(local.Get()));
-        default:
-            return KitNew<btCapsuleShapeX>(*static_cast<btCapsuleShapeX*>(local.Get()));
-    }
-}
-
-bool TriangleOf(const Geometry&, uint32_t, btVector3[3])
-{
-    return false;
+    void* storage = KitAllocate(kShapeStorageSize, "btCollisionShape");
+    btCollisionShape* shape = ConstructShape(geometry, 0.0f, storage);
+    if (shape == nullptr)
+        KitFree(storage);
+    return shape;
 }
 
 namespace
@@ -197,6 +196,7 @@ Shape* Physics::createShape(const Geometry& geometry, Material& material, uint8_
     }
     ShapeData* shape = KitNew<ShapeData>();
     shape->geometry = geometry;
+    AcquireMeshes(geometry);
     shape->collision = collision;
     collision->setUserPointer(shape);
     shape->flags = flags;
@@ -373,6 +373,7 @@ void Shape::release()
     if (data.actor != nullptr)
         data.actor->owner->detachShape(*this);
     KitDelete(data.collision);
+    ReleaseMeshes(data.geometry);
     KitDelete(&data);
 }
 
@@ -392,12 +393,15 @@ void Shape::setGeometry(const Geometry& geometry)
     }
     ShapeData& data = Data(*this);
     btCollisionShape* previous = data.collision;
+    const Geometry previousGeometry = data.geometry;
+    AcquireMeshes(geometry);
     data.geometry = geometry;
     data.collision = collision;
     collision->setUserPointer(&data);
     if (data.actor != nullptr)
         data.actor->RebuildCollision();
     KitDelete(previous);
+    ReleaseMeshes(previousGeometry);
 }
 
 void Shape::setLocalPose(const Transform& pose)
@@ -725,6 +729,17 @@ float VolumeOf(const Geometry& geometry)
         case kGeometryCapsule:
             return kPi * geometry.radius * geometry.radius *
                    (2.0f * geometry.halfHeight + 4.0f / 3.0f * geometry.radius);
+        case kGeometryConvexMesh:
+        {
+            // The hull's box: an estimate, as Bullet's inertia of it is.
+            LocalShape hull(geometry, 0.0f);
+            if (hull.Get() == nullptr)
+                return 0.0f;
+            btVector3 low, high;
+            hull.Get()->getAabb(btTransform::getIdentity(), low, high);
+            const btVector3 size = high - low;
+            return float(size.x() * size.y() * size.z());
+        }
         default:
             return 0.0f;
     }
@@ -747,6 +762,16 @@ btVector3 PrincipalInertiaOf(const Geometry& geometry, float mass)
             const float moment = 0.4f * mass * geometry.radius * geometry.radius;
             return btVector3(moment, moment, moment);
         }
+        case kGeometryConvexMesh:
+        {
+            LocalShape hull(geometry, 0.0f);
+            btVector3 inertia(0, 0, 0);
+            if (hull.Get() != nullptr)
+                hull.Get()->calculateLocalInertia(mass, inertia);
+            return inertia;
+        }
+        case kGeometryTriangleMesh:
+            return btVector3(0, 0, 0);  // never simulated as a dynamic solid
         default:
         {
             // A capsule along x: Bullet's own estimate of its moments.

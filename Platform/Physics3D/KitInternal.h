@@ -4,6 +4,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/CollisionShapes/btConvexPointCloudShape.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
 #include <atomic>
 #include <new>
 #include <shared_mutex>
@@ -64,6 +67,13 @@ public:
         for (uint32_t j = i + 1; j < m_Size; ++j)
             m_Data[j - 1] = m_Data[j];
         --m_Size;
+    }
+    // Grows to n items, the new ones left as they are.
+    void resize(uint32_t n)
+    {
+        while (m_Capacity < n)
+            grow();
+        m_Size = n;
     }
     void push_back(const T& value)
     {
@@ -133,21 +143,54 @@ struct PairRecord;
 
 // A Bullet shape for a geometry, made in place (no allocation): the shapes'
 // own, and the stand-ins of queries. Null for a degenerate geometry.
+constexpr size_t kShapeStorageSize = 192;
+// Makes the shape in storage (kShapeStorageSize bytes, 16-byte aligned).
+btCollisionShape* ConstructShape(const Geometry& geometry, float inflation, void* storage);
+
 class LocalShape
 {
 public:
-    LocalShape(const Geometry& geometry, float inflation);
+    LocalShape(const Geometry& geometry, float inflation)
+        : m_Shape(ConstructShape(geometry, inflation, m_Storage))
+    {
+    }
     LocalShape(const LocalShape&) = delete;
     LocalShape& operator=(const LocalShape&) = delete;
-    ~LocalShape();
+    ~LocalShape()
+    {
+        if (m_Shape != nullptr)
+            m_Shape->~btCollisionShape();
+    }
     btCollisionShape* Get() const { return m_Shape; }
 
 private:
-    alignas(16) unsigned char m_Storage[128];
+    alignas(16) unsigned char m_Storage[kShapeStorageSize];
     btCollisionShape* m_Shape = nullptr;
 };
 // The same in a block of kit memory, released with KitDelete.
 btCollisionShape* MakeCollisionShape(const Geometry& geometry);
+
+struct TriangleMeshData final : TriangleMesh
+{
+    KitArray<Vec3> vertices;
+    KitArray<btScalar> scalars;  // the vertices as Bullet reads them
+    KitArray<uint32_t> indices;
+    KitArray<uint32_t> remap;
+    btTriangleIndexVertexArray* meshInterface = nullptr;
+    btBvhTriangleMeshShape* bvh = nullptr;
+    std::atomic<uint32_t> references{1};
+};
+
+struct ConvexMeshData final : ConvexMesh
+{
+    KitArray<Vec3> vertices;
+    KitArray<btVector3> points;
+    std::atomic<uint32_t> references{1};
+};
+
+// A shape's hold on the meshes of its geometry.
+void AcquireMeshes(const Geometry& geometry);
+void ReleaseMeshes(const Geometry& geometry);
 
 // The three corners of a mesh geometry's triangle in its local frame (mesh
 // scale applied); false for other geometries or a face out of range.

@@ -183,11 +183,101 @@ protected:
     ~Foundation() = default;
 };
 
+// Where cooked bytes go and where they come from.
+class OutputStream
+{
+public:
+    virtual ~OutputStream() = default;
+    virtual uint32_t write(const void* source, uint32_t count) = 0;
+};
+
+class InputStream
+{
+public:
+    virtual ~InputStream() = default;
+    // Fewer than count bytes at the end.
+    virtual uint32_t read(void* destination, uint32_t count) = 0;
+};
+
+struct BoundedData
+{
+    uint32_t count = 0;
+    uint32_t stride = 0;
+    const void* data = nullptr;
+};
+
+enum MeshFlags : uint16_t
+{
+    kMeshFlipNormals = 1,  // reverse every triangle's winding
+    kMesh16BitIndices = 2,
+};
+
+struct TriangleMeshDesc
+{
+    BoundedData points;     // Vec3 each
+    BoundedData triangles;  // three indices each, 16 or 32 bits by the flags
+    uint16_t flags = 0;
+    const uint16_t* materialIndices = nullptr;
+    float convexEdgeThreshold = 0.001f;
+};
+
+enum ConvexFlags : uint16_t
+{
+    kConvexComputeConvex = 4,  // the hull of the points
+};
+
+struct ConvexMeshDesc
+{
+    BoundedData points;
+    BoundedData polygons;
+    BoundedData indices;
+    uint16_t flags = 0;
+    uint16_t vertexLimit = 256;  // the hull keeps at most this many (at least 4)
+};
+
+// Shapes share meshes: each shape that uses one holds a reference, as the
+// creator does until release(); the last reference frees it.
+class TriangleMesh
+{
+public:
+    void release();
+    uint32_t getNbVertices() const;
+    const Vec3* getVertices() const;
+    uint32_t getNbTriangles() const;
+    // Three 32-bit indices per triangle.
+    const uint32_t* getTriangles() const;
+    // The source triangle of each cooked one.
+    const uint32_t* getTrianglesRemap() const;
+    uint32_t getReferenceCount() const;
+
+protected:
+    TriangleMesh() = default;
+    ~TriangleMesh() = default;
+};
+
+class ConvexMesh
+{
+public:
+    void release();
+    uint32_t getNbVertices() const;
+    const Vec3* getVertices() const;
+    uint32_t getReferenceCount() const;
+
+protected:
+    ConvexMesh() = default;
+    ~ConvexMesh() = default;
+};
+
 class Cooking
 {
 public:
     void release();
     const CookingParams& getParams() const;
+    void setParams(const CookingParams& params);
+    // The kit's own cooked form of the mesh into the stream; false (with an
+    // error) for data it cannot take. The physics object reads it back.
+    bool cookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) const;
+    bool cookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream) const;
 
 protected:
     Cooking() = default;
@@ -555,18 +645,25 @@ enum GeometryType : int
     kGeometryPlane = 1,
     kGeometryCapsule = 2,  // along the local x axis
     kGeometryBox = 3,
+    kGeometryConvexMesh = 4,
+    kGeometryTriangleMesh = 5,
 };
 
 struct Geometry
 {
     int type = kGeometrySphere;
-    Vec3 halfExtents;         // box
-    float radius = 0.0f;      // sphere, capsule
-    float halfHeight = 0.0f;  // capsule: half the cylinder's length
+    Vec3 halfExtents;                  // box
+    float radius = 0.0f;               // sphere, capsule
+    float halfHeight = 0.0f;           // capsule: half the cylinder's length
+    Vec3 meshScale{1.0f, 1.0f, 1.0f};  // meshes: scale along the mesh's axes
+    ConvexMesh* convexMesh = nullptr;
+    TriangleMesh* triangleMesh = nullptr;
 
     static Geometry Box(const Vec3& halfExtents);
     static Geometry Sphere(float radius);
     static Geometry Capsule(float radius, float halfHeight);
+    static Geometry Convex(ConvexMesh* mesh, const Vec3& scale);
+    static Geometry Triangles(TriangleMesh* mesh, const Vec3& scale);
 };
 
 enum ShapeFlags : uint8_t
@@ -742,6 +839,9 @@ public:
     // Null for a degenerate geometry.
     Shape* createShape(const Geometry& geometry, Material& material,
                        uint8_t flags = kShapeSimulation | kShapeSceneQuery | kShapeVisualization);
+    // Null (with an error) for bytes that are not a cooked mesh of the kind.
+    TriangleMesh* createTriangleMesh(InputStream& stream);
+    ConvexMesh* createConvexMesh(InputStream& stream);
     RigidStatic* createRigidStatic(const Transform& pose);
     RigidDynamic* createRigidDynamic(const Transform& pose);
 

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -12,12 +13,14 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/KitVectors.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsKitCallbacks.h"
 #include "Runtime/Dynamics/PhysicsRaycast.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -348,6 +351,7 @@ void PhysicsManager::RecreateEmptyScene()
 void PhysicsManager::CleanupBeforeDestroy()
 {
     m_InterpolatedBodies.clear();
+    m_DeferredErrors.clear();
     for (dynamic_array<Rigidbody*>& bucket : m_DepthBuckets)
         bucket.clear();
     for (dynamic_array<CollisionRecord*>* records : {&m_CollisionRecords, &m_FreeCollisionRecords})
@@ -465,8 +469,57 @@ void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
     b.SetIgnoreCollision(&a, ignore);
 }
 
+void PhysicsManager::AddDeferredError(Collider& collider, const char* message)
+{
+    RemoveDeferredError(collider);
+    m_DeferredErrors.insert(m_DeferredErrors.begin(), DeferredError{&collider, message});
+}
+
+void PhysicsManager::RemoveDeferredError(const Collider& collider)
+{
+    for (size_t i = 0; i < m_DeferredErrors.size(); ++i)
+        if (m_DeferredErrors[i].collider == &collider)
+        {
+            m_DeferredErrors.erase(m_DeferredErrors.begin() + i);
+            return;
+        }
+}
+
+const char* PhysicsManager::GetDeferredError(const Collider& collider) const
+{
+    for (const DeferredError& error : m_DeferredErrors)
+        if (error.collider == &collider)
+            return error.message;
+    return nullptr;
+}
+
+void PhysicsManager::LogDeferredErrors()
+{
+    // Taken first: logging may reach code that queues again.
+    if (m_DeferredErrors.empty())
+        return;
+    dynamic_array<DeferredError> errors(kMemTempAlloc);
+    errors.assign(m_DeferredErrors.begin(), m_DeferredErrors.end());
+    m_DeferredErrors.clear();
+    for (const DeferredError& error : errors)
+    {
+        EngineString context = FormatSceneHierarchyPath(error.collider);
+        if (error.collider->GetClassID() == ClassID(MeshCollider))
+            if (const Mesh* mesh = static_cast<MeshCollider*>(error.collider)->GetSharedMesh())
+            {
+                if (!context.empty())
+                    context += ", ";
+                context +=
+                    EngineString("Mesh asset path \"\" Mesh name \"") + mesh->GetName() + "\"";
+            }
+        ErrorStringObject((EngineString(error.message) + " " + context).c_str(),
+                          error.collider->GetInstanceID());
+    }
+}
+
 void PhysicsManager::Simulate()
 {
+    LogDeferredErrors();
     if (s_Physics == nullptr)
         return;
     SimulateFixedStep(GetTimeManager().GetFixedDeltaTime());
@@ -474,6 +527,7 @@ void PhysicsManager::Simulate()
 
 void PhysicsManager::SimulateFixedStep(float dt)
 {
+    LogDeferredErrors();
     if (s_Physics == nullptr)
         return;
     for (RigidbodyInterpolationInfo* info : m_InterpolatedBodies)

@@ -163,6 +163,15 @@ public:
                      const Vector3f& direction, float distance, int layerMask,
                      RaycastHitRecord& hit);
 
+    // Errors about colliders that cannot be built as they are, logged (with
+    // the collider's place in the scene, and a mesh collider's mesh) at the
+    // next step, newest first.
+    void AddDeferredError(Collider& collider, const char* message);
+    void RemoveDeferredError(const Collider& collider);
+    // The message waiting for the collider; null when none does.
+    const char* GetDeferredError(const Collider& collider) const;
+    void LogDeferredErrors();
+
     // The player loop's hooks: before a frame's first fixed step, every fixed
     // step, and after the fixed steps.
     void ResetInterpolatedPoses();
@@ -248,6 +257,12 @@ private:
     dynamic_array<Rigidbody*> m_DepthBuckets[64];
     TriggerPairSet m_TriggerStay;
     TriggerPairSet m_TriggerOther;
+    struct DeferredError
+    {
+        Collider* collider;
+        const char* message;
+    };
+    dynamic_array<DeferredError> m_DeferredErrors{kMemPhysics};
     // RaycastAll's touch buffer and answer, kept between calls.
     dynamic_array<physics3d::QueryHit> m_RayHitScratch{kMemPhysics};
     dynamic_array<RaycastHitRecord> m_ScriptHits{kMemPhysics};

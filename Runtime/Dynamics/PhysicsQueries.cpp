@@ -80,6 +80,13 @@ void ConvertRaycastHit(const physics3d::QueryHit& from, RaycastHitRecord& to)
     to.distance = from.distance;
     to.collider = from.shape != nullptr ? static_cast<Collider*>(from.shape->userData) : nullptr;
     to.triangleIndex = -1;
+    if (from.shape != nullptr)
+    {
+        const physics3d::Geometry& geometry = from.shape->getGeometry();
+        if (geometry.type == physics3d::kGeometryTriangleMesh &&
+            from.faceIndex < geometry.triangleMesh->getNbTriangles())
+            to.triangleIndex = int32_t(geometry.triangleMesh->getTrianglesRemap()[from.faceIndex]);
+    }
     to.textureCoord = Vector2f(from.u, from.v);
 }
 

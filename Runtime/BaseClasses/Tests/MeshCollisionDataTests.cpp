@@ -7,11 +7,12 @@
 #include "Runtime/BaseClasses/MeshCollisionData.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Testing/NullPhysics.h"
 
 namespace
 {
 // Records every call; shapes are numbered handles.
-class RecordingPhysics : public IPhysics
+class RecordingPhysics : public NullPhysics
 {
 public:
     std::vector<std::string> calls;
@@ -41,14 +42,6 @@ public:
         calls.push_back("release convex " +
                         std::to_string(reinterpret_cast<uintptr_t>(convexMesh)));
     }
-    void* CreateHeightField(const PhysicsHeightFieldDescription&) override { return nullptr; }
-    void ReleaseHeightField(void*) override {}
-    Vector3f GetGravity() override { return Vector3f(0.0f, -9.81f, 0.0f); }
-    Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0.0f, 0.0f, 0.0f); }
-    void SetClothSkinnedVertices(Cloth&, const void*, const void*, const void*, int, bool) override
-    {
-    }
-    AABB GetClothWorldBounds(Cloth&) override { return AABB::zero; }
 };
 
 using Calls = std::vector<std::string>;

@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/NullPhysics.h"
 #include "Runtime/Threads/JobQueue.h"
 
 namespace
@@ -328,7 +329,7 @@ TEST_F(SkinnedMeshTest, QualityZeroTakesTheQualityLevelsBlendWeights)
 namespace
 {
 // A cloth kit that keeps what each cloth is handed and answers fixed bounds.
-class ClothPhysics : public IPhysics
+class ClothPhysics : public NullPhysics
 {
 public:
     struct Handed
@@ -345,16 +346,6 @@ public:
     ClothPhysics(const ClothPhysics&) = delete;
     ClothPhysics& operator=(const ClothPhysics&) = delete;
 
-    void* CreatePhysicsMesh(Mesh&, PhysicsMeshKind, const Matrix4x4f&, int) override
-    {
-        return nullptr;
-    }
-    void ReleaseTriangleMesh(void*) override {}
-    void ReleaseConvexMesh(void*) override {}
-    void* CreateHeightField(const PhysicsHeightFieldDescription&) override { return nullptr; }
-    void ReleaseHeightField(void*) override {}
-    Vector3f GetGravity() override { return Vector3f(0, 0, 0); }
-    Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0, 0, 0); }
     void SetClothSkinnedVertices(Cloth& cloth, const void* vertices, const void* normals,
                                  const void*, int stride, bool first) override
     {

@@ -1,10 +1,10 @@
 #pragma once
 // A 3D physics module that only answers gravity, installed for a test's scope.
 
-#include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/Testing/NullPhysics.h"
 
-class ScopedGravityPhysics : public IPhysics
+class ScopedGravityPhysics : public NullPhysics
 {
 public:
     explicit ScopedGravityPhysics(const Vector3f& gravity) : m_Gravity(gravity)
@@ -15,20 +15,7 @@ public:
     ScopedGravityPhysics(const ScopedGravityPhysics&) = delete;
     ScopedGravityPhysics& operator=(const ScopedGravityPhysics&) = delete;
 
-    void* CreatePhysicsMesh(Mesh&, PhysicsMeshKind, const Matrix4x4f&, int) override
-    {
-        return nullptr;
-    }
-    void ReleaseTriangleMesh(void*) override {}
-    void ReleaseConvexMesh(void*) override {}
-    void* CreateHeightField(const PhysicsHeightFieldDescription&) override { return nullptr; }
-    void ReleaseHeightField(void*) override {}
     Vector3f GetGravity() override { return m_Gravity; }
-    Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0, 0, 0); }
-    void SetClothSkinnedVertices(Cloth&, const void*, const void*, const void*, int, bool) override
-    {
-    }
-    AABB GetClothWorldBounds(Cloth&) override { return AABB::zero; }
 
 private:
     Vector3f m_Gravity;

@@ -15,6 +15,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
+#include "Runtime/Testing/NullPhysics.h"
 
 using namespace terraintest;
 
@@ -232,18 +233,12 @@ TEST_F(HeightmapTest, PatchVerticesFollowTheSamplesAtEveryPatchCorner)
 }
 
 // A physics module that records the height fields asked of it.
-class RecordingPhysics : public IPhysics
+class RecordingPhysics : public NullPhysics
 {
 public:
     RecordingPhysics() { SetIPhysics(this); }
     ~RecordingPhysics() override { SetIPhysics(nullptr); }
 
-    void* CreatePhysicsMesh(Mesh&, PhysicsMeshKind, const Matrix4x4f&, int) override
-    {
-        return nullptr;
-    }
-    void ReleaseTriangleMesh(void*) override {}
-    void ReleaseConvexMesh(void*) override {}
     void* CreateHeightField(const PhysicsHeightFieldDescription& description) override
     {
         last = description;
@@ -257,12 +252,6 @@ public:
     {
         calls.push_back("release " + std::to_string(reinterpret_cast<uintptr_t>(heightField)));
     }
-    Vector3f GetGravity() override { return Vector3f(0, -9.81f, 0); }
-    Vector3f GetRigidbodyVelocity(Component&) override { return Vector3f(0, 0, 0); }
-    void SetClothSkinnedVertices(Cloth&, const void*, const void*, const void*, int, bool) override
-    {
-    }
-    AABB GetClothWorldBounds(Cloth&) override { return AABB::zero; }
 
     PhysicsHeightFieldDescription last;
     std::vector<PhysicsHeightFieldSample> samples;

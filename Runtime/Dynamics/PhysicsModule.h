@@ -1,0 +1,36 @@
+#pragma once
+// The 3D physics module as the core reaches it (the IPhysics slot, filled at
+// engine initialisation and emptied at shutdown): rigid body state for
+// networking and audio, gravity for particles, collision objects for scripts,
+// and the cooking of meshes into the kit's collision meshes.
+
+#include "Runtime/BaseClasses/IPhysics.h"
+
+class PhysicsModule final : public IPhysics
+{
+public:
+    void SetRigidbodyState(Component& body, const RigidbodyState& state) override;
+    void GetRigidbodyState(Component& body, RigidbodyState& state) override;
+    Vector3f GetRigidbodyVelocity(Component& body) override;
+    Vector3f GetGravity() override;
+    ScriptingObjectPtr CreateCollisionScriptObject(const CollisionRecord& record) override;
+    void* CreatePhysicsMesh(Mesh& mesh, PhysicsMeshKind kind, const Matrix4x4f& transform,
+                            int flags) override;
+    bool CookMesh(Mesh& mesh, PhysicsMeshKind kind, int target,
+                  dynamic_array<uint8_t>& bytes) override;
+    void SetClothSkinnedVertices(Cloth&, const void*, const void*, const void*, int, bool) override
+    {
+    }
+    void* CreateHeightField(const PhysicsHeightFieldDescription& description) override;
+    void ReleaseHeightField(void* heightField) override;
+    void ReleaseTriangleMesh(void* triangleMesh) override;
+    void ReleaseConvexMesh(void* convexMesh) override;
+    void* CreateMeshFromMemory(PhysicsMeshKind kind, const void* data, size_t length) override;
+    AABB GetClothWorldBounds(Cloth&) override { return AABB::zero; }
+};
+
+// The kit mesh of a mesh's triangles or hull, its positions transformed by
+// the matrix unless the transform type is 0 (a type with bit 4 mirrors, so
+// the winding turns); null, with the reason logged, when it can't be made.
+void* CreateCookedMesh(Mesh& mesh, PhysicsMeshKind kind, const Matrix4x4f& transform,
+                       int transformType);
