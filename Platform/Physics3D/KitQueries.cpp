@@ -70,6 +70,24 @@ bool RayAgainst(const btCollisionShape& shape, const btTransform& pose, const bt
                 QueryHit& hit)
 {
     const btVector3 to = origin + direction * maxDistance;
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
+    {
+        // A box: Bullet's exact ray-box test in the box's frame, much cheaper
+        // than its general convex cast.
+        const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        const btTransform inverse = pose.inverse();
+        btScalar param = 1;
+        btVector3 normal;
+        if (!btRayAabb(inverse * origin, inverse * to, -h, h, param, normal))
+            return false;
+        hit.distance = float(param) * maxDistance;
+        hit.position = FromBullet(origin + direction * hit.distance);
+        // Bullet's normal points into the box.
+        hit.normal = FromBullet(UnitOr(pose.getBasis() * -normal, -direction));
+        hit.faceIndex = 0xFFFFFFFFu;
+        hit.u = hit.v = 0.0f;
+        return true;
+    }
     NearestRay nearest;
     const btTransform from(btQuaternion::getIdentity(), origin);
     btCollisionWorld::rayTestSingle(from, btTransform(btQuaternion::getIdentity(), to), object,
@@ -108,6 +126,9 @@ struct PathQuery : btBroadphaseRayCallback
     btVector3 origin;
     btVector3 direction;
     float maxDistance;
+    // A sweep's geometry box about its centre (zero for rays).
+    btVector3 expandLow{0, 0, 0};
+    btVector3 expandHigh{0, 0, 0};
     bool stopped = false;
     bool reported = false;
 
@@ -142,6 +163,12 @@ struct PathQuery : btBroadphaseRayCallback
         ActorCore& actor = *static_cast<ActorCore*>(object->getUserPointer());
         const uint16_t kind = actor.IsDynamic() ? kQueryDynamic : kQueryStatic;
         if ((filterData.flags & kind) == 0)
+            return true;
+        // The tree's walk does not follow the nearest block: an actor whose box
+        // the path enters only beyond it is left out here.
+        const btVector3 bounds[2] = {proxy->m_aabbMin - expandHigh, proxy->m_aabbMax - expandLow};
+        btScalar entry;
+        if (!btRayAabb2(origin, m_rayDirectionInverse, m_signs, bounds, entry, 0, Limit()))
             return true;
         const btTransform actorPose = object->getWorldTransform() * actor.cmassLocal.inverse();
         for (ShapeData* shape : actor.shapes)
@@ -407,6 +434,8 @@ bool Scene::sweep(const Geometry& geometry, const Transform& pose, const Vec3& u
     SweepQuery query(self, hits, filterData, filter, hitFlags, start.getOrigin(), direction, reach);
     query.cast = static_cast<const btConvexShape*>(shape);
     query.rotation = start.getRotation();
+    query.expandLow = low;
+    query.expandHigh = high;
     if (reach > 0.0f)
         self.broadphase->rayTest(start.getOrigin(), start.getOrigin() + direction * reach, query,
                                  low, high);

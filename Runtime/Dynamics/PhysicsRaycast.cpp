@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicsRaycast.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -43,6 +44,30 @@ MinMaxAABB BoundsOfRays(const RaycastParticleRay* rays, int rayCount)
     return bounds;
 }
 
+// Whether the segment from start along the unit direction (inverse given per
+// axis) enters the box before limit.
+bool EntersBefore(const Vector3f& start, const Vector3f& inverse, const AABB& box, float limit)
+{
+    float near = 0.0f, far = limit;
+    const Vector3f lo = box.GetMin(), hi = box.GetMax();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        float t0 = (lo[axis] - start[axis]) * inverse[axis];
+        float t1 = (hi[axis] - start[axis]) * inverse[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        // A direction without this axis (inverse infinite) inside the slab
+        // gives -inf and +inf; outside it, both of one sign.
+        if (t0 > near)
+            near = t0;
+        if (t1 < far)
+            far = t1;
+        if (!(near <= far))
+            return false;
+    }
+    return true;
+}
+
 // Holds the kit scene's changes off while a batch reads what it found.
 class ReadingScene
 {
@@ -54,6 +79,93 @@ public:
 
 private:
     physics3d::Scene& m_Scene;
+};
+// The batch's shapes binned into a grid of cells over the batch's box, so
+// that each segment meets only the shapes of the cells its box spans (each
+// once) instead of every shape.
+class ShapeCells
+{
+public:
+    void Build(const AABB* boxes, int count, const Vector3f& low, const Vector3f& high)
+    {
+        m_Low = low;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float extent = high[axis] - low[axis];
+            m_Scale[axis] = extent > 0.0f ? float(kCellsPerAxis) / extent : 0.0f;
+        }
+        int counts[kCells + 1] = {};
+        for (int s = 0; s < count; ++s)
+            ForCellsOf(boxes[s], [&](int cell) { ++counts[cell + 1]; });
+        for (int cell = 0; cell < kCells; ++cell)
+            counts[cell + 1] += counts[cell];
+        // Too many entries (huge shapes over many cells): one cell holds all.
+        m_Whole = counts[kCells] > kMaxEntries;
+        m_Count = count;
+        if (m_Whole)
+            return;
+        for (int cell = 0; cell <= kCells; ++cell)
+            m_First[cell] = uint16_t(counts[cell]);
+        for (int s = 0; s < count; ++s)
+            ForCellsOf(boxes[s], [&](int cell) { m_Entries[counts[cell]++] = uint16_t(s); });
+        for (int s = 0; s < count; ++s)
+            m_SeenBy[s] = -1;
+    }
+
+    // Each shape in the cells the box spans, once for the segment.
+    template <class Visit>
+    void ForEachShapeNear(const AABB& box, int segment, Visit&& visit)
+    {
+        if (m_Whole)
+        {
+            for (int s = 0; s < m_Count; ++s)
+                visit(s);
+            return;
+        }
+        ForCellsOf(box,
+                   [&](int cell)
+                   {
+                       for (int e = m_First[cell]; e < m_First[cell + 1]; ++e)
+                       {
+                           const int s = m_Entries[e];
+                           if (m_SeenBy[s] == segment)
+                               continue;
+                           m_SeenBy[s] = segment;
+                           visit(s);
+                       }
+                   });
+    }
+
+private:
+    static constexpr int kCellsPerAxis = 8;
+    static constexpr int kCells = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
+    static constexpr int kMaxEntries = 8 * kBatchRaycastShapeLimit;
+
+    int CellOf(float value, int axis) const
+    {
+        const float at = (value - m_Low[axis]) * m_Scale[axis];
+        return !(at > 0.0f) ? 0 : at >= float(kCellsPerAxis - 1) ? kCellsPerAxis - 1 : int(at);
+    }
+    template <class Each>
+    void ForCellsOf(const AABB& box, Each&& each) const
+    {
+        const Vector3f lo = box.GetMin(), hi = box.GetMax();
+        const int x0 = CellOf(lo.x, 0), x1 = CellOf(hi.x, 0);
+        const int y0 = CellOf(lo.y, 1), y1 = CellOf(hi.y, 1);
+        const int z0 = CellOf(lo.z, 2), z1 = CellOf(hi.z, 2);
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                for (int z = z0; z <= z1; ++z)
+                    each((x * kCellsPerAxis + y) * kCellsPerAxis + z);
+    }
+
+    Vector3f m_Low;
+    float m_Scale[3] = {};
+    bool m_Whole = false;
+    int m_Count = 0;
+    uint16_t m_First[kCells + 1] = {};
+    uint16_t m_Entries[kMaxEntries];
+    int m_SeenBy[kBatchRaycastShapeLimit];
 };
 }  // namespace
 
@@ -81,63 +193,69 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
     data.flags = uint16_t(staticOnly ? physics3d::kQueryStatic | physics3d::kQueryPrefilter
                                      : physics3d::kQueryStatic | physics3d::kQueryDynamic |
                                            physics3d::kQueryPrefilter);
-    const int shapeCount =
+    const int found =
         int(scene->overlap(box, pose, shapes, kBatchRaycastShapeLimit, data, &filter));
-    if (shapeCount == 0)
-        return 0;
-    for (int i = 0; i < shapeCount; ++i)
+    // Triggers and shapes of no collider are never hit: only the rest take part.
+    int shapeCount = 0;
+    for (int i = 0; i < found; ++i)
     {
+        if (shapes[i]->userData == nullptr ||
+            (shapes[i]->getFlags() & physics3d::kShapeTrigger) != 0)
+            continue;
         physics3d::Vec3 minimum, maximum;
         shapes[i]->getWorldBounds(minimum, maximum);
         const Vector3f lo = EngineVector(minimum), hi = EngineVector(maximum);
-        shapeBounds[i] = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f + margin);
+        shapeBounds[shapeCount] = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f + margin);
+        shapes[shapeCount++] = shapes[i];
     }
+    if (shapeCount == 0)
+        return 0;
+    ShapeCells cells;
+    cells.Build(shapeBounds, shapeCount, low, high);
 
     int hitCount = 0;
     for (int r = 0; r < rayCount; ++r)
     {
-        const RaycastSegment segment{0, rays[r].start, rays[r].end};
-        if (!SegmentBoxOverlapsAny(segment, shapeBounds, shapeCount))
-            continue;
-        Vector3f direction = segment.end - segment.start;
+        const Vector3f start = rays[r].start, end = rays[r].end;
+        Vector3f direction = end - start;
         const float length = Magnitude(direction);
         if (length <= kShortestSegment)
             continue;
         direction /= length;
-        const AABB rayBox((segment.start + segment.end) * 0.5f,
-                          Abs(segment.end - segment.start) * 0.5f + margin);
-        const physics3d::Vec3 origin = KitVector(segment.start);
+        const AABB rayBox((start + end) * 0.5f, Abs(end - start) * 0.5f + margin);
+        const physics3d::Vec3 origin = KitVector(start);
         const physics3d::Vec3 unit = KitVector(direction);
+        const Vector3f inverse(1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z);
         float nearest = std::numeric_limits<float>::infinity();
         RaycastParticleHit best{};
-        for (int s = 0; s < shapeCount; ++s)
-        {
-            physics3d::Shape& shape = *shapes[s];
-            if (shape.userData == nullptr || (shape.getFlags() & physics3d::kShapeTrigger) != 0)
-                continue;
-            if (!IntersectAABBAABB(rayBox, shapeBounds[s]))
-                continue;
-            physics3d::QueryHit hit;
-            if (!physics3d::GeometryQuery::raycast(
-                    origin, unit, shape.getGeometry(), shape.getWorldPose(), length,
-                    physics3d::kHitPosition | physics3d::kHitNormal, hit))
-                continue;
-            const Vector3f point = EngineVector(hit.position);
-            const float distance = SqrMagnitude(point - segment.start);
-            if (distance >= nearest)
-                continue;
-            nearest = distance;
-            const Collider& collider = *static_cast<const Collider*>(shape.userData);
-            const physics3d::RigidActor* actor = shape.getActor();
-            const auto* body =
-                actor != nullptr ? static_cast<const Rigidbody*>(actor->userData) : nullptr;
-            best.rayIndex = r;
-            best.point = point;
-            best.normal = EngineVector(hit.normal);
-            best.colliderInstanceID = collider.GetInstanceID();
-            best.rigidBodyOrColliderInstanceID =
-                body != nullptr ? body->GetInstanceID() : collider.GetInstanceID();
-        }
+        cells.ForEachShapeNear(
+            rayBox, r,
+            [&](int s)
+            {
+                if (!IntersectAABBAABB(rayBox, shapeBounds[s]))
+                    return;
+                const physics3d::Shape& shape = *shapes[s];
+                physics3d::QueryHit hit;
+                if (!physics3d::GeometryQuery::raycast(
+                        origin, unit, shape.getGeometry(), shape.getWorldPose(), length,
+                        physics3d::kHitPosition | physics3d::kHitNormal, hit))
+                    return;
+                const Vector3f point = EngineVector(hit.position);
+                const float distance = SqrMagnitude(point - start);
+                if (distance >= nearest)
+                    return;
+                nearest = distance;
+                const Collider& collider = *static_cast<const Collider*>(shape.userData);
+                const physics3d::RigidActor* actor = shape.getActor();
+                const auto* body =
+                    actor != nullptr ? static_cast<const Rigidbody*>(actor->userData) : nullptr;
+                best.rayIndex = r;
+                best.point = point;
+                best.normal = EngineVector(hit.normal);
+                best.colliderInstanceID = collider.GetInstanceID();
+                best.rigidBodyOrColliderInstanceID =
+                    body != nullptr ? body->GetInstanceID() : collider.GetInstanceID();
+            });
         if (nearest != std::numeric_limits<float>::infinity())
             hits[hitCount++] = best;
     }
