@@ -204,7 +204,10 @@ void StatePacker::Pack(uint8_t* bytes, int32_t length)
     if (previousLength < 0 || m_Previous == nullptr || m_ReadPosition > m_PreviousSize ||
         m_PreviousSize - m_ReadPosition < previousLength)
     {
-        m_ReadPosition += previousLength > 0 ? previousLength : length;
+        // No whole previous string here: it is empty, and the position moves
+        // on by this pass's length (a length read from past the end means
+        // nothing).
+        m_ReadPosition += length;
         previousLength = 0;
     }
     else

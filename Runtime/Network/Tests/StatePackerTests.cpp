@@ -256,3 +256,19 @@ TEST(StatePacker, ViewIDsCompareAllFieldsAndAnUnsendableOneClearsOk)
     writer.Pack(tooBig);
     EXPECT_FALSE(writer.IsOk());
 }
+
+TEST(StatePacker, APreviousStringLongerThanItsRecordCountsAsEmpty)
+{
+    // The length claims far more bytes than the record holds.
+    const std::vector<uint8_t> previous = {0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b'};
+    uint8_t value[2] = {'a', 'b'};
+    StatePacker::Record record;
+    BitStream out;
+    StatePacker packer(out, &record, previous.data(), int32_t(previous.size()), false);
+    packer.Pack(value, 2);
+    int32_t after = 7;
+    packer.Pack(after);
+    EXPECT_TRUE(packer.HasChanged());
+    // The string is sent, and the integer after it finds no previous value.
+    EXPECT_EQ(out.GetNumberOfBitsUsed(), 1u + 16 + 1 + 32);
+}
