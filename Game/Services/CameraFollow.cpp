@@ -170,6 +170,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CameraFollow, "Game.Data", "Game.Puzz
     b.Field("HeightReference", &C::HeightReference);
     b.Field("DragEnabled", &C::DragEnabled);
     b.Method(".ctor", &C::ctor);
+    b.Method("Awake", &C::Awake);
     b.Method("Start", &C::Start);
     b.Method("UpdateBounds", &C::UpdateBounds);
     b.Method("ProjectToPlane", &C::ProjectToPlane);

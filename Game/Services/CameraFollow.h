@@ -24,6 +24,8 @@ class CameraFollow : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(CameraFollow, TavixEngine::MonoBehaviour)
 
     void ctor();
+    // The transform taken, so that a jump before the start step places the camera.
+    void Awake() { CachedTransform = get_transform(); }
     // The camera and transform taken; start and target at the own x and z and
     // the height reference's y; the bounds. Without a camera it warns and
     // disables itself.

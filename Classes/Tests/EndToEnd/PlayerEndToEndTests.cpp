@@ -1578,6 +1578,32 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesMapShowsTheLocksOfTheSetsBeyondTheProgress
     EXPECT_EQ(differing, 0u);
 }
 
+// The map sample made by the data builder and played headless: the map
+// controller loads the group's map from the resources and its nodes show the
+// sample's progress (two levels done, the third current with the avatar on
+// it), equal to the reviewed picture at frame 10; the input script's tap on
+// node 1 then opens the level start placeholder.
+TEST_F(PlayerEndToEnd, TheMapSampleShowsTheProgressAndATapOpensTheLevelStart)
+{
+    const fs::path sample = fs::path(TAVIX_MAP_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_MAP_SAMPLE, m_Folder / "Map" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "map10.png";
+    PlayerRun run = Play(m_Folder / "Map", "--headless --size 320x480 --frames 30 --input " +
+                                               Quoted((sample / "tap.txt").string()) +
+                                               " --screenshot 10:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_FALSE(run.Starting({"Map progress: levels 1 to 2 done"}).empty()) << run.Tail();
+    EXPECT_FALSE(run.Starting({"Map screen shown 7"}).empty()) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels =
+        CompareWithReviewed(shot, sample / "map.png", 320, 480, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
+    EXPECT_EQ(differing, 0u);
+}
+
 // The level sample made by the data builder and played headless with an input
 // script: the board is set up from the scene, its first passes clear the
 // random fill's matches and the pieces above fall; a drag through the gesture

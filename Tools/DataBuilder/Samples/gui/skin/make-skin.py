@@ -7,26 +7,15 @@ one-pixel outline, the corners cut by one pixel. Run it again after a change:
 """
 
 import os
-import struct
-import zlib
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", ".."))
+import pngfile  # noqa: E402
 
 
 def write_png(name, width, height, pixel):
-    rows = b""
-    for y in range(height):
-        rows += b"\0" + b"".join(bytes(pixel(x, y)) for x in range(width))
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data +
-                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
-    with open(os.path.join(HERE, name), "wb") as f:
-        f.write(data)
+    pngfile.write_png(os.path.join(HERE, name), width, height, pixel)
 
 
 CLEAR = (0, 0, 0, 0)

@@ -1,0 +1,89 @@
+#include "Game/Samples/MapScripts.h"
+
+#include <string>
+
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Screens/Map/LevelMapController.h"
+#include "Game/Services/ProgressManager.h"
+#include "Game/Services/ScreenBase.h"
+#include "Platform/Kits/Gestures/Gestures.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+
+namespace Game::Samples
+{
+using System::String;
+
+void MapProgress::Awake()
+{
+    Puzzle::ProgressManager* progress = Puzzle::ProgressManager::get_Instance();
+    Puzzle::PlayerSaveRecord* record = progress->GetSaveRecord();
+    for (int32_t level = 1; level <= completedLevels; ++level)
+        progress->SetLevelResult(level, 3 - (level - 1) % 3, 1000.0f * float(level));
+    record->CounterMax = maxLives;
+    progress->SetLives(maxLives);
+    const std::string text =
+        "Map progress: levels 1 to " + std::to_string(completedLevels) + " done";
+    TavixEngine::Debug::Log(String::New(text.c_str(), text.size()));
+}
+
+void MapTapForwarder::Start()
+{
+    if (auto* taps = GetComponent<Tavix::Gestures::TapRecognizer>();
+        TavixEngine::Object::op_Implicit(taps))
+        taps->add_OnGesture(Tavix::Gestures::GestureHandler::Bind<&MapTapForwarder::OnTap>(this));
+}
+
+void MapTapForwarder::OnTap(Tavix::Gestures::Gesture* tap)
+{
+    if (Puzzle::LevelMapController* map = Puzzle::LevelMapController::get_Instance())
+        map->HandleMapTap(tap);
+}
+
+void MapWatch::Start()
+{
+    Puzzle::UIRoot::add_ScreenShown(Puzzle::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
+    if (TavixEngine::Object::op_Implicit(livesWidget))
+    {
+        livesWidget->Invoke(String::New("Refresh"), 0.0f);
+        livesWidget->InvokeRepeating(String::New("Tick"), 0.0f, 1.0f);
+    }
+}
+
+void MapWatch::OnDestroy()
+{
+    Puzzle::UIRoot::remove_ScreenShown(Puzzle::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
+}
+
+void MapWatch::OnScreenShown(Puzzle::ScreenBase* screen)
+{
+    const std::string text = "Map screen shown " + std::to_string(int32_t(screen->ScreenIndex));
+    TavixEngine::Debug::Log(String::New(text.c_str(), text.size()));
+}
+}  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapProgress, "Game.Samples", "Game.Samples",
+                             "MapProgress")
+{
+    using T = Game::Samples::MapProgress;
+    b.Field("completedLevels", &T::completedLevels);
+    b.Field("maxLives", &T::maxLives);
+    b.Method("Awake", &T::Awake);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapTapForwarder, "Game.Samples", "Game.Samples",
+                             "MapTapForwarder")
+{
+    using T = Game::Samples::MapTapForwarder;
+    b.Method("Start", &T::Start);
+    b.Method("OnTap", &T::OnTap);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapWatch, "Game.Samples", "Game.Samples", "MapWatch")
+{
+    using T = Game::Samples::MapWatch;
+    b.Field("livesWidget", &T::livesWidget);
+    b.Method("Start", &T::Start);
+    b.Method("OnDestroy", &T::OnDestroy);
+    b.Method("OnScreenShown", &T::OnScreenShown);
+}

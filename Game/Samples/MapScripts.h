@@ -1,0 +1,53 @@
+#pragma once
+// The map sample's scripts (assembly Game.Samples): the player's progress
+// the sample starts from, the taps of the gesture kit handed to the map
+// controller, and a watch that starts the lives widget and logs each screen
+// shown over the map ("Map screen shown N").
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Tavix::Gestures
+{
+class Gesture;
+}
+
+namespace Game::Puzzle
+{
+class ScreenBase;
+}
+
+namespace Game::Samples
+{
+class MapProgress : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MapProgress, TavixEngine::MonoBehaviour)
+
+    // Levels 1 to completedLevels done with stars 3, 2, 1, 3, 2, 1, ...;
+    // lives full at maxLives.
+    void Awake();
+
+    int32_t completedLevels;
+    int32_t maxLives;
+};
+
+class MapTapForwarder : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MapTapForwarder, TavixEngine::MonoBehaviour)
+
+    // Follows the tap recogniser of its object.
+    void Start();
+    void OnTap(Tavix::Gestures::Gesture* tap);
+};
+
+class MapWatch : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MapWatch, TavixEngine::MonoBehaviour)
+
+    // The screens followed; the lives widget refreshed, then ticked each second.
+    void Start();
+    void OnDestroy();
+    void OnScreenShown(Game::Puzzle::ScreenBase* screen);
+
+    TavixEngine::MonoBehaviour* livesWidget;
+};
+}  // namespace Game::Samples
