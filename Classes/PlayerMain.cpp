@@ -31,6 +31,7 @@
 #include "Platform/Host/HostWindow.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Platform/Kits/Social/SocialStateFile.h"
+#include "Platform/Kits/Store/StoreStateFile.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
@@ -112,6 +113,9 @@ int PlayerMain(int argc, char** argv)
     if (!options.social.empty() && !CheckSocialStateFile(options.social, error))
         return CommandLineError("--social: " + error);
     SetSocialStateFile(options.social);
+    if (!options.store.empty() && !CheckStoreStateFile(options.store, error))
+        return CommandLineError("--store: " + error);
+    SetStoreStateFile(options.store);
 
     SetFolder(kHostBundleFolder, options.bundle);
     SetFolder(kHostDocumentsFolder, options.documents);

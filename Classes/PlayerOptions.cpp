@@ -34,6 +34,8 @@ const char kUsage[] =
     "                      leaderboards); without it there is no game service\n"
     "  --social FILE       the social network kit's state file (player, friends,\n"
     "                      scores, outcomes); without it no login succeeds\n"
+    "  --store FILE        the store kit's state file (products and purchase\n"
+    "                      outcomes); without it every store request fails\n"
     "  --help              this text\n"
     "Engine switches take one dash (-batchmode, -automated, ...) and pass through.\n";
 
@@ -111,10 +113,10 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             continue;
         }
         static const char* const kWithValue[] = {
-            "--bundle",     "--size",        "--scale", "--orientation", "--dpi",
-            "--frames",     "--clock",       "--input", "--prefs",       "--documents",
-            "--library",    "--caches",      "--gl",    "--stats-host",  "--audio-capture",
-            "--screenshot", "--game-center", "--social"};
+            "--bundle",     "--size",        "--scale",  "--orientation", "--dpi",
+            "--frames",     "--clock",       "--input",  "--prefs",       "--documents",
+            "--library",    "--caches",      "--gl",     "--stats-host",  "--audio-capture",
+            "--screenshot", "--game-center", "--social", "--store"};
         bool known = false;
         for (const char* option : kWithValue)
             known = known || name == option;
@@ -187,6 +189,8 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             options.gameCenter = value;
         else if (name == "--social")
             options.social = value;
+        else if (name == "--store")
+            options.store = value;
         else
             options.caches = value;
         if (!valid)

@@ -42,6 +42,7 @@ struct PlayerOptions
     std::vector<Screenshot> screenshots;
     std::string gameCenter;  // the game service's state file; empty: no service
     std::string social;      // the social network kit's state file; empty: none
+    std::string store;       // the store kit's state file; empty: none
     // The program's path, then the engine's arguments in their order.
     std::vector<char*> engineArguments;
 };

@@ -89,7 +89,7 @@ forbid "the game service stands on the foundation only" \
 forbid "the script runtime stands on the foundation only" \
     "${inc}Runtime/($over_foundation)/" -- Platform/ScriptRuntime Platform/ClassLibrary
 forbid "the game's kits know nothing of the game" "${inc}Game/" -- Platform/Kits
-forbid "only the game includes the game's kits (and the launch hook its conversion kit, and the player the social kit's state file and the game-center report entry)" \
+forbid "only the game includes the game's kits (and the launch hook its conversion kit, and the player the social and store kits' state files and the game-center report entry)" \
     "${inc}Platform/Kits/" --except "Classes/TavixAppControllerDFC.cpp Classes/PlayerMain.cpp" \
     -- Runtime Classes $host Platform/ScriptRuntime Platform/ClassLibrary \
     Platform/Sound Platform/GameCenter Platform/Occlusion

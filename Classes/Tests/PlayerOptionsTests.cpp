@@ -88,12 +88,13 @@ TEST(PlayerOptions, OpenGLESDrawsUnlessGLIsNone)
 
 TEST(PlayerOptions, HostOptionsAreReadAndEngineSwitchesPassThroughInOrder)
 {
-    Parsed parsed = Parse(
-        {"-batchmode", "--bundle",      "/b",      "--size",        "320x480",     "-logFile",
-         "x.txt",      "--scale",       "2",       "--orientation", "3",           "--dpi",
-         "326",        "--frames",      "90",      "--input",       "in.txt",      "--prefs",
-         "p",          "--documents",   "d",       "--library",     "l",           "--caches",
-         "c",          "--game-center", "gc.json", "--social",      "social.json", "-automated"});
+    Parsed parsed =
+        Parse({"-batchmode", "--bundle",      "/b",      "--size",        "320x480",     "-logFile",
+               "x.txt",      "--scale",       "2",       "--orientation", "3",           "--dpi",
+               "326",        "--frames",      "90",      "--input",       "in.txt",      "--prefs",
+               "p",          "--documents",   "d",       "--library",     "l",           "--caches",
+               "c",          "--game-center", "gc.json", "--social",      "social.json", "--store",
+               "store.json", "-automated"});
     ASSERT_EQ(parsed.result, PlayerOptionsResult::kRun) << parsed.error;
     const PlayerOptions& o = parsed.options;
     EXPECT_EQ(o.bundle, "/b");
@@ -110,6 +111,7 @@ TEST(PlayerOptions, HostOptionsAreReadAndEngineSwitchesPassThroughInOrder)
     EXPECT_EQ(o.caches, "c");
     EXPECT_EQ(o.gameCenter, "gc.json");
     EXPECT_EQ(o.social, "social.json");
+    EXPECT_EQ(o.store, "store.json");
     EXPECT_EQ(parsed.engine,
               (std::vector<std::string>{"Tavix", "-batchmode", "-logFile", "x.txt", "-automated"}));
 }

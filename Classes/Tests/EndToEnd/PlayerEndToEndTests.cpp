@@ -1886,20 +1886,37 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewed
     EXPECT_GE(count(0, 45, 280, 330, {240, 200, 60}), 1000);
 }
 
-// A social state file the kit cannot take stops the player before anything
-// starts, with status 2 and the reason.
-TEST_F(PlayerEndToEnd, ADamagedSocialStateFileStopsThePlayerWithTheReason)
+// A social or store state file the kit cannot take stops the player before
+// anything starts, with status 2 and the reason.
+TEST_F(PlayerEndToEnd, ADamagedKitStateFileStopsThePlayerWithTheReason)
 {
-    fs::path bundle = BuildHello("Social");
-    const fs::path state = m_Folder / "social.json";
-    WriteText(state, R"({"player": {"id": "10"}, "friends": {"id": "20"}})");
-    PlayerRun run = Play(bundle, "--headless --frames 1 --social " + Quoted(state.string()));
-    EXPECT_EQ(run.exitCode, 2) << run.Tail();
-    EXPECT_TRUE(run.Has("Tavix: --social: " + state.string() + ": friends has the wrong kind"))
-        << run.Tail();
-    WriteText(state, R"({"player": {"id": "10"}})");
-    run = Play(bundle, "--headless --frames 1 --social " + Quoted(state.string()));
-    EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    struct Case
+    {
+        const char* option;
+        const char* damaged;
+        const char* reason;
+        const char* good;
+    } cases[] = {
+        {"--social", R"({"player": {"id": "10"}, "friends": {"id": "20"}})",
+         ": friends has the wrong kind", R"({"player": {"id": "10"}})"},
+        {"--store", R"({"products": [], "purchase": true})", ": purchase has the wrong kind",
+         R"({"products": [{"id": "com.tavix.coins"}]})"},
+    };
+    fs::path bundle = BuildHello("KitStates");
+    for (const Case& c : cases)
+    {
+        const fs::path state = m_Folder / (std::string(c.option + 2) + ".json");
+        WriteText(state, c.damaged);
+        const std::string arguments =
+            "--headless --frames 1 " + std::string(c.option) + " " + Quoted(state.string());
+        PlayerRun run = Play(bundle, arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.Tail();
+        EXPECT_TRUE(run.Has("Tavix: " + std::string(c.option) + ": " + state.string() + c.reason))
+            << run.Tail();
+        WriteText(state, c.good);
+        run = Play(bundle, arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    }
 }
 
 // A screenshot of the last frame is still being written while the player

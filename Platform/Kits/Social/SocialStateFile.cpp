@@ -1,9 +1,8 @@
 #include "Platform/Kits/Social/SocialStateFile.h"
 
-#include <fstream>
-#include <sstream>
+#include <iterator>
 
-#include "Runtime/Utilities/JSONReader.h"
+#include "Platform/Kits/Json/KitStateFile.h"
 
 namespace
 {
@@ -14,12 +13,7 @@ std::string& StateFile()
 }
 
 // The members of the state and the kind each must have when present.
-struct MemberKind
-{
-    const char* name;
-    JSONValue::Type type;
-};
-constexpr MemberKind kMembers[] = {
+constexpr KitStateMember kMembers[] = {
     {"appId", JSONValue::kString},       {"token", JSONValue::kString},
     {"player", JSONValue::kObject},      {"loggedIn", JSONValue::kBool},
     {"login", JSONValue::kString},       {"logoutFrames", JSONValue::kNumber},
@@ -32,34 +26,7 @@ constexpr MemberKind kMembers[] = {
 
 bool CheckSocialStateFile(const std::string& path, std::string& reason)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-    {
-        reason = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    JSONValue state;
-    EngineString error;
-    if (!ParseJSON(bytes.str(), state, &error))
-    {
-        reason = path + ": " + std::string(error.c_str());
-        return false;
-    }
-    if (!state.IsObject())
-    {
-        reason = path + ": the state is no JSON object";
-        return false;
-    }
-    for (const MemberKind& member : kMembers)
-        if (const JSONValue* value = state.Find(member.name);
-            value != nullptr && value->GetType() != member.type)
-        {
-            reason = path + ": " + member.name + " has the wrong kind";
-            return false;
-        }
-    return true;
+    return CheckKitStateFile(path, kMembers, std::size(kMembers), reason);
 }
 
 void SetSocialStateFile(const std::string& path)

@@ -7,6 +7,7 @@
 #include "Platform/ClassLibrary/SystemConvert.h"
 #include "Platform/ClassLibrary/SystemText.h"
 #include "Platform/Kits/Json/KitJson.h"
+#include "Platform/Kits/Store/StoreStateFile.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
@@ -96,8 +97,22 @@ std::string Outcome(const char* key)
     return outcome != nullptr ? outcome->ToUTF8() : kOkOutcome;
 }
 
+// The player's state file, opened by the first operation that finds no state.
+void OpenStateFile()
+{
+    if (StoreKitState::s_State != nullptr || GetStoreStateFile().empty())
+        return;
+    String* reason = nullptr;
+    auto* calls = StoreKitState::s_Calls;
+    auto* pending = StoreKitState::s_Pending;
+    StoreKit::Open(String::New(GetStoreStateFile().c_str()), reason);
+    StoreKitState::s_Calls = calls;
+    StoreKitState::s_Pending = pending;
+}
+
 void Record(const std::string& call)
 {
+    OpenStateFile();
     if (StoreKitState::s_Calls == nullptr)
         StoreKitState::s_Calls = New<TextList>();
     StoreKitState::s_Calls->Add(String::New(call.c_str()));

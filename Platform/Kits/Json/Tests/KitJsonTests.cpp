@@ -67,7 +67,7 @@ std::string Describe(Object* value)
     return "?";
 }
 
-TEST(KitJson, EachFormBecomesItsKindOfValue)
+TEST(KitsJsonReader, EachFormBecomesItsKindOfValue)
 {
     struct Case
     {
@@ -95,7 +95,7 @@ TEST(KitJson, EachFormBecomesItsKindOfValue)
     }
 }
 
-TEST(KitJson, TextsThatAreNoJsonGiveAClearErrorAndNoValue)
+TEST(KitsJsonReader, TextsThatAreNoJsonGiveAClearErrorAndNoValue)
 {
     for (const char* json : {"", "{", "{\"a\" 1}", "[1,]", "tru", "1 2", "{\"a\":1}}", "'x'",
                              "\"\x01\"", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})

@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
 #include "Platform/Kits/Store/StoreKit.h"
+#include "Platform/Kits/Store/StoreStateFile.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/Testing/TestTempDirectory.h"
 
 namespace StoreKitTests
 {
@@ -58,7 +62,7 @@ namespace
 {
 using StringAction = System::ActionOf<String*>;
 
-class StoreKitTest : public ScriptComponentTest
+class StorePluginTest : public ScriptComponentTest
 {
 protected:
     void SetUp() override
@@ -116,7 +120,7 @@ constexpr const char* kState =
 
 using Lines = std::vector<std::string>;
 
-TEST_F(StoreKitTest, PurchasesAwaitThenSucceedAndEveryAnswerWaitsForTheNextFrame)
+TEST_F(StorePluginTest, PurchasesAwaitThenSucceedAndEveryAnswerWaitsForTheNextFrame)
 {
     Load(kState);
     StoreKit::RequestProductData(Ids({"lives", "unknown", "coins"}));
@@ -138,7 +142,7 @@ TEST_F(StoreKitTest, PurchasesAwaitThenSucceedAndEveryAnswerWaitsForTheNextFrame
     EXPECT_EQ(calls, (Lines{"products lives unknown coins", "purchase coins 2", "restore"}));
 }
 
-TEST_F(StoreKitTest, TheStatesOutcomesAndAMissingStateEndInTheirNotifications)
+TEST_F(StorePluginTest, TheStatesOutcomesAndAMissingStateEndInTheirNotifications)
 {
     struct Case
     {
@@ -168,7 +172,7 @@ TEST_F(StoreKitTest, TheStatesOutcomesAndAMissingStateEndInTheirNotifications)
     }
 }
 
-TEST_F(StoreKitTest, AStateThatIsNoObjectIsRefusedWithItsReason)
+TEST_F(StorePluginTest, AStateThatIsNoObjectIsRefusedWithItsReason)
 {
     for (const char* json : {"[1]", "{", R"({"products": 3})"})
     {
@@ -180,6 +184,42 @@ TEST_F(StoreKitTest, AStateThatIsNoObjectIsRefusedWithItsReason)
     String* reason = nullptr;
     EXPECT_FALSE(StoreKit::Open(String::New("/nonexistent/store.json"), reason));
     EXPECT_NE(reason, nullptr);
+}
+TEST_F(StorePluginTest, ThePlayersStateFileIsCheckedAtStartAndOpenedByTheFirstRequest)
+{
+    TestTempDirectory folder;
+    struct Case
+    {
+        const char* text;  // null: no file
+        const char* reason;
+    } cases[] = {
+        {nullptr, "cannot read "},
+        {"[1]", ": the state is no JSON object"},
+        {"{", ": "},
+        {R"({"products": {}})", ": products has the wrong kind"},
+        {R"({"purchase": 1})", ": purchase has the wrong kind"},
+        {R"({"restored": "coins"})", ": restored has the wrong kind"},
+        {kState, nullptr},
+    };
+    int32_t n = 0;
+    for (const Case& c : cases)
+    {
+        const std::string path = folder / ("store" + std::to_string(n++) + ".json");
+        if (c.text != nullptr)
+            std::ofstream(path) << c.text;
+        std::string reason;
+        EXPECT_EQ(CheckStoreStateFile(path, reason), c.reason == nullptr) << path;
+        if (c.reason != nullptr)
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        if (c.reason == nullptr)
+        {
+            SetStoreStateFile(path);
+            StoreKit::PurchaseProduct(String::New("coins"), 1);
+            SetStoreStateFile("");
+            EXPECT_EQ(Delivered().size(), 2u);  // awaiting, succeeded
+            EXPECT_EQ(Text(StoreKit::get_Calls()->get_Item(0)), "purchase coins 1");
+        }
+    }
 }
 }  // namespace
 }  // namespace StoreKitTests
