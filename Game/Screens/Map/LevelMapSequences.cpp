@@ -190,8 +190,8 @@ bool LevelCompletedSequence::MoveNext()
                     PlayedNode->ShowCurrent();
                 NextNode->ShowLocked();
                 LevelCatalog* catalog = LevelCatalog::get_Instance();
-                if (LevelDefinition* played = catalog->GetLevel(Level);
-                    catalog->OpensNextSet(played))
+                LevelDefinition* played = catalog != nullptr ? catalog->GetLevel(Level) : nullptr;
+                if (played != nullptr && catalog->OpensNextSet(played))
                     catalog->PlayNextSetUnlock(played);
             }
             else if (Live(PlayedNode))

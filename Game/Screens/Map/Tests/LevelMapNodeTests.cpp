@@ -11,6 +11,7 @@
 #include "Game/Data/Content/UserDirectory.h"
 #include "Game/Screens/Map/MapDigits.h"
 #include "Game/Screens/Map/Tests/MapScene.h"
+#include "Game/Services/Tests/ServicesScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
@@ -441,6 +442,36 @@ TEST_F(LevelMapNodeTest, ALockedNodesColliderIsOffUntilItUnlocks)
         node->ShowLockedOpen();
         EXPECT_TRUE(collider->GetEnabled());
     }
+}
+}  // namespace
+}  // namespace DataTests
+
+namespace DataTests
+{
+namespace
+{
+class AvatarAdsTest : public ServicesScene
+{
+};
+
+// A walk shows the ads interstitial of the service registry's ads adapter,
+// once a run; without a registry it makes none.
+TEST_F(AvatarAdsTest, AWalkShowsTheRegistrysInterstitialOnce)
+{
+    TavixEngine::PlayerPrefs::SetInt(Str(kInterstitialPrefKey), 1);
+    auto* ads = New<AdsConfig>();
+    ads->Enabled = true;
+    JsonFileStore::get_Instance()->set_AdsConfig(ads);
+    auto* avatar = AddNew<LevelMapAvatar>("Avatar");
+    auto* node = AddNew<LevelMapNode>("Node");
+    avatar->WalkTo(node);
+    EXPECT_EQ(SingletonBehaviour<ServiceRegistry>::s_Instance, nullptr);
+
+    ServiceRegistry::get_Instance();
+    Tavix::ServiceSdks::Ads().loaded = true;
+    avatar->WalkTo(node);
+    avatar->WalkTo(node);
+    EXPECT_EQ(Tavix::ServiceSdks::Ads().shows, 1);
 }
 }  // namespace
 }  // namespace DataTests
