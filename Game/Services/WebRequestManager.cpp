@@ -132,9 +132,17 @@ String* WebRequestManager::EncodePayload(String* text)
 
 String* WebRequestManager::SignPayload(String* text)
 {
-    if (text == nullptr || PurchaseSigningKey == nullptr)
+    String* signature = Sign(PurchaseSigningKey, text);
+    if (signature != nullptr)
+        ReportLog("WebRequestManager: signature " + signature->ToUTF8());
+    return signature;
+}
+
+String* WebRequestManager::Sign(String* keyText, String* text)
+{
+    if (text == nullptr || keyText == nullptr)
         return nullptr;
-    const std::string key = AsciiOf(PurchaseSigningKey);
+    const std::string key = AsciiOf(keyText);
     const std::string data = AsciiOf(text);
     hmac_sha256_ctx context;
     hmac_sha256_set_key(&context, key.size(), reinterpret_cast<const uint8_t*>(key.data()));
@@ -155,7 +163,6 @@ String* WebRequestManager::SignPayload(String* text)
     for (char& c : joined)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
-    ReportLog("WebRequestManager: signature " + joined);
     return String::New(joined.c_str());
 }
 
@@ -300,6 +307,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::WebRequestManager, "Game.Data", "Game
     b.Method("BuildPayload", &W::BuildPayload);
     b.Method("EncodePayload", &W::EncodePayload);
     b.Method("SignPayload", &W::SignPayload);
+    b.Method("Sign", &W::Sign);
     b.Method("DecodeBase64Text", &W::DecodeBase64Text);
     b.Method("OnReplyFinished", &W::OnReplyFinished);
     b.Method("add_RequestFinished", &W::add_RequestFinished);

@@ -59,6 +59,8 @@ class WebRequestManager : public SingletonBehaviour<WebRequestManager>
     // ASCII form (a character beyond ASCII counts as '?'), as lower-case hex
     // digits; null without a text or a key.
     static System::String* SignPayload(System::String* text);
+    // The same signature with any key.
+    static System::String* Sign(System::String* key, System::String* text);
     // The UTF-8 text of the base64 bytes; empty for an empty text.
     static System::String* DecodeBase64Text(System::String* text);
     // Judges the reply and raises RequestFinished; the reply coroutine calls it.

@@ -1,0 +1,67 @@
+#pragma once
+// Rendering helpers that content designers attach to objects: a camera that
+// renders a depth texture, smoothed normals baked into a mesh's vertex colours
+// (for shaders that push vertices out along them), and a renderer put on a
+// sorting layer and order.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class Mesh;
+}
+
+namespace Game::Puzzle
+{
+extern const char* const kDefaultSortingLayerName;
+
+class CameraDepthEnabler : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(CameraDepthEnabler, TavixEngine::MonoBehaviour)
+
+    // Depth when the camera renders none; any other mode stays.
+    void Start();
+};
+
+class MeshNormalColorizer : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MeshNormalColorizer, TavixEngine::MonoBehaviour)
+
+    void ctor() { Mode = 1; }
+    void Start();
+    // ApplyNow is a one-shot request.
+    void Update();
+    // Bakes the mesh filter's shared mesh (the asset itself).
+    void Apply();
+    void BakeNormals(TavixEngine::Mesh* mesh);
+    // The colours BakeNormals gives: the vertices grouped by position, each
+    // group's summed normal normalised and, in mode 1, lengthened by how far
+    // the group's normals spread (0.5 for normals that agree). A group whose
+    // normals cancel gets (0, 0, 0, 1).
+    static System::ArrayOf<TavixEngine::Color>*
+    BakedColors(System::ArrayOf<TavixEngine::Vector3>* normals,
+                System::ArrayOf<TavixEngine::Vector3>* vertices, int32_t mode);
+
+    int32_t Mode;
+    bool ApplyOnStart;
+    bool ApplyNow;
+};
+
+class SortingLayerSetter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(SortingLayerSetter, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    // The layer's name, then the order, on Target's renderer.
+    void Start();
+
+    TavixEngine::Component* Target;
+    System::String* SortingLayerName;
+    int32_t SortingOrder;
+};
+}  // namespace Game::Puzzle
