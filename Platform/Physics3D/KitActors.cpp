@@ -67,7 +67,8 @@ btCollisionShape* ConstructShape(const Geometry& geometry, float inflation, void
                   sizeof(btSphereShape) <= kShapeStorageSize &&
                   sizeof(btCapsuleShapeX) <= kShapeStorageSize &&
                   sizeof(btConvexPointCloudShape) <= kShapeStorageSize &&
-                  sizeof(btScaledBvhTriangleMeshShape) <= kShapeStorageSize);
+                  sizeof(btScaledBvhTriangleMeshShape) <= kShapeStorageSize &&
+                  sizeof(btHeightfieldTerrainShape) <= kShapeStorageSize);
     switch (geometry.type)
     {
         case kGeometryBox:
@@ -110,6 +111,19 @@ btCollisionShape* ConstructShape(const Geometry& geometry, float inflation, void
             if (mesh == nullptr || !(k.x != 0 && k.y != 0 && k.z != 0))
                 return nullptr;
             return new (storage) btScaledBvhTriangleMeshShape(mesh->bvh, ToBullet(k));
+        }
+        case kGeometryHeightField:
+        {
+            auto* field = static_cast<HeightFieldData*>(geometry.heightField);
+            const Vec3& k = geometry.meshScale;
+            if (field == nullptr || !(k.x > 0 && k.y != 0 && k.z > 0))
+                return nullptr;
+            const float a = float(field->lowest) * k.y, b = float(field->highest) * k.y;
+            auto* terrain = new (storage) btHeightfieldTerrainShape(
+                int(field->rows), int(field->columns), field->heights.begin(), k.y, std::min(a, b),
+                std::max(a, b), 1, false);
+            terrain->setLocalScaling(btVector3(k.x, 1, k.z));
+            return terrain;
         }
         default:
             return nullptr;
@@ -237,14 +251,17 @@ void ActorCore::RebuildCollision()
     btCollisionShape* shape = nullptr;
     btCompoundShape* previous = compound;
     compound = nullptr;
-    if (shapes.size() == 1 && IsIdentity(cmassLocal) && IsIdentity(shapes[0]->localPose))
+    if (shapes.size() == 1 && IsIdentity(cmassLocal) && IsIdentity(shapes[0]->localPose) &&
+        IsIdentity(GeometryFrame(shapes[0]->geometry)))
         shape = shapes[0]->collision;
     else
     {
         compound = KitNew<btCompoundShape>(true, int(shapes.size()));
         const btTransform toMass = cmassLocal.inverse();
         for (ShapeData* child : shapes)
-            compound->addChildShape(toMass * ToBullet(child->localPose), child->collision);
+            compound->addChildShape(toMass * ToBullet(child->localPose) *
+                                        GeometryFrame(child->geometry),
+                                    child->collision);
         shape = compound;
     }
     const bool inWorld = scene != nullptr && body->getBroadphaseHandle() != nullptr;
@@ -869,7 +886,7 @@ void Shape::getWorldBounds(Vec3& minimum, Vec3& maximum) const
     if (data.actor != nullptr)
         pose = data.actor->body->getWorldTransform() * data.actor->cmassLocal.inverse() * pose;
     btVector3 low, high;
-    data.collision->getAabb(pose, low, high);
+    data.collision->getAabb(pose * GeometryFrame(data.geometry), low, high);
     minimum = FromBullet(low);
     maximum = FromBullet(high);
 }

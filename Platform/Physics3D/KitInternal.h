@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <BulletCollision/CollisionShapes/btConvexPointCloudShape.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <atomic>
@@ -143,7 +144,7 @@ struct PairRecord;
 
 // A Bullet shape for a geometry, made in place (no allocation): the shapes'
 // own, and the stand-ins of queries. Null for a degenerate geometry.
-constexpr size_t kShapeStorageSize = 192;
+constexpr size_t kShapeStorageSize = 320;
 // Makes the shape in storage (kShapeStorageSize bytes, 16-byte aligned).
 btCollisionShape* ConstructShape(const Geometry& geometry, float inflation, void* storage);
 
@@ -187,6 +188,20 @@ struct ConvexMeshData final : ConvexMesh
     KitArray<btVector3> points;
     std::atomic<uint32_t> references{1};
 };
+
+struct HeightFieldData final : HeightField
+{
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    KitArray<int16_t> heights;  // column-major: Bullet reads x (the row) fastest
+    int lowest = 0;
+    int highest = 0;
+    std::atomic<uint32_t> references{1};
+};
+
+// Where a geometry's Bullet shape sits in the geometry's frame: identity,
+// but for height fields, whose Bullet shape is centred on its bounds.
+btTransform GeometryFrame(const Geometry& geometry);
 
 // A shape's hold on the meshes of its geometry.
 void AcquireMeshes(const Geometry& geometry);

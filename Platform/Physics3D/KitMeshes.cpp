@@ -175,6 +175,8 @@ void AcquireMeshes(const Geometry& geometry)
         static_cast<TriangleMeshData*>(geometry.triangleMesh)->references.fetch_add(1);
     if (geometry.type == kGeometryConvexMesh && geometry.convexMesh != nullptr)
         static_cast<ConvexMeshData*>(geometry.convexMesh)->references.fetch_add(1);
+    if (geometry.type == kGeometryHeightField && geometry.heightField != nullptr)
+        static_cast<HeightFieldData*>(geometry.heightField)->references.fetch_add(1);
 }
 
 void ReleaseMeshes(const Geometry& geometry)
@@ -183,6 +185,8 @@ void ReleaseMeshes(const Geometry& geometry)
         geometry.triangleMesh->release();
     if (geometry.type == kGeometryConvexMesh && geometry.convexMesh != nullptr)
         geometry.convexMesh->release();
+    if (geometry.type == kGeometryHeightField && geometry.heightField != nullptr)
+        geometry.heightField->release();
 }
 
 bool TriangleOf(const Geometry& geometry, uint32_t face, btVector3 corners[3])

@@ -181,7 +181,9 @@ struct PathQuery : btBroadphaseRayCallback
             if (type == kQueryNoHit)
                 continue;
             QueryHit hit;
-            if (!Test(*shape, actorPose * ToBullet(shape->localPose), object, Limit(), hit))
+            const btTransform pose =
+                actorPose * ToBullet(shape->localPose) * GeometryFrame(shape->geometry);
+            if (!Test(*shape, pose, object, Limit(), hit))
                 continue;
             hit.shape = shape;
             hit.actor = actor.owner;
@@ -314,7 +316,9 @@ struct OverlapCollector final : btDbvt::ICollide
             if ((shape->flags & kShapeSceneQuery) == 0)
                 continue;
             btVector3 shapeLow, shapeHigh;
-            shape->collision->getAabb(actorPose * ToBullet(shape->localPose), shapeLow, shapeHigh);
+            shape->collision->getAabb(actorPose * ToBullet(shape->localPose) *
+                                          GeometryFrame(shape->geometry),
+                                      shapeLow, shapeHigh);
             if (!TestAabbAgainstAabb2(low, high, shapeLow, shapeHigh))
                 continue;
             if (filter != nullptr && (filterData.flags & kQueryPrefilter) != 0 &&
@@ -482,7 +486,7 @@ bool GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const Geome
     if (shape == nullptr || !(maxDistance > 0.0f))
         return false;
     btCollisionObject object;
-    const btTransform world = ToBullet(pose);
+    const btTransform world = ToBullet(pose) * GeometryFrame(geometry);
     // No hit lies farther than the far side of the geometry's bounds.
     btVector3 low, high;
     shape->getAabb(world, low, high);
@@ -507,7 +511,7 @@ void GeometryQuery::getWorldBounds(const Geometry& geometry, const Transform& po
         return;
     }
     btVector3 low, high;
-    shape->getAabb(ToBullet(pose), low, high);
+    shape->getAabb(ToBullet(pose) * GeometryFrame(geometry), low, high);
     minimum = FromBullet(low);
     maximum = FromBullet(high);
 }

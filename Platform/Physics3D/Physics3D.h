@@ -255,6 +255,37 @@ protected:
     ~TriangleMesh() = default;
 };
 
+// One sample of a height field: its height and the materials of its two
+// triangles (kept for terrain; the kit uses the shape's material).
+struct HeightFieldSample
+{
+    int16_t height = 0;
+    uint8_t materialIndex0 = 0;
+    uint8_t materialIndex1 = 0;
+};
+
+struct HeightFieldDesc
+{
+    uint32_t nbRows = 0;     // along x, at least 2
+    uint32_t nbColumns = 0;  // along z, at least 2
+    BoundedData samples;     // row-major, HeightFieldSample each
+};
+
+class HeightField
+{
+public:
+    void release();
+    uint32_t getNbRows() const;
+    uint32_t getNbColumns() const;
+    // 0 outside the grid.
+    int16_t getHeight(uint32_t row, uint32_t column) const;
+    uint32_t getReferenceCount() const;
+
+protected:
+    HeightField() = default;
+    ~HeightField() = default;
+};
+
 class ConvexMesh
 {
 public:
@@ -647,23 +678,29 @@ enum GeometryType : int
     kGeometryBox = 3,
     kGeometryConvexMesh = 4,
     kGeometryTriangleMesh = 5,
+    kGeometryHeightField = 6,
 };
 
 struct Geometry
 {
     int type = kGeometrySphere;
-    Vec3 halfExtents;                  // box
-    float radius = 0.0f;               // sphere, capsule
-    float halfHeight = 0.0f;           // capsule: half the cylinder's length
-    Vec3 meshScale{1.0f, 1.0f, 1.0f};  // meshes: scale along the mesh's axes
+    Vec3 halfExtents;         // box
+    float radius = 0.0f;      // sphere, capsule
+    float halfHeight = 0.0f;  // capsule: half the cylinder's length
+    // Meshes: scale along the mesh's axes. Height fields: the row, height
+    // and column scales.
+    Vec3 meshScale{1.0f, 1.0f, 1.0f};
     ConvexMesh* convexMesh = nullptr;
     TriangleMesh* triangleMesh = nullptr;
+    HeightField* heightField = nullptr;
 
     static Geometry Box(const Vec3& halfExtents);
     static Geometry Sphere(float radius);
     static Geometry Capsule(float radius, float halfHeight);
     static Geometry Convex(ConvexMesh* mesh, const Vec3& scale);
     static Geometry Triangles(TriangleMesh* mesh, const Vec3& scale);
+    static Geometry HeightFieldGeometry(HeightField* field, float heightScale, float rowScale,
+                                        float columnScale);
 };
 
 enum ShapeFlags : uint8_t
@@ -842,6 +879,8 @@ public:
     // Null (with an error) for bytes that are not a cooked mesh of the kind.
     TriangleMesh* createTriangleMesh(InputStream& stream);
     ConvexMesh* createConvexMesh(InputStream& stream);
+    // Null (with an error) for fewer than 2 rows or columns.
+    HeightField* createHeightField(const HeightFieldDesc& desc);
     RigidStatic* createRigidStatic(const Transform& pose);
     RigidDynamic* createRigidDynamic(const Transform& pose);
 

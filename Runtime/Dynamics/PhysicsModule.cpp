@@ -253,13 +253,25 @@ bool PhysicsModule::CookMesh(Mesh& mesh, PhysicsMeshKind kind, int target,
     return cooked;
 }
 
-void* PhysicsModule::CreateHeightField(const PhysicsHeightFieldDescription&)
+void* PhysicsModule::CreateHeightField(const PhysicsHeightFieldDescription& description)
 {
-    return nullptr;
+    physics3d::Physics* physics = GetPhysicsSDK();
+    if (physics == nullptr || description.format != kPhysicsHeightFieldFormatS16WithMaterials)
+        return nullptr;
+    static_assert(sizeof(PhysicsHeightFieldSample) == sizeof(physics3d::HeightFieldSample));
+    physics3d::HeightFieldDesc kit;
+    kit.nbRows = description.rows;
+    kit.nbColumns = description.columns;
+    kit.samples.count = description.rows * description.columns;
+    kit.samples.stride = description.sampleStride;
+    kit.samples.data = description.samples;
+    return physics->createHeightField(kit);
 }
 
-void PhysicsModule::ReleaseHeightField(void*)
+void PhysicsModule::ReleaseHeightField(void* heightField)
 {
+    if (heightField != nullptr)
+        static_cast<physics3d::HeightField*>(heightField)->release();
 }
 
 void PhysicsModule::ReleaseTriangleMesh(void* triangleMesh)
