@@ -1,6 +1,7 @@
 #pragma once
 // Raycasts against the 3D physics world as the core reaches them (slot
-// GetIRaycast, null while the physics module is absent): one ray, and rays of
+// GetIRaycast, null while the physics module is absent): the closest hit and
+// every hit of one ray, the game object a hit belongs to, and rays of
 // particles in batches.
 
 #include <cstdint>

@@ -302,6 +302,13 @@ TEST_F(MeshColliderTest, AMeshHitNamesTheSourceTriangle)
         EXPECT_NEAR(rebuilt.z, hit.point.z, 1e-4f);
         EXPECT_GE(hit.textureCoord.x, 0.0f);
         EXPECT_GE(hit.textureCoord.y, 0.0f);
+
+        // A sphere swept down stops its radius above the same triangle.
+        RaycastHitRecord swept;
+        ASSERT_TRUE(m_Manager->CapsuleCast(c.origin, c.origin, 0.25f, Vector3f(0, -1, 0), 10.0f, -1,
+                                           swept));
+        EXPECT_NEAR(swept.distance, 0.75f, 2e-3f);
+        EXPECT_EQ(swept.triangleIndex, c.triangle);
     }
 }
 
