@@ -11,6 +11,8 @@ namespace physics3d
 {
 namespace
 {
+constexpr float kLongRay = 1e5f;
+
 const SceneData& QueriedScene(const Scene& scene)
 {
     return static_cast<const SceneData&>(scene);
@@ -63,35 +65,42 @@ btVector3 UnitOr(const btVector3& v, const btVector3& fallback)
     return length > btScalar(1e-12) ? v / length : fallback;
 }
 
+// A box's ray hit with Bullet's exact ray-box test in the box's frame, much
+// cheaper than its general convex cast.
+bool RayAgainstBox(const btVector3& halfExtents, const btTransform& pose, const btVector3& origin,
+                   const btVector3& direction, float maxDistance, QueryHit& hit)
+{
+    const btTransform inverse = pose.inverse();
+    btScalar param = 1;
+    btVector3 normal;
+    if (!btRayAabb(inverse * origin, inverse * (origin + direction * maxDistance), -halfExtents,
+                   halfExtents, param, normal))
+        return false;
+    hit.distance = float(param) * maxDistance;
+    hit.position = FromBullet(origin + direction * hit.distance);
+    // Bullet's normal points into the box.
+    hit.normal = FromBullet(UnitOr(pose.getBasis() * -normal, -direction));
+    hit.faceIndex = 0xFFFFFFFFu;
+    hit.u = hit.v = 0.0f;
+    return true;
+}
+
 // One shape's nearest ray hit within maxDistance (position, normal, distance,
-// face); false on a miss.
+// face); false on a miss. The object is the hit's owner for Bullet (a stand-in
+// when null).
 bool RayAgainst(const btCollisionShape& shape, const btTransform& pose, const btVector3& origin,
                 const btVector3& direction, float maxDistance, btCollisionObject* object,
                 QueryHit& hit)
 {
-    const btVector3 to = origin + direction * maxDistance;
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
-    {
-        // A box: Bullet's exact ray-box test in the box's frame, much cheaper
-        // than its general convex cast.
-        const btVector3 h = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
-        const btTransform inverse = pose.inverse();
-        btScalar param = 1;
-        btVector3 normal;
-        if (!btRayAabb(inverse * origin, inverse * to, -h, h, param, normal))
-            return false;
-        hit.distance = float(param) * maxDistance;
-        hit.position = FromBullet(origin + direction * hit.distance);
-        // Bullet's normal points into the box.
-        hit.normal = FromBullet(UnitOr(pose.getBasis() * -normal, -direction));
-        hit.faceIndex = 0xFFFFFFFFu;
-        hit.u = hit.v = 0.0f;
-        return true;
-    }
+        return RayAgainstBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), pose,
+                             origin, direction, maxDistance, hit);
+    btCollisionObject standIn;
     NearestRay nearest;
     const btTransform from(btQuaternion::getIdentity(), origin);
-    btCollisionWorld::rayTestSingle(from, btTransform(btQuaternion::getIdentity(), to), object,
-                                    &shape, pose, nearest);
+    const btTransform to(btQuaternion::getIdentity(), origin + direction * maxDistance);
+    btCollisionWorld::rayTestSingle(from, to, object != nullptr ? object : &standIn, &shape, pose,
+                                    nearest);
     if (nearest.m_closestHitFraction >= btScalar(1))
         return false;
     hit.distance = nearest.m_closestHitFraction * maxDistance;
@@ -481,19 +490,33 @@ bool GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const Geome
                             const Transform& pose, float maxDistance, uint16_t hitFlags,
                             QueryHit& hit)
 {
+    if (!(maxDistance > 0.0f))
+        return false;
+    const btVector3 from = ToBullet(origin);
+    if (geometry.type == kGeometryBox && maxDistance <= kLongRay)
+    {
+        // Without a Bullet shape: its extents are the geometry's.
+        const Vec3& h = geometry.halfExtents;
+        return h.x > 0 && h.y > 0 && h.z > 0 &&
+               RayAgainstBox(ToBullet(h), ToBullet(pose), from, ToBullet(unitDir), maxDistance,
+                             hit);
+    }
     LocalShape local(geometry, 0.0f);
     const btCollisionShape* shape = local.Get();
-    if (shape == nullptr || !(maxDistance > 0.0f))
+    if (shape == nullptr)
         return false;
-    btCollisionObject object;
     const btTransform world = ToBullet(pose) * GeometryFrame(geometry);
-    // No hit lies farther than the far side of the geometry's bounds.
-    btVector3 low, high;
-    shape->getAabb(world, low, high);
-    const btVector3 from = ToBullet(origin);
-    const float reach = ((low + high) * 0.5f - from).length() + ((high - low) * 0.5f).length() + 1;
-    maxDistance = std::min(maxDistance, reach);
-    if (!RayAgainst(*shape, world, from, ToBullet(unitDir), maxDistance, &object, hit))
+    // A long ray is cut at the far side of the geometry's bounds, beyond
+    // which no hit lies, so that Bullet never meets an end near the float range.
+    if (maxDistance > kLongRay)
+    {
+        btVector3 low, high;
+        shape->getAabb(world, low, high);
+        const float reach =
+            ((low + high) * 0.5f - from).length() + ((high - low) * 0.5f).length() + 1;
+        maxDistance = std::min(maxDistance, reach);
+    }
+    if (!RayAgainst(*shape, world, from, ToBullet(unitDir), maxDistance, nullptr, hit))
         return false;
     if ((hitFlags & kHitUV) != 0)
         ComputeTriangleUV(geometry, world, hit);

@@ -188,6 +188,7 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
     ReadingScene reading(*scene);
     physics3d::Shape* shapes[kBatchRaycastShapeLimit];
     AABB shapeBounds[kBatchRaycastShapeLimit];
+    physics3d::Transform shapePoses[kBatchRaycastShapeLimit];
     CastFilter filter(physics3d::kQueryBlock, int(layerMask), true);
     physics3d::QueryFilterData data;
     data.flags = uint16_t(staticOnly ? physics3d::kQueryStatic | physics3d::kQueryPrefilter
@@ -206,6 +207,7 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
         shapes[i]->getWorldBounds(minimum, maximum);
         const Vector3f lo = EngineVector(minimum), hi = EngineVector(maximum);
         shapeBounds[shapeCount] = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f + margin);
+        shapePoses[shapeCount] = shapes[i]->getWorldPose();
         shapes[shapeCount++] = shapes[i];
     }
     if (shapeCount == 0)
@@ -237,7 +239,7 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
                 const physics3d::Shape& shape = *shapes[s];
                 physics3d::QueryHit hit;
                 if (!physics3d::GeometryQuery::raycast(
-                        origin, unit, shape.getGeometry(), shape.getWorldPose(), length,
+                        origin, unit, shape.getGeometry(), shapePoses[s], length,
                         physics3d::kHitPosition | physics3d::kHitNormal, hit))
                     return;
                 const Vector3f point = EngineVector(hit.position);
