@@ -15,6 +15,12 @@
 
 namespace kittest
 {
+// A pose at a point, not turned.
+inline physics3d::Transform At(float x, float y, float z)
+{
+    return physics3d::Transform{physics3d::Quat(), physics3d::Vec3{x, y, z}};
+}
+
 class CountingAllocator final : public physics3d::AllocatorCallback
 {
 public:

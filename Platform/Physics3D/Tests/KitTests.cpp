@@ -9,16 +9,12 @@
 #include "Platform/Physics3D/Tests/KitTestSupport.h"
 
 using namespace physics3d;
+using kittest::At;
 using kittest::KitWorld;
 
 namespace
 {
 const Geometry kUnitBox = Geometry::Box(Vec3{0.5f, 0.5f, 0.5f});
-
-Transform At(float x, float y, float z)
-{
-    return Transform{Quat(), Vec3{x, y, z}};
-}
 
 TEST(PhysicsKit, CombinesByTheLargerOfTheTwoModes)
 {
