@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Draws the map sample's sprites into sprites.png (standard library only).
 
-Four 32 x 32 pictures side by side: a locked node (a grey disc), the current
-node (a gold disc in a white ring), a completed node (a green disc with a
-white star) and the avatar (a red marker with a white face). Run it again
-after a change:
+The lower half holds four 32 x 32 pictures side by side: a locked node (a grey
+disc), the current node (a gold disc in a white ring), a completed node (a
+green disc with a white star) and the avatar (a red marker with a white face).
+Above them the digits 0 to 9, 12 x 16 each, white on a dark outline. Run it
+again after a change:
     python3 Tools/DataBuilder/Samples/map/make-sprites.py
 """
 
@@ -78,8 +79,33 @@ PICTURES = [
 ]
 
 
+# The digits as 3 x 5 dots, row by row from the top.
+DIGITS = ["111101101101111", "010110010010111", "111001111100111", "111001111001111",
+          "101101111001001", "111100111001111", "111100111101111", "111001010010010",
+          "111101111101111", "111101111001111"]
+DIGIT_WIDTH, DIGIT_HEIGHT, DOT = 12, 16, 2
+
+
+def digit_dot(d, x, y):
+    """Whether the digit's glyph, drawn in dots of 2 x 2 centred in its cell, covers (x, y)."""
+    gx, gy = (x - 3) // DOT, (y - 3) // DOT
+    return x >= 3 and y >= 3 and gx < 3 and gy < 5 and DIGITS[d][gy * 3 + gx] == "1"
+
+
+def digit(d, x, y):
+    if digit_dot(d, x, y):
+        return (255, 255, 255, 255)
+    if any(digit_dot(d, x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+        return (30, 30, 40, 255)
+    return CLEAR
+
+
 def atlas(x, y):
-    return PICTURES[x // SIZE](x % SIZE, y)
+    if y >= SIZE:
+        return PICTURES[x // SIZE](x % SIZE, y - SIZE)
+    if SIZE - DIGIT_HEIGHT <= y and x < DIGIT_WIDTH * 10:
+        return digit(x // DIGIT_WIDTH, x % DIGIT_WIDTH, y - (SIZE - DIGIT_HEIGHT))
+    return CLEAR
 
 
-write_png("sprites.png", SIZE * len(PICTURES), SIZE, atlas)
+write_png("sprites.png", SIZE * len(PICTURES), 2 * SIZE, atlas)
