@@ -201,10 +201,15 @@ public:
 
     bool IsInRegistry() const { return m_InRegistry; }
 
+    // The light's instance ID, by which realtime GI names it (0: none).
+    int32_t GetInstanceID() const { return m_InstanceID; }
+    void SetInstanceID(int32_t id) { m_InstanceID = id; }
+
 private:
     Light* m_RegistryPrevious = nullptr;
     Light* m_RegistryNext = nullptr;
     bool m_InRegistry = false;
+    int32_t m_InstanceID = 0;
     Matrix4x4f m_WorldToLocal;
     Vector3f m_WorldPosition{0.0f, 0.0f, 0.0f};
     ShadowSettings m_Shadows;

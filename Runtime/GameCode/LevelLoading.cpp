@@ -109,6 +109,12 @@ BuildLevelQueries& GetBuildLevelQueries()
     return s_BuildLevels;
 }
 
+GISceneLoadHooks& GetGISceneLoadHooks()
+{
+    static GISceneLoadHooks s_Hooks = {};
+    return s_Hooks;
+}
+
 void ResetLevelState(int index)
 {
     s_Level->survivors.clear();
@@ -283,6 +289,8 @@ void CompleteSingleSceneLoad(int index, const EngineString& levelPath, AwakeFrom
     AfterSingleSceneLoad();
 
     SendLevelWasLoaded(index);
+    if (GetGISceneLoadHooks().sceneLoaded != nullptr)
+        GetGISceneLoadHooks().sceneLoaded(levelPath.c_str());
     GetGlobalCallbacks().didLoadScene.Invoke();
     GetTimeManager().DidLoadLevel();
 }
@@ -299,6 +307,8 @@ void IntegrateFirstScene(AwakeFromLoadQueue& queue)
     queue.RegisterObjects();
     RebindManagerContext(queue);
     AwakeLoadedObjects(kMainDataFileName, queue, kSceneLoadFirstScene);
+    if (GetGISceneLoadHooks().sceneLoaded != nullptr)
+        GetGISceneLoadHooks().sceneLoaded(kMainDataFileName);
     RunAfterLoadPasses();
     if (GetModuleFrameHooks().UpdateAllRenderers != nullptr)
         GetModuleFrameHooks().UpdateAllRenderers();

@@ -59,6 +59,16 @@ bool IsLoadedWithScene(int classID, SceneLoadMode mode);
 void DestroyWorldObjects();
 void AwakeLoadedObjects(const EngineString& levelPath, AwakeFromLoadQueue& queue, int loadMode);
 
+// The realtime GI scene manager's ends, filled while it exists: told the path
+// of each completed single scene load (the main data file for the first one) and
+// asked to release its clients at the player's clean-up.
+struct GISceneLoadHooks
+{
+    void (*sceneLoaded)(const char* scenePath);
+    void (*releaseAllClients)();
+};
+GISceneLoadHooks& GetGISceneLoadHooks();
+
 // Reads a level (its shared assets first, when that file exists) on the
 // calling thread and integrates it by mode. False when the level file cannot
 // be read.

@@ -317,6 +317,8 @@ bool PlayerCleanup(bool forced)
         return false;
     }
     GetGlobalCallbacks().playerShutdown.Invoke();
+    if (GetGISceneLoadHooks().releaseAllClients != nullptr)
+        GetGISceneLoadHooks().releaseAllClients();
     StopPreloadManager();
     TavixEngine::SavePlayerPreferences();
     CleanupEngine();

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GI/GISceneManager.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/Misc/Tests/LevelLoadingFixture.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
@@ -78,6 +79,30 @@ TEST_F(LevelLoadingTest, AnAdditiveLoadKeepsEverythingAndTheLevelState)
     // Loading the same level again adds fresh copies of its objects.
     Load(1, kSceneLoadAdditive);
     EXPECT_EQ(GameObjectNames().size(), 11u);
+}
+
+class SceneLoadClient : public GISceneManagerClient
+{
+public:
+    void OnSceneLoaded(const EngineString& path) override { paths.push_back(path.c_str()); }
+    int32_t ReservedAbstractA() override { return 0; }
+    void ReservedAbstractB() override {}
+
+    std::vector<std::string> paths;
+};
+
+TEST_F(LevelLoadingTest, TheGISceneManagerHearsSingleLoadsAndTheFirstScene)
+{
+    GISceneManager::Create();
+    SceneLoadClient client;
+    GISceneManager::Get()->AddClient(&client);
+    Load(1, kSceneLoadSingle);
+    Load(0, kSceneLoadAdditive);
+    Load(0, kSceneLoadFirstScene);
+    EXPECT_EQ(client.paths, (std::vector<std::string>{"level1", "mainData"}));
+    GISceneManager::Destroy();
+    Load(1, kSceneLoadSingle);
+    EXPECT_EQ(client.paths.size(), 2u);
 }
 
 TEST_F(LevelLoadingTest, LevelsAreFoundByNameIgnoringCaseOrByIndex)
