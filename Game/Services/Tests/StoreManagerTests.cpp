@@ -361,3 +361,93 @@ TEST_F(StoreManagerTest, RewardProductsOpenAsTheLastLevelPassesTheirThresholds)
 }
 }  // namespace
 }  // namespace DataTests
+
+namespace DataTests
+{
+namespace
+{
+TEST_F(StoreManagerTest, CatalogueDocumentsMergeIntoTheListsByRecordClass)
+{
+    store->Catalogue = NewAsset<StoreCatalogAsset>();
+    auto* plain = New<StoreProductRecord>();
+    Fill(plain, "p1", ProductKind::Kind0, "1", 5, nullptr, {});
+    auto* coded = New<StoreProductWithCodes>();
+    Fill(coded, "e1", ProductKind::Kind2, "2", 1, "bomb", {});
+    auto* sold = New<StoreProductWithTexts>();
+    Fill(sold, "s1", ProductKind::Kind0, "0.99", 100, nullptr, {});
+    sold->FirstExtraText = Str("com.tavix.coins");
+    const std::string document = "{\"" + std::string(kJsonProductsKey) + "\": [" +
+                                 Utf8(plain->ToJson()) + "], \"" + kJsonExtendedProductsKey +
+                                 "\": [" + Utf8(coded->ToJson()) + "], \"" + kJsonStoreProductsKey +
+                                 "\": [" + Utf8(sold->ToJson()) + "]}";
+    store->MergeCatalogueJson(JsonNode::Parse(Str(document.c_str())));
+    ASSERT_NE(store->GetProduct(Str("e1")), nullptr);
+    EXPECT_NE(As<StoreProductWithCodes>(store->GetProduct(Str("e1"))), nullptr);
+    auto* merged = As<StoreProductWithTexts>(store->GetProduct(Str("s1")));
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(Utf8(merged->get_StoreId()), "com.tavix.coins");
+    EXPECT_EQ(store->Catalogue->Products->get_Count(), 1);
+    EXPECT_EQ(store->Catalogue->ExtendedProducts->get_Count(), 1);
+    EXPECT_EQ(store->Catalogue->SimpleProducts->get_Count(), 0);
+    ASSERT_EQ(store->Catalogue->StoreProducts->get_Count(), 1);
+    EXPECT_EQ(store->Catalogue->StoreProducts->get_Item(0), merged);
+    // A document that is missing only logs.
+    store->MergeCatalogueJson(nullptr);
+    EXPECT_EQ(store->Products->get_Count(), 3);
+
+    // The store's price values stop at a repeated id; the ones before stay.
+    store->StoreProducts = New<StoreRecordList>();
+    for (auto [id, price] : {std::pair{"a", "1,5"}, {"b", "2"}, {"a", "3"}, {"c", "4"}})
+    {
+        auto* record = New<StoreProductWithTexts>();
+        Fill(record, id, ProductKind::Kind0, price, 1, nullptr, {});
+        store->StoreProducts->Add(record);
+    }
+    TestLog::ExpectError("StoreManager: store product price values stop at entry 2");
+    store->BuildStorePriceValues();
+    EXPECT_EQ(store->GetStorePriceValue(Str("a")), 1);
+    EXPECT_EQ(store->GetStorePriceValue(Str("b")), 2);
+    EXPECT_EQ(store->GetStorePriceValue(Str("c")), 0);
+}
+
+TEST_F(StoreManagerTest, AnItemProductStandsForTheOwnedItemItsDataNames)
+{
+    record->Items = New<OwnedItemMap>();
+    auto* owned = New<OwnedItemRecord>(Str("hammer"), OwnedItemKind::Kind1, 4);
+    ProgressManager::get_Instance()->AddItem(owned);
+    struct Case
+    {
+        ProductKind kind;
+        const char* data;
+        bool asKind2;
+        const char* id;  // of the answer; null: none
+        bool theOwnedOne;
+    } cases[] = {
+        {ProductKind::Kind2, R"({"booster": "hammer"})", true, "hammer", true},
+        {ProductKind::Kind2, R"({"booster": "saw"})", true, "product", false},
+        {ProductKind::Kind2, R"({"other": "hammer"})", true, "product", false},
+        {ProductKind::Kind2, "not json", true, "product", false},
+        {ProductKind::Kind3, R"({"item": "hammer"})", false, "hammer", true},
+        {ProductKind::Kind3, R"({"booster": "hammer"})", true, nullptr, false},
+        {ProductKind::Kind0, R"({"booster": "hammer"})", true, nullptr, false},
+    };
+    for (const Case& c : cases)
+    {
+        auto* product = New<StoreProductRecord>();
+        Fill(product, "product", c.kind, "1", 2, c.data, {});
+        OwnedItemRecord* item = c.asKind2 ? StoreManager::MakeItemRecord2(product)
+                                          : StoreManager::MakeItemRecord3(product);
+        if (c.id == nullptr)
+        {
+            EXPECT_EQ(item, nullptr) << c.data;
+            continue;
+        }
+        ASSERT_NE(item, nullptr) << c.data;
+        EXPECT_EQ(Utf8(item->Id), c.id) << c.data;
+        EXPECT_EQ(item == owned, c.theOwnedOne) << c.data;
+        if (!c.theOwnedOne)
+            EXPECT_EQ(item->Count, 2);
+    }
+}
+}  // namespace
+}  // namespace DataTests
