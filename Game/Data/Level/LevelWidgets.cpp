@@ -12,7 +12,6 @@
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Services/ScoreManager.h"
-#include "Game/Services/WebRequestManager.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
@@ -23,6 +22,7 @@ namespace Game::Puzzle
 {
 const char* const kMovesLabelText = "Moves";
 const char* const kSecondsSinceFirstLaunchAttr = "Seconds";
+const char* const kScoreResetText = "0";
 
 using System::String;
 using TavixEngine::GameObject;
@@ -297,7 +297,7 @@ void ScorePanel::OnStarsChanged(float stars)
 
 void ScorePanel::ResetView()
 {
-    ShowText(ScoreText, String::New(kReportModeText0));
+    ShowText(ScoreText, String::New(kScoreResetText));
     if (Live(ScoreBar))
         ScoreBar->ResetBar();
 }

@@ -33,10 +33,10 @@ class LevelLimit;
 class PowerUpInventory;
 class TimeLimit;
 
-// The limit panel's labels. The score panel's text before the first points
-// is kReportModeText0 (WebRequestManager.h), the one text of that name.
+// The limit panel's labels, and the score panel's text before the first points.
 extern const char* const kMovesLabelText;
 extern const char* const kSecondsSinceFirstLaunchAttr;
+extern const char* const kScoreResetText;
 
 // The board's power-up inventory of the current swap controller, or null.
 PowerUpInventory* CurrentPowerUps();
@@ -211,7 +211,7 @@ class ScorePanel : public TavixEngine::MonoBehaviour
     // The bar's update with the stars, then StarClip, when set.
     virtual void OnStarsChanged(float stars);
 
-    // kReportModeText0 in the text and the bar reset.
+    // kScoreResetText in the text and the bar reset.
     void ResetView();
 
     TavixEngine::UI::Text* ScoreText;

@@ -243,4 +243,5 @@ TEST_F(TimedRewardTest, AClaimWhileTheStoreIsBusyOrOfAMissingKindRecordsNothing)
 TAVIX_MANAGED_CLASS_METADATA(DataTests::ClaimCounter, "Game.Data.Tests", "DataTests",
                              "ClaimCounter")
 {
+    b.Field("claims", &DataTests::ClaimCounter::claims);
 }

@@ -13,7 +13,6 @@
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Data/Level/LevelWidgets.h"
 #include "Game/Services/Tests/ServicesScene.h"
-#include "Game/Services/WebRequestManager.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/UI/Text.h"
 
@@ -50,7 +49,7 @@ protected:
         panel->LabelText = NewText("Label");
         panel->CountContainer = Managed(NewGameObject("Count"));
         panel->TimeContainer = Managed(NewGameObject("Time"));
-        panel->ViewTable = TavixEngine::ScriptableObject::CreateInstance<LimitViewTable>();
+        panel->ViewTable = NewAsset<LimitViewTable>();
         panel->ViewTable->Entries = System::ArrayOf<LimitViewEntry*>::New(int32_t(kinds.size()));
         int32_t i = 0;
         for (LimitKind kind : kinds)
@@ -146,7 +145,7 @@ TEST_F(LevelWidgetsTest, TheScorePanelShowsTheScoreAndTheStarsWithoutAClipPlayNo
     panel->ScoreText = NewText("ScoreText");
     panel->ScoreBar = AddNew<ScoreBar>("Bar");
     panel->Start();
-    EXPECT_EQ(Utf8(panel->ScoreText->get_text()), kReportModeText0);
+    EXPECT_EQ(Utf8(panel->ScoreText->get_text()), "0");
     EXPECT_EQ(panel->ScoreBar->Resets, 1);
     ScoreManager::ScoreChanged->Invoke(1250.5f);
     EXPECT_EQ(Utf8(panel->ScoreText->get_text()), "1250.5");

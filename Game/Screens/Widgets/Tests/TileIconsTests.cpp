@@ -49,6 +49,7 @@ TEST_F(TileIconsTest, TheFirstEntryOfKindAndVariantLoadsItsSpritesFromTheBoardGr
     sprites->Clear();
     EXPECT_EQ(found->GetIcon(), sprite);
     DestroySingleObject(engine);
+    TavixEngine::Object::DestroyImmediate(table);
 }
 }  // namespace
 }  // namespace ScreenTests
