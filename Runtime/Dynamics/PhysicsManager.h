@@ -279,6 +279,10 @@ physics3d::Cooking* GetPhysicsCooking();
 // The engine's record of a kit ray hit: the shape's collider, the source
 // mesh's triangle of a mesh collider (else -1) and the hit's (u, v).
 void ConvertRaycastHit(const physics3d::QueryHit& from, RaycastHitRecord& to);
+// A script array of the scripts' hit structure holding the hits, each
+// collider replaced by its script object; null while no script hit structure
+// is loaded.
+ScriptingArrayPtr HitsToScriptArray(const dynamic_array<RaycastHitRecord>& hits);
 // The physics object's first kit material, the default material's values.
 physics3d::Material* GetFirstKitMaterial();
 

@@ -2,12 +2,17 @@
 // the closest capsule sweep, through the kit scene with the cast filter.
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace
 {
@@ -88,6 +93,26 @@ void ConvertRaycastHit(const physics3d::QueryHit& from, RaycastHitRecord& to)
             to.triangleIndex = int32_t(geometry.triangleMesh->getTrianglesRemap()[from.faceIndex]);
     }
     to.textureCoord = Vector2f(from.u, from.v);
+}
+
+ScriptingArrayPtr HitsToScriptArray(const dynamic_array<RaycastHitRecord>& hits)
+{
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    if (common == nullptr || common->raycastHit == nullptr)
+        return nullptr;
+    constexpr int32_t kSize = int32_t(sizeof(RaycastHitRecord));
+    ScriptingArrayPtr array = ScriptingArrayNew(common->raycastHit, kSize, hits.size());
+    for (size_t i = 0; i < hits.size(); ++i)
+    {
+        void* element = ScriptingArrayElementAddress(array, kSize, int32_t(i));
+        std::memcpy(element, &hits[i], sizeof(RaycastHitRecord));
+        // The last field holds the collider's script object instead.
+        const ScriptingObjectPtr collider =
+            hits[i].collider != nullptr ? GetOrCreateScriptingObject(hits[i].collider) : nullptr;
+        std::memcpy(static_cast<uint8_t*>(element) + offsetof(RaycastHitRecord, collider),
+                    &collider, sizeof(collider));
+    }
+    return array;
 }
 
 physics3d::Material* GetFirstKitMaterial()

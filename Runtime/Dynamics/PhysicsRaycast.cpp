@@ -44,30 +44,6 @@ MinMaxAABB BoundsOfRays(const RaycastParticleRay* rays, int rayCount)
     return bounds;
 }
 
-// Whether the segment from start along the unit direction (inverse given per
-// axis) enters the box before limit.
-bool EntersBefore(const Vector3f& start, const Vector3f& inverse, const AABB& box, float limit)
-{
-    float near = 0.0f, far = limit;
-    const Vector3f lo = box.GetMin(), hi = box.GetMax();
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        float t0 = (lo[axis] - start[axis]) * inverse[axis];
-        float t1 = (hi[axis] - start[axis]) * inverse[axis];
-        if (t0 > t1)
-            std::swap(t0, t1);
-        // A direction without this axis (inverse infinite) inside the slab
-        // gives -inf and +inf; outside it, both of one sign.
-        if (t0 > near)
-            near = t0;
-        if (t1 < far)
-            far = t1;
-        if (!(near <= far))
-            return false;
-    }
-    return true;
-}
-
 // Holds the kit scene's changes off while a batch reads what it found.
 class ReadingScene
 {
@@ -227,7 +203,6 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
         const AABB rayBox((start + end) * 0.5f, Abs(end - start) * 0.5f + margin);
         const physics3d::Vec3 origin = KitVector(start);
         const physics3d::Vec3 unit = KitVector(direction);
-        const Vector3f inverse(1.0f / direction.x, 1.0f / direction.y, 1.0f / direction.z);
         float nearest = std::numeric_limits<float>::infinity();
         RaycastParticleHit best{};
         cells.ForEachShapeNear(
