@@ -2,8 +2,11 @@
 
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/TextRendering/GUIText.h"
 
 namespace TavixEngine
@@ -21,6 +24,44 @@ void set_text(GUIText* self, System::String* value)
     element.SetText(value != nullptr ? EngineString(value->ToUTF8().c_str()) : EngineString());
 }
 }  // namespace GUITextInternalCalls
+
+void GUITexture::set_texture(Texture* value)
+{
+    InternalCall(GUITexture_set_texture)(this, value);
+}
+
+Rect GUITexture::get_pixelInset()
+{
+    Rect value{};
+    InternalCall(GUITexture_INTERNAL_get_pixelInset)(this, value);
+    return value;
+}
+
+void GUITexture::set_pixelInset(Rect value)
+{
+    InternalCall(GUITexture_INTERNAL_set_pixelInset)(this, value);
+}
+
+namespace GUITextureInternalCalls
+{
+void set_texture(GUITexture* self, Texture* value)
+{
+    ::Object* engine = value == nullptr ? nullptr : ScriptingObjectGetEnginePtr(value);
+    EngineSelf<::GUITexture>(self).SetTexture(static_cast<::Texture*>(engine));
+}
+
+void INTERNAL_get_pixelInset(GUITexture* self, Rect& value)
+{
+    const Rectf& inset = EngineSelf<::GUITexture>(self).GetPixelInset();
+    value = Rect{inset.x, inset.y, inset.width, inset.height};
+}
+
+void INTERNAL_set_pixelInset(GUITexture* self, Rect& value)
+{
+    EngineSelf<::GUITexture>(self).SetPixelInset(
+        Rectf(value.m_XMin, value.m_YMin, value.m_Width, value.m_Height));
+}
+}  // namespace GUITextureInternalCalls
 }  // namespace TavixEngine
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIElement, "TavixEngine", "TavixEngine", "GUIElement")
@@ -31,4 +72,13 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIText, "TavixEngine", "TavixEngine",
 {
     b.Flags(kScriptingTypeSealed);
     b.Method("set_text", &TavixEngine::GUIText::set_text);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUITexture, "TavixEngine", "TavixEngine", "GUITexture")
+{
+    using T = TavixEngine::GUITexture;
+    b.Flags(kScriptingTypeSealed);
+    b.Method("set_texture", &T::set_texture);
+    b.Method("get_pixelInset", &T::get_pixelInset);
+    b.Method("set_pixelInset", &T::set_pixelInset);
 }

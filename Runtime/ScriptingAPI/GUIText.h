@@ -1,11 +1,15 @@
 #pragma once
-// TavixEngine.GUIElement, the base of the legacy screen-space elements, and
-// TavixEngine.GUIText, whose text scripts set; it shows at the next draw.
+// TavixEngine.GUIElement, the base of the legacy screen-space elements,
+// TavixEngine.GUIText, whose text scripts set (it shows at the next draw), and
+// TavixEngine.GUITexture, its texture and pixel inset.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
 
 namespace TavixEngine
 {
+class Texture;
+
 class GUIElement : public Behaviour
 {
     TAVIX_MANAGED_CLASS(GUIElement, Behaviour)
@@ -18,8 +22,25 @@ class GUIText : public GUIElement
     void set_text(System::String* value);
 };
 
+class GUITexture : public GUIElement
+{
+    TAVIX_MANAGED_CLASS(GUITexture, GUIElement)
+
+    void set_texture(Texture* value);
+    Rect get_pixelInset();
+    void set_pixelInset(Rect value);
+};
+
 namespace GUITextInternalCalls
 {
 void set_text(GUIText* self, System::String* value);
 }  // namespace GUITextInternalCalls
+
+namespace GUITextureInternalCalls
+{
+void set_texture(GUITexture* self, Texture* value);
+void INTERNAL_get_pixelInset(GUITexture* self, Rect& value);
+// Only the inset is stored; nothing is refreshed.
+void INTERNAL_set_pixelInset(GUITexture* self, Rect& value);
+}  // namespace GUITextureInternalCalls
 }  // namespace TavixEngine

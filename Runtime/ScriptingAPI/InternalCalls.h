@@ -684,6 +684,14 @@
       "TavixEngine.GUIStyleState::GetBackgroundInternal()")                                        \
     X(GUIText_set_text, ::TavixEngine::GUITextInternalCalls::set_text,                             \
       "TavixEngine.GUIText::set_text(System.String)")                                              \
+    X(GUITexture_set_texture, ::TavixEngine::GUITextureInternalCalls::set_texture,                 \
+      "TavixEngine.GUITexture::set_texture(TavixEngine.Texture)")                                  \
+    X(GUITexture_INTERNAL_get_pixelInset,                                                          \
+      ::TavixEngine::GUITextureInternalCalls::INTERNAL_get_pixelInset,                             \
+      "TavixEngine.GUITexture::INTERNAL_get_pixelInset(TavixEngine.Rect&)")                        \
+    X(GUITexture_INTERNAL_set_pixelInset,                                                          \
+      ::TavixEngine::GUITextureInternalCalls::INTERNAL_set_pixelInset,                             \
+      "TavixEngine.GUITexture::INTERNAL_set_pixelInset(TavixEngine.Rect&)")                        \
     X(GUIUtility_GetControlID, ::TavixEngine::IMGUIInternalCalls::GUIUtility_GetControlID,         \
       "TavixEngine.GUIUtility::GetControlID(System.Int32,TavixEngine.FocusType)")                  \
     X(GUIUtility_get_keyboardControl,                                                              \

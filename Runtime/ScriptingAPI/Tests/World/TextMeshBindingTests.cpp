@@ -1,6 +1,6 @@
 // TavixEngine.TextMesh and TavixEngine.GUIText as scripts reach them: every
 // property through to the engine's text mesh, the colour's conversion, the
-// GUI text's text, and components that are gone.
+// GUI text's text, the GUI texture's pixel inset, and components that are gone.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/GUIText.h"
@@ -127,6 +128,24 @@ TEST_F(TextMeshBindingTest, AGUITextsNewTextShowsAtTheNextDraw)
     EXPECT_EQ("Score 10", engine->GetText());
     managed->set_text(nullptr);
     EXPECT_EQ("", engine->GetText());
+}
+
+TEST_F(TextMeshBindingTest, AGUITexturesPixelInsetReadsBackAsSetAndItsTextureMayBeNone)
+{
+    GraphicsCapsScope caps;
+    LegacyGUITestDevice device;
+    ShaderAssetScope shaders;
+    BuiltinGUITextureShader shader;
+    auto [engine, managed] = NewComponent<::GUITexture, TE::GUITexture>(ClassID(GUITexture));
+    managed->set_pixelInset(TE::Rect{-16.0f, 40.5f, 32.0f, 64.0f});
+    const TE::Rect inset = managed->get_pixelInset();
+    EXPECT_EQ(inset.m_XMin, -16.0f);
+    EXPECT_EQ(inset.m_YMin, 40.5f);
+    EXPECT_EQ(inset.m_Width, 32.0f);
+    EXPECT_EQ(inset.m_Height, 64.0f);
+    EXPECT_EQ(engine->GetPixelInset().y, 40.5f);
+    managed->set_texture(nullptr);
+    EXPECT_EQ(engine->GetTexture(), nullptr);
 }
 
 TEST_F(TextMeshBindingTest, ComponentsThatAreGoneRaiseAnEmptyNullReference)
