@@ -4,11 +4,14 @@
 
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Screens/Map/LevelMapController.h"
+#include "Game/Screens/Map/LevelMapNode.h"
+#include "Game/Screens/Map/LevelMapRoot.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ScreenBase.h"
 #include "Platform/Kits/Gestures/Gestures.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Time.h"
 
 namespace Game::Samples
 {
@@ -43,6 +46,8 @@ void MapTapForwarder::OnTap(Tavix::Gestures::Gesture* tap)
 void MapWatch::Start()
 {
     Puzzle::UIRoot::add_ScreenShown(Puzzle::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
+    Puzzle::LevelMapAvatar::AddArrivedHandler(
+        Puzzle::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
     if (TavixEngine::Object::op_Implicit(livesWidget))
     {
         livesWidget->Invoke(String::New("Refresh"), 0.0f);
@@ -53,6 +58,16 @@ void MapWatch::Start()
 void MapWatch::OnDestroy()
 {
     Puzzle::UIRoot::remove_ScreenShown(Puzzle::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
+    Puzzle::LevelMapAvatar::RemoveArrivedHandler(
+        Puzzle::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
+}
+
+void MapWatch::OnAvatarArrived(Puzzle::LevelMapAvatar*, Puzzle::LevelMapNode* node)
+{
+    const std::string text = "Map avatar arrived at " +
+                             std::to_string(node != nullptr ? node->LevelNumber : -1) +
+                             " in frame " + std::to_string(TavixEngine::Time::get_frameCount());
+    TavixEngine::Debug::Log(String::New(text.c_str(), text.size()));
 }
 
 void MapWatch::OnScreenShown(Puzzle::ScreenBase* screen)
@@ -86,4 +101,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapWatch, "Game.Samples", "Game.Samp
     b.Method("Start", &T::Start);
     b.Method("OnDestroy", &T::OnDestroy);
     b.Method("OnScreenShown", &T::OnScreenShown);
+    b.Method("OnAvatarArrived", &T::OnAvatarArrived);
 }

@@ -2,7 +2,7 @@
 // The map sample's scripts (assembly Game.Samples): the player's progress
 // the sample starts from, the taps of the gesture kit handed to the map
 // controller, and a watch that starts the lives widget and logs each screen
-// shown over the map ("Map screen shown N").
+// shown over the map ("Map screen shown N") and each arrival of the avatar.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
@@ -13,8 +13,10 @@ class Gesture;
 
 namespace Game::Puzzle
 {
+class LevelMapAvatar;
+class LevelMapNode;
 class ScreenBase;
-}
+}  // namespace Game::Puzzle
 
 namespace Game::Samples
 {
@@ -47,6 +49,8 @@ class MapWatch : public TavixEngine::MonoBehaviour
     void Start();
     void OnDestroy();
     void OnScreenShown(Game::Puzzle::ScreenBase* screen);
+    // "Map avatar arrived at L in frame F".
+    void OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar, Game::Puzzle::LevelMapNode* node);
 
     TavixEngine::MonoBehaviour* livesWidget;
 };

@@ -1604,6 +1604,30 @@ TEST_F(PlayerEndToEnd, TheMapSampleShowsTheProgressAndATapOpensTheLevelStart)
     EXPECT_EQ(differing, 0u);
 }
 
+// Back on the map after level 2 (the completed level handed over in the
+// preferences, as the level's end stores it): the played node celebrates and
+// the avatar walks to node 3, which unlocks, and arrives 1 + 2 + 1 s of the
+// sequence, 0.5 s in place, 1.5 s of walking and the unlock's 1.0 s later, at
+// 30 frames a second.
+TEST_F(PlayerEndToEnd, TheMapSamplesAvatarWalksToTheNextNodeAfterACompletedLevel)
+{
+    PlayerRun built = Build(TAVIX_MAP_SAMPLE, m_Folder / "Map" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path prefs = m_Folder / "map-prefs.txt";
+    WriteText(prefs, "i\tMapCompletedLevel\t2\n");
+    PlayerRun run =
+        Play(m_Folder / "Map",
+             "--headless --gl none --size 320x480 --frames 240 --prefs " + Quoted(prefs.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    const std::vector<std::string> arrivals = run.Starting({"Map avatar arrived at "});
+    ASSERT_EQ(arrivals.size(), 1u) << run.Tail();
+    const std::string prefix = "Map avatar arrived at 3 in frame ";
+    ASSERT_EQ(arrivals[0].rfind(prefix, 0), 0u) << arrivals[0];
+    EXPECT_NEAR(std::stoi(arrivals[0].substr(prefix.size())), (4.0 + 0.5 + 1.5 + 1.0) * 30, 8)
+        << arrivals[0];
+    EXPECT_TRUE(run.Starting({"Map screen shown"}).empty()) << run.Tail();
+}
+
 // The level sample made by the data builder and played headless with an input
 // script: the board is set up from the scene, its first passes clear the
 // random fill's matches and the pieces above fall; a drag through the gesture
