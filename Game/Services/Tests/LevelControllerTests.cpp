@@ -11,7 +11,9 @@
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Effects/ParticleWatchers.h"
+#include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LevelLimit.h"
+#include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Matching/GatedRules.h"
@@ -29,8 +31,12 @@
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Game/Services/UIRoot.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/Engine/GUIManager.h"
+#include "Runtime/IMGUI/GUI.h"
 #include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/GUISkin.h"
 #include "Runtime/ScriptingAPI/ParticleSystem.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -60,6 +66,16 @@ class CountingSwaps : public SwapController
     }
 
     int32_t started;
+};
+
+// A goal that counts its forced completions.
+class ForcedGoal : public LevelGoal
+{
+    TAVIX_MANAGED_CLASS(ForcedGoal, LevelGoal)
+
+    void ForceComplete() override { ++forced; }
+
+    int32_t forced;
 };
 
 // Counts the scene controller's two end events.
@@ -404,6 +420,50 @@ TEST_F(LevelControllerTest, AChargeElementTakesTheLevelsValuesOnlyWithItsPowerUp
     EXPECT_EQ(display->Element, element);
 }
 
+TEST_F(LevelControllerTest, TheDebugButtonsFinishTheGoalAndEndTheLimitOnlyWhileTheLevelIsOverridden)
+{
+    const bool ownsGUI = GetGUIManagerPtr() == nullptr;
+    if (ownsGUI)
+        GUIManager::Create();
+    LevelController* level = StartedLevel();
+    auto* goal = AddNew<ForcedGoal>("Goal");
+    auto* limit = AddNew<MoveLimit>("Moves");
+    limit->add_Reached(System::Action::Bind<&LevelEnds::Signalled>(ends));
+    swaps->Goal = goal;
+    swaps->Limit = limit;
+    // A click in the middle of each button of a 640 x 960 screen: (320, 60) and
+    // (480, 60), each 160 x 60.
+    auto click = [](float x, float y)
+    {
+        for (int type : {InputEvent::kMouseDown, InputEvent::kMouseUp})
+        {
+            InputEvent event;
+            event.type = type;
+            event.mousePosition = Vector2f(x, y);
+            GetGUIManager().DoGUIEvent(event, true);
+        }
+    };
+    g_Signalled = 0;
+    click(400.0f, 90.0f);
+    click(560.0f, 90.0f);
+    EXPECT_EQ(goal->forced, 0);
+    EXPECT_EQ(g_Signalled, 0);
+    level->OverrideLevel = true;
+    click(400.0f, 90.0f);
+    EXPECT_EQ(goal->forced, 1);
+    click(560.0f, 90.0f);
+    click(560.0f, 90.0f);
+    EXPECT_EQ(g_Signalled, 1);  // reached once
+    EXPECT_EQ(goal->forced, 1);
+    if (TavixEngine::Object::op_Implicit(TavixEngine::GUI::s_PlainSkin))
+        TavixEngine::Object::DestroyImmediate(TavixEngine::GUI::s_PlainSkin);
+    TavixEngine::GUI::s_PlainSkin = nullptr;
+    TavixEngine::GUISkin::current = nullptr;
+    GetGUIEventManager().ClearEvents();
+    if (ownsGUI)
+        GUIManager::Destroy();
+}
+
 TEST_F(LevelControllerTest, TheRulesFlagReachesOnlyGatedRules)
 {
     LevelController::SetRulesFlag(1);  // plain rules: nothing
@@ -426,6 +486,11 @@ TAVIX_MANAGED_CLASS_METADATA(DataTests::CountingSwaps, "Game.Data.Tests", "DataT
                              "CountingSwaps")
 {
     b.Field("started", &DataTests::CountingSwaps::started);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::ForcedGoal, "Game.Data.Tests", "DataTests", "ForcedGoal")
+{
+    b.Field("forced", &DataTests::ForcedGoal::forced);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(DataTests::LevelEnds, "Game.Data.Tests", "DataTests", "LevelEnds")
