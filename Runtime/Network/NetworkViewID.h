@@ -35,6 +35,15 @@ struct NetworkViewID
         return id == o.id && levelPrefix == o.levelPrefix && type == o.type;
     }
     bool operator!=(const NetworkViewID& o) const { return !(*this == o); }
+    // The stored form: the id and the type (the level prefix is not stored).
+    static const char* GetTypeString() { return "NetworkViewID"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(id, "m_ID");
+        transfer.Transfer(type, "m_Type");
+    }
+
     bool IsUnassigned() const { return id == 0 && levelPrefix == 0 && type == 0; }
 
     // "SceneID: %u Level Prefix: %u" or "AllocatedID: %u".

@@ -55,6 +55,8 @@
     X(TestTerrainListener, 274)                                                                    \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \
     X(TestPlayerListener, 299)                                                                     \
+    /* The network manager's tests (Runtime/Network/Tests/NetworkTestWorld.cpp). */                \
+    X(TestNetworkListener, 269)                                                                    \
     /* The benchmarks (Benchmarks/Core/BenchmarkClasses.h, Benchmarks/Serialize). */               \
     X(BenchmarkPart, 293)                                                                          \
     X(BenchmarkListener, 294)                                                                      \
