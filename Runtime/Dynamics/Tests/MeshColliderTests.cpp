@@ -19,6 +19,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/Tests/DynamicsTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Testing/LogCapture.h"
 
 using namespace dynamicstest;
@@ -137,6 +138,19 @@ TEST_F(MeshColliderTest, ScaledCollidersShareTheMeshsCookedMeshAndMirroredOnesBa
     m_Objects.pop_back();
     EXPECT_EQ(mesh.GetCollisionData().GetCachedTriangleMesh(), cache);
     EXPECT_EQ(cache->getReferenceCount(), 3u);
+}
+
+TEST_F(MeshColliderTest, ResetTakesTheMeshFiltersMesh)
+{
+    Mesh& mesh = Square();
+    GameObject& gameObject = Make("Filtered", Vector3f(0, 0, 0), {"MeshFilter", "MeshCollider"});
+    Get<MeshFilter>(gameObject).SetSharedMesh(&mesh);
+    auto& collider = Get<MeshCollider>(gameObject);
+    collider.SetConvex(true);
+    collider.Reset();
+    EXPECT_EQ(collider.GetSharedMesh().GetInstanceID(), mesh.GetInstanceID());
+    EXPECT_FALSE(collider.GetConvex());
+    ASSERT_NE(collider.GetShape(), nullptr);
 }
 
 TEST_F(MeshColliderTest, ExtractionTakesTrianglesAndStripsAndRefusesTheRest)
