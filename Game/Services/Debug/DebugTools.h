@@ -5,13 +5,77 @@
 
 #include <cstdint>
 
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace Game::Screens
+{
+class PageCarousel;
+}
+namespace Tavix::Gestures
+{
+class DragRecognizer;
+class Gesture;
+}  // namespace Tavix::Gestures
+namespace Tavix::Localisation
+{
+class LanguageCulture;
+class LanguageManager;
+}  // namespace Tavix::Localisation
 
 namespace Game::Puzzle
 {
 extern const char* const kSignatureTestKey;
 extern const char* const kSignatureTestText;
 extern const char* const kSignatureCaption;
+
+extern const char* const kNoLanguagesLogText;
+
+// The localisation kit's texts of the current language and a button per
+// supported language.
+class LanguageDebugPanel : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LanguageDebugPanel, TavixEngine::MonoBehaviour)
+
+    // A supported device language first; then the texts and languages.
+    void Start();
+    void OnDestroy();
+    void OnLanguageChanged(Tavix::Localisation::LanguageManager* manager);
+    void OnGUI();
+
+    System::Collections::Generic::Dictionary<System::String*, System::String*>* TextTable;
+    System::Collections::Generic::List<Tavix::Localisation::LanguageCulture*>* Languages;
+    Tavix::Localisation::LanguageManager* Manager;
+    TavixEngine::Vector2 TextScroll;
+    TavixEngine::Vector2 LanguageScroll;
+};
+
+// Pages a carousel with the keyboard: A back, else D on, every frame held.
+class PageKeys : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(PageKeys, TavixEngine::MonoBehaviour)
+
+    void Update();
+
+    Screens::PageCarousel* Target;
+};
+
+// A game-log line for every gesture of the drag recogniser on its object.
+class GestureLogger : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(GestureLogger, TavixEngine::MonoBehaviour)
+
+    void Awake();
+    void OnDestroy();
+    void OnGesture(Tavix::Gestures::Gesture* gesture);
+
+    Tavix::Gestures::DragRecognizer* Recognizer;
+
+    // The last logger that woke.
+    static GestureLogger* Instance;
+};
 
 // Keeps the timed reward's last claim HourOffset hours in the past, in memory
 // only, shifting it again every Period seconds.

@@ -20,6 +20,7 @@ struct KeyText
 struct Language
 {
     const char* code;
+    const char* name;
     int32_t systemLanguage;  // the engine's number of the device language
     const KeyText* texts;
     size_t count;
@@ -71,8 +72,8 @@ constexpr KeyText kFrench[] = {
     {"LIVES_FULL", "Au complet"},
 };
 constexpr Language kLanguages[] = {
-    {"en", 10, kEnglish, std::size(kEnglish)},
-    {"fr", 14, kFrench, std::size(kFrench)},
+    {"en", "English", 10, kEnglish, std::size(kEnglish)},
+    {"fr", "Français", 14, kFrench, std::size(kFrench)},
 };
 
 const Language* FindLanguage(System::String* code)
@@ -85,10 +86,19 @@ const Language* FindLanguage(System::String* code)
             return &language;
     return nullptr;
 }
+
+bool Listed(CultureList* cultures, const char* code)
+{
+    for (int32_t i = 0; cultures != nullptr && i < cultures->get_Count(); ++i)
+        if (cultures->get_Item(i)->Code->ToUTF8() == code)
+            return true;
+    return false;
+}
 }  // namespace
 
 LanguageManager* LanguageManager::s_Instance = nullptr;
 System::Action* LanguageManager::LanguageChanged = nullptr;
+LanguageManagerHandler* LanguageManager::LanguageLoaded = nullptr;
 
 LanguageManager* LanguageManager::get_Instance()
 {
@@ -96,8 +106,34 @@ LanguageManager* LanguageManager::get_Instance()
     {
         s_Instance = New<LanguageManager>();
         s_Instance->CurrentLanguage = System::String::New(kLanguages[0].code);
+        s_Instance->Cultures = New<CultureList>();
+        for (const Language& language : kLanguages)
+        {
+            auto* culture = New<LanguageCulture>();
+            culture->Code = System::String::New(language.code);
+            culture->Name = System::String::New(language.name);
+            s_Instance->Cultures->Add(culture);
+        }
     }
     return s_Instance;
+}
+
+LanguageCulture* LanguageManager::get_CurrentCulture()
+{
+    for (int32_t i = 0; Cultures != nullptr && i < Cultures->get_Count(); ++i)
+        if (Cultures->get_Item(i)->Code->Equals(CurrentLanguage))
+            return Cultures->get_Item(i);
+    return nullptr;
+}
+
+TextTable* LanguageManager::GetTextTable()
+{
+    auto* table = New<TextTable>();
+    if (const Language* language = FindLanguage(CurrentLanguage))
+        for (size_t i = 0; i < language->count; ++i)
+            table->set_Item(System::String::New(language->texts[i].key),
+                            System::String::New(language->texts[i].text));
+    return table;
 }
 
 System::String* LanguageManager::GetTextValue(System::String* key)
@@ -120,14 +156,15 @@ System::String* LanguageManager::GetTextValue(System::String* key)
 
 bool LanguageManager::IsLanguageSupported(System::String* language)
 {
-    return FindLanguage(language) != nullptr;
+    const Language* found = FindLanguage(language);
+    return found != nullptr && Listed(Cultures, found->code);
 }
 
 System::String* LanguageManager::GetSupportedSystemLanguage()
 {
     const int32_t device = TavixEngine::Application::get_systemLanguage();
     for (const Language& language : kLanguages)
-        if (language.systemLanguage == device)
+        if (language.systemLanguage == device && Listed(Cultures, language.code))
             return System::String::New(language.code);
     return nullptr;
 }
@@ -135,11 +172,13 @@ System::String* LanguageManager::GetSupportedSystemLanguage()
 bool LanguageManager::ChangeLanguage(System::String* language)
 {
     const Language* found = FindLanguage(language);
-    if (found == nullptr)
+    if (found == nullptr || !Listed(Cultures, found->code))
         return false;
     CurrentLanguage = System::String::New(found->code);
     if (LanguageChanged != nullptr)
         LanguageChanged->Invoke();
+    if (LanguageLoaded != nullptr)
+        LanguageLoaded->Invoke(this);
     return true;
 }
 
@@ -152,7 +191,31 @@ void LanguageManager::remove_LanguageChanged(System::Action* handler)
 {
     LanguageChanged = System::Action::Remove(LanguageChanged, handler);
 }
+
+void LanguageManager::add_LanguageLoaded(LanguageManagerHandler* handler)
+{
+    LanguageLoaded = LanguageManagerHandler::Combine(LanguageLoaded, handler);
+}
+
+void LanguageManager::remove_LanguageLoaded(LanguageManagerHandler* handler)
+{
+    LanguageLoaded = LanguageManagerHandler::Remove(LanguageLoaded, handler);
+}
 }  // namespace Tavix::Localisation
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Localisation::LanguageCulture, "Tavix.Localisation",
+                             "Tavix.Localisation", "LanguageCulture")
+{
+    using C = Tavix::Localisation::LanguageCulture;
+    b.Field("Code", &C::Code);
+    b.Field("Name", &C::Name);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Localisation::LanguageManagerHandler, "Tavix.Localisation",
+                             "Tavix.Localisation", "LanguageManagerHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(Tavix::Localisation::LanguageManager, "Tavix.Localisation",
                              "Tavix.Localisation", "LanguageManager")
@@ -160,7 +223,9 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Localisation::LanguageManager, "Tavix.Locali
     using L = Tavix::Localisation::LanguageManager;
     b.Field("CurrentLanguage", &L::CurrentLanguage, kScriptingFieldPrivate);
     b.StaticField("s_Instance", &L::s_Instance, kScriptingFieldPrivate);
+    b.Field("Cultures", &L::Cultures, kScriptingFieldPrivate);
     b.StaticField("LanguageChanged", &L::LanguageChanged, kScriptingFieldPrivate);
+    b.StaticField("LanguageLoaded", &L::LanguageLoaded, kScriptingFieldPrivate);
     b.Method("get_Instance", &L::get_Instance);
     b.Method("get_HasInstance", &L::get_HasInstance);
     b.Method("GetTextValue", &L::GetTextValue);
@@ -170,4 +235,9 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Localisation::LanguageManager, "Tavix.Locali
     b.Method("GetSupportedSystemLanguage", &L::GetSupportedSystemLanguage);
     b.Method("add_LanguageChanged", &L::add_LanguageChanged);
     b.Method("remove_LanguageChanged", &L::remove_LanguageChanged);
+    b.Method("add_LanguageLoaded", &L::add_LanguageLoaded);
+    b.Method("remove_LanguageLoaded", &L::remove_LanguageLoaded);
+    b.Method("get_SupportedLanguages", &L::get_SupportedLanguages);
+    b.Method("get_CurrentCulture", &L::get_CurrentCulture);
+    b.Method("GetTextTable", &L::GetTextTable);
 }

@@ -4,11 +4,33 @@
 // Its texts are a small table of our own (LanguageManager.cpp); the first
 // language of the table is current until a script picks another.
 
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemString.h"
 
 namespace Tavix::Localisation
 {
+// A supported language as the kit lists it: its code and its own name.
+class LanguageCulture : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LanguageCulture, System::Object)
+
+    System::String* Code;
+    System::String* Name;
+};
+
+class LanguageManager;
+
+class LanguageManagerHandler final
+    : public System::TypedDelegate<LanguageManagerHandler, void(LanguageManager*)>
+{
+    TAVIX_MANAGED_CLASS(LanguageManagerHandler, System::MulticastDelegate)
+};
+
+using CultureList = System::Collections::Generic::List<LanguageCulture*>;
+using TextTable = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+
 class LanguageManager : public System::Object
 {
     TAVIX_MANAGED_CLASS(LanguageManager, System::Object)
@@ -26,16 +48,28 @@ class LanguageManager : public System::Object
     bool IsLanguageSupported(System::String* language);
     // The device's language when the table holds it, else null.
     System::String* GetSupportedSystemLanguage();
-    // Makes a known language current and raises LanguageChanged; false, with
-    // nothing changed, for a language the table does not hold.
+    // Makes a known language current and raises LanguageChanged, then
+    // LanguageLoaded with the manager; false, with nothing changed, for a
+    // language the table does not hold.
     bool ChangeLanguage(System::String* language);
+    // The supported languages, in the table's order (a list the manager keeps).
+    CultureList* get_SupportedLanguages() { return Cultures; }
+    // The current language's record, or null.
+    LanguageCulture* get_CurrentCulture();
+    // A new table of the current language's keys and texts.
+    TextTable* GetTextTable();
 
     static void add_LanguageChanged(System::Action* handler);
     static void remove_LanguageChanged(System::Action* handler);
+    static void add_LanguageLoaded(LanguageManagerHandler* handler);
+    static void remove_LanguageLoaded(LanguageManagerHandler* handler);
 
     System::String* CurrentLanguage;
+    // A language missing here counts as unsupported.
+    CultureList* Cultures;
 
     static LanguageManager* s_Instance;
     static System::Action* LanguageChanged;
+    static LanguageManagerHandler* LanguageLoaded;
 };
 }  // namespace Tavix::Localisation
