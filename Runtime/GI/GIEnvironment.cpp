@@ -1,0 +1,158 @@
+#include "Runtime/GI/GIEnvironment.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/RenderSettings.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorSpace.h"
+
+namespace
+{
+enum
+{
+    kFilterTrilinear = 2,
+    kFaceCount = 6,
+};
+
+template <class T>
+T* NewHiddenTexture(int classID)
+{
+    auto* texture =
+        static_cast<T*>(CreateObjectFromClassID(classID, 0, kMemGI, kCreateObjectDefault));
+    texture->SetHideFlags(kHideFlagHideAndDontSave);
+    texture->Reset();
+    return texture;
+}
+
+void ZeroAndUpload(Texture2D& texture)
+{
+    texture.UnshareTextureData();
+    if (SharedTextureData* data = texture.GetPixelData())
+        std::fill(data->GetData(), data->GetData() + data->GetDataSize(), uint8_t(0));
+    texture.UploadWithoutMipRebuild();
+}
+
+uint8_t ToByte(float value)
+{
+    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+float* FaceBlock(float* buffer, int resolution, int face)
+{
+    return buffer + size_t(face) * size_t(resolution) * size_t(resolution) * 4;
+}
+}  // namespace
+
+Texture2D* CreateGITexture2D(int width, int height, int format, int usageMode, const char* name)
+{
+    Texture2D* texture = NewHiddenTexture<Texture2D>(ClassID(Texture2D));
+    if (!texture->InitTexture(width, height, format, 0, 1))
+    {
+        DestroySingleObject(texture);
+        return nullptr;
+    }
+    texture->SetName(name);
+    texture->SetUsageMode(usageMode);
+    ZeroAndUpload(*texture);
+    return texture;
+}
+
+Cubemap* CreateGICubemap(int size, int format, int usageMode, int mips)
+{
+    Cubemap* cubemap = NewHiddenTexture<Cubemap>(ClassID(Cubemap));
+    if (!cubemap->InitTexture(size, size, format, mips == 1 ? Texture2D::kMipmapMask : 0,
+                              kFaceCount))
+    {
+        DestroySingleObject(cubemap);
+        return nullptr;
+    }
+    cubemap->SetFilterMode(kFilterTrilinear);
+    cubemap->SetName("Tavix GI cubemap");
+    cubemap->SetUsageMode(usageMode);
+    ZeroAndUpload(*cubemap);
+    return cubemap;
+}
+
+void WriteEnvironmentFace(float* buffer, float intensity, const ImageReference& image, int face)
+{
+    const int format = image.GetFormat();
+    if (format != kTexFormatARGB32 && format != kTexFormatARGBFloat)
+        return;
+    const float k = GammaToLinearSpace(intensity);
+    const int size = image.GetWidth();
+    float* out = FaceBlock(buffer, size, face);
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace;
+    for (int y = 0; y < image.GetHeight(); ++y)
+    {
+        const uint8_t* row = image.GetRowPtr(y);
+        for (int x = 0; x < size; ++x, out += 4)
+        {
+            float rgb[3];
+            if (format == kTexFormatARGBFloat)
+            {
+                const float* texel = reinterpret_cast<const float*>(row) + 4 * x;
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] = linear ? texel[1 + c] : GammaToLinearSpace(texel[1 + c]);
+            }
+            else
+            {
+                const uint8_t* texel = row + 4 * x;
+                for (int c = 0; c < 3; ++c)
+                    rgb[c] = GammaToLinearSpace(float(texel[1 + c]) / 255.0f);
+            }
+            for (int c = 0; c < 3; ++c)
+                out[c] = rgb[c] * k;
+            out[3] = 1.0f;
+        }
+    }
+}
+
+bool CaptureGIEnvironment(int resolution, float* buffer)
+{
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    if (settings == nullptr || resolution <= 0)
+        return false;
+    const float intensity = settings->m_AmbientIntensity;
+    auto scaled = [intensity](const ColorRGBA& c)
+    { return ColorRGBA(c.r * intensity, c.g * intensity, c.b * intensity, c.a * intensity); };
+    if (settings->m_AmbientMode == RenderSettings::kAmbientSkybox &&
+        settings->m_SkyboxMaterial.Deref() != nullptr)
+        return false;
+
+    const size_t texels = size_t(resolution) * size_t(resolution);
+    if (settings->m_AmbientMode == RenderSettings::kAmbientTrilight)
+    {
+        const ColorRGBA equator = scaled(settings->m_AmbientEquatorColor);
+        const ColorRGBA faces[kFaceCount] = {equator,
+                                             equator,
+                                             scaled(settings->m_AmbientSkyColor),
+                                             scaled(settings->m_AmbientGroundColor),
+                                             equator,
+                                             equator};
+        std::vector<uint8_t> pixels(texels * 4);
+        const ImageReference image(resolution, resolution, resolution * 4, kTexFormatARGB32,
+                                   pixels.data());
+        for (int face = 0; face < kFaceCount; ++face)
+        {
+            const ColorRGBA& c = faces[face];
+            const uint8_t argb[4] = {ToByte(c.a), ToByte(c.r), ToByte(c.g), ToByte(c.b)};
+            for (size_t i = 0; i < texels; ++i)
+                std::copy(argb, argb + 4, pixels.data() + 4 * i);
+            WriteEnvironmentFace(buffer, 1.0f, image, face);
+        }
+        return true;
+    }
+
+    const ColorRGBA sky = scaled(settings->m_AmbientSkyColor);
+    const float texel[4] = {GammaToLinearSpace(sky.r), GammaToLinearSpace(sky.g),
+                            GammaToLinearSpace(sky.b), sky.a};
+    for (size_t i = 0; i < texels * kFaceCount; ++i)
+        std::copy(texel, texel + 4, buffer + 4 * i);
+    return true;
+}
