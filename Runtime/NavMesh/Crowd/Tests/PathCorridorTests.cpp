@@ -204,7 +204,9 @@ TEST(LocalBoundary, KeepsTheEightNearestWallsAndDropsWalkablePortals)
             EXPECT_FALSE(across && s[0] > 0.5f && s[0] < 3.5f) << include << " " << i;
             innerWall = innerWall || (across && s[0] == 4);
             if (i > 0)
+            {
                 EXPECT_LE(boundary.getSegmentDistance(i - 1), boundary.getSegmentDistance(i));
+            }
         }
         EXPECT_FLOAT_EQ(0.25f, boundary.getSegmentDistance(0));
         EXPECT_EQ(include == 1u, innerWall) << include;
