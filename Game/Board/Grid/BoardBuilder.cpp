@@ -279,7 +279,7 @@ void BoardBuilder::AdoptPlacedTiles()
 
 DefaultTile* BoardBuilder::CreateRandomTile(int32_t row, int32_t column, bool notify, bool direct)
 {
-    DefaultTile* pick = Spawner()->PickRandomPrefab<DefaultTile>();
+    DefaultTile* pick = Spawner()->PickWeightedPrefab<DefaultTile>();
     if (pick == nullptr)
         return nullptr;
     return CreateTile(row, column, pick->get_State(), pick->get_Kind(), notify, direct);

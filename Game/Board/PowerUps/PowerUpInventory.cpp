@@ -121,15 +121,23 @@ int32_t PowerUpInventory::CountOf(String* key)
     return count;
 }
 
-System::Object* PowerUpInventory::SpawnItem(String* key)
+PowerUp* PowerUpInventory::FindItem(String* key)
 {
     for (int32_t i = 0; Items != nullptr && i < Items->get_Count(); ++i)
     {
         PowerUp* item = Items->get_Item(i);
         if (Live(item) && SameKey(item->Id, key))
-            return TavixEngine::Object::Instantiate(static_cast<TavixEngine::Object*>(item));
+            return item;
     }
     return nullptr;
+}
+
+System::Object* PowerUpInventory::SpawnItem(String* key)
+{
+    PowerUp* item = FindItem(key);
+    return item == nullptr
+               ? nullptr
+               : TavixEngine::Object::Instantiate(static_cast<TavixEngine::Object*>(item));
 }
 }  // namespace Game::Puzzle
 
@@ -153,5 +161,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpInventory, "Game.Board", "Game
     b.Method("OnDisable", &I::OnDisable, kScriptingMethodPrivate);
     b.Method("Start", &I::Start, kScriptingMethodPrivate);
     b.Method("CountOf", &I::CountOf);
+    b.Method("CreatePowerUp", &I::Spawn<Game::Puzzle::PowerUp>);
+    b.Method("GetPowerUp", &I::GetPowerUp<Game::Puzzle::PowerUp>);
     b.Method("get_Selected", &I::get_Selected);
 }

@@ -58,6 +58,14 @@ class PowerUpInventory : public TavixEngine::MonoBehaviour
         return copy == nullptr ? nullptr : TavixEngine::CastTo<T>(copy);
     }
 
+    // The first item of the key itself, as a T; null when no item has the key.
+    template <class T>
+    T* GetPowerUp(System::String* key)
+    {
+        System::Object* item = FindItem(key);
+        return item == nullptr ? nullptr : TavixEngine::CastTo<T>(item);
+    }
+
     // The count of the key; 0 when it has none.
     int32_t CountOf(System::String* key);
     PowerUp* get_Selected() { return Selected; }
@@ -68,5 +76,6 @@ class PowerUpInventory : public TavixEngine::MonoBehaviour
 
 private:
     System::Object* SpawnItem(System::String* key);
+    PowerUp* FindItem(System::String* key);
 };
 }  // namespace Game::Puzzle

@@ -145,6 +145,14 @@ DefaultTile* TileSpawner::PickPrefabOfStateAndKind(int32_t state, TileKind kind)
     return index < 0 ? nullptr : GetPrefabAt(index);
 }
 
+int32_t TileSpawner::IndexOfKindInCandidates(TileKind kind)
+{
+    for (int32_t i = 0; i < Candidates->get_Count(); ++i)
+        if (Deref(Candidates->get_Item(i).Prefab)->get_Kind() == kind)
+            return i;
+    return -1;
+}
+
 int32_t TileSpawner::PickAnyIndex()
 {
     return Deref(SpawnPicker::get_Instance())->PickAny(nullptr);
@@ -391,7 +399,14 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileSpawner, "Game.Board", "Game.Puzz
              static_cast<BoardCell* (S::*)(Game::Puzzle::BoardCellType)>(&S::CreateCell));
     b.Method("Create", &S::Create<DefaultTile>);
     b.Method("Spawn", &S::Spawn<DefaultTile>);
-    b.Method("PickRandomPrefab", &S::PickRandomPrefab<DefaultTile>);
+    b.Method("PickWeightedPrefab", &S::PickWeightedPrefab<DefaultTile>);
+    b.Method("PickRandomPrefab",
+             static_cast<DefaultTile* (S::*)(KindList*)>(&S::PickRandomPrefab<DefaultTile>));
+    b.Method("FindPrefab", &S::FindPrefab<DefaultTile>);
+    b.Method("FindPrefabOfVariant", &S::FindPrefabOfVariant<DefaultTile>);
+    b.Method("PickRandomOfVariant", &S::PickRandomOfVariant<DefaultTile>);
+    b.Method("PickRandomOfKind", &S::PickRandomOfKind<DefaultTile>);
+    b.Method("PrefabAt", &S::PrefabAt<DefaultTile>);
     b.Method("SpawnRandom", &S::SpawnRandom);
     b.Method("PickRandomPrefabExcept", &S::PickRandomPrefabExcept);
     b.Method("PickRandomPrefabOfKind", &S::PickRandomPrefabOfKind);

@@ -101,7 +101,7 @@ class TileSpawner : public TavixEngine::MonoBehaviour
     }
     // The prefab of the balancer's unrestricted weighted draw; null when it draws nothing.
     template <class T>
-    T* PickRandomPrefab()
+    T* PickWeightedPrefab()
     {
         int32_t index = PickAnyIndex();
         return index < 0 ? nullptr : TavixEngine::CastTo<T>(GetPrefabAt(index));
@@ -119,6 +119,40 @@ class TileSpawner : public TavixEngine::MonoBehaviour
     // The first candidate prefab with both; null when none.
     DefaultTile* PickPrefabOfStateAndKind(int32_t state, TileKind kind);
     DefaultTile* GetPrefabAt(int32_t index) { return Candidates->get_Item(index).Prefab; }
+
+    // The same lookups typed: a prefab of another class is a cast failure,
+    // none stays null.
+    template <class T>
+    T* FindPrefab(int32_t state, TileKind kind)
+    {
+        return Typed<T>(PickPrefabOfStateAndKind(state, kind));
+    }
+    template <class T>
+    T* FindPrefabOfVariant(TileKind kind)
+    {
+        int32_t index = IndexOfKindInCandidates(kind);
+        return index < 0 ? nullptr : Typed<T>(GetPrefabAt(index));
+    }
+    template <class T>
+    T* PickRandomPrefab(KindList* excludedKinds)
+    {
+        return Typed<T>(PickRandomPrefabExcept(excludedKinds));
+    }
+    template <class T>
+    T* PickRandomOfVariant(TileKind kind)
+    {
+        return Typed<T>(PickRandomPrefabOfKind(kind));
+    }
+    template <class T>
+    T* PickRandomOfKind(int32_t state)
+    {
+        return Typed<T>(PickRandomPrefabOfState(state));
+    }
+    template <class T>
+    T* PrefabAt(int32_t index)
+    {
+        return Typed<T>(GetPrefabAt(index));
+    }
 
     // The distinct kinds of the prefabs, in order of first appearance; each
     // call logs the count.
@@ -175,6 +209,12 @@ class TileSpawner : public TavixEngine::MonoBehaviour
     static Dictionary<int32_t, TavixEngine::Color>* SourceColours;
 
 private:
+    template <class T>
+    static T* Typed(DefaultTile* prefab)
+    {
+        return prefab == nullptr ? nullptr : TavixEngine::CastTo<T>(prefab);
+    }
+    int32_t IndexOfKindInCandidates(TileKind kind);
     int32_t PickAnyIndex();
     DefaultTile* PickUniformly(TileList* prefabs);
     DefaultTile* WithIdentifier(DefaultTile* prefab);

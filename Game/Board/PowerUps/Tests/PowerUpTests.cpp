@@ -319,6 +319,17 @@ TEST_F(PowerUpTest, SpawnFindsTheFirstItemOfTheKey)
                            System::InvalidCastException::GetScriptingClassStatic());
 }
 
+// GetPowerUp hands out the first item of a shared key itself, not a copy.
+TEST_F(PowerUpTest, GetPowerUpGivesTheFirstItemOfTheKeyItself)
+{
+    PowerUpInventory* inventory = NewInventory({{"Area", 1}, {"Area", 1}});
+    PowerUp* first = inventory->Items->get_Item(0);
+    EXPECT_EQ(inventory->GetPowerUp<PowerUp>(String::New("Area")), first);
+    EXPECT_EQ(inventory->GetPowerUp<PowerUp>(String::New("None")), nullptr);
+    ExpectManagedException([&] { inventory->GetPowerUp<RecolorPowerUp>(String::New("Area")); },
+                           System::InvalidCastException::GetScriptingClassStatic());
+}
+
 // A key twice, or no item list: the failure is logged and the counts keep
 // what was added before it.
 TEST_F(PowerUpTest, AFailedCountKeepsWhatCameBefore)

@@ -126,7 +126,7 @@ TEST_F(SpawnPickerTest, LimitsStopWeightedDrawsButNotTheFallbacks)
     // Every candidate at its limits: -1, not a hang.
     EXPECT_EQ(picker->PickAny(nullptr), -1);
     EXPECT_EQ(picker->PickFallbackAny(), -1);
-    EXPECT_EQ(spawner->PickRandomPrefab<DefaultTile>(), nullptr);
+    EXPECT_EQ(spawner->PickWeightedPrefab<DefaultTile>(), nullptr);
 }
 
 TEST_F(SpawnPickerTest, UnrestrictedDrawsSpreadOverTheCandidatesByWeight)

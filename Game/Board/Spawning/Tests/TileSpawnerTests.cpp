@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Game/Board/Effects/TileEffect.h"
+#include "Game/Board/Pieces/LayeredTile.h"
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -128,6 +130,70 @@ TEST_F(TileSpawnerTest, ExceptDrawsAnAllowedKindAndKeepsItsDrawWhenNoneIsAllowed
     EXPECT_EQ(spawner->PickRandomPrefabOfKind(TileKind::Cyan), nullptr);
     EXPECT_EQ(spawner->PickRandomPrefabOfState(3), nullptr);
     EXPECT_EQ(spawner->PickPrefabOfStateAndKind(0, TileKind::Blue), Prefab(1));
+}
+
+TEST_F(TileSpawnerTest, TypedLookupsFindTheFirstPrefabAndDrawOnlyWhenThereIsAChoice)
+{
+    NewLevel(
+        {{TileKind::Blue}, {TileKind::Red, 1.0f, -1, -1, 1}, {TileKind::Red, 1.0f, -1, -1, 1}});
+    // The first of two candidates sharing state and kind, by kind alone too.
+    EXPECT_EQ(spawner->FindPrefab<DefaultTile>(1, TileKind::Red), Prefab(1));
+    EXPECT_EQ(spawner->FindPrefab<DefaultTile>(0, TileKind::Red), nullptr);
+    EXPECT_EQ(spawner->FindPrefabOfVariant<DefaultTile>(TileKind::Red), Prefab(1));
+    EXPECT_EQ(spawner->PrefabAt<TestTile>(0), Prefab(0));
+    ExpectManagedException([&] { spawner->PrefabAt<LayeredTile>(0); },
+                           System::InvalidCastException::GetScriptingClassStatic());
+
+    // A missing list answers null without drawing from the board's stream.
+    Seed(7);
+    EXPECT_EQ(spawner->PickRandomOfVariant<DefaultTile>(TileKind::Cyan), nullptr);
+    EXPECT_EQ(spawner->PickRandomOfKind<DefaultTile>(4), nullptr);
+    int32_t next = BoardRandom::Range(0, 1000);
+    Seed(7);
+    EXPECT_EQ(BoardRandom::Range(0, 1000), next);
+
+    DefaultTile* red = spawner->PickRandomOfVariant<DefaultTile>(TileKind::Red);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->Id, 1);  // stamped with the first candidate of its state and kind
+}
+
+TEST_F(TileSpawnerTest, RandomPrefabWithEveryKindExcludedKeepsItsFirstDraw)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<TileKind> excluded;
+        TileKind expected;  // None: any kind
+    };
+    const Case cases[] = {
+        {"no exclusion", {}, TileKind::None},
+        {"one kind left", {TileKind::Red}, TileKind::Blue},
+        {"all excluded", {TileKind::Red, TileKind::Blue}, TileKind::None},
+    };
+    NewLevel({{TileKind::Red}, {TileKind::Blue}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* excluded = New<KindList>();
+        for (TileKind kind : c.excluded)
+            excluded->Add(kind);
+        for (int i = 0; i < 20; ++i)
+        {
+            DefaultTile* pick = spawner->PickRandomPrefab<DefaultTile>(excluded);
+            ASSERT_NE(pick, nullptr);
+            if (c.expected != TileKind::None)
+                EXPECT_EQ(pick->get_Kind(), c.expected);
+            EXPECT_EQ(pick->Id, pick->get_Kind() == TileKind::Red ? 0 : 1);
+        }
+    }
+}
+
+TEST_F(TileSpawnerTest, TheOnlyCandidateIsDrawnEvenWhenExcluded)
+{
+    NewLevel({{TileKind::Red}});
+    auto* red = New<KindList>();
+    red->Add(TileKind::Red);
+    EXPECT_EQ(spawner->PickRandomPrefab<DefaultTile>(red), Prefab(0));
 }
 
 TEST_F(TileSpawnerTest, KindAndCandidateQueriesLookAtTheCandidatesInOrder)

@@ -1,0 +1,68 @@
+#pragma once
+// LayeredTile: a piece covered by a stack of layers, bottom first, each a
+// CellOverlay prefab. It shows the layer on top under LayerHolder, loses one
+// layer per hit (reported through the class-wide LayerRemoved) and may take
+// hits from neighbouring matches, limited to one piece kind by the layer.
+
+#include "Game/Board/Grid/CellOverlay.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Platform/ClassLibrary/GenericList.h"
+
+namespace Game::Puzzle
+{
+class LayeredTile;
+
+// A lost layer: the piece, the index it had and its prefab (or none).
+class TileLayerRemovedHandler final
+    : public System::TypedDelegate<TileLayerRemovedHandler,
+                                   void(LayeredTile*, int32_t, CellOverlay*)>
+{
+    TAVIX_MANAGED_CLASS(TileLayerRemovedHandler, System::MulticastDelegate)
+};
+
+class LayeredTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(LayeredTile, DefaultTile)
+
+    void ctor();
+
+    // The base wake-up, then the layer count from the prefab's list (made
+    // empty when it has none) and the top layer as the current one.
+    void Awake() override;
+    void Start();
+    // A neighbouring match takes a layer when HitByMatches is set and the top
+    // layer's kind filter lets the group's first piece through; the base
+    // reaction runs in every case.
+    void OnNeighbourMatch(TileGroupAction* action,
+                          System::Collections::Generic::List<DefaultTile*>* group) override;
+    // An effect's hit: a forced hit clears the piece once no layer above the
+    // bottom one is left; any other hit takes a layer.
+    void Clear(bool force, float delay) override;
+    void RemoveLayer() override;
+
+    CellOverlay* CurrentLayer() { return GetLayer(LayerIndex); }
+    // The layer at the index; none for index 0 and outside the list.
+    CellOverlay* GetLayer(int32_t index);
+    // Clears LayerHolder and shows a copy of the index's layer under it.
+    void ShowLayer(int32_t index);
+    virtual void OnLayerShown(int32_t) {}
+    void Hit(int32_t) { RemoveLayer(); }
+    int32_t get_LayerIndex() { return LayerIndex; }
+
+    // The kind of the first layer among the component's children (None without one).
+    static int32_t GetLayerKind(TavixEngine::Component* component);
+    // Destroys the game object of every child of the component.
+    static void ClearChildren(TavixEngine::Component* component);
+
+    static void add_LayerRemoved(TileLayerRemovedHandler* handler);
+    static void remove_LayerRemoved(TileLayerRemovedHandler* handler);
+
+    bool HitByMatches;
+    TavixEngine::Component* LayerHolder;
+    System::Collections::Generic::List<CellOverlay*>* Layers;
+    int32_t LayerCount;
+    int32_t LayerIndex;
+
+    static TileLayerRemovedHandler* LayerRemoved;
+};
+}  // namespace Game::Puzzle

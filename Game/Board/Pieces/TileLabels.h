@@ -1,0 +1,69 @@
+#pragma once
+// The small pieces of tile prefabs and screens that show a piece's kind:
+// VariantTile announces its kind once it has chosen it at start;
+// TileVariantColourLabel colours its text mesh by the first announcement;
+// TileVariantNumberLabel writes its parent piece's kind as a number. The two
+// marker behaviours only mark objects. ColourPalette holds the screens' 16
+// colours, read in pairs.
+
+#include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Runtime/ScriptingAPI/Color.h"
+
+namespace Game::Puzzle
+{
+class VariantTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(VariantTile, DefaultTile)
+
+    // Raises VariantChosen with this piece.
+    void Start();
+
+    static void add_VariantChosen(TileHandler* handler);
+    static void remove_VariantChosen(TileHandler* handler);
+
+    static TileHandler* VariantChosen;
+};
+
+// The colour a label shows for a piece's kind; false for a kind without one.
+bool TryGetVariantColour(int32_t variant, TavixEngine::Color& colour);
+
+class TileVariantColourLabel : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TileVariantColourLabel, TavixEngine::MonoBehaviour)
+
+    void OnEnable();
+    void OnDisable();
+    // Colours the text mesh by the piece's kind, then stops listening.
+    void OnVariantChosen(DefaultTile* tile);
+};
+
+class TileVariantNumberLabel : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TileVariantNumberLabel, TavixEngine::MonoBehaviour)
+
+    // The text mesh shows the parent piece's kind; without a parent piece it
+    // is left as it is.
+    void Start();
+};
+
+class MarkerBehaviourA : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MarkerBehaviourA, TavixEngine::MonoBehaviour)
+};
+
+class MarkerBehaviourB : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MarkerBehaviourB, TavixEngine::MonoBehaviour)
+};
+
+class ColourPalette : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ColourPalette, System::Object)
+
+    static constexpr int32_t kCount = 16;
+    static System::ArrayOf<TavixEngine::Color>* get_Colours();
+
+    static System::ArrayOf<TavixEngine::Color>* Colours;
+};
+}  // namespace Game::Puzzle
