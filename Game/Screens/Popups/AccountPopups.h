@@ -1,0 +1,172 @@
+#pragma once
+// The account popups: OutOfLivesPopup (11/12: buy lives or ask friends),
+// SocialConnectPopup (44/45: the social login with a one-time reward),
+// ConnectedPopup (46/47), ConnectFailedPopup (55/56), LogoutPopup (57/58),
+// RestartPopup (48/49: any hide reloads the scene) and TermsConsentPopup
+// (66/67: the terms accepted or declined).
+
+#include <cstdint>
+
+#include "Game/Online/Users/UserRecords.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/StoreManager.h"
+
+namespace TavixEngine
+{
+class GameObject;
+namespace UI
+{
+class Text;
+}
+}  // namespace TavixEngine
+
+namespace Game::Screens
+{
+class LivesWidget;
+
+// The first-run marker that other first-run code writes (-1 until then).
+extern const char* const kFirstRunMarkerKey;
+extern const char* const kDefaultLivesProductId;
+constexpr int32_t kSocialConnectReward = 10;
+
+// Whether first-run steps are still reported (the marker below 0).
+bool IsFirstRun();
+
+// A screen whose hide ends in ScreenBase::Close (false, none).
+class ClosingPopup : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(ClosingPopup, Puzzle::ScreenBase)
+
+    // The base's, then Show.
+    void OnEnable() override;
+    void Hide() override;
+    void CloseQuietly(Puzzle::AnimatedBehaviour* behaviour);
+};
+
+#define TAVIX_SCREEN_PAIR(portrait)                                                                \
+    Puzzle::ScreenKind GetPortraitIndex() override                                                 \
+    {                                                                                              \
+        return Puzzle::ScreenKind(portrait);                                                       \
+    }                                                                                              \
+    Puzzle::ScreenKind GetLandscapeIndex() override                                                \
+    {                                                                                              \
+        return Puzzle::ScreenKind((portrait) + 1);                                                 \
+    }
+
+class OutOfLivesPopup : public ClosingPopup
+{
+    TAVIX_MANAGED_CLASS(OutOfLivesPopup, ClosingPopup)
+    TAVIX_SCREEN_PAIR(11)
+
+    // The base's, Show, the purchase handler.
+    void OnEnable() override;
+    void OnDisable() override;
+    // The lives views, the product id, the default product's price, then the base's.
+    void Show() override;
+    void OnBuy();
+    void OnAskFriends();
+    // Friend requests when connected, else the connection or the birth date.
+    void AskFriends(Puzzle::AnimatedBehaviour* behaviour);
+    void OnPurchaseFinished(System::String* productId, bool success, Puzzle::PaymentKind payment);
+
+    LivesWidget* LivesView;
+    LivesWidget* SecondLivesView;
+    System::String* ProductId;
+    TavixEngine::UI::Text* PriceLabel;
+};
+
+class SocialConnectPopup : public ClosingPopup
+{
+    TAVIX_MANAGED_CLASS(SocialConnectPopup, ClosingPopup)
+    TAVIX_SCREEN_PAIR(44)
+
+    // The base's, Show, the spinner hidden, the three registry handlers.
+    void OnEnable() override;
+    void OnDisable() override;
+    // Nothing while connecting.
+    void Hide() override;
+
+    void OnConnect();
+    void OnLoggedIn(Online::UserKind kind, Online::CloudUserRecord* user);
+    void OnLoginFailed(Online::UserKind kind, System::String* text);
+    void OnFriendsLoaded(Online::UserKind kind, Online::UserList* users);
+    void ShowConnectFailed();
+    void ShowConnected();
+    void ShowFailedAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+    void ShowConnectedAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+
+    static const char* const ConnectAttemptKey;
+    static const char* const RewardGivenKey;
+
+    TavixEngine::GameObject* Spinner;
+    bool Connecting;
+    Online::CloudUserRecord* LoggedInUser;
+
+private:
+    void Succeed();
+    void Fail();
+    void StopConnecting();
+};
+
+class ConnectedPopup : public ClosingPopup
+{
+    TAVIX_MANAGED_CLASS(ConnectedPopup, ClosingPopup)
+    TAVIX_SCREEN_PAIR(46)
+
+    // In scene 1 every screen closed and the scene reloaded; else a close.
+    void OnButton();
+};
+
+class ConnectFailedPopup : public ClosingPopup
+{
+    TAVIX_MANAGED_CLASS(ConnectFailedPopup, ClosingPopup)
+    TAVIX_SCREEN_PAIR(55)
+};
+
+class LogoutPopup : public ClosingPopup
+{
+    TAVIX_MANAGED_CLASS(LogoutPopup, ClosingPopup)
+    TAVIX_SCREEN_PAIR(57)
+
+    // Logs out (with the flag: restricted, birth date forgotten), then restart.
+    void OnLogout();
+    void ShowRestart();
+    void CloseAllAndRestart(Puzzle::AnimatedBehaviour* behaviour);
+    void EmptyHook() {}
+
+    static bool RestrictAfterLogout;
+};
+
+class RestartPopup : public ClosingPopup
+{
+    TAVIX_MANAGED_CLASS(RestartPopup, ClosingPopup)
+    TAVIX_SCREEN_PAIR(48)
+
+    // The base's, then the scene reloaded.
+    void Hide() override;
+};
+
+class TermsConsentPopup : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(TermsConsentPopup, Puzzle::ScreenBase)
+    TAVIX_SCREEN_PAIR(66)
+
+    // The base's, Show, the message.
+    void OnEnable() override;
+    // The message again, then the base's.
+    void OnOrientationChanged(Puzzle::ScreenOrientationMode mode) override;
+    void Hide() override;
+    void OnLink();
+    // Accept: stored, hidden. Decline: stored, the record saved, the game quits.
+    void Answer(bool accept);
+    void OnClosed(Puzzle::AnimatedBehaviour* behaviour);
+
+    static const char* const ConsentKey;
+    static bool ContinueToBirthDate;
+
+    TavixEngine::UI::Text* MessageLabel;
+
+private:
+    void WriteMessage();
+};
+}  // namespace Game::Screens

@@ -1,0 +1,146 @@
+#pragma once
+// The store's popups. CoinStorePopup (9/10) shows the coins and the coin
+// products, closes on every finished purchase and, once closed, buys the
+// product that had waited for coins when they now suffice. ProductDetailPopup
+// (27/28) shows the product another screen selected, buys it, or leads to the
+// coin store. LevelOfferPopup's return flag sends a closed coin store back to
+// the level offer (21/22).
+
+#include <cstdint>
+
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/StoreManager.h"
+
+namespace TavixEngine
+{
+class Transform;
+namespace UI
+{
+class Text;
+}
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+class ProductListView;
+}
+
+namespace Game::Screens
+{
+class LevelOfferPopup : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelOfferPopup, System::Object)
+
+    // Set by the level offer before it opens the coin store.
+    static bool ReturnFromStore;
+};
+
+constexpr int32_t kCoinStorePortraitScreen = 9;
+constexpr int32_t kProductDetailPortraitScreen = 27;
+constexpr int32_t kLevelOfferPortraitScreen = 21;
+constexpr int32_t kBuyElsewhereScreen = 59;
+// The log prefixes of the store's two purchase-end texts, the amount format
+// and the folder of the products' previews.
+extern const char* const kStoreErrorLogPrefix;
+extern const char* const kStoreNoticeLogPrefix;
+extern const char* const kProductAmountFormat;
+extern const char* const kProductPreviewFolder;
+
+class CoinStorePopup : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(CoinStorePopup, Puzzle::ScreenBase)
+
+    Puzzle::ScreenKind GetPortraitIndex() override
+    {
+        return Puzzle::ScreenKind(kCoinStorePortraitScreen);
+    }
+    Puzzle::ScreenKind GetLandscapeIndex() override
+    {
+        return Puzzle::ScreenKind(kCoinStorePortraitScreen + 1);
+    }
+    // The base's, the three store handlers, Show.
+    void OnEnable() override;
+    void OnDisable() override;
+    // The coins and the list, then the base's.
+    void Show() override;
+    // The base's, ending in OnClosed.
+    void Hide() override;
+
+    void OnPurchaseFinished(System::String* productId, bool success, Puzzle::PaymentKind payment);
+    void OnPurchaseErrorText(System::String* text);
+    void OnPurchaseNoticeText(System::String* text);
+    // Closed; the waiting product bought when affordable, its key deleted;
+    // back to the level offer when it asked.
+    void OnClosed(Puzzle::AnimatedBehaviour* behaviour);
+
+    // The preference of the product that waits for coins.
+    static const char* const PendingPurchaseKey;
+
+    TavixEngine::UI::Text* CoinText;
+    Puzzle::ProductListView* ProductList;
+};
+
+class ProductDetailPopup : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(ProductDetailPopup, Puzzle::ScreenBase)
+
+    Puzzle::ScreenKind GetPortraitIndex() override
+    {
+        return Puzzle::ScreenKind(kProductDetailPortraitScreen);
+    }
+    Puzzle::ScreenKind GetLandscapeIndex() override
+    {
+        return Puzzle::ScreenKind(kProductDetailPortraitScreen + 1);
+    }
+    // The base's, Show, the purchase handler.
+    void OnEnable() override;
+    void OnDisable() override;
+    // The base's, then the four refreshes in order.
+    void Show() override;
+    void Hide() override;
+    // The base's, then no product selected.
+    void Close(bool clearHistory, Puzzle::AnimatedBehaviourCallback* callback) override;
+
+    // Virtual operations, in their slot order.
+    virtual void RefreshTitle();
+    // Replaced only when the product names a preview.
+    virtual void RefreshPreview();
+    virtual void RefreshTexts();
+    virtual void RefreshCoins();
+    // Hides on the selected product's id only.
+    virtual void OnPurchaseFinished(System::String* productId, bool success,
+                                    Puzzle::PaymentKind payment);
+
+    void OnBuy();
+    void OnCoins();
+    void OnClosed(Puzzle::AnimatedBehaviour* behaviour);
+    // One input lock released (a failure logged), then the coin store.
+    static void ReturnToStore(Puzzle::AnimatedBehaviour* behaviour);
+    // The amount a product shows: a bundle's item count, else its quantity.
+    static int32_t ShownAmount(Puzzle::StoreProductRecord* product);
+
+    TavixEngine::Transform* PreviewParent;
+    TavixEngine::UI::Text* TitleText;
+    TavixEngine::UI::Text* CoinText;
+    TavixEngine::UI::Text* AmountText;
+    TavixEngine::UI::Text* NameText;
+    TavixEngine::UI::Text* DescriptionText;
+    TavixEngine::UI::Text* PriceText;
+    bool BuyOpensScreen;
+
+    static Puzzle::StoreProductRecord* SelectedProduct;
+    static Puzzle::AnimatedBehaviourCallback* ReturnToStoreCallback;
+
+private:
+    void HandlePurchaseFinished(System::String* productId, bool success,
+                                Puzzle::PaymentKind payment)
+    {
+        OnPurchaseFinished(productId, success, payment);
+    }
+};
+
+// The localisation kit's text of a key; the key without a kit.
+System::String* LocalizedOrKey(System::String* key);
+// The coins as a decimal text into the label, when it is set.
+void WriteCoins(TavixEngine::UI::Text* label);
+}  // namespace Game::Screens

@@ -1,0 +1,454 @@
+// The store and account popups in the level tests' scene: each screen a prefab
+// of the test's resources with an animator, the end of its hide animation told
+// by the screens' state event behaviour as the animator's exit would tell it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Data/Levels/Tests/LevelScene.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Online/Users/UserRegistry.h"
+#include "Game/Screens/Popups/AccountPopups.h"
+#include "Game/Screens/Popups/StorePopups.h"
+#include "Game/Services/LivesManager.h"
+#include "Game/Services/ProgressManager.h"
+#include "Game/Services/SceneTransitionManager.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/SettingsManager.h"
+#include "Game/Services/Tests/ServicesScene.h"
+#include "Game/Services/UIRoot.h"
+#include "Platform/Host/HostDevice.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/UI/Text.h"
+
+namespace DataTests
+{
+// A registry whose connection the test decides, counting logins and logouts.
+class TestUserRegistry : public Game::Online::UserRegistry
+{
+    TAVIX_MANAGED_CLASS(TestUserRegistry, Game::Online::UserRegistry)
+
+    bool IsConnected(Game::Online::UserKind) override { return connected; }
+    void Connect(Game::Online::UserKind) override { ++logins; }
+    void Disconnect(Game::Online::UserKind) override
+    {
+        ++logouts;
+        connected = false;
+    }
+
+    bool connected;
+    int32_t logins;
+    int32_t logouts;
+};
+}  // namespace DataTests
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::TestUserRegistry, "Game.Screens.Tests", "DataTests",
+                             "TestUserRegistry")
+{
+}
+
+namespace DataTests
+{
+namespace
+{
+using namespace Game::Screens;
+using Game::Online::UserKind;
+using Game::Online::UserRegistry;
+using TavixEngine::PlayerPrefs;
+
+class PopupTest : public LevelScene
+{
+protected:
+    void SetUp() override
+    {
+        CreateScreenManager();
+        GetScreenManager().SetScreenSize(640, 960);
+        LevelScene::SetUp();
+        PlayerPrefs::DeleteAll();
+        Fresh();
+        LevelOfferPopup::ReturnFromStore = false;
+        ProductDetailPopup::SelectedProduct = nullptr;
+        LogoutPopup::RestrictAfterLogout = false;
+        TermsConsentPopup::ContinueToBirthDate = false;
+        OrientationWatcher::get_Instance()->Mode = ScreenOrientationMode::Portrait;
+        UIRoot::get_Instance()->Initialise();
+        store = StoreManager::get_Instance();
+        SingletonBehaviour<UserRegistry>::s_Quitting = false;
+        registry = AddNew<TestUserRegistry>("Registry");
+        SingletonBehaviour<UserRegistry>::s_Instance = registry;
+        ProgressManager::get_Instance()->GetSaveRecord()->set_Coins(0);
+        for (int32_t kind : {21, 22, 33, 34, 42, 43, 45, 46, 47, 55, 56, 59})
+            Placeholder(kind);
+    }
+    void TearDown() override
+    {
+        PlayerPrefs::DeleteAll();
+        Fresh();
+        SingletonBehaviour<UserRegistry>::s_Instance = nullptr;
+        UserRegistry::LoggedIn = nullptr;
+        UserRegistry::LoginFailed = nullptr;
+        UserRegistry::FriendsLoaded = nullptr;
+        StoreManager::PurchaseFinished = nullptr;
+        StoreManager::PurchaseFailed = StoreManager::PurchaseCancelled = nullptr;
+        LevelScene::TearDown();
+        ReleaseScreenManager();
+    }
+    static void Fresh()
+    {
+        ResetScreens();
+        SingletonBehaviour<LivesManager>::s_Instance = nullptr;
+        SingletonBehaviour<LivesManager>::s_Quitting = false;
+        SingletonBehaviour<SettingsManager>::s_Instance = nullptr;
+        SingletonBehaviour<SettingsManager>::s_Quitting = false;
+        SingletonBehaviour<SceneTransitionManager>::s_Instance = nullptr;
+        SingletonBehaviour<SceneTransitionManager>::s_Quitting = false;
+    }
+    // The screen prefab of the kind, an instance of T with an animator.
+    template <class T>
+    T* Prefab(int32_t kind)
+    {
+        GameObject& object = NewGameObject(("Screen" + std::to_string(kind)).c_str(), false);
+        auto* screen = AddScripted<T>(object);
+        screen->ScreenIndex = ScreenKind(kind);
+        Managed(object)->AddComponent<TavixEngine::Animator>();
+        AddResource(kScreenPaths[kind], Managed(object));
+        return screen;
+    }
+    // The kind's screen made and cached, not shown.
+    template <class T>
+    T* Cached(int32_t kind)
+    {
+        UIRoot::get_Instance()->PreloadScreen(ScreenKind(kind));
+        return static_cast<T*>(UIRoot::get_Instance()->GetScreen(ScreenKind(kind)));
+    }
+    void Placeholder(int32_t kind) { Prefab<ScreenBase>(kind); }
+    template <class T>
+    T* Show(int32_t kind)
+    {
+        return static_cast<T*>(UIRoot::get_Instance()->ShowScreen(ScreenKind(kind), false));
+    }
+    // The hide (or show) animation of the screen ends.
+    static void EndAnimation(ScreenBase* screen)
+    {
+        auto* events = TavixEngine::ScriptableObject::CreateInstance<ScreenStateEvents>();
+        TavixEngine::AnimatorStateInfo info{};
+        info.nameHash = TavixEngine::Animator::StringToHash(Str(kStateEventDefaultStateName));
+        auto* animator = screen->GetComponent<TavixEngine::Animator>();
+        events->OnStateEnter(animator, info, 0);
+        events->OnStateExit(animator, info, 0);
+    }
+    // The kind of the current screen, 0 with none.
+    static int32_t Current()
+    {
+        ScreenBase* screen = UIRoot::get_Instance()->get_CurrentScreen();
+        return screen != nullptr ? int32_t(screen->ScreenIndex) : 0;
+    }
+    static bool Active(ScreenBase* screen) { return screen->get_gameObject()->get_activeSelf(); }
+    static int32_t Coins() { return ProgressManager::get_Instance()->GetCoins(); }
+    static void SetCoins(int32_t coins)
+    {
+        ProgressManager::get_Instance()->GetSaveRecord()->set_Coins(coins);
+    }
+    StoreProductRecord* Product(const char* id, ProductKind kind, const char* price,
+                                int32_t quantity)
+    {
+        auto* product = New<StoreProductRecord>();
+        product->ProductId = Str(id);
+        product->Kind = kind;
+        product->PriceText = Str(price);
+        product->Quantity = quantity;
+        return store->AddProduct(product);
+    }
+    // The scene transition manager, whose restart the test watches.
+    SceneTransitionManager* Transitions()
+    {
+        TestLog::ExpectError(std::string(kTransitionEffectMissingError) +
+                             kTransitionResourcePrefix + kTransitionEffectNames[0]);
+        return AddNew<SceneTransitionManager>("Transitions");
+    }
+
+    StoreManager* store = nullptr;
+    TestUserRegistry* registry = nullptr;
+};
+
+TEST_F(PopupTest, APurchaseThatWaitsForCoinsIsBoughtOnceTheCoinStoreClosesIfAffordable)
+{
+    Prefab<CoinStorePopup>(9);
+    Prefab<CoinStorePopup>(10);
+    Product("lives", ProductKind::Kind1, "50", 5);
+    struct Case
+    {
+        int32_t packCoins;
+        bool offerReturn;
+        ScreenOrientationMode mode;
+        int32_t coinsAfter;  // 20 + the pack, less 50 when bought
+        int32_t shownAfter;
+    } cases[] = {
+        {100, false, ScreenOrientationMode::Portrait, 70, 0},
+        {10, false, ScreenOrientationMode::Portrait, 30, 0},  // still too few: dropped
+        {100, true, ScreenOrientationMode::Portrait, 70, 21},
+        {100, true, ScreenOrientationMode::Landscape, 70, 22},
+    };
+    for (const Case& c : cases)
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        OrientationWatcher::get_Instance()->Mode = c.mode;
+        const int32_t storeKind = c.mode == ScreenOrientationMode::Landscape ? 10 : 9;
+        SetCoins(20);
+        Product("pack", ProductKind::Kind0, "0", c.packCoins);
+        LevelOfferPopup::ReturnFromStore = c.offerReturn;
+        store->SetPurchaseInProgress(false);
+        store->Purchase(Str("lives"), false, false);
+        ASSERT_EQ(Current(), storeKind);
+        auto* coinStore = static_cast<CoinStorePopup*>(UIRoot::get_Instance()->get_CurrentScreen());
+        EXPECT_EQ(Utf8(PlayerPrefs::GetString(Str(CoinStorePopup::PendingPurchaseKey), Str(""))),
+                  "lives");
+        // Buying coins closes the store; its hide's end buys the waiting product.
+        store->Purchase(Str("pack"), false, false);
+        EXPECT_EQ(Coins(), 20 + c.packCoins);
+        EndAnimation(coinStore);
+        EXPECT_FALSE(Active(coinStore));
+        EXPECT_EQ(Coins(), c.coinsAfter) << c.packCoins;
+        EXPECT_FALSE(PlayerPrefs::HasKey(Str(CoinStorePopup::PendingPurchaseKey)));
+        EXPECT_EQ(Current(), c.shownAfter);
+        EXPECT_FALSE(LevelOfferPopup::ReturnFromStore);
+    }
+}
+
+TEST_F(PopupTest, TheCoinStoreClosesOnEveryFinishedPurchaseAndLogsTheStoreTexts)
+{
+    Prefab<CoinStorePopup>(9);
+    SetCoins(7);
+    auto* coinStore = Show<CoinStorePopup>(9);
+    coinStore->CoinText = AddNew<TavixEngine::UI::Text>("Coins");
+    coinStore->Show();
+    EXPECT_EQ(Utf8(coinStore->CoinText->get_text()), "7");
+    store->FinishPurchase(Str("other"), false, PaymentKind::Coins);
+    EndAnimation(coinStore);
+    EXPECT_FALSE(Active(coinStore));
+    EXPECT_EQ(StoreManager::PurchaseFinished, nullptr);  // disabled, it hears nothing
+}
+
+TEST_F(PopupTest, TheDetailPopupShowsItsProductAndClosesOnlyForItsOwnPurchase)
+{
+    Prefab<ProductDetailPopup>(27);
+    StoreProductRecord* bundle = Product("bundle", ProductKind::Kind5, "30", 9);
+    bundle->Texts = New<TextList>();
+    for (const char* id : {"a", "b", "c"})
+        bundle->Texts->Add(Str(id));
+    bundle->ProductName = Str("BUNDLE_NAME");
+    ProductDetailPopup::SelectedProduct = bundle;
+    auto* popup = Cached<ProductDetailPopup>(27);
+    popup->AmountText = AddNew<TavixEngine::UI::Text>("Amount");
+    popup->PriceText = AddNew<TavixEngine::UI::Text>("Price");
+    UIRoot::get_Instance()->ShowScreen(ScreenKind(27), false);
+    EXPECT_EQ(Utf8(popup->AmountText->get_text()), "x3");  // the bundle's item count
+    EXPECT_EQ(Utf8(popup->PriceText->get_text()), "30");
+
+    store->FinishPurchase(Str("other"), true, PaymentKind::Coins);
+    EndAnimation(popup);
+    EXPECT_TRUE(Active(popup));
+    EXPECT_EQ(ProductDetailPopup::SelectedProduct, bundle);
+    store->FinishPurchase(Str("bundle"), true, PaymentKind::Coins);
+    EndAnimation(popup);
+    EXPECT_FALSE(Active(popup));
+    EXPECT_EQ(ProductDetailPopup::SelectedProduct, nullptr);
+
+    // Any close clears the selection; the buy button then does nothing.
+    ProductDetailPopup::SelectedProduct = bundle;
+    popup->Close(true, nullptr);
+    EXPECT_EQ(ProductDetailPopup::SelectedProduct, nullptr);
+    SetCoins(100);
+    popup->OnBuy();
+    EXPECT_EQ(Coins(), 100);
+}
+
+TEST_F(PopupTest, OutOfLivesBuysTheDefaultProductHidesOnAnyOutcomeAndAsksFriendsByAccount)
+{
+    Prefab<OutOfLivesPopup>(11);
+    Placeholder(44);
+    Product(kDefaultLivesProductId, ProductKind::Kind1, "040", 5);
+    auto* popup = Cached<OutOfLivesPopup>(11);
+    popup->PriceLabel = AddNew<TavixEngine::UI::Text>("Price");
+    Show<OutOfLivesPopup>(11);
+    EXPECT_EQ(Utf8(popup->ProductId), kDefaultLivesProductId);
+    EXPECT_EQ(Utf8(popup->PriceLabel->get_text()), "40");
+    // Too few coins: the purchase fails into the coin store; a finished one hides.
+    SetCoins(45);
+    popup->OnBuy();
+    EXPECT_EQ(Coins(), 5);
+    EndAnimation(popup);
+    EXPECT_FALSE(Active(popup));
+
+    struct Case
+    {
+        bool connected;
+        bool oldEnough;
+        int32_t shown;
+    } cases[] = {{true, false, 42}, {false, true, 44}, {false, false, 33}};
+    for (const Case& c : cases)
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        registry->connected = c.connected;
+        SettingsManager::get_Instance()->set_IsOldEnough(c.oldEnough);
+        Show<OutOfLivesPopup>(11);
+        popup->OnAskFriends();
+        EndAnimation(popup);
+        EXPECT_FALSE(Active(popup));
+        EXPECT_EQ(Current(), c.shown) << c.connected << c.oldEnough;
+    }
+
+    // A damaged price is shown as stored, and the popup still opens.
+    UIRoot::get_Instance()->HideAllScreens();
+    store->GetProduct(Str(kDefaultLivesProductId))->PriceText = Str("4O");
+    TestLog::ExpectError("Lives price is no whole number: 4O");
+    Show<OutOfLivesPopup>(11);
+    EXPECT_TRUE(Active(popup));
+    EXPECT_EQ(Utf8(popup->PriceLabel->get_text()), "4O");
+}
+
+TEST_F(PopupTest, ConnectingPaysTheRewardOnceAndShowsTheOutcomeAfterTheHide)
+{
+    Prefab<SocialConnectPopup>(44);
+    const int reachability = HostGetInternetReachability();
+    HostSetInternetReachability(2);
+    auto* popup = Show<SocialConnectPopup>(44);
+    // Already connected: the success path, no login, no reward.
+    registry->connected = true;
+    popup->OnConnect();
+    EndAnimation(popup);
+    EXPECT_EQ(Current(), 46);
+    EXPECT_EQ(registry->logins, 0);
+    EXPECT_EQ(Coins(), 0);
+
+    registry->connected = false;
+    struct Case
+    {
+        int32_t rewardGiven;
+        int32_t coins;
+    } cases[] = {{-1, 10}, {1, 0}};
+    for (const Case& c : cases)
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        SetCoins(0);
+        if (c.rewardGiven > 0)
+            PlayerPrefs::SetInt(Str(SocialConnectPopup::RewardGivenKey), c.rewardGiven);
+        Show<SocialConnectPopup>(44);
+        popup->OnConnect();
+        EXPECT_TRUE(popup->Connecting);
+        EXPECT_EQ(PlayerPrefs::GetInt(Str(SocialConnectPopup::ConnectAttemptKey), -1), 1);
+        // A dismiss while connecting leaves the popup.
+        popup->OnScreenOpenChanged(true);
+        EndAnimation(popup);
+        EXPECT_TRUE(Active(popup));
+        UserRegistry::LoggedIn->Invoke(UserKind::SocialNetwork, nullptr);
+        UserRegistry::LoggedIn->Invoke(UserKind::SocialNetwork, nullptr);
+        EXPECT_EQ(Coins(), c.coins);
+        EXPECT_EQ(PlayerPrefs::GetInt(Str(SocialConnectPopup::RewardGivenKey), -1), 1);
+        UserRegistry::FriendsLoaded->Invoke(UserKind::SocialNetwork, nullptr);
+        EndAnimation(popup);
+        EXPECT_EQ(Current(), 46);
+    }
+    EXPECT_TRUE(ProgressManager::get_Instance()->GetSaveRecord()->FlagE);
+
+    // A failed login resets the attempt and shows 55.
+    UIRoot::get_Instance()->HideAllScreens();
+    Show<SocialConnectPopup>(44);
+    popup->OnConnect();
+    UserRegistry::LoginFailed->Invoke(UserKind::SocialNetwork, Str("no"));
+    EXPECT_EQ(PlayerPrefs::GetInt(Str(SocialConnectPopup::ConnectAttemptKey), -1), 0);
+    EndAnimation(popup);
+    EXPECT_EQ(Current(), 55);
+
+    // Without the internet no login is tried.
+    UIRoot::get_Instance()->HideAllScreens();
+    HostSetInternetReachability(0);
+    Show<SocialConnectPopup>(44);
+    popup->OnConnect();
+    EndAnimation(popup);
+    EXPECT_EQ(Current(), 55);
+    EXPECT_EQ(registry->logins, 3);
+    HostSetInternetReachability(reachability);
+}
+
+TEST_F(PopupTest, LogoutRestrictsOnlyWhenAskedAndTheRestartPopupReloadsOnAnyHide)
+{
+    Prefab<LogoutPopup>(57);
+    Prefab<RestartPopup>(48);
+    SettingsManager* settings = SettingsManager::get_Instance();
+    System::DateTime birth;
+    birth.ctor(1990, 5, 6, 0, 0, 0, System::DateTimeKind::Local);
+    settings->SetBirthDate(birth);
+    TestLog::ExpectError("SettingsManager: restricted mode False");
+    settings->SetRestrictedMode(false);
+    struct Case
+    {
+        bool flag;
+        bool restricted;
+        bool birthKept;
+    } cases[] = {{false, false, true}, {true, true, false}};
+    for (const Case& c : cases)
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        LogoutPopup::RestrictAfterLogout = c.flag;
+        auto* popup = Show<LogoutPopup>(57);
+        if (c.flag)
+            TestLog::ExpectError("SettingsManager: restricted mode True");
+        popup->OnLogout();
+        EXPECT_FALSE(LogoutPopup::RestrictAfterLogout);
+        EXPECT_EQ(SettingsManager::IsRestrictedMode(), c.restricted);
+        EXPECT_EQ(SettingsManager::GetBirthDate().get_Year() == 1990, c.birthKept);
+        EndAnimation(popup);
+        EXPECT_EQ(Current(), 48);
+    }
+    EXPECT_EQ(registry->logouts, 2);
+
+    SceneTransitionManager* transitions = Transitions();
+    auto* restart = static_cast<RestartPopup*>(UIRoot::get_Instance()->get_CurrentScreen());
+    EXPECT_FALSE(transitions->busy);
+    restart->OnScreenOpenChanged(false);  // a dismiss
+    EXPECT_TRUE(transitions->busy);
+}
+
+TEST_F(PopupTest, TermsAcceptCloseAndDeclineStoresTheRefusalInTheRecord)
+{
+    Prefab<TermsConsentPopup>(66);
+    struct Case
+    {
+        bool continueToBirthDate;
+        int32_t shown;
+    } cases[] = {{false, 0}, {true, 33}};
+    for (const Case& c : cases)
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        TermsConsentPopup::ContinueToBirthDate = c.continueToBirthDate;
+        auto* popup = Show<TermsConsentPopup>(66);
+        popup->Answer(true);
+        EXPECT_EQ(PlayerPrefs::GetInt(Str(TermsConsentPopup::ConsentKey), 0), 1);
+        EXPECT_TRUE(ProgressManager::get_Instance()->GetSaveRecord()->FlagD);
+        EndAnimation(popup);
+        EXPECT_FALSE(Active(popup));
+        EXPECT_EQ(Current(), c.shown);
+    }
+    // A decline is stored in the saved record as well, and the game quits.
+    ScopedManager<InputManager> input{kInputManagerSlot};
+    auto* popup = Show<TermsConsentPopup>(66);
+    popup->Answer(false);
+    EXPECT_TRUE(input->ShouldQuit());
+    EXPECT_TRUE(Active(popup));
+    EXPECT_EQ(PlayerPrefs::GetInt(Str(TermsConsentPopup::ConsentKey), 0), -1);
+    PlayerSaveRecord* record = ProgressManager::get_Instance()->GetSaveRecord();
+    EXPECT_FALSE(record->FlagD);
+    const std::string saved = Utf8(PlayerPrefs::GetString(Str(kSaveRecordKey), Str("")));
+    EXPECT_NE(saved.find("\"flagD\":\"False\""), std::string::npos) << saved;
+}
+}  // namespace
+}  // namespace DataTests
