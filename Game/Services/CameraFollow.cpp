@@ -4,24 +4,78 @@
 #include <string>
 
 #include "Game/Board/Shared/GameLog.h"
+#include "Platform/Kits/Gestures/Gestures.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Gizmos.h"
 #include "Runtime/ScriptingAPI/Mathf.h"
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
 namespace Game::Puzzle
 {
-const char* const kFollowNoCameraWarningHead = "CameraFollow on ";
-const char* const kFollowNoCameraWarningTail = " needs a camera; it is switched off";
+const char* const kRequiredComponentWarningHead = "The camera behaviour on ";
+const char* const kRequiredComponentWarningTail =
+    " needs a camera and a drag recogniser; it is switched off";
+const char* const kBoundsWarningTail =
+    " needs a camera and a drag recogniser to keep the view in its area; it is switched off";
 
 using TavixEngine::Object;
 using TavixEngine::Vector3;
 
-namespace
+void FitView(TavixEngine::Camera* camera, float orthoHalfHeight, float distance, float& halfWidth,
+             float& halfHeight)
 {
-constexpr float kDegreesToRadians = 0.017453292f;
-}  // namespace
+    const float aspect = camera->get_aspect();
+    if (camera->get_orthographic())
+    {
+        halfHeight = orthoHalfHeight;
+        halfWidth = orthoHalfHeight * aspect;
+        return;
+    }
+    halfWidth = 2.0f * std::tan(camera->get_fieldOfView() * 0.5f * 0.017453292f) * distance;
+    halfHeight = halfWidth / aspect;
+}
+
+void StepToward(TavixEngine::Transform* transform, Vector3 target, float smoothing)
+{
+    if (smoothing > 0.0f)
+        transform->set_position(Vector3::Lerp(
+            transform->get_position(), target,
+            TavixEngine::Mathf::Clamp01(TavixEngine::Time::get_deltaTime() * smoothing)));
+    else
+        transform->set_position(target);
+}
+
+bool HasCameraAndDrag(TavixEngine::MonoBehaviour* behaviour, const char* tail)
+{
+    if (Object::op_Implicit(behaviour->GetComponent<TavixEngine::Camera>()) &&
+        Object::op_Implicit(behaviour->GetComponent<Tavix::Gestures::DragRecognizer>()))
+        return true;
+    const std::string text =
+        kRequiredComponentWarningHead + behaviour->get_gameObject()->get_name()->ToUTF8() + tail;
+    GameLog::LogWarning(System::String::New(text.c_str(), text.size()));
+    behaviour->set_enabled(false);
+    return false;
+}
+
+Vector3 ProjectOntoPlane(TavixEngine::Transform* transform, Vector3 point)
+{
+    if (!Object::op_Implicit(transform))
+        return {0.0f, 0.0f, 0.0f};
+    Vector3 local = transform->InverseTransformPoint(point);
+    local.z = 0.0f;
+    return transform->TransformPoint(local);
+}
+
+Vector3 DragOffset(TavixEngine::Transform* transform, Tavix::Gestures::Gesture* drag, float factor)
+{
+    const TavixEngine::Vector2 moved =
+        Tavix::Gestures::ConvertDistance(drag->get_MoveDelta(),
+                                         Tavix::Gestures::DistanceUnit::Centimeters) *
+        factor;
+    return transform->get_right() * moved.x + transform->get_up() * moved.y;
+}
 
 void CameraFollow::ctor()
 {
@@ -41,46 +95,30 @@ void CameraFollow::Start()
     const float y =
         Object::op_Implicit(HeightReference) ? HeightReference->get_position().y : own.y;
     StartPosition = TargetPosition = {own.x, y, own.z};
-    if (!Object::op_Implicit(FollowCamera))
-    {
-        const std::string text = kFollowNoCameraWarningHead +
-                                 get_gameObject()->get_name()->ToUTF8() +
-                                 kFollowNoCameraWarningTail;
-        GameLog::LogWarning(System::String::New(text.c_str(), text.size()));
-        set_enabled(false);
+    if (!HasCameraAndDrag(this, kRequiredComponentWarningTail))
         return;
-    }
     UpdateBounds();
+}
+
+void CameraFollow::OnDrag(Tavix::Gestures::Gesture* gesture)
+{
+    const bool ended = gesture == nullptr ||
+                       gesture->get_State() == Tavix::Gestures::GestureRecognitionState::Ended;
+    ActiveDrag = DragEnabled && !ended ? gesture : nullptr;
 }
 
 void CameraFollow::UpdateBounds()
 {
     if (!Object::op_Implicit(FollowCamera))
         return;
-    const float aspect = FollowCamera->get_aspect();
-    if (FollowCamera->get_orthographic())
-    {
-        ViewHalfHeight = OrthoHalfHeight;
-        ViewHalfWidth = OrthoHalfHeight * aspect;
-    }
-    else
-    {
-        const float height =
-            2.0f * std::tan(FollowCamera->get_fieldOfView() * 0.5f * kDegreesToRadians) * Distance;
-        ViewHalfWidth = height;
-        ViewHalfHeight = height / aspect;
-    }
+    FitView(FollowCamera, OrthoHalfHeight, Distance, ViewHalfWidth, ViewHalfHeight);
     MinX = ViewHalfWidth - AreaWidth / 2.0f;
     MaxX = AreaWidth / 2.0f - ViewHalfWidth;
 }
 
 Vector3 CameraFollow::ProjectToPlane(Vector3 point)
 {
-    if (!Object::op_Implicit(CachedTransform))
-        return {0.0f, 0.0f, 0.0f};
-    Vector3 local = CachedTransform->InverseTransformPoint(point);
-    local.z = 0.0f;
-    return CachedTransform->TransformPoint(local);
+    return ProjectOntoPlane(CachedTransform, point);
 }
 
 void CameraFollow::JumpTo(Vector3 point)
@@ -115,13 +153,17 @@ void CameraFollow::Update()
 {
     if (!Object::op_Implicit(CachedTransform))
         return;
-    if (Smoothing > 0.0f)
-        CachedTransform->set_position(Vector3::Lerp(
-            CachedTransform->get_position(), TargetPosition,
-            TavixEngine::Mathf::Clamp01(TavixEngine::Time::get_deltaTime() * Smoothing)));
-    else
-        CachedTransform->set_position(TargetPosition);
+    if (ActiveDrag != nullptr && ActiveDrag->get_MoveDelta().get_sqrMagnitude() > 0.0f)
+        TargetPosition = TargetPosition - DragOffset(CachedTransform, ActiveDrag, DragFactor);
+    StepToward(CachedTransform, TargetPosition, Smoothing);
     ApplyLocks();
+}
+
+void CameraFollow::OnDrawGizmos()
+{
+    Vector3 centre{0.0f, 0.0f, 0.0f};
+    Vector3 size{AreaWidth, AreaHeight, 0.0f};
+    TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawWireCube(centre, size);
 }
 
 void CameraFollow::ApplyLocks()
@@ -156,6 +198,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CameraFollow, "Game.Data", "Game.Puzz
     b.Field("DragFactor", &C::DragFactor);
     b.Field("Smoothing", &C::Smoothing);
     b.Field("TargetPosition", &C::TargetPosition);
+    b.Field("ActiveDrag", &C::ActiveDrag);
     b.Field("LockVertical", &C::LockVertical);
     b.Field("LockHorizontal", &C::LockHorizontal);
     b.Field("AreaWidth", &C::AreaWidth);
@@ -172,6 +215,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CameraFollow, "Game.Data", "Game.Puzz
     b.Method(".ctor", &C::ctor);
     b.Method("Awake", &C::Awake);
     b.Method("Start", &C::Start);
+    b.Method("OnDrag", &C::OnDrag);
+    b.Method("OnDrawGizmos", &C::OnDrawGizmos);
     b.Method("UpdateBounds", &C::UpdateBounds);
     b.Method("ProjectToPlane", &C::ProjectToPlane);
     b.Method("JumpTo", &C::JumpTo);

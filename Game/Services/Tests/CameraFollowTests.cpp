@@ -8,6 +8,7 @@
 
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Game/Services/CameraFollow.h"
+#include "Platform/Kits/Gestures/Gestures.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Scripting/Scripting.h"
@@ -42,6 +43,7 @@ protected:
         auto* native = static_cast<::Camera*>(ScriptingObjectGetEnginePtr(camera));
         native->SetOrthographic(orthographic);
         native->SetAspect(aspect);
+        Add<Tavix::Gestures::DragRecognizer>(object);
         auto* follow = Add<CameraFollow>(object);
         follow->OrthoHalfHeight = 5.0f;
         Managed(object)->get_transform()->set_position({0.0f, 0.0f, -10.0f});
@@ -50,6 +52,16 @@ protected:
         return follow;
     }
     static std::vector<float> Of(Vector3 v) { return {v.x, v.y, v.z}; }
+    // A drag of the kit in a state, moved by pixels in its last frame.
+    static Tavix::Gestures::Gesture* Drag(Tavix::Gestures::GestureRecognitionState state, float dx,
+                                          float dy)
+    {
+        auto* gesture = New<Tavix::Gestures::Gesture>();
+        gesture->State = state;
+        gesture->MoveDelta = {dx, dy};
+        gesture->TouchCount = 1;
+        return gesture;
+    }
 };
 
 // The target's x stays where the view does not leave the 40 units wide area.
@@ -109,14 +121,77 @@ TEST_F(CameraFollowTest, TheCameraFollowsItsTarget)
               (std::vector<float>{0.0f, 3.0f, -10.0f}));
 }
 
-// A follower without a camera warns and switches itself off.
-TEST_F(CameraFollowTest, WithoutACameraTheFollowerSwitchesOff)
+// A follower without a camera, or without the drag recogniser, warns and
+// switches itself off.
+TEST_F(CameraFollowTest, WithoutACameraOrADragRecognizerTheFollowerSwitchesOff)
 {
-    TestLog::ExpectWarning(std::string(kFollowNoCameraWarningHead) + "Blind" +
-                           kFollowNoCameraWarningTail);
-    auto* follow = AddNew<CameraFollow>("Blind");
+    TestLog::ExpectWarning(std::string(kRequiredComponentWarningHead) + "Blind" +
+                           kRequiredComponentWarningTail);
+    auto* blind = AddNew<CameraFollow>("Blind");
     Frame(1.0 / 60);
-    EXPECT_FALSE(follow->get_enabled());
+    EXPECT_FALSE(blind->get_enabled());
+
+    TestLog::ExpectWarning(std::string(kRequiredComponentWarningHead) + "Stiff" +
+                           kRequiredComponentWarningTail);
+    ::GameObject& object = NewGameObject("Stiff", false);
+    Managed(object)->AddComponent<TavixEngine::Camera>();
+    auto* stiff = Add<CameraFollow>(object);
+    Managed(object)->SetActive(true);
+    Frame(1.0 / 60);
+    EXPECT_FALSE(stiff->get_enabled());
+}
+
+// A held drag pushes the target against the finger by its centimetres (160
+// pixels an inch); an ended drag or a switched-off drag is dropped at once.
+TEST_F(CameraFollowTest, ADragPushesTheTargetAgainstTheFinger)
+{
+    using State = Tavix::Gestures::GestureRecognitionState;
+    CameraFollow* follow = NewFollow(true, 0.75f);
+    follow->Smoothing = 0.0f;
+    follow->DragFactor = 2.0f;
+    follow->OnDrag(Drag(State::InProgress, 160.0f, -80.0f));
+    Frame(1.0 / 60);
+    EXPECT_NEAR(follow->TargetPosition.x, -5.08f, 1e-4);
+    EXPECT_NEAR(follow->TargetPosition.y, 2.54f, 1e-4);
+    EXPECT_NEAR(follow->get_transform()->get_position().x, -5.08f, 1e-4);
+
+    struct Case
+    {
+        const char* what;
+        State state;
+        bool enabled;
+    };
+    for (const Case c :
+         {Case{"ended", State::Ended, true}, Case{"drag switched off", State::InProgress, false}})
+    {
+        follow->set_DragEnabled(c.enabled);
+        follow->OnDrag(Drag(c.state, 160.0f, 0.0f));
+        EXPECT_EQ(follow->ActiveDrag, nullptr) << c.what;
+        Frame(1.0 / 60);
+        EXPECT_NEAR(follow->TargetPosition.x, -5.08f, 1e-4) << c.what;
+    }
+}
+
+// A view wider than the area ends past MaxX, whatever the target; Configure
+// moves the start, sets the distance and refits the view.
+TEST_F(CameraFollowTest, AViewWiderThanTheAreaAndConfigure)
+{
+    CameraFollow* follow = NewFollow(true, 0.75f);
+    follow->MinX = 2.0f;
+    follow->MaxX = -2.0f;
+    for (float x : {-30.0f, 0.0f, 30.0f})
+    {
+        follow->TargetPosition.x = x;
+        follow->LateUpdate();
+        EXPECT_EQ(follow->TargetPosition.x, -1.0f) << x;
+    }
+
+    CameraFollow* wide = NewFollow(false, 1.0f);
+    wide->Configure(Vector3{1.0f, 2.0f, -10.0f}, Vector3{0.0f, 1.0f, 0.0f}, 5.0f, 60.0f);
+    EXPECT_EQ(Of(wide->StartPosition), (std::vector<float>{1.0f, 3.0f, -10.0f}));
+    EXPECT_EQ(wide->Distance, 5.0f);
+    EXPECT_NEAR(wide->ViewHalfWidth, 5.7735f, 1e-3);
+    EXPECT_NEAR(wide->MaxX, 20.0f - 5.7735f, 1e-3);
 }
 }  // namespace
 }  // namespace DataTests

@@ -1,5 +1,7 @@
 #include "Platform/Kits/Gestures/Gestures.h"
 
+#include <cmath>
+
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
@@ -29,6 +31,24 @@ float SqrDistance(Vector2 a, Vector2 b)
     return x * x + y * y;
 }
 }  // namespace
+
+float ConvertDistance(float pixels, DistanceUnit unit)
+{
+    switch (unit)
+    {
+        case DistanceUnit::Inches:
+            return pixels / kScreenDensity;
+        case DistanceUnit::Centimeters:
+            return pixels / kScreenDensity * 2.54f;
+        default:
+            return pixels;
+    }
+}
+
+Vector2 ConvertDistance(Vector2 pixels, DistanceUnit unit)
+{
+    return {ConvertDistance(pixels.x, unit), ConvertDistance(pixels.y, unit)};
+}
 
 float Gesture::get_ElapsedTime()
 {
@@ -78,10 +98,23 @@ void GestureRecognizer::remove_OnGesture(GestureHandler* handler)
     OnGesture = GestureHandler::Remove(OnGesture, handler);
 }
 
-void GestureRecognizer::Raise(Gesture* gesture)
+namespace
 {
-    if (OnGesture != nullptr)
-        OnGesture->Invoke(gesture);
+void RaiseOn(TavixEngine::MonoBehaviour* recogniser, GestureHandler* handlers, Gesture* gesture,
+             const char* message)
+{
+    if (handlers != nullptr)
+        handlers->Invoke(gesture);
+    if (message != nullptr && Live(recogniser))
+        recogniser->get_gameObject()->SendMessage(
+            System::String::New(message), gesture,
+            TavixEngine::SendMessageOptions::DontRequireReceiver);
+}
+}  // namespace
+
+void GestureRecognizer::Raise(Gesture* gesture, const char* message)
+{
+    RaiseOn(this, OnGesture, gesture, message);
 }
 
 bool GestureRecognizer::get_MovedOut()
@@ -92,6 +125,12 @@ bool GestureRecognizer::get_MovedOut()
 
 void GestureRecognizer::Update()
 {
+    if (Finished != nullptr)
+    {
+        Finished->TouchCount = 0;
+        Finished->MoveDelta = Vector2{0.0f, 0.0f};
+        Finished = nullptr;
+    }
     int32_t count = TavixEngine::Input::get_touchCount();
     bool seen = false;
     for (int32_t i = 0; i < count; ++i)
@@ -108,6 +147,7 @@ void GestureRecognizer::Update()
             gesture->StartPosition = touch.get_position();
             gesture->Position = gesture->StartPosition;
             gesture->StartTime = TavixEngine::Time::get_time();
+            gesture->TouchCount = 1;
             auto* raycaster = get_gameObject()->GetComponent<ScreenRaycaster>();
             gesture->Selection = Live(raycaster) ? raycaster->Raycast(gesture->Position) : nullptr;
             Tracked = gesture;
@@ -119,10 +159,13 @@ void GestureRecognizer::Update()
             continue;
         seen = true;
         Gesture* gesture = Tracked;
+        Vector2 previous = gesture->Position;
         gesture->Position = touch.get_position();
+        gesture->MoveDelta = gesture->Position - previous;
         if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled)
         {
             Tracked = nullptr;
+            Finished = gesture;
             if (phase == TouchPhase::Ended)
                 OnFingerUp(gesture);
             else
@@ -138,6 +181,8 @@ void GestureRecognizer::Update()
     {
         Gesture* gesture = Tracked;
         Tracked = nullptr;
+        Finished = gesture;
+        gesture->MoveDelta = Vector2{0.0f, 0.0f};
         OnFingerCanceled(gesture);
     }
 }
@@ -151,12 +196,14 @@ void DragRecognizer::OnFingerMoved(Gesture* gesture)
             return;
         Dragging = true;
         gesture->Phase = GesturePhase::Started;
+        gesture->State = GestureRecognitionState::Started;
     }
     else
     {
         gesture->Phase = GesturePhase::Updated;
+        gesture->State = GestureRecognitionState::InProgress;
     }
-    Raise(gesture);
+    Raise(gesture, "OnDrag");
 }
 
 void DragRecognizer::OnFingerUp(Gesture* gesture)
@@ -165,7 +212,101 @@ void DragRecognizer::OnFingerUp(Gesture* gesture)
         return;
     Dragging = false;
     gesture->Phase = GesturePhase::Ended;
-    Raise(gesture);
+    gesture->State = GestureRecognitionState::Ended;
+    Raise(gesture, "OnDrag");
+}
+
+void PinchRecognizer::add_OnGesture(GestureHandler* handler)
+{
+    OnGesture = GestureHandler::Combine(OnGesture, handler);
+}
+
+void PinchRecognizer::remove_OnGesture(GestureHandler* handler)
+{
+    OnGesture = GestureHandler::Remove(OnGesture, handler);
+}
+
+void PinchRecognizer::End()
+{
+    PinchGesture* gesture = Tracked;
+    Tracked = nullptr;
+    if (!Pinching)
+        return;
+    Pinching = false;
+    gesture->Delta = 0.0f;
+    gesture->MoveDelta = Vector2{0.0f, 0.0f};
+    gesture->TouchCount = 0;
+    gesture->Phase = GesturePhase::Ended;
+    gesture->State = GestureRecognitionState::Ended;
+    RaiseOn(this, OnGesture, gesture, "OnPinch");
+}
+
+void PinchRecognizer::Update()
+{
+    int32_t count = TavixEngine::Input::get_touchCount();
+    bool firstSeen = false, secondSeen = false;
+    Touch first{}, second{};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Touch touch = TavixEngine::Input::GetTouch(i);
+        bool down =
+            touch.get_phase() != TouchPhase::Ended && touch.get_phase() != TouchPhase::Canceled;
+        if (Tracked == nullptr)
+        {
+            if (!down)
+                continue;
+            if (!firstSeen)
+                first = touch, firstSeen = true;
+            else if (!secondSeen)
+                second = touch, secondSeen = true;
+            continue;
+        }
+        if (touch.get_fingerId() == Tracked->FingerId)
+            first = touch, firstSeen = down;
+        else if (touch.get_fingerId() == Tracked->SecondFingerId)
+            second = touch, secondSeen = down;
+    }
+    if (!firstSeen || !secondSeen)
+    {
+        if (Tracked != nullptr)
+            End();
+        return;
+    }
+    Vector2 a = first.get_position(), b = second.get_position();
+    Vector2 middle = (a + b) * 0.5f;
+    float gap = (a - b).get_magnitude();
+    if (Tracked == nullptr)
+    {
+        auto* gesture = New<PinchGesture>();
+        gesture->Recognizer = nullptr;
+        gesture->FingerId = first.get_fingerId();
+        gesture->SecondFingerId = second.get_fingerId();
+        gesture->StartPosition = gesture->Position = middle;
+        gesture->StartTime = TavixEngine::Time::get_time();
+        gesture->TouchCount = 2;
+        gesture->Gap = StartGap = gap;
+        Tracked = gesture;
+        return;
+    }
+    PinchGesture* gesture = Tracked;
+    gesture->Delta = gap - gesture->Gap;
+    gesture->Gap = gap;
+    gesture->MoveDelta = middle - gesture->Position;
+    gesture->Position = middle;
+    if (!Pinching)
+    {
+        if (std::fabs(gap - StartGap) <= MoveTolerance)
+            return;
+        Pinching = true;
+        gesture->Phase = GesturePhase::Started;
+        gesture->State = GestureRecognitionState::Started;
+    }
+    else
+    {
+        gesture->Phase = GesturePhase::Updated;
+        gesture->State = GestureRecognitionState::InProgress;
+    }
+    RaiseOn(this, OnGesture, gesture, "OnPinch");
 }
 
 void TapRecognizer::OnFingerUp(Gesture* gesture)
@@ -179,6 +320,9 @@ void TapRecognizer::OnFingerUp(Gesture* gesture)
 }
 
 TAVIX_MANAGED_ENUM_METADATA(GesturePhase, "Tavix.Gestures", "Tavix.Gestures", "GesturePhase");
+TAVIX_MANAGED_ENUM_METADATA(GestureRecognitionState, "Tavix.Gestures", "Tavix.Gestures",
+                            "GestureRecognitionState");
+TAVIX_MANAGED_ENUM_METADATA(DistanceUnit, "Tavix.Gestures", "Tavix.Gestures", "DistanceUnit");
 }  // namespace Tavix::Gestures
 
 TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::Gesture, "Tavix.Gestures", "Tavix.Gestures",
@@ -192,7 +336,13 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::Gesture, "Tavix.Gestures", "Tavix.
     b.Field("Position", &G::Position);
     b.Field("StartTime", &G::StartTime);
     b.Field("FingerId", &G::FingerId);
+    b.Field("MoveDelta", &G::MoveDelta);
+    b.Field("TouchCount", &G::TouchCount);
+    b.Field("State", &G::State);
     b.Method("get_Selection", &G::get_Selection);
+    b.Method("get_MoveDelta", &G::get_MoveDelta);
+    b.Method("get_TouchCount", &G::get_TouchCount);
+    b.Method("get_State", &G::get_State);
     b.Method("get_Phase", &G::get_Phase);
     b.Method("get_StartPosition", &G::get_StartPosition);
     b.Method("get_Position", &G::get_Position);
@@ -223,6 +373,7 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::GestureRecognizer, "Tavix.Gestures
     b.Field("MoveTolerance", &R::MoveTolerance);
     b.Field("OnGesture", &R::OnGesture, kScriptingFieldPrivate);
     b.Field("Tracked", &R::Tracked, kScriptingFieldPrivate);
+    b.Field("Finished", &R::Finished, kScriptingFieldPrivate);
     b.Method(".ctor", &R::ctor);
     b.Method("add_OnGesture", &R::add_OnGesture);
     b.Method("remove_OnGesture", &R::remove_OnGesture);
@@ -252,4 +403,31 @@ TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::TapRecognizer, "Tavix.Gestures", "
     b.Field("MaxDuration", &R::MaxDuration);
     b.Method(".ctor", &R::ctor);
     b.Method("OnFingerUp", &R::OnFingerUp);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::PinchGesture, "Tavix.Gestures", "Tavix.Gestures",
+                             "PinchGesture")
+{
+    using G = Tavix::Gestures::PinchGesture;
+    b.Field("Delta", &G::Delta);
+    b.Field("Gap", &G::Gap);
+    b.Field("SecondFingerId", &G::SecondFingerId);
+    b.Method("get_Delta", &G::get_Delta);
+    b.Method("get_Gap", &G::get_Gap);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Gestures::PinchRecognizer, "Tavix.Gestures", "Tavix.Gestures",
+                             "PinchRecognizer")
+{
+    using R = Tavix::Gestures::PinchRecognizer;
+    b.Field("MoveTolerance", &R::MoveTolerance);
+    b.Field("OnGesture", &R::OnGesture, kScriptingFieldPrivate);
+    b.Field("Tracked", &R::Tracked, kScriptingFieldPrivate);
+    b.Field("Pinching", &R::Pinching, kScriptingFieldPrivate);
+    b.Field("StartGap", &R::StartGap, kScriptingFieldPrivate);
+    b.Method(".ctor", &R::ctor);
+    b.Method("add_OnGesture", &R::add_OnGesture);
+    b.Method("remove_OnGesture", &R::remove_OnGesture);
+    b.Method("Update", &R::Update);
+    b.Method("OnDisable", &R::OnDisable);
 }

@@ -9,6 +9,12 @@
 // found by the ScreenRaycaster on the recogniser's game object: the nearest
 // renderer along the main camera's ray whose world bounds it crosses, on a
 // layer its ignore mask leaves in.
+//
+// The drag recogniser also sends "OnDrag" and the pinch recogniser "OnPinch"
+// (the gesture as argument) to the behaviours of its own game object, so a
+// camera on that object hears them without subscribing. Distances convert
+// to physical units at a fixed density of kScreenDensity pixels per inch
+// (the same on every machine): unit 1 is the inch, unit 2 the centimetre.
 
 #include <cstdint>
 
@@ -27,6 +33,32 @@ enum class GesturePhase : int32_t
 };
 TAVIX_MANAGED_ENUM(GesturePhase);
 
+// How far a recogniser has come with its gesture.
+enum class GestureRecognitionState : int32_t
+{
+    Ready = 0,
+    Started = 1,
+    InProgress = 2,
+    Failed = 3,
+    Ended = 4,
+};
+TAVIX_MANAGED_ENUM(GestureRecognitionState);
+
+enum class DistanceUnit : int32_t
+{
+    Pixels = 0,
+    Inches = 1,
+    Centimeters = 2,
+};
+TAVIX_MANAGED_ENUM(DistanceUnit);
+
+// Screen pixels per inch assumed by the conversions.
+inline constexpr float kScreenDensity = 160.0f;
+
+// A screen distance in pixels as the given unit.
+float ConvertDistance(float pixels, DistanceUnit unit);
+TavixEngine::Vector2 ConvertDistance(TavixEngine::Vector2 pixels, DistanceUnit unit);
+
 class GestureRecognizer;
 
 class Gesture : public System::Object
@@ -39,6 +71,11 @@ class Gesture : public System::Object
     TavixEngine::Vector2 get_Position() { return Position; }
     // Seconds since the finger went down.
     float get_ElapsedTime();
+    // Pixels the finger moved in the frame of the last update.
+    TavixEngine::Vector2 get_MoveDelta() { return MoveDelta; }
+    // Fingers down for the gesture: 0 from the frame after it ended.
+    int32_t get_TouchCount() { return TouchCount; }
+    GestureRecognitionState get_State() { return State; }
 
     GestureRecognizer* Recognizer;
     TavixEngine::GameObject* Selection;
@@ -47,6 +84,24 @@ class Gesture : public System::Object
     TavixEngine::Vector2 Position;
     float StartTime;
     int32_t FingerId;
+    TavixEngine::Vector2 MoveDelta;
+    int32_t TouchCount;
+    GestureRecognitionState State;
+};
+
+// Two fingers moving apart or together.
+class PinchGesture : public Gesture
+{
+    TAVIX_MANAGED_CLASS(PinchGesture, Gesture)
+
+    // Pixels the gap between the fingers grew in the last update (negative
+    // when they closed).
+    float get_Delta() { return Delta; }
+    float get_Gap() { return Gap; }
+
+    float Delta;
+    float Gap;
+    int32_t SecondFingerId;
 };
 
 class GestureHandler final : public System::TypedDelegate<GestureHandler, void(Gesture*)>
@@ -91,13 +146,17 @@ class GestureRecognizer : public TavixEngine::MonoBehaviour
 
     // Whether the finger has gone farther than the tolerance from where it went down.
     bool get_MovedOut();
-    void Raise(Gesture* gesture);
+    // OnGesture, then the message by name (when one is given) to the own object.
+    void Raise(Gesture* gesture, const char* message = nullptr);
 
     // Screen pixels a finger may move and still count as in place.
     float MoveTolerance;
     GestureHandler* OnGesture;
     // The gesture of the followed finger, or null.
     Gesture* Tracked;
+    // The gesture that ended in the last update; its touches are counted
+    // off at the next one.
+    Gesture* Finished;
 };
 
 // A drag: Started once the finger moves out of the tolerance, Updated on each
@@ -111,6 +170,29 @@ class DragRecognizer : public GestureRecognizer
     void OnFingerCanceled(Gesture* gesture) override { OnFingerUp(gesture); }
 
     bool Dragging;
+};
+
+// A pinch: Started once the gap between the first two fingers has changed by
+// more than the move tolerance, Updated on each later change, Ended when one
+// of them lifts.
+class PinchRecognizer : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(PinchRecognizer, TavixEngine::MonoBehaviour)
+
+    void ctor() { MoveTolerance = 5.0f; }
+    void add_OnGesture(GestureHandler* handler);
+    void remove_OnGesture(GestureHandler* handler);
+    void Update();
+    void OnDisable() { Tracked = nullptr; }
+
+    float MoveTolerance;
+    GestureHandler* OnGesture;
+    PinchGesture* Tracked;
+    bool Pinching;
+    float StartGap;
+
+private:
+    void End();
 };
 
 // A tap: the finger lifts without leaving the tolerance within MaxDuration seconds.

@@ -89,6 +89,7 @@ protected:
             map_->CurrentGroupId = group;
         ::GameObject& eyes = NewGameObject("Eyes", false);
         Managed(eyes)->AddComponent<TavixEngine::Camera>();
+        Add<Tavix::Gestures::DragRecognizer>(eyes);
         follow = Add<CameraFollow>(eyes);
         follow->AreaWidth = 1000.0f;
         follow->Smoothing = 0.0f;

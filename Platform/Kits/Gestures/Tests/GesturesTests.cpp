@@ -92,6 +92,39 @@ class GestureLog : public System::Object
     Gesture* last;
 };
 
+// Writes each drag and pinch message its object hears as "kind phase state
+// touches dx,dy" (the move delta), a pinch with its gap change.
+class GestureListener : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(GestureListener, TavixEngine::MonoBehaviour)
+
+    void Write(const char* kind, Gesture* gesture, std::string extra)
+    {
+        TavixEngine::Vector2 d = gesture->get_MoveDelta();
+        std::string line =
+            std::string(kind) + " " + std::to_string(static_cast<int32_t>(gesture->get_Phase())) +
+            " " + std::to_string(static_cast<int32_t>(gesture->get_State())) + " " +
+            std::to_string(gesture->get_TouchCount()) + " " + std::to_string(std::lround(d.x)) +
+            "," + std::to_string(std::lround(d.y)) + extra;
+        std::string before = lines == nullptr ? std::string() : lines->ToUTF8();
+        lines = System::String::New((before + line + "; ").c_str());
+    }
+    void OnDrag(Gesture* gesture) { Write("drag", gesture, ""); }
+    void OnPinch(Gesture* gesture)
+    {
+        auto* pinch = static_cast<PinchGesture*>(gesture);
+        Write("pinch", gesture, " " + std::to_string(std::lround(pinch->get_Delta())));
+    }
+    std::string Take()
+    {
+        std::string text = lines == nullptr ? std::string() : lines->ToUTF8();
+        lines = nullptr;
+        return text;
+    }
+
+    System::String* lines;
+};
+
 namespace
 {
 constexpr double kStep = 0.0625;
@@ -131,6 +164,28 @@ protected:
             static_cast<System::Object*>(static_cast<MonoBehaviour*>(added)->GetInstance()));
         recognizer->add_OnGesture(log->Handler());
         return recognizer;
+    }
+
+    GestureListener* NewListener(TavixEngine::MonoBehaviour* on)
+    {
+        EngineString error;
+        auto& native = TavixEngine::EngineSelf<::GameObject>(on->get_gameObject());
+        Component* added =
+            AddComponentWithoutChecks(native, ClassID(MonoBehaviour),
+                                      GestureListener::GetScriptingClassStatic(), nullptr, &error);
+        EXPECT_TRUE(error.empty()) << error;
+        return static_cast<GestureListener*>(
+            static_cast<System::Object*>(static_cast<MonoBehaviour*>(added)->GetInstance()));
+    }
+
+    // Fingers 1 and 2 at view points, each with its phase, then the frame.
+    void TwoFingers(int32_t phase1, float x1, float y1, int32_t phase2, float x2, float y2)
+    {
+        PlatformTouch touches[2] = {{1, &m_View, {x1, y1}, {x1, y1}, 0.0, 1, phase1},
+                                    {2, &m_View, {x2, y2}, {x2, y2}, 0.0, 1, phase2}};
+        size_t down = (phase1 != kTouchEnded ? 1 : 0) + (phase2 != kTouchEnded ? 1 : 0);
+        UpdateTouchesFromEvent(touches, 2, touches, down);
+        Wait(1);
     }
 
     // One event of finger 1 at a view point, then the frame that reads it.
@@ -248,6 +303,46 @@ TEST_F(GestureKitTest, TheRaycasterFindsTheNearestRendererItDoesNotIgnore)
     EXPECT_EQ(raycaster->Raycast({at.x + 300.0f, at.y}), nullptr);  // nothing there
 }
 
+// The drag's message reaches the behaviours of its object with the frame's
+// move delta, one touch until the frame after it ended, and the kit's state.
+TEST_F(GestureKitTest, TheDragMessageCarriesTheMoveTouchesAndState)
+{
+    auto* listener = NewListener(NewRecognizer<DragRecognizer>());
+    Touch(kTouchBegan, 10, 150);
+    Touch(kTouchMoved, 30, 150);
+    Touch(kTouchMoved, 30, 150);
+    Touch(kTouchMoved, 34, 140);
+    Touch(kTouchEnded, 36, 140);
+    EXPECT_EQ(listener->Take(),
+              "drag 1 1 1 20,0; drag 2 2 1 0,0; drag 2 2 1 4,10; drag 3 4 1 2,0; ");
+    Gesture* ended = log->last;
+    Wait(1);
+    EXPECT_EQ(ended->get_TouchCount(), 0);
+    EXPECT_EQ(ended->get_MoveDelta().x, 0.0f);
+    // 160 pixels are an inch, 2.54 centimetres.
+    EXPECT_FLOAT_EQ(ConvertDistance(80.0f, DistanceUnit::Centimeters), 1.27f);
+    EXPECT_FLOAT_EQ(ConvertDistance(80.0f, DistanceUnit::Inches), 0.5f);
+    EXPECT_FLOAT_EQ(ConvertDistance(80.0f, DistanceUnit::Pixels), 80.0f);
+}
+
+// A pinch starts once the gap of two fingers changes past the tolerance,
+// reports each change and ends when a finger lifts; one finger pinches nothing.
+TEST_F(GestureKitTest, APinchFollowsTheGapOfTwoFingers)
+{
+    auto* pinch = NewRecognizer<PinchRecognizer>();
+    auto* listener = NewListener(pinch);
+    Touch(kTouchBegan, 10, 100);
+    Touch(kTouchMoved, 40, 100);
+    EXPECT_EQ(listener->Take(), "");
+    TwoFingers(kTouchMoved, 40, 100, kTouchBegan, 60, 100);
+    TwoFingers(kTouchMoved, 38, 100, kTouchMoved, 62, 100);  // 4 pixels: in the tolerance
+    EXPECT_EQ(listener->Take(), "");
+    TwoFingers(kTouchMoved, 30, 100, kTouchMoved, 70, 100);
+    TwoFingers(kTouchMoved, 35, 100, kTouchMoved, 70, 100);
+    TwoFingers(kTouchMoved, 35, 100, kTouchEnded, 70, 100);
+    EXPECT_EQ(listener->Take(), "pinch 1 1 2 0,0 16; pinch 2 2 2 3,0 -5; pinch 3 4 0 0,0 0; ");
+}
+
 // A recogniser that is switched off while a finger is down forgets it.
 TEST_F(GestureKitTest, ASwitchedOffRecognizerForgetsTheFinger)
 {
@@ -270,4 +365,13 @@ TAVIX_MANAGED_CLASS_METADATA(GesturesTests::GestureLog, "Tavix.Gestures.Tests",
     b.Field("lines", &L::lines);
     b.Field("last", &L::last);
     b.Method("Heard", &L::Heard);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GesturesTests::GestureListener, "Tavix.Gestures.Tests",
+                             "Tavix.Gestures.Tests", "GestureListener")
+{
+    using L = GesturesTests::GestureListener;
+    b.Field("lines", &L::lines);
+    b.Method("OnDrag", &L::OnDrag);
+    b.Method("OnPinch", &L::OnPinch);
 }

@@ -1,0 +1,179 @@
+#include "Game/Services/BoundedCameraDrag.h"
+
+#include "Game/Services/CameraFollow.h"
+#include "Platform/Kits/Gestures/Gestures.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/Gizmos.h"
+#include "Runtime/ScriptingAPI/Mathf.h"
+#include "Runtime/ScriptingAPI/Renderer.h"
+#include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Puzzle
+{
+using TavixEngine::Object;
+using TavixEngine::Vector3;
+
+CameraDraggedHandler* BoundedCameraDrag::Dragged = nullptr;
+
+void BoundedCameraDrag::ctor()
+{
+    DragFactor = 1.0f;
+    Smoothing = 10.0f;
+}
+
+void BoundedCameraDrag::Awake()
+{
+    CachedTransform = get_transform();
+    Camera = GetComponent<TavixEngine::Camera>();
+}
+
+void BoundedCameraDrag::Start()
+{
+    TargetPosition = StartPosition = get_transform()->get_position();
+    if (!HasCameraAndDrag(this, kBoundsWarningTail))
+        return;
+    ComputeBounds();
+}
+
+void BoundedCameraDrag::OnDrag(Tavix::Gestures::Gesture* gesture)
+{
+    const bool ended = gesture == nullptr ||
+                       gesture->get_State() == Tavix::Gestures::GestureRecognitionState::Ended;
+    ActiveDrag = ended ? nullptr : gesture;
+}
+
+void BoundedCameraDrag::ComputeBounds()
+{
+    if (Object::op_Implicit(AreaRenderer))
+    {
+        const TavixEngine::Bounds bounds = AreaRenderer->get_bounds();
+        AreaMin = bounds.get_min() + AreaMargin;
+        AreaMax = bounds.get_max() - AreaMargin;
+    }
+    if (!Object::op_Implicit(Camera))
+        return;
+    const Vector3 right = Camera->ViewportToWorldPoint({1.0f, 0.0f, StartPosition.z});
+    const Vector3 top = Camera->ViewportToWorldPoint({0.0f, 1.0f, StartPosition.z});
+    RightExtent = right - StartPosition - ViewOffset;
+    TopExtent = top - StartPosition - ViewOffset;
+}
+
+Vector3 BoundedCameraDrag::ClampToArea(float x, float y)
+{
+    AreaMinViewport = Camera->WorldToViewportPoint(AreaMin);
+    AreaMaxViewport = Camera->WorldToViewportPoint(AreaMax);
+    if (AreaMinViewport.x > 0.2f)
+        x = AreaMin.x - RightExtent.x + 0.1f;
+    if (AreaMaxViewport.x < 0.8f)
+        x = AreaMax.x + RightExtent.x - 0.1f;
+    if (AreaMinViewport.y > 0.2f)
+        y = AreaMin.y - TopExtent.y + 0.1f;
+    if (AreaMaxViewport.y < 0.8f)
+        y = AreaMax.y + TopExtent.y + 0.1f;
+    return {x, y, StartPosition.z};
+}
+
+void BoundedCameraDrag::Update()
+{
+    if (!Object::op_Implicit(CachedTransform) || !Object::op_Implicit(Camera))
+        return;
+    if (ActiveDrag != nullptr && ActiveDrag->get_MoveDelta().get_sqrMagnitude() > 0.0f)
+    {
+        const Vector3 offset = DragOffset(CachedTransform, ActiveDrag, DragFactor);
+        TargetPosition = TargetPosition - offset;
+        if (Dragged != nullptr)
+            Dragged->Invoke(this, offset);
+    }
+    TargetPosition = ClampToArea(TargetPosition.x, TargetPosition.y);
+    if (LockHorizontal)
+        TargetPosition.x = StartPosition.x;
+    if (LockVertical)
+        TargetPosition.y = StartPosition.y;
+    StepToward(CachedTransform, TargetPosition, Smoothing);
+}
+
+Vector3 BoundedCameraDrag::ProjectToPlane(Vector3 point)
+{
+    return ProjectOntoPlane(CachedTransform, point);
+}
+
+void BoundedCameraDrag::JumpTo(Vector3 point)
+{
+    if (!Object::op_Implicit(CachedTransform))
+        return;
+    TargetPosition = ProjectToPlane(point);
+    CachedTransform->set_position(TargetPosition);
+}
+
+void BoundedCameraDrag::MoveTo(Vector3 point)
+{
+    TargetPosition = ProjectToPlane(point);
+}
+
+void BoundedCameraDrag::OnDrawGizmos()
+{
+    TavixEngine::Color yellow{1.0f, 0.92f, 0.016f, 1.0f};
+    TavixEngine::GizmosInternalCalls::INTERNAL_set_color(yellow);
+    TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawSphere(AreaMin, 1.0f);
+    TavixEngine::GizmosInternalCalls::INTERNAL_CALL_DrawSphere(AreaMax, 1.0f);
+}
+
+void BoundedCameraDrag::add_Dragged(CameraDraggedHandler* handler)
+{
+    Dragged = CameraDraggedHandler::Combine(Dragged, handler);
+}
+
+void BoundedCameraDrag::remove_Dragged(CameraDraggedHandler* handler)
+{
+    Dragged = CameraDraggedHandler::Remove(Dragged, handler);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CameraDraggedHandler, "Game.Data", "Game.Puzzle",
+                             "CameraDraggedHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::CameraDraggedHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoundedCameraDrag, "Game.Data", "Game.Puzzle",
+                             "BoundedCameraDrag")
+{
+    using C = Game::Puzzle::BoundedCameraDrag;
+    b.Field("CachedTransform", &C::CachedTransform);
+    b.Field("DragFactor", &C::DragFactor);
+    b.Field("Smoothing", &C::Smoothing);
+    b.Field("ViewOffset", &C::ViewOffset);
+    b.Field("AreaMargin", &C::AreaMargin);
+    b.Field("LockHorizontal", &C::LockHorizontal);
+    b.Field("LockVertical", &C::LockVertical);
+    b.Field("StartPosition", &C::StartPosition);
+    b.Field("TargetPosition", &C::TargetPosition);
+    b.Field("ActiveDrag", &C::ActiveDrag);
+    b.Field("AreaMin", &C::AreaMin);
+    b.Field("AreaMax", &C::AreaMax);
+    b.Field("AreaMinViewport", &C::AreaMinViewport);
+    b.Field("AreaMaxViewport", &C::AreaMaxViewport);
+    b.Field("Camera", &C::Camera);
+    b.Field("RightExtent", &C::RightExtent);
+    b.Field("TopExtent", &C::TopExtent);
+    b.Field("AreaRenderer", &C::AreaRenderer);
+    b.StaticField("Dragged", &C::Dragged, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor);
+    b.Method("Awake", &C::Awake);
+    b.Method("Start", &C::Start);
+    b.Method("OnDrag", &C::OnDrag);
+    b.Method("Update", &C::Update);
+    b.Method("ProjectToPlane", &C::ProjectToPlane);
+    b.Method("JumpTo", &C::JumpTo);
+    b.Method("MoveTo", &C::MoveTo);
+    b.Method("ClampToArea", &C::ClampToArea);
+    b.Method("ComputeBounds", &C::ComputeBounds);
+    b.Method("OnDrawGizmos", &C::OnDrawGizmos);
+    b.Method("add_Dragged", &C::add_Dragged);
+    b.Method("remove_Dragged", &C::remove_Dragged);
+}
