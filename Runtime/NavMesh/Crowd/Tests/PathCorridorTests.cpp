@@ -4,6 +4,7 @@
 
 #include "Runtime/NavMesh/Crowd/PathCorridor.h"
 #include "Runtime/NavMesh/Crowd/Tests/CrowdTestSupport.h"
+#include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
 #include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
 
 namespace
@@ -221,4 +222,35 @@ TEST(LocalBoundary, KeepsTheEightNearestWallsAndDropsWalkablePortals)
     const float expected[8] = {0.5f, 1, 2, 3, 4, 5, 6, 7};
     for (int i = 0; i < 8; ++i)
         EXPECT_FLOAT_EQ(expected[i], list.getSegmentDistance(i)) << i;
+}
+
+namespace
+{
+void* RefuseEverything(size_t)
+{
+    return nullptr;
+}
+}  // namespace
+
+TEST(PathCorridor, APathThatCannotGrowLeavesTheOldPathAndInvalidatesTheCorridor)
+{
+    CrowdTestMesh m;
+    m.addGrid(0, 0, 10);
+    dtPathCorridor corridor;
+    ASSERT_TRUE(corridor.init(m.mesh));
+    const float pos[3] = {0.5f, 0, 0.5f};
+    const dtPolyRef start = NavPolyAt(*m.mesh, 0.5f, 0.5f);
+    corridor.reset(start, pos);
+    std::vector<dtPolyRef> path(40, start);
+    dtSetAllocator(RefuseEverything, nullptr, RefuseEverything, nullptr, nullptr);
+    corridor.setCorridor(pos, m.query, path.data(), 40, false);
+    NavInstallTestAllocator();
+    EXPECT_FALSE(corridor.isValid());
+    EXPECT_EQ(1, corridor.getPathCount());
+    EXPECT_EQ(32, corridor.getMaxPath());
+    EXPECT_EQ(start, corridor.getFirstPoly());
+    // With memory again it grows.
+    corridor.setCorridor(pos, m.query, path.data(), 40, false);
+    EXPECT_TRUE(corridor.isValid());
+    EXPECT_EQ(64, corridor.getMaxPath());
 }
