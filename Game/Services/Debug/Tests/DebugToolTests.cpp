@@ -1,12 +1,35 @@
-// The testers' tools: the signature self-test.
+// The testers' tools: the signature self-test, the timed-reward clock shift,
+// the user registry loader and the lives shortcut.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Game/Board/Grid/Tests/BoardScene.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Online/Users/UserRegistry.h"
 #include "Game/Services/Debug/DebugTools.h"
+#include "Game/Services/ProgressManager.h"
+#include "Game/Services/TimedRewardManager.h"
 #include "Game/Services/WebRequestManager.h"
+#include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Platform/Host/HostTime.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+
+// A registry that counts its loads.
+class CountingRegistry : public Game::Online::UserRegistry
+{
+    TAVIX_MANAGED_CLASS(CountingRegistry, Game::Online::UserRegistry)
+
+    void Load() override { ++loads; }
+
+    int32_t loads;
+};
+
+TAVIX_MANAGED_CLASS_METADATA(CountingRegistry, "Game.Debug.Tests", "", "CountingRegistry")
+{
+    b.Field("loads", &CountingRegistry::loads);
+}
 
 namespace BoardTests
 {
@@ -35,6 +58,68 @@ TEST_F(DebugToolTest, TheSignatureSelfTestLogsTheKnownDigestThatThePurchaseRepor
         System::String::New(Game::Puzzle::kSignatureTestText));
     Game::Puzzle::WebRequestManager::PurchaseSigningKey = saved;
     EXPECT_EQ(Deref(signature)->ToUTF8(), kCaseTwoDigest);
+}
+
+TEST_F(DebugToolTest, TheClockShiftKeepsTheLastClaimThreeHoursBackInMemoryOnly)
+{
+    using Game::Puzzle::TimedRewardManager;
+    SingletonBehaviour<TimedRewardManager>::s_Instance = nullptr;
+    SingletonBehaviour<TimedRewardManager>::s_Quitting = false;
+    TavixEngine::PlayerPrefs::DeleteAll();
+    HostSetTimeZone("UTC0");
+    const double noon = 1781092800.0;  // 10 June 2026, 12:00
+    HostSetWallClock(noon);
+    AddNew<Game::Puzzle::TimedRewardDebug>("Shift");
+    TimedRewardManager* rewards = TimedRewardManager::get_Instance();
+    struct Case
+    {
+        double seconds;  // of frames from the start
+        double clock;    // the wall clock meanwhile
+        const char* claim;
+    };
+    // The shift runs 2 s after start and every 2 s after that.
+    double played = 0.0;
+    for (Case c :
+         {Case{2.0, noon, "06/10/2026 09:00:00"}, {4.0, noon + 3600.0, "06/10/2026 10:00:00"}})
+    {
+        HostSetWallClock(c.clock);
+        for (; played < c.seconds + 0.5; played += 0.25)
+            Frame(0.25);
+        EXPECT_EQ(rewards->GetLastClaimTime().ToString()->ToUTF8(), c.claim) << c.seconds;
+    }
+    EXPECT_FALSE(
+        TavixEngine::PlayerPrefs::HasKey(System::String::New(Game::Puzzle::kLastClaimTimeKey)));
+    HostSetWallClock(NAN);
+    HostSetTimeZone(nullptr);
+}
+
+TEST_F(DebugToolTest, TheRegistryLoaderLoadsOnlyARegistryNotYetLoaded)
+{
+    for (bool loaded : {false, true})
+    {
+        SingletonBehaviour<Game::Online::UserRegistry>::s_Instance = nullptr;
+        SingletonBehaviour<Game::Online::UserRegistry>::s_Quitting = false;
+        auto* registry = AddNew<CountingRegistry>("Registry");
+        registry->IsLoaded = loaded;
+        AddNew<Game::Puzzle::UserRegistryLoader>("Loader");
+        Frame();
+        EXPECT_EQ(registry->loads, loaded ? 0 : 1) << loaded;
+        TavixEngine::Object::DestroyImmediate(registry->get_gameObject());
+    }
+    SingletonBehaviour<Game::Online::UserRegistry>::s_Instance = nullptr;
+}
+
+TEST_F(DebugToolTest, SetOneLifeStoresOneLife)
+{
+    using Game::Puzzle::ProgressManager;
+    SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
+    SingletonBehaviour<ProgressManager>::s_Quitting = false;
+    auto* record = New<Game::Puzzle::PlayerSaveRecord>();
+    record->Initialise();
+    ProgressManager::get_Instance()->Record = record;
+    Game::Puzzle::LivesDebug::SetOneLife();
+    EXPECT_EQ(record->get_Counter(), 1);
+    TavixEngine::PlayerPrefs::DeleteAll();
 }
 }  // namespace
 }  // namespace BoardTests
