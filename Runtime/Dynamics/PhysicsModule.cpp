@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsScripting.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/VertexWelding.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -164,9 +165,11 @@ void* CreateFromStream(PhysicsMeshKind kind, MemoryStream& stream)
     return physics->createTriangleMesh(stream);
 }
 
-// The module in its slot from engine initialisation to shutdown.
+// The module in its slot from engine initialisation to shutdown; scripts'
+// physics calls are registered before any script runs.
 void CreatePhysicsModule()
 {
+    RegisterPhysicsInternalCalls();
     if (GetIPhysics() == nullptr)
         SetIPhysics(TAVIX_NEW(PhysicsModule, kMemPhysics)());
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Testing/TestClassSetup.h"
+#include "Runtime/Testing/TestScriptManager.h"
 
 namespace dynamicstest
 {
@@ -57,16 +58,16 @@ void InitializeTestPhysicsListener()
                                message->parameterKind);
 }
 
-class DynamicsEnvironment : public ::testing::Environment
+// With a script manager, so that engine objects have script objects.
+class DynamicsEnvironment : public EngineScriptsEnvironment
 {
 public:
     void SetUp() override
     {
         RegisterClass(kTestPhysicsListenerClassID, &RegisterTestPhysicsListener,
                       &InitializeTestPhysicsListener, nullptr, nullptr);
-        InitializeClassesForTests();
+        EngineScriptsEnvironment::SetUp();
     }
-    void TearDown() override { CleanupClassesForTests(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =
