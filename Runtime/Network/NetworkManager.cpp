@@ -4,11 +4,13 @@
 
 #include "Platform/Host/HostTime.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkProtocol.h"
 #include "Runtime/Network/NetworkUtility.h"
@@ -48,36 +50,14 @@ std::string AddressText(const netkit::SystemAddress& address)
     return address.ToString();
 }
 
-void LogAtLevel(int minimumLevel, bool error, const Object* context, const char* format,
-                va_list args)
-{
-    if (GetNetworkDebugLevel() < minimumLevel)
-        return;
-    EngineString text = FormatStringVa(format, args);
-    int instanceID = context != nullptr ? context->GetInstanceID() : 0;
-    LogMessage(text.c_str(), 0, "", __LINE__, error ? kModeError : kModeLog, instanceID, 0, 0);
-}
-
-void AlwaysError(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void AlwaysError(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    EngineString text = FormatStringVa(format, args);
-    va_end(args);
-    ErrorString(text.c_str());
-}
-
-void AlwaysLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void AlwaysLog(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    EngineString text = FormatStringVa(format, args);
-    va_end(args);
-    LogString(text.c_str());
-}
+#define AlwaysError(...) NetworkLogFormat(kNetworkAlways, true, __VA_ARGS__)
+#define AlwaysLog(...) NetworkLogFormat(kNetworkAlways, false, __VA_ARGS__)
 }  // namespace
+
+double NetworkRealTime()
+{
+    return RealTimeSinceStartup();
+}
 
 NetworkManager* GetNetworkManagerPtr()
 {
@@ -105,6 +85,7 @@ NetworkManager::NetworkManager(MemLabelIdentifier label, ObjectCreationMode mode
     : GlobalGameManager(label, mode)
 {
     m_Peer = netkit::Peer::Create();
+    RegisterEngineRemoteCalls();
     m_Peer->SetOccasionalPing(true);
     m_MinimumAllocatable = 100;
     m_UseNAT = false;
@@ -182,7 +163,7 @@ void NetworkManager::LogError(const Object* context, const char* format, ...) co
 {
     va_list args;
     va_start(args, format);
-    LogAtLevel(0, true, context, format, args);
+    NetworkLogFormatVa(0, true, context != nullptr ? context->GetInstanceID() : 0, format, args);
     va_end(args);
 }
 
@@ -190,7 +171,7 @@ void NetworkManager::LogInfo(const Object* context, const char* format, ...) con
 {
     va_list args;
     va_start(args, format);
-    LogAtLevel(1, false, context, format, args);
+    NetworkLogFormatVa(1, false, context != nullptr ? context->GetInstanceID() : 0, format, args);
     va_end(args);
 }
 
@@ -198,7 +179,7 @@ void NetworkManager::LogVerbose(const Object* context, const char* format, ...) 
 {
     va_list args;
     va_start(args, format);
-    LogAtLevel(2, false, context, format, args);
+    NetworkLogFormatVa(2, false, context != nullptr ? context->GetInstanceID() : 0, format, args);
     va_end(args);
 }
 
@@ -301,6 +282,11 @@ void NetworkManager::DetachNAT()
 
 void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
 {
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+    {
+        master->WithdrawHost();
+        master->CloseQueryConnection();
+    }
     m_Peer->Shutdown(blockMs, kNetworkChannel, kNetworkDisconnectPriority);
     if (m_PeerType == kServer || m_PeerType == kClient)
         BroadcastMessageWithInt(kOnDisconnectedFromServer, netkit::kIdDisconnectionNotification);
@@ -315,6 +301,7 @@ void NetworkManager::Disconnect(unsigned blockMs, bool resetParameters)
     m_SendGroupMask = 0;
     m_ServerAddress = netkit::kUnassignedSystemAddress;
     m_ConnectPassword.clear();
+    m_CallBuffer.clear();
     m_PlayerID = -1;
     m_LastPlayerID = 0;
     m_LastSendTime = -1.0;
@@ -396,7 +383,11 @@ void NetworkManager::NetworkUpdate()
     while (packet != nullptr)
     {
         m_Packet = packet;
-        Dispatch(*packet);
+        MasterServerInterface* master = GetMasterServerInterfacePtr();
+        if (master != nullptr && packet->systemAddress == master->GetMasterServerAddress())
+            master->HandlePacket(*packet);
+        else
+            Dispatch(*packet);
         m_Packet = nullptr;
         m_Peer->DeallocatePacket(packet);
         if (!m_MessageQueueRunning)
@@ -599,6 +590,21 @@ void NetworkManager::Dispatch(netkit::Packet& packet)
             else
                 RefuseMessage(identifier, packet.systemAddress);
             break;
+        case NetMsgRemoveBufferedCalls:
+        {
+            // Only a server keeps a buffer that clients may thin out.
+            LoadPacket(packet);
+            m_Stream.IgnoreBits(8);
+            int32_t playerID = 0;
+            NetworkViewID viewID;
+            uint32_t groupMask = 0;
+            if (IsServer() && FindPlayerEntry(packet.systemAddress) != nullptr &&
+                ReadRemoveBufferedCalls(m_Stream, playerID, viewID, groupMask))
+                RemoveBufferedCalls(playerID, viewID, groupMask);
+            else
+                RefuseMessage(identifier, packet.systemAddress);
+            break;
+        }
         case NetMsgClientHello:
             if (IsServer())
                 ClientHello(packet, nullptr);
@@ -830,6 +836,7 @@ void NetworkManager::ClientHello(netkit::Packet& packet, const netkit::SystemAdd
         LogInfo(nullptr, "Sent initalization to player %d", newID);
     else
         AlwaysError("Failed to send initialization message to new client");
+    SendBufferedCalls(m_Players.back());
     BroadcastMessageWithInt(kOnPlayerConnected, newID);
 }
 
@@ -1149,3 +1156,6 @@ void NetworkManager::ChangeFacilitator(const netkit::SystemAddress& address)
                          kConnectAttempts, kConnectIntervalMs))
         AlwaysError("Internal problem connecting to new facilitator address");
 }
+
+#undef AlwaysError
+#undef AlwaysLog

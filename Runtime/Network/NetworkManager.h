@@ -32,6 +32,28 @@ struct PlayerEntry
     EngineString guid;  // decimal text; empty for the server's entry on a client
 };
 
+// A remote call kept for the players that join later.
+struct BufferedCall
+{
+    EngineString name;
+    NetworkViewID viewID;  // unassigned for calls that name no view
+    int32_t playerID = 0;  // the sender
+    uint32_t group = 0;
+    std::vector<uint8_t> payload;
+    uint32_t bits = 0;
+};
+
+// The receivers of a remote call (its mode's low two bits), and the bit that
+// buffers it.
+enum RemoteCallMode
+{
+    kRPCServer = 0,
+    kRPCOthers = 1,
+    kRPCAll = 2,
+    kRPCTarget = 3,
+    kRPCBuffered = 4,
+};
+
 // Prefabs by asset GUID, ordered by the four words, first word first.
 struct GUIDLess
 {
@@ -109,6 +131,23 @@ public:
 
     void RegisterRemoteCall(const char* name, netkit::RemoteCallFunction function);
 
+    // Remote calls: to every player but the excluded one, into the buffer,
+    // relayed by the server as the mode says, to one player, the whole buffer
+    // to a new player, and the removal of buffered calls (a client asks the
+    // server).
+    void BroadcastRemoteCall(const char* name, const uint8_t* data, uint32_t bits,
+                             netkit::PacketPriority priority, const netkit::SystemAddress& excluded,
+                             bool timestamp, uint32_t group);
+    void BufferRemoteCall(const char* name, int playerID, const NetworkViewID& viewID,
+                          uint32_t group, const uint8_t* data, uint32_t bits);
+    void RelayRemoteCall(const char* name, int mode, const NetworkViewID& viewID, uint32_t group,
+                         bool timestamp, const netkit::SystemAddress& sender, const uint8_t* data,
+                         uint32_t bits);
+    void RelayToTarget(const char* name, const uint8_t* data, uint32_t bits, int targetPlayerID);
+    void SendBufferedCalls(const PlayerEntry& player);
+    void RemoveBufferedCalls(int playerID, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedCall>& GetBufferedCalls() const { return m_CallBuffer; }
+
     // The view lists: synchronised views send state each round, other views are
     // enabled without synchronisation, all views holds every loaded view.
     void AddToSynchronisedViews(NetworkView& view);
@@ -116,6 +155,7 @@ public:
     void AddToAllViews(NetworkView& view);
     // Leaves the synchronised or other list; with `all`, the all-views list too.
     void RemoveView(NetworkView& view, bool all);
+    const std::vector<NetworkView*>& GetAllViews() const { return m_AllViews; }
     NetworkView* FindViewByID(const NetworkViewID& viewID);
     NetworkViewID FixSceneViewID(NetworkView& view, const NetworkViewID& viewID);
     int GetViewIDOwner(const NetworkViewID& viewID) const;
@@ -187,6 +227,16 @@ private:
     void LoadPacket(const netkit::Packet& packet);
     void RefuseMessage(uint8_t identifier, const netkit::SystemAddress& from) const;
     void DetachNAT();
+    void RegisterEngineRemoteCalls();
+    // A remote call to one player, through the proxy when it is relayed.
+    bool CallPlayer(const PlayerEntry& player, const char* name, const uint8_t* data, uint32_t bits,
+                    netkit::PacketPriority priority, bool timestamp);
+    static void ReceiveInstantiate(netkit::RemoteCallParameters* call);
+    static void ReceiveRequestViewIDBatch(netkit::RemoteCallParameters* call);
+    static void ReceiveViewIDBatch(netkit::RemoteCallParameters* call);
+    static void ReceiveDestroy(netkit::RemoteCallParameters* call);
+    bool Instantiate(netkit::BitStream& payload, const netkit::SystemAddress& sender,
+                     uint64_t timestamp);
     void ResetSettings();
 
     bool m_MessageQueueRunning = true;
@@ -203,6 +253,7 @@ private:
     netkit::SystemAddress m_ServerAddress;
     EngineString m_ConnectPassword;
     netkit::Guid m_NATTarget;
+    std::vector<BufferedCall> m_CallBuffer;
     std::vector<NetworkView*> m_SynchronisedViews;
     std::vector<NetworkView*> m_OtherViews;
     std::vector<NetworkView*> m_AllViews;
@@ -229,6 +280,10 @@ private:
     std::map<GUID, PPtr<GameObject>, GUIDLess> m_AssetToPrefab;
     std::map<int, GUID> m_PrefabToAsset;
 };
+
+// Seconds of real time since start-up, as the network managers measure it
+// (the clock seam above).
+double NetworkRealTime();
 
 // The manager in slot 13, or null while the slot is empty.
 NetworkManager* GetNetworkManagerPtr();

@@ -250,7 +250,7 @@ bool WriteNetworkInstantiate(BitStream& stream, const NetworkInstantiatePayload&
     return packer.IsOk();
 }
 
-void ReadNetworkInstantiate(BitStream& stream, NetworkInstantiatePayload& payload)
+bool ReadNetworkInstantiate(BitStream& stream, NetworkInstantiatePayload& payload)
 {
     StatePacker packer(stream, true);
     packer.Pack(payload.group);
@@ -271,4 +271,5 @@ void ReadNetworkInstantiate(BitStream& stream, NetworkInstantiatePayload& payloa
                            NetworkViewID());
     for (NetworkViewID& viewID : payload.viewIDs)
         packer.Pack(viewID);
+    return packer.IsOk() && count >= 0 && uint32_t(count) == payload.viewIDs.size();
 }

@@ -153,6 +153,8 @@ struct NetworkInstantiatePayload
 };
 // "__RPCNetworkInstantiate" through a packer without records. Writing fails
 // when a view ID cannot be sent; reading leaves what the stream lacks as it was
-// and reads no more view IDs than the stream can hold.
+// and reads no more view IDs than the stream can hold, and answers whether the
+// stream held the whole payload (a negative count or one beyond the stream's
+// bits is not).
 bool WriteNetworkInstantiate(netkit::BitStream& stream, const NetworkInstantiatePayload& payload);
-void ReadNetworkInstantiate(netkit::BitStream& stream, NetworkInstantiatePayload& payload);
+bool ReadNetworkInstantiate(netkit::BitStream& stream, NetworkInstantiatePayload& payload);

@@ -34,6 +34,23 @@ void SetNetworkDebugLevel(int level)
     s_NetworkDebugLevel.store(level);
 }
 
+void NetworkLogFormatVa(int minimumLevel, bool error, int instanceID, const char* format,
+                        va_list args)
+{
+    if (GetNetworkDebugLevel() < minimumLevel)
+        return;
+    EngineString text = FormatStringVa(format, args);
+    LogMessage(text.c_str(), 0, "", __LINE__, error ? kModeError : kModeLog, instanceID, 0, 0);
+}
+
+void NetworkLogFormat(int minimumLevel, bool error, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    NetworkLogFormatVa(minimumLevel, error, 0, format, args);
+    va_end(args);
+}
+
 void ResolveAddressOnce(netkit::SystemAddress& address, const char* hostName,
                         const char* errorMessage)
 {

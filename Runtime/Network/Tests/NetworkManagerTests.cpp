@@ -2,14 +2,20 @@
 // process, each pumped with itself in the manager slot; a listener component
 // records the engine messages they broadcast.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Platform/Network/Tests/KitTestPeers.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -17,9 +23,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkProtocol.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestClassIDs.h"
@@ -68,7 +76,8 @@ void InitializeTestNetworkListener()
 {
     for (const MessageIdentifier* message :
          {&kOnServerInitialized, &kOnPlayerConnected, &kOnConnectedToServer, &kOnPlayerDisconnected,
-          &kOnDisconnectedFromServer, &kOnFailedToConnect})
+          &kOnDisconnectedFromServer, &kOnFailedToConnect, &kOnMasterServerEvent,
+          &kOnFailedToConnectToMasterServer, &kOnDisconnectedFromMasterServer})
         RegisterMessageHandler(kTestNetworkListenerClassID, *message, &RecordNetworkMessage,
                                message->parameterKind);
 }
@@ -106,6 +115,7 @@ protected:
     NetworkManagerTest()
     {
         s_Heard.clear();
+        s_CurrentName.clear();
         s_OnHeard = nullptr;
         s_Now = 100.0;
         NetworkManager::SetClockForTests(&FakeNow);
@@ -176,6 +186,14 @@ protected:
                 return true;
         return false;
     }
+    // What the listener heard, for failure messages.
+    static std::string Everything()
+    {
+        std::string all;
+        for (const std::string& e : s_Heard)
+            all += "[" + e + "] ";
+        return all;
+    }
     bool Logged(const std::string& text) const
     {
         for (const TestLog::Report& report : TestLog::Reports())
@@ -215,6 +233,15 @@ protected:
         manager.AddToAllViews(*view);
         view->SetViewID(id);
         return *view;
+    }
+
+    // The view with the ID, without the lookup's error when there is none.
+    static NetworkView* FindQuietly(NetworkManager& manager, const NetworkViewID& id)
+    {
+        for (NetworkView* view : manager.GetAllViews())
+            if (view->GetViewID() == id)
+                return view;
+        return nullptr;
     }
 
     GameObject* m_Listener = nullptr;
@@ -453,4 +480,428 @@ TEST_F(NetworkManagerTest, SendRateFifteenRunsAtMostFifteenRoundsASecond)
             ++rounds;
     EXPECT_GE(rounds, 10);
     EXPECT_LE(rounds, 15);
+}
+
+namespace
+{
+struct HeardCall
+{
+    std::string manager;
+    std::string name;
+    uint64_t timestamp;
+};
+std::vector<HeardCall> s_Calls;
+void RecordCall(netkit::RemoteCallParameters* call)
+{
+    s_Calls.push_back({s_CurrentName, call->functionName, call->remoteTimestamp});
+}
+
+std::vector<uint8_t> Payload(uint32_t value)
+{
+    netkit::BitStream stream;
+    stream.WriteU32(value);
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + 4);
+}
+}  // namespace
+
+TEST_F(NetworkManagerTest, BufferedCallsReachALateJoinerInOrderWithTheReplayTime)
+{
+    s_Calls.clear();
+    NetworkManager& server = StartServer();
+    const char* const names[] = {"First", "Second", "Third"};
+    for (const char* name : names)
+        server.BufferRemoteCall(name, 0, NetworkViewID::Scene(1, 0), 0, Payload(7).data(), 32);
+    Thread::Sleep(0.02);
+    const uint64_t replayed = netkit::GetTimeMS();
+    Join(server, "client",
+         [&](NetworkManager& client)
+         {
+             for (const char* name : names)
+                 client.RegisterRemoteCall(name, &RecordCall);
+         });
+    ASSERT_TRUE(PumpUntil([&] { return s_Calls.size() == 3; }));
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(s_Calls[i].manager, "client");
+        EXPECT_EQ(s_Calls[i].name, names[i]);
+        EXPECT_GE(s_Calls[i].timestamp, replayed);
+    }
+}
+
+TEST_F(NetworkManagerTest, RemovingBufferedCallsMatchesPlayerViewAndGroup)
+{
+    struct Case
+    {
+        int player;
+        NetworkViewID view;
+        uint32_t mask;
+        std::vector<std::string> left;
+    };
+    const NetworkViewID one = NetworkViewID::Allocated(1);
+    const NetworkViewID two = NetworkViewID::Allocated(2);
+    const Case cases[] = {
+        {-1, NetworkViewID(), 0xFFFFFFFFu, {}},     {-1, NetworkViewID(), 0, {"a", "b", "c"}},
+        {1, NetworkViewID(), 0xFFFFFFFFu, {"c"}},   {-1, one, 0xFFFFFFFFu, {"b", "c"}},
+        {-1, NetworkViewID(), 1u << 3, {"a", "b"}}, {2, two, 1u << 3, {"a", "b"}},
+        {2, one, 1u << 3, {"a", "b", "c"}},
+    };
+    NetworkManager& server = StartServer();
+    server.SetDebugLevel(1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.left.size());
+        server.BufferRemoteCall("a", 1, one, 0, nullptr, 0);
+        server.BufferRemoteCall("b", 1, two, 0, nullptr, 0);
+        server.BufferRemoteCall("c", 2, two, 3, nullptr, 0);
+        server.RemoveBufferedCalls(c.player, c.view, c.mask);
+        std::vector<std::string> left;
+        for (const BufferedCall& call : server.GetBufferedCalls())
+            left.push_back(call.name.c_str());
+        EXPECT_EQ(left, c.left);
+        EXPECT_TRUE(
+            Logged(std::to_string(3 - left.size()) + " RPC function were removed with RemoveRPC"));
+        server.RemoveBufferedCalls(-1, NetworkViewID(), 0xFFFFFFFFu);
+    }
+}
+
+TEST_F(NetworkManagerTest, AClientsRemovalRequestEmptiesTheServersBufferButNotItsOwn)
+{
+    NetworkManager& server = StartServer();
+    NetworkManager& client = Join(server, "client");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
+    server.BufferRemoteCall("a", 1, NetworkViewID(), 0, nullptr, 0);
+    client.BufferRemoteCall("a", 1, NetworkViewID(), 0, nullptr, 0);
+    client.RemoveBufferedCalls(-1, NetworkViewID(), 0xFFFFFFFFu);
+    ASSERT_TRUE(PumpUntil([&] { return server.GetBufferedCalls().empty(); }));
+    EXPECT_EQ(client.GetBufferedCalls().size(), 1u);
+}
+
+TEST_F(NetworkManagerTest, ADestroyForAMissingViewIsStillRelayedWithGroupZero)
+{
+    NetworkManager& server = StartServer();
+    NetworkManager& a = Join(server, "a");
+    NetworkManager& b = Join(server, "b");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 2; }));
+    netkit::BitStream payload;
+    ASSERT_TRUE(NetworkViewID::Allocated(77).Write(payload));
+    const std::string missing = "Couldn't perform remote Network.Destroy because the network "
+                                "view '" +
+                                std::string(NetworkViewID::Allocated(77).ToString().c_str()) +
+                                "' could not be located.";
+    TestLog::ExpectError(missing);
+    TestLog::ExpectError(missing);
+    ASSERT_TRUE(a.GetPeer()->CallRemote(
+        kRPCNetworkDestroy, payload.GetData(), payload.GetNumberOfBitsUsed(), netkit::kHighPriority,
+        netkit::kReliableOrdered, 0, a.GetServerAddress(), false, false));
+    int seen = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            seen = 0;
+            for (const TestLog::Report& report : TestLog::Reports())
+                seen += report.message == missing;
+            return seen == 2;
+        }));
+    (void)b;
+}
+
+TEST_F(NetworkManagerTest, InstantiateHandsOutViewIDsDepthFirstAndReportsAMismatch)
+{
+    NetworkManager& server = StartServer();
+    const char* names[] = {"Transform", "NetworkView"};
+    GameObject& root = CreateGameObjectWithComponents("Prefab", names, 2);
+    GameObject& child = CreateGameObjectWithComponents("Child", names, 2);
+    ASSERT_TRUE(child.GetTransform()->SetParent(root.GetTransform(), kLocalPositionStays));
+    // A prefab's views send nothing of their own, nor do their clones.
+    for (GameObject* object : {&root, &child})
+        static_cast<NetworkView*>(object->QueryComponentDerivedFrom(ClassID(NetworkView)))
+            ->SetStateSynchronization(NetworkView::kNoStateSynch);
+    m_Objects.push_back({&root, &server});
+    GUID guid;
+    guid.data[0] = 5;
+    server.GetAssetToPrefab()[guid] = &root;
+    NetworkManager& client = Join(server, "client");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
+
+    const std::string mismatch =
+        "Network.Instantiate received non-matching number of view id's as contained in prefab";
+    struct Case
+    {
+        std::vector<uint32_t> ids;
+        int given;
+    };
+    for (const Case& c : {Case{{11, 12, 13}, 2}, Case{{21}, 1}, Case{{31, 32}, 2}})
+    {
+        NetworkInstantiatePayload call;
+        call.group = 0;
+        for (int i = 0; i < 4; ++i)
+            call.prefabGUID[i] = guid.data[i];
+        call.position = Vector3f(1, 2, 3);
+        for (uint32_t id : c.ids)
+            call.viewIDs.push_back(NetworkViewID::Allocated(id));
+        netkit::BitStream payload;
+        ASSERT_TRUE(WriteNetworkInstantiate(payload, call));
+        if (c.ids.size() != 2)
+            TestLog::ExpectError(mismatch);
+        ASSERT_TRUE(client.GetPeer()->CallRemote(kRPCNetworkInstantiate, payload.GetData(),
+                                                 payload.GetNumberOfBitsUsed(),
+                                                 netkit::kHighPriority, netkit::kReliableOrdered, 0,
+                                                 client.GetServerAddress(), false, true));
+        ASSERT_TRUE(PumpUntil(
+            [&]
+            {
+                int views = 0;
+                for (uint32_t id : c.ids)
+                    views += FindQuietly(server, NetworkViewID::Allocated(id)) != nullptr;
+                return views == c.given;
+            }));
+        NetworkView* first = FindQuietly(server, NetworkViewID::Allocated(c.ids[0]));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetGameObject().GetName(), std::string("Prefab(Clone)"));
+        EXPECT_NEAR(first->GetGameObject().GetTransform()->GetPosition().y, 2, 1e-6);
+        m_Objects.push_back({&first->GetGameObject(), &server});
+    }
+    EXPECT_EQ(server.GetBufferedCalls().size(), 3u);
+}
+
+namespace
+{
+// A master server played by a kit peer: it answers row updates with a row ID
+// and queries with `table`, and counts what it receives by identifier.
+struct TestMasterServer
+{
+    kittest::TestPeer host;
+    std::map<uint8_t, int> received;
+    netkit::DatabaseTable table;
+    uint32_t rowID = 41;
+
+    void Serve()
+    {
+        while (netkit::Packet* packet = host.peer->Receive())
+        {
+            const uint8_t id = packet->data[0];
+            ++received[id];
+            netkit::BitStream reply;
+            if (id == netkit::kIdDatabaseUpdateRow)
+            {
+                reply.WriteU8(NetMsgMasterRowId);
+                reply.WriteU32(rowID);
+            }
+            else if (id == netkit::kIdDatabaseQueryRequest)
+            {
+                reply.WriteU8(netkit::kIdDatabaseQueryReply);
+                table.Serialize(reply);
+            }
+            if (reply.GetNumberOfBitsUsed() > 0)
+                host.peer->Send(&reply, netkit::kHighPriority, netkit::kReliableOrdered, 0,
+                                packet->systemAddress, false);
+            host.peer->DeallocatePacket(packet);
+        }
+    }
+};
+
+// The machine's interfaces as the host's row lists them: one, 10.1.2.3.
+ifaddrs s_HostInterface;
+sockaddr_in s_HostInterfaceAddress;
+int OneInterface(ifaddrs** list)
+{
+    s_HostInterfaceAddress = sockaddr_in{};
+    s_HostInterfaceAddress.sin_family = AF_INET;
+    inet_pton(AF_INET, "10.1.2.3", &s_HostInterfaceAddress.sin_addr);
+    s_HostInterface = ifaddrs{};
+    s_HostInterface.ifa_name = const_cast<char*>("eth0");
+    s_HostInterface.ifa_flags = IFF_UP;
+    s_HostInterface.ifa_addr = reinterpret_cast<sockaddr*>(&s_HostInterfaceAddress);
+    *list = &s_HostInterface;
+    return 0;
+}
+void KeepInterface(ifaddrs*)
+{
+}
+
+class MasterServerTest : public NetworkManagerTest
+{
+protected:
+    MasterServerTest()
+    {
+        SetInterfaceListSeam(&OneInterface, &KeepInterface);
+        m_Master = static_cast<MasterServerInterface*>(CreateObjectFromClassID(
+            ClassID(MasterServerInterface), 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerInContext(kMasterServerInterfaceSlot, m_Master);
+        m_Master->SetMasterServerAddress(first.host.Address());
+    }
+    ~MasterServerTest() override
+    {
+        SetManagerInContext(kMasterServerInterfaceSlot, nullptr);
+        DestroySingleObject(m_Master);
+        SetInterfaceListSeam(nullptr, nullptr);
+    }
+    // Frames of the managers and the master interface, the test hosts serving.
+    bool Serve(const std::function<bool()>& done)
+    {
+        return PumpUntil(
+            [&]
+            {
+                first.Serve();
+                second.Serve();
+                m_Master->NetworkUpdate();
+                return done();
+            });
+    }
+    NetworkManager& Host(const char* name)
+    {
+        NetworkManager& server = StartServer();
+        m_Master->PublishHost("game", name, "comment");
+        EXPECT_TRUE(Serve([&] { return m_Master->GetRowID() == int(first.rowID); }));
+        return server;
+    }
+
+    MasterServerInterface* m_Master = nullptr;
+    TestMasterServer first;
+    TestMasterServer second;
+};
+
+netkit::DatabaseTable HostTable(std::initializer_list<std::pair<const char*, std::string>> rows)
+{
+    netkit::DatabaseTable table;
+    for (int c = 0; c < 13; ++c)
+        table.AddColumn(("c" + std::to_string(c)).c_str(), c == 5 || c == 11 || c == 12
+                                                               ? netkit::kCellString
+                                                           : c == 9 ? netkit::kCellBinary
+                                                                    : netkit::kCellNumeric);
+    uint32_t id = 1;
+    for (const auto& [name, addresses] : rows)
+    {
+        netkit::DatabaseRow& row = table.AddRow(id++);
+        auto set = [&](int c, netkit::DatabaseCellType type, double number, std::string bytes) {
+            row.cells[size_t(c)] = netkit::DatabaseCell{false, type, number, std::move(bytes)};
+        };
+        if (name != nullptr)
+            set(5, netkit::kCellString, 0, name);
+        set(6, netkit::kCellNumeric, 3, "");
+        set(7, netkit::kCellNumeric, 8, "");
+        set(9, netkit::kCellBinary, 0, addresses);
+        set(10, netkit::kCellNumeric, 25000, "");
+        set(12, netkit::kCellString, 0, "hello");
+    }
+    return table;
+}
+
+std::string Slots(std::initializer_list<const char*> addresses)
+{
+    std::string bytes;
+    for (const char* address : addresses)
+    {
+        std::string slot(address);
+        slot.resize(16, '\0');
+        bytes += slot;
+    }
+    return bytes;
+}
+}  // namespace
+
+TEST_F(MasterServerTest, ARegistrationIsConfirmedByItsRowID)
+{
+    Host("lobby");
+    EXPECT_TRUE(Heard("server OnMasterServerEvent 3")) << Everything();
+    EXPECT_TRUE(m_Master->IsRegistered());
+    EXPECT_EQ(first.received[netkit::kIdDatabaseUpdateRow], 1);
+}
+
+TEST_F(MasterServerTest, ASecondPublishWithinTwoSecondsIsIgnored)
+{
+    Host("lobby");
+    s_Now += 1.9;
+    m_Master->PublishHost("game", "lobby", "changed");
+    m_Master->WithdrawHost();
+    ASSERT_TRUE(Serve([&] { return first.received[netkit::kIdDatabaseRemoveRow] == 1; }));
+    EXPECT_EQ(first.received[netkit::kIdDatabaseUpdateRow], 1);
+}
+
+TEST_F(MasterServerTest, PeriodicUpdatesNeedAChangeAndANameOfTwoCharacters)
+{
+    struct Case
+    {
+        const char* name;
+        bool change;
+        int rowUpdates;
+    };
+    for (const Case& c : {Case{"x", true, 1}, Case{"xy", false, 1}, Case{"xy", true, 2}})
+    {
+        SCOPED_TRACE(c.name + std::to_string(c.change));
+        first.received.clear();
+        NetworkManager& server = Host(c.name);
+        if (c.change)
+            server.SetPeerPassword("secret");
+        s_Now += 11;
+        m_Master->NetworkUpdate();
+        m_Master->WithdrawHost();
+        ASSERT_TRUE(Serve([&] { return first.received[netkit::kIdDatabaseRemoveRow] == 1; }));
+        EXPECT_EQ(first.received[netkit::kIdDatabaseUpdateRow], c.rowUpdates);
+        Select(server);
+        server.Disconnect(0);
+        s_Now += 3;
+    }
+}
+
+TEST_F(MasterServerTest, AHostListKeepsARowWithTwentyAddressBytesWithoutAddresses)
+{
+    first.table = HostTable({{"one", Slots({"10.0.0.1", "10.0.0.2"})},
+                             {"two", std::string(20, 'a')},
+                             {nullptr, Slots({"10.0.0.3"})}});
+    TestLog::ExpectError("Malformed data inside IP information packet. Size was 20.000000");
+    TestLog::ExpectError("Received malformed data in the host list from the master server\n");
+    m_Master->QueryHostList("game");
+    ASSERT_TRUE(Serve([&] { return Heard(" OnMasterServerEvent 4"); }));
+    const std::vector<HostEntry>& hosts = m_Master->GetHostList();
+    ASSERT_EQ(hosts.size(), 2u);
+    EXPECT_EQ(hosts[0].gameName, "one");
+    EXPECT_EQ(hosts[0].addresses, (std::vector<EngineString>{"10.0.0.1", "10.0.0.2"}));
+    EXPECT_EQ(hosts[0].port, 25000);
+    EXPECT_EQ(hosts[0].connectedPlayers, 3);
+    EXPECT_EQ(hosts[0].comment, "hello");
+    EXPECT_EQ(hosts[1].gameName, "two");
+    EXPECT_TRUE(hosts[1].addresses.empty());
+}
+
+TEST_F(MasterServerTest, ARedirectSendsTheRowOrTheQueryToTheNewMasterServer)
+{
+    for (bool hosting : {true, false})
+    {
+        SCOPED_TRACE(hosting);
+        m_Master->SetMasterServerAddress(first.host.Address());
+        first.received.clear();
+        second.received.clear();
+        netkit::SystemAddress to;
+        if (hosting)
+        {
+            NetworkManager& server = Host("lobby");
+            Select(server);
+            to = server.GetOwnAddress();
+        }
+        else
+        {
+            m_Master->QueryHostList("game");
+            ASSERT_TRUE(
+                Serve([&] { return first.received[netkit::kIdDatabaseQueryRequest] == 1; }));
+            to = m_Master->GetPeer()->GetInternalID();
+        }
+        netkit::BitStream redirect;
+        redirect.WriteU8(NetMsgMasterRedirect);
+        WriteSystemAddress(redirect, second.host.Address());
+        netkit::SystemAddress facilitator;
+        facilitator.FromString("127.0.0.1|9");
+        WriteSystemAddress(redirect, facilitator);
+        ASSERT_TRUE(first.host.peer->Send(&redirect, netkit::kHighPriority,
+                                          netkit::kReliableOrdered, 0, to, false));
+        const uint8_t wanted =
+            hosting ? netkit::kIdDatabaseUpdateRow : netkit::kIdDatabaseQueryRequest;
+        ASSERT_TRUE(Serve([&] { return second.received[wanted] == 1; }));
+        EXPECT_EQ(m_Master->GetMasterServerAddress(), second.host.Address());
+        if (hosting)
+        {
+            m_Master->WithdrawHost();
+            GetNetworkManager().Disconnect(0);
+        }
+    }
 }
