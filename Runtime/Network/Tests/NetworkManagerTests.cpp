@@ -905,3 +905,101 @@ TEST_F(MasterServerTest, ARedirectSendsTheRowOrTheQueryToTheNewMasterServer)
         }
     }
 }
+
+TEST_F(NetworkManagerTest, PackingSendsChangesBeyondTheTolerancesOrEverythingWithoutDelta)
+{
+    NetworkManager& manager = Make("server");
+    struct Case
+    {
+        int synchronization;
+        Vector3f move;
+        bool changed;
+    };
+    const Case cases[] = {
+        {NetworkView::kReliableDeltaCompressed, Vector3f(0.000005f, 0, 0), false},
+        {NetworkView::kReliableDeltaCompressed, Vector3f(0, 0.00002f, 0), true},
+        {NetworkView::kUnreliable, Vector3f(0, 0, 0), true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.synchronization);
+        NetworkView& view = MakeView(manager, NetworkViewID::Scene(1, 0), c.synchronization);
+        Transform& transform = *view.GetGameObject().GetTransform();
+        transform.SetLocalPosition(Vector3f(1, 2, 3));
+        netkit::BitStream stream;
+        StatePacker::Record first(kMemNetwork);
+        view.Pack(stream, &first, nullptr, 0, NetMsgStateInitial);
+        transform.SetLocalPosition(Vector3f(1, 2, 3) + c.move);
+        const bool delta = c.synchronization == NetworkView::kReliableDeltaCompressed;
+        StatePacker::Record second(kMemNetwork);
+        EXPECT_EQ(view.Pack(stream, delta ? &second : nullptr, delta ? first.data() : nullptr,
+                            delta ? int32_t(first.size()) : 0, NetMsgStateUpdate),
+                  c.changed);
+    }
+}
+
+TEST_F(NetworkManagerTest, AnUpdateBeforeAnyInitialStateIsIgnored)
+{
+    NetworkManager& manager = Make("client");
+    NetworkView& sender = MakeView(manager, NetworkViewID::Scene(1, 0), 1);
+    NetworkView& receiver = MakeView(manager, NetworkViewID::Scene(2, 0), 1);
+    sender.GetGameObject().GetTransform()->SetLocalPosition(Vector3f(5, 5, 5));
+    netkit::BitStream stream;
+    StatePacker::Record record(kMemNetwork);
+    sender.Pack(stream, &record, nullptr, 0, NetMsgStateUpdate);
+    // Past the header: 27, the time, the identifier and the view ID.
+    const uint32_t header = 8 * 10 + sender.GetViewID().CompactBits();
+    stream.SetReadOffset(header);
+    NetworkMessageInfo info;
+    TestLog::ExpectError("Received state update for view ID " +
+                         std::string(receiver.GetViewID().ToString().c_str()) +
+                         " but no initial state has ever been sent. Ignoring message.\n");
+    receiver.Unpack(stream, info, NetMsgStateUpdate);
+    EXPECT_EQ(receiver.GetGameObject().GetTransform()->GetLocalPosition().x, 0);
+
+    stream.SetReadOffset(header);
+    receiver.Unpack(stream, info, NetMsgStateInitial);
+    EXPECT_TRUE(receiver.HasReceivedInitialState());
+    EXPECT_EQ(receiver.GetGameObject().GetTransform()->GetLocalPosition().x, 5);
+}
+
+TEST_F(NetworkManagerTest, AnInstantiateFromADisabledGroupIsNeitherRunNorRelayed)
+{
+    NetworkManager& server = StartServer();
+    NetworkManager& a = Join(server, "a");
+    NetworkManager& b = Join(server, "b");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 2; }));
+    server.SetReceivingGroupEnabled(a.GetPlayerID(), 4, false);
+    NetworkInstantiatePayload call;
+    call.group = 4;
+    call.viewIDs.push_back(NetworkViewID::Allocated(3));
+    netkit::BitStream payload;
+    ASSERT_TRUE(WriteNetworkInstantiate(payload, call));
+    ASSERT_TRUE(a.GetPeer()->CallRemote(
+        kRPCNetworkInstantiate, payload.GetData(), payload.GetNumberOfBitsUsed(),
+        netkit::kHighPriority, netkit::kReliableOrdered, 0, a.GetServerAddress(), false, true));
+    // A destroy sent after it is relayed to b: b sees nothing of the instantiate
+    // before it, and the server buffered nothing.
+    netkit::BitStream destroy;
+    ASSERT_TRUE(NetworkViewID::Allocated(9).Write(destroy));
+    const std::string missing =
+        "Couldn't perform remote Network.Destroy because the network view '" +
+        std::string(NetworkViewID::Allocated(9).ToString().c_str()) + "' could not be located.";
+    TestLog::ExpectError(missing);
+    TestLog::ExpectError(missing);
+    ASSERT_TRUE(a.GetPeer()->CallRemote(
+        kRPCNetworkDestroy, destroy.GetData(), destroy.GetNumberOfBitsUsed(), netkit::kHighPriority,
+        netkit::kReliableOrdered, 0, a.GetServerAddress(), false, false));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            int seen = 0;
+            for (const TestLog::Report& report : TestLog::Reports())
+                seen += report.message == missing;
+            return seen == 2;
+        }));
+    EXPECT_TRUE(server.GetBufferedCalls().empty());
+    EXPECT_FALSE(Logged("Network.Instantiate on the receiving client failed because the asset "
+                        "couldn't be found in the project"));
+    (void)b;
+}
