@@ -9,11 +9,14 @@
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Services/Debug/DebugTools.h"
+#include "Game/Services/MessageBanner.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/TimedRewardManager.h"
 #include "Game/Services/WebRequestManager.h"
 #include "Platform/ClassLibrary/SystemDateTime.h"
 #include "Platform/Host/HostTime.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 
 // A registry that counts its loads.
@@ -25,6 +28,21 @@ class CountingRegistry : public Game::Online::UserRegistry
 
     int32_t loads;
 };
+
+// Counts the banner's finishes.
+class FinishCounter : public System::Object
+{
+    TAVIX_MANAGED_CLASS(FinishCounter, System::Object)
+
+    void Finished() { ++finished; }
+
+    int32_t finished;
+};
+
+TAVIX_MANAGED_CLASS_METADATA(FinishCounter, "Game.Debug.Tests", "", "FinishCounter")
+{
+    b.Field("finished", &FinishCounter::finished);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(CountingRegistry, "Game.Debug.Tests", "", "CountingRegistry")
 {
@@ -107,6 +125,52 @@ TEST_F(DebugToolTest, TheRegistryLoaderLoadsOnlyARegistryNotYetLoaded)
         TavixEngine::Object::DestroyImmediate(registry->get_gameObject());
     }
     SingletonBehaviour<Game::Online::UserRegistry>::s_Instance = nullptr;
+}
+
+TEST_F(DebugToolTest, TheBannerPanelShowsBothLinesInOrderAndHidesAfterTheSecond)
+{
+    using Game::Puzzle::MessageBanner;
+    auto* tags = static_cast<TagManager*>(
+        CreateObjectFromClassID(ClassID(TagManager), 0, kMemBaseObject, kCreateObjectDefault));
+    tags->SetDefaults();
+    tags->AddTag(20000, Game::Puzzle::kBannerTag);
+    ::Object* previousTags = GetManagerPtrFromContext(kTagManagerSlot);
+    SetManagerInContext(kTagManagerSlot, tags);
+    MessageBanner::instance = nullptr;
+    MessageBanner::quitting = false;
+    GameObject& host = NewGameObject("Banner");
+    host.SetTag(20000);
+    GameObject& viewObject = NewGameObject("View");
+    Managed(viewObject)->get_transform()->SetParent(Managed(host)->get_transform());
+    auto* view = AddScripted<Game::Puzzle::MessageBannerView>(viewObject);
+    view->Id = 0;
+    MessageBanner* banner = MessageBanner::get_Instance();
+    auto* counter = New<FinishCounter>();
+    banner->add_Finished(System::Action::Bind<&FinishCounter::Finished>(counter));
+    Frame(0.05);
+    Frame(0.05);
+
+    Game::Puzzle::MessageTestPanel::ShowTestLines(0);
+    std::vector<std::pair<std::string, double>> shown;
+    double finishedAt = -1.0;
+    System::String* last = nullptr;
+    for (int frame = 1; frame <= 140; ++frame)
+    {
+        Frame(0.05);
+        if (view->Text != last)
+            shown.push_back({(last = view->Text)->ToUTF8(), frame * 0.05});
+        if (counter->finished > 0 && finishedAt < 0.0)
+            finishedAt = frame * 0.05;
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].first, "Test message one");
+    EXPECT_EQ(shown[1].first, "Test message two");
+    EXPECT_NEAR(shown[1].second - shown[0].second, 2.0, 0.06);
+    EXPECT_NEAR(finishedAt - shown[1].second, 3.0, 0.11);
+    EXPECT_FALSE(view->IsShown);
+    MessageBanner::instance = nullptr;
+    SetManagerInContext(kTagManagerSlot, previousTags);
+    DestroySingleObject(tags);
 }
 
 TEST_F(DebugToolTest, SetOneLifeStoresOneLife)
