@@ -9,8 +9,10 @@
 
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Data/Scene/MenuWidgets.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Screens/Popups/AccountPopups.h"
+#include "Game/Screens/Popups/BirthDatePopup.h"
 #include "Game/Screens/Popups/StorePopups.h"
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
@@ -20,13 +22,16 @@
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Game/Services/UIRoot.h"
 #include "Platform/Host/HostDevice.h"
+#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/UI/Selectable.h"
 #include "Runtime/UI/Text.h"
 
 namespace DataTests
@@ -74,6 +79,7 @@ protected:
         LevelScene::SetUp();
         PlayerPrefs::DeleteAll();
         Fresh();
+        Tavix::ServiceSdks::Analytics().events.clear();
         LevelOfferPopup::ReturnFromStore = false;
         ProductDetailPopup::SelectedProduct = nullptr;
         LogoutPopup::RestrictAfterLogout = false;
@@ -85,11 +91,13 @@ protected:
         registry = AddNew<TestUserRegistry>("Registry");
         SingletonBehaviour<UserRegistry>::s_Instance = registry;
         ProgressManager::get_Instance()->GetSaveRecord()->set_Coins(0);
-        for (int32_t kind : {21, 22, 33, 34, 42, 43, 45, 46, 47, 55, 56, 59})
+        loadedScene = GetLoadedLevelIndex();
+        for (int32_t kind : {21, 22, 42, 43, 45, 46, 47, 55, 56, 59})
             Placeholder(kind);
     }
     void TearDown() override
     {
+        ResetLevelState(loadedScene);
         PlayerPrefs::DeleteAll();
         Fresh();
         SingletonBehaviour<UserRegistry>::s_Instance = nullptr;
@@ -98,6 +106,7 @@ protected:
         UserRegistry::FriendsLoaded = nullptr;
         StoreManager::PurchaseFinished = nullptr;
         StoreManager::PurchaseFailed = StoreManager::PurchaseCancelled = nullptr;
+        Game::Puzzle::DatePicker::DateChosen = nullptr;
         LevelScene::TearDown();
         ReleaseScreenManager();
     }
@@ -129,7 +138,8 @@ protected:
         UIRoot::get_Instance()->PreloadScreen(ScreenKind(kind));
         return static_cast<T*>(UIRoot::get_Instance()->GetScreen(ScreenKind(kind)));
     }
-    void Placeholder(int32_t kind) { Prefab<ScreenBase>(kind); }
+    // A screen of no pair, which the root shows again as its own kind.
+    void Placeholder(int32_t kind) { Prefab<ScreenBase>(kind)->FollowsOrientation = false; }
     template <class T>
     T* Show(int32_t kind)
     {
@@ -167,6 +177,15 @@ protected:
         product->Quantity = quantity;
         return store->AddProduct(product);
     }
+    // The analytics events tagged so far, "name attributes" each, then forgotten.
+    static std::vector<std::string> Tagged()
+    {
+        std::vector<std::string> lines;
+        for (const auto& event : Tavix::ServiceSdks::Analytics().events)
+            lines.push_back(event.name + " " + event.attributes);
+        Tavix::ServiceSdks::Analytics().events.clear();
+        return lines;
+    }
     // The scene transition manager, whose restart the test watches.
     SceneTransitionManager* Transitions()
     {
@@ -177,6 +196,7 @@ protected:
 
     StoreManager* store = nullptr;
     TestUserRegistry* registry = nullptr;
+    int loadedScene = 0;
 };
 
 TEST_F(PopupTest, APurchaseThatWaitsForCoinsIsBoughtOnceTheCoinStoreClosesIfAffordable)
@@ -274,7 +294,8 @@ TEST_F(PopupTest, TheDetailPopupShowsItsProductAndClosesOnlyForItsOwnPurchase)
 TEST_F(PopupTest, OutOfLivesBuysTheDefaultProductHidesOnAnyOutcomeAndAsksFriendsByAccount)
 {
     Prefab<OutOfLivesPopup>(11);
-    Placeholder(44);
+    for (int32_t kind : {33, 34, 44})
+        Placeholder(kind);
     Product(kDefaultLivesProductId, ProductKind::Kind1, "040", 5);
     auto* popup = Cached<OutOfLivesPopup>(11);
     popup->PriceLabel = AddNew<TavixEngine::UI::Text>("Price");
@@ -353,6 +374,11 @@ TEST_F(PopupTest, ConnectingPaysTheRewardOnceAndShowsTheOutcomeAfterTheHide)
         UserRegistry::LoggedIn->Invoke(UserKind::SocialNetwork, nullptr);
         EXPECT_EQ(Coins(), c.coins);
         EXPECT_EQ(PlayerPrefs::GetInt(Str(SocialConnectPopup::RewardGivenKey), -1), 1);
+        const std::vector<std::string> reported =
+            c.coins > 0
+                ? std::vector<std::string>{"ConnectReward {\"provider\":\"0\",\"amount\":\"10\"}"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(Tagged(), reported);
         UserRegistry::FriendsLoaded->Invoke(UserKind::SocialNetwork, nullptr);
         EndAnimation(popup);
         EXPECT_EQ(Current(), 46);
@@ -377,6 +403,31 @@ TEST_F(PopupTest, ConnectingPaysTheRewardOnceAndShowsTheOutcomeAfterTheHide)
     EXPECT_EQ(Current(), 55);
     EXPECT_EQ(registry->logins, 3);
     HostSetInternetReachability(reachability);
+}
+
+TEST_F(PopupTest, TheConnectedPopupReloadsTheMapSceneAndElsewhereOnlyClosesItself)
+{
+    Prefab<ConnectedPopup>(46);
+    SceneTransitionManager* transitions = Transitions();
+    struct Case
+    {
+        int scene;
+        bool reloads;
+    } cases[] = {{2, false}, {1, true}};
+    for (const Case& c : cases)
+    {
+        ResetLevelState(c.scene);
+        Show<ScreenBase>(21);
+        auto* popup = Show<ConnectedPopup>(46);
+        popup->OnButton();
+        EXPECT_EQ(transitions->busy, c.reloads) << c.scene;
+        // In the map scene every screen is closed at once; elsewhere the
+        // popup closes after its hide, back to the screen below.
+        EXPECT_EQ(Current(), c.reloads ? 0 : 46);
+        EndAnimation(popup);
+        EXPECT_FALSE(Active(popup));
+        EXPECT_EQ(Current(), c.reloads ? 0 : 21) << c.scene;
+    }
 }
 
 TEST_F(PopupTest, LogoutRestrictsOnlyWhenAskedAndTheRestartPopupReloadsOnAnyHide)
@@ -421,22 +472,33 @@ TEST_F(PopupTest, LogoutRestrictsOnlyWhenAskedAndTheRestartPopupReloadsOnAnyHide
 TEST_F(PopupTest, TermsAcceptCloseAndDeclineStoresTheRefusalInTheRecord)
 {
     Prefab<TermsConsentPopup>(66);
+    Placeholder(33);
     struct Case
     {
         bool continueToBirthDate;
+        int32_t firstRunMarker;  // -1: not set
         int32_t shown;
-    } cases[] = {{false, 0}, {true, 33}};
+    } cases[] = {{false, -1, 0}, {true, -1, 33}, {false, 0, 0}, {true, 3, 33}};
     for (const Case& c : cases)
     {
         UIRoot::get_Instance()->HideAllScreens();
         TermsConsentPopup::ContinueToBirthDate = c.continueToBirthDate;
+        if (c.firstRunMarker >= 0)
+            PlayerPrefs::SetInt(Str(kFirstRunMarkerKey), c.firstRunMarker);
         auto* popup = Show<TermsConsentPopup>(66);
         popup->Answer(true);
         EXPECT_EQ(PlayerPrefs::GetInt(Str(TermsConsentPopup::ConsentKey), 0), 1);
         EXPECT_TRUE(ProgressManager::get_Instance()->GetSaveRecord()->FlagD);
+        popup->OnLink();
         EndAnimation(popup);
         EXPECT_FALSE(Active(popup));
         EXPECT_EQ(Current(), c.shown);
+        const std::vector<std::string> steps =
+            c.firstRunMarker < 0
+                ? std::vector<std::string>{"FirstRunStep {\"step\":\"TermsLink\"}",
+                                           "FirstRunStep {\"step\":\"TermsClosed\"}"}
+                : std::vector<std::string>{};
+        EXPECT_EQ(Tagged(), steps) << c.firstRunMarker;
     }
     // A decline is stored in the saved record as well, and the game quits.
     ScopedManager<InputManager> input{kInputManagerSlot};
@@ -449,6 +511,105 @@ TEST_F(PopupTest, TermsAcceptCloseAndDeclineStoresTheRefusalInTheRecord)
     EXPECT_FALSE(record->FlagD);
     const std::string saved = Utf8(PlayerPrefs::GetString(Str(kSaveRecordKey), Str("")));
     EXPECT_NE(saved.find("\"flagD\":\"False\""), std::string::npos) << saved;
+}
+TEST_F(PopupTest, ABirthDateIsStoredOnlyWhenValidAndAnAdultGoesOnToConnect)
+{
+    Prefab<BirthDatePopup>(33);
+    Prefab<BirthDatePopup>(34);
+    Placeholder(44);
+    const int32_t year = System::DateTime::get_Now().get_Year();
+    const std::string tenYearsAgo = std::to_string(year - 10);
+    const std::string twentyYearsAgo = std::to_string(year - 20);
+    struct Case
+    {
+        const char* month;
+        const char* day;
+        std::string year;
+        ScreenOrientationMode mode;
+        bool entered;        // the settings' entered-this-run flag
+        int32_t storedYear;  // 0: nothing stored
+        bool closes;
+        int32_t shown;  // after the close; 0 none
+    } cases[] = {
+        {"2", "30", "2000", ScreenOrientationMode::Portrait, false, 0, false, 33},  // no date
+        {"5", "6", "", ScreenOrientationMode::Portrait, true, 0, false, 33},        // no year
+        {"5", "6", "abcd", ScreenOrientationMode::Portrait, true, 0, false, 33},    // not a year
+        {"1", "1", tenYearsAgo, ScreenOrientationMode::Portrait, true, year - 10, true, 0},
+        {"1", "1", twentyYearsAgo, ScreenOrientationMode::Portrait, true, year - 20, true, 44},
+        {"1", "1", twentyYearsAgo, ScreenOrientationMode::Landscape, true, year - 20, true, 45},
+    };
+    ResetLevelState(1);
+    for (const Case& c : cases)
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        PlayerPrefs::DeleteAll();
+        SettingsManager* settings = SettingsManager::get_Instance();
+        settings->set_BirthDateEnteredThisRun(false);
+        settings->Evaluate();
+        OrientationWatcher::get_Instance()->Mode = c.mode;
+        const int32_t kind = c.mode == ScreenOrientationMode::Landscape ? 34 : 33;
+        auto* popup = Cached<BirthDatePopup>(kind);
+        popup->MonthText = AddNew<TavixEngine::UI::Text>("Month");
+        popup->DayText = AddNew<TavixEngine::UI::Text>("Day");
+        popup->YearText = AddNew<TavixEngine::UI::Text>("Year");
+        Show<BirthDatePopup>(kind);
+        popup->MonthText->set_text(Str(c.month));
+        popup->DayText->set_text(Str(c.day));
+        popup->YearText->set_text(Str(c.year.c_str()));
+        if (c.storedYear == year - 10)
+            TestLog::ExpectError("SettingsManager: restricted mode True");
+        popup->OnConfirm();
+        EndAnimation(popup);
+        const std::string label = std::string(c.month) + "/" + c.day + "/" + c.year;
+        EXPECT_EQ(settings->get_BirthDateEnteredThisRun(), c.entered) << label;
+        const System::DateTime stored = SettingsManager::GetBirthDate();
+        EXPECT_EQ(stored.get_Ticks() == 0 ? 0 : stored.get_Year(), c.storedYear) << label;
+        EXPECT_EQ(settings->get_IsOldEnough(), c.storedYear == year - 20) << label;
+        EXPECT_EQ(Active(popup), !c.closes) << label;
+        EXPECT_EQ(Current(), c.shown) << label;
+    }
+}
+
+TEST_F(PopupTest, InTheFirstSceneTheBirthDateCannotBeClosedAndThePickerAnswersIt)
+{
+    Prefab<BirthDatePopup>(33);
+    ResetLevelState(0);
+    auto* popup = Cached<BirthDatePopup>(33);
+    popup->CloseButtonObject = Managed(NewGameObject("Close"));
+    popup->CloseButton = AddNew<TavixEngine::UI::Selectable>("CloseButton");
+    popup->MonthText = AddNew<TavixEngine::UI::Text>("Month");
+    popup->YearText = AddNew<TavixEngine::UI::Text>("Year");
+    Show<BirthDatePopup>(33);
+    EXPECT_FALSE(popup->CloseButtonObject->get_activeSelf());
+    EXPECT_FALSE(popup->CloseButton->get_interactable());
+    // A close drops its callback here.
+    popup->Close(false,
+                 Game::Puzzle::AnimatedBehaviourCallback::Bind<&ClosingPopup::CloseQuietly>(popup));
+    EXPECT_EQ(popup->nextExitCallback, nullptr);
+
+    // Elsewhere the close button shows.
+    ResetLevelState(2);
+    Show<BirthDatePopup>(33);
+    EXPECT_TRUE(popup->CloseButtonObject->get_activeSelf());
+    EXPECT_TRUE(popup->CloseButton->get_interactable());
+    auto* kept = Game::Puzzle::AnimatedBehaviourCallback::Bind<&ClosingPopup::CloseQuietly>(popup);
+    popup->Close(false, kept);
+    EXPECT_EQ(popup->nextExitCallback, kept);
+    Show<BirthDatePopup>(33);
+
+    // The picker made on enable answers through its event; it goes with the popup.
+    ASSERT_NE(popup->Picker, nullptr);
+    TavixEngine::GameObject* pickerObject = popup->Picker->get_gameObject();
+    popup->Picker->OnDateChosen(Str("12-31-2015"));
+    EXPECT_EQ(Utf8(popup->MonthText->get_text()), "12");
+    EXPECT_EQ(Utf8(popup->YearText->get_text()), "2015");
+    UIRoot::get_Instance()->CloseScreen(popup, true);
+    EXPECT_FALSE(Active(popup));
+    EXPECT_EQ(popup->Picker, nullptr);
+    Frame();
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(pickerObject));
+    EXPECT_TRUE(TavixEngine::Object::op_Implicit(popup));
+    EXPECT_EQ(Game::Puzzle::DatePicker::DateChosen, nullptr);
 }
 }  // namespace
 }  // namespace DataTests

@@ -1,0 +1,70 @@
+#pragma once
+// BirthDatePopup (33/34): the player's birth date, typed into three fields or
+// picked in the native date picker. A valid date goes to the settings, which
+// derive the age check from it; outside scene 0 a player old enough goes on
+// to the social connection (44/45). In scene 0 the popup cannot be closed
+// without a date.
+
+#include <cstdint>
+
+#include "Game/Screens/Popups/AccountPopups.h"
+#include "Platform/ClassLibrary/SystemDateTime.h"
+
+namespace TavixEngine::UI
+{
+class Selectable;
+}
+
+namespace Game::Puzzle
+{
+class DatePicker;
+}
+
+namespace Game::Screens
+{
+// The picker's object, the confirmation's log prefix and the first-run steps.
+extern const char* const kBirthDatePickerObjectName;
+extern const char* const kBirthDateLogPrefix;
+extern const char* const kBirthDateShownStep;
+extern const char* const kBirthDatePickerStep;
+extern const char* const kBirthDateConfirmedStep;
+
+class BirthDatePopup : public ClosingPopup
+{
+    TAVIX_MANAGED_CLASS(BirthDatePopup, ClosingPopup)
+    TAVIX_SCREEN_PAIR(33)
+
+    // The base's, Show, the picker made and listened to.
+    void OnEnable() override;
+    // The base's, the picker destroyed and no longer heard.
+    void OnDisable() override;
+    // The close button outside scene 0; the stored date shown.
+    void Show() override;
+    // In scene 0 (unless kept) the callback is dropped.
+    void Close(bool clearHistory, Puzzle::AnimatedBehaviourCallback* callback) override;
+
+    void OnDatePicked(System::DateTime date);
+    // The picker on the shown date, or today less the age threshold.
+    void OnOpenPicker();
+    void OnConfirm();
+    void ContinueToConnect(Puzzle::AnimatedBehaviour* behaviour);
+
+    // The typed date (month 1, day 1, year 3000 for empty fields); false when
+    // the fields make no calendar date.
+    bool ReadTypedDate(System::DateTime* date);
+    // Earlier than now and neither extreme.
+    static bool IsValidDate(System::DateTime date);
+
+    TavixEngine::UI::Text* MonthText;
+    TavixEngine::UI::Text* DayText;
+    TavixEngine::UI::Text* YearText;
+    TavixEngine::GameObject* CloseButtonObject;
+    TavixEngine::UI::Selectable* CloseButton;
+    System::DateTime Date;
+    Puzzle::DatePicker* Picker;
+    bool KeepCallback;
+
+private:
+    void WriteTexts();
+};
+}  // namespace Game::Screens
