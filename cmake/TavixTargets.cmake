@@ -361,7 +361,7 @@ endfunction()
 
 # tavix_emulated_tests(): the test executables of the arithmetic that tests,
 # saved files and the game's logic pin (math, animation, particles, sound mixing,
-# the board, 2D and 3D physics) run again on an older x86-64 without AVX or FMA, emulated by
+# the board, 2D and 3D physics, navigation) run again on an older x86-64 without AVX or FMA, emulated by
 # qemu-user, whose estimate instructions also differ from real processors': they
 # must pass there unchanged. Of the foundation's executable only the math tests
 # run. Label "emulated" (`ctest -LE emulated` leaves them out); not with the
@@ -394,7 +394,8 @@ function(tavix_emulated_tests)
     # qemu-user itself faults now and then in a guest with worker threads: the
     # worker-count runs stay native only.
     "TavixPhysics3DKit --gtest_filter=-*EveryWorkerCount*"
-    "TavixDynamics --gtest_filter=-*EveryWorkerCount*")
+    "TavixDynamics --gtest_filter=-*EveryWorkerCount*"
+    TavixNavMeshRuntime "TavixNavMeshCrowd --gtest_filter=-*AnyWorkerCount*")
   foreach(run ${runs})
     separate_arguments(run)
     list(POP_FRONT run area)

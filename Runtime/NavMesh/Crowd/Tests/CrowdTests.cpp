@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -486,8 +487,8 @@ TEST(Crowd, ObstaclesPushAgentsOutAndEnterTheirNeighbours)
 namespace
 {
 // 200 agents in two groups crossing 2 x 2 tiles towards each other; the bits
-// of every position and velocity after 600 updates.
-std::vector<float> CrossingRun(int workers)
+// of every position and velocity after the given number of updates.
+std::vector<float> CrossingRun(int workers, int updates = 600)
 {
     ScopedJobQueue queue(workers);
     CrowdTestMesh m;
@@ -511,7 +512,7 @@ std::vector<float> CrossingRun(int workers)
             EXPECT_TRUE(f.go(idx, group == 0 ? 20 - offset : offset, 19.4f - z));
             agents.push_back(idx);
         }
-    f.run(600);
+    f.run(updates);
     std::vector<float> state;
     for (int idx : agents)
     {
@@ -522,6 +523,23 @@ std::vector<float> CrossingRun(int workers)
     return state;
 }
 }  // namespace
+
+// The avoidance pattern's angles go through the C library's trigonometry:
+// the crossing's bits are pinned, so that a processor without FMA (the
+// emulated run) must give the same ones.
+TEST(Crowd, TheCrossingGivesTheSameBitsOnEveryProcessor)
+{
+    const std::vector<float> state = CrossingRun(0, 120);
+    uint64_t hash = 14695981039346656037ull;
+    for (float value : state)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int shift = 0; shift < 32; shift += 8)
+            hash = (hash ^ ((bits >> shift) & 0xff)) * 1099511628211ull;
+    }
+    EXPECT_EQ(hash, 9316251149844046669ull);
+}
 
 TEST(Crowd, ResultsAreBitIdenticalOnAnyWorkerCount)
 {
