@@ -1,13 +1,45 @@
 #include "Game/Services/GroupTransitionScreen.h"
 
+#include <string>
+
+#include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Levels/LevelTable.h"
+#include "Game/Screens/Map/LevelMapController.h"
+#include "Game/Services/ProgressManager.h"
+#include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/ScriptingAPI/Resources.h"
 
 namespace Game::Puzzle
 {
+const char* const kLastLevelsReachedKey = "LastLevelsReached";
+const char* const kIntroPathPrefix = "Intros/";
+const char* const kMissingIntroFormat = "GroupTransitionScreen: no intro prefab for group {0}";
+
+using System::String;
+using TavixEngine::GameObject;
+
 int32_t GroupTransitionScreen::PendingGroup = -1;
 int32_t GroupTransitionScreen::PendingSecond = -1;
 bool GroupTransitionScreen::ActivateSecondary = true;
 bool GroupTransitionScreen::IntrosEnabled = false;
+
+namespace
+{
+// The group to move to: the pending one, else the map's own.
+int32_t TargetGroup()
+{
+    if (GroupTransitionScreen::PendingGroup >= 0)
+        return GroupTransitionScreen::PendingGroup;
+    LevelMapController* map = LevelMapController::get_Instance();
+    return Live(map) ? map->CurrentGroupId : -1;
+}
+}  // namespace
 
 void GroupTransitionScreen::Configure(int32_t group, int32_t second, bool activateSecondary,
                                       bool introsEnabled)
@@ -17,15 +49,157 @@ void GroupTransitionScreen::Configure(int32_t group, int32_t second, bool activa
     ActivateSecondary = activateSecondary;
     IntrosEnabled = introsEnabled;
 }
+
+void GroupTransitionScreen::OnEnable()
+{
+    ScreenBase::OnEnable();
+    Show();
+}
+
+void GroupTransitionScreen::Show()
+{
+    ScreenBase::Show();
+    loading = goToGroupRequested = closeRequested = false;
+    pendingLoad = nullptr;
+    const int32_t group = TargetGroup();
+    LevelCatalog* catalog = LevelCatalog::get_Instance();
+    if (HasIntro(group))
+    {
+        ShowIntro(group);
+    }
+    else
+    {
+        if (Live(PrimaryObject))
+            PrimaryObject->get_gameObject()->SetActive(true);
+        if (Live(SecondaryObject))
+        {
+            SecondaryObject->get_gameObject()->SetActive(ActivateSecondary);
+            ActivateSecondary = true;
+        }
+        // The completion replaces the one the base's opening set.
+        nextEnterCallback =
+            AnimatedBehaviourCallback::Bind<&GroupTransitionScreen::RequestGoToGroup>(this);
+        nextExitCallback =
+            AnimatedBehaviourCallback::Bind<&GroupTransitionScreen::RequestClose>(this);
+        LevelGroup* target = Live(catalog) ? catalog->GetGroup(group) : nullptr;
+        String* path = target != nullptr ? target->GetMapPath() : nullptr;
+        if (path != nullptr && path->get_Length() > 0)
+        {
+            pendingLoad = TavixEngine::Resources::LoadAsync(path, System::TypeOf<GameObject>());
+            loading = true;
+        }
+        if (Live(TransitionSound))
+            Deref(GameSoundPlayer::get_Instance())->PlayClip(TransitionSound);
+    }
+    const int32_t current = Deref(ProgressManager::get_Instance())->GetCurrentLevelNumber();
+    const int32_t highest = Live(catalog) ? catalog->levelBound : 0;
+    TavixEngine::PlayerPrefs::SetInt(String::New(kLastLevelsReachedKey),
+                                     current >= highest - 1 ? 1 : 0);
+}
+
+void GroupTransitionScreen::Update()
+{
+    if (!loading)
+        return;
+    if (pendingLoad != nullptr && !pendingLoad->get_isDone())
+        return;
+    loading = false;
+    RunGoToGroup();
+    RunClose();
+}
+
+void GroupTransitionScreen::RequestGoToGroup(AnimatedBehaviour*)
+{
+    goToGroupRequested = true;
+    RunGoToGroup();
+}
+
+void GroupTransitionScreen::RequestClose(AnimatedBehaviour*)
+{
+    closeRequested = true;
+    RunClose();
+}
+
+void GroupTransitionScreen::RunGoToGroup()
+{
+    if (loading || !goToGroupRequested)
+        return;
+    goToGroupRequested = false;
+    const int32_t group = TargetGroup();
+    const int32_t second = PendingSecond < 0 ? 0 : PendingSecond;
+    Deref(LevelMapController::get_Instance())->OpenGroupOrSet(group, second, false);
+    PendingGroup = -1;
+}
+
+void GroupTransitionScreen::RunClose()
+{
+    if (loading || !closeRequested)
+        return;
+    closeRequested = false;
+    Hide();
+    Close(true, nullptr);
+    TavixEngine::Resources::UnloadUnusedAssets();
+}
+
+bool GroupTransitionScreen::HasIntro(int32_t group)
+{
+    return IntrosEnabled && GroupIntroNames != nullptr && group >= 1 &&
+           group <= GroupIntroNames->get_Count() && GroupIntroNames->get_Item(group - 1) != nullptr;
+}
+
+GameObject* GroupTransitionScreen::LoadIntro(int32_t group)
+{
+    if (!HasIntro(group))
+        return nullptr;
+    String* name = GroupIntroNames->get_Item(group - 1);
+    if (name->get_Length() == 0)
+        return nullptr;
+    const std::string path = kIntroPathPrefix + name->ToUTF8();
+    return As<GameObject>(TavixEngine::Resources::Load(String::New(path.c_str(), path.size()),
+                                                       System::TypeOf<GameObject>()));
+}
+
+void GroupTransitionScreen::ShowIntro(int32_t group)
+{
+    GameObject* prefab = LoadIntro(group);
+    if (!Live(prefab))
+    {
+        std::string text = kMissingIntroFormat;
+        text.replace(text.find("{0}"), 3, std::to_string(group));
+        GameLog::LogWarning(String::New(text.c_str(), text.size()));
+        return;
+    }
+    Deref(LevelMapController::get_Instance())->ClearMap();
+    TavixEngine::Object::Instantiate(prefab);
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupTransitionScreen, "Game.Data", "Game.Puzzle",
                              "GroupTransitionScreen")
 {
     using S = Game::Puzzle::GroupTransitionScreen;
+    b.Field("SecondaryObject", &S::SecondaryObject);
+    b.Field("PrimaryObject", &S::PrimaryObject);
+    b.Field("GroupIntroNames", &S::GroupIntroNames);
+    b.Field("goToGroupRequested", &S::goToGroupRequested, kScriptingFieldPrivate);
+    b.Field("loading", &S::loading, kScriptingFieldPrivate);
+    b.Field("closeRequested", &S::closeRequested, kScriptingFieldPrivate);
+    b.Field("pendingLoad", &S::pendingLoad, kScriptingFieldPrivate);
+    b.Field("TransitionSound", &S::TransitionSound);
     b.StaticField("PendingGroup", &S::PendingGroup);
     b.StaticField("PendingSecond", &S::PendingSecond);
     b.StaticField("ActivateSecondary", &S::ActivateSecondary);
     b.StaticField("IntrosEnabled", &S::IntrosEnabled);
     b.Method("Configure", &S::Configure);
+    b.Method("Show", &S::Show);
+    b.Method("OnEnable", &S::OnEnable);
+    b.Method("Start", &S::Start);
+    b.Method("Update", &S::Update);
+    b.Method("RequestGoToGroup", &S::RequestGoToGroup);
+    b.Method("RequestClose", &S::RequestClose);
+    b.Method("RunGoToGroup", &S::RunGoToGroup);
+    b.Method("RunClose", &S::RunClose);
+    b.Method("HasIntro", &S::HasIntro);
+    b.Method("LoadIntro", &S::LoadIntro);
+    b.Method("ShowIntro", &S::ShowIntro);
 }

@@ -1,12 +1,27 @@
 #pragma once
 // GroupTransitionScreen: the screen that covers the level map while it moves
-// to another level group (kinds 31 and 32). So far the transition's
-// parameters, which the map controller sets before it opens the screen.
+// to another level group (kinds 31 and 32). The map controller sets the
+// transition's values and opens it; the screen preloads the group's map
+// while its animation plays, moves the map when the animation enters its
+// next state and closes when a state ends, both only once the preload is
+// done. A group with an intro prefab shows that instead.
 
 #include "Game/Services/ScreenBase.h"
 
+namespace TavixEngine
+{
+class Component;
+class ResourceRequest;
+}  // namespace TavixEngine
+
 namespace Game::Puzzle
 {
+// The preference set at each showing (1 when the player is at the last
+// levels), the resources folder of the intros, the warning of a missing one.
+extern const char* const kLastLevelsReachedKey;
+extern const char* const kIntroPathPrefix;
+extern const char* const kMissingIntroFormat;
+
 class GroupTransitionScreen : public ScreenBase
 {
     TAVIX_MANAGED_CLASS(GroupTransitionScreen, ScreenBase)
@@ -18,6 +33,36 @@ class GroupTransitionScreen : public ScreenBase
     // secondary object shows, whether group intros may show.
     static void Configure(int32_t group, int32_t second, bool activateSecondary,
                           bool introsEnabled);
+
+    // The base's opening, then the group's intro or the objects, the
+    // animation's two callbacks, the preload and the sound; the last-levels
+    // preference.
+    void Show() override;
+    // The base's handlers and sounds, then the opening.
+    void OnEnable() override;
+    // The first activation opens once more (and preloads again).
+    void Start() { Show(); }
+    // Once the preload is done: the move, then the close.
+    void Update();
+    void RequestGoToGroup(AnimatedBehaviour* behaviour);
+    void RequestClose(AnimatedBehaviour* behaviour);
+    // The map moved to the pending group (or its own) without a transition.
+    void RunGoToGroup();
+    // Hidden, closed with the history cleared, unused assets unloaded.
+    void RunClose();
+    bool HasIntro(int32_t group);
+    TavixEngine::GameObject* LoadIntro(int32_t group);
+    // The intro in place of the map, or a warning when its prefab is missing.
+    void ShowIntro(int32_t group);
+
+    TavixEngine::Component* SecondaryObject;
+    TavixEngine::Component* PrimaryObject;
+    System::Collections::Generic::List<System::String*>* GroupIntroNames;
+    bool goToGroupRequested;
+    bool loading;
+    bool closeRequested;
+    TavixEngine::ResourceRequest* pendingLoad;
+    TavixEngine::AudioClip* TransitionSound;
 
     static int32_t PendingGroup;
     static int32_t PendingSecond;

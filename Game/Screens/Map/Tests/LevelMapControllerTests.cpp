@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/Tests/MapScene.h"
+#include "Game/Screens/Map/Tests/MapScreensScene.h"
 #include "Game/Services/CameraFollow.h"
 #include "Game/Services/GroupTransitionScreen.h"
 #include "Game/Services/SceneTransitionManager.h"
@@ -39,34 +39,16 @@ void ResumeOnArrival(LevelMapAvatar*, LevelMapNode*)
     LevelMapController::get_Instance()->ResumeInput();
 }
 
-class LevelMapControllerTest : public MapScene
+class LevelMapControllerTest : public MapScreensScene
 {
 protected:
     void SetUp() override
     {
-        CreateScreenManager();
-        GetScreenManager().SetScreenSize(640, 960);
-        MapScene::SetUp();
-        Reset();
-        OrientationWatcher::get_Instance()->Mode = ScreenOrientationMode::Portrait;
-        UIRoot::get_Instance()->Initialise();
+        MapScreensScene::SetUp();
         UIRoot::add_ScreenShown(ScreenHandler::Bind<&RecordShown>());
         for (int32_t kind : {7, 8, 9, 10, 25, 31, 32, 68, 77})
             ScreenPrefab(kind);
         s_Shown.clear();
-    }
-    void TearDown() override
-    {
-        Reset();
-        MapScene::TearDown();
-        ReleaseScreenManager();
-    }
-    static void Reset()
-    {
-        PlayerPrefs::DeleteAll();
-        ResetScreens();
-        SceneTransitionManager::TransitionFinished = nullptr;
-        GroupTransitionScreen::Configure(-1, -1, true, false);
     }
     void ScreenPrefab(int32_t kind)
     {
