@@ -10,9 +10,14 @@
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Data/Scene/MenuWidgets.h"
+#include "Game/Data/Scene/Tests/ListScene.h"
+#include "Game/Online/Users/UserLists.h"
 #include "Game/Online/Users/UserRegistry.h"
+#include "Game/Online/Users/UserRows.h"
+#include "Game/Online/Users/UserSource.h"
 #include "Game/Screens/Popups/AccountPopups.h"
 #include "Game/Screens/Popups/BirthDatePopup.h"
+#include "Game/Screens/Popups/FriendRequestScreen.h"
 #include "Game/Screens/Popups/StorePopups.h"
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
@@ -33,14 +38,39 @@
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/UI/Selectable.h"
 #include "Runtime/UI/Text.h"
+#include "Runtime/UI/Toggle.h"
+#include "Runtime/UI/VertexEffects.h"
 
 namespace DataTests
 {
-// A registry whose connection the test decides, counting logins and logouts.
+// The social network's source: the requests and invites it was handed.
+class TestUserSource : public Game::Online::UserSource
+{
+    TAVIX_MANAGED_CLASS(TestUserSource, Game::Online::UserSource)
+
+    void SendRequests(Game::Online::UserList* users) override { requested = users; }
+    void Invite() override { ++invites; }
+    // The ids of the last request.
+    std::vector<std::string> Requested()
+    {
+        std::vector<std::string> ids;
+        for (int32_t i = 0; requested != nullptr && i < requested->get_Count(); ++i)
+            ids.push_back(Utf8(requested->get_Item(i)->Id));
+        return ids;
+    }
+
+    Game::Online::UserList* requested;
+    int32_t invites;
+};
+
+// A registry whose connection and friends the test decides, counting logins
+// and logouts.
 class TestUserRegistry : public Game::Online::UserRegistry
 {
     TAVIX_MANAGED_CLASS(TestUserRegistry, Game::Online::UserRegistry)
 
+    Game::Online::UserList* GetFriends(Game::Online::UserKind) override { return friends; }
+    Game::Online::UserSource* GetSource(Game::Online::UserKind) override { return source; }
     bool IsConnected(Game::Online::UserKind) override { return connected; }
     void Connect(Game::Online::UserKind) override { ++logins; }
     void Disconnect(Game::Online::UserKind) override
@@ -52,11 +82,18 @@ class TestUserRegistry : public Game::Online::UserRegistry
     bool connected;
     int32_t logins;
     int32_t logouts;
+    Game::Online::UserList* friends;
+    TestUserSource* source;
 };
 }  // namespace DataTests
 
 TAVIX_MANAGED_CLASS_METADATA(DataTests::TestUserRegistry, "Game.Screens.Tests", "DataTests",
                              "TestUserRegistry")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::TestUserSource, "Game.Screens.Tests", "DataTests",
+                             "TestUserSource")
 {
 }
 
@@ -69,14 +106,12 @@ using Game::Online::UserKind;
 using Game::Online::UserRegistry;
 using TavixEngine::PlayerPrefs;
 
-class PopupTest : public LevelScene
+class PopupTest : public ListScene<LevelScene>
 {
 protected:
     void SetUp() override
     {
-        CreateScreenManager();
-        GetScreenManager().SetScreenSize(640, 960);
-        LevelScene::SetUp();
+        ListScene<LevelScene>::SetUp();
         PlayerPrefs::DeleteAll();
         Fresh();
         Tavix::ServiceSdks::Analytics().events.clear();
@@ -89,10 +124,11 @@ protected:
         store = StoreManager::get_Instance();
         SingletonBehaviour<UserRegistry>::s_Quitting = false;
         registry = AddNew<TestUserRegistry>("Registry");
+        registry->source = New<TestUserSource>();
         SingletonBehaviour<UserRegistry>::s_Instance = registry;
         ProgressManager::get_Instance()->GetSaveRecord()->set_Coins(0);
         loadedScene = GetLoadedLevelIndex();
-        for (int32_t kind : {21, 22, 42, 43, 45, 46, 47, 55, 56, 59})
+        for (int32_t kind : {21, 22, 45, 46, 47, 55, 56, 59})
             Placeholder(kind);
     }
     void TearDown() override
@@ -107,8 +143,7 @@ protected:
         StoreManager::PurchaseFinished = nullptr;
         StoreManager::PurchaseFailed = StoreManager::PurchaseCancelled = nullptr;
         Game::Puzzle::DatePicker::DateChosen = nullptr;
-        LevelScene::TearDown();
-        ReleaseScreenManager();
+        ListScene<LevelScene>::TearDown();
     }
     static void Fresh()
     {
@@ -294,7 +329,7 @@ TEST_F(PopupTest, TheDetailPopupShowsItsProductAndClosesOnlyForItsOwnPurchase)
 TEST_F(PopupTest, OutOfLivesBuysTheDefaultProductHidesOnAnyOutcomeAndAsksFriendsByAccount)
 {
     Prefab<OutOfLivesPopup>(11);
-    for (int32_t kind : {33, 34, 44})
+    for (int32_t kind : {33, 34, 42, 43, 44})
         Placeholder(kind);
     Product(kDefaultLivesProductId, ProductKind::Kind1, "040", 5);
     auto* popup = Cached<OutOfLivesPopup>(11);
@@ -610,6 +645,92 @@ TEST_F(PopupTest, InTheFirstSceneTheBirthDateCannotBeClosedAndThePickerAnswersIt
     EXPECT_FALSE(TavixEngine::Object::op_Implicit(pickerObject));
     EXPECT_TRUE(TavixEngine::Object::op_Implicit(popup));
     EXPECT_EQ(Game::Puzzle::DatePicker::DateChosen, nullptr);
+}
+TEST_F(PopupTest, FriendRequestsGoToTheSelectedFriendsOfTheShownTabInItemOrder)
+{
+    using Game::Online::UserItemView;
+    using Game::Online::UserListView;
+    using TavixEngine::UI::Toggle;
+    registry->friends = New<Game::Online::UserList>();
+    for (const char* name : {"Eve", "Ann", "Dan", "Bo", "Cy"})
+    {
+        auto* user = New<Game::Online::CloudUserRecord>();
+        user->Id = Str((std::string("id-") + name).c_str());
+        user->set_Name(Str(name));
+        registry->friends->Add(user);
+    }
+    Prefab<FriendRequestScreen>(42);
+    auto* screen = Cached<FriendRequestScreen>(42);
+    screen->CountText = AddScripted<TavixEngine::UI::Text>(
+        Native(NewRect("Count", nullptr, 100.0f, 20.0f, true, true)));
+    screen->SelectAllToggle = Add<Toggle>(NewGameObject("All"));
+    screen->Tabs = New<FriendTabList>();
+    for (const char* name : {"Friends", "Invite", "Others"})
+    {
+        UserItemView* row = NewRowPrefab<UserItemView>();
+        AddScripted<Toggle>(Native(NewRect("Toggle", row->get_transform(), 10, 10)));
+        TavixEngine::RectTransform* tab = NewRect(name, nullptr, 50.0f, 20.0f);
+        TavixEngine::RectTransform* label = NewRect("Label", tab, 50.0f, 20.0f, true, true);
+        AddScripted<TavixEngine::UI::Text>(Native(label));
+        AddScripted<TavixEngine::UI::Shadow>(Native(label));
+        auto* list = AddScripted<UserListView>(Native(tab));
+        list->scrollRect = NewScrollView(200.0f, 300.0f, 200.0f, 1200.0f);
+        list->content = list->scrollRect->get_content();
+        list->pool = NewRect("Pool", nullptr, 0.0f, 0.0f);
+        list->itemPrefab = row;
+        screen->Tabs->Add(list);
+    }
+    UserListView* first = screen->Tabs->get_Item(0);
+    UserListView* last = screen->Tabs->get_Item(2);
+    Show<FriendRequestScreen>(42);
+    // Tab 0 is shown with every friend selected.
+    EXPECT_EQ(screen->CurrentTab, first);
+    EXPECT_EQ(Utf8(screen->CountText->get_text()), "5 / 5");
+    // Tab 1 only opens the network's invite.
+    screen->SelectTab(1);
+    EXPECT_EQ(registry->source->invites, 1);
+    EXPECT_EQ(screen->CurrentTab, first);
+
+    // Two deselected: the other three in item order (the view's, by name).
+    auto* views = first->scrollRect->get_gameObject()->GetComponentsInChildren<UserItemView>(false);
+    ASSERT_EQ(views->get_Length(), 5);
+    (*views)[1]->get_gameObject()->GetComponentInChildren<Toggle>()->set_isOn(false);
+    (*views)[3]->get_gameObject()->GetComponentInChildren<Toggle>()->set_isOn(false);
+    screen->OnSend();
+    EXPECT_EQ(registry->source->Requested(),
+              (std::vector<std::string>{"id-Ann", "id-Cy", "id-Eve"}));
+
+    // The select-all toggle writes the count: none of five, then all.
+    screen->SelectAllToggle->set_isOn(false);
+    screen->OnSelectAllChanged();
+    EXPECT_EQ(Utf8(screen->CountText->get_text()), "0 / 5");
+    TestLog::ExpectWarning(kFriendRequestNoneWarning);
+    registry->source->requested = nullptr;
+    screen->OnSend();
+    EXPECT_EQ(registry->source->requested, nullptr);
+    screen->SelectAllToggle->set_isOn(true);
+    screen->OnSelectAllChanged();
+    EXPECT_EQ(Utf8(screen->CountText->get_text()), "5 / 5");
+
+    // Another tab hides the first one's list; the same tab again does nothing until a Show.
+    screen->SelectTab(2);
+    EXPECT_EQ(screen->CurrentTab, last);
+    EXPECT_FALSE(first->scrollRect->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(last->scrollRect->get_gameObject()->get_activeSelf());
+    // The shown tab's outline takes the palette's entry 15, the other one 14.
+    auto effectOf = [](UserListView* view)
+    {
+        TavixEngine::Color colour = view->get_gameObject()
+                                        ->GetComponentInChildren<TavixEngine::UI::Shadow>()
+                                        ->get_effectColor();
+        return std::vector<int>{int(colour.r * 255.0f + 0.5f), int(colour.g * 255.0f + 0.5f),
+                                int(colour.b * 255.0f + 0.5f)};
+    };
+    EXPECT_EQ(effectOf(last), (std::vector<int>{9, 72, 83}));
+    EXPECT_EQ(effectOf(first), (std::vector<int>{135, 45, 88}));
+    EXPECT_EQ(screen->CurrentTabIndex, 2);
+    screen->Show();
+    EXPECT_EQ(screen->CurrentTabIndex, -1);
 }
 }  // namespace
 }  // namespace DataTests

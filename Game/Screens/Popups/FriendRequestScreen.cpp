@@ -1,0 +1,142 @@
+#include "Game/Screens/Popups/FriendRequestScreen.h"
+
+#include <cstdio>
+
+#include "Game/Board/Pieces/TileLabels.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Online/Users/UserLists.h"
+#include "Game/Online/Users/UserRegistry.h"
+#include "Game/Online/Users/UserRows.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/UI/Image.h"
+#include "Runtime/UI/Selectable.h"
+#include "Runtime/UI/Text.h"
+#include "Runtime/UI/Toggle.h"
+#include "Runtime/UI/VertexEffects.h"
+
+namespace Game::Screens
+{
+const char* const kFriendCountFormat = "%d / %d";
+const char* const kFriendRequestSendLogText = "Friend requests: sending";
+const char* const kFriendRequestNoneWarning = "Friend requests: no friend selected";
+
+namespace
+{
+constexpr int32_t kInviteTab = 1;
+}
+
+using Online::UserKind;
+using Online::UserListView;
+using Online::UserRegistry;
+using Puzzle::Deref;
+using Puzzle::GameLog;
+using System::String;
+using TavixEngine::Object;
+
+void FriendRequestScreen::OnEnable()
+{
+    ClosingPopup::OnEnable();
+    SelectTab(0);
+}
+
+void FriendRequestScreen::Show()
+{
+    ScreenBase::Show();
+    CurrentTabIndex = -1;
+}
+
+void FriendRequestScreen::SelectTab(int32_t index)
+{
+    if (index == kInviteTab)
+        return Deref(UserRegistry::get_Instance())->Invite(UserKind::SocialNetwork);
+    if (index < 0 || Tabs == nullptr || index >= Tabs->get_Count() || index == CurrentTabIndex)
+        return;
+    CurrentTabIndex = index;
+    ActivateTab(Tabs->get_Item(index));
+}
+
+void FriendRequestScreen::ActivateTab(UserListView* view)
+{
+    if (!Object::op_Implicit(view))
+        return;
+    if (Object::op_Implicit(CurrentTab))
+    {
+        ShowList(CurrentTab, false);
+        SetTabLook(CurrentTab, false);
+    }
+    CurrentTab = view;
+    ShowList(view, true);
+    view->SetAllSelected(true);
+    WriteCount();
+    SetTabLook(view, true);
+}
+
+void FriendRequestScreen::ShowList(UserListView* view, bool shown)
+{
+    if (Object::op_Implicit(view->scrollRect))
+        view->scrollRect->get_gameObject()->SetActive(shown);
+    if (shown)
+        view->Refresh();
+}
+
+void FriendRequestScreen::SetTabLook(UserListView* view, bool selected)
+{
+    TavixEngine::GameObject* tab = view->get_gameObject();
+    const int32_t entry = selected ? kSelectedTabColour : kOtherTabColour;
+    auto* effects = tab->GetComponentsInChildren<TavixEngine::UI::Shadow>(true);
+    if (effects != nullptr && effects->get_Length() > 0)
+        (*effects)[0]->set_effectColor((*Puzzle::ColourPalette::get_Colours())[entry]);
+    auto* button = tab->GetComponent<TavixEngine::UI::Selectable>();
+    if (Object::op_Implicit(button) && Object::op_Implicit(button->get_image()))
+        button->get_image()->set_overrideSprite(selected ? SelectedTabSprite : UnselectedTabSprite);
+}
+
+void FriendRequestScreen::WriteCount()
+{
+    if (!Object::op_Implicit(CountText) || !Object::op_Implicit(CurrentTab))
+        return;
+    if (CurrentTab->items == nullptr || CurrentTab->items->get_Count() == 0)
+        return;
+    char text[64];
+    std::snprintf(text, sizeof text, kFriendCountFormat,
+                  CurrentTab->GetSelectedViews()->get_Count(), CurrentTab->items->get_Count());
+    CountText->set_text(String::New(text));
+}
+
+void FriendRequestScreen::OnSelectAllChanged()
+{
+    if (Object::op_Implicit(CurrentTab) && Object::op_Implicit(SelectAllToggle))
+        CurrentTab->SetAllSelected(SelectAllToggle->get_isOn());
+    WriteCount();
+}
+
+void FriendRequestScreen::OnSend()
+{
+    Online::UserViewList* selected = Deref(CurrentTab)->GetSelectedViews();
+    if (selected->get_Count() == 0)
+        return GameLog::LogWarning(kFriendRequestNoneWarning);
+    GameLog::Log(kFriendRequestSendLogText);
+    auto* users = New<Online::UserList>();
+    for (int32_t i = 0; i < selected->get_Count(); ++i)
+        users->Add(selected->get_Item(i)->RowUser());
+    Deref(UserRegistry::get_Instance())->SendRequests(UserKind::SocialNetwork, users);
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendRequestScreen, "Game.Screens", "Game.Screens",
+                             "FriendRequestScreen")
+{
+    using S = Game::Screens::FriendRequestScreen;
+    b.Field("SelectAllToggle", &S::SelectAllToggle);
+    b.Field("CountText", &S::CountText);
+    b.Field("Tabs", &S::Tabs);
+    b.Field("UnselectedTabSprite", &S::UnselectedTabSprite);
+    b.Field("SelectedTabSprite", &S::SelectedTabSprite);
+    b.Field("CurrentTabIndex", &S::CurrentTabIndex);
+    b.Field("CurrentTab", &S::CurrentTab);
+    b.Method(".ctor", &S::ctor);
+    b.Method("SelectTab", &S::SelectTab);
+    b.Method("OnSelectAllChanged", &S::OnSelectAllChanged);
+    b.Method("OnSend", &S::OnSend);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// FriendRequestScreen (42/43): the player picks friends from tabbed friend
+// lists and sends them a request. Each newly shown tab starts with every
+// friend selected; a count shows the selected against all; tab 1 opens the
+// social network's own invite instead of a list.
+
+#include <cstdint>
+
+#include "Game/Screens/Popups/AccountPopups.h"
+#include "Platform/ClassLibrary/GenericList.h"
+
+namespace TavixEngine
+{
+class Sprite;
+namespace UI
+{
+class Toggle;
+}
+}  // namespace TavixEngine
+
+namespace Game::Online
+{
+class UserListView;
+}
+
+namespace Game::Screens
+{
+// The count format (selected, total) and the send button's two log texts.
+extern const char* const kFriendCountFormat;
+extern const char* const kFriendRequestSendLogText;
+extern const char* const kFriendRequestNoneWarning;
+// The palette entries of the selected and the other tabs' effect colour.
+constexpr int32_t kSelectedTabColour = 15;
+constexpr int32_t kOtherTabColour = 14;
+
+using FriendTabList = System::Collections::Generic::List<Online::UserListView*>;
+
+class FriendRequestScreen : public ClosingPopup
+{
+    TAVIX_MANAGED_CLASS(FriendRequestScreen, ClosingPopup)
+    TAVIX_SCREEN_PAIR(42)
+
+    void ctor() { CurrentTabIndex = -1; }
+    // The base's, Show, tab 0.
+    void OnEnable() override;
+    // The base's; the next tab selection takes effect again.
+    void Show() override;
+
+    // Tab 1 opens the network's invite; another index shows its list.
+    void SelectTab(int32_t index);
+    void OnSelectAllChanged();
+    // The selected friends' requests; a warning with none.
+    void OnSend();
+
+    TavixEngine::UI::Toggle* SelectAllToggle;
+    TavixEngine::UI::Text* CountText;
+    FriendTabList* Tabs;
+    TavixEngine::Sprite* UnselectedTabSprite;
+    TavixEngine::Sprite* SelectedTabSprite;
+    int32_t CurrentTabIndex;
+    Online::UserListView* CurrentTab;
+
+private:
+    void ActivateTab(Online::UserListView* view);
+    void WriteCount();
+    // The tab's scroll view shown (its rows rebuilt) or hidden.
+    static void ShowList(Online::UserListView* view, bool shown);
+    void SetTabLook(Online::UserListView* view, bool selected);
+};
+}  // namespace Game::Screens
