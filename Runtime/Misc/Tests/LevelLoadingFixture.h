@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -116,6 +117,10 @@ protected:
                 if (gameObject->GetTransform()->GetParent() == nullptr)
                     DestroyObjectImmediate(gameObject);
         ResetLevelState(-1);
+        // A loaded level's file stays open and would be read again in place
+        // of what the next test writes.
+        for (int i = 0; i < kLevelCount; ++i)
+            GetPersistentManager().UnloadStream(FormatString("level%d", i).c_str(), true);
         GetBuildLevelQueries() = BuildLevelQueries{};
     }
 
