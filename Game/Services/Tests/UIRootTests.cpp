@@ -171,6 +171,7 @@ protected:
         info.nameHash = TavixEngine::Animator::StringToHash(Str(state));
         events->OnStateEnter(screen->GetComponent<TavixEngine::Animator>(), info, 0);
         events->OnStateExit(screen->GetComponent<TavixEngine::Animator>(), info, 0);
+        TavixEngine::Object::DestroyImmediate(events);
     }
 
     OrientationWatcher* watcher = nullptr;
@@ -582,6 +583,7 @@ TEST_F(UIRootTest, StateEventsTellTheTimeOnceAFrameAndTheExitOfTheirState)
                 events->OnStateExit(animator, info, 0);
         }
         EXPECT_EQ(g_ScreenEvents.told, c.told) << c.name;
+        TavixEngine::Object::DestroyImmediate(events);
     }
 }
 }  // namespace

@@ -231,6 +231,7 @@ TEST_F(AnimatorStateRelayTest, TheThresholdRelaysTellTheirTargetAtEachThresholdO
             EXPECT_EQ(Utf8(relay->stateName), "Reached");
             relay->thresholds = c.noThresholds ? nullptr : Floats(c.thresholds);
             Play(relay, AnimatorUnder<BoardCell>("Cell"), c.steps);
+            TavixEngine::Object::DestroyImmediate(relay);
         }
         else
         {
@@ -239,6 +240,7 @@ TEST_F(AnimatorStateRelayTest, TheThresholdRelaysTellTheirTargetAtEachThresholdO
             EXPECT_EQ(Utf8(relay->stateName), "Reached");
             relay->thresholds = c.noThresholds ? nullptr : Floats(c.thresholds);
             Play(relay, AnimatorUnder<DefaultTile>("Piece"), c.steps);
+            TavixEngine::Object::DestroyImmediate(relay);
         }
         EXPECT_EQ(g_Told, c.told) << c.name;
     }
@@ -259,6 +261,7 @@ TEST_F(AnimatorStateRelayTest, ARelayWithoutATargetStillPrunesItsThresholds)
         ASSERT_EQ(relay->pendingThresholds->get_Count(), 1);
         EXPECT_EQ(relay->pendingThresholds->get_Item(0), 0.8f);
         Play(relay, animator, {{'X', "Reached", 1}});
+        TavixEngine::Object::DestroyImmediate(relay);
     }
     EXPECT_EQ(g_Told, "");
 }
@@ -275,6 +278,7 @@ TEST_F(AnimatorStateRelayTest, TheTargetIsTheNearestPieceAmongTheParents)
     Play(relay, picture->AddComponent<TavixEngine::Animator>(),
          {{'E', "Reached", 0}, {'U', "Reached", 0}});
     EXPECT_EQ(log->lastTile, inner);
+    TavixEngine::Object::DestroyImmediate(relay);
 }
 
 // The sweep start relay starts the sweep of a piece that waits for it, in the
@@ -313,6 +317,7 @@ TEST_F(AnimatorStateRelayTest, TheSweepStartRelayStartsAWaitingSweepInItsState)
         EXPECT_EQ(Live(effect->Particles), c.started) << c.state << c.waits;
         EXPECT_EQ(controller->get_GravityOn(), !c.started);
         controller->set_GravityOn(true);
+        TavixEngine::Object::DestroyImmediate(relay);
     }
     BoardFrame::Instance = nullptr;
 }
@@ -346,6 +351,7 @@ TEST_F(AnimatorStateRelayTest, TheFlyerRelayTellsTheFlyerOfItsStates)
         EXPECT_EQ(Live(target) && !target->get_gameObject()->get_activeSelf(), c.hidden) << c.state;
         EXPECT_EQ(!Live(target), c.destroyed) << c.state;
         flyer->Dismiss();
+        TavixEngine::Object::DestroyImmediate(relay);
     }
 }
 
