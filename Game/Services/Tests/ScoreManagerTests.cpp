@@ -159,6 +159,7 @@ TEST_F(ScoreManagerTest, ASpecialPieceScoresWhatItsClearCoversAndEveryScoreReach
     PlainAnimatedTile::RaiseSpecialFired(bomb);  // the animated special pieces' event
     EXPECT_EQ(Heard(), (Lines{"score 720", "points 360 4"}));
     EXPECT_EQ(registry->Context->attempt->extraValue, 720.0f);
+    EXPECT_EQ(score->LastPoints, 360.0f);
     bool logged = false;
     for (const std::string& line : LogLines())
         logged = logged || line == std::string(kScoreLogText) + "360";
