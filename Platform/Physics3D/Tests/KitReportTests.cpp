@@ -42,9 +42,13 @@ struct Recorder final : SimulationEventCallback
         {
             ContactPointData buffer[32];
             const uint32_t points = pairs[i].extractContacts(buffer, 32);
-            contacts.push_back({header.actors[0], header.actors[1], pairs[i].shapes[0],
-                                pairs[i].shapes[1], pairs[i].events, pairs[i].flags, header.flags,
-                                points, points > 0 ? buffer[0] : ContactPointData()});
+            contacts.push_back({{header.actors[0], header.actors[1]},
+                                {pairs[i].shapes[0], pairs[i].shapes[1]},
+                                pairs[i].events,
+                                pairs[i].flags,
+                                header.flags,
+                                points,
+                                points > 0 ? buffer[0] : ContactPointData()});
         }
     }
     void onTrigger(TriggerPair* pairs, uint32_t count) override
