@@ -1,4 +1,6 @@
 #include "Game/Services/LevelController.h"
+#include "Game/Services/PendingBoosters.h"
+#include "Game/Services/Tutorial.h"
 
 #include "Game/Audio/LevelMusic.h"
 #include "Game/Board/Controller/GestureRouter.h"
@@ -91,6 +93,8 @@ void LevelController::Awake()
         CountHandler::Bind<&LevelController::OnLevelLoaded>(this));
     Instance = this;
     TavixEngine::Application::set_targetFrameRate(kFrameRate);
+    if (TutorialEnabled)
+        Deref(TutorialManager::get_Instance())->PrepareLevel();
     SwapController::add_PlayStarted(System::Action::Bind<&LevelController::OnPlayStarted>(this));
     SwapController::add_RecordSignal(System::Action::Bind<&LevelController::OnRecordSignal>(this));
     ChargeCatalog = As<ChargeElementCatalog>(TavixEngine::Resources::Load(
@@ -111,6 +115,12 @@ void LevelController::OnEnable()
         TileGroupHandler::Bind<&LevelController::OnGroupMatched>(this));
     SwapController::add_BoardSettled(System::Action::Bind<&LevelController::OnBoardChanged>(this));
     LevelLimit::add_Changed(System::Action::Bind<&LevelController::LimitChangedHook>(this));
+    TutorialPopup::add_Opened(
+        TutorialPopupHandler::Bind<&LevelController::OnTutorialPopupShown>(this));
+    TutorialPopup::add_Closed(
+        TutorialPopupFlagHandler::Bind<&LevelController::OnTutorialPopupFlag>(this));
+    TutorialPopup::add_Finished(
+        TutorialPopupFlagHandler::Bind<&LevelController::OnTutorialPopupFlag>(this));
 }
 
 void LevelController::OnDisable()
@@ -123,6 +133,12 @@ void LevelController::OnDisable()
     SwapController::remove_BoardSettled(
         System::Action::Bind<&LevelController::OnBoardChanged>(this));
     LevelLimit::remove_Changed(System::Action::Bind<&LevelController::LimitChangedHook>(this));
+    TutorialPopup::remove_Opened(
+        TutorialPopupHandler::Bind<&LevelController::OnTutorialPopupShown>(this));
+    TutorialPopup::remove_Closed(
+        TutorialPopupFlagHandler::Bind<&LevelController::OnTutorialPopupFlag>(this));
+    TutorialPopup::remove_Finished(
+        TutorialPopupFlagHandler::Bind<&LevelController::OnTutorialPopupFlag>(this));
 }
 
 void LevelController::OnDestroy()
@@ -196,8 +212,11 @@ void LevelController::OnScreenHidden(ScreenBase* screen)
 {
     UIRoot::remove_ScreenHidden(ScreenHandler::Bind<&LevelController::OnScreenHidden>(this));
     const ScreenKind kind = Deref(screen)->ScreenIndex;
-    if (kind == ScreenKind(1) || kind == ScreenKind(2))
-        State = LevelState::Playing;
+    if (kind != ScreenKind(1) && kind != ScreenKind(2))
+        return;
+    PendingBoosters::ApplyPending();
+    TutorialManager::StartLevelTutorial();
+    State = LevelState::Playing;
 }
 
 void LevelController::OnRecordSignal()
@@ -499,6 +518,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelController, "Game.Data", "Game.P
     b.Method("OnRecordSignal", &T::OnRecordSignal);
     b.Method("OnScreenHidden", &T::OnScreenHidden);
     b.Method("OnScoreChanged", &T::OnScoreChanged);
+    b.Method("OnTutorialPopupShown", &T::OnTutorialPopupShown);
+    b.Method("OnTutorialPopupFlag", &T::OnTutorialPopupFlag);
     b.Method("OnTilePicked", &T::OnTilePicked);
     b.Method("OnGroupMatched", &T::OnGroupMatched);
     b.Method("OnBoardChanged", &T::OnBoardChanged);

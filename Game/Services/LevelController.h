@@ -31,6 +31,7 @@ class ChargeElement;
 class ChargeElementCatalog;
 class LevelMusic;
 class ScreenBase;
+class TutorialPopup;
 
 // The controller's texts: the charge catalogue's resource path, the warning
 // of an added companion, the delayed level screen's method name, the pause
@@ -122,6 +123,9 @@ class LevelController : public SceneControllerBase
     void OnRecordSignal();
     void OnScreenHidden(ScreenBase* screen);
     void OnScoreChanged(float) {}
+    // A tutorial popup holds the rules' hints off while it is open.
+    void OnTutorialPopupShown(TutorialPopup*) { SetRulesFlag(0); }
+    void OnTutorialPopupFlag(TutorialPopup*, bool) { SetRulesFlag(1); }
     void OnTilePicked(DefaultTile* tile);
     void OnGroupMatched(TileGroupAction*, System::Collections::Generic::List<DefaultTile*>*);
     void OnBoardChanged();

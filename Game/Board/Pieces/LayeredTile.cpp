@@ -132,6 +132,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayeredTile, "Game.Board", "Game.Puzz
     b.Field("LayerCount", &T::LayerCount);
     b.Field("LayerIndex", &T::LayerIndex);
     b.StaticField("LayerRemoved", &T::LayerRemoved, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
     b.Method("Awake", &T::Awake);
     b.Method("Start", &T::Start);
     b.Method("OnNeighbourMatch", &T::OnNeighbourMatch);

@@ -58,6 +58,8 @@ class LevelDefinition : public System::Object
     LevelGoal* GetGoal();
     LevelLimit* GetLimit();
     System::String* GetBoardName();
+    // The level's tutorial entry; 0 or less for none.
+    int32_t get_TutorialId() { return levelSetupId; }
 
     int32_t levelNumber;
     TavixEngine::GameObject* boardPrefab;

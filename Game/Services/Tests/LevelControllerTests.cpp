@@ -29,6 +29,7 @@
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/Tests/ServicesScene.h"
+#include "Game/Services/Tutorial.h"
 #include "Game/Services/UIRoot.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GameCode/GUIEventManager.h"
@@ -140,6 +141,9 @@ protected:
         Fresh<ScreenOpenNotifier>();
         Fresh<SceneTransitionManager>();
         Fresh<LevelStartWatcher>();
+        Fresh<TutorialManager>();
+        TutorialPopup::Opened = nullptr;
+        TutorialPopup::Closed = TutorialPopup::Finished = nullptr;
         UIRoot::ScreenShown = UIRoot::ScreenHidden = nullptr;
         SwapController::PlayStarted = SwapController::RecordSignal = nullptr;
         SwapController::Signal = SwapController::GoalsCompleted = nullptr;
@@ -266,6 +270,7 @@ TEST_F(LevelControllerTest, ALevelReachedThroughASceneChangeSetsUpFromLevelLoade
     EXPECT_EQ(swaps->started, 1);
     // Gone with its scene: the change's next announcement finds nobody.
     TavixEngine::Object::DestroyImmediate(level->get_gameObject());
+    TutorialManager::get_Instance()->Unsubscribe();  // it outlives the scene
     EXPECT_EQ(SceneTransitionManager::LevelLoaded, nullptr);
     EXPECT_EQ(SwapController::PlayStarted, nullptr);
     EXPECT_EQ(LevelController::get_Instance(), nullptr);

@@ -1,0 +1,61 @@
+#pragma once
+// PendingBoosters: the boosters the player picked before a level, kept in the
+// preferences until the board is ready. When play begins each is placed on a
+// random ordinary piece in play, which becomes the booster's special piece,
+// and is taken from the player's stock unless the level gives them for free.
+
+#include "Game/Board/Grid/GridPosition.h"
+#include "Game/Services/StoreManager.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+class BoardCell;
+class TutorialEntry;
+
+extern const char* const kPendingBoosterIdsKey;
+extern const char* const kFreeBoostersKey;
+// The booster that makes a piece of state 3 or 2, drawn with equal odds.
+extern const char* const kTwoWayBoosterId;
+
+using TextList = System::Collections::Generic::List<System::String*>;
+
+class PendingBoosters : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(PendingBoosters, TavixEngine::MonoBehaviour)
+
+    // The products' ids joined with ","; the empty text for none.
+    static void SavePending(ProductList* products);
+    // The stored ids split at every ",", empty parts kept; null for none.
+    static TextList* LoadPendingIds();
+    static void ClearPending();
+    static ProductList* GetBoosterProducts();
+    static StoreProductRecord* FindProduct(System::String* id, ProductList* products);
+    // Places each stored booster in order; only a placed one is taken from
+    // the stock. An id of no booster is logged and skipped. The stored ids
+    // are cleared in every case.
+    static void ApplyPending();
+    // True when the booster turned a piece into its special piece.
+    static bool ApplyBooster(StoreProductRecord* product);
+    static void ConsumeBooster(StoreProductRecord* product);
+    static void SpawnPlacementEffect(TavixEngine::Transform* at);
+    static bool IsReservedByTutorial(BoardCell* cell, TutorialEntry* entry);
+    // The cells a booster may take: an ordinary piece of state 0 in an
+    // ordinary cell up to the board's current row, off the tutorial's cells.
+    static System::Collections::Generic::List<BoardCell*>*
+    CollectCandidates(TutorialEntry* tutorialEntry);
+
+    static bool freeBoosters;
+};
+
+// The per-cell test of a booster's candidates.
+class CandidateCollector : public System::Object
+{
+    TAVIX_MANAGED_CLASS(CandidateCollector, System::Object)
+
+    void Visit(BoardCell* cell);
+
+    TutorialEntry* tutorialEntry;
+    System::Collections::Generic::List<BoardCell*>* candidates;
+};
+}  // namespace Game::Puzzle
