@@ -48,6 +48,8 @@ constexpr KeyText kEnglish[] = {
     {"NOTIFICATION_MONTH", "It has been a while: new levels are waiting."},
     {"NOTIFICATION_BIRTHDAY", "Happy birthday! Have a game on us."},
     {"LIVES_FULL", "Full"},
+    {"TERMS_MESSAGE", "Please accept our terms of use to play."},
+    {"SUPPORT_FEEDBACK", "Feedback from the prompt"},
 };
 constexpr KeyText kFrench[] = {
     {"PLAYER_DEFAULT_NAME", "Joueur"},
@@ -70,6 +72,8 @@ constexpr KeyText kFrench[] = {
     {"NOTIFICATION_MONTH", "Cela fait longtemps : de nouveaux niveaux t'attendent."},
     {"NOTIFICATION_BIRTHDAY", "Joyeux anniversaire ! Une partie t'attend."},
     {"LIVES_FULL", "Au complet"},
+    {"TERMS_MESSAGE", "Accepte nos conditions d'utilisation pour jouer."},
+    {"SUPPORT_FEEDBACK", "Avis depuis l'invitation"},
 };
 constexpr Language kLanguages[] = {
     {"en", "English", 10, kEnglish, std::size(kEnglish)},

@@ -19,6 +19,8 @@
 #include "Game/Screens/Popups/BirthDatePopup.h"
 #include "Game/Screens/Popups/FriendRequestScreen.h"
 #include "Game/Screens/Popups/StorePopups.h"
+#include "Game/Screens/Popups/SupportPromptPopup.h"
+#include "Game/Services/LinkPrompt.h"
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/SceneTransitionManager.h"
@@ -27,7 +29,9 @@
 #include "Game/Services/Tests/ServicesScene.h"
 #include "Game/Services/UIRoot.h"
 #include "Platform/Host/HostDevice.h"
+#include "Platform/Host/HostURL.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
+#include "Platform/Kits/Support/SupportKit.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/GameCode/LevelLoading.h"
@@ -43,6 +47,20 @@
 
 namespace DataTests
 {
+// A support prompt that keeps the swap flag its Show read.
+class SwapProbePrompt : public Game::Screens::SupportPromptPopup
+{
+    TAVIX_MANAGED_CLASS(SwapProbePrompt, Game::Screens::SupportPromptPopup)
+
+    void Show() override
+    {
+        flagRead = TavixEngine::PlayerPrefs::GetInt(Str(Game::Puzzle::kScreenSwapFlagKey), 0);
+        SupportPromptPopup::Show();
+    }
+
+    int32_t flagRead;
+};
+
 // The social network's source: the requests and invites it was handed.
 class TestUserSource : public Game::Online::UserSource
 {
@@ -89,6 +107,11 @@ class TestUserRegistry : public Game::Online::UserRegistry
 
 TAVIX_MANAGED_CLASS_METADATA(DataTests::TestUserRegistry, "Game.Screens.Tests", "DataTests",
                              "TestUserRegistry")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::SwapProbePrompt, "Game.Screens.Tests", "DataTests",
+                             "SwapProbePrompt")
 {
 }
 
@@ -143,6 +166,7 @@ protected:
         StoreManager::PurchaseFinished = nullptr;
         StoreManager::PurchaseFailed = StoreManager::PurchaseCancelled = nullptr;
         Game::Puzzle::DatePicker::DateChosen = nullptr;
+        Game::Puzzle::LinkPrompt::Instance = nullptr;
         ListScene<LevelScene>::TearDown();
     }
     static void Fresh()
@@ -731,6 +755,80 @@ TEST_F(PopupTest, FriendRequestsGoToTheSelectedFriendsOfTheShownTabInItemOrder)
     EXPECT_EQ(screen->CurrentTabIndex, 2);
     screen->Show();
     EXPECT_EQ(screen->CurrentTabIndex, -1);
+}
+std::vector<std::string> g_OpenedUrls;
+
+TEST_F(PopupTest, TheSupportPromptsLinkEndsThePromptsAndItsCloseButtonKeepsThemCounting)
+{
+    Prefab<SupportPromptPopup>(36);
+    Prefab<SupportPromptPopup>(37);
+    HostSetURLOpener(
+        [](const char* url)
+        {
+            g_OpenedUrls.push_back(url);
+            return true;
+        });
+    g_OpenedUrls.clear();
+    auto* prompt = AddNew<LinkPrompt>("Prompt");
+    prompt->Initialise();
+    PlayerPrefs::SetInt(Str(kLinkPromptFirstKey), 1);
+
+    // The close button: the popup goes, the prompt goes on counting and
+    // hears no popup any more.
+    auto* popup = Show<SupportPromptPopup>(36);
+    EXPECT_NE(prompt->Requested, nullptr);
+    popup->OnCloseButton();
+    EXPECT_FALSE(Active(popup));
+    EXPECT_EQ(prompt->Requested, nullptr);
+    EXPECT_FALSE(prompt->ShouldAsk(9));
+    EXPECT_EQ(prompt->AskCounter, 1);
+
+    // The prompt's close request hides it.
+    Show<SupportPromptPopup>(36);
+    prompt->RaiseRequested();
+    EndAnimation(popup);
+    EXPECT_FALSE(Active(popup));
+
+    // Feedback: hidden, the support kit's conversation with the one entry.
+    auto* kit = Tavix::Support::SupportKit::get_Instance();
+    const int32_t conversations = kit->Conversations;
+    Show<SupportPromptPopup>(36);
+    popup->OnFeedback();
+    EndAnimation(popup);
+    EXPECT_FALSE(Active(popup));
+    EXPECT_EQ(kit->Conversations, conversations + 1);
+    ASSERT_NE(kit->LastMetadata, nullptr);
+    EXPECT_EQ(kit->LastMetadata->get_Count(), 1);
+    EXPECT_EQ(Utf8(kit->LastMetadata->get_Item(Str(kSupportMetadataKey))),
+              "Feedback from the prompt");
+
+    // The link: the address opened and the prompts over, also after a restart.
+    Show<SupportPromptPopup>(36);
+    popup->OnLink();
+    EndAnimation(popup);
+    EXPECT_FALSE(Active(popup));
+    EXPECT_EQ(g_OpenedUrls, (std::vector<std::string>{kLinkPromptUrl}));
+    auto* restarted = AddNew<LinkPrompt>("Restarted");
+    restarted->Initialise();
+    for (int32_t level : {8, 9, 30})
+        EXPECT_FALSE(restarted->ShouldAsk(level));
+    HostSetURLOpener(nullptr);
+}
+
+TEST_F(PopupTest, AnOrientationChangeShowsTheSupportPromptsOtherScreenWithoutItsShowAnimation)
+{
+    Prefab<SwapProbePrompt>(36);
+    Prefab<SwapProbePrompt>(37);
+    AddNew<LinkPrompt>("Prompt")->Initialise();
+    auto* portrait = Show<SwapProbePrompt>(36);
+    OrientationWatcher::get_Instance()->Mode = ScreenOrientationMode::Landscape;
+    portrait->OnOrientationChanged(ScreenOrientationMode::Landscape);
+    EXPECT_FALSE(Active(portrait));
+    EXPECT_EQ(Current(), 37);
+    // The landscape screen came up with the swap flag, which it cleared.
+    auto* landscape = static_cast<SwapProbePrompt*>(UIRoot::get_Instance()->get_CurrentScreen());
+    EXPECT_EQ(landscape->flagRead, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt(Str(kScreenSwapFlagKey), -1), 0);
 }
 }  // namespace
 }  // namespace DataTests

@@ -1,0 +1,81 @@
+#include "Game/Screens/Popups/SupportPromptPopup.h"
+
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Screens/Popups/StorePopups.h"
+#include "Game/Services/LinkPrompt.h"
+#include "Platform/Kits/Support/SupportKit.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
+
+namespace Game::Screens
+{
+const char* const kSupportMetadataKey = "Feedback";
+const char* const kSupportFeedbackTextKey = "SUPPORT_FEEDBACK";
+
+namespace
+{
+constexpr int32_t kSupportPromptScreen = 36;
+}
+
+using Puzzle::Deref;
+using Puzzle::LinkPrompt;
+using System::String;
+
+void SupportPromptPopup::Show()
+{
+    ScreenBase::Show();
+    Deref(LinkPrompt::get_Instance())
+        ->add_Requested(System::Action::Bind<&SupportPromptPopup::OnCloseRequested>(this));
+}
+
+void SupportPromptPopup::Close(bool clearHistory, Puzzle::AnimatedBehaviourCallback* callback)
+{
+    if (LinkPrompt* prompt = LinkPrompt::get_Instance())
+        prompt->remove_Requested(System::Action::Bind<&SupportPromptPopup::OnCloseRequested>(this));
+    ScreenBase::Close(clearHistory, callback);
+}
+
+void SupportPromptPopup::OnOrientationChanged(Puzzle::ScreenOrientationMode mode)
+{
+    ScreenBase::OnOrientationChanged(mode);
+    // A screen that follows the orientation was just swapped by the base, with
+    // the instant-show flag; showing the pair again would hide the new screen
+    // and bring it back with its show animation.
+    if (!FollowsOrientation)
+        ShowScreenForOrientation(Puzzle::ScreenKind(kSupportPromptScreen),
+                                 Puzzle::ScreenKind(kSupportPromptScreen + 1), true, true, mode);
+}
+
+void SupportPromptPopup::OnLink()
+{
+    LinkPrompt* prompt = Deref(LinkPrompt::get_Instance());
+    TavixEngine::Application::OpenURL(prompt->LinkUrl);
+    prompt->MarkDone();
+    Hide();
+}
+
+void SupportPromptPopup::OnFeedback()
+{
+    String* text = LocalizedOrKey(String::New(kSupportFeedbackTextKey));
+    Hide();
+    auto* kit = Tavix::Support::SupportKit::get_Instance();
+    SupportInstance = kit;
+    if (kit == nullptr)
+        return;
+    kit->Initialise();
+    auto* metadata = New<Tavix::Support::MetadataTable>();
+    metadata->set_Item(String::New(kSupportMetadataKey), text);
+    kit->ShowConversation(metadata);
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SupportPromptPopup, "Game.Screens", "Game.Screens",
+                             "SupportPromptPopup")
+{
+    using S = Game::Screens::SupportPromptPopup;
+    b.Field("SupportInstance", &S::SupportInstance);
+    b.Method("OnCloseRequested", &S::OnCloseRequested);
+    b.Method("OnLink", &S::OnLink);
+    b.Method("OnFeedback", &S::OnFeedback);
+    b.Method("OnCloseButton", &S::OnCloseButton);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// LinkPrompt: when the map offers the player to open the game's web address,
+// and whether the player has done so (for good, across runs). The map asks
+// with a level number; the prompt screen listens to Requested while shown.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+// The two addresses, and the preferences of the counter, the done flag and
+// the first offer.
+extern const char* const kLinkPromptUrl;
+extern const char* const kLinkPromptSecondUrl;
+extern const char* const kLinkPromptCounterKey;
+extern const char* const kLinkPromptDoneKey;
+extern const char* const kLinkPromptFirstKey;
+
+class LinkPrompt : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LinkPrompt, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    void Start() { Initialise(); }
+    // The current instance; the counter and the done flag read.
+    void Initialise();
+    static LinkPrompt* get_Instance() { return Instance; }
+    // The first offer at TriggerLevel (or later once the counter reached the
+    // interval), then one above it every Interval checks; never once done.
+    bool ShouldAsk(int32_t level);
+    void MarkDone();
+    void RaiseRequested();
+    void add_Requested(System::Action* handler);
+    void remove_Requested(System::Action* handler);
+
+    System::String* LinkUrl;
+    System::String* SecondUrl;
+    int32_t TriggerLevel;
+    int32_t Interval;
+    int32_t AskCounter;
+    bool Done;
+    System::Action* Requested;
+
+    static LinkPrompt* Instance;
+};
+}  // namespace Game::Puzzle

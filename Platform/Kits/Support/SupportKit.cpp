@@ -1,0 +1,50 @@
+#include "Platform/Kits/Support/SupportKit.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace Tavix::Support
+{
+SupportKit* SupportKit::s_Instance = nullptr;
+
+SupportKit* SupportKit::get_Instance()
+{
+    if (s_Instance == nullptr)
+        s_Instance = New<SupportKit>();
+    return s_Instance;
+}
+
+void SupportKit::Initialise()
+{
+    ++Initialisations;
+}
+
+void SupportKit::ShowConversation(MetadataTable* metadata)
+{
+    ++Conversations;
+    LastMetadata = metadata;
+    std::string pairs;
+    if (metadata != nullptr)
+        for (auto entry : *metadata)
+            pairs += (pairs.empty() ? "" : ", ") +
+                     (entry.key != nullptr ? entry.key->ToUTF8() : std::string()) + "=" +
+                     (entry.value != nullptr ? entry.value->ToUTF8() : std::string());
+    std::printf("Support conversation requested: %s\n", pairs.c_str());
+    std::fflush(stdout);
+}
+}  // namespace Tavix::Support
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::Support::SupportKit, "Tavix.Support", "Tavix.Support",
+                             "SupportKit")
+{
+    using K = Tavix::Support::SupportKit;
+    b.Field("Initialisations", &K::Initialisations);
+    b.Field("Conversations", &K::Conversations);
+    b.Field("LastMetadata", &K::LastMetadata);
+    b.StaticField("s_Instance", &K::s_Instance, kScriptingFieldPrivate);
+    b.Method("get_Instance", &K::get_Instance);
+    b.Method("Initialise", &K::Initialise);
+    b.Method("ShowConversation", &K::ShowConversation);
+}

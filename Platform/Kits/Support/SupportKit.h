@@ -1,0 +1,32 @@
+#pragma once
+// The customer-support kit's stand-in: the instance, its initialisation and
+// the conversation view with a table of metadata. Linux has no support
+// service, so the kit prints each request on the standard output and shows
+// nothing; tests read what it was asked.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/SystemString.h"
+
+namespace Tavix::Support
+{
+using MetadataTable = System::Collections::Generic::Dictionary<System::String*, System::String*>;
+
+class SupportKit : public System::Object
+{
+    TAVIX_MANAGED_CLASS(SupportKit, System::Object)
+
+    // The one kit, made on first use.
+    static SupportKit* get_Instance();
+    void Initialise();
+    // Prints the request with its metadata ("key=value" pairs in table order).
+    void ShowConversation(MetadataTable* metadata);
+
+    int32_t Initialisations;
+    int32_t Conversations;
+    MetadataTable* LastMetadata;
+
+    static SupportKit* s_Instance;
+};
+}  // namespace Tavix::Support
