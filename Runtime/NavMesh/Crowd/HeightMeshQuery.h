@@ -16,6 +16,11 @@
 // leaf over triangles i .. i + n - 1; i < 0 an inner node spanning -i nodes.
 struct HeightMeshBVNode
 {
+    static const char* GetTypeString() { return "HeightMeshBVNode"; }
+    // Defined where the navigation data asset is stored.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     Vector3f min;
     Vector3f max;
     int i;
@@ -24,6 +29,11 @@ struct HeightMeshBVNode
 
 struct HeightMeshData
 {
+    static const char* GetTypeString() { return "HeightMeshData"; }
+    // Defined where the navigation data asset is stored.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     dynamic_array<Vector3f> m_Vertices;
     dynamic_array<int> m_Indices;  // three per triangle
     AABB m_Bounds;
@@ -32,6 +42,11 @@ struct HeightMeshData
 
 struct HeightmapData
 {
+    static const char* GetTypeString() { return "HeightmapData"; }
+    // Defined where the navigation data asset is stored.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     Vector3f position;  // the terrain's world position
     PPtr<Object> terrainData;
 };
