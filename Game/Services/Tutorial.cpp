@@ -431,6 +431,8 @@ void TutorialPopup::OnTargetTouched(BoardCell* cell, Gesture* gesture)
     GestureRouter* router = GestureRouter::get_Instance();
     if (!Live(router))
         return;
+    // The hub raises its tap event again, which this popup must not hear.
+    StopListening();
     router->OnTap(gesture);
     Complete();
 }

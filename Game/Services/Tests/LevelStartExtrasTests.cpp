@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Shared/BoardConstants.h"
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Spawning/SpawnPicker.h"
 #include "Game/Board/Spawning/TileSpawner.h"
@@ -24,6 +26,8 @@
 #include "Game/Services/Tutorial.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -48,6 +52,16 @@ class ClosedPopups : public System::Object
     void Heard(TutorialPopup*, bool flag) { flags->Add(flag); }
 
     System::Collections::Generic::List<bool>* flags;
+};
+
+// Counts the input hub's taps.
+class HubTaps : public System::Object
+{
+    TAVIX_MANAGED_CLASS(HubTaps, System::Object)
+
+    void Heard(Tavix::Gestures::Gesture*) { ++count; }
+
+    int32_t count;
 };
 
 template <class T>
@@ -234,6 +248,8 @@ protected:
         PlayerPrefs::SetInt(ExtrasText(kFreeBoostersKey), free);
     }
 
+    // The pieces' and cells' layers the popup switches.
+    ScopedManager<TagManager> tags{kTagManagerSlot};
     Board* board = nullptr;
     TileSpawner* spawner = nullptr;
     BoardBuilder* builder = nullptr;
@@ -322,6 +338,36 @@ TEST_F(TutorialTest, ABusyPieceOnAGuidedCellLeavesThePopupOpenAndOtherCellsAreNo
     EXPECT_FALSE(popup->IsTarget(board->GetCell(0, 0)));
     EXPECT_FALSE(popup->IsTarget(nullptr));
     target->get_Tile()->SetLocked(false);
+}
+
+// A tap on a free guided piece goes on to the input hub, whose own tap event
+// the popup no longer hears, and the popup completes.
+TEST_F(TutorialTest, ATapOnAFreeGuidedPieceReachesTheHubOnceAndCompletes)
+{
+    GameObject& hubObject = NewGameObject("Hub");
+    Add<GestureRouter>(hubObject);
+    auto* raycaster = Add<Tavix::Gestures::ScreenRaycaster>(hubObject);
+    const int32_t pieces = 1 << BoardConstants::get_Instance()->get_PieceLayer();
+    const int32_t cells = 1 << BoardConstants::get_Instance()->get_CellLayer();
+    auto* taps = New<HubTaps>();
+    GestureRouter::add_TapReceived(Tavix::Gestures::GestureHandler::Bind<&HubTaps::Heard>(taps));
+    TutorialEntry* guided = NewEntry(1, -1, 2);
+    guided->Positions->Add(GridPosition(0, 1));
+    LoadAsset({guided});
+    ExpectShow(1);
+    tutorials->Show(1);
+    TutorialPopup* popup = tutorials->Popup;
+    EXPECT_EQ(raycaster->IgnoreLayerMask & (pieces | cells), pieces);  // taps reach the cells
+    BoardCell* target = board->GetCell(0, 1);
+    auto* gesture = New<Tavix::Gestures::Gesture>();
+    gesture->Selection = target->get_gameObject();
+    GestureRouter::TapReceived->Invoke(gesture);
+    EXPECT_EQ(taps->count, 2);  // the tap itself, then the hub's own once
+    EXPECT_EQ(tutorials->Popup, nullptr);
+    EXPECT_EQ(raycaster->IgnoreLayerMask & (pieces | cells), cells);  // the pieces again
+    Frame();
+    EXPECT_FALSE(Live(popup));
+    GestureRouter::remove_TapReceived(Tavix::Gestures::GestureHandler::Bind<&HubTaps::Heard>(taps));
 }
 
 TEST_F(TutorialTest, ATriggeredEntryOpensOnTheFirstMatchingTileEvent)
@@ -489,6 +535,11 @@ TEST_F(PendingBoostersTest, ARandomKindIsOneThatPlainPiecesShare)
 }
 }  // namespace
 }  // namespace DataTests
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::HubTaps, "Game.Data.Tests", "Game.Puzzle.Tests", "HubTaps")
+{
+    b.Method("Heard", &DataTests::HubTaps::Heard);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(DataTests::ClosedPopups, "Game.Data.Tests", "Game.Puzzle.Tests",
                              "ClosedPopups")
