@@ -76,9 +76,11 @@ double LivesManager::GetSecondsToNextLife()
 void LivesManager::RefillByElapsedTime()
 {
     const DateTime now = DateTime::get_Now();
-    const int32_t elapsed = int32_t(std::floor(float(now.SecondsSince(NextLifeTime))));
-    if (elapsed < 0 || Lives >= MaxLives)
+    const double since = std::floor(float(now.SecondsSince(NextLifeTime)));
+    if (!(since >= 0.0) || Lives >= MaxLives)
         return;
+    // A moment centuries ago (a default date) is as many seconds as an int holds.
+    const int32_t elapsed = since < double(INT32_MAX) ? int32_t(since) : INT32_MAX;
     // A negative interval (never stored) counts as 0: no interval has passed.
     const int32_t intervals = RefillSeconds > 0 ? elapsed / RefillSeconds : 0;
     AddLives(intervals >= 1 ? intervals : 1);

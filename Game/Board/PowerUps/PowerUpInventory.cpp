@@ -132,6 +132,11 @@ PowerUp* PowerUpInventory::FindItem(String* key)
     return nullptr;
 }
 
+System::Object* PowerUpInventory::FindItemObject(String* key)
+{
+    return FindItem(key);
+}
+
 System::Object* PowerUpInventory::SpawnItem(String* key)
 {
     PowerUp* item = FindItem(key);

@@ -62,7 +62,7 @@ class PowerUpInventory : public TavixEngine::MonoBehaviour
     template <class T>
     T* GetPowerUp(System::String* key)
     {
-        System::Object* item = FindItem(key);
+        System::Object* item = FindItemObject(key);
         return item == nullptr ? nullptr : TavixEngine::CastTo<T>(item);
     }
 
@@ -77,5 +77,8 @@ class PowerUpInventory : public TavixEngine::MonoBehaviour
 private:
     System::Object* SpawnItem(System::String* key);
     PowerUp* FindItem(System::String* key);
+    // FindItem's result as an object, for the templates above (PowerUp is
+    // only declared here).
+    System::Object* FindItemObject(System::String* key);
 };
 }  // namespace Game::Puzzle

@@ -207,6 +207,27 @@ TEST_F(LivesManagerTest, ANegativeIntervalCountsAsNoneAndAnUnreadableTextAsAbsen
     EXPECT_DOUBLE_EQ(StoredDueIn(), 1800.0);
 }
 
+TEST_F(LivesManagerTest, ADueMomentCenturiesAwayFillsOrWaitsWithoutOverflow)
+{
+    const struct Case
+    {
+        System::DateTime due;
+        bool fills;
+    } cases[] = {
+        {System::DateTime{}, true},                               // the first possible date
+        {System::DateTime::get_Now().AddSeconds(6.0e10), false},  // far in the future
+    };
+    for (const Case& c : cases)
+    {
+        LivesManager* manager = Started(2, NAN);
+        const int32_t before = manager->get_Lives();
+        manager->set_NextLifeTime(c.due);
+        manager->RefillByElapsedTime();
+        EXPECT_EQ(manager->get_Lives(), c.fills ? 5 : before);
+        ResetLives();
+    }
+}
+
 // Run in a process of its own by the next test: the game started again on
 // TAVIX_LIVES_PREFS at wall clock TAVIX_LIVES_CLOCK writes its lives to TAVIX_LIVES_OUT.
 TEST_F(LivesManagerTest, DISABLED_RestartProcess)

@@ -108,6 +108,9 @@ class TestUserRegistry : public Game::Online::UserRegistry
 TAVIX_MANAGED_CLASS_METADATA(DataTests::TestUserRegistry, "Game.Screens.Tests", "DataTests",
                              "TestUserRegistry")
 {
+    b.Field("connected", &DataTests::TestUserRegistry::connected);
+    b.Field("logins", &DataTests::TestUserRegistry::logins);
+    b.Field("logouts", &DataTests::TestUserRegistry::logouts);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(DataTests::SwapProbePrompt, "Game.Screens.Tests", "DataTests",
@@ -213,6 +216,7 @@ protected:
         auto* animator = screen->GetComponent<TavixEngine::Animator>();
         events->OnStateEnter(animator, info, 0);
         events->OnStateExit(animator, info, 0);
+        TavixEngine::Object::DestroyImmediate(events);
     }
     // The kind of the current screen, 0 with none.
     static int32_t Current()

@@ -166,6 +166,7 @@ TEST_F(RenderingUtilityTest, ApplyBakesTheSharedMeshOnceAndWithoutAFilterLogsAnE
     for (const std::string& line : LogLines())
         baked += line == "MeshNormalColorizer: normals baked into the colours";
     EXPECT_EQ(baked, 1);
+    TavixEngine::Object::DestroyImmediate(mesh);
 }
 
 TEST_F(RenderingUtilityTest, TheDepthEnablerOnlyTurnsOnDepthForACameraWithoutOne)
