@@ -82,15 +82,11 @@ struct Scene
     GILightSet known;
 };
 
-Scene& GetScene()
-{
-    static Scene s_Scene;
-    return s_Scene;
-}
-
+// Each run makes its own scene and frees it, so that nothing outlives the
+// object map at exit.
 void BM_GITracking_Frame(benchmark::State& state)
 {
-    Scene& scene = GetScene();
+    Scene scene;
     for (auto _ : state)
     {
         GILightSet wanted(kMemTempAlloc);
@@ -134,9 +130,8 @@ void AddValue(Recording& r, const T& value, bool restart = false)
     r.Add(&value, sizeof(T), restart);
 }
 
-Recording RecordFrame()
+Recording RecordFrame(Scene& scene)
 {
-    Scene& scene = GetScene();
     Recording r;
     // Each light: its quantised matrix alone, then its fields chained.
     for (const Light& light : scene.lights)
@@ -167,8 +162,8 @@ Recording RecordFrame()
 
 void BM_GITracking_SpookyHashDirect(benchmark::State& state)
 {
-    Scene& scene = GetScene();
-    const Recording r = RecordFrame();
+    Scene scene;
+    const Recording r = RecordFrame(scene);
     const TavixPropertySheet& saved = scene.skybox->GetSavedProperties();
     std::vector<Hash128> entries(saved.m_Floats.size() + saved.m_Colors.size() +
                                  saved.m_TexEnvs.size());
