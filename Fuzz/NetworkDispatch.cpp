@@ -129,7 +129,8 @@ World MakeWorld()
 // Destroys what the input instantiated, the world's objects and the server.
 void Tidy(World& world)
 {
-    GetDelayedCallManager().ClearAll();
+    // The roots are taken first: a remote destroy's delayed call may free
+    // any of them, the scene view's object too.
     std::vector<int> roots = {world.prefab->GetInstanceID(), world.scene->GetInstanceID()};
     for (NetworkView* view : world.manager->GetAllViews())
     {
@@ -138,6 +139,7 @@ void Tidy(World& world)
             root = root->GetParent();
         roots.push_back(root->GetGameObject().GetInstanceID());
     }
+    GetDelayedCallManager().ClearAll();
     for (int id : roots)
         if (Object* root = Object::IDToPointer(id))
             DestroyObjectImmediate(root);
