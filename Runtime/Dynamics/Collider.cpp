@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/IRaycast.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -26,8 +27,7 @@ constexpr const char* kNoActor =
 
 physics3d::Transform KitPose(const Vector3f& position, const Quaternionf& rotation)
 {
-    return physics3d::Transform{physics3d::Quat{rotation.x, rotation.y, rotation.z, rotation.w},
-                                physics3d::Vec3{position.x, position.y, position.z}};
+    return physics3d::Transform{KitRotation(rotation), KitVector(position)};
 }
 
 physics3d::Transform KitPose(const Matrix4x4f& matrix)
@@ -470,7 +470,7 @@ AABB Collider::GetBounds() const
         return AABB(GetGameObject().GetTransform()->GetPosition(), Vector3f(0, 0, 0));
     physics3d::Vec3 low, high;
     m_Shape->getWorldBounds(low, high);
-    const Vector3f minimum(low.x, low.y, low.z), maximum(high.x, high.y, high.z);
+    const Vector3f minimum = EngineVector(low), maximum = EngineVector(high);
     return AABB((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f);
 }
 
@@ -481,8 +481,8 @@ bool Collider::Raycast(const RaycastRay& ray, float maxDistance, RaycastHitRecor
     if (std::isinf(maxDistance) && maxDistance > 0)
         maxDistance = std::numeric_limits<float>::max();
     physics3d::QueryHit found;
-    const physics3d::Vec3 origin{ray.origin.x, ray.origin.y, ray.origin.z};
-    const physics3d::Vec3 direction{ray.direction.x, ray.direction.y, ray.direction.z};
+    const physics3d::Vec3 origin = KitVector(ray.origin);
+    const physics3d::Vec3 direction = KitVector(ray.direction);
     if (!physics3d::GeometryQuery::raycast(origin, direction, m_Shape->getGeometry(),
                                            m_Shape->getWorldPose(), maxDistance, 15, found) ||
         !(found.distance > 0.0f))

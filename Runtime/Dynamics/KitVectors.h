@@ -1,7 +1,8 @@
 #pragma once
-// The engine's vectors as the kit's, and back.
+// The engine's vectors and rotations as the kit's, and back.
 
 #include "Platform/Physics3D/Physics3D.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
 inline physics3d::Vec3 KitVector(const Vector3f& v)
@@ -12,4 +13,14 @@ inline physics3d::Vec3 KitVector(const Vector3f& v)
 inline Vector3f EngineVector(const physics3d::Vec3& v)
 {
     return Vector3f(v.x, v.y, v.z);
+}
+
+inline physics3d::Quat KitRotation(const Quaternionf& q)
+{
+    return physics3d::Quat{q.x, q.y, q.z, q.w};
+}
+
+inline Quaternionf EngineRotation(const physics3d::Quat& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -187,7 +188,7 @@ void* MeshCollider::GetKitMeshAndScale(Vector3f& scale, bool& baked)
 
 physics3d::Geometry MeshCollider::GeometryOf(void* kitMesh, const Vector3f& scale) const
 {
-    const physics3d::Vec3 k{scale.x, scale.y, scale.z};
+    const physics3d::Vec3 k = KitVector(scale);
     if (m_Convex)
         return physics3d::Geometry::Convex(static_cast<physics3d::ConvexMesh*>(kitMesh), k);
     return physics3d::Geometry::Triangles(static_cast<physics3d::TriangleMesh*>(kitMesh), k);

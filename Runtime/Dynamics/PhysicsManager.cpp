@@ -95,11 +95,6 @@ Collider* ColliderOf(const physics3d::FilterData& data)
     return reinterpret_cast<Collider*>(uintptr_t(data.word1) | (uintptr_t(data.word3) << 32));
 }
 
-Quaternionf EngineRotation(const physics3d::Quat& q)
-{
-    return Quaternionf(q.x, q.y, q.z, q.w);
-}
-
 // The body a collider's messages go to, or the collider itself without one.
 Component& OwnerOf(Collider& collider)
 {
@@ -383,7 +378,7 @@ void PhysicsManager::OnAfterLoad(AwakeMode awakeMode)
     Super::OnAfterLoad(awakeMode);
     if (s_Physics == nullptr)
         return;
-    s_Scene->setGravity(physics3d::Vec3{m_Gravity.x, m_Gravity.y, m_Gravity.z});
+    s_Scene->setGravity(KitVector(m_Gravity));
     s_Scene->setBounceThresholdVelocity(m_BounceThreshold);
     if (GetManagerPtrFromContext(kPhysicsManagerSlot) == this)
         ApplyDefaultMaterial();

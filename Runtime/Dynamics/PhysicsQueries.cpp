@@ -179,7 +179,7 @@ bool PhysicsManager::CapsuleCast(const Vector3f& point1, const Vector3f& point2,
         const Vector3f axis = Cross(Vector3f(1.0f, 0.0f, 0.0f), d);
         Quaternionf q(axis.x, axis.y, axis.z, length + d.x);
         q = Normalize(q);
-        pose.q = physics3d::Quat{q.x, q.y, q.z, q.w};
+        pose.q = KitRotation(q);
     }
     CastFilter filter(physics3d::kQueryBlock, layerMask, true);
     physics3d::HitBuffer buffer;

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(BoxCollider);
@@ -116,7 +117,7 @@ void BoxCollider::Create(Rigidbody* ignore)
 {
     Cleanup();
     const Vector3f h = GetGlobalExtents(kUnitScale);
-    FinalizeCreate(physics3d::Geometry::Box(physics3d::Vec3{h.x, h.y, h.z}), ignore);
+    FinalizeCreate(physics3d::Geometry::Box(KitVector(h)), ignore);
 }
 
 void BoxCollider::ScaleChanged()
@@ -124,7 +125,7 @@ void BoxCollider::ScaleChanged()
     if (m_Shape == nullptr)
         return;
     const Vector3f h = GetGlobalExtents(kUnitScale);
-    m_Shape->setGeometry(physics3d::Geometry::Box(physics3d::Vec3{h.x, h.y, h.z}));
+    m_Shape->setGeometry(physics3d::Geometry::Box(KitVector(h)));
 }
 
 Matrix4x4f BoxCollider::GetTransformMatrix(const Transform& transform) const

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -40,26 +41,6 @@ Vector3f WithoutFrozenAxes(Vector3f v, int constraints, int xBit)
 float ClampMass(float mass)
 {
     return mass >= kMinimumMass ? std::min(mass, kMaximumMass) : kMinimumMass;
-}
-
-physics3d::Vec3 Kit(const Vector3f& v)
-{
-    return physics3d::Vec3{v.x, v.y, v.z};
-}
-
-physics3d::Quat Kit(const Quaternionf& q)
-{
-    return physics3d::Quat{q.x, q.y, q.z, q.w};
-}
-
-Vector3f Engine(const physics3d::Vec3& v)
-{
-    return Vector3f(v.x, v.y, v.z);
-}
-
-Quaternionf Engine(const physics3d::Quat& q)
-{
-    return Quaternionf(q.x, q.y, q.z, q.w);
 }
 
 // Engine force modes 0, 1, 2, 5 as the kit's 0, 1, 2, 3; anything else is a force.
@@ -428,7 +409,7 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
     if (m_Actor == nullptr)
         return;
     physics3d::Transform pose = m_Actor->getCMassLocalPose();
-    pose.p = Kit(center);
+    pose.p = KitVector(center);
     m_Actor->setCMassLocalPose(pose);
 }
 
@@ -443,12 +424,13 @@ void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
         return;
     }
     if (m_Actor != nullptr)
-        m_Actor->setMassSpaceInertiaTensor(Kit(tensor));
+        m_Actor->setMassSpaceInertiaTensor(KitVector(tensor));
 }
 
 Vector3f Rigidbody::GetInertiaTensor() const
 {
-    return m_Actor != nullptr ? Engine(m_Actor->getMassSpaceInertiaTensor()) : Vector3f(1, 1, 1);
+    return m_Actor != nullptr ? EngineVector(m_Actor->getMassSpaceInertiaTensor())
+                              : Vector3f(1, 1, 1);
 }
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
@@ -456,12 +438,12 @@ void Rigidbody::SetVelocity(const Vector3f& velocity)
     if (m_Actor == nullptr)
         return;
     const Vector3f v = WithoutFrozenAxes(velocity, m_Constraints, kFreezePositionX);
-    m_Actor->setLinearVelocity(Kit(v), true);
+    m_Actor->setLinearVelocity(KitVector(v), true);
 }
 
 Vector3f Rigidbody::GetVelocity() const
 {
-    return m_Actor != nullptr ? Engine(m_Actor->getLinearVelocity()) : Vector3f(0, 0, 0);
+    return m_Actor != nullptr ? EngineVector(m_Actor->getLinearVelocity()) : Vector3f(0, 0, 0);
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
@@ -469,22 +451,23 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
     if (m_Actor == nullptr)
         return;
     const Vector3f v = WithoutFrozenAxes(velocity, m_Constraints, kFreezeRotationX);
-    m_Actor->setAngularVelocity(Kit(v), true);
+    m_Actor->setAngularVelocity(KitVector(v), true);
 }
 
 Vector3f Rigidbody::GetAngularVelocity() const
 {
-    return m_Actor != nullptr ? Engine(m_Actor->getAngularVelocity()) : Vector3f(0, 0, 0);
+    return m_Actor != nullptr ? EngineVector(m_Actor->getAngularVelocity()) : Vector3f(0, 0, 0);
 }
 
 Vector3f Rigidbody::GetPosition() const
 {
-    return m_Actor != nullptr ? Engine(m_Actor->getGlobalPose().p) : Vector3f(0, 0, 0);
+    return m_Actor != nullptr ? EngineVector(m_Actor->getGlobalPose().p) : Vector3f(0, 0, 0);
 }
 
 Quaternionf Rigidbody::GetRotation() const
 {
-    return m_Actor != nullptr ? Engine(m_Actor->getGlobalPose().q) : Quaternionf(0, 0, 0, 1);
+    return m_Actor != nullptr ? EngineRotation(m_Actor->getGlobalPose().q)
+                              : Quaternionf(0, 0, 0, 1);
 }
 
 bool Rigidbody::CheckRotation(const Quaternionf& q) const
@@ -506,9 +489,9 @@ void Rigidbody::SetKinematicTargetPart(const Vector3f* position, const Quaternio
     physics3d::Transform target =
         m_HasKinematicTarget ? m_KinematicTarget : m_Actor->getGlobalPose();
     if (position != nullptr)
-        target.p = Kit(*position);
+        target.p = KitVector(*position);
     if (rotation != nullptr)
-        target.q = Kit(*rotation);
+        target.q = KitRotation(*rotation);
     m_Actor->setKinematicTarget(target);
     m_KinematicTarget = target;
     m_HasKinematicTarget = true;
@@ -525,7 +508,7 @@ void Rigidbody::MovePosition(const Vector3f& position)
         return;
     }
     physics3d::Transform pose = m_Actor->getGlobalPose();
-    pose.p = Kit(position);
+    pose.p = KitVector(position);
     m_Actor->setGlobalPose(pose, true);
 }
 
@@ -539,7 +522,7 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
         return;
     }
     physics3d::Transform pose = m_Actor->getGlobalPose();
-    pose.q = Kit(rotation);
+    pose.q = KitRotation(rotation);
     m_Actor->setGlobalPose(pose, true);
 }
 
@@ -548,7 +531,7 @@ void Rigidbody::SetPosition(const Vector3f& position)
     if (m_Actor == nullptr)
         return;
     physics3d::Transform pose = m_Actor->getGlobalPose();
-    pose.p = Kit(position);
+    pose.p = KitVector(position);
     m_Actor->setGlobalPose(pose, true);
     if (m_IsKinematic)
         SetKinematicTargetPart(&position, nullptr);
@@ -561,7 +544,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
     if (m_Actor == nullptr || !CheckRotation(rotation))
         return;
     physics3d::Transform pose = m_Actor->getGlobalPose();
-    pose.q = Kit(rotation);
+    pose.q = KitRotation(rotation);
     m_Actor->setGlobalPose(pose, true);
     if (m_IsKinematic)
         SetKinematicTargetPart(nullptr, &rotation);
@@ -587,7 +570,7 @@ void Rigidbody::AddForce(const Vector3f& force, int mode)
         f = force * m_Mass;
         applied = physics3d::kImpulse;
     }
-    m_Actor->addForce(Kit(f), applied, true);
+    m_Actor->addForce(KitVector(f), applied, true);
 }
 
 void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
@@ -602,7 +585,7 @@ void Rigidbody::AddTorque(const Vector3f& torque, int mode)
     if (m_Actor == nullptr || !m_InScene || m_IsKinematic ||
         (torque.x == 0 && torque.y == 0 && torque.z == 0))
         return;
-    m_Actor->addTorque(Kit(torque), KitForceMode(mode), true);
+    m_Actor->addTorque(KitVector(torque), KitForceMode(mode), true);
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int mode)
@@ -628,7 +611,8 @@ void Rigidbody::SetPoseFromTransform()
     if (m_Actor == nullptr)
         return;
     const Transform& transform = *GetGameObject().GetTransform();
-    const physics3d::Transform pose{Kit(transform.GetRotation()), Kit(transform.GetPosition())};
+    const physics3d::Transform pose{KitRotation(transform.GetRotation()),
+                                    KitVector(transform.GetPosition())};
     if (m_IsKinematic)
     {
         if (m_InScene)
@@ -651,8 +635,8 @@ void Rigidbody::ApplyConstraints()
     physics3d::Transform pose = m_Actor->getGlobalPose();
     const Transform& transform = *GetGameObject().GetTransform();
     const Vector3f fromTransform = transform.GetPosition();
-    Vector3f position = Engine(pose.p);
-    Vector3f velocity = Engine(m_Actor->getLinearVelocity());
+    Vector3f position = EngineVector(pose.p);
+    Vector3f velocity = EngineVector(m_Actor->getLinearVelocity());
     if (m_Constraints & kFreezePositionX)
     {
         position.x = fromTransform.x;
@@ -669,12 +653,13 @@ void Rigidbody::ApplyConstraints()
         velocity.z = 0;
     }
     if (!m_IsKinematic)
-        m_Actor->setLinearVelocity(Kit(velocity), false);
+        m_Actor->setLinearVelocity(KitVector(velocity), false);
     if (m_Constraints & kFreezeRotation)
     {
-        const Quaternionf massFrame = Engine(pose.q) * Engine(m_Actor->getCMassLocalPose().q);
+        const Quaternionf massFrame =
+            EngineRotation(pose.q) * EngineRotation(m_Actor->getCMassLocalPose().q);
         Vector3f local =
-            RotateVectorByQuat(Conjugate(massFrame), Engine(m_Actor->getAngularVelocity()));
+            RotateVectorByQuat(Conjugate(massFrame), EngineVector(m_Actor->getAngularVelocity()));
         physics3d::Vec3 inertia = m_Actor->getMassSpaceInertiaTensor();
         bool changed = false;
         const int bits[3] = {kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ};
@@ -691,10 +676,10 @@ void Rigidbody::ApplyConstraints()
         {
             m_Actor->setMassSpaceInertiaTensor(inertia);
             if (!m_IsKinematic)
-                m_Actor->setAngularVelocity(Kit(RotateVectorByQuat(massFrame, local)), true);
+                m_Actor->setAngularVelocity(KitVector(RotateVectorByQuat(massFrame, local)), true);
         }
     }
-    pose.p = Kit(position);
+    pose.p = KitVector(position);
     m_Actor->setGlobalPose(pose, false);
 }
 
@@ -733,11 +718,12 @@ void Rigidbody::TransformChanged(int mask)
     physics3d::Transform pose = m_Actor->getGlobalPose();
     const bool position = (mask & 0x1) != 0, rotation = (mask & 0x2) != 0;
     if ((position && rotation) || (mask & 0x8) != 0)
-        pose = physics3d::Transform{Kit(transform.GetRotation()), Kit(transform.GetPosition())};
+        pose = physics3d::Transform{KitRotation(transform.GetRotation()),
+                                    KitVector(transform.GetPosition())};
     else if (rotation)
-        pose.q = Kit(transform.GetRotation());
+        pose.q = KitRotation(transform.GetRotation());
     else if (position)
-        pose.p = Kit(transform.GetPosition());
+        pose.p = KitVector(transform.GetPosition());
     else
         return;
     if (m_IsKinematic)
