@@ -235,8 +235,7 @@ private:
     static void ReceiveRequestViewIDBatch(netkit::RemoteCallParameters* call);
     static void ReceiveViewIDBatch(netkit::RemoteCallParameters* call);
     static void ReceiveDestroy(netkit::RemoteCallParameters* call);
-    bool Instantiate(netkit::BitStream& payload, const netkit::SystemAddress& sender,
-                     uint64_t timestamp);
+    bool Instantiate(netkit::BitStream& payload);
     void ResetSettings();
 
     bool m_MessageQueueRunning = true;

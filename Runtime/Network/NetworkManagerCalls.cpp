@@ -249,17 +249,14 @@ void NetworkManager::ReceiveInstantiate(netkit::RemoteCallParameters* call)
         return;
     }
     payload.SetReadOffset(0);
-    manager.Instantiate(payload, call->sender, call->remoteTimestamp);
+    manager.Instantiate(payload);
     manager.RelayRemoteCall(call->functionName, kRPCAll | kRPCBuffered, NetworkViewID(),
                             uint32_t(group), call->remoteTimestamp != 0, call->sender, call->input,
                             call->numberOfBitsOfData);
 }
 
-bool NetworkManager::Instantiate(netkit::BitStream& payload, const netkit::SystemAddress& sender,
-                                 uint64_t timestamp)
+bool NetworkManager::Instantiate(netkit::BitStream& payload)
 {
-    (void)sender;
-    (void)timestamp;
     NetworkInstantiatePayload call;
     if (!ReadNetworkInstantiate(payload, call))
     {
