@@ -1,5 +1,6 @@
 #include "Game/Data/Levels/GroupMapView.h"
 
+#include "Game/Board/Shared/ActiveObjects.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Screens/Map/LevelMapController.h"
@@ -28,13 +29,6 @@ const char* const kAnimateLockStep = "AnimateLock";
 const char* const kHideLockStep = "HideLock";
 const char* const kTriggerAnimatorsStep = "TriggerAnimators";
 const char* const kHideObjectsStep = "HideObjects";
-
-void SetActiveAll(GameObjectList* objects, bool active)
-{
-    for (int32_t i = 0; objects != nullptr && i < objects->get_Count(); ++i)
-        if (GameObject* object = objects->get_Item(i); Object::op_Implicit(object))
-            object->SetActive(active);
-}
 }  // namespace
 
 // MapSetItem

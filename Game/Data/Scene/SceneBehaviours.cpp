@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Board/PowerUps/PowerUp.h"
+#include "Game/Board/Shared/ActiveObjects.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
@@ -36,15 +37,6 @@ const char* const kForcedLevelPrefix = "LevelCondition: forced level ";
 const char* const kWatchedObjectName = "LevelConditionProbe";
 const char* const kWatchedObjectLine = "LevelCondition: refreshing the probe";
 const char* const kNoScreenLine = "PopupTrigger: no screen of kind ";
-
-using ObjectList = System::Collections::Generic::List<GameObject*>;
-
-void SetEach(ObjectList* objects, bool active)
-{
-    for (int32_t i = 0; objects != nullptr && i < objects->get_Count(); ++i)
-        if (GameObject* target = objects->get_Item(i); Live(target))
-            target->SetActive(active);
-}
 }  // namespace
 
 TavixEngine::Animator* FirstActiveAnimator(TavixEngine::Component* owner)
@@ -233,8 +225,8 @@ void LevelCondition::Refresh(bool flag)
 
 void LevelConditionObjects::SetState(bool on)
 {
-    SetEach(onObjects, on);
-    SetEach(offObjects, !on);
+    SetActiveAll(onObjects, on);
+    SetActiveAll(offObjects, !on);
 }
 
 void LevelConditionObjectsAlt::Refresh(bool flag)
