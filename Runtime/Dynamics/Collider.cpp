@@ -478,13 +478,12 @@ bool Collider::Raycast(const RaycastRay& ray, float maxDistance, RaycastHitRecor
 {
     if (m_Shape == nullptr)
         return false;
-    if (std::isinf(maxDistance) && maxDistance > 0)
-        maxDistance = std::numeric_limits<float>::max();
     physics3d::QueryHit found;
     const physics3d::Vec3 origin = KitVector(ray.origin);
     const physics3d::Vec3 direction = KitVector(ray.direction);
     if (!physics3d::GeometryQuery::raycast(origin, direction, m_Shape->getGeometry(),
-                                           m_Shape->getWorldPose(), maxDistance, 15, found) ||
+                                           m_Shape->getWorldPose(), BoundedDistance(maxDistance),
+                                           kRaycastHitFlags, found) ||
         !(found.distance > 0.0f))
         return false;
     found.shape = m_Shape;

@@ -276,6 +276,11 @@ physics3d::Physics* GetPhysicsSDK();
 physics3d::Scene* GetPhysicsScene();
 physics3d::Cooking* GetPhysicsCooking();
 
+// What a ray hit is asked for: position, normal, distance and (u, v).
+constexpr uint16_t kRaycastHitFlags =
+    physics3d::kHitPosition | physics3d::kHitNormal | physics3d::kHitDistance | physics3d::kHitUV;
+// A ray's length for the kit: positive infinity as the largest float.
+float BoundedDistance(float distance);
 // The engine's record of a kit ray hit: the shape's collider, the source
 // mesh's triangle of a mesh collider (else -1) and the hit's (u, v).
 void ConvertRaycastHit(const physics3d::QueryHit& from, RaycastHitRecord& to);

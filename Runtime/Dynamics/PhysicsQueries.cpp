@@ -16,16 +16,9 @@
 
 namespace
 {
-// Hits with position, normal, distance and (u, v).
-constexpr uint16_t kQueryHitFlags = 15;
 // Static and dynamic actors, both filters.
 constexpr uint16_t kQueryFlags = 15;
 constexpr int kRayHitScratchSize = 128;
-
-float BoundedDistance(float distance)
-{
-    return std::isinf(distance) && distance > 0 ? std::numeric_limits<float>::max() : distance;
-}
 
 physics3d::QueryFilterData QueryData()
 {
@@ -54,6 +47,11 @@ private:
     dynamic_array<RaycastHitRecord>& m_Out;
 };
 }  // namespace
+
+float BoundedDistance(float distance)
+{
+    return std::isinf(distance) && distance > 0 ? std::numeric_limits<float>::max() : distance;
+}
 
 int CastFilter::preFilter(const physics3d::FilterData& queryData, const physics3d::Shape& shape,
                           const physics3d::RigidActor& actor)
@@ -133,7 +131,7 @@ bool PhysicsManager::RaycastClosest(const Vector3f& origin, const Vector3f& dire
     CastFilter filter(physics3d::kQueryBlock, layerMask, true);
     physics3d::HitBuffer buffer;
     scene->raycast(KitVector(origin), KitVector(direction), BoundedDistance(distance), buffer,
-                   kQueryHitFlags, QueryData(), &filter);
+                   kRaycastHitFlags, QueryData(), &filter);
     if (!buffer.hasBlock)
         return false;
     ConvertRaycastHit(buffer.block, hit);
@@ -154,7 +152,7 @@ const dynamic_array<RaycastHitRecord>& PhysicsManager::RaycastAll(const Vector3f
     AllHitsCallback callback(m_RayHitScratch.data(), uint32_t(m_RayHitScratch.size()),
                              m_ScriptHits);
     scene->raycast(KitVector(origin), KitVector(direction), BoundedDistance(distance), callback,
-                   kQueryHitFlags, QueryData(), &filter);
+                   kRaycastHitFlags, QueryData(), &filter);
     return m_ScriptHits;
 }
 
@@ -183,8 +181,8 @@ bool PhysicsManager::CapsuleCast(const Vector3f& point1, const Vector3f& point2,
     }
     CastFilter filter(physics3d::kQueryBlock, layerMask, true);
     physics3d::HitBuffer buffer;
-    scene->sweep(capsule, pose, KitVector(direction), distance, buffer, kQueryHitFlags, QueryData(),
-                 &filter, 0.0f);
+    scene->sweep(capsule, pose, KitVector(direction), distance, buffer, kRaycastHitFlags,
+                 QueryData(), &filter, 0.0f);
     if (!buffer.hasBlock)
         return false;
     ConvertRaycastHit(buffer.block, hit);
