@@ -1507,6 +1507,18 @@ std::vector<uint8_t> CompareWithReviewed(const fs::path& shot, const fs::path& r
     return pixels;
 }
 
+// The screenshot equals the reviewed picture within 2 in every channel; tail,
+// the player's log, is shown when the two cannot be compared.
+void ExpectEqualToReviewed(const fs::path& shot, const fs::path& reviewedPicture, uint32_t width,
+                           uint32_t height, const std::string& tail)
+{
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels =
+        CompareWithReviewed(shot, reviewedPicture, width, height, differing);
+    ASSERT_FALSE(pixels.empty()) << tail;
+    EXPECT_EQ(differing, 0u);
+}
+
 // The board sample on a 256 x 256 screen: pixels differing from the reviewed
 // picture by more than 2 on the rows and columns of tile edges or at all
 // elsewhere, as (x, y) from the top left; an empty list for a frame equal to it.
@@ -1571,11 +1583,8 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesMapShowsTheLocksOfTheSetsBeyondTheProgress
 {
     const fs::path shot = m_Folder / "map43.png";
     PlayerRun run = PlayBoard(44, 43, shot);
-    size_t differing = 0;
-    const std::vector<uint8_t> pixels = CompareWithReviewed(
-        shot, fs::path(TAVIX_BOARD_SAMPLE).parent_path() / "map.png", 256, 256, differing);
-    ASSERT_FALSE(pixels.empty()) << run.Tail();
-    EXPECT_EQ(differing, 0u);
+    ExpectEqualToReviewed(shot, fs::path(TAVIX_BOARD_SAMPLE).parent_path() / "map.png", 256, 256,
+                          run.Tail());
 }
 
 // The map sample made by the data builder and played headless: the map
@@ -1597,11 +1606,7 @@ TEST_F(PlayerEndToEnd, TheMapSampleShowsTheProgressAndATapOpensTheLevelStart)
     EXPECT_FALSE(run.Starting({"Map screen shown 7"}).empty()) << run.Tail();
     EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
         << run.Tail();
-    size_t differing = 0;
-    const std::vector<uint8_t> pixels =
-        CompareWithReviewed(shot, sample / "map.png", 320, 480, differing);
-    ASSERT_FALSE(pixels.empty()) << run.Tail();
-    EXPECT_EQ(differing, 0u);
+    ExpectEqualToReviewed(shot, sample / "map.png", 320, 480, run.Tail());
 }
 
 // Back on the map after level 2 (the completed level handed over in the
@@ -1646,11 +1651,7 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesDragClearsAMatchAsReviewed)
     EXPECT_FALSE(run.Starting({"Level started"}).empty()) << run.Tail();
     EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
         << run.Tail();
-    size_t differing = 0;
-    const std::vector<uint8_t> pixels =
-        CompareWithReviewed(shot, sample / "level.png", 256, 256, differing);
-    ASSERT_FALSE(pixels.empty()) << run.Tail();
-    EXPECT_EQ(differing, 0u);
+    ExpectEqualToReviewed(shot, sample / "level.png", 256, 256, run.Tail());
 }
 
 // The hud sample: the level sample's board set up by the level controller,
@@ -1670,11 +1671,7 @@ TEST_F(PlayerEndToEnd, TheHudSamplesScoreAndMovesFollowTheDragAsReviewed)
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
         << run.Tail();
-    size_t differing = 0;
-    const std::vector<uint8_t> pixels =
-        CompareWithReviewed(shot, sample / "hud.png", 256, 256, differing);
-    ASSERT_FALSE(pixels.empty()) << run.Tail();
-    EXPECT_EQ(differing, 0u);
+    ExpectEqualToReviewed(shot, sample / "hud.png", 256, 256, run.Tail());
 }
 
 // The specials sample: the level sample's board with a cross, a sweep and an
@@ -1696,11 +1693,7 @@ TEST_F(PlayerEndToEnd, TheSpecialsSamplesSweepClearsTheBoardAsReviewed)
     EXPECT_FALSE(run.Starting({"Special pieces placed at frame 60"}).empty()) << run.Tail();
     EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
         << run.Tail();
-    size_t differing = 0;
-    const std::vector<uint8_t> pixels =
-        CompareWithReviewed(shot, sample / "specials.png", 256, 256, differing);
-    ASSERT_FALSE(pixels.empty()) << run.Tail();
-    EXPECT_EQ(differing, 0u);
+    ExpectEqualToReviewed(shot, sample / "specials.png", 256, 256, run.Tail());
 }
 
 // The clears sample's drag sets off a line piece whose row sets off a colour
@@ -1792,11 +1785,7 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesAreaItemClearsASquareAsReviewed)
     EXPECT_FALSE(run.Starting({"Power-up selected AreaClear"}).empty()) << run.Tail();
     EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
         << run.Tail();
-    size_t differing = 0;
-    const std::vector<uint8_t> pixels =
-        CompareWithReviewed(shot, sample / "powerup.png", 320, 256, differing);
-    ASSERT_FALSE(pixels.empty()) << run.Tail();
-    EXPECT_EQ(differing, 0u);
+    ExpectEqualToReviewed(shot, sample / "powerup.png", 320, 256, run.Tail());
 }
 
 // The hello sample's first scene on a 320 x 480 screen, before its panel
