@@ -8,8 +8,9 @@
 # TAVIX_CMAKE_ARGS adds configure options (e.g. -DTAVIX_SANITIZE=ON); with
 # CXX=clang++ (and CC=clang) clang is installed too.
 # TAVIX_SAMPLE picks the sample that run plays: a folder of
-# Tools/DataBuilder/Samples (default: hello; gui is the immediate-mode GUI's,
-# physics has tiles on rigid bodies fall and stack).
+# Tools/DataBuilder/Samples (default: hello; level is the game's board, map
+# its level map, gui the immediate-mode GUI's, physics has tiles on rigid
+# bodies fall and stack).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
