@@ -683,7 +683,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreManager, "Game.Data", "Game.Puzz
     b.Method("FindOfferBundle", &S::FindOfferBundle);
     b.Method("FindStoreProduct", &S::FindStoreProduct);
     b.Method("IsAffordable", &S::IsAffordable);
-    b.Method("CanAfford", &S::CanAfford);
     b.Method("IsUnlocked", &S::IsUnlocked);
     b.Method("SetPurchaseInProgress", &S::SetPurchaseInProgress);
     b.Method("Purchase", &S::Purchase);

@@ -143,7 +143,6 @@ class StoreManager : public SingletonBehaviour<StoreManager>
     StoreProductWithTexts* FindStoreProduct(System::String* storeId);
     // Whether the record's price is at most the player's coins.
     static bool IsAffordable(StoreProductRecord* record);
-    bool CanAfford(System::String* id) { return IsAffordable(GetProduct(id)); }
     // Whether a reward product is open at the player's last level.
     static bool IsUnlocked(StoreProductRecord* record);
     void SetPurchaseInProgress(bool value) { PurchaseInProgress = value; }

@@ -116,7 +116,7 @@ void CoinStorePopup::OnClosed(AnimatedBehaviour*)
     String* key = String::New(PendingPurchaseKey);
     String* pending = PlayerPrefs::GetString(key, nullptr);
     StoreManager* store = Deref(StoreManager::get_Instance());
-    if (pending != nullptr && store->CanAfford(pending))
+    if (pending != nullptr && StoreManager::IsAffordable(store->GetProduct(pending)))
         store->Purchase(pending, true, false);
     PlayerPrefs::DeleteKey(key);
     if (LevelOfferPopup::ReturnFromStore)
