@@ -1,0 +1,188 @@
+#include "Game/Screens/Widgets/ConnectionButton.h"
+
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Online/Users/UserRegistry.h"
+#include "Game/Screens/Map/LevelMapRoot.h"
+#include "Game/Services/CameraFollow.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/SettingsManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+
+namespace Game::Screens
+{
+using Online::UserKind;
+using Online::UserRegistry;
+using Puzzle::AnimatedBehaviour;
+using Puzzle::AnimatedBehaviourCallback;
+using Puzzle::Deref;
+using Puzzle::Live;
+using Puzzle::OrientationHandler;
+using Puzzle::OrientationWatcher;
+using Puzzle::ScreenKind;
+using Puzzle::ScreenOrientationMode;
+using Puzzle::SettingsManager;
+
+namespace
+{
+constexpr int32_t kSocialConnectScreen = 44;
+constexpr int32_t kBirthDateScreen = 33;
+
+bool WatcherIsPortrait()
+{
+    return Deref(OrientationWatcher::get_Instance())->get_Mode() == ScreenOrientationMode::Portrait;
+}
+}  // namespace
+
+void OrientationCameraLayout::OnEnable()
+{
+    Deref(OrientationWatcher::get_Instance())
+        ->add_Changed(
+            OrientationHandler::Bind<&OrientationCameraLayout::OnOrientationChanged>(this));
+    Puzzle::LevelMapRoot::add_MapReady(
+        Puzzle::MapReadyHandler::Bind<&OrientationCameraLayout::OnMapReady>(this));
+}
+
+void OrientationCameraLayout::OnDisable()
+{
+    if (OrientationWatcher* watcher = OrientationWatcher::get_Instance())
+        watcher->remove_Changed(
+            OrientationHandler::Bind<&OrientationCameraLayout::OnOrientationChanged>(this));
+    Puzzle::LevelMapRoot::remove_MapReady(
+        Puzzle::MapReadyHandler::Bind<&OrientationCameraLayout::OnMapReady>(this));
+}
+
+void OrientationCameraLayout::OnOrientationChanged(ScreenOrientationMode mode)
+{
+    Apply(mode == ScreenOrientationMode::Portrait);
+}
+
+void OrientationCameraLayout::ApplyCurrent()
+{
+    Apply(WatcherIsPortrait());
+}
+
+void OrientationCameraLayout::Apply(bool portrait)
+{
+    if (!Live(Target))
+        return;
+    auto* camera = Target->GetComponent<Puzzle::CameraFollow>();
+    if (!Live(camera))
+        return;
+    const CameraView& view = portrait ? PortraitView : LandscapeView;
+    camera->Configure(view.BasePosition, view.Offset, view.Distance, view.FieldOfView);
+}
+
+void SocialConnectButton::Bind(Puzzle::ScreenBase* owner, TavixEngine::Animator* animator)
+{
+    OwnerScreen = owner;
+    OwnerAnimator = animator;
+    Refresh();
+}
+
+void SocialConnectButton::Refresh()
+{
+    if (SettingsManager::get_Instance() == nullptr)
+        return;
+    const bool restricted = SettingsManager::IsRestrictedMode();
+    if (!restricted || !HideWhenRestricted)
+    {
+        const bool connected =
+            Deref(UserRegistry::get_Instance())->IsConnected(UserKind::SocialNetwork);
+        if (Live(ConnectedObject))
+            ConnectedObject->SetActive(connected);
+        if (Live(DisconnectedObject))
+            DisconnectedObject->SetActive(!connected);
+    }
+    get_gameObject()->SetActive(HideWhenRestricted ? !restricted : true);
+}
+
+void SocialConnectButton::OnTap()
+{
+    UserRegistry* registry = Deref(UserRegistry::get_Instance());
+    if (registry->IsConnected(UserKind::SocialNetwork))
+        return registry->Invite(UserKind::SocialNetwork);
+    Refresh();
+    StartConnect();
+}
+
+void SocialConnectButton::StartConnect()
+{
+    if (Deref(UserRegistry::get_Instance())->IsConnected(UserKind::SocialNetwork))
+    {
+        Refresh();
+        return OnTap();
+    }
+    oldEnough = Deref(SettingsManager::get_Instance())->get_IsOldEnough();
+    if (Live(OwnerScreen))
+        OwnerScreen->Hide();
+    if (!Live(OwnerAnimator))
+        return ShowNext();
+    if (Live(OwnerScreen))
+        OwnerScreen->nextExitCallback =
+            AnimatedBehaviourCallback::Bind<&SocialConnectButton::ShowNextAfterHide>(this);
+}
+
+void SocialConnectButton::ShowNextAfterHide(AnimatedBehaviour*)
+{
+    if (Live(OwnerScreen))
+        OwnerScreen->get_gameObject()->SetActive(false);
+    ShowNext();
+}
+
+void SocialConnectButton::ShowNext()
+{
+    const int32_t portrait = oldEnough ? kSocialConnectScreen : kBirthDateScreen;
+    Puzzle::ScreenBase::ShowForOrientation(ScreenKind(portrait), ScreenKind(portrait + 1), false);
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CameraView, "Game.Screens", "Game.Screens",
+                             "CameraView")
+{
+    using V = Game::Screens::CameraView;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("BasePosition", &V::BasePosition);
+    b.Field("Offset", &V::Offset);
+    b.Field("FieldOfView", &V::FieldOfView);
+    b.Field("Distance", &V::Distance);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::OrientationCameraLayout, "Game.Screens", "Game.Screens",
+                             "OrientationCameraLayout")
+{
+    using L = Game::Screens::OrientationCameraLayout;
+    b.Field("PortraitView", &L::PortraitView);
+    b.Field("LandscapeView", &L::LandscapeView);
+    b.Field("Target", &L::Target);
+    b.Method("OnEnable", &L::OnEnable);
+    b.Method("OnDisable", &L::OnDisable);
+    b.Method("Start", &L::Start);
+    b.Method("OnMapReady", &L::OnMapReady);
+    b.Method("OnOrientationChanged", &L::OnOrientationChanged);
+    b.Method("ApplyCurrent", &L::ApplyCurrent);
+    b.Method("Apply", &L::Apply);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ScreenOrientationLayout, "Game.Screens", "Game.Screens",
+                             "ScreenOrientationLayout")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SocialConnectButton, "Game.Screens", "Game.Screens",
+                             "SocialConnectButton")
+{
+    using S = Game::Screens::SocialConnectButton;
+    b.Field("ConnectedObject", &S::ConnectedObject);
+    b.Field("DisconnectedObject", &S::DisconnectedObject);
+    b.Field("HideWhenRestricted", &S::HideWhenRestricted);
+    b.Field("OwnerScreen", &S::OwnerScreen);
+    b.Field("OwnerAnimator", &S::OwnerAnimator);
+    b.Field("oldEnough", &S::oldEnough, kScriptingFieldPrivate);
+    b.Method(".ctor", &S::ctor);
+    b.Method("Bind", &S::Bind);
+    b.Method("Refresh", &S::Refresh);
+    b.Method("OnTap", &S::OnTap);
+    b.Method("StartConnect", &S::StartConnect);
+    b.Method("ShowNextAfterHide", &S::ShowNextAfterHide);
+}
