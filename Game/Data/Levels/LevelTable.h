@@ -60,6 +60,14 @@ class LevelDefinition : public System::Object
     System::String* GetBoardName();
     // The level's tutorial entry; 0 or less for none.
     int32_t get_TutorialId() { return levelSetupId; }
+    // What the level's popups read: whether the start popup shows the
+    // booster panel, the kind value stored when the level starts, and the
+    // two texts that choose the result popup's picture (the style key, then
+    // the item id).
+    bool get_ShowsBoosters() { return showDetailsPanel; }
+    uint8_t get_Kind() { return levelPrefFlag ? 1 : 0; }
+    System::String* get_ResultText() { return powerUpPrefabKey; }
+    System::String* get_GoalKindText() { return powerUpItemId; }
 
     int32_t levelNumber;
     TavixEngine::GameObject* boardPrefab;

@@ -92,6 +92,7 @@ KindUserHandler* UserRegistry::ProgressSynced = nullptr;
 KindRequestsHandler* UserRegistry::RequestsReceived = nullptr;
 KindRequestsHandler* UserRegistry::RequestsDeleted = nullptr;
 KindTextHandler* UserRegistry::SocialMessage = nullptr;
+KindTextHandler* UserRegistry::RequestSent = nullptr;
 UserHandler* UserRegistry::UserPictureReady = nullptr;
 
 void UserRegistry::Awake()
@@ -481,6 +482,23 @@ void UserRegistry::ShareResult(UserKind kind, int32_t level, int32_t value)
         source->ShareResult(level, value);
 }
 
+void UserRegistry::SendPassedNotice(UserKind kind, String* friendId, int32_t)
+{
+    UserSource* source = GetSource(kind);
+    CloudUserRecord* user = source != nullptr ? FindUser(kind, friendId) : nullptr;
+    if (user == nullptr)
+        return;
+    auto* users = New<UserList>();
+    users->Add(user);
+    source->SendRequests(users);
+}
+
+void UserRegistry::SubmitLevelStars(UserKind kind, int32_t level, int32_t stars)
+{
+    ShareResult(kind, level, stars);
+    RaiseRequestSent(kind, nullptr);
+}
+
 // One raise operation a field: nothing without subscribers.
 #define TAVIX_RAISE(Field, ...)                                                                    \
     if (Field != nullptr)                                                                          \
@@ -539,6 +557,11 @@ void UserRegistry::RaiseRequestsProcessed(UserKind kind, UserRequestList* reques
 void UserRegistry::RaiseMessage(UserKind kind, String* message)
 {
     TAVIX_RAISE(SocialMessage, kind, message)
+}
+
+void UserRegistry::RaiseRequestSent(UserKind kind, String* text)
+{
+    TAVIX_RAISE(RequestSent, kind, text)
 }
 
 void UserRegistry::add_UserPictureReady(UserHandler* handler)
@@ -618,6 +641,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRegistry, "Game.Online", "Game.On
     b.Method("SendRequests", &R::SendRequests);
     b.Method("ClaimRequests", &R::ClaimRequests);
     b.Method("Invite", &R::Invite);
+    b.Method("SendPassedNotice", &R::SendPassedNotice);
+    b.Method("SendPassedNoticeSingle", &R::SendPassedNoticeSingle);
+    b.Method("SubmitLevelStars", &R::SubmitLevelStars);
+    b.Method("RaiseRequestSent", &R::RaiseRequestSent);
     b.Method("InviteUsers", &R::InviteUsers);
     b.Method("PostLevel", &R::PostLevel);
     b.Method("PostMilestone", &R::PostMilestone);
@@ -634,6 +661,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRegistry, "Game.Online", "Game.On
     b.StaticField("RequestsReceived", &R::RequestsReceived);
     b.StaticField("RequestsDeleted", &R::RequestsDeleted);
     b.StaticField("SocialMessage", &R::SocialMessage);
+    b.StaticField("RequestSent", &R::RequestSent);
     b.StaticField("UserPictureReady", &R::UserPictureReady);
     b.Method("add_UserPictureReady", &R::add_UserPictureReady);
     b.Method("remove_UserPictureReady", &R::remove_UserPictureReady);

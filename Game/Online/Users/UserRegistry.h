@@ -116,6 +116,15 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     void PostLevel(UserKind kind, System::String* text, int32_t value);
     void PostMilestone(UserKind kind, System::String* text, int32_t value);
     void ShareResult(UserKind kind, int32_t level, int32_t value);
+    // A request to the friend of the id telling that the player passed the
+    // friend's score on the level; nothing for an unknown id.
+    void SendPassedNotice(UserKind kind, System::String* friendId, int32_t level);
+    void SendPassedNoticeSingle(UserKind kind, System::String* friendId, int32_t level)
+    {
+        SendPassedNotice(kind, friendId, level);
+    }
+    // The level's stars shared, then RequestSent.
+    void SubmitLevelStars(UserKind kind, int32_t level, int32_t stars);
 
     bool get_IsLoaded() { return IsLoaded; }
 
@@ -130,6 +139,7 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     static void RaiseRequestsReceived(UserKind kind, UserRequestList* requests);
     static void RaiseRequestsProcessed(UserKind kind, UserRequestList* requests);
     static void RaiseMessage(UserKind kind, System::String* message);
+    static void RaiseRequestSent(UserKind kind, System::String* text);
     void RaiseRecordUpdated(CloudUserRecord* user);
 
     CloudUserRecord* LocalUser;
@@ -152,6 +162,7 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     static KindRequestsHandler* RequestsReceived;
     static KindRequestsHandler* RequestsDeleted;
     static KindTextHandler* SocialMessage;
+    static KindTextHandler* RequestSent;
     static UserHandler* UserPictureReady;
 
     static void add_UserPictureReady(UserHandler* handler);

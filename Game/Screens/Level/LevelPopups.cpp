@@ -5,6 +5,10 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Online/Users/UserLists.h"
+#include "Game/Online/Users/UserRegistry.h"
+#include "Game/Screens/Map/LevelMapController.h"
+#include "Game/Screens/Popups/FriendsPassedPopups.h"
+#include "Game/Screens/Popups/StorePopups.h"
 #include "Game/Screens/Widgets/ConnectionButton.h"
 #include "Game/Screens/Widgets/StatusWidgets.h"
 #include "Game/Services/LivesManager.h"
@@ -15,11 +19,22 @@
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/UI/Image.h"
 #include "Runtime/UI/Text.h"
 
 namespace Game::Screens
 {
+const char* const kGoalKindTexts[7] = {"collect", "clear", "drop",   "spread",
+                                       "cover",   "chain", "special"};
+const char* const kResultStarTriggers[3] = {"OneStar", "TwoStars", "ThreeStars"};
+const char* const kFriendPassedCountKey = "FriendPassedShown";
+const char* const kNoSwapControllerWarning = "The level result popup opened outside a level";
+
+using Online::UserKind;
+using Online::UserRegistry;
 using Puzzle::AnimatedBehaviour;
 using Puzzle::AnimatedBehaviourCallback;
 using Puzzle::Deref;
@@ -34,6 +49,12 @@ namespace
 constexpr int32_t kMapScene = 1;
 constexpr int32_t kLevelStartScreen = 7;
 constexpr int32_t kOutOfLivesScreen = 11;
+constexpr int32_t kFriendPassedScreen = 38;
+constexpr int32_t kMaxFriendPassedCount = 10;
+const char* const kSocialInKey = "RESULT_SOCIAL_IN";
+const char* const kSocialOutKey = "RESULT_SOCIAL_OUT";
+// The picture of each goal-kind text, in the order of kGoalKindTexts.
+constexpr int32_t kGoalKindPictures[7] = {6, 1, 2, 5, 3, 4, 8};
 
 int32_t CurrentLevelNumber()
 {
@@ -50,6 +71,22 @@ void StoreMapLevelAndLeave(int32_t level)
 {
     Deref(Puzzle::ProgressManager::get_Instance())->SetCurrentLevelNumber(level);
     Deref(Puzzle::SceneTransitionManager::get_Instance())->LoadLevel(kMapScene, false);
+}
+
+bool IsSet(String* text)
+{
+    return text != nullptr && text->get_Length() > 0;
+}
+
+// Play paused and disabled, while a popup interrupts it; false without a level.
+bool PausePlay()
+{
+    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    if (!Live(controller))
+        return false;
+    controller->SetPaused(true);
+    controller->SetBoardEnabled(false);
+    return true;
 }
 
 void ShowPairAfter(Puzzle::ScreenBase* screen, int32_t portrait)
@@ -178,6 +215,172 @@ void LevelFailedPopup::OutOfLivesAfterHide(AnimatedBehaviour*)
 {
     ShowPairAfter(this, kOutOfLivesScreen);
 }
+
+void LevelResultPopup::OnEnable()
+{
+    ScreenBase::OnEnable();
+    UserRegistry::RequestSent = Online::KindTextHandler::Combine(
+        UserRegistry::RequestSent,
+        Online::KindTextHandler::Bind<&LevelResultPopup::OnRequestSent>(this));
+    if (!PausePlay())
+        Puzzle::GameLog::LogWarning(kNoSwapControllerWarning);
+    Show();
+}
+
+void LevelResultPopup::OnDisable()
+{
+    ScreenBase::OnDisable();
+    UserRegistry::RequestSent = Online::KindTextHandler::Remove(
+        UserRegistry::RequestSent,
+        Online::KindTextHandler::Bind<&LevelResultPopup::OnRequestSent>(this));
+}
+
+void LevelResultPopup::Hide()
+{
+    ScreenBase::Hide();
+    nextExitCallback = AnimatedBehaviourCallback::Bind<&LevelResultPopup::MapAfterHide>(this);
+}
+
+void LevelResultPopup::RunShowStep(int32_t step)
+{
+    LevelCatalog* catalog = Deref(LevelCatalog::get_Instance());
+    const int32_t level = catalog->get_CurrentLevel();
+    Puzzle::ScoreManager* score = Deref(Puzzle::ScoreManager::get_Instance());
+    switch (step)
+    {
+        case 1:
+            ScreenBase::Show();
+            break;
+        case 2:
+            Level = catalog->GetLevel(level);
+            break;
+        case 3:
+            Puzzle::LevelMapController::StoreCompletedLevel(level);
+            Deref(Puzzle::ProgressManager::get_Instance())
+                ->SetLevelResult(level, score->Stars, score->get_Score());
+            catalog->SelectLevel(level);
+            break;
+        case 4:
+            ShowPicture();
+            break;
+        case 5:
+            if (Live(ScoreLabel))
+                ScoreLabel->set_text(System::SingleToText(score->get_Score()));
+            break;
+        case 6:
+            if (Live(LevelWidget))
+                LevelWidget->Refresh();
+            break;
+        case 7:
+            if (Live(ResultObject))
+                ResultObject->SetActive(true);
+            ShowStars(score->Stars);
+            break;
+        case 8:
+            if (Live(FriendsList))
+                FriendsList->ShowLevel(EntryTemplate, level);
+            break;
+        case 9:
+            screenAnimator = GetComponent<TavixEngine::Animator>();
+            break;
+        case 10:
+            if (Live(SocialLabel))
+            {
+                const bool connected =
+                    Deref(UserRegistry::get_Instance())->IsConnected(UserKind::SocialNetwork);
+                SocialLabel->set_text(
+                    LocalizedOrKey(String::New(connected ? kSocialInKey : kSocialOutKey)));
+            }
+            break;
+        case 11:
+            if (Live(SocialButton))
+                SocialButton->Bind(this, screenAnimator);
+            break;
+        default:
+            break;
+    }
+}
+
+int32_t LevelResultPopup::PictureFor(Puzzle::LevelDefinition* level)
+{
+    if (level == nullptr)
+        return 1;
+    if (IsSet(level->get_ResultText()))
+        return 8;
+    String* kind = level->get_GoalKindText();
+    if (!IsSet(kind))
+        return 7;
+    for (int32_t i = 0; i < 7; ++i)
+        if (kind->Equals(String::New(kGoalKindTexts[i])))
+            return kGoalKindPictures[i];
+    return 0;
+}
+
+void LevelResultPopup::ShowPicture()
+{
+    const int32_t picture = PictureFor(Level);
+    if (picture == 0 || Pictures == nullptr || picture > Pictures->get_Length())
+        return;
+    if (TavixEngine::GameObject* shown = (*Pictures)[picture - 1]; Live(shown))
+        shown->SetActive(true);
+}
+
+void LevelResultPopup::ShowStars(int32_t stars)
+{
+    if (stars < 1 || stars > 3)
+        return;
+    for (int32_t i = 0; i < stars && StarImages != nullptr && i < StarImages->get_Length(); ++i)
+        if (TavixEngine::UI::Image* image = (*StarImages)[i]; Live(image))
+            image->set_sprite(FilledStar);
+    if (Live(StarsAnimator))
+        StarsAnimator->SetTrigger(String::New(kResultStarTriggers[stars - 1]));
+}
+
+void LevelResultPopup::OnContinue()
+{
+    if (Level != nullptr &&
+        Deref(LevelCatalog::get_Instance())->GetGroupEndLevel(Level->groupId) != Level->levelNumber)
+        TavixEngine::PlayerPrefs::DeleteKey(String::New(Puzzle::kMapCompletedLevelKey));
+    ShowMap();
+}
+
+void LevelResultPopup::OnSubmit()
+{
+    UserRegistry* registry = Deref(UserRegistry::get_Instance());
+    if (!registry->IsConnected(UserKind::SocialNetwork))
+        return ShowMap();
+    registry->SubmitLevelStars(UserKind::SocialNetwork, CurrentLevelNumber(),
+                               Deref(Puzzle::ScoreManager::get_Instance())->Stars);
+}
+
+void LevelResultPopup::OnFriendPassed()
+{
+    const int32_t level = CurrentLevelNumber();
+    if (Deref(Puzzle::ProgressManager::get_Instance())->GetNextLevelNumber() != level + 1)
+        return;
+    Online::UserList* users =
+        Deref(UserRegistry::get_Instance())->GetUsersWithScore(UserKind::SocialNetwork, level);
+    if (users == nullptr || users->get_Count() == 0)
+        return;
+    using TavixEngine::PlayerPrefs;
+    PlayerPrefs::SetString(String::New(FriendPassedPopup::PassedIdKey),
+                           users->get_Item(0)->get_Id());
+    PlayerPrefs::SetInt(String::New(FriendPassedPopup::PassedLevelKey), level);
+    String* counterKey = String::New(kFriendPassedCountKey);
+    const int32_t shown = PlayerPrefs::GetInt(counterKey, 0);
+    if (shown > kMaxFriendPassedCount)
+        return;
+    PlayerPrefs::SetInt(counterKey, shown + 1);
+    ShowScreenForOrientation(ScreenKind(kFriendPassedScreen), ScreenKind(kFriendPassedScreen + 1),
+                             true, false, ScreenOrientationMode(0));
+}
+
+void LevelResultPopup::ShowMap()
+{
+    StoreMapLevelAndLeave(
+        Level != nullptr ? Level->levelNumber
+                         : Deref(Puzzle::ProgressManager::get_Instance())->GetLastResultLevel());
+}
 }  // namespace Game::Screens
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SteppedPopup, "Game.Screens", "Game.Screens",
@@ -226,4 +429,33 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelFailedPopup, "Game.Screens", "G
     b.Method("MapAfterHide", &P::MapAfterHide);
     b.Method("LevelStartAfterHide", &P::LevelStartAfterHide);
     b.Method("OutOfLivesAfterHide", &P::OutOfLivesAfterHide);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelResultPopup, "Game.Screens", "Game.Screens",
+                             "LevelResultPopup")
+{
+    using P = Game::Screens::LevelResultPopup;
+    b.Field("Pictures", &P::Pictures);
+    b.Field("ResultObject", &P::ResultObject);
+    b.Field("ScoreLabel", &P::ScoreLabel);
+    b.Field("StarImages", &P::StarImages);
+    b.Field("FilledStar", &P::FilledStar);
+    b.Field("StarsAnimator", &P::StarsAnimator);
+    b.Field("LevelWidget", &P::LevelWidget);
+    b.Field("FriendsList", &P::FriendsList);
+    b.Field("EntryTemplate", &P::EntryTemplate);
+    b.Field("SocialLabel", &P::SocialLabel);
+    b.Field("SocialButton", &P::SocialButton);
+    b.Field("Level", &P::Level, kScriptingFieldPrivate);
+    b.Method("OnEnable", &P::OnEnable);
+    b.Method("OnDisable", &P::OnDisable);
+    b.Method("Show", &P::Show);
+    b.Method("Hide", &P::Hide);
+    b.Method("OnContinue", &P::OnContinue);
+    b.Method("OnSubmit", &P::OnSubmit);
+    b.Method("OnMap", &P::OnMap);
+    b.Method("OnRequestSent", &P::OnRequestSent);
+    b.Method("OnFriendPassed", &P::OnFriendPassed);
+    b.Method("ShowMap", &P::ShowMap);
+    b.Method("MapAfterHide", &P::MapAfterHide);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // The popups of a level's road: LevelFailedPopup (5/6: the score reached, the
-// time-limit mark, the friends' scores; retry or back to the map). Each fills
-// its widgets one a frame in a show coroutine.
+// time-limit mark, the friends' scores; retry or back to the map) and
+// LevelResultPopup (13/14: play stopped, the result recorded, a picture by
+// the level's goal kind, the score and the stars; back to the map, the stars
+// shared, or the friend-passed popup). Each fills its widgets one a frame in
+// a show coroutine.
 
 #include <cstdint>
 
@@ -10,11 +13,14 @@
 
 namespace TavixEngine
 {
+class Animator;
 class GameObject;
+class Sprite;
 namespace UI
 {
+class Image;
 class Text;
-}
+}  // namespace UI
 }  // namespace TavixEngine
 
 namespace Game::Online
@@ -32,6 +38,14 @@ namespace Game::Screens
 {
 class LivesWidget;
 class SocialConnectButton;
+class StarTotalLabel;
+
+// The result popup's seven goal-kind texts, its star triggers (one, two and
+// three stars) and the preference counting the friend-passed popups shown.
+extern const char* const kGoalKindTexts[7];
+extern const char* const kResultStarTriggers[3];
+extern const char* const kFriendPassedCountKey;
+extern const char* const kNoSwapControllerWarning;
 
 // A popup whose show fills its widgets in numbered steps, one a frame.
 class SteppedPopup : public Puzzle::ScreenBase
@@ -96,5 +110,52 @@ class LevelFailedPopup : public SteppedPopup
     Puzzle::LevelDefinition* Level;
     // The score label's text as the prefab holds it, kept at the first show.
     System::String* scoreFormat;
+};
+
+class LevelResultPopup : public SteppedPopup
+{
+    TAVIX_MANAGED_CLASS(LevelResultPopup, SteppedPopup)
+    TAVIX_SCREEN_PAIR(13)
+
+    // The base's, the request handler, play paused and disabled (a warning
+    // without a swap controller), then Show.
+    void OnEnable() override;
+    void OnDisable() override;
+    void Show() override { StartShowSteps(); }
+    // The base's, ending in the map step.
+    void Hide() override;
+
+    int32_t ShowStepCount() override { return 11; }
+    bool WaitsBeforeFirstStep() override { return true; }
+    void RunShowStep(int32_t step) override;
+
+    // The picture of the level's goal kind: 1 to 8, 0 for none.
+    static int32_t PictureFor(Puzzle::LevelDefinition* level);
+    void ShowPicture();
+    void ShowStars(int32_t stars);
+    // The completed-level preference deleted unless the level ends its group; the map step.
+    void OnContinue();
+    // The stars shared when connected, else the map step.
+    void OnSubmit();
+    void OnMap() { ShowMap(); }
+    void OnRequestSent(Online::UserKind, System::String*) { ShowMap(); }
+    // The friend-passed popup (38/39) for the newest level, at most 11 times.
+    void OnFriendPassed();
+    // The level (or the last result's) stored as the map's, then the map scene.
+    void ShowMap();
+    void MapAfterHide(Puzzle::AnimatedBehaviour*) { ShowMap(); }
+
+    System::ArrayOf<TavixEngine::GameObject*>* Pictures;
+    TavixEngine::GameObject* ResultObject;
+    TavixEngine::UI::Text* ScoreLabel;
+    System::ArrayOf<TavixEngine::UI::Image*>* StarImages;
+    TavixEngine::Sprite* FilledStar;
+    TavixEngine::Animator* StarsAnimator;
+    StarTotalLabel* LevelWidget;
+    Online::RankingListView* FriendsList;
+    Online::RankingItemView* EntryTemplate;
+    TavixEngine::UI::Text* SocialLabel;
+    SocialConnectButton* SocialButton;
+    Puzzle::LevelDefinition* Level;
 };
 }  // namespace Game::Screens

@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Online/Cloud/CloudUserRecord.h"
 #include "Game/Screens/Level/InLevelScreen.h"
 #include "Game/Screens/Level/LevelPopups.h"
+#include "Game/Screens/Map/LevelMapController.h"
+#include "Game/Screens/Popups/FriendsPassedPopups.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Screens/Widgets/ConnectionButton.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Sprite.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/UI/Image.h"
 
 namespace DataTests
 {
@@ -27,6 +34,9 @@ protected:
         FreshLevel();
         catalog = CatalogWith(NewTable({{1, {3, 3}}}));
         catalog->SelectLevel(2);
+        m_Sprite =
+            CreateObjectFromClassID(ClassID(Sprite), 0, kMemBaseObject, kCreateObjectDefault);
+        filled = static_cast<TavixEngine::Sprite*>(GetOrCreateScriptingObject(m_Sprite));
         lives = LivesManager::get_Instance();
         lives->set_MaxLives(5);
         lives->set_Lives(3);
@@ -38,6 +48,7 @@ protected:
     }
     void TearDown() override
     {
+        DestroySingleObject(m_Sprite);
         FreshLevel();
         PopupScene::TearDown();
     }
@@ -76,8 +87,46 @@ protected:
         return controller;
     }
 
+    // A friend with a score of the level.
+    Game::Online::CloudUserRecord* Friend(const char* id, int32_t level, float score)
+    {
+        auto* user = New<Game::Online::CloudUserRecord>();
+        user->set_Id(Str(id));
+        user->set_Name(Str(id));
+        auto* result = New<Game::Puzzle::LevelResultRecord>();
+        result->Level = level;
+        result->BestScore = score;
+        user->Progress->AddLevelResult(result);
+        if (registry->friends == nullptr)
+            registry->friends = New<Game::Online::UserList>();
+        registry->friends->Add(user);
+        return user;
+    }
+    // The result popup cached, with three star images and the score reached.
+    LevelResultPopup* ResultPopup(int32_t stars, float score)
+    {
+        Prefab<LevelResultPopup>(13);
+        auto* popup = Cached<LevelResultPopup>(13);
+        popup->StarImages = System::ArrayOf<TavixEngine::UI::Image*>::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+            (*popup->StarImages)[i] = AddNew<TavixEngine::UI::Image>("Star");
+        popup->FilledStar = filled;
+        ScoreManager::get_Instance()->Stars = stars;
+        ScoreManager::get_Instance()->set_Score(score);
+        return popup;
+    }
+    static std::vector<bool> Filled(LevelResultPopup* popup)
+    {
+        std::vector<bool> filled;
+        for (int32_t i = 0; i < 3; ++i)
+            filled.push_back((*popup->StarImages)[i]->get_sprite() != nullptr);
+        return filled;
+    }
+
     LevelCatalog* catalog = nullptr;
     LivesManager* lives = nullptr;
+    TavixEngine::Sprite* filled = nullptr;
+    ::Object* m_Sprite = nullptr;
 };
 
 TEST_F(LevelPopupsTest, TheConnectButtonShowsTheConnectionAndHidesInRestrictedModeWhenAsked)
@@ -265,6 +314,183 @@ TEST_F(LevelPopupsTest, TurningTheDeviceAfterTheLevelEndedKeepsTheEndOnTheCopySh
     SwapController::PlayResumed->Invoke();
     EXPECT_TRUE(pair->PortraitScreen->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(pair->PortraitScreen->LevelEnded);
+}
+
+TEST_F(LevelPopupsTest, AWinWithTwoStarsFillsTwoImagesRecordsTheResultAndLeadsToTheMap)
+{
+    SceneTransitionManager* transitions = Transitions();
+    NewController();
+    LevelResultPopup* popup = ResultPopup(2, 12500.0f);
+    popup->ScoreLabel = NewText("");
+    Show<LevelResultPopup>(13);
+    EXPECT_TRUE(SwapController::get_Instance()->get_Paused());
+    Frames(12);
+    EXPECT_EQ(Filled(popup), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(Utf8(popup->ScoreLabel->get_text()), "12500");
+    EXPECT_EQ(PlayerPrefs::GetInt(Str(kMapCompletedLevelKey), -1), 2);
+    EXPECT_EQ(ProgressManager::get_Instance()->GetBestStars(2), 2);
+    EXPECT_EQ(popup->screenAnimator, popup->GetComponent<TavixEngine::Animator>());
+
+    popup->OnMap();
+    EXPECT_EQ(ProgressManager::get_Instance()->GetCurrentLevelNumber(), 2);
+    EXPECT_EQ(transitions->TargetLevel, 1);
+}
+
+TEST_F(LevelPopupsTest, StarsOutsideOneToThreeLeaveThePrefabsImages)
+{
+    for (int32_t stars : {0, 4, 1, 3})
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        TestLog::ExpectWarning(kNoSwapControllerWarning);  // no level: it still shows
+        LevelResultPopup* popup = ResultPopup(stars, 100.0f);
+        Show<LevelResultPopup>(13);
+        Frames(12);
+        EXPECT_EQ(Filled(popup), (std::vector<bool>{stars >= 1 && stars <= 3,
+                                                    stars >= 2 && stars <= 3, stars == 3}))
+            << stars;
+    }
+}
+
+TEST_F(LevelPopupsTest, TheResultPictureFollowsTheLevelsTextsAndNoneForAnUnknownKind)
+{
+    struct Case
+    {
+        bool level;
+        const char* resultText;
+        const char* goalKind;
+        int32_t picture;
+    } cases[] = {
+        {false, nullptr, nullptr, 1}, {true, "extra", "collect", 8}, {true, "", nullptr, 7},
+        {true, nullptr, "", 7},       {true, nullptr, "collect", 6}, {true, nullptr, "clear", 1},
+        {true, nullptr, "drop", 2},   {true, nullptr, "spread", 5},  {true, nullptr, "cover", 3},
+        {true, nullptr, "chain", 4},  {true, nullptr, "special", 8}, {true, nullptr, "Collect", 0},
+    };
+    for (const Case& c : cases)
+    {
+        Game::Puzzle::LevelDefinition* level = c.level ? catalog->GetLevel(1) : nullptr;
+        if (level != nullptr)
+        {
+            level->powerUpPrefabKey = c.resultText != nullptr ? Str(c.resultText) : nullptr;
+            level->powerUpItemId = c.goalKind != nullptr ? Str(c.goalKind) : nullptr;
+        }
+        EXPECT_EQ(LevelResultPopup::PictureFor(level), c.picture)
+            << (c.goalKind != nullptr ? c.goalKind : "null");
+    }
+
+    // Shown, the chosen picture is the one object activated; none for an unknown kind.
+    for (const char* kind : {"drop", "unknown"})
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        NewController();
+        catalog->GetLevel(2)->powerUpItemId = Str(kind);
+        LevelResultPopup* popup = ResultPopup(1, 10.0f);
+        popup->Pictures = System::ArrayOf<TavixEngine::GameObject*>::New(8);
+        for (int32_t i = 0; i < 8; ++i)
+            (*popup->Pictures)[i] = NewObject("Picture", false);
+        Show<LevelResultPopup>(13);
+        Frames(12);
+        for (int32_t i = 0; i < 8; ++i)
+            EXPECT_EQ((*popup->Pictures)[i]->get_activeSelf(), i == 1 && kind[0] == 'd')
+                << kind << i;
+    }
+}
+
+TEST_F(LevelPopupsTest, ContinueKeepsTheCompletedLevelOnlyForTheLastLevelOfItsGroup)
+{
+    Transitions();
+    NewController();
+    for (int32_t level : {2, 6})
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        catalog->SelectLevel(level);
+        LevelResultPopup* popup = ResultPopup(3, 10.0f);
+        Show<LevelResultPopup>(13);
+        Frames(12);
+        ASSERT_EQ(PlayerPrefs::GetInt(Str(kMapCompletedLevelKey), -1), level);
+        popup->OnContinue();
+        EXPECT_EQ(PlayerPrefs::HasKey(Str(kMapCompletedLevelKey)), level == 6) << level;
+    }
+}
+
+TEST_F(LevelPopupsTest, TheFriendPassedPopupOpensOnlyForTheNewestLevelAndAtMostElevenTimes)
+{
+    Placeholder(38);
+    Friend("ann", 2, 900.0f);
+    NewController();
+    LevelResultPopup* popup = ResultPopup(1, 1000.0f);
+    Show<LevelResultPopup>(13);
+    Frames(12);  // level 2 recorded: the next level is 3
+    int32_t opened = 0;
+    for (int32_t i = 0; i < 14; ++i)
+    {
+        popup->OnFriendPassed();
+        if (Current() == 38)
+        {
+            ++opened;
+            EXPECT_EQ(Utf8(PlayerPrefs::GetString(Str(FriendPassedPopup::PassedIdKey), Str(""))),
+                      "ann");
+            UIRoot::get_Instance()->HideAllScreens();
+            Show<LevelResultPopup>(13);
+        }
+    }
+    EXPECT_EQ(opened, 11);
+
+    // An older level opens nothing.
+    PlayerPrefs::DeleteKey(Str(kFriendPassedCountKey));
+    catalog->SelectLevel(1);
+    popup->OnFriendPassed();
+    EXPECT_EQ(Current(), 13);
+}
+
+TEST_F(LevelPopupsTest, FriendsPassedListsHigherScoresFirstAndNamesTheLowest)
+{
+    Prefab<FriendsPassedPopup>(40);
+    Prefab<FriendsPassedPopup>(41);
+    Friend("A", 3, 500.0f);
+    Friend("B", 3, 900.0f);
+    Friend("C", 3, 700.0f);
+    auto* popup = Cached<FriendsPassedPopup>(40);
+    popup->Message = NewText("");
+    popup->FriendLine = NewText("");
+    popup->ScoreText = NewText("");
+    struct Case
+    {
+        const char* ids;
+        std::vector<std::string> listed;
+        const char* message;
+    } cases[] = {
+        {"A,B,C", {"B", "C", "A"}, "You passed \"A\" and 2 other friends on level 3!"},
+        {"C,A,nobody", {"C", "A"}, "You passed \"A\" and \"C\" on level 3!"},
+    };
+    for (const Case& c : cases)
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        PlayerPrefs::SetString(Str(FriendsPassedPopup::PassedIdsKey), Str(c.ids));
+        PlayerPrefs::SetInt(Str(FriendsPassedPopup::PassedLevelKey), 3);
+        Show<FriendsPassedPopup>(40);
+        std::vector<std::string> listed;
+        for (int32_t i = 0; i < popup->PassedFriends->get_Count(); ++i)
+            listed.push_back(Utf8(popup->PassedFriends->get_Item(i)->get_Id()));
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(Utf8(popup->FriendLine->get_text()), "A: 500");
+        EXPECT_EQ(Utf8(popup->Message->get_text()), c.message);
+        EXPECT_FALSE(PlayerPrefs::HasKey(Str(FriendsPassedPopup::PassedIdsKey)));
+    }
+
+    // A second show without a new handover lists nobody.
+    popup->Show();
+    EXPECT_EQ(popup->PassedFriends->get_Count(), 0);
+
+    // A turn writes the handover back for the other orientation's copy.
+    UIRoot::get_Instance()->HideAllScreens();
+    PlayerPrefs::SetString(Str(FriendsPassedPopup::PassedIdsKey), Str("A,B"));
+    PlayerPrefs::SetInt(Str(FriendsPassedPopup::PassedLevelKey), 3);
+    Show<FriendsPassedPopup>(40);
+    OrientationWatcher::get_Instance()->SetMode(ScreenOrientationMode::Landscape);
+    auto* landscape = static_cast<FriendsPassedPopup*>(UIRoot::get_Instance()->get_CurrentScreen());
+    ASSERT_EQ(int32_t(landscape->ScreenIndex), 41);
+    EXPECT_EQ(Utf8(landscape->IdsText), "A,B");
+    EXPECT_EQ(landscape->PassedFriends->get_Count(), 2);
 }
 }  // namespace
 }  // namespace DataTests

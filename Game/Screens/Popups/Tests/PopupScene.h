@@ -77,6 +77,14 @@ class TestUserRegistry : public Game::Online::UserRegistry
     TAVIX_MANAGED_CLASS(TestUserRegistry, Game::Online::UserRegistry)
 
     Game::Online::UserList* GetFriends(Game::Online::UserKind) override { return friends; }
+    // A friend by id.
+    Game::Online::CloudUserRecord* FindUser(Game::Online::UserKind, System::String* id) override
+    {
+        for (int32_t i = 0; friends != nullptr && i < friends->get_Count(); ++i)
+            if (friends->get_Item(i)->get_Id()->Equals(id))
+                return friends->get_Item(i);
+        return nullptr;
+    }
     Game::Online::UserSource* GetSource(Game::Online::UserKind) override { return source; }
     bool IsConnected(Game::Online::UserKind) override { return connected; }
     void Connect(Game::Online::UserKind) override { ++logins; }
