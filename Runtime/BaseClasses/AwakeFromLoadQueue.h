@@ -64,6 +64,8 @@ public:
     static void AwakeObject(Object& object, AwakeMode awakeMode);
 
     size_t GetBucketSize(int index) const { return m_Buckets[index].size(); }
+    // The instance ID of entry i of a bucket, in the order of addition.
+    int GetInstanceIDInBucket(int index, size_t i) const { return m_Buckets[index][i].instanceID; }
 
 private:
     struct Item

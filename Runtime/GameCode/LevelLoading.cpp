@@ -151,6 +151,14 @@ const EngineString& GetLoadedLevelPath()
     return s_Level->loadedLevelPath;
 }
 
+EngineString GetCurrentSceneName()
+{
+    const int index = s_Level->loadedLevelIndex;
+    if (index >= 0)
+        return s_BuildLevels.levelFile != nullptr ? s_BuildLevels.levelFile(index) : EngineString();
+    return s_Level->loadedLevelPath;
+}
+
 int GetSurvivorCount()
 {
     return static_cast<int>(s_Level->survivors.size());

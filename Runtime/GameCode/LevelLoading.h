@@ -36,6 +36,9 @@ void AddSurvivor(Object* object);
 int GetLoadedLevelIndex();
 EngineString GetLoadedLevelName();
 const EngineString& GetLoadedLevelPath();
+// The current scene's name: the build's level path of its index when it was
+// loaded by index, else the path it was loaded by, else empty.
+EngineString GetCurrentSceneName();
 int GetSurvivorCount();
 
 // Resolves a level by name (index -1) or build index into its file, its

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/NavMesh/MeshRuntime/NavMeshTileData.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TransferHelpers.h"
 #include "Runtime/Utilities/Logging.h"
@@ -86,6 +87,13 @@ void HeightMeshData::Transfer(TransferFunction& transfer)
 NavMeshData::NavMeshData(MemLabelIdentifier label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_NavMeshParams()
 {
+}
+
+void NavMeshData::CleanupBeforeDestroy()
+{
+    if (NavMeshManager* manager = GetNavMeshManager())
+        manager->UnloadNavMeshData(*this);
+    Super::CleanupBeforeDestroy();
 }
 
 template <class TransferFunction>

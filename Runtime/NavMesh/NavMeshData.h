@@ -46,6 +46,9 @@ class NavMeshData : public NamedObject
 public:
     explicit NavMeshData(MemLabelIdentifier label, ObjectCreationMode mode);
 
+    // Every surface loaded from this asset is unloaded first.
+    void CleanupBeforeDestroy() override;
+
     // The manager reads these while it loads the data.
     NavMeshParams m_NavMeshParams;
     std::vector<NavMeshTileData> m_NavMeshTiles;
