@@ -255,6 +255,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MatchRules, "Game.Board", "Game.Puzzl
     b.Method("ApplyMatches", &R::ApplyMatches);
     b.Method("CopyFrom", &R::CopyFrom);
     b.Method("RaiseChanged", &R::RaiseChanged);
+    b.Method("CheckState", &R::CheckState);
     b.Method("OnBoardReady", &R::OnBoardReady, kScriptingMethodPrivate);
     b.Method("get_Board", &R::get_Board);
     b.Method("set_Board", &R::set_Board);

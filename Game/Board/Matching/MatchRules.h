@@ -64,6 +64,9 @@ class MatchRules : public TavixEngine::MonoBehaviour
     // and copies of its children in place of the own.
     virtual void CopyFrom(MatchRules* source);
     virtual void RaiseChanged();
+    // Whether a failed level may go on (and so be offered a continuation);
+    // the plain rules answer no.
+    virtual bool CheckState() { return false; }
 
     // The board becomes the current swap controller's.
     void OnBoardReady(BoardBuilder* builder);

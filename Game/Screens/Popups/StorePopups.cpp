@@ -6,6 +6,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Scene/MenuWidgets.h"
+#include "Game/Screens/Level/LevelOfferPopup.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
@@ -24,7 +25,6 @@ const char* const kProductAmountFormat = "x%d";
 const char* const kProductPreviewFolder = "Store/Previews/";
 const char* const CoinStorePopup::PendingPurchaseKey = Puzzle::kPendingPurchaseKey;
 
-bool LevelOfferPopup::ReturnFromStore = false;
 Puzzle::StoreProductRecord* ProductDetailPopup::SelectedProduct = nullptr;
 Puzzle::AnimatedBehaviourCallback* ProductDetailPopup::ReturnToStoreCallback = nullptr;
 
@@ -270,12 +270,6 @@ void ProductDetailPopup::ReturnToStore(AnimatedBehaviour*)
                        ScreenKind(kCoinStorePortraitScreen + 1), true);
 }
 }  // namespace Game::Screens
-
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelOfferPopup, "Game.Screens", "Game.Screens",
-                             "LevelOfferPopup")
-{
-    b.StaticField("ReturnFromStore", &Game::Screens::LevelOfferPopup::ReturnFromStore);
-}
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CoinStorePopup, "Game.Screens", "Game.Screens",
                              "CoinStorePopup")

@@ -27,14 +27,6 @@ class ProductListView;
 
 namespace Game::Screens
 {
-class LevelOfferPopup : public System::Object
-{
-    TAVIX_MANAGED_CLASS(LevelOfferPopup, System::Object)
-
-    // Set by the level offer before it opens the coin store.
-    static bool ReturnFromStore;
-};
-
 constexpr int32_t kCoinStorePortraitScreen = 9;
 constexpr int32_t kProductDetailPortraitScreen = 27;
 constexpr int32_t kLevelOfferPortraitScreen = 21;

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/Matching/MatchRules.h"
+#include "Game/Data/Scene/ListRows.h"
 #include "Game/Online/Cloud/CloudUserRecord.h"
 #include "Game/Screens/Level/InLevelScreen.h"
+#include "Game/Screens/Level/LevelOfferPopup.h"
 #include "Game/Screens/Level/LevelPopups.h"
 #include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Popups/FriendsPassedPopups.h"
@@ -19,8 +23,27 @@
 
 namespace DataTests
 {
+// Rules that let a failed level go on.
+class ContinuingRules : public Game::Puzzle::MatchRules
+{
+    TAVIX_MANAGED_CLASS(ContinuingRules, Game::Puzzle::MatchRules)
+
+    bool CheckState() override { return true; }
+};
+}  // namespace DataTests
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::ContinuingRules, "Game.Screens.Tests", "DataTests",
+                             "ContinuingRules")
+{
+    b.Method("CheckState", &DataTests::ContinuingRules::CheckState);
+}
+
+namespace DataTests
+{
 namespace
 {
+using Game::Puzzle::LevelOfferManager;
+using Game::Puzzle::ProductOffer;
 using Game::Puzzle::ScoreManager;
 using Game::Puzzle::SwapController;
 using TavixEngine::UI::Text;
@@ -40,10 +63,13 @@ protected:
         lives = LivesManager::get_Instance();
         lives->set_MaxLives(5);
         lives->set_Lives(3);
+        // The next life far off, so that no refill comes between.
+        lives->set_NextLifeTime(System::DateTime::get_Now().AddSeconds(3600.0));
         for (int32_t kind : {7, 8, 11, 12, 33, 34, 44, 45})
             Placeholder(kind);
-        // The score manager's start resets the score.
+        // The score manager's and the offer manager's starts reset them.
         ScoreManager::get_Instance();
+        LevelOfferManager::get_Instance();
         Frame();
     }
     void TearDown() override
@@ -62,8 +88,12 @@ protected:
         SingletonBehaviour<JsonFileStore>::s_Quitting = false;
         SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
         SingletonBehaviour<ProgressManager>::s_Quitting = false;
+        SingletonBehaviour<LevelOfferManager>::s_Instance = nullptr;
+        SingletonBehaviour<LevelOfferManager>::s_Quitting = false;
+        LevelOfferManager::OfferGranted = LevelOfferManager::OfferPurchaseStarted = nullptr;
         SwapController::Current = nullptr;
         SwapController::PlayStarted = SwapController::PlayResumed = nullptr;
+        Game::Puzzle::GestureRouter::Current = nullptr;
     }
     void Frames(int count)
     {
@@ -121,6 +151,56 @@ protected:
         for (int32_t i = 0; i < 3; ++i)
             filled.push_back((*popup->StarImages)[i]->get_sprite() != nullptr);
         return filled;
+    }
+
+    // The offer manager's offers of these products, the current one the first.
+    ProductOffer* Offers(std::initializer_list<const char*> productIds)
+    {
+        LevelOfferManager* offers = LevelOfferManager::get_Instance();
+        offers->levelOffers = New<Game::Puzzle::ProductOfferList>();
+        for (const char* id : productIds)
+        {
+            auto* offer = New<ProductOffer>();
+            offer->offerProductId = Str(id);
+            offers->levelOffers->Add(offer);
+        }
+        offers->set_OfferIndex(0);
+        return offers->levelOffers->get_Item(0);
+    }
+    // A bundle product of the items' ids, sold at the price.
+    StoreProductRecord* Bundle(const char* id, const char* price,
+                               std::initializer_list<const char*> items)
+    {
+        StoreProductRecord* bundle = Product(id, ProductKind::Kind5, price, 1);
+        bundle->Texts = New<TextList>();
+        for (const char* item : items)
+            bundle->Texts->Add(Str(item));
+        return bundle;
+    }
+    // The offer popup cached, with its markers, price text and item prefabs.
+    LevelOfferPopup* OfferPopup()
+    {
+        Prefab<LevelOfferPopup>(21);
+        auto* popup = Cached<LevelOfferPopup>(21);
+        popup->FreeMarker = NewObject("Free", false);
+        popup->PricedMarker = NewObject("Priced", false);
+        popup->PriceText = NewText("");
+        popup->ItemContainer = NewObject("Items", true)->get_transform();
+        popup->Kind2ItemPrefab = ItemPrefab("Kind2");
+        popup->Kind3ItemPrefab = ItemPrefab("Kind3");
+        popup->Kind6ItemPrefab = ItemPrefab("Kind6");
+        return popup;
+    }
+    Game::Puzzle::ProductItemView* ItemPrefab(const char* name)
+    {
+        return AddScripted<Game::Puzzle::ProductItemView>(NewGameObject(name));
+    }
+    static std::vector<std::string> ItemNames(LevelOfferPopup* popup)
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < popup->ItemContainer->get_childCount(); ++i)
+            names.push_back(Utf8(popup->ItemContainer->GetChild(i)->get_name()));
+        return names;
     }
 
     LevelCatalog* catalog = nullptr;
@@ -491,6 +571,117 @@ TEST_F(LevelPopupsTest, FriendsPassedListsHigherScoresFirstAndNamesTheLowest)
     ASSERT_EQ(int32_t(landscape->ScreenIndex), 41);
     EXPECT_EQ(Utf8(landscape->IdsText), "A,B");
     EXPECT_EQ(landscape->PassedFriends->get_Count(), 2);
+}
+
+TEST_F(LevelPopupsTest, TheOfferShowsItsPriceOrTheFreeMarkAndOneViewPerItemOfKindsTwoThreeAndSix)
+{
+    NewController();
+    Product("booster", ProductKind::Kind2, "5", 1);
+    Product("moves", ProductKind::Kind6, "5", 1);
+    Product("coins", ProductKind::Kind4, "5", 1);
+    LevelOfferPopup* popup = OfferPopup();
+    struct Case
+    {
+        const char* price;
+        bool free;
+    } cases[] = {{"0", true}, {"25", false}};
+    for (const Case& c : cases)
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        Bundle("offer", c.price, {"booster", "moves", "coins", "missing"});
+        Offers({"offer"});
+        Show<LevelOfferPopup>(21);
+        Frame();  // the views of an earlier showing go at the frame's end
+        EXPECT_EQ(popup->FreeMarker->get_activeSelf(), c.free) << c.price;
+        EXPECT_EQ(popup->PricedMarker->get_activeSelf(), !c.free);
+        EXPECT_EQ(popup->PriceText->get_gameObject()->get_activeSelf(), !c.free);
+        EXPECT_EQ(ItemNames(popup), (std::vector<std::string>{"Kind2(Clone)", "Kind6(Clone)"}));
+    }
+    EXPECT_TRUE(SwapController::get_Instance()->get_Paused());
+}
+
+TEST_F(LevelPopupsTest, AnOfferForALevelThatMayNotGoOnStartsAtTheSecondOffer)
+{
+    struct Case
+    {
+        bool continues;
+        int32_t index;
+        int32_t after;
+    } cases[] = {{false, 0, 1}, {true, 0, 0}, {false, 2, 2}};
+    LevelOfferPopup* popup = OfferPopup();
+    for (const Case& c : cases)
+    {
+        SwapController::Current = nullptr;
+        SwapController* controller = NewController();
+        if (c.continues)
+            controller->set_Rules(AddNew<ContinuingRules>("Rules"));
+        Offers({"a", "b", "c"});
+        LevelOfferManager::get_Instance()->set_OfferIndex(c.index);
+        popup->RefreshOffer();
+        EXPECT_EQ(LevelOfferManager::get_Instance()->get_OfferIndex(), c.after) << c.continues;
+    }
+}
+
+TEST_F(LevelPopupsTest, OnlyTheShownOffersGrantHidesThePopupClearsTheLocksAndResumesPlay)
+{
+    SwapController* controller = NewController();
+    controller->set_Rules(AddNew<ContinuingRules>("Rules"));
+    auto* router = AddNew<Game::Puzzle::GestureRouter>("Router");
+    router->Lock();
+    router->Lock();
+    Bundle("offer", "10", {"x"});
+    ProductOffer* shown = Offers({"offer", "other"});
+    LevelOfferPopup* popup = OfferPopup();
+    Show<LevelOfferPopup>(21);
+    ProductOffer* other = LevelOfferManager::get_Instance()->levelOffers->get_Item(1);
+    LevelOfferManager::OfferGranted->Invoke(LevelOfferManager::get_Instance(), other);
+    LevelOfferManager::OfferGranted->Invoke(LevelOfferManager::get_Instance(), nullptr);
+    Frames(2);
+    EndAnimation(popup);
+    EXPECT_TRUE(Active(popup));
+    EXPECT_EQ(router->get_LockCount(), 2);
+    EXPECT_TRUE(controller->get_Paused());
+
+    LevelOfferManager::OfferGranted->Invoke(LevelOfferManager::get_Instance(), shown);
+    EXPECT_EQ(router->get_LockCount(), 0);
+    EXPECT_FALSE(controller->get_Paused());
+    Frames(1);  // hidden at the end of the frame
+    EndAnimation(popup);
+    EXPECT_FALSE(Active(popup));
+}
+
+TEST_F(LevelPopupsTest, TheStoreButtonLeadsToTheCoinStoreWhoseCloseShowsTheOfferAgain)
+{
+    NewController();
+    Prefab<CoinStorePopup>(9);
+    LevelOfferPopup* popup = OfferPopup();
+    Show<LevelOfferPopup>(21);
+    popup->OnStore();
+    EndAnimation(popup);
+    EXPECT_TRUE(LevelOfferPopup::ReturnFromStore);
+    ASSERT_EQ(Current(), 9);
+    auto* coinStore = static_cast<CoinStorePopup*>(UIRoot::get_Instance()->get_CurrentScreen());
+    coinStore->Hide();
+    EndAnimation(coinStore);
+    EXPECT_FALSE(LevelOfferPopup::ReturnFromStore);
+    EXPECT_EQ(Current(), 21);
+}
+
+TEST_F(LevelPopupsTest, BuyingWhenTheLevelMayNotGoOnEndsInTheFailedPopupWithALifeLost)
+{
+    NewController();
+    Placeholder(5);
+    Bundle("offer", "10", {"x"});
+    Offers({"offer", "second"});
+    SetCoins(100);
+    LevelOfferPopup* popup = OfferPopup();
+    Show<LevelOfferPopup>(21);
+    popup->OnBuy();
+    EXPECT_EQ(Coins(), 100);  // nothing bought
+    EndAnimation(popup);
+    EXPECT_FALSE(Active(popup));
+    EXPECT_EQ(Current(), 5);
+    EXPECT_EQ(lives->get_Lives(), 2);
 }
 }  // namespace
 }  // namespace DataTests

@@ -18,6 +18,7 @@
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Online/Users/UserRows.h"
 #include "Game/Online/Users/UserSource.h"
+#include "Game/Screens/Level/LevelOfferPopup.h"
 #include "Game/Screens/Popups/AccountPopups.h"
 #include "Game/Screens/Popups/BirthDatePopup.h"
 #include "Game/Screens/Popups/FriendRequestScreen.h"
@@ -128,7 +129,7 @@ protected:
         SingletonBehaviour<UserRegistry>::s_Instance = registry;
         ProgressManager::get_Instance()->GetSaveRecord()->set_Coins(0);
         loadedScene = GetLoadedLevelIndex();
-        for (int32_t kind : {21, 22, 45, 46, 47, 55, 56, 59})
+        for (int32_t kind : {45, 46, 47, 55, 56, 59})
             Placeholder(kind);
     }
     void TearDown() override

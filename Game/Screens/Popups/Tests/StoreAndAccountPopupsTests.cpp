@@ -38,6 +38,8 @@ TEST_F(PopupTest, APurchaseThatWaitsForCoinsIsBoughtOnceTheCoinStoreClosesIfAffo
 {
     Prefab<CoinStorePopup>(9);
     Prefab<CoinStorePopup>(10);
+    Placeholder(21);
+    Placeholder(22);
     Product("lives", ProductKind::Kind1, "50", 5);
     struct Case
     {
@@ -252,6 +254,7 @@ TEST_F(PopupTest, TheConnectedPopupReloadsTheMapSceneAndElsewhereOnlyClosesItsel
     for (const Case& c : cases)
     {
         ResetLevelState(c.scene);
+        Placeholder(21);
         Show<ScreenBase>(21);
         auto* popup = Show<ConnectedPopup>(46);
         popup->OnButton();

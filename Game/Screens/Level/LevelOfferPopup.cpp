@@ -1,0 +1,353 @@
+#include "Game/Screens/Level/LevelOfferPopup.h"
+
+#include <string>
+
+#include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Levels/LevelTable.h"
+#include "Game/Data/Scene/ListRows.h"
+#include "Game/Screens/Popups/StorePopups.h"
+#include "Game/Services/LivesManager.h"
+#include "Game/Services/StoreManager.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemNumber.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/UI/Text.h"
+
+namespace Game::Screens
+{
+const char* const kOfferMoveLimitKey = "OFFER_MOVES";
+const char* const kOfferTimeLimitKey = "OFFER_TIME";
+const char* const kOfferFixedLabel = "Last chance!";
+const char* const kOfferAmountSuffix = " more";
+bool LevelOfferPopup::ReturnFromStore = false;
+
+using Puzzle::AnimatedBehaviour;
+using Puzzle::AnimatedBehaviourCallback;
+using Puzzle::Deref;
+using Puzzle::LevelOfferManager;
+using Puzzle::Live;
+using Puzzle::ProductOffer;
+using Puzzle::ScreenKind;
+using Puzzle::ScreenOrientationMode;
+using Puzzle::StoreManager;
+using Puzzle::StoreProductRecord;
+using Puzzle::SwapController;
+using System::String;
+
+namespace
+{
+constexpr int32_t kFailedScreen = 5;
+
+String* NumberText(int32_t number)
+{
+    return String::New(std::to_string(number).c_str());
+}
+
+void FormatWith(TavixEngine::UI::Text* label, int32_t value)
+{
+    if (!Live(label))
+        return;
+    auto* args = System::ArrayOf<System::Object*>::New(1);
+    (*args)[0] = NumberText(value);
+    label->set_text(TavixEngine::ApiString::Format(label->get_text(), args));
+}
+
+// Whether the level's rules let a failed level go on; false without rules.
+bool LevelMayContinue()
+{
+    SwapController* controller = SwapController::get_Instance();
+    Puzzle::MatchRules* rules = Live(controller) ? controller->get_Rules() : nullptr;
+    return Live(rules) && rules->CheckState();
+}
+}  // namespace
+
+void LevelOfferPopup::ctor()
+{
+    ScreenBase::ctor();
+    MoveLimitKey = String::New(kOfferMoveLimitKey);
+    TimeLimitKey = String::New(kOfferTimeLimitKey);
+}
+
+void LevelOfferPopup::OnEnable()
+{
+    ScreenBase::OnEnable();
+    if (SwapController* controller = SwapController::get_Instance(); Live(controller))
+    {
+        controller->SetPaused(true);
+        controller->SetBoardEnabled(false);
+    }
+    LevelOfferManager::add_OfferGranted(
+        Puzzle::OfferHandler::Bind<&LevelOfferPopup::OnOfferGranted>(this));
+    Show();
+}
+
+void LevelOfferPopup::OnDisable()
+{
+    ScreenBase::OnDisable();
+    LevelOfferManager::remove_OfferGranted(
+        Puzzle::OfferHandler::Bind<&LevelOfferPopup::OnOfferGranted>(this));
+}
+
+void LevelOfferPopup::Show()
+{
+    ScreenBase::Show();
+    WriteLimitText();
+    RefreshOffer();
+    WriteCoins();
+}
+
+void LevelOfferPopup::RunShowStep(int32_t step)
+{
+    switch (step)
+    {
+        case 1:
+            ScreenBase::Show();
+            break;
+        case 2:
+            // The current level is taken with the limit text.
+            break;
+        case 3:
+            WriteLimitText();
+            break;
+        case 4:
+            RefreshOffer();
+            break;
+        case 5:
+            WriteCoins();
+            break;
+        default:
+            break;
+    }
+}
+
+void LevelOfferPopup::WriteLimitText()
+{
+    Puzzle::LevelDefinition* level = Deref(Puzzle::LevelCatalog::get_Instance())->GetCurrentLevel();
+    Puzzle::LevelLimit* limit = level != nullptr ? level->GetLimit() : nullptr;
+    if (!Live(limit) || !Live(LimitText))
+        return;
+    String* key = Live(As<Puzzle::TimeLimit>(limit)) ? TimeLimitKey : MoveLimitKey;
+    LimitText->set_text(LocalizedOrKey(key));
+}
+
+void LevelOfferPopup::ClearItems()
+{
+    if (!Live(ItemContainer))
+        return;
+    for (int32_t i = 0; i < ItemContainer->get_childCount(); ++i)
+        TavixEngine::Object::Destroy(ItemContainer->GetChild(i)->get_gameObject());
+}
+
+void LevelOfferPopup::RefreshOffer()
+{
+    ClearItems();
+    LevelOfferManager* offers = Deref(LevelOfferManager::get_Instance());
+    if (!LevelMayContinue() && offers->get_OfferIndex() == 0)
+        offers->set_OfferIndex(1);
+    ShownOffer = offers->GetCurrentOffer();
+    StoreManager* store = Deref(StoreManager::get_Instance());
+    StoreProductRecord* product =
+        ShownOffer != nullptr ? store->GetProduct(ShownOffer->offerProductId) : nullptr;
+    if (product == nullptr || product->Texts == nullptr || product->Texts->get_Count() == 0)
+        return;
+    if (!System::Int32TryParse(product->PriceText, Price))
+    {
+        Puzzle::GameLog::LogError(
+            String::Concat(String::New("Offer price is no whole number: "), product->PriceText));
+        return;
+    }
+    if (Live(FreeMarker))
+        FreeMarker->SetActive(Price == 0);
+    if (Live(PricedMarker))
+        PricedMarker->SetActive(Price != 0);
+    if (Live(PriceText))
+    {
+        PriceText->get_gameObject()->SetActive(Price != 0);
+        PriceText->set_text(NumberText(Price));
+    }
+    for (int32_t i = 0; i < product->Texts->get_Count(); ++i)
+    {
+        StoreProductRecord* item = store->GetProduct(product->Texts->get_Item(i));
+        if (item == nullptr)
+            continue;
+        Puzzle::ProductItemView* prefab = nullptr;
+        switch (item->Kind)
+        {
+            case Puzzle::ProductKind::Kind2:
+                prefab = Kind2ItemPrefab;
+                break;
+            case Puzzle::ProductKind::Kind3:
+                prefab = Kind3ItemPrefab;
+                break;
+            case Puzzle::ProductKind::Kind6:
+                prefab = Kind6ItemPrefab;
+                break;
+            default:
+                break;
+        }
+        if (!Live(prefab))
+            continue;
+        auto* view = TavixEngine::Object::Instantiate(prefab);
+        view->get_transform()->SetParent(ItemContainer, true);
+        view->get_transform()->set_localScale({1.0f, 1.0f, 1.0f});
+        auto* entry = New<Puzzle::ProductEntry>();
+        entry->Product = item;
+        view->SetData(entry);
+    }
+}
+
+void LevelOfferPopup::WriteCoins()
+{
+    ::Game::Screens::WriteCoins(CoinText);
+}
+
+void LevelOfferPopup::OnBuy()
+{
+    // A level that may not go on ends as a decline would end it: hiding
+    // alone would leave the board paused and play disabled for good.
+    if (!LevelMayContinue())
+        return OnDecline();
+    Deref(LevelOfferManager::get_Instance())->BuyCurrentOffer();
+}
+
+void LevelOfferPopup::OnDecline()
+{
+    ScreenBase::Hide();
+    nextExitCallback = AnimatedBehaviourCallback::Bind<&LevelOfferPopup::DeclineAfterHide>(this);
+}
+
+void LevelOfferPopup::DeclineAfterHide(AnimatedBehaviour*)
+{
+    Close(true, nullptr);
+    ShowScreenForOrientation(ScreenKind(kFailedScreen), ScreenKind(kFailedScreen + 1), true, false,
+                             ScreenOrientationMode(0));
+    Deref(Puzzle::LivesManager::get_Instance())->UseLife();
+}
+
+void LevelOfferPopup::OnStore()
+{
+    ScreenBase::Hide();
+    nextExitCallback = AnimatedBehaviourCallback::Bind<&LevelOfferPopup::StoreAfterHide>(this);
+}
+
+void LevelOfferPopup::StoreAfterHide(AnimatedBehaviour*)
+{
+    Close(true, nullptr);
+    ClearItems();
+    ReturnFromStore = true;
+    ShowScreenForOrientation(ScreenKind(kCoinStorePortraitScreen),
+                             ScreenKind(kCoinStorePortraitScreen + 1), false, false,
+                             ScreenOrientationMode(0));
+}
+
+void LevelOfferPopup::OnOfferGranted(LevelOfferManager*, ProductOffer* offer)
+{
+    if (offer == nullptr || ShownOffer == nullptr || offer->offerProductId == nullptr ||
+        !offer->offerProductId->Equals(ShownOffer->offerProductId))
+        return;
+    auto* hide = New<DeferredHide>();
+    hide->popup = this;
+    StartCoroutine(hide);
+    if (Puzzle::GestureRouter* router = Puzzle::GestureRouter::get_Instance(); Live(router))
+        router->ResetLocks();
+    if (SwapController* controller = SwapController::get_Instance(); Live(controller))
+        controller->ResumePlay();
+}
+
+void LevelOfferPopup::FormatTexts()
+{
+    FormatWith(PriceText, Price);
+    FormatWith(FirstAmountText, Amount);
+    FormatWith(SecondAmountText, Amount);
+}
+
+void LevelOfferPopup::WriteAmountLabels()
+{
+    if (Live(LimitText))
+        LimitText->set_text(String::New(kOfferFixedLabel));
+    if (Live(SecondAmountText))
+        SecondAmountText->set_text(
+            String::New((std::to_string(Amount) + kOfferAmountSuffix).c_str()));
+}
+
+bool DeferredHide::MoveNext()
+{
+    switch (state)
+    {
+        case 0:
+            state = 1;
+            current = New<TavixEngine::WaitForEndOfFrame>();
+            return true;
+        case 1:
+            state = -1;
+            popup->Hide();
+            return false;
+        default:
+            return false;
+    }
+}
+
+void DeferredHide::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelOfferPopup, "Game.Screens", "Game.Screens",
+                             "LevelOfferPopup")
+{
+    using P = Game::Screens::LevelOfferPopup;
+    b.Field("MoveLimitKey", &P::MoveLimitKey);
+    b.Field("TimeLimitKey", &P::TimeLimitKey);
+    b.Field("PriceText", &P::PriceText);
+    b.Field("FirstAmountText", &P::FirstAmountText);
+    b.Field("SecondAmountText", &P::SecondAmountText);
+    b.Field("LimitText", &P::LimitText);
+    b.Field("CoinText", &P::CoinText);
+    b.Field("PricedMarker", &P::PricedMarker);
+    b.Field("FreeMarker", &P::FreeMarker);
+    b.Field("Price", &P::Price);
+    b.Field("Amount", &P::Amount);
+    b.Field("ShownOffer", &P::ShownOffer, kScriptingFieldPrivate);
+    b.Field("ItemContainer", &P::ItemContainer);
+    b.Field("Kind6ItemPrefab", &P::Kind6ItemPrefab);
+    b.Field("Kind3ItemPrefab", &P::Kind3ItemPrefab);
+    b.Field("Kind2ItemPrefab", &P::Kind2ItemPrefab);
+    b.StaticField("ReturnFromStore", &P::ReturnFromStore);
+    b.Method(".ctor", &P::ctor);
+    b.Method("OnEnable", &P::OnEnable);
+    b.Method("OnDisable", &P::OnDisable);
+    b.Method("Show", &P::Show);
+    b.Method("StagedShow", &P::StagedShow);
+    b.Method("WriteLimitText", &P::WriteLimitText);
+    b.Method("RefreshOffer", &P::RefreshOffer);
+    b.Method("WriteCoins", &P::WriteCoins);
+    b.Method("OnBuy", &P::OnBuy);
+    b.Method("OnDecline", &P::OnDecline);
+    b.Method("OnStore", &P::OnStore);
+    b.Method("DeclineAfterHide", &P::DeclineAfterHide);
+    b.Method("StoreAfterHide", &P::StoreAfterHide);
+    b.Method("OnOfferGranted", &P::OnOfferGranted);
+    b.Method("FormatTexts", &P::FormatTexts);
+    b.Method("WriteAmountLabels", &P::WriteAmountLabels);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::DeferredHide, "Game.Screens", "Game.Screens",
+                             "DeferredHide")
+{
+    using W = Game::Screens::DeferredHide;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("popup", &W::popup, kScriptingFieldPrivate);
+    b.Field("state", &W::state, kScriptingFieldPrivate);
+    b.Field("current", &W::current, kScriptingFieldPrivate);
+    b.Method("MoveNext", &W::MoveNext);
+    b.Method("get_Current", &W::get_Current);
+    b.Method("Reset", &W::Reset);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// LevelOfferPopup (21/22): the offer that interrupts a level about to fail.
+// It pauses the board while it is enabled and shows the current level offer
+// (its price or the free mark, one view per bundle item of kinds 2, 3 and 6),
+// the coins and a text by the level's limit; buying waits for the offer's
+// grant, which resumes play; the coin store comes back to it; declining
+// costs a life and leads to the level failed popup (5/6).
+
+#include <cstdint>
+
+#include "Game/Data/Levels/LevelOffers.h"
+#include "Game/Screens/Level/LevelPopups.h"
+
+namespace TavixEngine
+{
+class Transform;
+}
+
+namespace Game::Puzzle
+{
+class ProductItemView;
+}
+
+namespace Game::Screens
+{
+extern const char* const kOfferMoveLimitKey;
+extern const char* const kOfferTimeLimitKey;
+extern const char* const kOfferFixedLabel;
+extern const char* const kOfferAmountSuffix;
+
+class LevelOfferPopup : public SteppedPopup
+{
+    TAVIX_MANAGED_CLASS(LevelOfferPopup, SteppedPopup)
+    TAVIX_SCREEN_PAIR(21)
+
+    void ctor();
+    // The base's, play paused and disabled, the grant heard, then Show.
+    void OnEnable() override;
+    void OnDisable() override;
+    // The base's, the limit text, the offer, the coins.
+    void Show() override;
+
+    // The staged show: the same, one step a frame.
+    void StagedShow() { StartShowSteps(); }
+    int32_t ShowStepCount() override { return 5; }
+    bool WaitsBeforeFirstStep() override { return true; }
+    void RunShowStep(int32_t step) override;
+
+    void WriteLimitText();
+    void RefreshOffer();
+    void WriteCoins();
+    // The buy button: the offer bought, or the decline path when the level
+    // may not continue.
+    void OnBuy();
+    // Hidden; then every screen closed, the failed popup, a life lost.
+    void OnDecline();
+    // Hidden; then the coin store, which comes back here.
+    void OnStore();
+    void DeclineAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+    void StoreAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+    // The shown offer granted: hidden at the end of the frame, the input
+    // locks cleared and play resumed.
+    void OnOfferGranted(Puzzle::LevelOfferManager* manager, Puzzle::ProductOffer* offer);
+    void FormatTexts();
+    void WriteAmountLabels();
+
+    // Set before the coin store opens; the store's close clears it and shows 21/22 again.
+    static bool ReturnFromStore;
+
+    System::String* MoveLimitKey;
+    System::String* TimeLimitKey;
+    TavixEngine::UI::Text* PriceText;
+    TavixEngine::UI::Text* FirstAmountText;
+    TavixEngine::UI::Text* SecondAmountText;
+    TavixEngine::UI::Text* LimitText;
+    TavixEngine::UI::Text* CoinText;
+    TavixEngine::GameObject* PricedMarker;
+    TavixEngine::GameObject* FreeMarker;
+    int32_t Price;
+    int32_t Amount;
+    Puzzle::ProductOffer* ShownOffer;
+    TavixEngine::Transform* ItemContainer;
+    Puzzle::ProductItemView* Kind6ItemPrefab;
+    Puzzle::ProductItemView* Kind3ItemPrefab;
+    Puzzle::ProductItemView* Kind2ItemPrefab;
+
+private:
+    void ClearItems();
+};
+
+// One frame's end, then the popup's hide.
+class DeferredHide : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(DeferredHide, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override;
+
+    Puzzle::ScreenBase* popup;
+    int32_t state;
+    System::Object* current;
+};
+}  // namespace Game::Screens
