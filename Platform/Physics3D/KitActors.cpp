@@ -297,6 +297,15 @@ void Actor::release()
     ActorCore& core = CoreOf(*this);
     if (core.scene != nullptr)
         core.scene->removeActor(*this);
+    // Bullet's constraints hold the body: each joint lets go of the actor.
+    for (JointCore* joint : core.joints)
+    {
+        joint->Detach();
+        for (ActorCore*& actor : joint->actors)
+            if (actor == &core)
+                actor = nullptr;
+    }
+    core.joints.clear();
     for (ShapeData* shape : core.shapes)
     {
         shape->actor = nullptr;

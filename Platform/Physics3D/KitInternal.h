@@ -141,6 +141,7 @@ inline Transform FromBullet(const btTransform& t)
 struct SceneData;
 struct ActorCore;
 struct PairRecord;
+struct JointCore;
 
 // A Bullet shape for a geometry, made in place (no allocation): the shapes'
 // own, and the stand-ins of queries. Null for a degenerate geometry.
@@ -275,6 +276,8 @@ struct PhysicsData final : Physics
     FoundationData* foundation = nullptr;
     TolerancesScale scale;
     KitArray<MaterialData*> materials;
+    KitArray<JointCore*> joints;       // in creation order
+    btRigidBody* worldBody = nullptr;  // what joints to the world hold instead of a body
 };
 
 struct ShapeData final : Shape
@@ -320,6 +323,7 @@ struct ActorCore
     // actor's shape pairs are filtered again at their next visit.
     uint32_t shapeVersion = 0;
     KitArray<PairRecord*> pairs;  // the overlapping pairs it takes part in
+    KitArray<JointCore*> joints;  // the joints that hold it
 
     bool IsDynamic() const { return concreteType == kConcreteRigidDynamic; }
     // The body's collision shape again after the shapes or the centre of mass changed.
@@ -330,6 +334,69 @@ struct ActorCore
 };
 
 ActorCore& CoreOf(const Actor& actor);
+
+struct ConstraintData final : Constraint
+{
+    JointCore* joint = nullptr;
+    float minResponseThreshold = 0.0f;
+};
+
+// A joint's settings, kept by the kit and applied to its Bullet constraint
+// before every step; the constraint is made again when the actors change.
+struct JointCore
+{
+    Joint* owner = nullptr;
+    uint16_t concreteType = 0;
+    PhysicsData* physics = nullptr;
+    ActorCore* actors[2] = {nullptr, nullptr};
+    Transform frames[2];
+    float breakForce = 3.4028235e38f;
+    float breakTorque = 3.4028235e38f;
+    uint16_t flags = 0;  // ConstraintFlags
+    ConstraintData constraint;
+    // The six-axis joint's.
+    int motions[6] = {kD6Locked, kD6Locked, kD6Locked, kD6Locked, kD6Locked, kD6Locked};
+    JointLinearLimit linearLimit;
+    JointAngularLimitPair twistLimit{0, 0, 0, 0, 0.05f, 1.5707964f, -1.5707964f};
+    JointLimitCone swingLimit;
+    D6JointDrive drives[6];
+    Transform drivePose;
+    Vec3 driveLinearVelocity;
+    Vec3 driveAngularVelocity;
+    float projectionLinearTolerance = 1e10f;
+    float projectionAngularTolerance = 3.1415927f;
+    // The revolute joint's.
+    JointAngularLimitPair revoluteLimit{0, 0, 0, 0, 0.05f, 1.5707964f, -1.5707964f};
+    float driveVelocity = 0.0f;
+    float driveForceLimit = 3.4028235e38f;
+    uint16_t revoluteFlags = 0;
+    // The distance joint's.
+    float minDistance = 0.0f;
+    float maxDistance = 0.0f;
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    uint16_t distanceFlags = kDistanceMaxEnabled;
+
+    btTypedConstraint* bullet = nullptr;
+    SceneData* world = nullptr;   // the scene whose world holds the constraint
+    bool worldCollision = false;  // the collision flag it was added with
+    btJointFeedback feedback;
+    Vec3 appliedForce;
+    Vec3 appliedTorque;
+
+    // The scene both actors are in (null: none, different ones, or broken).
+    SceneData* WantedScene() const;
+    // Out of its world and without a Bullet constraint.
+    void Detach();
+    void LeaveWorld();
+    // Before a step of dt in the scene: made, in the world, configured.
+    void PrepareStep(SceneData& scene, float dt);
+    // After a step: the applied forces, and true when it broke.
+    bool FinishStep();
+    void WakeActors();
+};
+
+JointCore& CoreOf(const Joint& joint);
 
 // One shape pair of two overlapping actors: the filter's answer, asked once,
 // and whether the shapes touch.
@@ -413,6 +480,7 @@ struct SceneData final : Scene
     KitArray<PairRecord*> pairs;
     KitArray<StepPoint> points;
     KitArray<RemovedReport> removed;
+    KitArray<JointCore*> brokenJoints;  // broken in the last step, reported at its results
     uint32_t stepSerial = 0;
     StepTask stepTask;
     float elapsed = 0.0f;
@@ -436,6 +504,8 @@ struct SceneData final : Scene
     void RefilterActor(ActorCore& actor);
     void CollectTouches();
     void DeliverReports();
+    // The joints that broke in the step, to the event callback.
+    void DeliverBrokenJoints();
 };
 
 // The scene whose step runs now (steps never overlap: Bullet runs serially).

@@ -27,6 +27,11 @@ float CombineMaterialValues(int mode0, float a, int mode1, float b)
 void Physics::release()
 {
     PhysicsData* self = static_cast<PhysicsData*>(this);
+    if (!self->joints.empty())
+        PHYSICS3D_REPORT(kInvalidOperation, "Physics released while joints remain");
+    while (!self->joints.empty())
+        self->joints[self->joints.size() - 1]->owner->release();
+    KitDelete(self->worldBody);
     if (!self->materials.empty())
         PHYSICS3D_REPORT(kInvalidOperation, "Physics released while materials remain");
     for (MaterialData* material : self->materials)

@@ -218,6 +218,9 @@ void Scene::removeActor(Actor& actor, bool wakeOnLostTouch)
     if (core.scene != &self)
         return;
     self.ForgetShape(core, nullptr);
+    for (JointCore* joint : core.joints)
+        if (joint->world == &self)
+            joint->LeaveWorld();
     if (wakeOnLostTouch && core.body->getBroadphaseHandle() != nullptr)
     {
         // The bodies resting on this one fall once it is gone.
@@ -319,7 +322,10 @@ bool Scene::fetchResults(bool block, uint32_t* errorState)
         return false;
     self.simulating = false;
     if (self.stepRan)
+    {
+        self.DeliverBrokenJoints();
         self.DeliverReports();
+    }
     self.stepRan = false;
     return true;
 }
@@ -349,11 +355,33 @@ void SceneData::Step()
     g_SteppingScene = this;
     btShapePairCallback childPairs = gCompoundChildShapePairCallback;
     gCompoundChildShapePairCallback = &KitChildPairCallback;
+    for (JointCore* joint : physics->joints)
+    {
+        if (joint->WantedScene() == this)
+            joint->PrepareStep(*this, elapsed);
+        else if (joint->world == this)
+            joint->LeaveWorld();
+    }
     world->stepSimulation(elapsed, 0, elapsed);
+    for (JointCore* joint : physics->joints)
+        if (joint->world == this && joint->FinishStep())
+            brokenJoints.push_back(joint);
     CollectTouches();
     gCompoundChildShapePairCallback = childPairs;
     g_SteppingScene = nullptr;
     stepRan = true;
+}
+
+void SceneData::DeliverBrokenJoints()
+{
+    if (brokenJoints.empty())
+        return;
+    KitArray<ConstraintInfo> infos;
+    for (JointCore* joint : brokenJoints)
+        infos.push_back(ConstraintInfo{&joint->constraint, joint->owner, joint->concreteType});
+    brokenJoints.clear();
+    if (eventCallback != nullptr)
+        eventCallback->onConstraintBreak(infos.begin(), infos.size());
 }
 
 // Bullet iterates every island alike: the most any dynamic body asks for.

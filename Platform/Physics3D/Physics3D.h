@@ -458,6 +458,7 @@ struct ContactPairHeader
     uint16_t flags = 0;
 };
 
+// A broken joint: its Constraint and the Joint itself.
 struct ConstraintInfo
 {
     void* constraint = nullptr;
@@ -856,6 +857,236 @@ struct GeometryQuery
     static void getWorldBounds(const Geometry& geometry, const Transform& pose, Vec3& minimum,
                                Vec3& maximum);
 };
+
+// Joints: a constraint between two actors (either may be null, the world),
+// each with a local frame relative to its actor. Made by the creation
+// functions below and given back with release(). Releasing an actor detaches
+// it from its joints (the slot becomes null) until setActors binds them again.
+struct JointCore;
+
+enum JointConcreteType : uint16_t
+{
+    kConcreteRevoluteJoint = 257,
+    kConcreteFixedJoint = 259,
+    kConcreteDistanceJoint = 260,
+    kConcreteD6Joint = 261,
+};
+
+enum ConstraintFlags : uint16_t
+{
+    kConstraintBroken = 1,
+    kConstraintProjection = 6,  // kept for the caller; Bullet has no projection
+    kConstraintCollisionEnabled = 8,
+    kConstraintDisablePreprocessing = 512,
+};
+
+// The constraint of a joint: its solver settings and what it applied in the
+// last step.
+class Constraint
+{
+public:
+    void setMinResponseThreshold(float threshold);
+    float getMinResponseThreshold() const;
+    // The force and torque on actor 0 (about its frame's origin) of the last step.
+    void getForce(Vec3& linear, Vec3& angular) const;
+
+protected:
+    Constraint() = default;
+    ~Constraint() = default;
+};
+
+class Joint
+{
+public:
+    void release();
+    uint16_t getConcreteType() const;
+    void getActors(RigidActor*& actor0, RigidActor*& actor1) const;
+    void setActors(RigidActor* actor0, RigidActor* actor1);
+    void setLocalPose(uint32_t actor, const Transform& pose);
+    Transform getLocalPose(uint32_t actor) const;
+    // Above the force (impulse over a step) or the torque the joint breaks,
+    // is reported at the next fetchResults and holds no more.
+    void setBreakForce(float force, float torque);
+    void getBreakForce(float& force, float& torque) const;
+    void setConstraintFlag(uint16_t flags, bool value);
+    uint16_t getConstraintFlags() const;
+    Constraint* getConstraint() const;
+
+    void* userData = nullptr;
+
+protected:
+    friend JointCore& CoreOf(const Joint& joint);
+    Joint() = default;
+    ~Joint() = default;
+    JointCore* m_Core = nullptr;
+};
+
+// A limit between two angles: the record of the twist and revolute limits.
+struct JointAngularLimitPair
+{
+    float restitution = 0.0f;
+    float bounceThreshold = 0.0f;
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    float contactDistance = 0.0f;
+    float upper = 0.0f;
+    float lower = 0.0f;
+};
+
+// The swing cone: angles about the frame's y and z axes.
+struct JointLimitCone
+{
+    float restitution = 0.0f;
+    float bounceThreshold = 0.0f;
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    float contactDistance = 0.0f;
+    float yAngle = 1.5707964f;
+    float zAngle = 1.5707964f;
+};
+
+struct JointLinearLimit
+{
+    float restitution = 0.0f;
+    float bounceThreshold = 0.0f;
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    float contactDistance = 0.0f;
+    float value = 3.4028235e38f;
+};
+
+enum D6Axis : uint32_t
+{
+    kD6X = 0,
+    kD6Y = 1,
+    kD6Z = 2,
+    kD6Twist = 3,
+    kD6Swing1 = 4,
+    kD6Swing2 = 5,
+};
+
+enum D6Motion : int
+{
+    kD6Locked = 0,
+    kD6Limited = 1,
+    kD6Free = 2,
+};
+
+enum D6DriveIndex : uint32_t
+{
+    kD6DriveX = 0,
+    kD6DriveY = 1,
+    kD6DriveZ = 2,
+    kD6DriveSwing = 3,
+    kD6DriveTwist = 4,
+    kD6DriveSlerp = 5,
+};
+
+struct D6JointDrive
+{
+    float stiffness = 0.0f;
+    float damping = 0.0f;
+    float forceLimit = 3.4028235e38f;
+    uint32_t flags = 0;
+};
+
+// Six degrees of freedom, each locked, limited or free, with drives towards a
+// target pose and target velocities (of actor 1's frame in actor 0's).
+class D6Joint : public Joint
+{
+public:
+    void setMotion(uint32_t axis, int motion);
+    int getMotion(uint32_t axis) const;
+    void setLinearLimit(const JointLinearLimit& limit);
+    JointLinearLimit getLinearLimit() const;
+    void setTwistLimit(const JointAngularLimitPair& limit);
+    JointAngularLimitPair getTwistLimit() const;
+    void setSwingLimit(const JointLimitCone& limit);
+    JointLimitCone getSwingLimit() const;
+    void setDrive(uint32_t index, const D6JointDrive& drive);
+    D6JointDrive getDrive(uint32_t index) const;
+    void setDrivePosition(const Transform& pose);
+    Transform getDrivePosition() const;
+    void setDriveVelocity(const Vec3& linear, const Vec3& angular);
+    void getDriveVelocity(Vec3& linear, Vec3& angular) const;
+    void setProjectionLinearTolerance(float tolerance);
+    float getProjectionLinearTolerance() const;
+    void setProjectionAngularTolerance(float tolerance);
+    float getProjectionAngularTolerance() const;
+
+protected:
+    D6Joint() = default;
+};
+
+enum RevoluteJointFlags : uint16_t
+{
+    kRevoluteLimitEnabled = 1,
+    kRevoluteDriveEnabled = 2,
+    kRevoluteDriveFreeSpin = 4,
+};
+
+// Rotation about the frames' x axis, with a limit and a velocity drive (of
+// actor 0 relative to actor 1).
+class RevoluteJoint : public Joint
+{
+public:
+    void setLimit(const JointAngularLimitPair& limit);
+    JointAngularLimitPair getLimit() const;
+    void setDriveVelocity(float velocity);
+    float getDriveVelocity() const;
+    void setDriveForceLimit(float limit);
+    float getDriveForceLimit() const;
+    void setRevoluteJointFlag(uint16_t flag, bool value);
+    uint16_t getRevoluteJointFlags() const;
+
+protected:
+    RevoluteJoint() = default;
+};
+
+class FixedJoint : public Joint
+{
+protected:
+    FixedJoint() = default;
+};
+
+enum DistanceJointFlags : uint16_t
+{
+    kDistanceMaxEnabled = 2,
+    kDistanceMinEnabled = 4,
+    kDistanceSpringEnabled = 8,
+};
+
+// Keeps the distance between the frames' origins within a minimum and a
+// maximum; with the spring flag the bounds pull with a stiffness and damping.
+class DistanceJoint : public Joint
+{
+public:
+    void setMinDistance(float distance);
+    float getMinDistance() const;
+    void setMaxDistance(float distance);
+    float getMaxDistance() const;
+    void setStiffness(float stiffness);
+    float getStiffness() const;
+    void setDamping(float damping);
+    float getDamping() const;
+    void setDistanceJointFlags(uint16_t flags);
+    uint16_t getDistanceJointFlags() const;
+    // The current distance between the frames' origins.
+    float getDistance() const;
+
+protected:
+    DistanceJoint() = default;
+};
+
+// Null (with an error) without an actor or with the same actor twice.
+D6Joint* D6JointCreate(Physics& physics, RigidActor* actor0, const Transform& frame0,
+                       RigidActor* actor1, const Transform& frame1);
+RevoluteJoint* RevoluteJointCreate(Physics& physics, RigidActor* actor0, const Transform& frame0,
+                                   RigidActor* actor1, const Transform& frame1);
+FixedJoint* FixedJointCreate(Physics& physics, RigidActor* actor0, const Transform& frame0,
+                             RigidActor* actor1, const Transform& frame1);
+DistanceJoint* DistanceJointCreate(Physics& physics, RigidActor* actor0, const Transform& frame0,
+                                   RigidActor* actor1, const Transform& frame1);
 
 class Physics
 {
