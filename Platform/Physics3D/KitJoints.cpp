@@ -175,22 +175,88 @@ private:
     bool m_Min = false;
 };
 
+// Bullet's six-axis constraint, with the twist limit as rows of our own: like
+// the distance bounds, they let the twist reach a limit within a step but
+// not cross it (Bullet's own angular limit rows slow a body well before its
+// limit and let it through on the other side).
+class SixAxisConstraint final : public btGeneric6DofSpring2Constraint
+{
+public:
+    SixAxisConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
+                      const btTransform& frameB)
+        : btGeneric6DofSpring2Constraint(a, b, frameA, frameB, RO_XYZ)
+    {
+    }
+    // The limits of actor 1's twist in actor 0's frame; off when lower > upper.
+    void SetTwistLimit(float lower, float upper)
+    {
+        m_Lower = lower;
+        m_Upper = upper;
+    }
+
+    void getInfo1(btConstraintInfo1* info) override
+    {
+        btGeneric6DofSpring2Constraint::getInfo1(info);
+        m_BaseRows = info->m_numConstraintRows;
+        m_Rows = m_Lower <= m_Upper ? 2 : 0;
+        info->m_numConstraintRows += m_Rows;
+        info->nub -= m_Rows;
+    }
+
+    void getInfo2(btConstraintInfo2* info) override
+    {
+        btGeneric6DofSpring2Constraint::getInfo2(info);
+        if (m_Rows == 0)
+            return;
+        const btTransform& a = getCalculatedTransformA();
+        const btTransform& b = getCalculatedTransformB();
+        const btQuaternion relative = a.getRotation().inverse() * b.getRotation();
+        float twist = 2.0f * std::atan2(relative.x(), relative.w());
+        if (twist > SIMD_PI)
+            twist -= SIMD_2_PI;
+        else if (twist < -SIMD_PI)
+            twist += SIMD_2_PI;
+        const btVector3 axis = a.getBasis().getColumn(0);
+        auto addRow = [&](int row, float error, bool upper)
+        {
+            const int at = (m_BaseRows + row) * info->rowskip;
+            for (int k = 0; k < 3; ++k)
+            {
+                info->m_J1angularAxis[at + k] = axis[k];
+                info->m_J2angularAxis[at + k] = -axis[k];
+            }
+            // Positive: past the limit.
+            const float rate = info->fps * (error > 0.0f ? info->erp : 1.0f) * error;
+            info->m_constraintError[at] = upper ? rate : -rate;
+            info->m_lowerLimit[at] = upper ? 0.0f : -SIMD_INFINITY;
+            info->m_upperLimit[at] = upper ? SIMD_INFINITY : 0.0f;
+        };
+        addRow(0, twist - m_Upper, true);
+        addRow(1, m_Lower - twist, false);
+    }
+
+private:
+    float m_Lower = 1.0f;
+    float m_Upper = -1.0f;
+    int m_BaseRows = 0;
+    int m_Rows = 0;
+};
+
 // A six-axis constraint turning about x only: Bullet's hinge catches a limit
 // only once past it, a step too late for a fast swing.
 void ConfigureRevolute(JointCore& joint)
 {
-    auto& d6 = static_cast<btGeneric6DofSpring2Constraint&>(*joint.bullet);
+    auto& d6 = static_cast<SixAxisConstraint&>(*joint.bullet);
     btTransform a = BulletFrame(joint, 0), b = BulletFrame(joint, 1);
     d6.setFrames(a, b);
     for (int axis = 0; axis < 6; ++axis)
-        if (axis != kD6Twist)
-            d6.setLimit(axis, 0.0f, 0.0f);
+        d6.setLimit(axis, 0.0f, 0.0f);
+    d6.setLimit(kD6Twist, 1.0f, -1.0f);
     const JointAngularLimitPair& limit = joint.revoluteLimit;
     if ((joint.revoluteFlags & kRevoluteLimitEnabled) != 0)
-        d6.setLimit(kD6Twist, -limit.upper, -limit.lower);
+        d6.SetTwistLimit(limit.lower, limit.upper);
     else
-        d6.setLimit(kD6Twist, 1.0f, -1.0f);
-    d6.setBounce(kD6Twist, limit.restitution);
+        d6.SetTwistLimit(1.0f, -1.0f);
     const bool drive = (joint.revoluteFlags & kRevoluteDriveEnabled) != 0;
     d6.enableMotor(kD6Twist, drive);
     if (drive)
@@ -224,9 +290,10 @@ void ConfigureD6Drive(btGeneric6DofSpring2Constraint& d6, int axis, const D6Join
 
 void ConfigureD6(JointCore& joint)
 {
-    auto& d6 = static_cast<btGeneric6DofSpring2Constraint&>(*joint.bullet);
+    auto& d6 = static_cast<SixAxisConstraint&>(*joint.bullet);
     btTransform a = BulletFrame(joint, 0), b = BulletFrame(joint, 1);
     d6.setFrames(a, b);
+    d6.SetTwistLimit(1.0f, -1.0f);
     for (int axis = 0; axis < 6; ++axis)
     {
         float low = 1.0f, high = -1.0f, bounce = 0.0f;
@@ -242,10 +309,7 @@ void ConfigureD6(JointCore& joint)
                     low = -joint.linearLimit.value, high = joint.linearLimit.value;
             }
             else if (axis == kD6Twist)
-            {
-                bounce = joint.twistLimit.restitution;
-                low = -joint.twistLimit.upper, high = -joint.twistLimit.lower;
-            }
+                d6.SetTwistLimit(joint.twistLimit.lower, joint.twistLimit.upper);
             else
             {
                 bounce = joint.swingLimit.restitution;
@@ -330,8 +394,8 @@ void JointCore::PrepareStep(SceneData& scene, float dt)
                 bullet = KitNew<DistanceConstraint>(a, b, *this);
                 break;
             default:
-                bullet = KitNew<btGeneric6DofSpring2Constraint>(a, b, BulletFrame(*this, 0),
-                                                                BulletFrame(*this, 1), RO_XYZ);
+                bullet =
+                    KitNew<SixAxisConstraint>(a, b, BulletFrame(*this, 0), BulletFrame(*this, 1));
                 break;
         }
         bullet->setJointFeedback(&feedback);

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -686,7 +687,8 @@ void PhysicsManager::onConstraintBreak(physics3d::ConstraintInfo* constraints, u
 {
     for (uint32_t i = 0; i < count; ++i)
     {
-        auto* joint = static_cast<Object*>(constraints[i].externalReference);
+        auto* kitJoint = static_cast<physics3d::Joint*>(constraints[i].externalReference);
+        auto* joint = kitJoint != nullptr ? static_cast<Object*>(kitJoint->userData) : nullptr;
         const int id = joint != nullptr ? joint->GetInstanceID() : 0;
         if (id != 0 && Object::IDToPointer(id) != nullptr)
             m_BrokenJoints.push_back(id);
@@ -862,9 +864,30 @@ void PhysicsManager::SendCollisionMessages()
     m_CollisionRecords.clear();
 }
 
-// Joints come with their own class: a broken joint's ID is only dropped.
+// Each broken joint tells its game object the force it broke under, then is
+// destroyed; one a script destroyed meanwhile is skipped.
 void PhysicsManager::ProcessJointBreaks()
 {
+    for (const int id : m_BrokenJoints)
+    {
+        Joint* joint = PPtr<Joint>(id).Deref();
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr &&
+            joint->GetGameObject().IsActive())
+        {
+            Vector3f force, torque;
+            joint->GetAppliedForces(force, torque);
+            MessageData data;
+            data.SetData<float>(Magnitude(force), kMessageParameterFloat);
+            joint->GetGameObject().SendMessage(kOnJointBreak, data);
+        }
+        joint = PPtr<Joint>(id).Deref();
+        if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+        {
+            SetDestroyImmediateDisallowed(false);
+            DestroyObjectImmediate(joint, true);
+            SetDestroyImmediateDisallowed(true);
+        }
+    }
     m_BrokenJoints.clear();
 }
 

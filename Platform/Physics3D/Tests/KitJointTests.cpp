@@ -66,20 +66,24 @@ SwingRange SwingHinged(bool sixAxis, float lowerDegrees, float upperDegrees)
 {
     KitWorld kit(0);
     RigidDynamic* box = kit.AddDynamic(At(0, -1, 0), kSmallBox, *kit.material);
-    const Transform frame0 = At(0, 1, 0);  // the hinge, seen from the box
+    // The hinge, seen from the box and from the world, its frames turned a
+    // quarter about x.
+    const Quat quarter{0.70710677f, 0, 0, 0.70710677f};
+    const Transform frame0{quarter, Vec3{0, 1, 0}};
+    const Transform frame1{quarter, Vec3{0, 0, 0}};
     Joint* joint = nullptr;
     const JointAngularLimitPair limit{
         0, 0, 0, 0, 0.2f, upperDegrees * kDegree, lowerDegrees * kDegree};
     if (sixAxis)
     {
-        D6Joint* d6 = D6JointCreate(*kit.physics, box, frame0, nullptr, Transform());
+        D6Joint* d6 = D6JointCreate(*kit.physics, box, frame0, nullptr, frame1);
         d6->setMotion(kD6Twist, kD6Limited);
         d6->setTwistLimit(limit);
         joint = d6;
     }
     else
     {
-        RevoluteJoint* hinge = RevoluteJointCreate(*kit.physics, box, frame0, nullptr, Transform());
+        RevoluteJoint* hinge = RevoluteJointCreate(*kit.physics, box, frame0, nullptr, frame1);
         hinge->setLimit(limit);
         hinge->setRevoluteJointFlag(kRevoluteLimitEnabled, lowerDegrees < upperDegrees);
         joint = hinge;

@@ -25,6 +25,8 @@ void RecordPhysicsMessage(Object* receiver, int messageID, MessageData& data)
     std::string event = GetMessageHandler().GetMessageName(messageID);
     if (data.parameterKind == ClassID(Collider))
         event += std::string(" ") + data.GetData<Object*>()->GetName();
+    else if (data.parameterKind == kMessageParameterFloat)
+        listener.value = data.GetData<float>();
     else if (data.parameterKind == kMessageParameterVelocityChange)
         event += " " + std::to_string(int(std::lround(data.GetData<Vector3f*>()->y * 100)));
     else if (data.parameterKind == kMessageParameterCollision)
@@ -53,7 +55,7 @@ void InitializeTestPhysicsListener()
 {
     for (const MessageIdentifier* message :
          {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnCollisionEnter, &kOnCollisionStay,
-          &kOnCollisionExit, &kOnDidVelocityChange})
+          &kOnCollisionExit, &kOnDidVelocityChange, &kOnJointBreak})
         RegisterMessageHandler(kTestPhysicsListenerClassID, *message, &RecordPhysicsMessage,
                                message->parameterKind);
 }

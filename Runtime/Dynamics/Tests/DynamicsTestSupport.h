@@ -17,8 +17,9 @@
 #include "Runtime/Testing/TestClassIDs.h"
 
 // A component that records the physics messages its game object receives,
-// with the other collider's name or the collision's other side; `supported`
-// is the mask it answers for its game object.
+// with the other collider's name or the collision's other side (a float
+// parameter goes to `value`); `supported` is the mask it answers for its game
+// object.
 class TestPhysicsListener : public Component
 {
 public:
@@ -29,6 +30,7 @@ public:
     uint32_t GetSupportedMessages() override { return supported; }
 
     std::vector<std::string> messages;
+    float value = 0.0f;
     uint32_t supported = 0;
     // Run inside every message (a destroy attempt, say).
     void (*onMessage)(TestPhysicsListener&) = nullptr;
