@@ -1,0 +1,190 @@
+#pragma once
+// The small popups: RewardChestPopup (19/20: one of three chests opened for
+// the timed reward), DelayedNoticePopup (15/16: a notice that leads on to the
+// level result), AutoClosePopup (17: closes itself after a delay), HintPopup
+// (35/75: a hint's picture by key), LoadingBarPopup (a bar filled a step a
+// frame, then screen 62 or 64), the bare and
+// plain screens, and TimedOverlay, an overlay that hides itself once after a
+// time.
+
+#include <cstdint>
+
+#include "Game/Screens/Popups/AccountPopups.h"
+
+namespace TavixEngine
+{
+class Animator;
+class Sprite;
+namespace UI
+{
+class Image;
+class Text;
+}  // namespace UI
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+class PictureCatalog;
+}
+
+namespace Game::Screens
+{
+// The method that the reward chest and the auto-close popup call after their delays.
+extern const char* const kCloseAfterDelayMethod;
+// The delayed notice's two calls and its warning.
+extern const char* const kNoticeHideMethod;
+extern const char* const kNoticeResultMethod;
+extern const char* const kNoticeWarning;
+extern const char* const kHintHideMethod;
+extern const char* const kRewardLabelFormat;
+
+// A screen shown when it is enabled: the base's, then Show.
+class ShownOnEnable : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(ShownOnEnable, Puzzle::ScreenBase)
+
+    void OnEnable() override;
+};
+
+class RewardChestPopup : public ShownOnEnable
+{
+    TAVIX_MANAGED_CLASS(RewardChestPopup, ShownOnEnable)
+    TAVIX_SCREEN_PAIR(19)
+
+    // The chests can be chosen again, then the base's.
+    void Show() override;
+    // The chest's sprite and animation, the reward claimed and shown, its
+    // close scheduled and the claim time stored. Only the first choice of a
+    // showing counts.
+    void OnChest(int32_t chest);
+    void CloseAfterDelay() { Hide(); }
+
+    TavixEngine::UI::Image* ChestImage;
+    TavixEngine::UI::Image* RewardImage;
+    TavixEngine::UI::Text* RewardLabel;
+    System::ArrayOf<TavixEngine::Sprite*>* ChestSprites;
+    TavixEngine::Animator* ChestAnimator;
+    bool chosen;
+};
+
+class DelayedNoticePopup : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(DelayedNoticePopup, Puzzle::ScreenBase)
+    TAVIX_SCREEN_PAIR(15)
+
+    void ctor();
+    // Show first, then the base's.
+    void OnEnable() override;
+    // The base's; the prefab copied once; the hide after the delay.
+    void Show() override;
+    // The base's; at its end the level result 0.3 s later.
+    void Hide() override;
+    void ResultAfterHide(Puzzle::AnimatedBehaviour* behaviour);
+    void HideNotice() { Hide(); }
+    // The level result popup (13/14) in place of this one.
+    void ShowResult();
+    void LogNotice();
+
+    TavixEngine::GameObject* Prefab;
+    float Delay;
+    TavixEngine::GameObject* Instance;
+};
+
+class AutoClosePopup : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(AutoClosePopup, Puzzle::ScreenBase)
+
+    void ctor();
+    Puzzle::ScreenKind GetPortraitIndex() override { return Puzzle::ScreenKind(17); }
+    Puzzle::ScreenKind GetLandscapeIndex() override { return Puzzle::ScreenKind(17); }
+    void OnEnable() override;
+    // The base's; the close after the delay.
+    void Show() override;
+    void CloseAfterDelay() { Hide(); }
+
+    float Delay;
+};
+
+class HintPopup : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(HintPopup, Puzzle::ScreenBase)
+
+    Puzzle::ScreenKind GetPortraitIndex() override { return Puzzle::ScreenKind(35); }
+    Puzzle::ScreenKind GetLandscapeIndex() override { return Puzzle::ScreenKind(75); }
+    void OnClose() { Close(false, nullptr); }
+    void HideHint() { Hide(); }
+    // Every entry of the table with the key shown in turn, each hidden a second later.
+    void ShowHint(System::String* key);
+
+    Puzzle::PictureCatalog* Pictures;
+    TavixEngine::UI::Image* PictureImage;
+};
+
+class LoadingBarPopup : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(LoadingBarPopup, Puzzle::ScreenBase)
+
+    // The base's; the bar empty.
+    void OnEnable() override;
+    // The bar a step fuller; once full, the target screen in place of this one.
+    void Update();
+    void ShowAlternate() { ShowScreen(Puzzle::ScreenKind(64), true); }
+    void ShowTarget() { ShowScreen(Puzzle::ScreenKind(62), true); }
+
+    TavixEngine::UI::Image* FillBar;
+    bool AlternateTarget;
+};
+
+class BarePopupA : public ShownOnEnable
+{
+    TAVIX_MANAGED_CLASS(BarePopupA, ShownOnEnable)
+};
+
+class BarePopupB : public ShownOnEnable
+{
+    TAVIX_MANAGED_CLASS(BarePopupB, ShownOnEnable)
+};
+
+// Shown on enable without the base's sounds, music and handlers.
+class BarePopupC : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(BarePopupC, Puzzle::ScreenBase)
+
+    void OnEnable() override { Show(); }
+};
+
+class PlainScreenA : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(PlainScreenA, Puzzle::ScreenBase)
+};
+
+class PlainScreenB : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(PlainScreenB, Puzzle::ScreenBase)
+};
+
+// An overlay shown over the UI camera that, when its prefab asks, hides
+// itself after its duration; every reset clears that request, so only the
+// first showing times out.
+class TimedOverlay : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TimedOverlay, TavixEngine::MonoBehaviour)
+
+    void ctor() { Duration = 3.0f; }
+
+    virtual void Update();
+    virtual void Show();
+    virtual void Hide();
+    virtual void ApplyContent(System::Object*) {}
+    virtual void OnStarted();
+    virtual void OnHidden() { Reset(); }
+    virtual void DestroyOverlay();
+    virtual void Reset();
+
+    System::Object* Content;
+    bool AutoHide;
+    float Duration;
+    bool Running;
+    float Elapsed;
+};
+}  // namespace Game::Screens
