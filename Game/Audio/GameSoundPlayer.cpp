@@ -246,6 +246,25 @@ void GameSoundPlayer::DisableAll()
             entry.value->set_enabled(false);
 }
 
+void GameSoundPlayer::SetSoundEnabled(bool on)
+{
+    SoundSource* music = FindSource(CurrentMusic);
+    if (Sources != nullptr)
+        for (auto entry : *Sources)
+            if (entry.value != music)
+                entry.value->SetVolume(on ? 1.0f : 0.0f);
+    if (FirstSwitchEvent != nullptr)
+        FirstSwitchEvent->Invoke(on);
+}
+
+void GameSoundPlayer::SetMusicEnabled(bool on)
+{
+    if (SoundSource* music = FindSource(CurrentMusic))
+        music->SetVolume(on ? 1.0f : 0.0f);
+    if (SecondSwitchEvent != nullptr)
+        SecondSwitchEvent->Invoke(on);
+}
+
 void GameSoundPlayer::add_FirstSwitchEvent(SoundSwitchHandler* handler)
 {
     FirstSwitchEvent = SoundSwitchHandler::Combine(FirstSwitchEvent, handler);
@@ -311,6 +330,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GameSoundPlayer, "Game.Data", "Game.P
     b.Method("PlayOneShot", static_cast<void (P::*)(String*, float)>(&P::PlayOneShot));
     b.Method("EnableAll", &P::EnableAll);
     b.Method("DisableAll", &P::DisableAll);
+    b.Method("SetSoundEnabled", &P::SetSoundEnabled);
+    b.Method("SetMusicEnabled", &P::SetMusicEnabled);
     b.Method("add_FirstSwitchEvent", &P::add_FirstSwitchEvent);
     b.Method("remove_FirstSwitchEvent", &P::remove_FirstSwitchEvent);
     b.Method("add_SecondSwitchEvent", &P::add_SecondSwitchEvent);

@@ -57,6 +57,10 @@ class GameSoundPlayer : public SingletonBehaviour<GameSoundPlayer>
 
     static bool SoundOn();
     static bool MusicOn();
+    // The music's source, or every other source, at volume 1 or 0; then the
+    // sound switch event (FirstSwitchEvent) or the music's (SecondSwitchEvent).
+    void SetSoundEnabled(bool on);
+    void SetMusicEnabled(bool on);
 
     SoundSourceMap* Sources;
     SoundEntryList* Entries;

@@ -4,6 +4,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/UI/Text.h"
 
 namespace Game::Puzzle
 {
@@ -45,18 +46,46 @@ void MessageBannerView::remove_Hidden(System::Action* handler)
     Hidden = System::Action::Remove(Hidden, handler);
 }
 
+void MessageBannerView::Awake()
+{
+    if (!Live(Panel))
+        return;
+    Label = Panel->GetComponentInChildren<TavixEngine::UI::Text>();
+    Panel->SetActive(false);
+}
+
 void MessageBannerView::Show()
 {
+    if (IsShown)
+        return;
     IsShown = true;
+    ClearText();
     if (Shown != nullptr)
         Shown->Invoke();
+    if (Live(Panel))
+        Panel->SetActive(true);
 }
 
 void MessageBannerView::Hide()
 {
+    if (!IsShown)
+        return;
     IsShown = false;
+    if (Live(Panel))
+        Panel->SetActive(false);
     if (Hidden != nullptr)
         Hidden->Invoke();
+}
+
+void MessageBannerView::SetText(String* text)
+{
+    if (Live(Label))
+        Label->set_text(text);
+}
+
+void MessageBannerView::ClearText()
+{
+    SetText(String::New(""));
 }
 
 GameObject* MessageBanner::MakeHost()
@@ -150,8 +179,12 @@ void MessageBanner::ScheduleNext()
 
 void MessageBanner::Hide()
 {
-    Deref(currentView)->add_Hidden(System::Action::Bind<&MessageBanner::OnViewHidden>(this));
+    // A view that is hidden already raises nothing: the banner ends all the same.
+    const bool shown = Deref(currentView)->IsShown;
+    currentView->add_Hidden(System::Action::Bind<&MessageBanner::OnViewHidden>(this));
     currentView->Hide();
+    if (!shown)
+        OnViewHidden();
 }
 
 void MessageBanner::Refresh()
@@ -163,7 +196,7 @@ void MessageBanner::Refresh()
 MessageBannerView* MessageBanner::FindView(int32_t id)
 {
     for (int32_t i = 0; views != nullptr && i < views->get_Length(); ++i)
-        if (Live((*views)[i]) && (*views)[i]->Id == id)
+        if (Live((*views)[i]) && (*views)[i]->Kind == id)
             return (*views)[i];
     return nullptr;
 }
@@ -181,16 +214,19 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::MessageBannerView, "Game.Data", "Game
                              "MessageBannerView")
 {
     using C = Game::Puzzle::MessageBannerView;
-    b.Field("Id", &C::Id);
     b.Field("IsShown", &C::IsShown);
-    b.Field("Text", &C::Text);
+    b.Field("Kind", &C::Kind);
+    b.Field("Panel", &C::Panel);
+    b.Field("Label", &C::Label);
     b.Field("Shown", &C::Shown, kScriptingFieldPrivate);
     b.Field("Hidden", &C::Hidden, kScriptingFieldPrivate);
+    b.Method("Awake", &C::Awake);
     b.Method("add_Shown", &C::add_Shown);
     b.Method("remove_Shown", &C::remove_Shown);
     b.Method("add_Hidden", &C::add_Hidden);
     b.Method("remove_Hidden", &C::remove_Hidden);
     b.Method("SetText", &C::SetText);
+    b.Method("ClearText", &C::ClearText);
     b.Method("Show", &C::Show);
     b.Method("Hide", &C::Hide);
 }

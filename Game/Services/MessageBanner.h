@@ -10,6 +10,11 @@
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
+namespace TavixEngine::UI
+{
+class Text;
+}
+
 namespace Game::Puzzle
 {
 // The banner host's tag and resource path, the line logged for each text
@@ -19,24 +24,31 @@ extern const char* const kBannerResource;
 extern const char* const kBannerNextLogText;
 extern const char* const kBannerViewMissingError;
 
-// One banner view: its id, slid in or out, telling when it has.
+// One banner view: its kind, by which the banner picks it, and a panel with
+// a text, shown and hidden on request. Shown and Hidden are raised once per
+// change of state (a handler added twice runs twice).
 class MessageBannerView : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(MessageBannerView, TavixEngine::MonoBehaviour)
 
+    // The label from the panel's texts; the panel hidden.
+    void Awake();
     void add_Shown(System::Action* handler);
     void remove_Shown(System::Action* handler);
     void add_Hidden(System::Action* handler);
     void remove_Hidden(System::Action* handler);
-    void SetText(System::String* text) { Text = text; }
-    // Slides in, then Shown.
+    // Nothing while shown; else the text cleared, Shown raised (its handlers
+    // set the text while the panel is still hidden), the panel shown.
     void Show();
-    // Slides out, then Hidden.
+    // Nothing while hidden; else the panel hidden, then Hidden.
     void Hide();
+    void SetText(System::String* text);
+    void ClearText();
 
-    int32_t Id;
     bool IsShown;
-    System::String* Text;
+    int32_t Kind;
+    TavixEngine::GameObject* Panel;
+    TavixEngine::UI::Text* Label;
     System::Action* Shown;
     System::Action* Hidden;
 };
@@ -52,7 +64,7 @@ class MessageBanner : public TavixEngine::MonoBehaviour
     void Awake();
     void add_Finished(System::Action* handler);
     void remove_Finished(System::Action* handler);
-    // Queues the text and, unless a banner is showing, shows it in the view of the id.
+    // Queues the text and, unless a banner is showing, shows it in the view of the kind.
     void Enqueue(System::String* text, int32_t viewId, float seconds);
     void Show(System::String* text, bool add, int32_t viewId, float nextDelay, float hideDelay);
     // The next queued text, staying for its delay.

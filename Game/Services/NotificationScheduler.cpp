@@ -250,6 +250,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NotificationScheduler, "Game.Data", "
     using S = Game::Puzzle::NotificationScheduler;
     b.Field("initialised", &S::initialised, kScriptingFieldPrivate);
     b.Field("contents", &S::contents, kScriptingFieldPrivate);
+    b.Field("EnabledFlag", &S::EnabledFlag);
     b.Method("Start", &S::Start);
     b.Method("RegisterAndReset", &S::RegisterAndReset);
     b.Method("ScheduleAll", &S::ScheduleAll);

@@ -88,5 +88,7 @@ class NotificationScheduler : public SingletonBehaviour<NotificationScheduler>
 
     bool initialised;
     NotificationContents* contents;
+    // The settings screen's copy of the switch.
+    bool EnabledFlag;
 };
 }  // namespace Game::Puzzle

@@ -175,6 +175,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry, "Game.Data", "Game.P
 {
     using R = Game::Puzzle::ServiceRegistry;
     b.Field("Context", &R::Context);
+    b.Field("ContextText", &R::ContextText);
     b.Field("Adapters", &R::Adapters);
     b.Field("initialised", &R::initialised, kScriptingFieldPrivate);
     b.Method("Awake", &R::Awake);
@@ -195,4 +196,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry, "Game.Data", "Game.P
     b.Method("CountBoosterUse", &R::CountBoosterUse);
     b.Method("StampAttempts", &R::StampAttempts);
     b.Method("ReportAchievement", &R::ReportAchievement);
+    b.Method("SetAnalyticsContext", &R::SetAnalyticsContext);
 }

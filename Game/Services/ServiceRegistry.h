@@ -59,8 +59,11 @@ class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
     // The achievement's event with its id and display name; nothing for an
     // achievement without a name.
     static void ReportAchievement(System::String* achievementId);
+    // The text that names where the player is, for the reports that follow.
+    void SetAnalyticsContext(System::String* text) { ContextText = text; }
 
     AnalyticsRecords* Context;
+    System::String* ContextText;
     AdapterMap* Adapters;
     bool initialised;
 };

@@ -16,6 +16,7 @@
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/Renderer.h"
 #include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/ScriptingAPI/SocialPlatforms.h"
 
 namespace Game::Puzzle
 {
@@ -133,6 +134,19 @@ void AchievementManager::SignIn()
 {
     if (Live(platform))
         platform->Authenticate();
+}
+
+bool AchievementManager::IsAuthenticated()
+{
+    TavixEngine::SocialPlatforms::SocialLocalUser* user =
+        TavixEngine::SocialPlatforms::SocialApi::get_localUser();
+    return user != nullptr && user->get_authenticated();
+}
+
+void AchievementManager::OpenPlatformView()
+{
+    if (signedIn)
+        ShowAchievements();
 }
 
 void AchievementManager::SignOut()
@@ -422,6 +436,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementManager, "Game.Data", "Gam
     b.Method("Initialize", &M::Initialize);
     b.Method("WasSignedIn", &M::WasSignedIn);
     b.Method("SignIn", &M::SignIn);
+    b.Method("get_IsSignedIn", &M::get_IsSignedIn);
+    b.Method("IsAuthenticated", &M::IsAuthenticated);
+    b.Method("OpenPlatformView", &M::OpenPlatformView);
     b.Method("SignOut", &M::SignOut);
     b.Method("ShowLeaderboards", &M::ShowLeaderboards);
     b.Method("ShowAchievements", &M::ShowAchievements);

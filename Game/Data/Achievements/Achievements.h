@@ -99,6 +99,11 @@ class AchievementManager : public SingletonBehaviour<AchievementManager>
 
     void SignIn();
     void SignOut();
+    bool get_IsSignedIn() { return signedIn; }
+    // Whether the social API's local player is authenticated.
+    static bool IsAuthenticated();
+    // The platform's own view (its achievements) for a signed-in player.
+    void OpenPlatformView();
     void ShowLeaderboards();
     void ShowAchievements();
     void ReportScore(int64_t score);

@@ -7,6 +7,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Scene/TriggeredScreen.h"
 #include "Game/Data/Services/ServiceAdapters.h"
 #include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Map/LevelMapNode.h"
@@ -118,12 +119,13 @@ void PopupTrigger::ScheduleOpen(int32_t)
 
 void PopupTrigger::Open()
 {
-    // No popup screen kind takes a trigger yet: the screen is shown, not configured.
     openedScreen = nullptr;
     try
     {
         openedScreen =
             UIRoot::get_Instance()->ShowScreen(static_cast<ScreenKind>(popupScreenIndex), false);
+        if (auto* screen = As<TriggeredScreen>(openedScreen); screen != nullptr)
+            screen->SetUp(this);
     }
     catch (const ScriptingThrownException&)
     {
@@ -131,6 +133,16 @@ void PopupTrigger::Open()
         GameLog::Log(String::Concat(String::New(kNoScreenLine),
                                     String::New(std::to_string(popupScreenIndex).c_str())));
     }
+}
+
+TavixEngine::GameObject* PopupTrigger::get_FollowUp()
+{
+    return As<TavixEngine::GameObject>(popupReference);
+}
+
+System::String* PopupTrigger::get_MessageKey()
+{
+    return As<System::String>(popupContent);
 }
 
 void ProgressPopupTrigger::ApplyAutoClose()
@@ -322,6 +334,16 @@ TAVIX_MANAGED_CLASS_METADATA(PopupTrigger, "Game.Data", "Game.Puzzle", "PopupTri
     b.Method("Open", &T::Open);
     b.Method("get_CloseDelay", &T::get_CloseDelay);
     b.Method("set_CloseDelay", &T::set_CloseDelay);
+    b.Method("ScheduleShow", &T::ScheduleShow);
+    b.Method("get_FollowUp", &T::get_FollowUp);
+    b.Method("get_MessageDelay", &T::get_MessageDelay);
+    b.Method("get_MessageKey", &T::get_MessageKey);
+    b.Method("get_Picture", &T::get_Picture);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TriggeredScreen, "Game.Data", "Game.Puzzle", "TriggeredScreen")
+{
+    b.Method("SetUp", &TriggeredScreen::SetUp);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(ProgressPopupTrigger, "Game.Data", "Game.Puzzle",

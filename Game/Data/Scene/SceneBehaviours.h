@@ -16,6 +16,7 @@
 namespace TavixEngine
 {
 class Animator;
+class GameObject;
 class Sprite;
 }  // namespace TavixEngine
 
@@ -95,11 +96,20 @@ class PopupTrigger : public TavixEngine::MonoBehaviour
     void OnEnable();
     void OnDisable();
     void ScheduleOpen(int32_t);
+    void ScheduleShow() { ScheduleOpen(0); }
     // The screen of popupScreenIndex shown over the current one through the
-    // UI root and kept; a kind without a screen leaves none.
+    // UI root and kept, and set up with this trigger when it is a
+    // TriggeredScreen; a kind without a screen leaves none.
     virtual void Open();
     float get_CloseDelay() { return closeDelay; }
     void set_CloseDelay(float value) { closeDelay = value; }
+    // What the triggered popup reads: the object woken after it (the
+    // reference), the seconds before it closes by itself (autoCloseSeconds),
+    // the key of its message (the content text) and its picture.
+    TavixEngine::GameObject* get_FollowUp();
+    float get_MessageDelay() { return autoCloseSeconds; }
+    System::String* get_MessageKey();
+    TavixEngine::Sprite* get_Picture() { return popupImage; }
 
     int32_t popupScreenIndex;
     System::Object* popupReference;

@@ -98,3 +98,12 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRequest, "Game.Online", "Game.Onl
                                               int32_t, System::String*, int64_t)>(&R::ctor));
     b.Method("ToString", &R::ToString);
 }
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::InviteRecord, "Game.Online", "Game.Online",
+                             "InviteRecord")
+{
+    using R = Game::Online::InviteRecord;
+    b.Field("Number", &R::Number);
+    b.Field("Text", &R::Text);
+    b.Method(".ctor", static_cast<void (R::*)(int32_t, System::String*)>(&R::ctor));
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The registry's records besides the user record: GeneratedUser, a player the
-// game invents from the level catalogue when there is no social network, and
-// UserRequest, a request between players (a gift or an ask for help).
+// game invents from the level catalogue when there is no social network,
+// UserRequest, a request between players (a gift or an ask for help), and
+// InviteRecord, an invitation handed to a source (a number and a text).
 
 #include <cstdint>
 
@@ -53,4 +54,19 @@ class UserRequest : public System::Object
     RequestRecord* Source;
 };
 using UserRequestList = System::Collections::Generic::List<UserRequest*>;
+
+class InviteRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(InviteRecord, System::Object)
+
+    void ctor() {}
+    void ctor(int32_t number, System::String* text)
+    {
+        Number = number;
+        Text = text;
+    }
+
+    int32_t Number;
+    System::String* Text;
+};
 }  // namespace Game::Online

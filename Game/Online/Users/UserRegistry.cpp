@@ -1,8 +1,11 @@
 #include "Game/Online/Users/UserRegistry.h"
 
+#include <string>
+
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Data/Content/PictureCatalog.h"
 #include "Game/Data/Content/UserDirectory.h"
+#include "Game/Data/Services/ServiceAdapters.h"
 #include "Game/Online/State/OnlineStateController.h"
 #include "Game/Online/Users/GeneratedUserSource.h"
 #include "Game/Online/Users/SocialUserSource.h"
@@ -29,6 +32,20 @@ namespace
 bool SameId(String* a, String* b)
 {
     return a != nullptr && a->Equals(b);
+}
+
+// The friend pickers' send event and its two attributes.
+constexpr const char* kSendEventName = "FriendsSend";
+constexpr const char* kSendKindKey = "Kind";
+constexpr const char* kSendCountKey = "Count";
+
+void ReportSend(UserKind kind, int32_t count)
+{
+    auto* attributes = New<Puzzle::TextMap>();
+    attributes->set_Item(String::New(kSendKindKey),
+                         String::New(std::to_string(static_cast<int32_t>(kind)).c_str()));
+    attributes->set_Item(String::New(kSendCountKey), String::New(std::to_string(count).c_str()));
+    Puzzle::AnalyticsService::TagEvent(String::New(kSendEventName), attributes);
 }
 }  // namespace
 
@@ -458,6 +475,54 @@ void UserRegistry::InviteUsers(UserKind kind, TextList* userIds)
         source->InviteUser(userIds->get_Item(i));
 }
 
+UserList* UserRegistry::GetUsersOfKind(UserKind kind)
+{
+    UserList* friends = GetFriends(kind);
+    UserList* others = GetOtherUsers(kind);
+    if (friends == nullptr && others == nullptr)
+        return nullptr;
+    auto* users = New<UserList>();
+    for (UserList* list : {friends, others})
+        for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
+            users->Add(list->get_Item(i));
+    return users;
+}
+
+void UserRegistry::SendToRecords(UserKind kind, UserList* users)
+{
+    UserSource* source = GetSource(kind);
+    if (source == nullptr)
+        return;
+    if (users != nullptr && users->get_Count() > 0)
+        source->SendRequests(users);
+    ReportSend(kind, users != nullptr ? users->get_Count() : 0);
+}
+
+void UserRegistry::SendToUser(UserKind kind, CloudUserRecord* user)
+{
+    if (user == nullptr)
+        return;
+    auto* users = New<UserList>();
+    users->Add(user);
+    SendToRecords(kind, users);
+}
+
+void UserRegistry::SendToIds(UserKind kind, TextList* userIds)
+{
+    UserSource* source = GetSource(kind);
+    if (source == nullptr)
+        return;
+    for (int32_t i = 0; userIds != nullptr && i < userIds->get_Count(); ++i)
+        source->InviteUser(userIds->get_Item(i));
+    ReportSend(kind, userIds != nullptr ? userIds->get_Count() : 0);
+}
+
+void UserRegistry::SendInvite(UserKind kind, InviteRecord*, bool)
+{
+    if (UserSource* source = GetSource(kind))
+        source->Invite();
+}
+
 void UserRegistry::NoteText(UserKind kind, String* text)
 {
     if (UserSource* source = GetSource(kind))
@@ -646,6 +711,11 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRegistry, "Game.Online", "Game.On
     b.Method("SubmitLevelStars", &R::SubmitLevelStars);
     b.Method("RaiseRequestSent", &R::RaiseRequestSent);
     b.Method("InviteUsers", &R::InviteUsers);
+    b.Method("GetUsersOfKind", &R::GetUsersOfKind);
+    b.Method("SendToRecords", &R::SendToRecords);
+    b.Method("SendToUser", &R::SendToUser);
+    b.Method("SendToIds", &R::SendToIds);
+    b.Method("SendInvite", &R::SendInvite);
     b.Method("PostLevel", &R::PostLevel);
     b.Method("PostMilestone", &R::PostMilestone);
     b.Method("ShareResult", &R::ShareResult);

@@ -103,6 +103,16 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     virtual UserSource* GetSource(UserKind kind);
     virtual UserList* GetCachedFriends(UserKind kind);
     virtual UserList* GetCachedOtherUsers(UserKind kind);
+    // The friends, then the other users of the kind, in a new list; none
+    // when the kind has neither.
+    virtual UserList* GetUsersOfKind(UserKind kind);
+    // The friend pickers' sends: the records, the one record or the ids handed
+    // to the kind's source, each send reported to analytics (also an empty one).
+    virtual void SendToRecords(UserKind kind, UserList* users);
+    virtual void SendToUser(UserKind kind, CloudUserRecord* user);
+    virtual void SendToIds(UserKind kind, TextList* userIds);
+    // The invitation handed to the kind's source (its own invite).
+    virtual void SendInvite(UserKind kind, InviteRecord* invite, bool flag);
 
     // The social actions, forwarded to the kind's source.
     void AnswerRequest(UserKind kind, UserRequest* request);

@@ -22,6 +22,7 @@ namespace Game::Screens
 {
 const char* const kFirstRunMarkerKey = "FirstRunMarker";
 const char* const kDefaultLivesProductId = "lives.refill";
+const char* const kTermsUrl = "https://tavix.example/terms";
 const char* const SocialConnectPopup::ConnectAttemptKey = "SocialConnectAttempt";
 const char* const SocialConnectPopup::RewardGivenKey = "SocialConnectRewardGiven";
 const char* const TermsConsentPopup::ConsentKey = Puzzle::kRecordFlagKeyA;
@@ -33,7 +34,6 @@ namespace
 const char* const kBuyLivesLogText = "Out of lives: buying lives";
 const char* const kAskFriendsLogText = "Out of lives: asking friends";
 const char* const kTermsMessageKey = "TERMS_MESSAGE";
-const char* const kTermsUrl = "https://tavix.example/terms";
 const char* const kTermsLinkStep = "TermsLink";
 const char* const kTermsCloseStep = "TermsClosed";
 constexpr int32_t kFriendRequestScreen = 42;

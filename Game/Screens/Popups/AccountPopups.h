@@ -27,6 +27,8 @@ class LivesWidget;
 // The first-run marker that other first-run code writes (-1 until then).
 extern const char* const kFirstRunMarkerKey;
 extern const char* const kDefaultLivesProductId;
+// The terms the consent popup and the settings screen link to.
+extern const char* const kTermsUrl;
 constexpr int32_t kSocialConnectReward = 10;
 
 // Whether first-run steps are still reported (the marker below 0).

@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/UI/Text.h"
 
 namespace DataTests
 {
@@ -136,7 +137,11 @@ protected:
         GameObject& viewObject = NewGameObject("View");
         Managed(viewObject)->get_transform()->SetParent(Managed(prefab)->get_transform());
         auto* view = AddScripted<MessageBannerView>(viewObject);
-        view->Id = 3;
+        view->Kind = 3;
+        GameObject& panel = NewGameObject("Panel");
+        Managed(panel)->get_transform()->SetParent(Managed(viewObject)->get_transform());
+        AddScripted<TavixEngine::UI::Text>(panel);
+        view->Panel = Managed(panel);
         AddResource(kBannerResource, Managed(prefab));
         banner = MessageBanner::get_Instance();
         probe = New<BannerProbe>();
@@ -158,14 +163,14 @@ protected:
     void Run(float seconds)
     {
         MessageBannerView* view = banner->FindView(3);
-        System::String* last = view->Text;
+        System::String* last = Shown(view);
         for (int frame = 1; frame * kStep <= seconds + 1e-4f; ++frame)
         {
             const int32_t finished = probe->finished;
             Frame(kStep);
-            if (view->Text != last)
+            if (Shown(view) != last && Shown(view)->get_Length() > 0)
             {
-                last = view->Text;
+                last = Shown(view);
                 texts.push_back(Utf8(last));
                 times.push_back(frame * kStep);
             }
@@ -173,6 +178,9 @@ protected:
                 finishedAt = frame * kStep;
         }
     }
+
+    // The text the view's label shows (the view clears it when it shows).
+    static System::String* Shown(MessageBannerView* view) { return view->Label->get_text(); }
 
     TagManager* m_Tags = nullptr;
     ::Object* m_PreviousTags = nullptr;

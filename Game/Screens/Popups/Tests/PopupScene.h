@@ -1,6 +1,7 @@
 #pragma once
 // The popups' tests' scene: the level tests' scene with the screens' lists, a
-// user registry whose connection and friends the test decides, each screen a
+// user registry whose connection, friends and other users the test decides
+// over a social source that keeps what it was handed, each screen a
 // prefab of the test's resources with an animator, the end of its hide
 // animation told by the screens' state event behaviour as the animator's exit
 // would tell it.
@@ -58,6 +59,20 @@ class TestUserSource : public Game::Online::UserSource
 
     void SendRequests(Game::Online::UserList* users) override { requested = users; }
     void Invite() override { ++invites; }
+    void InviteUser(System::String* id) override
+    {
+        if (invited == nullptr)
+            invited = New<Game::Online::TextList>();
+        invited->Add(id);
+    }
+    // The ids invited one by one so far.
+    std::vector<std::string> Invited()
+    {
+        std::vector<std::string> ids;
+        for (int32_t i = 0; invited != nullptr && i < invited->get_Count(); ++i)
+            ids.push_back(Utf8(invited->get_Item(i)));
+        return ids;
+    }
     // The ids of the last request.
     std::vector<std::string> Requested()
     {
@@ -69,15 +84,18 @@ class TestUserSource : public Game::Online::UserSource
 
     Game::Online::UserList* requested;
     int32_t invites;
+    Game::Online::TextList* invited;
 };
 
-// A registry whose connection and friends the test decides, counting logins
-// and logouts.
+// A registry whose connection, friends and other users the test decides,
+// counting logins, logouts and the saves that reach it.
 class TestUserRegistry : public Game::Online::UserRegistry
 {
     TAVIX_MANAGED_CLASS(TestUserRegistry, Game::Online::UserRegistry)
 
     Game::Online::UserList* GetFriends(Game::Online::UserKind) override { return friends; }
+    Game::Online::UserList* GetOtherUsers(Game::Online::UserKind) override { return others; }
+    void PublishProgressToAll(Game::Puzzle::PlayerSaveRecord*) override { ++saves; }
     // A friend by id.
     Game::Online::CloudUserRecord* FindUser(Game::Online::UserKind, System::String* id) override
     {
@@ -98,7 +116,9 @@ class TestUserRegistry : public Game::Online::UserRegistry
     bool connected;
     int32_t logins;
     int32_t logouts;
+    int32_t saves;
     Game::Online::UserList* friends;
+    Game::Online::UserList* others;
     TestUserSource* source;
 };
 

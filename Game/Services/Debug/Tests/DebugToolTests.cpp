@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/UI/Text.h"
 
 // A registry that counts its loads.
 class CountingRegistry : public Game::Online::UserRegistry
@@ -143,7 +144,10 @@ TEST_F(DebugToolTest, TheBannerPanelShowsBothLinesInOrderAndHidesAfterTheSecond)
     GameObject& viewObject = NewGameObject("View");
     Managed(viewObject)->get_transform()->SetParent(Managed(host)->get_transform());
     auto* view = AddScripted<Game::Puzzle::MessageBannerView>(viewObject);
-    view->Id = 0;
+    view->Kind = 0;
+    GameObject& panel = NewGameObject("Panel");
+    Managed(panel)->get_transform()->SetParent(Managed(viewObject)->get_transform());
+    view->Label = AddScripted<TavixEngine::UI::Text>(panel);
     MessageBanner* banner = MessageBanner::get_Instance();
     auto* counter = New<FinishCounter>();
     banner->add_Finished(System::Action::Bind<&FinishCounter::Finished>(counter));
@@ -157,8 +161,9 @@ TEST_F(DebugToolTest, TheBannerPanelShowsBothLinesInOrderAndHidesAfterTheSecond)
     for (int frame = 1; frame <= 140; ++frame)
     {
         Frame(0.05);
-        if (view->Text != last)
-            shown.push_back({(last = view->Text)->ToUTF8(), frame * 0.05});
+        // The view clears its label each time it shows.
+        if (System::String* text = view->Label->get_text(); text != last && text->get_Length() > 0)
+            shown.push_back({(last = text)->ToUTF8(), frame * 0.05});
         if (counter->finished > 0 && finishedAt < 0.0)
             finishedAt = frame * 0.05;
     }

@@ -1,0 +1,17 @@
+#pragma once
+// TriggeredScreen: a screen that a PopupTrigger sets up with itself right
+// after showing it (the triggered popup of the game's screens).
+
+#include "Game/Services/ScreenBase.h"
+
+namespace Game::Puzzle
+{
+class PopupTrigger;
+
+class TriggeredScreen : public ScreenBase
+{
+    TAVIX_MANAGED_CLASS(TriggeredScreen, ScreenBase)
+
+    virtual void SetUp(PopupTrigger*) {}
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,101 @@
+#include "Game/Screens/Popups/OverlayPanelScreen.h"
+
+#include <cstdio>
+
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Services/CameraFollow.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+
+namespace Game::Screens
+{
+const char* const kOverlaySecondTrigger = "ShowMore";
+const char* const kOverlayThirdTrigger = "ShowAll";
+const char* const kOverlayPanelTrigger = "OpenPanel";
+const char* const kOverlayOpenLogText = "Overlay panel: open";
+const char* const kOverlayCloseLogText = "Overlay panel: closed";
+const char* const kOverlayValueLogFormat = "Overlay panel: value %d";
+
+using Puzzle::AnimatedBehaviourCallback;
+using Puzzle::GameLog;
+using Puzzle::Live;
+using System::String;
+using TavixEngine::Object;
+
+void OverlayPanelScreen::Show()
+{
+    ScreenBase::Show();
+    CameraFitter = Object::FindObjectOfType<Puzzle::CameraFollow>();
+    PlayShowTrigger();
+    screenAnimator = GetComponent<TavixEngine::Animator>();
+}
+
+void OverlayPanelScreen::PlayShowTrigger()
+{
+    if (Live(screenAnimator))
+        screenAnimator->SetTrigger(String::New(kOverlaySecondTrigger));
+    // In place of the base's end, which would let the animator go.
+    nextExitCallback = AnimatedBehaviourCallback::Bind<&OverlayPanelScreen::OnShowEnded>(this);
+}
+
+void OverlayPanelScreen::OnShowEnded(Puzzle::AnimatedBehaviour*)
+{
+    if (Live(screenAnimator))
+        screenAnimator->SetTrigger(String::New(kOverlayThirdTrigger));
+}
+
+void OverlayPanelScreen::RequestOpen()
+{
+    CameraFitter = Object::FindObjectOfType<Puzzle::CameraFollow>();
+    if (!IsOpen)
+        OpenPanel();
+}
+
+void OverlayPanelScreen::OpenPanel()
+{
+    GameLog::Log(kOverlayOpenLogText);
+    if (!Live(Panel))
+        return;
+    Panel->get_gameObject()->SetActive(true);
+    if (Live(screenAnimator))
+        screenAnimator->SetTrigger(String::New(kOverlayPanelTrigger));
+    if (Live(CameraFitter))
+        CameraFitter->set_enabled(false);
+    IsOpen = true;
+}
+
+void OverlayPanelScreen::ClosePanel()
+{
+    GameLog::Log(kOverlayCloseLogText);
+    if (!Live(Panel))
+        return;
+    Panel->get_gameObject()->SetActive(false);
+    if (Live(CameraFitter))
+        CameraFitter->set_enabled(true);
+    IsOpen = false;
+}
+
+void OverlayPanelScreen::LogValue(int32_t value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, kOverlayValueLogFormat, value);
+    GameLog::Log(text);
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::OverlayPanelScreen, "Game.Screens", "Game.Screens",
+                             "OverlayPanelScreen")
+{
+    using S = Game::Screens::OverlayPanelScreen;
+    b.Field("Panel", &S::Panel);
+    b.Field("IsOpen", &S::IsOpen);
+    b.Field("CameraFitter", &S::CameraFitter);
+    b.Method("PlayShowTrigger", &S::PlayShowTrigger);
+    b.Method("OnShowEnded", &S::OnShowEnded);
+    b.Method("RequestOpen", &S::RequestOpen);
+    b.Method("RequestClose", &S::RequestClose);
+    b.Method("OpenPanel", &S::OpenPanel);
+    b.Method("ClosePanel", &S::ClosePanel);
+    b.Method("LogValue", &S::LogValue);
+}

@@ -1,0 +1,337 @@
+#include "Game/Screens/Popups/SoundPopups.h"
+
+#include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/Services/LivesManager.h"
+#include "Game/Services/ProgressManager.h"
+#include "Game/Services/ServiceRegistry.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/UI/Toggle.h"
+
+namespace Game::Screens
+{
+using System::String;
+
+const char* const kSwitchAttributeKey = "Enabled";
+const char* const kMusicSwitchEvent = "MusicSwitch";
+const char* const kSoundSwitchEvent = "SoundSwitch";
+const char* const kNotificationsSwitchEvent = "NotificationsSwitch";
+const char* const kNoAnalyticsWarning = "No analytics service: the switch is not reported";
+
+namespace
+{
+const char* const kGameSoundRefreshLogText = "Level sound: sound ";
+const char* const kGameSoundRefreshMusicText = ", music ";
+const char* const kGameSoundMusicLogText = "Level sound: music ";
+const char* const kGameSoundSoundLogText = "Level sound: sound ";
+const char* const kGameSoundCloseLogText = "Level sound: closed";
+const char* const kLevelSoundContext = "LevelPause";
+constexpr int32_t kSettingsScreen = 23;
+constexpr int32_t kFriendSelectScreen = 53;
+constexpr int32_t kPauseScreen = 3;
+constexpr int32_t kLevelFailedScreen = 5;
+
+// The runtime's text of a bool.
+String* BoolText(bool value)
+{
+    return String::New(value ? "True" : "False");
+}
+
+// The stored switch of the settings, music or sound effects.
+bool& SwitchOf(Puzzle::PlayerSettingsRecord* settings, bool music)
+{
+    return music ? settings->MusicEnabled : settings->SoundEnabled;
+}
+
+void ApplySwitch(bool music, bool on)
+{
+    Puzzle::GameSoundPlayer* player = Puzzle::Deref(Puzzle::GameSoundPlayer::get_Instance());
+    if (music)
+        player->SetMusicEnabled(on);
+    else
+        player->SetSoundEnabled(on);
+}
+
+const char* EventOf(bool music)
+{
+    return music ? kMusicSwitchEvent : kSoundSwitchEvent;
+}
+
+Puzzle::ScreenKind Kind(int32_t index)
+{
+    return Puzzle::ScreenKind(index);
+}
+}  // namespace
+
+using Puzzle::AnimatedBehaviour;
+using Puzzle::AnimatedBehaviourCallback;
+using Puzzle::GameLog;
+using Puzzle::Live;
+using Puzzle::ProgressManager;
+using Puzzle::ScreenOrientationMode;
+
+bool ReportSwitch(const char* eventName, bool value)
+{
+    Puzzle::ServiceRegistry* services = Puzzle::ServiceRegistry::get_Instance();
+    auto* analytics =
+        services != nullptr
+            ? As<Puzzle::AnalyticsService>(services->Get(Puzzle::ServiceKey::Analytics))
+            : nullptr;
+    if (analytics == nullptr)
+    {
+        GameLog::LogWarning(kNoAnalyticsWarning);
+        return false;
+    }
+    auto* attributes = New<Puzzle::TextMap>();
+    attributes->set_Item(String::New(kSwitchAttributeKey), BoolText(value));
+    Puzzle::AnalyticsService::TagEvent(String::New(eventName), attributes);
+    return true;
+}
+
+void SoundSettingsPopup::OnEnable()
+{
+    SaveRecord = ProgressManager::get_Instance()->GetSaveRecord();
+    Show();
+    ScreenBase::OnEnable();
+}
+
+void SoundSettingsPopup::Show()
+{
+    if (SaveRecord == nullptr)
+        SaveRecord = ProgressManager::get_Instance()->GetSaveRecord();
+    Puzzle::PlayerSettingsRecord* settings = SaveRecord->get_Settings();
+    if (Live(MusicToggle))
+        MusicToggle->set_isOn(settings->MusicEnabled);
+    if (Live(SoundToggle))
+        SoundToggle->set_isOn(settings->SoundEnabled);
+    ScreenBase::Show();
+}
+
+void SoundSettingsPopup::OnSettingsButton()
+{
+    ScreenBase::Hide();
+    nextExitCallback = AnimatedBehaviourCallback::Bind<&SoundSettingsPopup::ShowSettings>(this);
+}
+
+void SoundSettingsPopup::OnFriendsButton()
+{
+    ScreenBase::Hide();
+    nextExitCallback = AnimatedBehaviourCallback::Bind<&SoundSettingsPopup::ShowFriends>(this);
+}
+
+void SoundSettingsPopup::ShowSettings(AnimatedBehaviour*)
+{
+    Close(true, nullptr);
+    ShowScreenForOrientation(Kind(kSettingsScreen), Kind(kSettingsScreen + 1), true, false,
+                             ScreenOrientationMode::Unknown);
+}
+
+void SoundSettingsPopup::ShowFriends(AnimatedBehaviour*)
+{
+    Close(true, nullptr);
+    ShowScreenForOrientation(Kind(kFriendSelectScreen), Kind(kFriendSelectScreen + 1), true, false,
+                             ScreenOrientationMode::Unknown);
+}
+
+void SoundSettingsPopup::OnMusicChanged(bool value)
+{
+    ChangeSwitch(true, value);
+}
+
+void SoundSettingsPopup::OnSoundChanged(bool value)
+{
+    ChangeSwitch(false, value);
+}
+
+void SoundSettingsPopup::ChangeSwitch(bool music, bool value)
+{
+    Puzzle::PlayerSettingsRecord* settings =
+        SaveRecord != nullptr ? SaveRecord->get_Settings() : nullptr;
+    if (settings != nullptr)
+    {
+        if (value != SwitchOf(settings, music))
+            ReportSwitch(EventOf(music), value);
+        SwitchOf(settings, music) = value;
+    }
+    ApplySwitch(music, value);
+    ProgressManager::get_Instance()->SetSettings(settings);
+}
+
+void GameSoundPopup::ctor()
+{
+    ScreenBase::ctor();
+    MusicOn = true;
+    SoundOn = true;
+}
+
+void GameSoundPopup::OnEnable()
+{
+    ScreenBase::OnEnable();
+    Show();
+}
+
+void GameSoundPopup::Show()
+{
+    Settings = ProgressManager::get_Instance()->GetSettings();
+    if (Settings != nullptr)
+    {
+        SoundOn = Settings->SoundEnabled;
+        MusicOn = Settings->MusicEnabled;
+    }
+    ScreenBase::Show();
+    Refresh();
+}
+
+void GameSoundPopup::Refresh()
+{
+    Puzzle::PlayerSettingsRecord* settings = Puzzle::Deref(Settings);
+    GameLog::Log(String::Concat(
+        String::Concat(String::New(kGameSoundRefreshLogText), BoolText(settings->SoundEnabled)),
+        String::Concat(String::New(kGameSoundRefreshMusicText), BoolText(settings->MusicEnabled))));
+    if (Live(MusicToggle))
+        MusicToggle->set_isOn(settings->MusicEnabled);
+    if (Live(SoundToggle))
+        SoundToggle->set_isOn(settings->SoundEnabled);
+}
+
+void GameSoundPopup::OnMusicChanged(bool)
+{
+    ChangeSwitch(true, MusicToggle);
+}
+
+void GameSoundPopup::OnSoundChanged(bool)
+{
+    ChangeSwitch(false, SoundToggle);
+}
+
+void GameSoundPopup::ChangeSwitch(bool music, TavixEngine::UI::Toggle* toggle)
+{
+    const bool value = Puzzle::Deref(toggle)->get_isOn();
+    (music ? MusicOn : SoundOn) = value;
+    GameLog::Log(String::Concat(
+        String::New(music ? kGameSoundMusicLogText : kGameSoundSoundLogText), BoolText(value)));
+    if (Settings == nullptr)
+        return;
+    if (value != SwitchOf(Settings, music))
+        ReportSwitch(EventOf(music), value);
+    SwitchOf(Settings, music) = value;
+    ApplySwitch(music, value);
+    ProgressManager::get_Instance()->SetSettings(Settings);
+}
+
+void GameSoundPopup::OnClose()
+{
+    GameLog::Log(kGameSoundCloseLogText);
+    ScreenBase::Hide();
+    nextExitCallback = AnimatedBehaviourCallback::Bind<&GameSoundPopup::ReturnToPause>(this);
+}
+
+void GameSoundPopup::ReturnToPause(AnimatedBehaviour*)
+{
+    Close(true, nullptr);
+    ShowScreenForOrientation(Kind(kPauseScreen), Kind(kPauseScreen + 1), true, false,
+                             ScreenOrientationMode::Unknown);
+    Puzzle::Deref(Puzzle::ServiceRegistry::get_Instance())
+        ->SetAnalyticsContext(String::New(kLevelSoundContext));
+}
+
+void PausePopup::OnEnable()
+{
+    Puzzle::SwapController* controller = Puzzle::Deref(Puzzle::SwapController::get_Instance());
+    controller->SetPaused(true);
+    controller->SetBoardEnabled(false);
+    ScreenBase::OnEnable();
+    Show();
+}
+
+void PausePopup::HideByAnimator(AnimatedBehaviourCallback* then)
+{
+    if (!Live(screenAnimator))
+        screenAnimator = GetComponent<TavixEngine::Animator>();
+    if (Live(screenAnimator))
+    {
+        screenAnimator->set_enabled(true);
+        screenAnimator->SetTrigger(String::New(Puzzle::kScreenHideTrigger));
+    }
+    nextExitCallback = then;
+}
+
+void PausePopup::Hide()
+{
+    HideByAnimator(AnimatedBehaviourCallback::Bind<&PausePopup::ResumeStep>(this));
+}
+
+void PausePopup::OnQuit()
+{
+    HideByAnimator(AnimatedBehaviourCallback::Bind<&PausePopup::QuitStep>(this));
+}
+
+void PausePopup::OnScreenOpenChanged(bool)
+{
+    ResumeStep(this);
+}
+
+void PausePopup::ResumeStep(AnimatedBehaviour*)
+{
+    Close(true, nullptr);
+    Puzzle::SwapController* controller = Puzzle::Deref(Puzzle::SwapController::get_Instance());
+    controller->SetPaused(false);
+    controller->SetBoardEnabled(true);
+}
+
+void PausePopup::QuitStep(AnimatedBehaviour*)
+{
+    Close(false, nullptr);
+    // The life goes first, so that the failed popup shows what is left.
+    Puzzle::Deref(Puzzle::LivesManager::get_Instance())->UseLife();
+    ShowScreenForOrientation(Kind(kLevelFailedScreen), Kind(kLevelFailedScreen + 1), true, false,
+                             ScreenOrientationMode::Unknown);
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SoundSettingsPopup, "Game.Screens", "Game.Screens",
+                             "SoundSettingsPopup")
+{
+    using S = Game::Screens::SoundSettingsPopup;
+    b.Field("SoundToggle", &S::SoundToggle);
+    b.Field("MusicToggle", &S::MusicToggle);
+    b.Field("SaveRecord", &S::SaveRecord);
+    b.Method("OnSettingsButton", &S::OnSettingsButton);
+    b.Method("OnFriendsButton", &S::OnFriendsButton);
+    b.Method("ShowSettings", &S::ShowSettings);
+    b.Method("ShowFriends", &S::ShowFriends);
+    b.Method("OnMusicChanged", &S::OnMusicChanged);
+    b.Method("OnSoundChanged", &S::OnSoundChanged);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GameSoundPopup, "Game.Screens", "Game.Screens",
+                             "GameSoundPopup")
+{
+    using S = Game::Screens::GameSoundPopup;
+    b.Field("SoundToggle", &S::SoundToggle);
+    b.Field("MusicToggle", &S::MusicToggle);
+    b.Field("MusicOn", &S::MusicOn);
+    b.Field("SoundOn", &S::SoundOn);
+    b.Field("Settings", &S::Settings);
+    b.Method(".ctor", &S::ctor);
+    b.Method("Refresh", &S::Refresh);
+    b.Method("OnMusicChanged", &S::OnMusicChanged);
+    b.Method("OnSoundChanged", &S::OnSoundChanged);
+    b.Method("OnClose", &S::OnClose);
+    b.Method("ReturnToPause", &S::ReturnToPause);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PausePopup, "Game.Screens", "Game.Screens",
+                             "PausePopup")
+{
+    using S = Game::Screens::PausePopup;
+    b.Method("OnResume", &S::OnResume);
+    b.Method("OnQuit", &S::OnQuit);
+    b.Method("ResumeStep", &S::ResumeStep);
+    b.Method("QuitStep", &S::QuitStep);
+}

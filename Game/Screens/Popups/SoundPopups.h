@@ -1,0 +1,112 @@
+#pragma once
+// The screens that switch the music and the sound effects, and the pause
+// popup. SoundSettingsPopup (25/26, over the map) and GameSoundPopup (29/30,
+// in a level) show the stored switches; a change is stored, applied through
+// the sound player and saved, and a real change is reported to analytics.
+// PausePopup (3/4) holds the board paused and its play off while it is open;
+// it resumes, or quits the level at the cost of a life.
+
+#include "Game/Screens/Popups/AccountPopups.h"
+
+namespace TavixEngine::UI
+{
+class Toggle;
+}
+
+namespace Game::Puzzle
+{
+class PlayerSaveRecord;
+class PlayerSettingsRecord;
+}  // namespace Game::Puzzle
+
+namespace Game::Screens
+{
+// The attribute that carries a switch's new value, shared by every switch
+// event, and the three switches' event names.
+extern const char* const kSwitchAttributeKey;
+extern const char* const kMusicSwitchEvent;
+extern const char* const kSoundSwitchEvent;
+extern const char* const kNotificationsSwitchEvent;
+// Logged when a switch cannot be reported.
+extern const char* const kNoAnalyticsWarning;
+
+// The switch's event with its value, through the analytics service under
+// key 4; without that service a warning and false, so that the caller still
+// applies and saves the switch.
+bool ReportSwitch(const char* eventName, bool value);
+
+class SoundSettingsPopup : public ClosingPopup
+{
+    TAVIX_MANAGED_CLASS(SoundSettingsPopup, ClosingPopup)
+    TAVIX_SCREEN_PAIR(25)
+
+    // The save record, Show, then the screen base's.
+    void OnEnable() override;
+    // The toggles from the stored switches, the base's, the connect button.
+    void Show() override;
+    // Replaced by the settings screen (23/24) or the friend selection (53/54).
+    void OnSettingsButton();
+    void OnFriendsButton();
+    void ShowSettings(Puzzle::AnimatedBehaviour* behaviour);
+    void ShowFriends(Puzzle::AnimatedBehaviour* behaviour);
+    void OnMusicChanged(bool value);
+    void OnSoundChanged(bool value);
+
+    TavixEngine::UI::Toggle* SoundToggle;
+    TavixEngine::UI::Toggle* MusicToggle;
+    Puzzle::PlayerSaveRecord* SaveRecord;
+
+private:
+    void ChangeSwitch(bool music, bool value);
+};
+
+class GameSoundPopup : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(GameSoundPopup, Puzzle::ScreenBase)
+    TAVIX_SCREEN_PAIR(29)
+
+    void ctor();
+    // The base's, then Show.
+    void OnEnable() override;
+    // The settings taken, the base's, the toggles refreshed.
+    void Show() override;
+    void Refresh();
+    void OnMusicChanged(bool value);
+    void OnSoundChanged(bool value);
+    // Back to the pause popup once hidden.
+    void OnClose();
+    void ReturnToPause(Puzzle::AnimatedBehaviour* behaviour);
+
+    TavixEngine::UI::Toggle* SoundToggle;
+    TavixEngine::UI::Toggle* MusicToggle;
+    bool MusicOn;
+    bool SoundOn;
+    Puzzle::PlayerSettingsRecord* Settings;
+
+private:
+    void ChangeSwitch(bool music, TavixEngine::UI::Toggle* toggle);
+};
+
+class PausePopup : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(PausePopup, Puzzle::ScreenBase)
+    TAVIX_SCREEN_PAIR(3)
+
+    // The board paused and its play off, the base's, Show.
+    void OnEnable() override;
+    // The animator's hide alone (no sound, no music), then the resume step.
+    void Hide() override;
+    void OnResume() { Hide(); }
+    // The same hide, then the quit step.
+    void OnQuit();
+    // The back key: the resume step at once.
+    void OnScreenOpenChanged(bool open) override;
+    // Closed, the board unpaused and its play on.
+    void ResumeStep(Puzzle::AnimatedBehaviour* behaviour);
+    // Closed, the level failed popup (5/6), a life spent.
+    void QuitStep(Puzzle::AnimatedBehaviour* behaviour);
+
+private:
+    void HideByAnimator(Puzzle::AnimatedBehaviourCallback* then);
+};
+}  // namespace Game::Screens
