@@ -336,3 +336,30 @@ TAVIX_MANAGED_CLASS_METADATA(DataTests::RecordingSoundSource, "Game.Data.Tests",
     b.Method("Play", &DataTests::RecordingSoundSource::Play);
     b.Method("PlayDelayed", &DataTests::RecordingSoundSource::PlayDelayed);
 }
+
+namespace DataTests
+{
+namespace
+{
+TEST_F(SoundPlayerTest, TheMusicSwitchSetsTheMusicAloneAndTheSoundSwitchEveryOtherSource)
+{
+    GameSoundPlayer* player = GameSoundPlayer::get_Instance();
+    Frame();
+    player->AddEntry(Entry("song", 1), false);
+    player->AddEntry(Entry("chime", 2), false);
+    player->PlayMusic(Str("song"), false, 0.0f, 0.0f);
+    SoundSource* song = player->FindSource(Str("song"));
+    SoundSource* chime = player->FindSource(Str("chime"));
+    player->SetMusicEnabled(false);
+    EXPECT_EQ(Volumes(song), (std::vector<float>{0.0f}));
+    EXPECT_EQ(Volumes(chime), (std::vector<float>{1.0f, 1.0f}));
+    player->SetSoundEnabled(false);
+    EXPECT_EQ(Volumes(song), (std::vector<float>{0.0f}));
+    EXPECT_EQ(Volumes(chime), (std::vector<float>{0.0f, 0.0f}));
+    player->SetMusicEnabled(true);
+    player->SetSoundEnabled(true);
+    EXPECT_EQ(Volumes(song), (std::vector<float>{1.0f}));
+    EXPECT_EQ(Volumes(chime), (std::vector<float>{1.0f, 1.0f}));
+}
+}  // namespace
+}  // namespace DataTests

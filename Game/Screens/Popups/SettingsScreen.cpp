@@ -268,13 +268,14 @@ void SettingsScreen::OnGameService()
 
 void GameServiceStep::Run(AnimatedBehaviour*)
 {
+    // Closed first: closing every screen afterwards would take the birth date away.
+    Screen->Close(true, nullptr);
     if (OpenView)
         Deref(AchievementManager::get_Instance())->OpenPlatformView();
     else if (!IsOldEnough())
         ShowPair(Screen, kBirthDateScreen, false);
     else
         Deref(AchievementManager::get_Instance())->SignIn();
-    Screen->Close(true, nullptr);
 }
 
 void SettingsScreen::OnRestore()

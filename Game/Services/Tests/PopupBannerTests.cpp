@@ -212,6 +212,36 @@ TEST_F(MessageBannerTest, QueuedTextsFollowEachOtherAndTheLastStaysItsHideDelay)
     EXPECT_FALSE(banner->FindView(3)->IsShown);
 }
 
+TEST_F(MessageBannerTest, AViewRaisesItsEventsOncePerChangeAndClearsItsTextOnlyWhenItShows)
+{
+    MessageBannerView* view = banner->FindView(3);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Label, nullptr);  // the panel's text, taken at the view's awake
+    EXPECT_FALSE(view->Panel->get_activeSelf());
+    auto* shown = New<BannerProbe>();
+    auto* hidden = New<BannerProbe>();
+    view->add_Shown(System::Action::Bind<&BannerProbe::Finished>(shown));
+    view->add_Hidden(System::Action::Bind<&BannerProbe::Finished>(hidden));
+    view->Hide();
+    EXPECT_EQ(hidden->finished, 0);
+    view->SetText(Str("kept"));
+    view->Show();
+    EXPECT_EQ(Utf8(view->Label->get_text()), "");
+    EXPECT_TRUE(view->Panel->get_activeSelf());
+    view->SetText(Str("shown"));
+    view->Show();
+    EXPECT_EQ(shown->finished, 1);
+    EXPECT_EQ(Utf8(view->Label->get_text()), "shown");
+    view->Hide();
+    view->Hide();
+    EXPECT_EQ(hidden->finished, 1);
+    EXPECT_FALSE(view->Panel->get_activeSelf());
+    // A handler added twice runs twice.
+    view->add_Shown(System::Action::Bind<&BannerProbe::Finished>(shown));
+    view->Show();
+    EXPECT_EQ(shown->finished, 3);
+}
+
 // A view id that no view has ends Show with the null reference, but the
 // banner is not left showing: the next text shows, after the one kept queued.
 TEST_F(MessageBannerTest, AMissingViewLeavesTheBannerAbleToShowTheNextText)

@@ -63,6 +63,8 @@ constexpr KeyText kEnglish[] = {
     {"OFFER_TIME", "Out of time!"},
     {"TERMS_MESSAGE", "Please accept our terms of use to play."},
     {"SUPPORT_FEEDBACK", "Feedback from the prompt"},
+    {"SETTINGS_LOGGED_IN", "Logged in"},
+    {"SETTINGS_LOGGED_OUT", "Not logged in"},
 };
 constexpr KeyText kFrench[] = {
     {"PLAYER_DEFAULT_NAME", "Joueur"},
@@ -100,6 +102,8 @@ constexpr KeyText kFrench[] = {
     {"OFFER_TIME", "Plus de temps !"},
     {"TERMS_MESSAGE", "Accepte nos conditions d'utilisation pour jouer."},
     {"SUPPORT_FEEDBACK", "Avis depuis l'invitation"},
+    {"SETTINGS_LOGGED_IN", "Connecté"},
+    {"SETTINGS_LOGGED_OUT", "Non connecté"},
 };
 constexpr Language kLanguages[] = {
     {"en", "English", 10, kEnglish, std::size(kEnglish)},
