@@ -6,6 +6,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/Screens/Widgets/ConnectionButton.h"
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ServiceRegistry.h"
@@ -110,6 +111,11 @@ void SoundSettingsPopup::Show()
     if (Live(SoundToggle))
         SoundToggle->set_isOn(settings->SoundEnabled);
     ScreenBase::Show();
+    if (Live(ConnectButton))
+    {
+        ConnectButton->Bind(this, screenAnimator);
+        ConnectButton->Refresh();
+    }
 }
 
 void SoundSettingsPopup::OnSettingsButton()
@@ -300,6 +306,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::SoundSettingsPopup, "Game.Screens", 
     using S = Game::Screens::SoundSettingsPopup;
     b.Field("SoundToggle", &S::SoundToggle);
     b.Field("MusicToggle", &S::MusicToggle);
+    b.Field("ConnectButton", &S::ConnectButton);
     b.Field("SaveRecord", &S::SaveRecord);
     b.Method("OnSettingsButton", &S::OnSettingsButton);
     b.Method("OnFriendsButton", &S::OnFriendsButton);

@@ -21,6 +21,8 @@ class PlayerSettingsRecord;
 
 namespace Game::Screens
 {
+class SocialConnectButton;
+
 // The attribute that carries a switch's new value, shared by every switch
 // event, and the three switches' event names.
 extern const char* const kSwitchAttributeKey;
@@ -54,6 +56,7 @@ class SoundSettingsPopup : public ClosingPopup
 
     TavixEngine::UI::Toggle* SoundToggle;
     TavixEngine::UI::Toggle* MusicToggle;
+    SocialConnectButton* ConnectButton;
     Puzzle::PlayerSaveRecord* SaveRecord;
 
 private:

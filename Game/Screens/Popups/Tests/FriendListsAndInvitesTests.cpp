@@ -20,12 +20,12 @@ using TavixEngine::RectTransform;
 using TavixEngine::UI::ScrollRect;
 using TavixEngine::UI::Toggle;
 
-class FriendListTest : public PopupTest
+class FriendListTest : public PopupScene
 {
 protected:
     void SetUp() override
     {
-        PopupTest::SetUp();
+        PopupScene::SetUp();
         scroll = NewScrollView(200.0f, 100.0f, 200.0f, 300.0f);
         pool = NewRect("Pool", nullptr, 0.0f, 0.0f);
     }

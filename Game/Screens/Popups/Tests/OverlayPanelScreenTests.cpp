@@ -14,7 +14,7 @@ namespace
 {
 using Game::Puzzle::CameraFollow;
 
-class OverlayPanelTest : public PopupTest
+class OverlayPanelTest : public PopupScene
 {
 protected:
     OverlayPanelScreen* NewScreen(bool panel)

@@ -57,12 +57,12 @@ using Game::Puzzle::NotificationScheduler;
 using Game::Puzzle::RestrictedModeHandler;
 using TavixEngine::UI::Toggle;
 
-class SettingsScreenTest : public PopupTest
+class SettingsScreenTest : public PopupScene
 {
 protected:
     void SetUp() override
     {
-        PopupTest::SetUp();
+        PopupScene::SetUp();
         Fresh<Game::Puzzle::ServiceRegistry>();
         Fresh<Game::Puzzle::JsonFileStore>();
         Fresh<AchievementManager>();
@@ -86,7 +86,7 @@ protected:
         Fresh<Game::Puzzle::JsonFileStore>();
         Fresh<AchievementManager>();
         Fresh<NotificationScheduler>();
-        PopupTest::TearDown();
+        PopupScene::TearDown();
     }
     template <class T>
     static void Fresh()
