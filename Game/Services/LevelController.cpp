@@ -494,6 +494,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelController, "Game.Data", "Game.P
     b.Field("FlyEffectPrefab", &T::FlyEffectPrefab);
     b.Field("InterfaceCamera", &T::InterfaceCamera);
     b.Field("BoardViewCamera", &T::BoardViewCamera);
+    b.Field("TracksGoals", &T::TracksGoals);
+    b.Field("FlyingPiecePrefab", &T::FlyingPiecePrefab);
     b.Field("collectedTiles", &T::collectedTiles, kScriptingFieldPrivate);
     b.StaticField("Instance", &T::Instance, kScriptingFieldPrivate);
     b.StaticField("RefreshCallback", &T::RefreshCallback, kScriptingFieldPrivate);

@@ -143,6 +143,10 @@ class LevelController : public SceneControllerBase
     TavixEngine::MonoBehaviour* FlyEffectPrefab;
     TavixEngine::Camera* InterfaceCamera;
     TavixEngine::Camera* BoardViewCamera;
+    // The goal counters follow the board's tile events.
+    bool TracksGoals;
+    // The piece the collect counters launch towards themselves (a flying goal piece).
+    TavixEngine::MonoBehaviour* FlyingPiecePrefab;
 
     static LevelController* Instance;
     static CellAction* RefreshCallback;

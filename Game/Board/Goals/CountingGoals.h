@@ -33,6 +33,7 @@ class TemplatePieceGoal : public LevelGoal
     System::String* get_Description() override;
     void CopyFrom(LevelGoal* other) override;
     void OnTileEvent1(BoardCell*, DefaultTile* tile) override { CountTile(tile); }
+    bool CountsTile(DefaultTile* tile) override { return Counts(tile); }
 
     bool Counts(DefaultTile* tile);
 
@@ -81,6 +82,7 @@ class PieceGoal : public LevelGoal
     void CopyFrom(LevelGoal* other) override;
     void OnTileEvent1(BoardCell* cell, DefaultTile* tile) override;
     void OnTileEvent3(BoardCell* cell, DefaultTile* tile) override;
+    bool CountsTile(DefaultTile* tile) override { return Counts(tile); }
 
     virtual bool Counts(DefaultTile* tile);
     // A spread's count of spreaders and the spreaders.

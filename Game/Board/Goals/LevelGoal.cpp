@@ -267,6 +267,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelGoal, "Game.Board", "Game.Puzzle
     b.Method("CopyFrom", &G::CopyFrom);
     b.Method("OnEnable", &G::OnEnable);
     b.Method("OnDisable", &G::OnDisable);
+    b.Method("CountsTile", &G::CountsTile);
     b.Method("RaiseChanged", &G::RaiseChanged);
     b.Method("get_IsBlocked", &G::get_IsBlocked);
     b.Method("get_IsCompleted", &G::get_IsCompleted);

@@ -52,6 +52,8 @@ class LevelGoal : public TavixEngine::MonoBehaviour
     virtual void CopyFrom(LevelGoal* other);
     virtual void OnEnable();
     virtual void OnDisable();
+    // Whether the tile counts for the goal; false in the base.
+    virtual bool CountsTile(DefaultTile*) { return false; }
 
     void RaiseChanged(bool flag);
     // The level's limit, for the kinds that read it.

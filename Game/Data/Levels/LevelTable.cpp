@@ -360,6 +360,16 @@ LevelSet* LevelTable::FindSet(int32_t id, int32_t setIndex)
 }
 }  // namespace Game::Puzzle
 
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelGoalDescriptor, "Game.Data", "Game.Puzzle",
+                             "LevelGoalDescriptor")
+{
+    using D = Game::Puzzle::LevelGoalDescriptor;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("assetGroup", &D::assetGroup);
+    b.Field("spriteName", &D::spriteName);
+    b.Field("count", &D::count);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelDefinition, "Game.Data", "Game.Puzzle",
                              "LevelDefinition")
 {

@@ -28,6 +28,8 @@ using LevelDefinitionList = System::Collections::Generic::List<LevelDefinition*>
 using LevelSetList = System::Collections::Generic::List<LevelSet*>;
 using LevelGroupList = System::Collections::Generic::List<LevelGroup*>;
 using EngineObjectList = System::Collections::Generic::List<TavixEngine::Object*>;
+class LevelGoalDescriptor;
+using GoalDescriptorList = System::Collections::Generic::List<LevelGoalDescriptor*>;
 
 // The fixed prefixes of the resource paths the records build.
 extern const char* const kGroupMapPathPrefix;
@@ -38,6 +40,17 @@ extern const char* const kLevelBackdropPathPrefix;
 // GetMapAdvanceFlag's error lines for an unknown number.
 extern const char* const kMapAdvanceMissingLine;
 extern const char* const kMapAdvanceMissingNumber;
+
+// One goal of a level as the screens show it before play: a sprite of an
+// asset group (by its number) and the count to reach.
+class LevelGoalDescriptor : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelGoalDescriptor, System::Object)
+
+    int32_t assetGroup;
+    System::String* spriteName;
+    int32_t count;
+};
 
 class LevelDefinition : public System::Object
 {
@@ -68,6 +81,8 @@ class LevelDefinition : public System::Object
     uint8_t get_Kind() { return levelPrefFlag ? 1 : 0; }
     System::String* get_ResultText() { return powerUpPrefabKey; }
     System::String* get_GoalKindText() { return powerUpItemId; }
+    // The goals a screen shows before play, one widget each; null for none.
+    GoalDescriptorList* get_GoalDescriptors() { return levelDisplayItems; }
 
     int32_t levelNumber;
     TavixEngine::GameObject* boardPrefab;
@@ -95,7 +110,7 @@ class LevelDefinition : public System::Object
     bool markedLevel;
     int32_t levelUnreadValue;
     TavixEngine::GameObject* levelScenery;
-    EngineObjectList* levelDisplayItems;
+    GoalDescriptorList* levelDisplayItems;
 };
 
 class LevelSet : public System::Object

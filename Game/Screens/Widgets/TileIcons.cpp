@@ -38,6 +38,14 @@ TileIcon* TileIconTable::Find(int32_t kind, int32_t variant)
             return entry;
     return nullptr;
 }
+
+ItemIcon* ItemIconTable::Find(System::String* id)
+{
+    for (int32_t i = 0; id != nullptr && Entries != nullptr && i < Entries->get_Length(); ++i)
+        if (ItemIcon* entry = Entries->Data()[i]; entry != nullptr && id->Equals(entry->Id))
+            return entry;
+    return nullptr;
+}
 }  // namespace Game::Screens
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TileIcon, "Game.Screens", "Game.Screens", "TileIcon")
@@ -66,4 +74,21 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TileIconTable, "Game.Screens", "Game
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PieceIconTable, "Game.Screens", "Game.Screens",
                              "PieceIconTable")
 {
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ItemIcon, "Game.Screens", "Game.Screens", "ItemIcon")
+{
+    using I = Game::Screens::ItemIcon;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("Id", &I::Id);
+    b.Field("Icon", &I::Icon);
+    b.Field("SelectedIcon", &I::SelectedIcon);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ItemIconTable, "Game.Screens", "Game.Screens",
+                             "ItemIconTable")
+{
+    using T = Game::Screens::ItemIconTable;
+    b.Field("Entries", &T::Entries);
+    b.Method("Find", &T::Find);
 }

@@ -2,7 +2,7 @@
 // The goal icons of the pieces: content assets of TileIcon entries, each a
 // piece's kind and variant with two sprites loaded by name from the board's
 // asset group on first use. TileIconTable and PieceIconTable are the two
-// goal kinds' tables.
+// goal kinds' tables. ItemIconTable holds the store items' icons by id.
 
 #include <cstdint>
 
@@ -43,5 +43,25 @@ class TileIconTable : public TavixEngine::ScriptableObject
 class PieceIconTable : public TileIconTable
 {
     TAVIX_MANAGED_CLASS(PieceIconTable, TileIconTable)
+};
+
+// An item's icons: its normal one and the one shown while it is selected.
+class ItemIcon : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ItemIcon, System::Object)
+
+    System::String* Id;
+    TavixEngine::Sprite* Icon;
+    TavixEngine::Sprite* SelectedIcon;
+};
+
+class ItemIconTable : public TavixEngine::ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(ItemIconTable, TavixEngine::ScriptableObject)
+
+    // The first entry of the id; null for none or without entries.
+    ItemIcon* Find(System::String* id);
+
+    System::ArrayOf<ItemIcon*>* Entries;
 };
 }  // namespace Game::Screens

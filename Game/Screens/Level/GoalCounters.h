@@ -1,0 +1,295 @@
+#pragma once
+// The in-level goal and limit counters. GoalWatcher is the base of the goal
+// counters that the goal panel makes, one per goal: it follows the cells'
+// tile events 1 and 3 while the level controller tracks goals, until the
+// record signal stops the counting for the level. AppearanceGoalCounter shows
+// the goals of pieces like a template; CollectGoalCounter the goals of
+// pieces of a state and kind, with a flying piece from each counted tile that
+// counts the shown number down when it lands. GoalPreviewItem shows a goal of
+// a level before play. The limit counters show the moves, steps or seconds
+// left, the move and step ones with a short burst on every change.
+//
+// The goal classes as the counters see them: a piece goal has the state as
+// its first key and the kind as its second, each only when it checks it; a
+// state-set goal's first key is its first state, and a kind-set goal with its
+// switch on shows the second key 8 (any kind); a template goal's keys are its
+// template's.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Animator;
+class AudioClip;
+class Sprite;
+namespace UI
+{
+class Image;
+class Text;
+}  // namespace UI
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+class BoardCell;
+class DefaultTile;
+class LevelGoal;
+class LevelGoalDescriptor;
+class LevelGoalList;
+class LevelLimit;
+class PieceGoal;
+class TemplatePieceGoal;
+}  // namespace Game::Puzzle
+
+namespace Game::Screens
+{
+class PieceIconTable;
+class TileIconTable;
+
+// The log and warning texts, the landing trigger, the flying piece's name,
+// the step bursts' name separator and the time counter's pattern.
+extern const char* const kNoLevelControllerWarning;
+extern const char* const kTileState9LogText;
+extern const char* const kPieceLandedTrigger;
+extern const char* const kFlyingPieceName;
+extern const char* const kStepBurstSeparator;
+extern const char* const kMinutesSecondsPattern;
+extern const char* const kHideBurstMethod;
+
+// A goal's first and second keys as the counters read them; a key is -1
+// where the goal has none.
+struct GoalKeys
+{
+    int32_t first = -1;
+    int32_t second = -1;
+};
+
+class GoalWatcher : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(GoalWatcher, TavixEngine::MonoBehaviour)
+
+    void ctor() { Listening = true; }
+
+    // Virtual operations, in their slot order.
+    virtual void Refresh();
+    virtual void Start() { Refresh(); }
+    virtual void Awake() {}
+    virtual void OnDisable();
+    virtual void OnGoalChanged(Puzzle::LevelGoal* goal, bool completed);
+    // The tile events and the record signal, only while the level
+    // controller tracks goals; a warning without a controller.
+    virtual void Subscribe(Puzzle::LevelGoal* goal);
+    virtual void ResolveGoal();
+    virtual bool IsMyGoal(System::Object* object);
+    // A given goal replaces Goal; Count is Goal's remaining amount.
+    virtual void SetGoal(Puzzle::LevelGoal* goal);
+    virtual void UpdateView(Puzzle::LevelGoal*, bool) {}
+    // The first goal of the list that Filter keeps; null for none.
+    virtual Puzzle::LevelGoal* PickFromList(Puzzle::LevelGoalList* list);
+    virtual Puzzle::LevelGoal* Filter(Puzzle::LevelGoal* goal) { return goal; }
+    // A tile Goal counts, not marked, while listening.
+    virtual bool Accepts(Puzzle::DefaultTile* tile);
+    // Counting stops for the rest of the level.
+    virtual void OnRecordSignal() { Listening = false; }
+    virtual void OnTileEvent3(Puzzle::BoardCell* cell, Puzzle::DefaultTile* tile);
+    virtual void OnTileEvent1(Puzzle::BoardCell* cell, Puzzle::DefaultTile* tile);
+    virtual void OnTileCounted(Puzzle::DefaultTile*) {}
+    // An accepted tile is counted; a marked one that Goal counts refreshes the count.
+    virtual void HandleTile(Puzzle::DefaultTile* tile);
+    virtual void ApplyCount(Puzzle::LevelGoal*, bool) {}
+
+    Puzzle::LevelGoal* get_Goal() { return Goal; }
+    int32_t get_Count() { return Count; }
+
+    // The goal's keys (-1 where it has none), and whether the counter's own
+    // keys take it under its two switches.
+    static GoalKeys KeysOf(Puzzle::LevelGoal* goal);
+    static bool KeysMatch(GoalKeys keys, int32_t firstKey, int32_t secondKey, bool matchFirst,
+                          bool matchSecond);
+
+    Puzzle::LevelGoal* Goal;
+    bool Listening;
+    TavixEngine::Sprite* PieceSprite;
+    TavixEngine::AudioClip* CompletedSound;
+    int32_t Count;
+};
+
+class AppearanceGoalCounter : public GoalWatcher
+{
+    TAVIX_MANAGED_CLASS(AppearanceGoalCounter, GoalWatcher)
+
+    void ctor()
+    {
+        GoalWatcher::ctor();
+        MatchFirstKey = true;
+        ThirdSwitch = true;
+    }
+
+    void Subscribe(Puzzle::LevelGoal* goal) override;
+    Puzzle::LevelGoal* Filter(Puzzle::LevelGoal* goal) override;
+    void UpdateView(Puzzle::LevelGoal* goal, bool animate) override;
+    virtual bool MatchAppearance(Puzzle::TemplatePieceGoal* goal);
+
+    int32_t FirstKey;
+    int32_t SecondKey;
+    TavixEngine::UI::Text* CountLabel;
+    TavixEngine::Component* DoneMark;
+    TavixEngine::Component* OpenIcon;
+    TavixEngine::UI::Image* Icon;
+    PieceIconTable* SpriteTable;
+    bool MatchFirstKey;
+    bool MatchSecondKey;
+    bool ThirdSwitch;
+    bool ShowDoneMark;
+    bool ShowIconWhileOpen;
+};
+
+class CollectGoalCounter : public GoalWatcher
+{
+    TAVIX_MANAGED_CLASS(CollectGoalCounter, GoalWatcher)
+
+    void ctor()
+    {
+        GoalWatcher::ctor();
+        MatchFirstKey = MatchSecondKey = ThirdSwitch = ShowDoneMark = SixthSwitch = true;
+    }
+
+    void Awake() override;
+    void OnDisable() override { GoalWatcher::OnDisable(); }
+    bool IsMyGoal(System::Object* object) override;
+    Puzzle::LevelGoal* Filter(Puzzle::LevelGoal* goal) override;
+    void Subscribe(Puzzle::LevelGoal* goal) override;
+    void UpdateView(Puzzle::LevelGoal* goal, bool animate) override;
+    // The shown number counts down one per landed piece (decrement), else
+    // shows the goal's remaining amount; the completed sound once at 0.
+    void ApplyCount(Puzzle::LevelGoal* goal, bool decrement) override;
+    // A flying piece from the tile to this counter.
+    void OnTileCounted(Puzzle::DefaultTile* tile) override;
+    virtual bool MatchAppearance(Puzzle::PieceGoal* goal);
+
+    void OnPieceArrived();
+    void HideBurst();
+
+    int32_t FirstKey;
+    int32_t SecondKey;
+    TavixEngine::UI::Text* CountLabel;
+    TavixEngine::Behaviour* DoneMark;
+    TavixEngine::Behaviour* OpenIcon;
+    TavixEngine::UI::Image* Icon;
+    TileIconTable* SpriteTable;
+    bool MatchFirstKey;
+    bool MatchSecondKey;
+    bool ThirdSwitch;
+    bool ShowDoneMark;
+    bool ShowIconWhileOpen;
+    bool SixthSwitch;
+    TavixEngine::Component* Burst;
+    TavixEngine::Animator* Animator;
+};
+
+class GoalPreviewItem : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(GoalPreviewItem, TavixEngine::MonoBehaviour)
+
+    void Start() { Show(); }
+    void OnEnable() { Show(); }
+    // The descriptor's sprite and count.
+    void Show();
+
+    Puzzle::LevelGoalDescriptor* Descriptor;
+    TavixEngine::UI::Image* Icon;
+    TavixEngine::UI::Text* CountLabel;
+};
+
+class LimitCounter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LimitCounter, TavixEngine::MonoBehaviour)
+
+    // Virtual operations, in their slot order.
+    virtual void Refresh();
+    virtual void Start() { Refresh(); }
+    virtual bool IsMyLimit(System::Object* object);
+    virtual void UpdateView(System::Object*) {}
+
+    Puzzle::LevelLimit* Limit;
+    TavixEngine::UI::Text* Label;
+    TavixEngine::GameObject* BurstTemplate;
+    bool AnimateChanges;
+
+    void OnRecordSignal() { Refresh(); }
+
+protected:
+    // A copy of the burst template under the counter, where the template
+    // sits, shown; null without a template.
+    TavixEngine::GameObject* NewBurst();
+    // OnRecordSignal added to the record signal, or removed (and the
+    // changes animated from then on).
+    void FollowRecordSignal(bool follow);
+    // The count in Label, after the burst when changes are animated.
+    void ShowCount(int32_t count, System::Collections::IEnumerator* burst);
+};
+
+// The moves left, refreshed on every record signal, with a burst on each
+// change once it has been disabled and enabled again.
+class MoveCounter : public LimitCounter
+{
+    TAVIX_MANAGED_CLASS(MoveCounter, LimitCounter)
+
+    void OnEnable();
+    void OnDisable() { FollowRecordSignal(false); }
+    bool IsMyLimit(System::Object* object) override;
+    void UpdateView(System::Object* object) override;
+
+    // A burst for 1.5 seconds.
+    System::Collections::IEnumerator* Burst();
+};
+
+// The steps left, like the moves, with at most one burst for a value at a time.
+class StepCounter : public LimitCounter
+{
+    TAVIX_MANAGED_CLASS(StepCounter, LimitCounter)
+
+    void OnEnable();
+    void OnDisable() { FollowRecordSignal(false); }
+    bool IsMyLimit(System::Object* object) override;
+    void UpdateView(System::Object* object) override;
+
+    // A burst for the value for 1.5 seconds, unless one for it is shown.
+    System::Collections::IEnumerator* Burst(int32_t value);
+
+    System::Collections::Generic::List<System::String*>* ActiveBursts;
+};
+
+class TimeCounter : public LimitCounter
+{
+    TAVIX_MANAGED_CLASS(TimeCounter, LimitCounter)
+
+    bool IsMyLimit(System::Object* object) override;
+    void UpdateView(System::Object* object) override;
+
+    // "M:SS" of whole minutes and seconds.
+    static System::String* FormatMinutesSeconds(float seconds);
+};
+
+// A limit counter's burst: shown for 1.5 seconds, then destroyed and its
+// name taken from the list it was entered in.
+class LimitBurstRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(LimitBurstRoutine, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    // Raises System.NotSupportedException.
+    void Reset() override;
+
+    TavixEngine::GameObject* burst;
+    System::String* name;
+    System::Collections::Generic::List<System::String*>* names;
+    int32_t step;
+    System::Object* current;
+};
+}  // namespace Game::Screens

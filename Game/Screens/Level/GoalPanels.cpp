@@ -1,0 +1,356 @@
+#include "Game/Screens/Level/GoalPanels.h"
+
+#include <string>
+
+#include "Game/Board/Controller/SceneControllerBase.h"
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/CountingGoals.h"
+#include "Game/Board/Goals/GoalKinds.h"
+#include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Levels/LevelTable.h"
+#include "Game/Screens/Level/GoalCounters.h"
+#include "Game/Screens/Widgets/WidgetHelpers.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Screens
+{
+const char* const kGoalPanelNoLevelWarning = "The goal panel has no level to show";
+const char* const kDuplicateGoalViewWarning = "The goal view catalogue repeats kind ";
+
+using Puzzle::DefaultTile;
+using Puzzle::GameLog;
+using Puzzle::LevelGoal;
+using Puzzle::Live;
+using Puzzle::SwapController;
+using System::String;
+using TavixEngine::GameObject;
+using TavixEngine::Object;
+using TavixEngine::Transform;
+using TavixEngine::Vector2;
+using TavixEngine::Vector3;
+
+namespace
+{
+// The goal classes by view kind, tested in this order; the kinds without a
+// goal class of their own (8 and 9) give no view.
+template <class Goal>
+bool Is(LevelGoal* goal)
+{
+    return As<Goal>(goal) != nullptr;
+}
+
+struct KindRow
+{
+    bool (*matches)(LevelGoal*);
+    GoalViewKind kind;
+};
+
+const KindRow kKindTable[] = {
+    {&Is<Puzzle::LayerRemovalGoal>, GoalViewKind::Kind6},
+    {&Is<Puzzle::OverlayCountGoal>, GoalViewKind::Kind7},
+    {&Is<Puzzle::CollectGoal>, GoalViewKind::Kind2},
+    {&Is<Puzzle::PieceGoal>, GoalViewKind::Kind3},
+    {&Is<Puzzle::TileCountdownGoal>, GoalViewKind::Kind4},
+    {&Is<Puzzle::ValueGoal>, GoalViewKind::Kind5},
+    {&Is<Puzzle::TemplatePieceGoal>, GoalViewKind::Kind10},
+};
+
+}  // namespace
+
+GoalViewKind LevelGoalPanel::KindOf(LevelGoal* goal)
+{
+    if (!Live(goal))
+        return GoalViewKind::None;
+    for (const KindRow& row : kKindTable)
+        if (row.matches(goal))
+            return row.kind;
+    return GoalViewKind::None;
+}
+
+void LevelGoalPanel::Start()
+{
+    SwapController* controller = SwapController::get_Instance();
+    Puzzle::LevelCatalog* catalog = Puzzle::LevelCatalog::get_Instance();
+    Puzzle::LevelDefinition* level = catalog != nullptr ? catalog->GetCurrentLevel() : nullptr;
+    if (!Live(controller) || level == nullptr)
+    {
+        GameLog::LogWarning(kGoalPanelNoLevelWarning);
+        return;
+    }
+    Limit = controller->get_Limit();
+    BuildViewCatalog();
+    SetGoals(controller->get_Goal());
+    if (Goals == nullptr)
+        return;
+    LayoutSlots(Goals->get_Count());
+    CreateViews();
+}
+
+void LevelGoalPanel::OnEnable()
+{
+    Puzzle::SceneControllerBase::add_ValueChanged(
+        Puzzle::ValueHandler::Bind<&LevelGoalPanel::OnScoreChanged>(this));
+    LevelGoal::add_Changed(Puzzle::GoalChangedHandler::Bind<&LevelGoalPanel::OnGoalChanged>(this));
+    Puzzle::SceneControllerBase::add_TileSignal(
+        Puzzle::TileHandler::Bind<&LevelGoalPanel::OnTileSignal>(this));
+}
+
+void LevelGoalPanel::OnDisable()
+{
+    Puzzle::SceneControllerBase::remove_ValueChanged(
+        Puzzle::ValueHandler::Bind<&LevelGoalPanel::OnScoreChanged>(this));
+    LevelGoal::remove_Changed(
+        Puzzle::GoalChangedHandler::Bind<&LevelGoalPanel::OnGoalChanged>(this));
+    Puzzle::SceneControllerBase::remove_TileSignal(
+        Puzzle::TileHandler::Bind<&LevelGoalPanel::OnTileSignal>(this));
+}
+
+void LevelGoalPanel::RefreshViews()
+{
+    // A view past the goals (never made so) is left alone.
+    for (int32_t i = 0; Views != nullptr && i < Views->get_Count(); ++i)
+        if (GoalWatcher* view = Views->get_Item(i);
+            Live(view) && Goals != nullptr && i < Goals->get_Count())
+            view->UpdateView(Goals->get_Item(i), false);
+}
+
+void LevelGoalPanel::OnScoreChanged(float)
+{
+    RefreshViews();
+}
+
+void LevelGoalPanel::OnGoalChanged(LevelGoal* goal, bool completed)
+{
+    for (int32_t i = 0; Views != nullptr && i < Views->get_Count(); ++i)
+        if (GoalWatcher* view = Views->get_Item(i); Live(view))
+            view->OnGoalChanged(goal, completed);
+}
+
+void LevelGoalPanel::OnTileSignal(DefaultTile*)
+{
+    RefreshViews();
+}
+
+void LevelGoalPanel::BuildViewCatalog()
+{
+    ViewsByKind = New<GoalViewMap>();
+    if (!Live(ViewCatalog) || ViewCatalog->Entries == nullptr)
+        return;
+    for (int32_t i = 0; i < ViewCatalog->Entries->get_Length(); ++i)
+    {
+        GoalViewEntry* entry = ViewCatalog->Entries->Data()[i];
+        if (entry == nullptr)
+            continue;
+        // A repeated kind keeps the first entry, so that the level still
+        // shows its goals.
+        if (ViewsByKind->ContainsKey(entry->Kind))
+        {
+            GameLog::LogWarning(
+                (kDuplicateGoalViewWarning + std::to_string(int32_t(entry->Kind))).c_str());
+            continue;
+        }
+        ViewsByKind->Add(entry->Kind, entry);
+    }
+}
+
+void LevelGoalPanel::SetGoals(LevelGoal* goal)
+{
+    if (!Live(goal))
+        return;
+    Goals = New<GoalList>();
+    Slots = New<GameObjectList>();
+    if (auto* list = As<Puzzle::LevelGoalList>(goal))
+        Goals = list->get_Goals();
+    else
+        Goals->Add(goal);
+}
+
+void LevelGoalPanel::DestroyChildren(Transform* transform)
+{
+    if (!Live(transform))
+        return;
+    for (int32_t i = transform->get_childCount() - 1; i >= 0; --i)
+        Object::Destroy(transform->GetChild(i)->get_gameObject());
+}
+
+bool LevelGoalPanel::ShowRow(Transform* row, bool second)
+{
+    if (!Live(row) || row->get_childCount() < 2)
+        return false;
+    Transform* first = row->GetChild(0);
+    Transform* next = row->GetChild(1);
+    DestroyChildren(first);
+    DestroyChildren(next);
+    SetShown(row, true);
+    SetShown(first, true);
+    SetShown(next, second);
+    Slots->Add(first->get_gameObject());
+    if (second)
+        Slots->Add(next->get_gameObject());
+    return true;
+}
+
+void LevelGoalPanel::LayoutSlots(int32_t count)
+{
+    if (Slots == nullptr)
+        Slots = New<GameObjectList>();
+    if (count < 1 || count > 4 || !ShowRow(FirstRow, count >= 2))
+        SetShown(FirstRow, false);
+    if (count < 3 || count > 4 || !ShowRow(SecondRow, count == 4))
+        SetShown(SecondRow, false);
+}
+
+void LevelGoalPanel::PlaceInSlot(TavixEngine::Component* view, GameObject* slot)
+{
+    Transform* slotTransform = slot->get_transform();
+    Transform* transform = view->get_transform();
+    transform->set_position(slotTransform->get_position());
+    if (auto* rect = As<TavixEngine::RectTransform>(transform))
+    {
+        rect->SetParent(slotTransform, true);
+        rect->set_offsetMin(Vector2{0.0f, 0.0f});
+        rect->set_offsetMax(Vector2{0.0f, 0.0f});
+        rect->set_localScale(Vector3{1.0f, 1.0f, 1.0f});
+    }
+    else
+        transform->SetParent(slotTransform);
+}
+
+void LevelGoalPanel::CreateViews()
+{
+    if (Goals == nullptr || Goals->get_Count() == 0 || Slots == nullptr ||
+        Slots->get_Count() == 0 || ViewsByKind == nullptr)
+        return;
+    Views = New<GoalWatcherList>();
+    for (int32_t i = 0; i < Goals->get_Count() && i < Slots->get_Count(); ++i)
+    {
+        LevelGoal* goal = Goals->get_Item(i);
+        GoalViewEntry* entry = nullptr;
+        if (!ViewsByKind->TryGetValue(KindOf(goal), entry) || entry == nullptr ||
+            !Live(entry->Prefab))
+            continue;
+        GoalWatcher* view = Object::Instantiate(entry->Prefab);
+        view->Goal = goal;
+        PlaceInSlot(view, Slots->get_Item(i));
+        Views->Add(view);
+    }
+}
+
+void LevelGoalPreviewPanel::Start()
+{
+    Puzzle::LevelCatalog* catalog = Puzzle::LevelCatalog::get_Instance();
+    Puzzle::LevelDefinition* level = catalog != nullptr ? catalog->GetLevel(LevelNumber) : nullptr;
+    if (level == nullptr)
+        return;
+    Descriptors = level->get_GoalDescriptors();
+    Slots = New<GameObjectList>();
+    LayoutSlots(Descriptors != nullptr ? Descriptors->get_Count() : 0);
+    CreateViews();
+}
+
+void LevelGoalPreviewPanel::CreateViews()
+{
+    LevelGoalPanel::CreateViews();
+    if (Descriptors == nullptr || Slots == nullptr || !Live(PreviewPrefab))
+        return;
+    for (int32_t i = 0; i < Descriptors->get_Count() && i < Slots->get_Count(); ++i)
+    {
+        GoalPreviewItem* item = Object::Instantiate(PreviewPrefab);
+        item->Descriptor = Descriptors->get_Item(i);
+        PlaceInSlot(item, Slots->get_Item(i));
+    }
+}
+
+void CompactGoalPanel::LayoutSlots(int32_t count)
+{
+    if (Slots == nullptr)
+        Slots = New<GameObjectList>();
+    if (count >= 1 && count <= 4 && Live(SlotRow) && SlotRow->get_childCount() > 0)
+        for (int32_t i = 0; i < 4 && i < SlotRow->get_childCount(); ++i)
+        {
+            Transform* slot = SlotRow->GetChild(i);
+            SetShown(slot, i < count);
+            if (i < count)
+                Slots->Add(slot->get_gameObject());
+        }
+    if (Live(TimedMarker))
+        SetShown(TimedMarker, As<Puzzle::TimeLimit>(Limit) != nullptr);
+}
+
+void CompactGoalPanel::CreateViews()
+{
+    LevelGoalPanel::CreateViews();
+    for (int32_t i = 0; Views != nullptr && i < Views->get_Count(); ++i)
+    {
+        GoalWatcher* view = Views->get_Item(i);
+        if (auto* appearance = As<AppearanceGoalCounter>(view))
+            appearance->ShowIconWhileOpen = true;
+        else if (auto* collect = As<CollectGoalCounter>(view))
+            collect->ShowIconWhileOpen = true;
+    }
+}
+TAVIX_MANAGED_ENUM_METADATA(GoalViewKind, "Game.Screens", "Game.Screens", "GoalViewKind");
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GoalViewEntry, "Game.Screens", "Game.Screens",
+                             "GoalViewEntry")
+{
+    using E = Game::Screens::GoalViewEntry;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("Kind", &E::Kind);
+    b.Field("Prefab", &E::Prefab);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::GoalViewCatalog, "Game.Screens", "Game.Screens",
+                             "GoalViewCatalog")
+{
+    b.Field("Entries", &Game::Screens::GoalViewCatalog::Entries);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelGoalPanel, "Game.Screens", "Game.Screens",
+                             "LevelGoalPanel")
+{
+    using P = Game::Screens::LevelGoalPanel;
+    b.Field("FirstRow", &P::FirstRow);
+    b.Field("SecondRow", &P::SecondRow);
+    b.Field("ViewCatalog", &P::ViewCatalog);
+    b.Field("Goals", &P::Goals, kScriptingFieldPrivate);
+    b.Field("Limit", &P::Limit, kScriptingFieldPrivate);
+    b.Field("Slots", &P::Slots, kScriptingFieldPrivate);
+    b.Field("Views", &P::Views, kScriptingFieldPrivate);
+    b.Field("ViewsByKind", &P::ViewsByKind, kScriptingFieldPrivate);
+    b.Method("Start", &P::Start);
+    b.Method("OnEnable", &P::OnEnable);
+    b.Method("OnDisable", &P::OnDisable);
+    b.Method("OnScoreChanged", &P::OnScoreChanged);
+    b.Method("OnGoalChanged", &P::OnGoalChanged);
+    b.Method("OnTileSignal", &P::OnTileSignal);
+    b.Method("BuildViewCatalog", &P::BuildViewCatalog);
+    b.Method("SetGoals", &P::SetGoals);
+    b.Method("LayoutSlots", &P::LayoutSlots);
+    b.Method("CreateViews", &P::CreateViews);
+    b.Method("DestroyChildren", &P::DestroyChildren);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelGoalPreviewPanel, "Game.Screens", "Game.Screens",
+                             "LevelGoalPreviewPanel")
+{
+    using P = Game::Screens::LevelGoalPreviewPanel;
+    b.Field("LevelNumber", &P::LevelNumber);
+    b.Field("Descriptors", &P::Descriptors, kScriptingFieldPrivate);
+    b.Field("PreviewPrefab", &P::PreviewPrefab);
+    b.Method(".ctor", &P::ctor);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::CompactGoalPanel, "Game.Screens", "Game.Screens",
+                             "CompactGoalPanel")
+{
+    using P = Game::Screens::CompactGoalPanel;
+    b.Field("SlotRow", &P::SlotRow);
+    b.Field("TimedMarker", &P::TimedMarker);
+}

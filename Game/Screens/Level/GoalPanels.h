@@ -1,0 +1,147 @@
+#pragma once
+// The level goal panel: one goal view per goal of the level in up to four
+// slots (two rows of two), the view prefab chosen by the goal's kind from a
+// catalogue; it passes the score, goal and tile signals on to its views.
+// LevelGoalPreviewPanel shows a level's goal descriptors before play;
+// CompactGoalPanel lays out one row of four slots, with a marker shown on
+// timed levels.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+class DefaultTile;
+class LevelGoal;
+class LevelGoalDescriptor;
+class LevelLimit;
+}  // namespace Game::Puzzle
+
+namespace Game::Screens
+{
+class GoalPreviewItem;
+class GoalWatcher;
+
+// The panel's warning without a swap controller or level, and the catalogue's
+// for a second entry of one kind (the kind follows).
+extern const char* const kGoalPanelNoLevelWarning;
+extern const char* const kDuplicateGoalViewWarning;
+
+// The view a goal gets, by its class; 0 for none.
+enum class GoalViewKind : int32_t
+{
+    None = 0,
+    Kind2 = 2,
+    Kind3 = 3,
+    Kind4 = 4,
+    Kind5 = 5,
+    Kind6 = 6,
+    Kind7 = 7,
+    Kind8 = 8,
+    Kind9 = 9,
+    Kind10 = 10,
+};
+TAVIX_MANAGED_ENUM(GoalViewKind);
+
+class GoalViewEntry : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GoalViewEntry, System::Object)
+
+    GoalViewKind Kind;
+    GoalWatcher* Prefab;
+};
+
+class GoalViewCatalog : public TavixEngine::ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(GoalViewCatalog, TavixEngine::ScriptableObject)
+
+    System::ArrayOf<GoalViewEntry*>* Entries;
+};
+
+using GoalList = System::Collections::Generic::List<Puzzle::LevelGoal*>;
+using GameObjectList = System::Collections::Generic::List<TavixEngine::GameObject*>;
+using GoalWatcherList = System::Collections::Generic::List<GoalWatcher*>;
+using GoalViewMap = System::Collections::Generic::Dictionary<GoalViewKind, GoalViewEntry*>;
+using GoalDescriptors = System::Collections::Generic::List<Puzzle::LevelGoalDescriptor*>;
+
+class LevelGoalPanel : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelGoalPanel, TavixEngine::MonoBehaviour)
+
+    // Virtual operations, in their slot order.
+    // The swap controller's goal and limit laid out as views.
+    virtual void Start();
+    virtual void OnEnable();
+    virtual void OnDisable();
+    // Each view refreshed with the goal of its index.
+    virtual void OnScoreChanged(float score);
+    virtual void OnGoalChanged(Puzzle::LevelGoal* goal, bool completed);
+    virtual void OnTileSignal(Puzzle::DefaultTile* tile);
+    // ViewsByKind from the catalogue; a second entry of a kind is skipped
+    // with a warning.
+    virtual void BuildViewCatalog();
+    // The goals of a goal list (the list's own), or the goal alone.
+    virtual void SetGoals(Puzzle::LevelGoal* goal);
+    // The rows and slots of 1 to 4 goals shown (their old contents
+    // destroyed), the rest hidden; Slots in goal order.
+    virtual void LayoutSlots(int32_t count);
+    // A view per goal whose kind has a prefab, in the goal's slot.
+    virtual void CreateViews();
+
+    // Every child's object destroyed, last child first.
+    static void DestroyChildren(TavixEngine::Transform* transform);
+    // The view kind of the goal's class, in the table's order; None for the rest.
+    static GoalViewKind KindOf(Puzzle::LevelGoal* goal);
+
+    TavixEngine::Transform* FirstRow;
+    TavixEngine::Transform* SecondRow;
+    GoalViewCatalog* ViewCatalog;
+    GoalList* Goals;
+    Puzzle::LevelLimit* Limit;
+    GameObjectList* Slots;
+    GoalWatcherList* Views;
+    GoalViewMap* ViewsByKind;
+
+protected:
+    // The component's object placed in the slot, filling it when it has a
+    // rectangle.
+    static void PlaceInSlot(TavixEngine::Component* view, TavixEngine::GameObject* slot);
+    // Shows the row's first two children for one or two slots (clearing
+    // them) and appends them to Slots; false when the row has fewer.
+    bool ShowRow(TavixEngine::Transform* row, bool second);
+    void RefreshViews();
+};
+
+class LevelGoalPreviewPanel : public LevelGoalPanel
+{
+    TAVIX_MANAGED_CLASS(LevelGoalPreviewPanel, LevelGoalPanel)
+
+    void ctor() { LevelNumber = -1; }
+
+    // The descriptors of LevelNumber's level laid out as preview items.
+    void Start() override;
+    void CreateViews() override;
+
+    int32_t LevelNumber;
+    GoalDescriptors* Descriptors;
+    GoalPreviewItem* PreviewPrefab;
+};
+
+class CompactGoalPanel : public LevelGoalPanel
+{
+    TAVIX_MANAGED_CLASS(CompactGoalPanel, LevelGoalPanel)
+
+    // Children 0 to count-1 of SlotRow shown, the rest hidden; the timed
+    // marker shown for a time limit.
+    void LayoutSlots(int32_t count) override;
+    // The counters show their icons while their goals are open.
+    void CreateViews() override;
+
+    TavixEngine::Transform* SlotRow;
+    TavixEngine::Transform* TimedMarker;
+};
+}  // namespace Game::Screens

@@ -1,0 +1,238 @@
+#pragma once
+// The in-level effects: FlyingGoalPiece carries a counted tile's picture from
+// the board to its goal counter (eased on a line, or along a bent curve) and
+// calls back once on arrival; LevelMascot reacts to big groups, to the limit
+// running out and to idle time with animator triggers; StarProgressBar fills
+// with the score and lights the stars it reaches. ContentAnchor, ItemNumberView
+// and LimitVariantLabel are small views of the level's set-up.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+namespace TavixEngine
+{
+class Animator;
+class AudioClip;
+class RectTransform;
+class Sprite;
+class SpriteRenderer;
+namespace UI
+{
+class Image;
+class Text;
+}  // namespace UI
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+class DefaultTile;
+class LevelDefinition;
+class LevelLimit;
+class ScoreEntry;
+using ScoreEntryList = System::Collections::Generic::List<ScoreEntry*>;
+}  // namespace Game::Puzzle
+
+namespace Game::Screens
+{
+class CurvePath;
+
+// The delayed start's method name, the mascot's trigger and parameter names
+// and idle state, the camera log lines and the star bar's warning.
+extern const char* const kFlightBeginMethod;
+extern const char* const kFlightViewportLog;
+extern const char* const kFlightWorldLog;
+extern const char* const kMascotIdleState;
+extern const char* const kMascotIdleVariantTrigger;
+extern const char* const kMascotVariantParameter;
+extern const char* const kMascotCheerTrigger;
+extern const char* const kMascotExcitedTrigger;
+extern const char* const kMascotMoodParameter;
+extern const char* const kMascotState5Trigger;
+extern const char* const kMascotState8Trigger;
+extern const char* const kStarBarMaxScoreWarning;
+
+class FlyingGoalPiece : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(FlyingGoalPiece, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    // From the tile, seen through the board camera, to the target in the
+    // interface camera's world; Begin after the tile's delay, or now.
+    void Launch(Puzzle::DefaultTile* tile, TavixEngine::Sprite* fallback,
+                TavixEngine::Vector3 target);
+    void Begin();
+    // One step of the flight; the object is destroyed the frame after it lands.
+    void Update();
+
+    bool Straight;
+    float EaseDuration;
+    float CurveDuration;
+    float NormalDurationMin;
+    float NormalDurationMax;
+    float SpecialDurationMin;
+    float SpecialDurationMax;
+    float BendXMin;
+    float BendXMax;
+    float BendYMin;
+    float BendYMax;
+    TavixEngine::Vector3 Start;
+    TavixEngine::Vector3 End;
+    bool IsFlying;
+    CurvePath* Curve;
+    float CurveProgress;
+    float Elapsed;
+    float StraightDuration;
+    TavixEngine::SpriteRenderer* Renderer;
+    TavixEngine::Component* Glow;
+    TavixEngine::GameObject* Trail;
+    System::Action* OnArrived;
+    TavixEngine::AudioClip* SpecialLaunchSound;
+    TavixEngine::AudioClip* ArrivalSound;
+    TavixEngine::AudioClip* SpecialArrivalSound;
+    bool IsSpecial;
+};
+
+class LevelMascot : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelMascot, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    void Start();
+    void OnEnable();
+    void OnDisable();
+    void Update();
+    // 0 idle variant, 1 cheer, 2 excited, 3 mood up (not once play ended),
+    // 4 calm, 5 and 8 their triggers; every state but a skipped 3 renews the
+    // idle timer.
+    void SetState(int32_t state);
+    // 0 after a group scored, 1 every 3 seconds; other modes nothing.
+    void Evaluate(int32_t mode);
+    // The used share of the limit's allowance; 0 without one.
+    float GetLimitProgress();
+    void OnGroupScored(float points, Puzzle::ScoreEntryList* tiles);
+    void OnRecordSignal() { SetState(5); }
+    System::Collections::IEnumerator* Poll();
+
+    float IdleMin;
+    float IdleMax;
+    float IdleTimer;
+    int32_t GroupForCheer;
+    int32_t GroupForExcitedCheer;
+    float CheerCooldown;
+    float CheerTimer;
+    Puzzle::LevelLimit* Limit;
+    float ExcitedThreshold;
+    float ExcitedCooldown;
+    float ExcitedTimer;
+    TavixEngine::Animator* Animator;
+    TavixEngine::Component* Renderer;
+    bool Excited;
+    int32_t LastGroupSize;
+
+private:
+    bool InIdleState();
+};
+
+class StarProgressBar : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(StarProgressBar, TavixEngine::MonoBehaviour)
+
+    void ctor() { FillStep = 0.005f; }
+    void Start();
+    void Update();
+    // Animates the fill towards score / MaxScore (0 for a MaxScore of 0 or less).
+    void SetTarget(float score);
+    void UpdateStars(float score);
+    // Each marker centred at its threshold's share of MaxScore (left where
+    // it is for a MaxScore of 0 or less).
+    void LayoutStars();
+
+    TavixEngine::UI::Image* Fill;
+    System::ArrayOf<TavixEngine::UI::Image*>* Stars;
+    System::ArrayOf<TavixEngine::RectTransform*>* Markers;
+    System::ArrayOf<TavixEngine::Component*>* StarEffects;
+    System::ArrayOf<TavixEngine::UI::Image*>* MarkerImages;
+    TavixEngine::Sprite* MarkerReachedSprite;
+    TavixEngine::Sprite* MarkerSprite;
+    TavixEngine::Sprite* StarFullSprite;
+    TavixEngine::Sprite* StarEmptySprite;
+    System::ArrayOf<float>* Thresholds;
+    float MaxScore;
+    Puzzle::LevelDefinition* Level;
+    bool Animating;
+    float TargetFill;
+    float FillStep;
+};
+
+class ContentAnchor : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(ContentAnchor, TavixEngine::MonoBehaviour)
+
+    // Once: a copy of the source's object (DefaultSource without one) at the
+    // anchor's origin.
+    void Spawn(TavixEngine::Component* source);
+
+    TavixEngine::Component* DefaultSource;
+    TavixEngine::GameObject* Spawned;
+};
+
+// An item with a number and a picture, as ItemNumberView shows it.
+class NumberedItem : public System::Object
+{
+    TAVIX_MANAGED_CLASS(NumberedItem, System::Object)
+
+    int32_t Number;
+    TavixEngine::Sprite* Picture;
+};
+
+class ItemNumberView : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(ItemNumberView, TavixEngine::MonoBehaviour)
+
+    void Show(NumberedItem* item);
+
+    TavixEngine::UI::Text* NumberLabel;
+    TavixEngine::UI::Image* Picture;
+};
+
+// A record with a kind and a text, as LimitVariantLabel reads it.
+class VariantRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(VariantRecord, System::Object)
+
+    int32_t Kind;
+    System::String* Text;
+};
+
+class LimitVariantLabel : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LimitVariantLabel, TavixEngine::MonoBehaviour)
+
+    // For a record of kind 6: the timed or the moves mark and part of its
+    // comma-separated text by the level's limit.
+    void Show(VariantRecord* record);
+
+    TavixEngine::UI::Text* Label;
+    TavixEngine::GameObject* TimedMark;
+    TavixEngine::GameObject* MovesMark;
+};
+
+// The mascot's poll: Evaluate (1) every 3 seconds.
+class MascotPollRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(MascotPollRoutine, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    // Raises System.NotSupportedException.
+    void Reset() override;
+
+    LevelMascot* mascot;
+    System::Object* current;
+};
+}  // namespace Game::Screens

@@ -1,0 +1,114 @@
+#pragma once
+// The level start popup's booster panel: the store's boosters as item views
+// with the owned counts, up to MaxSelected owned ones taken along into the
+// level (stored after every toggle for the level to place), opened and
+// closed with the screens' animator triggers. The owner hears of the end of
+// the closing animation through kBoosterPanelClosedMessage.
+
+#include <cstdint>
+
+#include "Game/Data/Scene/AnimatedBehaviour.h"
+#include "Game/Services/StoreManager.h"
+
+namespace TavixEngine
+{
+class Animator;
+class Sprite;
+namespace UI
+{
+class Image;
+class Selectable;
+class Text;
+}  // namespace UI
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+class LevelDefinition;
+}
+
+namespace Game::Screens
+{
+class BoosterItemView;
+class ItemIcon;
+class ItemIconTable;
+
+// The message the owner gets, with the panel, once the panel has closed.
+extern const char* const kBoosterPanelClosedMessage;
+// The warning for a booster the player owns none of (the id follows).
+extern const char* const kUnownedBoosterWarning;
+
+using BoosterViewList = System::Collections::Generic::List<BoosterItemView*>;
+
+class BoosterPanel : public Puzzle::AnimatedBehaviour
+{
+    TAVIX_MANAGED_CLASS(BoosterPanel, Puzzle::AnimatedBehaviour)
+
+    void ctor() { MaxSelected = 3; }
+
+    // The level's boosters and this panel's views, the stored selection
+    // cleared, then ShowIfAvailable.
+    void Setup(int32_t levelNumber, TavixEngine::MonoBehaviour* owner);
+    // Shown with its items when the store has boosters and the level shows
+    // them; hidden otherwise.
+    void ShowIfAvailable();
+    void FillItems();
+    // Open exactly on a level of a nonzero kind.
+    void ApplyLevelState();
+    // Closing an open panel with an animator plays the hide animation and
+    // ends in OnHideFinished; otherwise the body is shown or hidden at once.
+    void ShowState(bool open);
+    // False for a booster the player owns none of (with a warning); else the
+    // product is selected or deselected, and true when the views hold it.
+    // The selection is stored in every case but the first.
+    bool ToggleItem(System::String* productId);
+    void OnHideFinished(Puzzle::AnimatedBehaviour* self);
+    void HideImmediately();
+
+    BoosterViewList* ItemViews;
+    TavixEngine::Component* Body;
+    TavixEngine::Component* Decoration;
+    int32_t MaxSelected;
+    Puzzle::ProductList* BoosterProducts;
+    Puzzle::ProductList* ItemProducts;
+    Puzzle::ProductList* Selected;
+    Puzzle::LevelDefinition* Level;
+    TavixEngine::MonoBehaviour* Owner;
+    TavixEngine::Animator* Animator;
+
+private:
+    bool LevelIsOpen();
+};
+
+class BoosterItemView : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(BoosterItemView, TavixEngine::MonoBehaviour)
+
+    // Virtual operations, in their slot order.
+    // The view's product, icon entry and owned count, unselected.
+    virtual void Setup(BoosterPanel* panel);
+    virtual void RefreshIcon();
+    // A tap: the panel's toggle, and the view follows when it took it.
+    virtual void OnClick();
+    // Opens or closes the panel, for a view used as its button.
+    virtual void RequestPanelState();
+    // Told after a tap changed the view.
+    virtual void OnSelectionChanged() {}
+
+    bool OpensPanel;
+    System::String* ProductId;
+    TavixEngine::Sprite* NormalSprite;
+    TavixEngine::Sprite* SelectedSprite;
+    TavixEngine::UI::Image* Icon;
+    TavixEngine::UI::Text* CountLabel;
+    ItemIconTable* IconTable;
+    TavixEngine::UI::Selectable* Selectable;
+    BoosterPanel* Panel;
+    Puzzle::StoreProductRecord* Product;
+    ItemIcon* IconEntry;
+    bool IsSelected;
+
+private:
+    void ShowSelectableState();
+};
+}  // namespace Game::Screens
