@@ -4,6 +4,7 @@
 // player survives every damaged folder: no hang, no signal, no sanitizer report).
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -1765,6 +1766,55 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
     // Tile 1 lands on tile 0: both hear of it.
     EXPECT_TRUE(has("Tile1 OnCollisionEnter Tile0"));
     EXPECT_TRUE(has("Tile0 OnCollisionEnter Tile1"));
+}
+
+// The navigation sample made by the data builder and played headless, once as
+// it starts and once on a single processor (so without job workers): the goal
+// script sends the ten agents through the crowd, and they go around the wall
+// and over the gap by the link. Frames 1 and 300 equal the reviewed pictures,
+// and the two runs give the same pixels.
+TEST_F(PlayerEndToEnd, TheNavigationSamplesAgentsGoAroundTheWallAndOverTheLinkAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_NAVIGATION_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_NAVIGATION_SAMPLE, m_Folder / "Navigation" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+    int processor = 0;
+    while (processor < CPU_SETSIZE && !CPU_ISSET(processor, &mask))
+        ++processor;
+    const std::string prefixes[] = {"", "taskset -c " + std::to_string(processor)};
+    std::vector<uint8_t> frames[2][2];
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const fs::path shots[] = {m_Folder / ("navigation1-" + std::to_string(pass) + ".png"),
+                                  m_Folder / ("navigation300-" + std::to_string(pass) + ".png")};
+        PlayerRun run = Play(
+            m_Folder / "Navigation",
+            "--headless --size 320x180 --frames 301 --screenshot 1:" + Quoted(shots[0].string()) +
+                " --screenshot 300:" + Quoted(shots[1].string()),
+            prefixes[pass]);
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_EQ(run.Starting({"NavigationGoal"}),
+                  std::vector<std::string>{"NavigationGoal sent 10 agents"})
+            << run.Tail();
+        EXPECT_TRUE(run.Starting({"Failed to create agent", "Creating NavMesh failed",
+                                  "Loading manager failed", "Loading NavMesh"})
+                        .empty())
+            << run.Tail();
+        const char* const reviewed[] = {"frame1.png", "frame300.png"};
+        for (int shot = 0; shot < 2; ++shot)
+        {
+            size_t differing = 0;
+            frames[pass][shot] =
+                CompareWithReviewed(shots[shot], sample / reviewed[shot], 320, 180, differing);
+            ASSERT_FALSE(frames[pass][shot].empty()) << run.Tail();
+            EXPECT_EQ(differing, 0u) << reviewed[shot] << " " << prefixes[pass];
+        }
+    }
+    EXPECT_TRUE(frames[0][0] == frames[1][0]);
+    EXPECT_TRUE(frames[0][1] == frames[1][1]);
 }
 
 // The level sample's inventory holds one of each power-up: on a wider screen

@@ -1,0 +1,35 @@
+#include "Game/Samples/NavigationScripts.h"
+
+#include <string>
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/NavMesh/Crowd/Crowd.h"
+#include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Samples
+{
+void NavigationGoal::Start()
+{
+    const TavixEngine::Vector3 position = get_transform()->get_position();
+    const float goal[3] = {position.x, position.y, position.z};
+    int sent = 0;
+    NavMeshManager* manager = GetNavMeshManager();
+    if (manager != nullptr && manager->GetCrowd() != nullptr)
+        for (NavMeshAgent* agent : manager->GetAgents())
+            if (agent->GetCrowdHandle() != -1 &&
+                manager->GetCrowd()->requestMoveTarget(agent->GetCrowdHandle(), goal))
+                ++sent;
+    const std::string line = "NavigationGoal sent " + std::to_string(sent) + " agents";
+    TavixEngine::Debug::Log(System::String::New(line.c_str()));
+}
+}  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::NavigationGoal, "Game.Samples", "Game.Samples",
+                             "NavigationGoal")
+{
+    b.Method("Start", &Game::Samples::NavigationGoal::Start);
+}
