@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/ObjectLightLists.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
 #include "Runtime/Threads/JobQueue.h"
@@ -22,11 +24,12 @@ struct Scene
 {
     StubRenderer renderer;
     dynamic_array<VisibleNode> nodes{kMemCulling};
-    std::vector<std::unique_ptr<Light>> lightObjects;
+    TestLights lightObjects;
     ActiveLights lights;
 
     Scene()
     {
+        EnsureClassesRegistered();
         // A 100 x 100 grid of unit boxes in the plane z = 10.
         for (int i = 0; i < kNodes; ++i)
         {
@@ -54,9 +57,7 @@ struct Scene
         };
         for (const auto& l : lights)
         {
-            lightObjects.push_back(std::make_unique<Light>());
-            Light& light = *lightObjects.back();
-            light.SetType(l.type);
+            Light& light = lightObjects.New(l.type);
             light.SetRange(25.0f);
             light.SetSpotAngle(60.0f);
             Matrix4x4f toLocal;

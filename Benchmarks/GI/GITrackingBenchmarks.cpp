@@ -14,6 +14,7 @@
 #include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/GI/GILightTracking.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -32,11 +33,10 @@ struct Scene
     Scene()
     {
         EnsureClassesRegistered();
-        lights.resize(kLights);
         for (int i = 0; i < kLights; ++i)
         {
-            Light& light = lights[i];
-            light.SetInstanceID(2 * i + 2);
+            Light& light = made.New();
+            lights.push_back(&light);
             light.SetType(i % 3 == 0 ? kLightSpot : kLightPoint);
             light.SetRange(5.0f + float(i % 7));
             light.SetColor(ColorRGBA(float(i % 5) * 0.2f, 0.5f, 1.0f, 1.0f));
@@ -68,17 +68,18 @@ struct Scene
     }
     ~Scene()
     {
-        for (Light& light : lights)
-            registry.Remove(light);
+        for (Light* light : lights)
+            registry.Remove(*light);
         DestroySingleObject(skybox);
         DestroySingleObject(settings);
     }
 
-    std::vector<Light> lights;
+    TestLights made;
+    std::vector<Light*> lights;
     LightRegistry registry;
     RenderSettings* settings = nullptr;
     Material* skybox = nullptr;
-    Light sun;
+    Light& sun = made.New();
     GILightSet known;
 };
 
@@ -134,8 +135,9 @@ Recording RecordFrame(Scene& scene)
 {
     Recording r;
     // Each light: its quantised matrix alone, then its fields chained.
-    for (const Light& light : scene.lights)
+    for (const Light* each : scene.lights)
     {
+        const Light& light = *each;
         Matrix4x4f m = light.GetWorldToLocalMatrix();
         int32_t q[16];
         for (int i = 0; i < 16; ++i)

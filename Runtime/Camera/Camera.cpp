@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -940,4 +941,11 @@ void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
                 m.Get(3, 0) + sign[side] * m.Get(row, 0), m.Get(3, 1) + sign[side] * m.Get(row, 1),
                 m.Get(3, 2) + sign[side] * m.Get(row, 2), m.Get(3, 3) + sign[side] * m.Get(row, 3));
     }
+}
+
+void Camera::GetShadowDistance(float& shadowDistance, float& farPlane) const
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    farPlane = m_FarClip;
+    shadowDistance = std::min(quality != nullptr ? quality->GetShadowDistance() : 0.0f, farPlane);
 }

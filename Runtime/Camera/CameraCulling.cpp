@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ObjectLightLists.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Utilities/Logging.h"
@@ -105,10 +106,25 @@ void SelectLODLevels(Camera& camera, CullResults& results)
     results.parameters.lodSelectedMasks = results.lodMasks.data();
 }
 
-void CullLights(CullResults& results)
+void CullCameraLightsStep(Camera& camera, CullResults& results)
 {
-    // No lights register yet: nothing reaches the view.
-    results.activeLights.Clear();
+    const CameraCullingParameters& p = results.parameters;
+    LightCullCamera view;
+    view.planes = p.cullingPlanes;
+    view.planeCount = p.cullingPlaneCount;
+    view.position = p.position;
+    // The camera looks down its -Z axis.
+    const Matrix4x4f& toCamera = camera.GetWorldToCameraMatrix();
+    view.forward = -Vector3f(toCamera.Get(2, 0), toCamera.Get(2, 1), toCamera.Get(2, 2));
+    view.nearPlane = camera.GetNear();
+    view.farPlane = camera.GetFar();
+    view.worldToClip = p.worldToClip;
+    view.cullingMask = p.cullingMask;
+    float farPlane = 0.0f;
+    camera.GetShadowDistance(view.shadowDistance, farPlane);
+    view.cameraShadows = view.shadowDistance > view.nearPlane;
+    view.shadowRegion = results.shadowCullData;
+    CullCameraLights(view, results.activeLights);
 }
 
 void SendWillRenderObject(CullResults& results)
@@ -229,7 +245,7 @@ void ScheduleCulling(CullResults& results)
     ScheduleJobDepends(results.combineFence, &CombineVisibleNodes, &results,
                        results.nodeCullingFence);
     if (results.parameters.lightsAndShadows)
-        CullLights(results);
+        CullCameraLightsStep(*results.shadowCullData->camera, results);
     SyncJobFence(results.nodeCullingFence);
     GetGlobalCallbacks().didCull.Invoke(results, results.parameters);
     SyncJobFence(results.combineFence);

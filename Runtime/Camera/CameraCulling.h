@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Plane.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -127,16 +128,42 @@ struct CameraCullingParameters : CullingParameters
     int renderingPath;
 };
 
+// How a visible light stands to the lightmaps: real time only, in the
+// lightmaps but still real time (lightmapping 1), or baked.
+enum LightBakeState
+{
+    kLightRealtime = 0,
+    kLightBakedAndRealtime = 1,
+    kLightBaked = 2,
+};
+
 // A light that reaches the view.
 struct ActiveLight
 {
     Light* light;
-    // 0 not baked, 1 baked and real time (2, baked only, never gets here).
+    // The shadow code's data for this camera (on-screen records with shadows).
+    void* shadowData;
+    uint8_t shadows;  // may cast shadows for this camera
+    uint8_t onScreen;
+    // A LightBakeState (2, baked, never gets here).
     int lightmappingClass;
     uint32_t cullingMask;
-    AABB boundingBox;       // spot lights
-    Sphere boundingSphere;  // point lights
-    float importanceBase;   // intensity times the colour's luminance
+    // Local lights: the volume reaches in front of the near plane, or behind
+    // the far plane.
+    uint8_t crossesNearPlane;
+    uint8_t crossesFarPlane;
+    AABB boundingBox;       // directional lights: infinite extents
+    Sphere boundingSphere;  // local lights: position and culling radius
+    Rectf screenRect;       // viewport units
+    int32_t hasCookie;
+    int32_t renderMode;
+    int32_t type;
+    int32_t localIndex;  // local lights
+    Vector3f position;   // local lights
+    float range;         // local lights
+    float importanceBase;  // intensity times the colour's luminance
+    uint8_t offScreen;     // no usable rectangle
+    float fade;            // 1, or less just outside the frustum
 };
 
 // The light groups of ActiveLights::lights, in this order.
@@ -150,13 +177,16 @@ enum ActiveLightGroup
     kActiveLightGroupCount
 };
 
-// The lights that reach the view, grouped; none register yet.
+// The lights that reach the view, grouped in that order (the main
+// directional light first when there is one).
 struct ActiveLights
 {
     dynamic_array<ActiveLight> lights{kMemCulling};
     int groupCounts[kActiveLightGroupCount] = {};
     int numLights = 0;
     bool hasMainLight = false;
+    // Some collected directional light casts shadows.
+    bool hasDirectionalShadows = false;
 
     void Clear()
     {
@@ -165,6 +195,7 @@ struct ActiveLights
             count = 0;
         numLights = 0;
         hasMainLight = false;
+        hasDirectionalShadows = false;
     }
 };
 

@@ -2,12 +2,151 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CommandBuffers.h"
+#include "Runtime/Camera/LightRegistry.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Serialize/StoredBitField.h"
+#include "Runtime/Serialize/TransferClassReference.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Utilities/Logging.h"
+
+TAVIX_IMPLEMENT_CLASS(Light);
+
+namespace
+{
+LightGraphicsHooks s_LightHooks;
+
+// Layers 1 and 2 never hide a light's flare.
+constexpr uint32_t kFlareIgnoreLayers = 6;
+
+void OnLightTransformChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<Light*>(receiver)->OnTransformChanged();
+}
+
+// The render settings' values; zeros while no scene has them.
+LightSceneValues CurrentLightSceneValues()
+{
+    LightSceneValues values;
+    if (s_LightHooks.getSceneValues == nullptr || !s_LightHooks.getSceneValues(values))
+        values = LightSceneValues();
+    return values;
+}
+
+// The layer bit of the light's game object (layer 0 without one).
+uint32_t LightLayerBit(const Light& light)
+{
+    const GameObject* gameObject = light.GetGameObjectPtr();
+    return 1u << (gameObject != nullptr ? uint32_t(gameObject->GetLayer()) & 31u : 0u);
+}
+}  // namespace
+
+void SetLightGraphicsHooks(const LightGraphicsHooks& hooks)
+{
+    s_LightHooks = hooks;
+}
+
+const LightGraphicsHooks& GetLightGraphicsHooks()
+{
+    return s_LightHooks;
+}
+
+template <class TransferFunction>
+void ShadowSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Type, "m_Type", kFieldScript);
+    transfer.Transfer(m_Resolution, "m_Resolution");
+    transfer.Transfer(m_Strength, "m_Strength");
+    transfer.Transfer(m_Bias, "m_Bias");
+    transfer.Transfer(m_NormalBias, "m_NormalBias");
+}
+
+Light::Light(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Super(label, mode), m_CommandBuffers(CommandBufferArray::Create(kLightEventCount))
+{
+    m_WorldToLocal.SetIdentity();
+    m_VertexData.position[3] = 1.0f;
+    m_VertexData.spotDirection[2] = 1.0f;
+    m_VertexData.spotDirection[3] = 1.0f;
+    m_VertexData.color[3] = 1.0f;
+    m_VertexData.spotAngle = 0.0f;
+    m_VertexData.type = kLightDirectional;
+}
+
+Light::~Light()
+{
+    CommandBufferArray::Destroy(m_CommandBuffers);
+}
+
+void Light::InitializeClass()
+{
+    RegisterRenamedField("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    RegisterMessageHandler(ClassID(Light), kOnTransformChanged, &OnLightTransformChanged,
+                           kOnTransformChanged.parameterKind);
+}
+
+void Light::CleanupClass()
+{
+}
+
+template <class TransferFunction>
+void Light::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    transfer.Transfer(m_Type, "m_Type", kFieldScript);
+    transfer.Transfer(m_Color, "m_Color", kFieldScript);
+    transfer.Transfer(m_Intensity, "m_Intensity");
+    transfer.Transfer(m_Range, "m_Range", kFieldScript);
+    transfer.Transfer(m_SpotAngle, "m_SpotAngle", kFieldScript);
+    bool readCookieSize = true;
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+        readCookieSize = !transfer.IsStoredVersionAtMost(2);
+    if (readCookieSize)
+        transfer.Transfer(m_CookieSize, "m_CookieSize");
+    else
+        m_CookieSize = 2.0f * m_SpotAngle;
+    transfer.Transfer(m_Shadows, "m_Shadows");
+    TransferReferenceOfClass(transfer, m_Cookie, ClassID(Texture), "m_Cookie");
+    transfer.Transfer(m_DrawHalo, "m_DrawHalo", kFieldScript);
+    transfer.Transfer(m_ActuallyLightmapped, "m_ActuallyLightmapped",
+                      kFieldHidden | kFieldNotAnimatable);
+    transfer.Align();
+    TransferReferenceOfClass(transfer, m_Flare, ClassID(Flare), "m_Flare");
+    transfer.Transfer(m_RenderMode, "m_RenderMode");
+    StoredBitField mask{m_CullingMask};
+    transfer.Transfer(mask, "m_CullingMask");
+    m_CullingMask = mask.m_Bits;
+    transfer.Transfer(m_Lightmapping, "m_Lightmapping");
+    transfer.Transfer(m_BounceIntensity, "m_BounceIntensity");
+    if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
+        UpgradeAfterRead(transfer);
+}
+TAVIX_IMPLEMENT_TRANSFER(Light);
+
+template <class TransferFunction>
+void Light::UpgradeAfterRead(TransferFunction& transfer)
+{
+    // Older intensities were half as bright; in a linear project the doubled
+    // value is stored gamma-encoded.
+    if (!transfer.IsStoredVersionAtMost(5))
+        return;
+    m_Intensity *= 2.0f;
+    if (GetActiveColorSpace() == kLinearColorSpace)
+        m_Intensity = LinearToGammaSpace(m_Intensity);
+}
 
 void Light::Reset()
 {
+    Super::Reset();
     m_Color = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
     m_Intensity = 1.0f;
     m_Range = 10.0f;
@@ -22,6 +161,192 @@ void Light::Reset()
     m_CullingMask = 0xFFFFFFFFu;
     m_BounceIntensity = 1.0f;
     m_Shadows.Reset();
+}
+
+Object* Light::GetCookieTexture() const
+{
+    Object* cookie = InstanceIDToObject(m_Cookie.GetInstanceID());
+    return cookie != nullptr && IsDerivedFromClassID(cookie->GetClassID(), ClassID(Texture))
+               ? cookie
+               : nullptr;
+}
+
+void Light::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (const Object* cookie = GetCookieTexture())
+    {
+        const bool cube = cookie->GetClassID() == ClassID(Cubemap);
+        if (m_Type == kLightPoint ? !cube : cube)
+            m_Cookie = PPtr<Object>();
+        else if (m_Type == kLightSpot)
+        {
+            int width = 0, height = 0;
+            if (s_LightHooks.getTextureSize != nullptr &&
+                s_LightHooks.getTextureSize(*cookie, width, height) && width != height)
+            {
+                ErrorStringObject("Spotlight cookies must be square (width and height must be equal)",
+                                  GetInstanceID());
+                m_Cookie = PPtr<Object>();
+            }
+        }
+    }
+    RepairFields();
+}
+
+void Light::RefreshPlacement()
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    const Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    if (transform == nullptr)
+        return;
+    m_WorldPosition = transform->GetPosition();
+    m_WorldToLocal = transform->GetWorldToLocalMatrixNoScale();
+}
+
+void Light::OnAfterLoad(AwakeMode awakeMode)
+{
+    Super::OnAfterLoad(awakeMode);
+    if ((awakeMode & 1) == 0 && IsEnabledAndActive())
+        RefreshPlacement();
+    m_VertexDataValid = false;
+    UpdateDerivedState();
+}
+
+void Light::CleanupBeforeDestroy()
+{
+    m_CommandBuffers->ClearAll();
+    Super::CleanupBeforeDestroy();
+}
+
+void Light::AddToManager()
+{
+    RefreshPlacement();
+    if (LightRegistry* registry = GetLightRegistryPtr())
+        registry->Add(*this);
+    UpdateHalo();
+    UpdateFlare();
+}
+
+void Light::RemoveFromManager()
+{
+    if (LightRegistry* registry = GetLightRegistryPtr())
+        registry->Remove(*this);
+    if (m_HaloHandle != 0)
+    {
+        if (s_LightHooks.deleteHalo != nullptr)
+            s_LightHooks.deleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
+    if (m_FlareHandle != -1)
+    {
+        if (s_LightHooks.removeFlare != nullptr)
+            s_LightHooks.removeFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
+}
+
+void Light::OnTransformChanged()
+{
+    if (IsAddedToManager())
+    {
+        RefreshPlacement();
+        UpdateDerivedState();
+    }
+    m_VertexDataValid = false;
+}
+
+void Light::UpdateDerivedState()
+{
+    UpdateColorAndSpotConstants();
+    UpdateLightTexture();
+    UpdateHalo();
+    UpdateFlare();
+}
+
+void Light::UpdateLightTexture()
+{
+    const Object* cookie = GetCookieTexture();
+    const int32_t attenuation =
+        s_LightHooks.getAttenuationTexture != nullptr ? s_LightHooks.getAttenuationTexture() : 0;
+    const int32_t spotCookie =
+        m_Type == kLightSpot && IsEnabledAndActive() ? CurrentLightSceneValues().spotCookie : 0;
+    SelectLightTexture(cookie != nullptr ? cookie->GetInstanceID() : 0, attenuation, spotCookie);
+}
+
+void Light::UpdateHalo()
+{
+    if (m_DrawHalo && IsEnabledAndActive())
+    {
+        if (m_HaloHandle == 0 && s_LightHooks.addHalo != nullptr)
+            m_HaloHandle = s_LightHooks.addHalo();
+        if (m_HaloHandle == 0)
+            return;
+        const float haloStrength = CurrentLightSceneValues().haloStrength;
+        const float k = m_Intensity * LinearToGammaSpace(haloStrength);
+        ColorRGBA32 color;
+        ConvertColorToColor32(color,
+                              ColorRGBA(m_Color.r * k, m_Color.g * k, m_Color.b * k, m_Color.a * k));
+        if (s_LightHooks.updateHalo != nullptr)
+            s_LightHooks.updateHalo(m_HaloHandle, color, LightLayerBit(*this), m_WorldPosition,
+                               haloStrength * m_Range);
+    }
+    else if (m_HaloHandle != 0)
+    {
+        if (s_LightHooks.deleteHalo != nullptr)
+            s_LightHooks.deleteHalo(m_HaloHandle);
+        m_HaloHandle = 0;
+    }
+}
+
+void Light::UpdateFlare()
+{
+    Object* flare = InstanceIDToObject(m_Flare.GetInstanceID());
+    if (flare != nullptr && !IsDerivedFromClassID(flare->GetClassID(), ClassID(Flare)))
+        flare = nullptr;
+    if (flare != nullptr && IsEnabledAndActive())
+    {
+        const bool directional = m_Type == kLightDirectional;
+        const Vector3f position = directional ? GetForward() : m_WorldPosition;
+        if (m_FlareHandle == -1 && s_LightHooks.addFlare != nullptr)
+            m_FlareHandle = s_LightHooks.addFlare();
+        if (m_FlareHandle == -1)
+            return;
+        const LightSceneValues values = CurrentLightSceneValues();
+        const ColorRGBA color(m_Color.r * m_Intensity, m_Color.g * m_Intensity,
+                              m_Color.b * m_Intensity, m_Color.a * m_Intensity);
+        if (s_LightHooks.updateFlare != nullptr)
+            s_LightHooks.updateFlare(m_FlareHandle, *flare, position, directional, color,
+                                LightLayerBit(*this), kFlareIgnoreLayers, values.flareStrength,
+                                values.flareFadeSpeed);
+    }
+    else if (m_FlareHandle != -1)
+    {
+        if (s_LightHooks.removeFlare != nullptr)
+            s_LightHooks.removeFlare(m_FlareHandle);
+        m_FlareHandle = -1;
+    }
+}
+
+bool Light::IsActiveForCamera(uint32_t cullingMask) const
+{
+    if (m_Type == kLightArea)
+        return false;
+    if (m_ActuallyLightmapped && m_Lightmapping != kLightmappingBakedAndRealtime)
+        return false;
+    if ((m_CullingMask & cullingMask) == 0)
+        return false;
+    if (m_Intensity < 0.001f)
+        return false;
+    return HasValidRange();
+}
+
+int Light::GetActualShadowResolution() const
+{
+    if (m_Shadows.m_Resolution != -1)
+        return m_Shadows.m_Resolution;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr ? quality->GetCurrent().shadowResolution : 0;
 }
 
 void Light::RepairFields()
@@ -66,7 +391,7 @@ void Light::BuildVertexLightData(GfxVertexLight& data) const
         data.color[i] = m_FinalColor.GetPtr()[i];
     if (m_Type < 0 || m_Type > kLightArea)
     {
-        ErrorString("Unsupported light type");
+        ErrorStringObject("Unsupported light type", GetInstanceID());
         return;
     }
     if (m_Type == kLightArea)
@@ -88,7 +413,7 @@ void Light::BuildVertexLightData(GfxVertexLight& data) const
     data.spotAngle = spot ? m_SpotAngle : -1.0f;
 }
 
-void Light::UpdateLightTexture(int32_t cookie, int32_t attenuationTexture, int32_t spotCookie)
+void Light::SelectLightTexture(int32_t cookie, int32_t attenuationTexture, int32_t spotCookie)
 {
     switch (m_Type)
     {

@@ -1,15 +1,23 @@
 #pragma once
-// Light: a light's fields with their defaults and repairs, the final colour
-// and spot constants derived from them, and what culling and the per-object
-// light lists read (type, render mode, shadows, reach, cone, placement). The
-// component's stored form, registry, light texture and device setup are not
-// here yet.
+// Light (class 108): the component that lights the scene in real time. Its
+// stored fields with their defaults and repairs, the values derived from them
+// for rendering (final colour, spot constants, light texture, type keyword,
+// the halo and flare entries), its place in the LightRegistry while enabled
+// and active, and the queries culling and the per-object light lists read.
+// The camera code cannot reach textures, halos, flares or the render
+// settings: the graphics library installs what the light asks of them
+// (SetLightGraphicsHooks). The device setup for a draw pass is defined by the
+// graphics library too (RenderLoops/LightDeviceSetup.cpp).
 
 #include <cstdint>
 
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+
+class CommandBufferArray;
 
 // Light types: the device's spot, directional and point, and area lights
 // (baked only).
@@ -62,6 +70,9 @@ struct ShadowSettings
     float m_NormalBias = 0.4f;
 
     void Reset() { *this = ShadowSettings(); }
+    static const char* GetTypeString() { return "ShadowSettings"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // 25 / range²: the factor of the squared distance in ComputeAttenuation.
@@ -83,17 +94,90 @@ inline float LightAttenuation(float x)
     return x < kFadeStart ? a : a * (1.0f - (x - kFadeStart) / kFadeLength);
 }
 
-class Light
+// The rendering events a light's command buffers attach to.
+enum
 {
+    kLightEventCount = 4
+};
+
+// What lights read of the scene's render settings.
+struct LightSceneValues
+{
+    int32_t spotCookie = 0;  // instance ID, 0: none
+    float haloStrength = 0.0f;
+    float flareStrength = 0.0f;
+    float flareFadeSpeed = 0.0f;
+};
+
+// What a light asks of the graphics library. Every entry may be null (then
+// the light acts as if there were no such texture, manager or setting).
+struct LightGraphicsHooks
+{
+    // The data size of a texture; false when the object is not a texture.
+    bool (*getTextureSize)(const Object& texture, int& width, int& height) = nullptr;
+    // The built-in attenuation texture's instance ID (0: none).
+    int32_t (*getAttenuationTexture)() = nullptr;
+    // The scene's render settings; false while no scene has them.
+    bool (*getSceneValues)(LightSceneValues& values) = nullptr;
+    // The scene's halo manager: a new handle (0 when there is no manager),
+    // an entry's values, its removal.
+    int (*addHalo)() = nullptr;
+    void (*updateHalo)(int handle, const ColorRGBA32& color, uint32_t layers,
+                       const Vector3f& position, float size) = nullptr;
+    void (*deleteHalo)(int handle) = nullptr;
+    // The flare manager's slots.
+    int (*addFlare)() = nullptr;
+    void (*updateFlare)(int slot, const Object& flare, const Vector3f& position, bool directional,
+                        const ColorRGBA& color, uint32_t layers, uint32_t ignoreLayers,
+                        float brightness, float fadeSpeed) = nullptr;
+    void (*removeFlare)(int slot) = nullptr;
+};
+void SetLightGraphicsHooks(const LightGraphicsHooks& hooks);
+const LightGraphicsHooks& GetLightGraphicsHooks();
+
+class Light : public Behaviour
+{
+    TAVIX_DECLARE_OBJECT_CLASS(Light, Behaviour)
+    TAVIX_DECLARE_TRANSFER()
     friend class LightRegistry;
 
 public:
-    Light() { m_WorldToLocal.SetIdentity(); }
+    explicit Light(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // The older stored name of the bounce intensity and the transform message.
+    static void InitializeClass();
+    static void CleanupClass();
 
     // The defaults of a new light: a white point light of intensity 1 and
     // range 10 lighting every layer in real time, without shadows. Whether it
     // is lightmapped stays as it was.
-    void Reset();
+    void Reset() override;
+    // Drops a cookie the type cannot use (a point light needs exactly a cube
+    // map, other types none; a spot cookie must be square), then RepairFields.
+    void CheckConsistency() override;
+    void OnAfterLoad(AwakeMode awakeMode) override;
+    // Releases every command buffer of every event.
+    void CleanupBeforeDestroy() override;
+    // Enabled and active: into the registry, with its halo and flare.
+    void AddToManager() override;
+    // Out of the registry; the halo and flare entries are released.
+    void RemoveFromManager() override;
+    // Refreshes the placement and derived state while added to the manager;
+    // the device record is rebuilt on next use in any case.
+    void OnTransformChanged();
+
+    // Final colour and spot constants, then the light texture, halo and flare.
+    void UpdateDerivedState();
+    // The light texture from the cookie, the built-in attenuation texture
+    // and the render settings' spot cookie (the latter only while the light
+    // is enabled and active).
+    void UpdateLightTexture();
+    // The halo entry while the light draws a halo, is enabled and active:
+    // colour × intensity × the settings' halo strength, size strength × range.
+    void UpdateHalo();
+    // The flare entry while the flare resolves and the light is enabled and
+    // active.
+    void UpdateFlare();
     // Brings loaded or edited fields back into their ranges: type [0, 3],
     // lightmapping one of 1, 2, 4 (else 4), range and cookie size not
     // negative, spot angle [1, 179], shadow bias [0, 10], normal bias [0, 3].
@@ -112,7 +196,7 @@ public:
     // the attenuation texture for a point light, the spot cookie for a spot
     // light (the caller passes 0 unless the light is enabled and active),
     // none for a directional light. Area lights keep what they had.
-    void UpdateLightTexture(int32_t cookie, int32_t attenuationTexture, int32_t spotCookie);
+    void SelectLightTexture(int32_t cookie, int32_t attenuationTexture, int32_t spotCookie);
     int32_t GetLightTexture() const { return m_LightTexture; }
     int GetLightTextureMode() const { return m_LightTextureMode; }
     int GetLightKeyword() const { return m_LightKeyword; }
@@ -187,6 +271,10 @@ public:
             return m_Range >= 0.001f && m_SpotAngle >= 0.001f;
         return true;
     }
+    // Whether a camera of that culling mask lights with it in real time: not
+    // an area light, not baked (unless baked and real time), sharing a layer,
+    // intensity at least 0.001 and a valid range.
+    bool IsActiveForCamera(uint32_t cullingMask) const;
     // 1 / (1 + 25 · d² / range²).
     float ComputeAttenuation(float sqrDistance) const
     {
@@ -201,20 +289,55 @@ public:
 
     bool IsInRegistry() const { return m_InRegistry; }
 
-    // The light's instance ID, by which realtime GI names it (0: none).
-    int32_t GetInstanceID() const { return m_InstanceID; }
-    void SetInstanceID(int32_t id) { m_InstanceID = id; }
+    // The cookie and flare references (0: none); a reference that does not
+    // resolve counts as none.
+    int32_t GetCookie() const { return m_Cookie.GetInstanceID(); }
+    void SetCookie(int32_t instanceID) { m_Cookie.SetInstanceID(instanceID); }
+    // The cookie when it resolves to a texture.
+    Object* GetCookieTexture() const;
+    int32_t GetFlare() const { return m_Flare.GetInstanceID(); }
+    void SetFlare(int32_t instanceID) { m_Flare.SetInstanceID(instanceID); }
+    int GetHaloHandle() const { return m_HaloHandle; }
+    int GetFlareHandle() const { return m_FlareHandle; }
+    CommandBufferArray& GetCommandBuffers() { return *m_CommandBuffers; }
+    bool IsVertexDataValid() const { return m_VertexDataValid; }
+
+    // The shadow resolution, or the quality level's when it is -1.
+    int GetActualShadowResolution() const;
+
+    // Device setup for one draw pass (graphics library). The fixed-function
+    // light at a slot, its colour scaled (alpha 1); rebuilt when invalid.
+    void SetupVertexLight(int slot, float scale);
+    // The device's light colour (final colour × scale) and "_LightTexture0"
+    // when the light texture resolves.
+    void SetupColorAndCookie(float scale) const;
+    // Only this light's type keyword among the five.
+    void SetLightTypeKeyword() const;
+    // One light for a pass: position (directional: the negated forward, w 0),
+    // the light texture matrix, the type keyword, colour and cookie.
+    void SetupForPass(float scale) const;
+
+protected:
+    ~Light() override;
 
 private:
+    // World position and world-to-light (position and rotation only) from the
+    // transform; nothing without one.
+    void RefreshPlacement();
+    bool IsEnabledAndActive() const { return GetEnabled() && IsGameObjectActive(); }
+    template <class TransferFunction>
+    void UpgradeAfterRead(TransferFunction& transfer);
+
     Light* m_RegistryPrevious = nullptr;
     Light* m_RegistryNext = nullptr;
     bool m_InRegistry = false;
-    int32_t m_InstanceID = 0;
     Matrix4x4f m_WorldToLocal;
     Vector3f m_WorldPosition{0.0f, 0.0f, 0.0f};
     ShadowSettings m_Shadows;
     ColorRGBA m_Color{1.0f, 1.0f, 1.0f, 1.0f};
     ColorRGBA m_FinalColor{1.0f, 1.0f, 1.0f, 1.0f};
+    PPtr<Object> m_Flare;   // a Flare
+    PPtr<Object> m_Cookie;  // a Texture
     uint32_t m_CullingMask = 0xFFFFFFFFu;
     float m_Intensity = 1.0f;
     float m_Range = 10.0f;
@@ -233,4 +356,9 @@ private:
     int32_t m_LightTexture = 0;
     int32_t m_LightTextureMode = kLightTextureNone;
     int32_t m_LightKeyword = kLightKeywordDirectional;
+    CommandBufferArray* m_CommandBuffers;
+    int m_HaloHandle = 0;
+    int m_FlareHandle = -1;
+    GfxVertexLight m_VertexData;
+    bool m_VertexDataValid = false;
 };

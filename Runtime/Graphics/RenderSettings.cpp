@@ -5,6 +5,8 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -12,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/LightGraphics.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Vector3.h"
@@ -87,10 +90,12 @@ void RenderSettings::InitializeClass()
     s_LightTextureB0 = FastPropertyName::NameToIndex("_LightTextureB0");
     s_HaloFalloff = FastPropertyName::NameToIndex("_HaloFalloff");
     CreateLightRegistry();
+    InstallLightGraphicsHooks();
 }
 
 void RenderSettings::CleanupClass()
 {
+    RemoveLightGraphicsHooks();
     DestroyLightRegistry();
 }
 
@@ -366,7 +371,33 @@ void RenderSettings::OnAfterLoad(AwakeMode awakeMode)
     // No fixed-function light stays on.
     if (GfxDevice* device = GetGfxDevicePtr())
         device->DisableLights(0);
+    if ((awakeMode & 1) == 0)
+        RefreshLights(kRefreshAll);
     ApplyDefaultReflection();
+}
+
+void RenderSettings::RefreshLights(int selector)
+{
+    dynamic_array<Object*, alignof(Object*)> lights(kMemTempAlloc);
+    Object::FindAllDerivedObjects(ClassID(Light), &lights, false);
+    for (Object* object : lights)
+    {
+        Light& light = *static_cast<Light*>(object);
+        if (selector == kRefreshAll)
+            light.UpdateLightTexture();
+        if (selector == kRefreshAll || selector == kRefreshHalo)
+            light.UpdateHalo();
+        if (selector == kRefreshAll || selector == kRefreshFlare)
+            light.UpdateFlare();
+    }
+}
+
+Light* RenderSettings::GetSunLight() const
+{
+    if (Object* sun = InstanceIDToObject(m_Sun.GetInstanceID());
+        sun != nullptr && IsDerivedFromClassID(sun->GetClassID(), ClassID(Light)))
+        return static_cast<Light*>(sun);
+    return FindBrightestDirectionalLight(false);
 }
 
 RenderSettings* GetRenderSettingsPtr()

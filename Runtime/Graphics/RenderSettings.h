@@ -12,6 +12,7 @@
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 
 class Cubemap;
+class Light;
 class Material;
 class Texture2D;
 
@@ -71,6 +72,19 @@ public:
     void ApplyHaloTexture() const;
     // Hands the default reflection to the reflection probes.
     void ApplyDefaultReflection() const;
+
+    // What every light derives from these settings, again: selector 0 the
+    // light texture, halo and flare, 1 only the halo, 2 only the flare.
+    enum RefreshSelector
+    {
+        kRefreshAll = 0,
+        kRefreshHalo = 1,
+        kRefreshFlare = 2,
+    };
+    static void RefreshLights(int selector);
+    // The sun: m_Sun when it resolves, else the brightest enabled
+    // directional light; null without one.
+    Light* GetSunLight() const;
 
     bool m_Fog;
     ColorRGBA m_FogColor;

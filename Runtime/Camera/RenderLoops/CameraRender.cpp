@@ -539,10 +539,3 @@ void Camera::ClearWithSkybox()
     }
     RenderSkybox();
 }
-
-void Camera::GetShadowDistance(float& shadowDistance, float& farPlane) const
-{
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    farPlane = m_FarClip;
-    shadowDistance = std::min(quality != nullptr ? quality->GetShadowDistance() : 0.0f, farPlane);
-}

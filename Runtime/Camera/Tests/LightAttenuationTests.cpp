@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 
 namespace
 {
@@ -18,7 +19,8 @@ TEST(LightAttenuation, TheFalloffCurveFadesOverTheLastPartOfTheRange)
                           Case{1.0f, 0.0f}, Case{1.5f, 0.0f}})
         EXPECT_FLOAT_EQ(LightAttenuation(c.x), c.expected) << c.x;
     EXPECT_FLOAT_EQ(AttenuationFactorForRange(10.0f), 0.25f);
-    Light light;
+    TestLights lights;
+    Light& light = lights.New();
     light.SetRange(10.0f);
     EXPECT_FLOAT_EQ(light.ComputeAttenuation(4.0f), 1.0f / (1.0f + 0.25f * 4.0f));
 }
@@ -39,7 +41,8 @@ TEST(LightAttenuation, ValidRanges)
     };
     for (const Case& c : cases)
     {
-        Light light;
+        TestLights lights;
+        Light& light = lights.New();
         light.SetType(c.type);
         light.SetRange(c.range);
         light.SetSpotAngle(c.spotAngle);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/LightRegistry.h"
 
 namespace
@@ -19,7 +20,10 @@ std::vector<Light*> Walk(const LightRegistry& registry)
 
 TEST(LightRegistry, KeepsEnablingOrderAndMovesARepeatedAddToTheEnd)
 {
-    Light a, b, c;
+    TestLights lights;
+    Light& a = lights.New();
+    Light& b = lights.New();
+    Light& c = lights.New();
     LightRegistry registry;
     registry.Add(a);
     registry.Add(b);
@@ -45,7 +49,11 @@ TEST(LightRegistry, KeepsEnablingOrderAndMovesARepeatedAddToTheEnd)
 
 TEST(LightRegistry, LightsOfATypeOnALayer)
 {
-    Light spotAll, pointLayer3, spotLayer3, spotLayer0;
+    TestLights lights;
+    Light& spotAll = lights.New();
+    Light& pointLayer3 = lights.New();
+    Light& spotLayer3 = lights.New();
+    Light& spotLayer0 = lights.New();
     spotAll.SetType(kLightSpot);
     pointLayer3.SetCullingMask(1u << 3);
     spotLayer3.SetType(kLightSpot);
@@ -75,7 +83,8 @@ TEST(LightRegistry, LightsOfATypeOnALayer)
 
 TEST(LightRegistry, ALightStillInWhenTheRegistryGoesIsUnlinked)
 {
-    Light light;
+    TestLights lights;
+    Light& light = lights.New();
     {
         LightRegistry registry;
         registry.Add(light);

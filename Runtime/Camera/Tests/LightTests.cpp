@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector4.h"
@@ -25,11 +26,13 @@ protected:
         SetActiveColorSpaceQuery([] { return s_ColorSpace; });
     }
     void TearDown() override { SetActiveColorSpaceQuery(nullptr); }
+
+    TestLights lights;
 };
 
 TEST_F(LightTest, ResetGivesAWhitePointLightOnEveryLayer)
 {
-    Light light;
+    Light& light = lights.New();
     light.SetType(kLightSpot);
     light.SetColor(ColorRGBA(0.1f, 0.2f, 0.3f, 0.4f));
     light.SetIntensity(3.0f);
@@ -90,7 +93,7 @@ TEST_F(LightTest, RepairsBringFieldsIntoTheirRanges)
     };
     for (const Case& c : cases)
     {
-        Light light;
+        Light& light = lights.New();
         light.SetType(c.type);
         light.SetLightmapping(c.lightmapping);
         light.SetRange(c.range);
@@ -137,7 +140,7 @@ TEST_F(LightTest, FinalColourIsLinearOnlyInALinearColourSpace)
     for (const Case& c : cases)
     {
         s_ColorSpace = c.colorSpace;
-        Light light;
+        Light& light = lights.New();
         light.SetColor(c.color);
         light.SetIntensity(c.intensity);
         light.UpdateColorAndSpotConstants();
@@ -166,7 +169,7 @@ TEST_F(LightTest, SpotConstantsFollowTheConeForEveryType)
     };
     for (const Case& c : cases)
     {
-        Light light;
+        Light& light = lights.New();
         light.SetType(c.type);
         light.SetSpotAngle(c.angle);
         light.UpdateColorAndSpotConstants();
@@ -187,7 +190,7 @@ TEST_F(LightTest, AreaLightsAreBakedOnlyWhateverIsStored)
           Case{kLightPoint, kLightmappingBakedAndRealtime, kLightmappingBakedAndRealtime},
           Case{kLightSpot, kLightmappingRealtimeOnly, kLightmappingRealtimeOnly}})
     {
-        Light light;
+        Light& light = lights.New();
         light.SetType(c.type);
         light.SetLightmapping(c.stored);
         EXPECT_EQ(light.GetEffectiveLightmapping(), c.effective) << c.type << " " << c.stored;
@@ -210,7 +213,7 @@ TEST_F(LightTest, VertexLightDataByType)
     };
     for (const Case& c : cases)
     {
-        Light light;
+        Light& light = lights.New();
         light.SetType(c.type);
         light.SetSpotAngle(40.0f);
         light.SetColor(ColorRGBA(0.5f, 0.25f, 1.0f, 1.0f));
@@ -242,7 +245,7 @@ TEST_F(LightTest, VertexLightDataOfAnUnknownTypeHasOnlyTypeColourAndRange)
 {
     for (int type : {int(kLightArea), 4, -1})
     {
-        Light light;
+        Light& light = lights.New();
         light.SetType(type);
         light.SetRange(3.0f);
         light.UpdateColorAndSpotConstants();
@@ -284,9 +287,9 @@ TEST_F(LightTest, LightTextureModeAndKeywordByTypeAndCookie)
     };
     for (const Case& c : cases)
     {
-        Light light;
+        Light& light = lights.New();
         light.SetType(c.type);
-        light.UpdateLightTexture(c.cookie, kAttenuation, c.spotCookie);
+        light.SelectLightTexture(c.cookie, kAttenuation, c.spotCookie);
         SCOPED_TRACE(testing::Message() << "type " << c.type << " cookie " << c.cookie);
         EXPECT_EQ(light.GetLightTexture(), c.texture);
         EXPECT_EQ(light.GetLightTextureMode(), c.mode);
@@ -294,11 +297,11 @@ TEST_F(LightTest, LightTextureModeAndKeywordByTypeAndCookie)
     }
 
     // An area light keeps what it had.
-    Light area;
+    Light& area = lights.New();
     area.SetType(kLightPoint);
-    area.UpdateLightTexture(kCookie, kAttenuation, 0);
+    area.SelectLightTexture(kCookie, kAttenuation, 0);
     area.SetType(kLightArea);
-    area.UpdateLightTexture(0, kAttenuation, kSpotCookie);
+    area.SelectLightTexture(0, kAttenuation, kSpotCookie);
     EXPECT_EQ(area.GetLightTexture(), kCookie);
     EXPECT_EQ(area.GetLightTextureMode(), kLightTexturePoint);
     EXPECT_EQ(area.GetLightKeyword(), kLightKeywordPointCookie);
@@ -322,11 +325,11 @@ TEST_F(LightTest, LightTextureMatrixByMode)
 
     // A 90 degree cone of range 10: the cone's edge 5 units ahead lands on
     // x / w = 0.5, the other side on -0.5.
-    Light spot;
+    Light& spot = lights.New();
     spot.SetType(kLightSpot);
     spot.SetSpotAngle(90.0f);
     spot.UpdateColorAndSpotConstants();
-    spot.UpdateLightTexture(0, 0, 0);
+    spot.SelectLightTexture(0, 0, 0);
     ASSERT_TRUE(spot.ComputeLightTextureMatrix(worldToLocal, out));
     for (float x : {5.0f, -5.0f})
     {
@@ -335,9 +338,9 @@ TEST_F(LightTest, LightTextureMatrixByMode)
         EXPECT_FLOAT_EQ(v.z, 0.5f);  // depth over the range
     }
 
-    Light point;
+    Light& point = lights.New();
     point.SetRange(4.0f);
-    point.UpdateLightTexture(0, 5, 0);
+    point.SelectLightTexture(0, 5, 0);
     ASSERT_TRUE(point.ComputeLightTextureMatrix(worldToLocal, out));
     const Vector4f p = LightSpacePoint(out, Vector3f(2.0f, -1.0f, 2.0f));
     EXPECT_FLOAT_EQ(p.x, 0.5f);
@@ -346,9 +349,9 @@ TEST_F(LightTest, LightTextureMatrixByMode)
     EXPECT_FLOAT_EQ(p.w, 1.0f);
 
     // A cookie 10 units wide is centred on the light and repeats in x and y.
-    Light directional;
+    Light& directional = lights.New();
     directional.SetType(kLightDirectional);
-    directional.UpdateLightTexture(7, 0, 0);
+    directional.SelectLightTexture(7, 0, 0);
     ASSERT_TRUE(directional.ComputeLightTextureMatrix(worldToLocal, out));
     const Vector4f d = LightSpacePoint(out, Vector3f(5.0f, -5.0f, 30.0f));
     EXPECT_FLOAT_EQ(d.x, 1.0f);
@@ -357,7 +360,7 @@ TEST_F(LightTest, LightTextureMatrixByMode)
     EXPECT_FLOAT_EQ(d.w, 1.0f);
 
     // Without a light texture the output stays as it was.
-    directional.UpdateLightTexture(0, 0, 0);
+    directional.SelectLightTexture(0, 0, 0);
     out.SetScale(Vector3f(9.0f, 9.0f, 9.0f));
     EXPECT_FALSE(directional.ComputeLightTextureMatrix(worldToLocal, out));
     EXPECT_EQ(out.Get(0, 0), 9.0f);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/ObjectLightLists.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
@@ -42,9 +43,7 @@ class LightSet
 public:
     Light& NewLight(int type)
     {
-        m_Lights.push_back(std::make_unique<Light>());
-        m_Lights.back()->SetType(type);
-        return *m_Lights.back();
+        return m_Lights.New(type);
     }
     void Add(int group, Light& light, float importance, int lightmappingClass = 0,
              uint32_t mask = ~0u)
@@ -66,7 +65,7 @@ public:
     ActiveLights active;
 
 private:
-    std::vector<std::unique_ptr<Light>> m_Lights;
+    TestLights m_Lights;
 };
 
 struct Lists

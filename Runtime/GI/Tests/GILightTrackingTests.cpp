@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/GI/GILightTracking.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -38,7 +39,9 @@ void Place(Light& light, const Vector3f& position, const Vector3f& eulerDegrees)
 
 TEST(GILightTracking, LightHashFollowsWhatLightsTheScene)
 {
-    Light a, b;
+    TestLights lights;
+    Light& a = lights.New();
+    Light& b = lights.New();
     for (Light* light : {&a, &b})
     {
         light->SetType(kLightSpot);
@@ -66,20 +69,21 @@ TEST(GILightTracking, LightHashFollowsWhatLightsTheScene)
     };
     for (const Case& c : cases)
     {
-        Light changed = b;
+        Light& changed = lights.Copy(b);
         c.change(changed);
         EXPECT_FALSE(ComputeGILightHash(changed) == spot) << c.name;
     }
 
     // A move below the quantisation step is not seen.
-    Light nudged = b;
+    Light& nudged = lights.Copy(b);
     Place(nudged, Vector3f(1, 2, 3.0001f), Vector3f(10, 20, 0));
     EXPECT_EQ(ComputeGILightHash(nudged), spot);
 }
 
 TEST(GILightTracking, DirectionalLightHashIgnoresPositionButNotRotation)
 {
-    Light sun;
+    TestLights lights;
+    Light& sun = lights.New();
     sun.SetType(kLightDirectional);
     Place(sun, Vector3f(0, 10, 0), Vector3f(50, -30, 0));
     const Hash128 before = ComputeGILightHash(sun);
@@ -91,7 +95,11 @@ TEST(GILightTracking, DirectionalLightHashIgnoresPositionButNotRotation)
 
 TEST(GILightTracking, SelectionTakesLightmappingValuesAsMasks)
 {
-    Light realtime, mixed, baked, area;
+    TestLights lights;
+    Light& realtime = lights.New();
+    Light& mixed = lights.New();
+    Light& baked = lights.New();
+    Light& area = lights.New();
     realtime.SetLightmapping(kLightmappingRealtimeOnly);
     mixed.SetLightmapping(kLightmappingBakedAndRealtime);
     baked.SetLightmapping(kLightmappingBakedOnly);
@@ -119,9 +127,9 @@ TEST(GILightTracking, SelectionTakesLightmappingValuesAsMasks)
 
 TEST(GILightTracking, ColourChangeIsOneRemovedAndOneAddedEntry)
 {
-    Light a, b;
-    a.SetInstanceID(12);
-    b.SetInstanceID(14);
+    TestLights lights;
+    Light& a = lights.New();
+    Light& b = lights.New();
     b.SetType(kLightSpot);
     LightRegistry registry;
     registry.Add(a);
@@ -144,8 +152,8 @@ TEST(GILightTracking, ColourChangeIsOneRemovedAndOneAddedEntry)
     ASSERT_EQ(diff.removed.size(), 1u);
     EXPECT_EQ(diff.removed[0].key, oldHash);
     EXPECT_EQ(diff.added[0].key, ComputeGILightHash(b));
-    EXPECT_EQ(diff.removed[0].lightID, 14);
-    EXPECT_EQ(diff.added[0].lightID, 14);
+    EXPECT_EQ(diff.removed[0].lightID, b.GetInstanceID());
+    EXPECT_EQ(diff.added[0].lightID, b.GetInstanceID());
 }
 
 class GIEnvironmentTest : public ::testing::Test
@@ -203,7 +211,8 @@ TEST_F(GIEnvironmentTest, SkyboxPropertiesAndSunRotationCount)
     const int exposure = FastPropertyName::NameToIndex("_Exposure");
     Saved(m_Skybox).m_Floats[exposure] = 1.0f;
 
-    Light sun;
+    TestLights lights;
+    Light& sun = lights.New();
     sun.SetType(kLightDirectional);
     Place(sun, Vector3f(0, 0, 0), Vector3f(40, 0, 0));
     const Hash128 base = Hash(&sun);
@@ -213,14 +222,14 @@ TEST_F(GIEnvironmentTest, SkyboxPropertiesAndSunRotationCount)
     const Hash128 brighter = Hash(&sun);
     EXPECT_FALSE(brighter == base);
 
-    Light moved = sun;
+    Light& moved = lights.Copy(sun);
     Place(moved, Vector3f(100, 0, 0), Vector3f(40, 0, 0));
     EXPECT_EQ(Hash(&moved), brighter);
     Place(moved, Vector3f(100, 0, 0), Vector3f(40, 10, 0));
     EXPECT_FALSE(Hash(&moved) == brighter);
 
     // No sun is the sun looking down -Z... that is, d = (0, 0, -1).
-    Light identity;
+    Light& identity = lights.New();
     identity.SetType(kLightDirectional);
     EXPECT_EQ(Hash(nullptr), Hash(&identity));
 
@@ -288,7 +297,8 @@ TEST(GIMaterialHash, PropertiesFlagsAndKeywords)
 
 TEST(GIInputLight, ConvertsSpotPointAndDirectionalLights)
 {
-    Light spot;
+    TestLights lights;
+    Light& spot = lights.New();
     spot.SetType(kLightSpot);
     spot.SetSpotAngle(90.0f);
     spot.SetRange(7.0f);
@@ -324,7 +334,7 @@ TEST(GIInputLight, ConvertsSpotPointAndDirectionalLights)
     ASSERT_TRUE(ConvertLightForGI(spot, record));
     EXPECT_NEAR(record.color[0], std::pow(2.0f, 2.2f), 1e-5f);
 
-    Light point;
+    Light& point = lights.New();
     Place(point, Vector3f(4, 5, 6), Vector3f(30, 30, 0));
     GIInputLight pointRecord;
     ASSERT_TRUE(ConvertLightForGI(point, pointRecord));
@@ -334,7 +344,7 @@ TEST(GIInputLight, ConvertsSpotPointAndDirectionalLights)
     EXPECT_EQ(pointRecord.coneAngle, 0.0f);
     EXPECT_EQ(pointRecord.derivedConeAngle, 0.0f);
 
-    Light sun;
+    Light& sun = lights.New();
     sun.SetType(kLightDirectional);
     GIInputLight sunRecord;
     ASSERT_TRUE(ConvertLightForGI(sun, sunRecord));
@@ -344,14 +354,15 @@ TEST(GIInputLight, ConvertsSpotPointAndDirectionalLights)
 
 TEST(GIInputLight, RejectsAreaLightsAndZeroBounce)
 {
-    Light area;
+    TestLights lights;
+    Light& area = lights.New();
     area.SetType(kLightArea);
     GIInputLight record;
     record.type = 5;
     EXPECT_FALSE(ConvertLightForGI(area, record));
     EXPECT_EQ(record.type, -1);
 
-    Light silent;
+    Light& silent = lights.New();
     silent.SetType(kLightDirectional);
     silent.SetBounceIntensity(0.0f);
     GIInputLight silentRecord;

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/GI/GISceneManager.h"
@@ -96,6 +99,7 @@ protected:
         GISceneManager::Destroy();
         for (Light* light : {&m_LightA, &m_LightB})
             GetLightRegistryPtr()->Remove(*light);
+        m_Lights.reset();
         if (m_MadeRegistry)
             DestroyLightRegistry();
         GetLightmapSettings() = LightmapSettings();
@@ -103,7 +107,9 @@ protected:
     GISceneManager& Manager() { return *GISceneManager::Get(); }
 
     bool m_MadeRegistry = false;
-    Light m_LightA, m_LightB;
+    std::unique_ptr<TestLights> m_Lights = std::make_unique<TestLights>();
+    Light& m_LightA = m_Lights->New();
+    Light& m_LightB = m_Lights->New();
 };
 
 TEST_F(GISceneManagerTest, ClientsRunInSortOrderWhateverTheAddingOrder)
@@ -142,7 +148,6 @@ TEST_F(GISceneManagerTest, PhasesRunInTheirOrderAndSuspendedModeCallsNothingButR
     TestClient all("all", 1, kAllPhases), none("none", 2, 0), asleep("asleep", 3, kAllPhases);
     asleep.active = false;
     all.environment = Hash128(1, 2);
-    m_LightA.SetInstanceID(5);
     GetLightRegistryPtr()->Add(m_LightA);
     for (TestClient* client : {&all, &none, &asleep})
         Manager().AddClient(client);
@@ -185,8 +190,6 @@ TEST_F(GISceneManagerTest, AClientTurningInactiveIsServedForTheRestOfTheFrame)
 TEST_F(GISceneManagerTest, LightsAreHandedOnOnlyWhenTheyChange)
 {
     TestClient client("c", 1, kGIPhaseLights);
-    m_LightA.SetInstanceID(21);
-    m_LightB.SetInstanceID(22);
     m_LightB.SetLightmapping(kLightmappingBakedOnly);
     m_LightB.SetRange(20.0f);
     GetLightRegistryPtr()->Add(m_LightA);
@@ -210,8 +213,8 @@ TEST_F(GISceneManagerTest, LightsAreHandedOnOnlyWhenTheyChange)
     ASSERT_EQ(client.lastDiff.added.size(), 1u);
     EXPECT_EQ(client.lastDiff.removed[0].key, oldHash);
     EXPECT_EQ(client.lastDiff.added[0].key, ComputeGILightHash(m_LightA));
-    EXPECT_EQ(client.lastDiff.removed[0].lightID, 21);
-    EXPECT_EQ(client.lastDiff.added[0].lightID, 21);
+    EXPECT_EQ(client.lastDiff.removed[0].lightID, m_LightA.GetInstanceID());
+    EXPECT_EQ(client.lastDiff.added[0].lightID, m_LightA.GetInstanceID());
     ASSERT_NE(client.GetLightSet().Find(ComputeGILightHash(m_LightA)), nullptr);
     EXPECT_EQ(client.GetLightSet().Find(oldHash), nullptr);
 
@@ -220,7 +223,7 @@ TEST_F(GISceneManagerTest, LightsAreHandedOnOnlyWhenTheyChange)
     client.selection = 4;
     Manager().Update();
     ASSERT_EQ(client.lastDiff.removed.size(), 1u);
-    EXPECT_EQ(client.lastDiff.removed[0].lightID, 22);
+    EXPECT_EQ(client.lastDiff.removed[0].lightID, m_LightB.GetInstanceID());
     EXPECT_TRUE(client.lastDiff.added.size() == 0);
 }
 

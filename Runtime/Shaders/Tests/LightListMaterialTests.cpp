@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/ObjectLightLists.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
@@ -72,7 +73,8 @@ protected:
     // Whether the node of each renderer got a list entry on the path.
     std::vector<int> LightCounts(int path, std::vector<MaterialRenderer>& renderers)
     {
-        Light light;
+        TestLights made;
+        Light& light = made.New();
         light.SetType(kLightDirectional);
         ActiveLights lights;
         ActiveLight record{};
