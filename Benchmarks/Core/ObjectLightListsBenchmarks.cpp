@@ -11,8 +11,8 @@
 #include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/ObjectLightLists.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
 #include "Runtime/Threads/JobQueue.h"
 

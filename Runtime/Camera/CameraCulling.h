@@ -158,9 +158,9 @@ struct ActiveLight
     int32_t hasCookie;
     int32_t renderMode;
     int32_t type;
-    int32_t localIndex;  // local lights
-    Vector3f position;   // local lights
-    float range;         // local lights
+    int32_t localIndex;    // local lights
+    Vector3f position;     // local lights
+    float range;           // local lights
     float importanceBase;  // intensity times the colour's luminance
     uint8_t offScreen;     // no usable rectangle
     float fade;            // 1, or less just outside the frustum

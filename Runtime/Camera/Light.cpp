@@ -185,8 +185,9 @@ void Light::CheckConsistency()
             if (s_LightHooks.getTextureSize != nullptr &&
                 s_LightHooks.getTextureSize(*cookie, width, height) && width != height)
             {
-                ErrorStringObject("Spotlight cookies must be square (width and height must be equal)",
-                                  GetInstanceID());
+                ErrorStringObject(
+                    "Spotlight cookies must be square (width and height must be equal)",
+                    GetInstanceID());
                 m_Cookie = PPtr<Object>();
             }
         }
@@ -285,11 +286,11 @@ void Light::UpdateHalo()
         const float haloStrength = CurrentLightSceneValues().haloStrength;
         const float k = m_Intensity * LinearToGammaSpace(haloStrength);
         ColorRGBA32 color;
-        ConvertColorToColor32(color,
-                              ColorRGBA(m_Color.r * k, m_Color.g * k, m_Color.b * k, m_Color.a * k));
+        ConvertColorToColor32(
+            color, ColorRGBA(m_Color.r * k, m_Color.g * k, m_Color.b * k, m_Color.a * k));
         if (s_LightHooks.updateHalo != nullptr)
             s_LightHooks.updateHalo(m_HaloHandle, color, LightLayerBit(*this), m_WorldPosition,
-                               haloStrength * m_Range);
+                                    haloStrength * m_Range);
     }
     else if (m_HaloHandle != 0)
     {
@@ -317,8 +318,8 @@ void Light::UpdateFlare()
                               m_Color.b * m_Intensity, m_Color.a * m_Intensity);
         if (s_LightHooks.updateFlare != nullptr)
             s_LightHooks.updateFlare(m_FlareHandle, *flare, position, directional, color,
-                                LightLayerBit(*this), kFlareIgnoreLayers, values.flareStrength,
-                                values.flareFadeSpeed);
+                                     LightLayerBit(*this), kFlareIgnoreLayers, values.flareStrength,
+                                     values.flareFadeSpeed);
     }
     else if (m_FlareHandle != -1)
     {

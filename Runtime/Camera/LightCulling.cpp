@@ -47,7 +47,7 @@ int BakeState(const Light& light)
     if (!light.GetActuallyLightmapped())
         return kLightRealtime;
     return light.GetLightmapping() == kLightmappingBakedAndRealtime ? kLightBakedAndRealtime
-                                                                   : kLightBaked;
+                                                                    : kLightBaked;
 }
 
 // The fields every record copies from its light.
@@ -204,8 +204,7 @@ void InitLocalVisibleLight(const LightCullCamera& camera, const LightCullLists& 
             record.onScreen = 0;
             record.screenRect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
         }
-        record.boundingBox =
-            AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+        record.boundingBox = AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
     }
 
     if (w >= camera.shadowDistance)
@@ -236,8 +235,7 @@ const uint8_t kCubeFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
 
 namespace CullLights
 {
-void CollectActiveLights(const LightRegistry& registry, uint32_t cullingMask,
-                         LightCullLists& lists)
+void CollectActiveLights(const LightRegistry& registry, uint32_t cullingMask, LightCullLists& lists)
 {
     for (Light* light = registry.GetFirst(); light != nullptr;
          light = LightRegistry::GetNext(*light))
@@ -295,8 +293,7 @@ void ScheduleJob(JobFence& fence, const JobFence& dependsOn, const LightCullCame
                               &CullLightsJobCombine);
 }
 
-void PrepareLightCullData(const LightCullCamera& camera, LightCullLists& lists,
-                          ActiveLights& out)
+void PrepareLightCullData(const LightCullCamera& camera, LightCullLists& lists, ActiveLights& out)
 {
     static const int kLocalTypes[2] = {kLightSpot, kLightPoint};
     int onScreenCounts[2] = {0, 0};

@@ -79,8 +79,7 @@ void ScheduleJob(JobFence& fence, const JobFence& dependsOn, const LightCullCame
                  LightCullLists& lists);
 // Appends the local records (on-screen spot, point, then off-screen spot,
 // point) and sets their four counts.
-void PrepareLightCullData(const LightCullCamera& camera, LightCullLists& lists,
-                          ActiveLights& out);
+void PrepareLightCullData(const LightCullCamera& camera, LightCullLists& lists, ActiveLights& out);
 }  // namespace CullLights
 
 // The brightest light (intensity × luminance of its colour, × 16 with shadows;

@@ -2,8 +2,8 @@
 // attenuation texture, the scene's render settings and its halo and flare
 // managers. The render settings class installs them (LightGraphics.h).
 
-#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Graphics/LightGraphics.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Graphics/BuiltinTextures.h"

@@ -52,16 +52,7 @@ protected:
     Light& NewLight(int type, const Vector3f& position,
                     const Quaternionf& rotation = Quaternionf::Identity())
     {
-        const char* components[] = {"Transform", "Light"};
-        GameObject& gameObject = CreateGameObjectWithHideFlags("Light", false, 0, components, 2);
-        m_GameObjects.push_back(&gameObject);
-        gameObject.GetTransform()->SetPosition(position);
-        gameObject.GetTransform()->SetRotation(rotation);
-        auto& light = *static_cast<Light*>(gameObject.QueryComponentExactClass(ClassID(Light)));
-        light.SetType(type);
-        light.UpdateDerivedState();
-        gameObject.Activate();
-        return light;
+        return NewLightObject(m_GameObjects, type, position, rotation);
     }
 
     static ActiveLights Cull(Camera& camera)

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/LightRegistry.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 
 namespace
 {

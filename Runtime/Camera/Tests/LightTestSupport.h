@@ -1,11 +1,34 @@
 #pragma once
 // Lights for tests and benchmarks: made through the object factory (reset to
 // the defaults, no game object, not in any registry) and destroyed with their
-// holder. A copy takes every stored field and the placement.
+// holder. A copy takes every stored field and the placement. Or a light on a
+// game object of its own, which joins the registry when active.
 
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Math/Quaternion.h"
+
+// The game object goes into gameObjects for the caller to destroy.
+inline Light& NewLightObject(std::vector<GameObject*>& gameObjects, int type,
+                             const Vector3f& position, const Quaternionf& rotation,
+                             bool active = true)
+{
+    const char* components[] = {"Transform", "Light"};
+    GameObject& gameObject = CreateGameObjectWithHideFlags("Light", false, 0, components, 2);
+    gameObjects.push_back(&gameObject);
+    gameObject.GetTransform()->SetPosition(position);
+    gameObject.GetTransform()->SetRotation(rotation);
+    auto& light = *static_cast<Light*>(gameObject.QueryComponentExactClass(ClassID(Light)));
+    light.SetType(type);
+    light.UpdateDerivedState();
+    if (active)
+        gameObject.Activate();
+    return light;
+}
 
 class TestLights
 {

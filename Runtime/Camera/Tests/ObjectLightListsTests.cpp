@@ -9,9 +9,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/ObjectLightLists.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
 #include "Runtime/Math/Quaternion.h"
 
@@ -41,10 +41,7 @@ VisibleNode UnitNodeAt(BaseRenderer& renderer, const Vector3f& position)
 class LightSet
 {
 public:
-    Light& NewLight(int type)
-    {
-        return m_Lights.New(type);
-    }
+    Light& NewLight(int type) { return m_Lights.New(type); }
     void Add(int group, Light& light, float importance, int lightmappingClass = 0,
              uint32_t mask = ~0u)
     {

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/LightRegistry.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GI/GILightTracking.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/RenderSettings.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GI/GISceneManager.h"
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/PlayerLoop.h"

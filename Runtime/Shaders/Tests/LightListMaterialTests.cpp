@@ -7,8 +7,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/Camera/ObjectLightLists.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
