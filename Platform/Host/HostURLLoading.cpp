@@ -1,18 +1,18 @@
 #include "Platform/Host/HostURLLoading.h"
 
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
+#include "Platform/Host/HostCurl.h"
 #include "Platform/Host/HostFiles.h"
 
 namespace
 {
-constexpr long kMaxRedirects = 16;
 // Larger portions than libcurl's default: fewer events per download.
 constexpr long kReceiveBufferSize = 256 * 1024;
 
@@ -115,15 +115,9 @@ void HostURLConnection::Open()
     CURL* e = m_Easy;
     curl_easy_setopt(e, CURLOPT_URL, m_Request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, m_Error);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    HostCurlSetCommonOptions(e, "http,https,file");
     curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnData);
@@ -162,15 +156,8 @@ void HostURLConnection::Open()
             curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, m_Request.method.c_str());
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_Request.body.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, m_Request.body.data());
-        // The body goes at once, without waiting for a "100 Continue".
-        m_Headers = curl_slist_append(m_Headers, "Expect:");
     }
-    for (const HostHttpField& field : m_Request.headers)
-    {
-        // "Name;" sends a field with an empty value.
-        std::string line = field.value.empty() ? field.name + ";" : field.name + ": " + field.value;
-        m_Headers = curl_slist_append(m_Headers, line.c_str());
-    }
+    m_Headers = HostCurlHeaderList(m_Request.headers, m_Request.method != "GET");
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, m_Headers);
     m_Head.Reset();
     m_InHead = false;
@@ -412,11 +399,27 @@ void HostCancelAllURLConnections()
         Settle(loading);
 }
 
+namespace
+{
+// The no-proxy setting for transfers on other threads (HostHttpTransfer).
+std::mutex s_NoProxyMutex;
+std::string s_NoProxy;
+}  // namespace
+
 void HostURLLoadingSetNoProxy(const char* hosts)
 {
     Loading& loading = GetLoading();
     loading.noProxySet = hosts != nullptr && hosts[0] != '\0';
     loading.noProxy = loading.noProxySet ? hosts : "";
+    std::lock_guard<std::mutex> lock(s_NoProxyMutex);
+    s_NoProxy = loading.noProxy;
+}
+
+bool HostURLLoadingGetNoProxy(std::string& hosts)
+{
+    std::lock_guard<std::mutex> lock(s_NoProxyMutex);
+    hosts = s_NoProxy;
+    return !hosts.empty();
 }
 
 bool HostParseURL(const char* url, HostURLParts& parts)

@@ -75,6 +75,8 @@ void HostCancelAllURLConnections();
 // Hosts reached without a proxy ("*" every host, "" back to the environment's
 // settings); tests talk to their own loopback servers.
 void HostURLLoadingSetNoProxy(const char* hosts);
+// The setting as any thread reads it: false when none is set.
+bool HostURLLoadingGetNoProxy(std::string& hosts);
 
 // The parts of an absolute URL, as written (percent escapes kept) except user
 // and password, which are decoded. False when it is no absolute URL.
