@@ -1,10 +1,11 @@
 // What the object model and the game code below ask of script hosting, filled
-// in at start-up: the reachability scan of the unused-asset unload and the
-// script side of camera events.
+// in at start-up: the reachability scan of the unused-asset unload, the
+// script side of camera events and the cloud client's download reports.
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/GameCode/UnloadUnusedAssets.h"
+#include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -24,9 +25,28 @@ void FireCameraScriptEvent(Camera& camera, const char* scriptEvent)
     }
 }
 
+void ReportCloudDownload(uint32_t handle, const char* method, const char* cacheName,
+                         const char* entityTag, bool saved, int status, int contextInstanceID)
+{
+    ScriptingObjectPtr target = ScriptingGCHandleGetTarget(handle);
+    if (target == nullptr)
+        return;
+    ScriptingInvocation report(target, method);
+    report.objectInstanceIDContextForException = contextInstanceID;
+    report.AddString(cacheName);
+    report.AddString(entityTag);
+    report.AddBoolean(saved);
+    report.AddInt(status);
+    report.Invoke();
+}
+
+const CloudDownloadScriptCalls kCloudDownloadScriptCalls = {
+    &ScriptingGCHandleNewPinned, &ScriptingGCHandleFree, &ReportCloudDownload};
+
 [[maybe_unused]] const bool s_CoreScriptingCallsInstalled =
     (SetScriptReachabilityCalls({&ScriptingLivenessBegin, &ScriptingLivenessFromStatics,
                                  &ScriptingLivenessFromRoot, &ScriptingLivenessEnd,
                                  &ScriptingObjectGetInstanceID}),
-     SetCameraScriptEventCall(&FireCameraScriptEvent), true);
+     SetCameraScriptEventCall(&FireCameraScriptEvent),
+     SetCloudDownloadScriptCalls(&kCloudDownloadScriptCalls), true);
 }  // namespace

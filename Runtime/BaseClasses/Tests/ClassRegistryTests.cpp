@@ -77,7 +77,7 @@ TEST(ClassRegistry, DerivationAnswersFromTheBitTable)
         // Skybox is not registered (yet): its row and column are empty.
         {45, 0, false},
         {45, 45, false},
-        {302, 302, false},
+        {252, 252, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsDerivedFromClassID(c.derived, c.base), c.expected)

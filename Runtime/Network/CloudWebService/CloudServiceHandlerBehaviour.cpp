@@ -3,8 +3,6 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
 #include "Runtime/Network/CloudWebService/HostWebRequestBackend.h"
-#include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -32,13 +30,20 @@ const std::string* FindHeader(const WebHeaderMap& headers, const std::string& na
     return found != headers.end() ? &found->second : nullptr;
 }
 
+CloudDownloadScriptCalls s_ScriptCalls{};
+
 void FreeDownload(CloudDownloadRequest* request)
 {
-    if (request->callbackObject != 0)
-        ScriptingGCHandleFree(request->callbackObject);
+    if (request->callbackObject != 0 && s_ScriptCalls.release != nullptr)
+        s_ScriptCalls.release(request->callbackObject);
     TAVIX_DELETE(request, kMemNetwork);
 }
 }  // namespace
+
+void SetCloudDownloadScriptCalls(const CloudDownloadScriptCalls* calls)
+{
+    s_ScriptCalls = calls != nullptr ? *calls : CloudDownloadScriptCalls{};
+}
 
 CloudServiceHandlerBehaviour::CloudServiceHandlerBehaviour(MemLabelIdentifier label,
                                                            ObjectCreationMode mode)
@@ -134,8 +139,9 @@ bool CloudServiceHandlerBehaviour::QueueDownload(const std::string& url,
     for (const auto& [name, value] : headers)
         request->requestHeaders[name] = value;
     request->cacheName = cacheName;
-    request->callbackObject =
-        callbackObject != nullptr ? ScriptingGCHandleNewPinned(callbackObject) : 0;
+    request->callbackObject = callbackObject != nullptr && s_ScriptCalls.pin != nullptr
+                                  ? s_ScriptCalls.pin(callbackObject)
+                                  : 0;
     request->methodName = methodName;
     m_Downloads.push_back(request);
     if (!StartWebRequest(&m_Context, *request))
@@ -192,20 +198,15 @@ void CloudServiceHandlerBehaviour::DispatchFinishedDownloads()
             continue;
         }
         it = m_Downloads.erase(it);
-        ScriptingObjectPtr target = request->callbackObject != 0
-                                        ? ScriptingGCHandleGetTarget(request->callbackObject)
-                                        : nullptr;
-        if (target != nullptr && !request->methodName.empty())
-        {
-            ScriptingInvocation invocation(target, request->methodName.c_str());
-            invocation.objectInstanceIDContextForException = GetInstanceID();
-            invocation.AddString(request->cacheName.c_str());
-            invocation.AddString(request->entityTag.c_str());
-            invocation.AddBoolean(request->saved);
-            invocation.AddInt(request->statusCode);
-            invocation.Invoke();
-        }
+        if (request->callbackObject != 0 && !request->methodName.empty() &&
+            s_ScriptCalls.report != nullptr)
+            s_ScriptCalls.report(request->callbackObject, request->methodName.c_str(),
+                                 request->cacheName.c_str(), request->entityTag.c_str(),
+                                 request->saved, request->statusCode, GetInstanceID());
         FreeDownload(request);
+        // A callback that shut the handler down has freed the rest.
+        if (!IsStarted())
+            return;
     }
 }
 

@@ -40,13 +40,28 @@ struct CloudServiceStartSettings
     double (*clock)() = nullptr;
 };
 
+// What the handler asks of script hosting, filled in at start-up: keeping a
+// callback object alive while its download runs, and the report.
+struct CloudDownloadScriptCalls
+{
+    uint32_t (*pin)(ScriptingObjectPtr object);
+    void (*release)(uint32_t handle);
+    // Calls method of the object behind handle with the cache name, the
+    // entity tag, the saved flag and the status; an exception is logged with
+    // the context object.
+    void (*report)(uint32_t handle, const char* method, const char* cacheName,
+                   const char* entityTag, bool saved, int status, int contextInstanceID);
+};
+// Without them downloads are reported to no script.
+void SetCloudDownloadScriptCalls(const CloudDownloadScriptCalls* calls);
+
 // A download: the web request and what it is reported with.
 struct CloudDownloadRequest : TavixEngine::CloudWebService::WebRequestJobData
 {
     std::string cacheName;
     std::string entityTag;
     bool saved = false;
-    ScriptingGCHandle callbackObject = 0;  // pinned while the request lives; 0 none
+    uint32_t callbackObject = 0;  // pinned while the request lives; 0 none
     std::string methodName;
     std::atomic<int> done{0};
 };

@@ -32,6 +32,9 @@ class DownloadListener : public System::Object
 
     void OnDownload(System::String* cacheName, System::String* entityTag, bool saved,
                     int32_t status);
+    // Shuts the handler of s_Stopped down from inside the report.
+    void StopHandler(System::String* cacheName, System::String* entityTag, bool saved,
+                     int32_t status);
 
     int32_t calls;
     System::String* cacheName;
@@ -45,7 +48,14 @@ class DownloadListener : public System::Object
 namespace
 {
 pthread_t s_MainThread = pthread_self();
+CloudServiceHandlerBehaviour* s_Stopped = nullptr;
 }  // namespace
+
+void CloudTests::DownloadListener::StopHandler(System::String*, System::String*, bool, int32_t)
+{
+    ++calls;
+    s_Stopped->Shutdown();
+}
 
 void CloudTests::DownloadListener::OnDownload(System::String* cacheName_,
                                               System::String* entityTag_, bool saved_,
@@ -70,6 +80,7 @@ TAVIX_MANAGED_CLASS_METADATA(CloudTests::DownloadListener, "CloudTests", "CloudT
     b.Field("status", &L::status);
     b.Field("onMainThread", &L::onMainThread);
     b.Method("OnDownload", &L::OnDownload);
+    b.Method("StopHandler", &L::StopHandler);
 }
 
 namespace
@@ -442,5 +453,18 @@ TEST_F(CloudDownloadTest, ADownloadWithoutACallbackMethodIsFreedSilently)
     EXPECT_EQ(listener->calls, 0);
     EXPECT_TRUE(fs::exists(temp / "cache/quiet2"));
     EXPECT_TRUE(TestLog::Reports().empty());
+}
+
+TEST_F(CloudDownloadTest, ACallbackThatShutsTheHandlerDownEndsTheReports)
+{
+    server.Route("/a", LoopbackRoute{});
+    s_Stopped = handler;
+    for (const char* name : {"a1", "a2", "a3"})
+        ASSERT_TRUE(handler->QueueDownload(server.Url("/a"), {}, name, listener, "StopHandler"));
+    ASSERT_TRUE(server.WaitForRequests(3));
+    ASSERT_TRUE(FramesUntil([&] { return listener->calls > 0; }));
+    EXPECT_FALSE(handler->IsStarted());
+    EXPECT_EQ(handler->GetDownloadCount(), 0u);
+    EXPECT_EQ(manager->GetUpdateListSize(), 0u);
 }
 }  // namespace
