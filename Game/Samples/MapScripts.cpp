@@ -39,6 +39,8 @@ void MapTapForwarder::Start()
 
 void MapTapForwarder::OnTap(Tavix::Gestures::Gesture* tap)
 {
+    if (Puzzle::UIRoot::get_Instance()->get_CurrentScreen() != nullptr)
+        return;
     if (Puzzle::LevelMapController* map = Puzzle::LevelMapController::get_Instance())
         map->HandleMapTap(tap);
 }
@@ -68,6 +70,11 @@ void MapWatch::OnAvatarArrived(Puzzle::LevelMapAvatar*, Puzzle::LevelMapNode* no
                              std::to_string(node != nullptr ? node->LevelNumber : -1) +
                              " in frame " + std::to_string(TavixEngine::Time::get_frameCount());
     TavixEngine::Debug::Log(String::New(text.c_str(), text.size()));
+}
+
+void MapWatch::OpenScreen(int32_t kind)
+{
+    Puzzle::UIRoot::get_Instance()->ShowScreen(Puzzle::ScreenKind(kind), false);
 }
 
 void MapWatch::OnScreenShown(Puzzle::ScreenBase* screen)
@@ -101,5 +108,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapWatch, "Game.Samples", "Game.Samp
     b.Method("Start", &T::Start);
     b.Method("OnDestroy", &T::OnDestroy);
     b.Method("OnScreenShown", &T::OnScreenShown);
+    b.Method("OpenScreen", &T::OpenScreen);
     b.Method("OnAvatarArrived", &T::OnAvatarArrived);
 }

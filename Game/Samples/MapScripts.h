@@ -1,8 +1,9 @@
 #pragma once
 // The map sample's scripts (assembly Game.Samples): the player's progress
 // the sample starts from, the taps of the gesture kit handed to the map
-// controller, and a watch that starts the lives widget and logs each screen
-// shown over the map ("Map screen shown N") and each arrival of the avatar.
+// controller while no screen is open, and a watch that starts the lives
+// widget, opens the screens of the map's buttons and logs each screen shown
+// over the map ("Map screen shown N") and each arrival of the avatar.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
@@ -38,6 +39,7 @@ class MapTapForwarder : public TavixEngine::MonoBehaviour
 
     // Follows the tap recogniser of its object.
     void Start();
+    // Handed to the map unless a screen is open over it.
     void OnTap(Tavix::Gestures::Gesture* tap);
 };
 
@@ -49,6 +51,8 @@ class MapWatch : public TavixEngine::MonoBehaviour
     void Start();
     void OnDestroy();
     void OnScreenShown(Game::Puzzle::ScreenBase* screen);
+    // A button's screen, over the map.
+    void OpenScreen(int32_t kind);
     // "Map avatar arrived at L in frame F".
     void OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar, Game::Puzzle::LevelMapNode* node);
 

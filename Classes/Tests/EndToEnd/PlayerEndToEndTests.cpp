@@ -1610,6 +1610,60 @@ TEST_F(PlayerEndToEnd, TheMapSampleShowsTheProgressAndATapOpensTheLevelStart)
     ExpectEqualToReviewed(shot, sample / "map.png", 320, 480, run.Tail());
 }
 
+// The map sample's sound button opens the sound settings popup, whose music
+// toggle sound.txt taps at frames 20 and 40: the music that plays from frame
+// 5 leaves the mix from the first tap's release until the second's, and a run
+// that ends between them leaves the switch off in the preferences file.
+TEST_F(PlayerEndToEnd, TheMapSamplesSoundPopupSwitchesTheMusicOffAndOnAndStoresTheSwitch)
+{
+    const fs::path sample = fs::path(TAVIX_MAP_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_MAP_SAMPLE, m_Folder / "Map" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const std::string input = " --input " + Quoted((sample / "sound.txt").string());
+    const fs::path capture = m_Folder / "map-mix.wav";
+    PlayerRun run =
+        Play(m_Folder / "Map", "--headless --gl none --size 320x480 --frames 60" + input +
+                                   " --audio-capture " + Quoted(capture.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(run.Starting({"Map screen shown"}), (std::vector<std::string>{"Map screen shown 25"}))
+        << run.Tail();
+    const std::vector<float> mix = ReadWavSamples(capture);
+    // The loudest sample of each frame's 1600 (1/30 s at 48000 Hz), left channel.
+    std::vector<float> loudest;
+    for (size_t start = 0; 2 * (start + 1600) <= mix.size(); start += 1600)
+    {
+        float peak = 0.0f;
+        for (size_t i = start; i < start + 1600; ++i)
+            peak = std::max(peak, std::abs(mix[2 * i]));
+        loudest.push_back(peak);
+    }
+    ASSERT_GE(loudest.size(), 55u);
+    // The music's first block (the cue's frame) and, within a block either
+    // way, the two taps 16 and 36 frames later.
+    size_t start = 0;
+    while (start < loudest.size() && loudest[start] == 0.0f)
+        ++start;
+    ASSERT_LT(start, 5u) << run.Tail();
+    for (size_t block = start + 1; block < loudest.size(); ++block)
+    {
+        const size_t after = block - start;
+        if (after <= 17)
+            EXPECT_GT(loudest[block], 0.1f) << block;
+        else if (after >= 20 && after <= 37)
+            EXPECT_EQ(loudest[block], 0.0f) << block;
+        else if (after >= 40)
+            EXPECT_GT(loudest[block], 0.1f) << block;
+    }
+
+    const fs::path prefs = m_Folder / "map-sound-prefs.txt";
+    PlayerRun off = Play(m_Folder / "Map", "--headless --gl none --size 320x480 --frames 30" +
+                                               input + " --prefs " + Quoted(prefs.string()));
+    ASSERT_EQ(off.exitCode, 0) << off.Tail();
+    const std::string stored = ReadText(prefs);
+    EXPECT_NE(stored.find("\"music\":\"False\""), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"sound\":\"True\""), std::string::npos) << stored;
+}
+
 // Back on the map after level 2 (the completed level handed over in the
 // preferences, as the level's end stores it): the played node celebrates and
 // the avatar walks to node 3, which unlocks, and arrives 1 + 2 + 1 s of the
