@@ -42,8 +42,9 @@ protected:
     {
         for (GameObject* object : m_Objects)
             DestroyObjectImmediate(object);
-        for (NavMeshData* data : m_Data)
-            if (Object::IDToPointer(data->GetInstanceID()) == data)
+        // A test may have destroyed some already.
+        for (int instanceID : m_DataIDs)
+            if (Object* data = Object::IDToPointer(instanceID))
                 DestroySingleObject(data);
         Manager().Cleanup();
     }
@@ -61,6 +62,7 @@ protected:
             data->m_NavMeshTiles[i].m_MeshData.assign(blocks[i].data(),
                                                       blocks[i].data() + blocks[i].size());
         m_Data.push_back(data);
+        m_DataIDs.push_back(data->GetInstanceID());
         return *data;
     }
 
@@ -87,5 +89,6 @@ protected:
     }
 
     std::vector<NavMeshData*> m_Data;
+    std::vector<int> m_DataIDs;
     std::vector<GameObject*> m_Objects;
 };

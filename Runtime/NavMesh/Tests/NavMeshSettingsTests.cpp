@@ -43,8 +43,8 @@ class NavMeshSettingsTest : public NavMeshSceneTest
 protected:
     ~NavMeshSettingsTest() override
     {
-        for (NavMeshSettings* settings : m_Settings)
-            if (Object::IDToPointer(settings->GetInstanceID()) == settings)
+        for (int instanceID : m_SettingsIDs)
+            if (Object* settings = Object::IDToPointer(instanceID))
                 DestroySingleObject(settings);
     }
 
@@ -52,11 +52,11 @@ protected:
     {
         NavMeshSettings* settings = NewObjectOfClass<NavMeshSettings>();
         settings->SetNavMeshData(PPtr<NavMeshData>(data));
-        m_Settings.push_back(settings);
+        m_SettingsIDs.push_back(settings->GetInstanceID());
         return *settings;
     }
 
-    std::vector<NavMeshSettings*> m_Settings;
+    std::vector<int> m_SettingsIDs;
 };
 
 TEST_F(NavMeshSettingsTest, TheOnlySettingsLoadTheirSceneAndUnloadItWhenDestroyed)
