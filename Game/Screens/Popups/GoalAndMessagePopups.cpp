@@ -40,12 +40,6 @@ void GoalBanner::ctor()
     AutoHideDelay = kGoalBannerDelay;
 }
 
-void GoalBanner::OnEnable()
-{
-    ScreenBase::OnEnable();
-    Show();
-}
-
 void GoalBanner::Start()
 {
     if (Live(GoalWidget))
@@ -86,12 +80,6 @@ void GoalBanner::ResumeStep(AnimatedBehaviour*)
 void GoalBanner::OnScreenOpenChanged(bool)
 {
     GameLog::LogWarning(kGoalBannerDismissWarning);
-}
-
-void FriendSelectPopupA::OnEnable()
-{
-    ScreenBase::OnEnable();
-    Show();
 }
 
 void FriendSelectPopupA::Show()
@@ -164,12 +152,6 @@ void MessagePopup::SetMessageKey(String* key)
     Message = text != nullptr ? text : key;
 }
 
-void PlainPopup::OnEnable()
-{
-    ScreenBase::OnEnable();
-    Show();
-}
-
 void PlainPopupA::OnButton()
 {
     Deref(Online::UserRegistry::get_Instance())->GetLocalUser(Online::UserKind::SocialNetwork);
@@ -220,11 +202,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::MessagePopup, "Game.Screens", "Game.
     b.Method("OnClose", &S::OnClose);
     b.Method("SetMessage", &S::SetMessage);
     b.Method("SetMessageKey", &S::SetMessageKey);
-}
-
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PlainPopup, "Game.Screens", "Game.Screens",
-                             "PlainPopup")
-{
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PlainPopupA, "Game.Screens", "Game.Screens",

@@ -7,6 +7,7 @@
 // whose content is all in their prefabs.
 
 #include "Game/Screens/Popups/AccountPopups.h"
+#include "Game/Screens/Popups/SmallPopups.h"
 
 namespace TavixEngine::UI
 {
@@ -27,14 +28,12 @@ extern const char* const kGoalBannerDismissWarning;
 extern const char* const kGoalBannerHideName;
 constexpr float kGoalBannerDelay = 2.0f;
 
-class GoalBanner : public Puzzle::ScreenBase
+class GoalBanner : public ShownOnEnable
 {
-    TAVIX_MANAGED_CLASS(GoalBanner, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(GoalBanner, ShownOnEnable)
     TAVIX_SCREEN_PAIR(1)
 
     void ctor();
-    // The base's, then Show.
-    void OnEnable() override;
     // The goal widget refreshed.
     void Start();
     // The base's; play paused, input locked, the animator let go at once,
@@ -55,12 +54,11 @@ class GoalBanner : public Puzzle::ScreenBase
     TavixEngine::MonoBehaviour* GoalWidget;
 };
 
-class FriendSelectPopupA : public Puzzle::ScreenBase
+class FriendSelectPopupA : public ShownOnEnable
 {
-    TAVIX_MANAGED_CLASS(FriendSelectPopupA, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(FriendSelectPopupA, ShownOnEnable)
     TAVIX_SCREEN_PAIR(50)
 
-    void OnEnable() override;
     // The friend list built again, then the base's.
     void Show() override;
     void OnSelectAllChanged();
@@ -107,30 +105,22 @@ class MessagePopup : public ClosingPopup
     static System::String* Message;
 };
 
-// A popup that only shows itself when enabled.
-class PlainPopup : public Puzzle::ScreenBase
+// Popups that only show themselves when enabled.
+class PlainPopupA : public ShownOnEnable
 {
-    TAVIX_MANAGED_CLASS(PlainPopup, Puzzle::ScreenBase)
-
-    // The base's, then Show.
-    void OnEnable() override;
-};
-
-class PlainPopupA : public PlainPopup
-{
-    TAVIX_MANAGED_CLASS(PlainPopupA, PlainPopup)
+    TAVIX_MANAGED_CLASS(PlainPopupA, ShownOnEnable)
 
     // Asks the registry for the player's record and leaves it.
     void OnButton();
 };
 
-class PlainPopupB : public PlainPopup
+class PlainPopupB : public ShownOnEnable
 {
-    TAVIX_MANAGED_CLASS(PlainPopupB, PlainPopup)
+    TAVIX_MANAGED_CLASS(PlainPopupB, ShownOnEnable)
 };
 
-class PlainPopupC : public PlainPopup
+class PlainPopupC : public ShownOnEnable
 {
-    TAVIX_MANAGED_CLASS(PlainPopupC, PlainPopup)
+    TAVIX_MANAGED_CLASS(PlainPopupC, ShownOnEnable)
 };
 }  // namespace Game::Screens

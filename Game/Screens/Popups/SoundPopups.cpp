@@ -175,12 +175,6 @@ void GameSoundPopup::ctor()
     SoundOn = true;
 }
 
-void GameSoundPopup::OnEnable()
-{
-    ScreenBase::OnEnable();
-    Show();
-}
-
 void GameSoundPopup::Show()
 {
     Settings = ProgressManager::get_Instance()->GetSettings();

@@ -7,6 +7,7 @@
 // it resumes, or quits the level at the cost of a life.
 
 #include "Game/Screens/Popups/AccountPopups.h"
+#include "Game/Screens/Popups/SmallPopups.h"
 
 namespace TavixEngine::UI
 {
@@ -63,14 +64,12 @@ private:
     void ChangeSwitch(bool music, bool value);
 };
 
-class GameSoundPopup : public Puzzle::ScreenBase
+class GameSoundPopup : public ShownOnEnable
 {
-    TAVIX_MANAGED_CLASS(GameSoundPopup, Puzzle::ScreenBase)
+    TAVIX_MANAGED_CLASS(GameSoundPopup, ShownOnEnable)
     TAVIX_SCREEN_PAIR(29)
 
     void ctor();
-    // The base's, then Show.
-    void OnEnable() override;
     // The settings taken, the base's, the toggles refreshed.
     void Show() override;
     void Refresh();
