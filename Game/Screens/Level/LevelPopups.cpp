@@ -46,9 +46,7 @@ using System::String;
 
 namespace
 {
-constexpr int32_t kMapScene = 1;
 constexpr int32_t kLevelStartScreen = 7;
-constexpr int32_t kOutOfLivesScreen = 11;
 constexpr int32_t kFriendPassedScreen = 38;
 constexpr int32_t kMaxFriendPassedCount = 10;
 const char* const kSocialInKey = "RESULT_SOCIAL_IN";
@@ -70,7 +68,7 @@ float LevelScore()
 void StoreMapLevelAndLeave(int32_t level)
 {
     Deref(Puzzle::ProgressManager::get_Instance())->SetCurrentLevelNumber(level);
-    Deref(Puzzle::SceneTransitionManager::get_Instance())->LoadLevel(kMapScene, false);
+    Deref(Puzzle::SceneTransitionManager::get_Instance())->LoadLevel(kMapSceneIndex, false);
 }
 
 bool IsSet(String* text)
@@ -213,7 +211,7 @@ void LevelFailedPopup::LevelStartAfterHide(AnimatedBehaviour*)
 
 void LevelFailedPopup::OutOfLivesAfterHide(AnimatedBehaviour*)
 {
-    ShowPairAfter(this, kOutOfLivesScreen);
+    ShowPairAfter(this, kOutOfLivesPortraitScreen);
 }
 
 void LevelResultPopup::OnEnable()

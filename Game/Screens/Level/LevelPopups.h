@@ -47,6 +47,10 @@ extern const char* const kResultStarTriggers[3];
 extern const char* const kFriendPassedCountKey;
 extern const char* const kNoSwapControllerWarning;
 
+// The map scene and the out-of-lives popup's portrait kind.
+constexpr int32_t kMapSceneIndex = 1;
+constexpr int32_t kOutOfLivesPortraitScreen = 11;
+
 // A popup whose show fills its widgets in numbered steps, one a frame.
 class SteppedPopup : public Puzzle::ScreenBase
 {

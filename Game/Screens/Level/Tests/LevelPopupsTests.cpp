@@ -12,9 +12,11 @@
 #include "Game/Screens/Level/InLevelScreen.h"
 #include "Game/Screens/Level/LevelOfferPopup.h"
 #include "Game/Screens/Level/LevelPopups.h"
+#include "Game/Screens/Level/LevelStartPopup.h"
 #include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Popups/FriendsPassedPopups.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
+#include "Game/Screens/Widgets/BoosterPanel.h"
 #include "Game/Screens/Widgets/ConnectionButton.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Sprite.h"
@@ -65,7 +67,7 @@ protected:
         lives->set_Lives(3);
         // The next life far off, so that no refill comes between.
         lives->set_NextLifeTime(System::DateTime::get_Now().AddSeconds(3600.0));
-        for (int32_t kind : {7, 8, 11, 12, 33, 34, 44, 45})
+        for (int32_t kind : {11, 12, 33, 34, 44, 45})
             Placeholder(kind);
         // The score manager's and the offer manager's starts reset them.
         ScoreManager::get_Instance();
@@ -194,6 +196,14 @@ protected:
     Game::Puzzle::ProductItemView* ItemPrefab(const char* name)
     {
         return AddScripted<Game::Puzzle::ProductItemView>(NewGameObject(name));
+    }
+    // The start popup cached, with its booster panel.
+    LevelStartPopup* StartPopup()
+    {
+        Prefab<LevelStartPopup>(7);
+        auto* popup = Cached<LevelStartPopup>(7);
+        popup->Boosters = AddNew<BoosterPanel>("Boosters");
+        return popup;
     }
     static std::vector<std::string> ItemNames(LevelOfferPopup* popup)
     {
@@ -344,6 +354,8 @@ TEST_F(LevelPopupsTest, RetryOpensTheLevelStartWithALifeLeftElseTheOutOfLivesPop
 {
     Prefab<LevelFailedPopup>(5);
     Prefab<LevelFailedPopup>(6);
+    Placeholder(7);
+    Placeholder(8);
     struct Case
     {
         int32_t lives;
@@ -682,6 +694,91 @@ TEST_F(LevelPopupsTest, BuyingWhenTheLevelMayNotGoOnEndsInTheFailedPopupWithALif
     EXPECT_FALSE(Active(popup));
     EXPECT_EQ(Current(), 5);
     EXPECT_EQ(lives->get_Lives(), 2);
+}
+
+TEST_F(LevelPopupsTest, PlayStartsTheLevelSceneWithALifeLeftElseOpensTheOutOfLivesPopup)
+{
+    SceneTransitionManager* transitions = Transitions();
+    catalog->GetLevel(2)->levelPrefFlag = true;
+    LevelStartPopup* popup = StartPopup();
+    for (int32_t left : {0, 1})
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        catalog->SelectLevel(2);
+        Show<LevelStartPopup>(7);
+        Frames(9);
+        catalog->SelectLevel(1);  // the level is the one the popup showed
+        lives->set_Lives(left);
+        popup->OnPlay();
+        EndAnimation(popup);
+        EXPECT_EQ(transitions->TargetLevel, left > 0 ? 2 : -1) << left;
+        EXPECT_EQ(Current(), left > 0 ? 0 : 11);
+        EXPECT_EQ(PlayerPrefs::GetInt(Str(kLevelKindKey), -1), left > 0 ? 1 : -1);
+        EXPECT_EQ(catalog->get_CurrentLevel(), left > 0 ? 2 : 1);
+    }
+}
+
+TEST_F(LevelPopupsTest, TheStartPopupShowsTheNoBoosterMarkForALevelWithoutBoosters)
+{
+    LevelStartPopup* popup = StartPopup();
+    popup->NoBoosterObject = NewObject("NoBoosters", false);
+    popup->TitleLabel = NewText("");
+    for (bool boosters : {false, true})
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        catalog->GetLevel(2)->showDetailsPanel = boosters;
+        Show<LevelStartPopup>(7);
+        Frames(9);
+        EXPECT_EQ(popup->NoBoosterObject->get_activeSelf(), !boosters) << boosters;
+        EXPECT_EQ(Utf8(popup->TitleLabel->get_text()), "Level 2");
+    }
+    // Without boosters in the store the panel hides itself in either case.
+    EXPECT_FALSE(popup->Boosters->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(LevelPopupsTest, TheFriendsListIsBuiltOncePerContent)
+{
+    LevelStartPopup* popup = StartPopup();
+    popup->FriendsList = AddNew<Game::Online::RankingListView>("Friends");
+    popup->FriendsList->content = NewRect("Content", nullptr, 100, 100);
+    popup->EntryTemplate = AddScripted<Game::Online::RankingItemView>(NewGameObject("Row", false));
+    popup->FriendsList->localRowPrefab = popup->FriendsList->itemPrefab = popup->EntryTemplate;
+    Show<LevelStartPopup>(7);
+    Frames(9);
+    for (int32_t rows : {2, 1})
+    {
+        TavixEngine::RectTransform* content = popup->FriendsList->content;
+        while (content->get_childCount() > 0)
+            TavixEngine::Object::DestroyImmediate(content->GetChild(0)->get_gameObject());
+        Game::Online::RankingItemView* row = nullptr;
+        for (int32_t i = 0; i < rows; ++i)
+        {
+            row = AddScripted<Game::Online::RankingItemView>(NewGameObject("Row"));
+            row->get_transform()->SetParent(content, false);
+        }
+        UserRegistry::FriendsLoaded->Invoke(UserKind::SocialNetwork, nullptr);
+        Frames(1);
+        // A built list keeps its rows; one row or none is built afresh.
+        EXPECT_EQ(Live(row), rows == 2) << rows;
+    }
+}
+
+TEST_F(LevelPopupsTest, BackFromTheStartPopupLeavesTheLevelSceneElseOnlyHides)
+{
+    SceneTransitionManager* transitions = Transitions();
+    LevelStartPopup* popup = StartPopup();
+    for (int32_t scene : {1, 2})
+    {
+        ResetLevelState(scene);
+        UIRoot::get_Instance()->HideAllScreens();
+        Show<LevelStartPopup>(7);
+        popup->OnBack();
+        EXPECT_EQ(transitions->TargetLevel, scene == 2 ? 1 : -1) << scene;
+        if (scene == 2)
+            EXPECT_EQ(UIRoot::get_Instance()->ScreensRoot, nullptr);
+        EndAnimation(popup);
+        EXPECT_FALSE(Active(popup));
+    }
 }
 }  // namespace
 }  // namespace DataTests
