@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/NavMesh/Crowd/Crowd.h"
 #include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
 #include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
@@ -20,6 +21,63 @@
 namespace
 {
 using Block = std::vector<unsigned char>;
+
+// Navigation allocations as the manager makes them (the engine's allocator
+// under the AI label), counted, the one numbered s_FailAt refused.
+int s_Allocations = 0;
+int s_FailAt = 0;
+
+void* CountedAlloc(size_t size)
+{
+    if (++s_Allocations == s_FailAt)
+        return nullptr;
+    return AllocateWithLabel(size, 16, kMemAI, kAllocateOptionNone, __FILE__, __LINE__);
+}
+
+void* CountedRealloc(void* ptr, size_t size)
+{
+    if (++s_Allocations == s_FailAt)
+        return nullptr;
+    return ReallocateWithLabel(ptr, size, 16, kMemAI, kAllocateOptionNone, __FILE__, __LINE__);
+}
+
+void CountedFree(void* ptr)
+{
+    FreeWithLabel(ptr, kMemAI);
+}
+
+void* CountedAllocTemp(size_t size)
+{
+    return AllocateWithLabel(size, 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__);
+}
+
+void CountedFreeTemp(void* ptr)
+{
+    FreeWithLabel(ptr, kMemTempAlloc);
+}
+
+// The counting hooks while it lives; afterwards they stay in place refusing
+// nothing, which is the manager's own allocator.
+struct CountedAllocations
+{
+    CountedAllocations()
+    {
+        s_Allocations = 0;
+        s_FailAt = 0;
+        dtSetAllocator(CountedAlloc, CountedFree, CountedAllocTemp, CountedFreeTemp,
+                       CountedRealloc);
+    }
+    ~CountedAllocations() { s_FailAt = 0; }
+
+    // The allocations that f makes.
+    template <class F>
+    static int Of(F f)
+    {
+        const int before = s_Allocations;
+        f();
+        return s_Allocations - before;
+    }
+};
 
 class NavMeshManagerTest : public NavMeshSceneTest
 {
@@ -149,6 +207,52 @@ TEST_F(NavMeshManagerTest, AFailingTileIsReportedByItsIndexAndLeavesNoTileBehind
     TestLog::ExpectError("Loading NavMesh tile #1 failed. Error code: 80000008");
     EXPECT_EQ(Manager().LoadData(alone), 0);
     EXPECT_EQ(Manager().GetNavMesh(), nullptr);
+}
+
+// A creation stage that runs out of memory is reported by its word and leaves
+// the manager empty with its crowd; the next load succeeds.
+TEST_F(NavMeshManagerTest, ACreationStageThatFailsIsReportedAndLeavesTheManagerEmpty)
+{
+    NavMeshData& data = NewFloor();
+    ASSERT_EQ(Manager().LoadData(data), 1);  // the crowd exists from here on
+    Manager().Cleanup();
+    const dtCrowd* crowd = Manager().GetCrowd();
+
+    CountedAllocations counted;
+    dtNavMesh* mesh = nullptr;
+    const int meshAllocations = CountedAllocations::Of([&] { mesh = dtCreateNavMesh(); });
+    const int initAllocations = CountedAllocations::Of([&] { mesh->init(FloorParams()); });
+    dtNavMeshQuery* query = nullptr;
+    const int queryAllocations =
+        CountedAllocations::Of([&] { query = dtCreateNavMeshQuery(mesh, 4096); });
+    dtDestroyNavMeshQuery(query);
+    dtDestroyNavMesh(mesh);
+    const struct
+    {
+        int failAt;
+        const char* stage;
+    } cases[] = {
+        {1, "Out of memory"},
+        {meshAllocations + 1, "Initialization"},
+        {meshAllocations + initAllocations + 1, "Query allocation"},
+        {meshAllocations + initAllocations + queryAllocations, "Query allocation"},
+        {meshAllocations + initAllocations + queryAllocations + 1, "Crowd initialization"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.failAt);
+        s_Allocations = 0;
+        s_FailAt = c.failAt;
+        TestLog::ExpectError(std::string("Creating NavMesh failed: '") + c.stage + "'");
+        EXPECT_EQ(Manager().LoadData(data), 0);
+        EXPECT_EQ(Manager().GetNavMesh(), nullptr);
+        EXPECT_EQ(Manager().GetNavMeshQuery(), nullptr);
+        EXPECT_EQ(Manager().GetHeightMeshQuery(), nullptr);
+        EXPECT_EQ(Manager().GetSurfaceCount(), 0);
+        EXPECT_EQ(Manager().GetCrowd(), crowd);
+    }
+    s_FailAt = 0;
+    EXPECT_EQ(Manager().LoadData(data), 1);
 }
 
 TEST_F(NavMeshManagerTest, UnloadingAnUnknownSurfaceChangesNothing)

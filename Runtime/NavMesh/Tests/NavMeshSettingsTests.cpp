@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/LevelLoading.h"
+#include "Runtime/GameCode/UnloadUnusedAssets.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -148,6 +149,27 @@ TEST_F(NavMeshSettingsTest, TheModuleMergesAnAdditiveScenesSettingsAndDestroysTh
             ++surfaces;
         EXPECT_EQ(Manager().GetSurfaceCount(), surfaces) << c.mode;
     }
+    SetManagerInContext(kNavMeshSettingsSlot, nullptr);
+}
+
+// Data that only the manager holds after a merge counts as used by the
+// settings; data nothing loaded is unloaded.
+TEST_F(NavMeshSettingsTest, UnloadingUnusedAssetsKeepsEveryDataTheManagerHolds)
+{
+    NavMeshSettings& active = NewSettings(&NewFloor());
+    active.OnAfterLoad(kDidLoadFromDisk);
+    SetManagerInContext(kNavMeshSettingsSlot, &active);
+    NavMeshSettings& loaded = NewSettings(&NewData({FloorTile(3)}));
+    active.MergeLoadedSettings("Extra", loaded);
+    DestroySingleObject(&loaded);
+    const int merged = m_DataIDs[1];
+    const int loose = NewData({FloorTile(4)}).GetInstanceID();
+
+    UnloadUnusedAssets(false);
+    EXPECT_NE(Object::IDToPointer(m_DataIDs[0]), nullptr);
+    EXPECT_NE(Object::IDToPointer(merged), nullptr);
+    EXPECT_EQ(Object::IDToPointer(loose), nullptr);
+    EXPECT_EQ(Manager().GetSurfaceCount(), 2);
     SetManagerInContext(kNavMeshSettingsSlot, nullptr);
 }
 
