@@ -15,6 +15,7 @@
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Services/LevelController.h"
 #include "Game/Services/ProgressManager.h"
+#include "Game/Services/ServiceRegistry.h"
 #include "Game/Services/Tutorial.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -127,8 +128,11 @@ void PendingBoosters::ApplyPending()
                     ("PendingBoosters: no booster " + TextOf(ids->get_Item(i))).c_str()));
                 continue;
             }
-            // A booster that found no place stays in the stock.
-            if (ApplyBooster(product) && !freeBoosters)
+            // A booster that found no place stays in the stock and was not used.
+            if (!ApplyBooster(product))
+                continue;
+            ServiceRegistry::ReportBoosterUseB(product->ProductId);
+            if (!freeBoosters)
                 ConsumeBooster(product);
         }
         freeBoosters = false;

@@ -1,5 +1,7 @@
 #include "Game/Services/ServiceRegistry.h"
 
+#include "Game/Services/AnalyticsReports.h"
+
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Shared/BoardReports.h"
@@ -11,10 +13,6 @@
 
 namespace Game::Puzzle
 {
-const char* const kAchievementEventName = "Achievement";
-const char* const kAchievementIdKey = "id";
-const char* const kAchievementNameKey = "name";
-
 void ServiceRegistry::OnApplicationPause(bool paused)
 {
     if (!paused)
@@ -109,11 +107,14 @@ void ServiceRegistry::LevelStarted(int32_t level)
     LevelAttemptStats* attempt = Context->attempt;
     attempt->SetLimitStart(allowance);
     attempt->startTime = System::DateTime::get_Now().ToUniversalTime();
+    LevelReports::ReportLevelStart(level);
+    // After the report, which sees no moves left yet.
     attempt->limitLeft = static_cast<int32_t>(allowance);
 }
 
-void ServiceRegistry::LevelFinished(int32_t)
+void ServiceRegistry::LevelFinished(int32_t level)
 {
+    LevelReports::ReportLevelEnd(level);
     if (Context != nullptr)
         Context->NewAttempt();
 }
@@ -145,6 +146,7 @@ void ServiceRegistry::CountBoosterUse()
 {
     if (Context != nullptr && Context->attempt != nullptr)
         Context->attempt->CountOffer();
+    StoreReports::ReportBoosterMoves();
 }
 
 LevelResultRecord* ServiceRegistry::StampAttempts(LevelResultRecord* result)
@@ -155,18 +157,6 @@ LevelResultRecord* ServiceRegistry::StampAttempts(LevelResultRecord* result)
     result->Attempts = count == 0 ? 1 : count;
     Context->attemptCounter = New<AttemptCounter>();
     return result;
-}
-void ServiceRegistry::ReportAchievement(System::String* achievementId)
-{
-    AchievementManager* achievements = AchievementManager::get_Instance();
-    System::String* name =
-        achievements != nullptr ? achievements->GetDisplayName(achievementId) : nullptr;
-    if (name == nullptr || name->get_Length() == 0)
-        return;
-    auto* attributes = New<TextMap>();
-    attributes->set_Item(System::String::New(kAchievementIdKey), achievementId);
-    attributes->set_Item(System::String::New(kAchievementNameKey), name);
-    AnalyticsService::TagEvent(System::String::New(kAchievementEventName), attributes);
 }
 }  // namespace Game::Puzzle
 
@@ -197,4 +187,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry, "Game.Data", "Game.P
     b.Method("StampAttempts", &R::StampAttempts);
     b.Method("ReportAchievement", &R::ReportAchievement);
     b.Method("SetAnalyticsContext", &R::SetAnalyticsContext);
+    b.Method("ReportBoosterUse", &R::ReportBoosterUse);
+    b.Method("ReportBoosterUseB", &R::ReportBoosterUseB);
+    b.Method("ReportRewardClaim", &R::ReportRewardClaim);
+    b.Method("ReportGrant", &R::ReportGrant);
+    b.Method("BeginPurchase", &R::BeginPurchase);
 }

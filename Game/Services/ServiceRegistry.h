@@ -6,7 +6,8 @@
 // by key. It also keeps the analytics figures of the running game (the level
 // attempt, the purchase flow, the attempts at the next level), which level
 // code feeds through it; the board's limits report each move through
-// BoardReports, where the registry installs its move count.
+// BoardReports, where the registry installs its move count. Its four nested
+// classes of reports (AnalyticsReports.h) turn those figures into events.
 
 #include <cstdint>
 
@@ -15,19 +16,20 @@
 
 namespace Game::Puzzle
 {
-// The achievement event's name and its two attribute keys.
-extern const char* const kAchievementEventName;
-extern const char* const kAchievementIdKey;
-extern const char* const kAchievementNameKey;
-
 class AnalyticsRecords;
 class LevelResultRecord;
+class StoreProductRecord;
 
 using AdapterMap = System::Collections::Generic::Dictionary<ServiceKey, ServiceAdapter*>;
 
 class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
 {
     TAVIX_MANAGED_CLASS(ServiceRegistry, SingletonBehaviour<ServiceRegistry>)
+
+    class GeneralReports;
+    class UserReports;
+    class LevelReports;
+    class StoreReports;
 
     // The engine's messages: awake initialises; a return from a pause resumes.
     void Awake() { Initialise(); }
@@ -61,6 +63,12 @@ class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
     static void ReportAchievement(System::String* achievementId);
     // The text that names where the player is, for the reports that follow.
     void SetAnalyticsContext(System::String* text) { ContextText = text; }
+    // Forwarders to the store reports of the same names.
+    static void ReportBoosterUse(System::String* boosterId);
+    static void ReportBoosterUseB(System::String* boosterId);
+    static void ReportRewardClaim(StoreProductRecord* product);
+    static void ReportGrant(System::String* id, System::String* amount);
+    static void BeginPurchase(StoreProductRecord* product, bool callerFlag, bool reportFlag);
 
     AnalyticsRecords* Context;
     System::String* ContextText;

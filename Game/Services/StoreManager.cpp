@@ -8,6 +8,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Json/JsonNode.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/ScreenBase.h"
@@ -26,6 +27,8 @@ const char* const kStoreManagerLabelText = "StoreManager";
 const char* const kStoreCatalogPath = "Store/StoreCatalog";
 const char* const kStoreServiceObjectName = "StoreService";
 const char* const kPendingPurchaseKey = "PendingPurchase";
+const char* const kOfferChoiceKey = "OfferChoice";
+const char* const kOfferProductId = "offer.avatar.bundle";
 const char* const kOfferBundleData = "offer";
 const char* const kJsonProductsKey = "products";
 const char* const kJsonExtendedProductsKey = "extendedProducts";
@@ -366,12 +369,13 @@ bool StoreManager::IsUnlocked(StoreProductRecord* record)
     return false;
 }
 
-void StoreManager::Purchase(String* productId, bool callerFlag, bool)
+void StoreManager::Purchase(String* productId, bool callerFlag, bool reportFlag)
 {
     StoreLog("StoreManager: purchase of " + StoreText(productId));
     StoreProductRecord* record = GetProduct(productId);
     if (record == nullptr || PurchaseInProgress)
         return;
+    ServiceRegistry::StoreReports::BeginPurchase(record, callerFlag, reportFlag);
     PurchaseInProgress = true;
     if (record->get_IsSpecial())
     {
@@ -482,6 +486,8 @@ void StoreManager::GrantProduct(StoreProductRecord* record, bool charge)
 void StoreManager::FinishPurchase(String* productId, bool callerFlag, PaymentKind payment)
 {
     StoreLog("StoreManager: purchase finished " + StoreText(productId));
+    if (payment == PaymentKind::Coins)
+        ServiceRegistry::StoreReports::ReportPurchase(false);
     PurchaseInProgress = false;
     if (PurchaseFinished != nullptr)
         PurchaseFinished->Invoke(productId, callerFlag, payment);
@@ -606,6 +612,7 @@ void StoreManager::OnPurchaseReported(StoreTransaction* transaction, bool accept
     StoreLog("StoreManager: purchase report of " +
              StoreText(transaction != nullptr ? transaction->ProductId : nullptr) +
              (accepted ? " accepted" : " refused"));
+    ServiceRegistry::StoreReports::ReportPurchase(!accepted);
 }
 
 #define TAVIX_STORE_EVENT(Name, Handler)                                                           \

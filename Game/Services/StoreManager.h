@@ -85,6 +85,10 @@ extern const char* const kStoreManagerLabelText;
 extern const char* const kStoreCatalogPath;
 extern const char* const kStoreServiceObjectName;
 extern const char* const kPendingPurchaseKey;
+// The offer screen's carousel index at the moment of buying, and the
+// catalogue id of the offer bundle (its data is kOfferBundleData).
+extern const char* const kOfferChoiceKey;
+extern const char* const kOfferProductId;
 extern const char* const kOfferBundleData;
 extern const char* const kJsonProductsKey;
 extern const char* const kJsonExtendedProductsKey;

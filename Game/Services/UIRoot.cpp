@@ -2,6 +2,7 @@
 
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/View/BoardView.h"
+#include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/ScreenBase.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Camera.h"
@@ -111,6 +112,7 @@ ScreenBase* UIRoot::ShowScreen(ScreenKind kind, bool hideCurrent)
     AddToCache(screen);
     if (ScreenShown != nullptr)
         ScreenShown->Invoke(screen);
+    ServiceRegistry::GeneralReports::ReportScreenView(kind);
     return screen;
 }
 

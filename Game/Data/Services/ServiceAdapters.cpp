@@ -20,8 +20,6 @@ const char* const kJoinTextsSeparator = "/";
 const char* const kObjectEventName = "ObjectEvent";
 const char* const kObjectEventNameKey = "name";
 const char* const kObjectEventTextKey = "text";
-const char* const kFirstRunStepEventName = "FirstRunStep";
-const char* const kConnectRewardEventName = "ConnectReward";
 
 using System::String;
 namespace Sdks = Tavix::ServiceSdks;
@@ -223,21 +221,6 @@ void AnalyticsEvents::TagObjectEvent(String* name, String* text)
     AnalyticsService::TagEvent(String::New(kObjectEventName), attributes);
 }
 
-void AnalyticsEvents::ReportFirstRunStep(String* step)
-{
-    auto* attributes = New<TextMap>();
-    attributes->set_Item(String::New("step"), step);
-    AnalyticsService::TagEvent(String::New(kFirstRunStepEventName), attributes);
-}
-
-void AnalyticsEvents::ReportConnectReward(String* provider, String* amount)
-{
-    auto* attributes = New<TextMap>();
-    attributes->set_Item(String::New("provider"), provider);
-    attributes->set_Item(String::New("amount"), amount);
-    AnalyticsService::TagEvent(String::New(kConnectRewardEventName), attributes);
-}
-
 void SocialNetworkAdapter::OnUserStateChanged(int32_t state)
 {
     if (state == 0)
@@ -314,8 +297,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnalyticsEvents, "Game.Data", "Game.P
                              "AnalyticsEvents")
 {
     b.Method("TagObjectEvent", &Game::Puzzle::AnalyticsEvents::TagObjectEvent);
-    b.Method("ReportFirstRunStep", &Game::Puzzle::AnalyticsEvents::ReportFirstRunStep);
-    b.Method("ReportConnectReward", &Game::Puzzle::AnalyticsEvents::ReportConnectReward);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AdsGate, "Game.Data", "Game.Puzzle", "AdsGate")

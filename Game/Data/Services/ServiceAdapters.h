@@ -168,8 +168,6 @@ class SocialNetworkAdapter : public ServiceAdapter
 extern const char* const kObjectEventName;
 extern const char* const kObjectEventNameKey;
 extern const char* const kObjectEventTextKey;
-extern const char* const kFirstRunStepEventName;
-extern const char* const kConnectRewardEventName;
 
 class AnalyticsEvents : public System::Object
 {
@@ -177,10 +175,6 @@ class AnalyticsEvents : public System::Object
 
     // The object event with its two texts.
     static void TagObjectEvent(System::String* name, System::String* text);
-    // A step of the first run, by its text.
-    static void ReportFirstRunStep(System::String* step);
-    // The coins given for a first social connection: provider and amount texts.
-    static void ReportConnectReward(System::String* provider, System::String* amount);
 };
 
 class AdsGate : public SingletonBehaviour<AdsGate>

@@ -6,10 +6,10 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
-#include "Game/Data/Services/ServiceAdapters.h"
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Screens/Popups/StorePopups.h"
 #include "Game/Screens/Widgets/StatusWidgets.h"
+#include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/SettingsManager.h"
@@ -265,7 +265,7 @@ void SocialConnectPopup::OnLoggedIn(UserKind kind, CloudUserRecord* user)
         return;
     ProgressManager* progress = Deref(ProgressManager::get_Instance());
     progress->AddCoins(kSocialConnectReward, false);
-    Puzzle::AnalyticsEvents::ReportConnectReward(
+    Puzzle::ServiceRegistry::StoreReports::ReportGrant(
         String::New(std::to_string(int32_t(kind)).c_str()),
         String::New(std::to_string(kSocialConnectReward).c_str()));
     PlayerPrefs::SetInt(key, 1);
@@ -355,7 +355,7 @@ void TermsConsentPopup::Hide()
 void TermsConsentPopup::OnLink()
 {
     if (IsFirstRun())
-        Puzzle::AnalyticsEvents::ReportFirstRunStep(String::New(kTermsLinkStep));
+        Puzzle::ServiceRegistry::GeneralReports::ReportStep(String::New(kTermsLinkStep));
     Application::OpenURL(String::New(kTermsUrl));
 }
 
@@ -377,7 +377,7 @@ void TermsConsentPopup::OnClosed(AnimatedBehaviour*)
     if (ContinueToBirthDate)
         ShowForOrientation(ScreenKind(kBirthDateScreen), ScreenKind(kBirthDateScreen + 1), true);
     if (IsFirstRun())
-        Puzzle::AnalyticsEvents::ReportFirstRunStep(String::New(kTermsCloseStep));
+        Puzzle::ServiceRegistry::GeneralReports::ReportStep(String::New(kTermsCloseStep));
     if (!ContinueToBirthDate)
         Close(true, nullptr);
 }

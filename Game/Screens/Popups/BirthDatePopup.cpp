@@ -9,7 +9,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Scene/MenuWidgets.h"
-#include "Game/Data/Services/ServiceAdapters.h"
+#include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/SettingsManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
@@ -49,7 +49,7 @@ bool InFirstScene()
 void ReportStep(const char* step)
 {
     if (IsFirstRun())
-        Puzzle::AnalyticsEvents::ReportFirstRunStep(String::New(step));
+        Puzzle::ServiceRegistry::GeneralReports::ReportStep(String::New(step));
 }
 
 // A field's whole number; false for an empty or unset field.

@@ -10,9 +10,7 @@
 
 namespace Game::Screens
 {
-const char* const kOfferChoiceKey = "OfferChoice";
 const char* const kOfferPurchasedKey = "OfferPurchased";
-const char* const kOfferProductId = "offer.avatar.bundle";
 
 using Puzzle::Deref;
 using Puzzle::PaymentKind;

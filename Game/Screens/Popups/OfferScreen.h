@@ -21,11 +21,12 @@ namespace Game::Screens
 class PageCarousel;
 class PriceLabel;
 
-// The carousel index at the moment of buying, the bought flag (1), and the
-// catalogue id of the offer bundle (its data is kOfferBundleData).
-extern const char* const kOfferChoiceKey;
+// The bought flag (1); the carousel index at the moment of buying and the
+// catalogue id of the offer bundle are the store manager's, which the
+// purchase report reads.
 extern const char* const kOfferPurchasedKey;
-extern const char* const kOfferProductId;
+using Puzzle::kOfferChoiceKey;
+using Puzzle::kOfferProductId;
 constexpr int32_t kOfferPortraitScreen = 73;
 constexpr int32_t kOfferLandscapeScreen = 74;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
@@ -150,6 +151,7 @@ TEST_F(ServiceRegistryTest, ALevelStartTakesTheLimitsAllowanceAndMovesAreCounted
 
     auto* moves = LevelWithLimit<MoveLimit>();
     moves->Allowance = 25.0f;
+    SwapController::get_Instance()->Goal = AddNew<ValueGoal>("Goal");  // the end report's
     const int64_t before = System::DateTime::get_Now().ToUniversalTime().get_Ticks();
     registry->LevelStarted(3);
     EXPECT_EQ(attempt->limitStart, 25.0f);

@@ -99,6 +99,11 @@ void TagScreen(const std::string& name)
 {
     Analytics().screens.push_back(name);
 }
+
+void RemoveProfileValues(const std::string& attribute, const std::string& valuesJson, int scope)
+{
+    Analytics().profileCalls.push_back({attribute, valuesJson, scope});
+}
 }  // namespace AnalyticsBridge
 
 namespace SessionAnalyticsBridge

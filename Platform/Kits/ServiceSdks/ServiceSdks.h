@@ -22,6 +22,15 @@ struct TaggedEvent
     std::optional<int64_t> customerValue;  // sent only when 1 or more
 };
 
+// A profile attribute call: the values (a JSON list of texts) taken out of
+// the named set-valued attribute, in the scope.
+struct ProfileCall
+{
+    std::string attribute;
+    std::string valuesJson;
+    int scope = 0;
+};
+
 struct AnalyticsState
 {
     bool logging = true;
@@ -32,6 +41,7 @@ struct AnalyticsState
     int uploads = 0;
     std::vector<TaggedEvent> events;
     std::vector<std::string> screens;
+    std::vector<ProfileCall> profileCalls;
     // A registration of either listener raises this text (empty: none).
     std::string listenerError;
 };
@@ -97,6 +107,7 @@ void Upload();
 void TagEvent(const std::string& name, const std::string& attributesJson,
               std::optional<int64_t> customerValue);
 void TagScreen(const std::string& name);
+void RemoveProfileValues(const std::string& attribute, const std::string& valuesJson, int scope);
 }  // namespace AnalyticsBridge
 
 namespace SessionAnalyticsBridge

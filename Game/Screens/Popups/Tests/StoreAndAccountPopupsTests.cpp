@@ -212,9 +212,8 @@ TEST_F(PopupTest, ConnectingPaysTheRewardOnceAndShowsTheOutcomeAfterTheHide)
         EXPECT_EQ(Coins(), c.coins);
         EXPECT_EQ(PlayerPrefs::GetInt(Str(SocialConnectPopup::RewardGivenKey), -1), 1);
         const std::vector<std::string> reported =
-            c.coins > 0
-                ? std::vector<std::string>{"ConnectReward {\"provider\":\"0\",\"amount\":\"10\"}"}
-                : std::vector<std::string>{};
+            c.coins > 0 ? std::vector<std::string>{"Grant {\"amount\":\"10\",\"productId\":\"0\"}"}
+                        : std::vector<std::string>{};
         EXPECT_EQ(Tagged(), reported);
         UserRegistry::FriendsLoaded->Invoke(UserKind::SocialNetwork, nullptr);
         EndAnimation(popup);
@@ -333,8 +332,8 @@ TEST_F(PopupTest, TermsAcceptCloseAndDeclineStoresTheRefusalInTheRecord)
         EXPECT_EQ(Current(), c.shown);
         const std::vector<std::string> steps =
             c.firstRunMarker < 0
-                ? std::vector<std::string>{"FirstRunStep {\"step\":\"TermsLink\"}",
-                                           "FirstRunStep {\"step\":\"TermsClosed\"}"}
+                ? std::vector<std::string>{"StartupStep {\"step\":\"TermsLink\"}",
+                                           "StartupStep {\"step\":\"TermsClosed\"}"}
                 : std::vector<std::string>{};
         EXPECT_EQ(Tagged(), steps) << c.firstRunMarker;
     }
