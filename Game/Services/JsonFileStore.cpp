@@ -1,6 +1,659 @@
 #include "Game/Services/JsonFileStore.h"
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Services/UIRoot.h"
+#include "Platform/ClassLibrary/SystemIO.h"
+#include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/ScriptingAPI/WWW.h"
+#include "Runtime/Utilities/JSONReader.h"
+
+namespace Game::Puzzle
+{
+const char* const kStoreFolder = "/RemoteSettings/";
+const char* const kFileExtensionText = ".json";
+const char* const kConfigFileName = "settings";
+const char* const kConfigSectionKey = "config";
+const char* const kVersionKey = "version";
+const char* const kUpdateNoticeKey = "updateNotice";
+const char* const kAdsConfigKey = "ads";
+const char* const kAchievementConfigKey = "achievements";
+const char* const kNoticeVersionKey = "latestVersion";
+const char* const kNoticeRepeatKey = "repeat";
+const char* const kNoticeFirstTextKey = "title";
+const char* const kNoticeSecondTextKey = "message";
+const char* const kAdsEnabledKey = "enabled";
+const char* const kPromptFromLevelKey = "promptFromLevel";
+const char* const kPromptBlockedKey = "promptBlocked";
+const char* const kSamplePercentKey = "samplePercent";
+const char* const kAchievementSwitchKey = "enabled";
+const char* const kBuiltInVersion = "1.0";
+const char* const kDownloadLogHead = "JsonFileStore: downloading ";
+const char* const kDownloadErrorFormat = "JsonFileStore: the settings could not be loaded: {0}";
+const char* const kMalformedLogHead = "JsonFileStore: a malformed settings document: ";
+const char* const kUpdateNoticeLogText = "JsonFileStore: the update notice is shown";
+const char* const kMissingSectionLogHead = "JsonFileStore: the document has no section ";
+
+namespace
+{
+const char* const kDownloadedLogMiddle = " s, downloaded: ";
+const char* const kNewerVersionLogText = "JsonFileStore: the downloaded settings are newer";
+const char* const kUpToDateLogText = "JsonFileStore: the stored settings are up to date";
+const char* const kNoStoredVersionLogText = "JsonFileStore: no stored settings version";
+const char* const kStoredFallbackLogText = "JsonFileStore: the stored settings stand in";
+const char* const kApplyLogHead = "JsonFileStore: applying ";
+const char* const kSectionKeyLogHead = "JsonFileStore: section member ";
+const char* const kUpdateNoticeLogHead = "JsonFileStore: update notice ";
+const char* const kUpToDateLogSeparator = " up to date: ";
+const char* const kAdsConfigLogHead = "JsonFileStore: ads ";
+const char* const kAchievementConfigLogHead = "JsonFileStore: achievements ";
+const char* const kExceptionLogHead = "JsonFileStore: ";
+const char* const kRecordTextOpen = "[";
+const char* const kRecordTextSeparator = ", ";
+const char* const kRecordTextClose = "]";
+const char* const kAchievementConfigTextHead = "[switch ";
+const char* const kTimeoutText = "no answer within the time allowed";
+const char* const kNoAddressText = "no settings address";
+const char* const kMalformedText = "the document is malformed";
+const char* const kTempSuffix = ".new";
+
+using System::String;
+
+String* Str(const std::string& text)
+{
+    return String::New(text.c_str());
+}
+
+std::string Utf8(String* text)
+{
+    return text != nullptr ? text->ToUTF8() : std::string();
+}
+
+const char* BoolText(bool value)
+{
+    return value ? "True" : "False";
+}
+
+// The text as a JSON object; false for anything else.
+bool ReadObject(String* text, JSONValue& value)
+{
+    return text != nullptr && ParseJSON(text->ToUTF8(), value) && value.IsObject();
+}
+
+// A JSON whole number within 32 bits.
+bool ReadInt32(const JSONValue& value, int32_t& result)
+{
+    return value.IsNumber() &&
+           System::Int32TryParse(Str(std::string(value.GetNumberText())), result);
+}
+
+bool TextFits(const JSONValue& value)
+{
+    return value.IsString() && Str(std::string(value.AsString()))->get_Length() <= kMaxDocumentText;
+}
+
+enum class MemberKind
+{
+    Text,
+    Flag,
+    Whole,
+};
+
+struct MemberShape
+{
+    const char* const& name;
+    MemberKind kind;
+};
+
+bool MemberFits(const JSONValue& value, MemberKind kind)
+{
+    int32_t whole = 0;
+    switch (kind)
+    {
+        case MemberKind::Text:
+            return TextFits(value);
+        case MemberKind::Flag:
+            return value.IsBool();
+        case MemberKind::Whole:
+            return ReadInt32(value, whole);
+    }
+    return false;
+}
+
+// A record object: every known member of its kind (others are ignored).
+template <size_t N>
+bool RecordFits(const JSONValue* record, const MemberShape (&members)[N])
+{
+    if (record == nullptr)
+        return true;
+    if (!record->IsObject())
+        return false;
+    for (const MemberShape& member : members)
+        if (const JSONValue* value = record->Find(member.name))
+            if (!MemberFits(*value, member.kind))
+                return false;
+    return true;
+}
+
+const MemberShape kNoticeShape[] = {{kNoticeVersionKey, MemberKind::Text},
+                                    {kNoticeRepeatKey, MemberKind::Flag},
+                                    {kNoticeFirstTextKey, MemberKind::Text},
+                                    {kNoticeSecondTextKey, MemberKind::Text}};
+const MemberShape kAdsShape[] = {{kAdsEnabledKey, MemberKind::Flag},
+                                 {kPromptFromLevelKey, MemberKind::Whole},
+                                 {kPromptBlockedKey, MemberKind::Flag},
+                                 {kSamplePercentKey, MemberKind::Whole}};
+const MemberShape kAchievementShape[] = {{kAchievementSwitchKey, MemberKind::Flag}};
+
+// The record's member, when it is there with its kind.
+void ReadText(const JSONValue& record, const char* name, String*& field)
+{
+    const JSONValue* value = record.Find(name);
+    if (value != nullptr && value->IsString())
+        field = Str(std::string(value->AsString()));
+}
+
+void ReadFlag(const JSONValue& record, const char* name, bool& field)
+{
+    const JSONValue* value = record.Find(name);
+    if (value != nullptr && value->IsBool())
+        field = value->AsBool();
+}
+
+void ReadWhole(const JSONValue& record, const char* name, int32_t& field)
+{
+    int32_t whole = 0;
+    const JSONValue* value = record.Find(name);
+    if (value != nullptr && ReadInt32(*value, whole))
+        field = whole;
+}
+
+// The member's object as JSON text (compact), for the record's parse.
+std::string Write(const JSONValue& value);
+
+void WriteString(std::ostringstream& out, std::string_view text)
+{
+    out << '"';
+    for (unsigned char c : text)
+    {
+        if (c == '"' || c == '\\')
+            out << '\\' << c;
+        else if (c < 0x20)
+        {
+            static const char kHex[] = "0123456789abcdef";
+            out << "\\u00" << kHex[c >> 4] << kHex[c & 15];
+        }
+        else
+            out << c;
+    }
+    out << '"';
+}
+
+void WriteValue(std::ostringstream& out, const JSONValue& value)
+{
+    switch (value.GetType())
+    {
+        case JSONValue::kNull:
+            out << "null";
+            break;
+        case JSONValue::kBool:
+            out << (value.AsBool() ? "true" : "false");
+            break;
+        case JSONValue::kNumber:
+            out << value.GetNumberText();
+            break;
+        case JSONValue::kString:
+            WriteString(out, value.AsString());
+            break;
+        case JSONValue::kArray:
+        {
+            out << '[';
+            const char* separator = "";
+            for (const JSONValue& element : value.GetElements())
+            {
+                out << separator;
+                WriteValue(out, element);
+                separator = ",";
+            }
+            out << ']';
+            break;
+        }
+        case JSONValue::kObject:
+        {
+            out << '{';
+            const char* separator = "";
+            for (const JSONValue::Member& member : value.GetMembers())
+            {
+                out << separator;
+                WriteString(out, member.first);
+                out << ':';
+                WriteValue(out, member.second);
+                separator = ",";
+            }
+            out << '}';
+            break;
+        }
+    }
+}
+
+std::string Write(const JSONValue& value)
+{
+    std::ostringstream out;
+    WriteValue(out, value);
+    return out.str();
+}
+
+// "{0}" replaced by the text.
+String* FormatOne(const char* format, const std::string& text)
+{
+    std::string line = format;
+    const size_t at = line.find("{0}");
+    if (at != std::string::npos)
+        line.replace(at, 3, text);
+    return Str(line);
+}
+}  // namespace
+
+// The records
+
+bool UpdateNotice::IsUpToDate()
+{
+    if (LatestVersion == nullptr)
+        return true;
+    return std::string(kBuiltInVersion).compare(LatestVersion->ToUTF8()) >= 0;
+}
+
+void UpdateNotice::Parse(String* json)
+{
+    JSONValue record;
+    if (!ReadObject(json, record))
+        return;
+    ReadText(record, kNoticeVersionKey, LatestVersion);
+    ReadFlag(record, kNoticeRepeatKey, Repeat);
+    ReadText(record, kNoticeFirstTextKey, FirstText);
+    ReadText(record, kNoticeSecondTextKey, SecondText);
+}
+
+String* UpdateNotice::ToString()
+{
+    return Str(std::string(kRecordTextOpen) + Utf8(LatestVersion) + kRecordTextSeparator +
+               BoolText(Repeat) + kRecordTextSeparator + Utf8(FirstText) + kRecordTextSeparator +
+               Utf8(SecondText) + kRecordTextClose);
+}
+
+void AdsConfig::Parse(String* json)
+{
+    JSONValue record;
+    if (!ReadObject(json, record))
+        return;
+    ReadFlag(record, kAdsEnabledKey, Enabled);
+    ReadWhole(record, kPromptFromLevelKey, PromptFromLevel);
+    ReadFlag(record, kPromptBlockedKey, PromptBlocked);
+    ReadWhole(record, kSamplePercentKey, SamplePercent);
+}
+
+String* AdsConfig::ToString()
+{
+    return Str(std::string(kRecordTextOpen) + BoolText(Enabled) + kRecordTextSeparator +
+               BoolText(PromptBlocked) + kRecordTextSeparator + std::to_string(PromptFromLevel) +
+               kRecordTextSeparator + std::to_string(SamplePercent) + kRecordTextClose);
+}
+
+void AchievementConfig::Parse(String* json)
+{
+    JSONValue record;
+    if (ReadObject(json, record))
+        ReadFlag(record, kAchievementSwitchKey, Switch);
+}
+
+String* AchievementConfig::ToString()
+{
+    return Str(std::string(kAchievementConfigTextHead) + BoolText(Switch) + kRecordTextClose);
+}
+
+// The store
+
+String* JsonFileStore::Directory = nullptr;
+String* JsonFileStore::FileExtension = nullptr;
+String* JsonFileStore::SectionKey = nullptr;
+String* JsonFileStore::ConfigUrl = nullptr;
+FileStoreHandler* JsonFileStore::Loaded = nullptr;
+
+void JsonFileStore::cctor()
+{
+    Directory = Str(Utf8(TavixEngine::Application::get_persistentDataPath()) + kStoreFolder);
+    FileExtension = String::New(kFileExtensionText);
+}
+
+void JsonFileStore::add_Loaded(FileStoreHandler* handler)
+{
+    Loaded = FileStoreHandler::Combine(Loaded, handler);
+}
+
+void JsonFileStore::remove_Loaded(FileStoreHandler* handler)
+{
+    Loaded = FileStoreHandler::Remove(Loaded, handler);
+}
+
+void JsonFileStore::Reset()
+{
+    SectionKey = String::New(kConfigSectionKey);
+    NoticeShown = false;
+    UpdateNotice = nullptr;
+    AdsConfig = nullptr;
+    AchievementConfig = nullptr;
+}
+
+System::Collections::IEnumerator* JsonFileStore::Load(String* url)
+{
+    auto* routine = New<LoadRoutine>();
+    routine->store = this;
+    routine->url = url;
+    return routine;
+}
+
+bool JsonFileStore::ShouldShowUpdateNotice()
+{
+    if (UpdateNotice == nullptr || UpdateNotice->IsUpToDate())
+        return false;
+    return !NoticeShown || UpdateNotice->Repeat;
+}
+
+bool JsonFileStore::ShowUpdateNoticeIfNeeded()
+{
+    if (!ShouldShowUpdateNotice())
+        return false;
+    Deref(UIRoot::get_Instance())->ShowScreen(ScreenKind(kUpdateNoticeScreen), false);
+    GameLog::Log(kUpdateNoticeLogText);
+    NoticeShown = true;
+    return true;
+}
+
+void JsonFileStore::Apply(String* document)
+{
+    JSONValue root;
+    const JSONValue* section = nullptr;
+    if (IsWellFormed(document) && ReadObject(document, root) && SectionKey != nullptr)
+        section = root.Find(SectionKey->ToUTF8());
+    if (section == nullptr)
+    {
+        GameLog::LogError(Str(kMissingSectionLogHead + Utf8(SectionKey)));
+        return;
+    }
+    GameLog::Log(Str(kApplyLogHead + Write(root)));
+    for (const JSONValue::Member& member : section->GetMembers())
+        GameLog::Log(Str(kSectionKeyLogHead + std::string(member.first)));
+
+    UpdateNotice = nullptr;
+    if (const JSONValue* record = section->Find(kUpdateNoticeKey))
+    {
+        UpdateNotice = New<Puzzle::UpdateNotice>();
+        UpdateNotice->Parse(Str(Write(*record)));
+        GameLog::Log(Str(kUpdateNoticeLogHead + Utf8(UpdateNotice->ToString()) +
+                         kUpToDateLogSeparator + BoolText(UpdateNotice->IsUpToDate())));
+    }
+    AdsConfig = nullptr;
+    if (const JSONValue* record = section->Find(kAdsConfigKey))
+    {
+        AdsConfig = New<Puzzle::AdsConfig>();
+        AdsConfig->Parse(Str(Write(*record)));
+        GameLog::Log(Str(kAdsConfigLogHead + Utf8(AdsConfig->ToString())));
+    }
+    AchievementConfig = nullptr;
+    if (const JSONValue* record = section->Find(kAchievementConfigKey))
+    {
+        AchievementConfig = New<Puzzle::AchievementConfig>();
+        AchievementConfig->Parse(Str(Write(*record)));
+        GameLog::Log(Str(kAchievementConfigLogHead + Utf8(AchievementConfig->ToString())));
+    }
+}
+
+void JsonFileStore::RaiseLoaded()
+{
+    if (Loaded != nullptr)
+        Loaded->Invoke(this);
+}
+
+bool JsonFileStore::IsWellFormed(String* document)
+{
+    JSONValue root;
+    if (!ReadObject(document, root))
+        return false;
+    if (const JSONValue* version = root.Find(kVersionKey))
+        if (!TextFits(*version))
+            return false;
+    const JSONValue* section = root.Find(kConfigSectionKey);
+    if (section == nullptr)
+        return true;
+    return section->IsObject() && RecordFits(section->Find(kUpdateNoticeKey), kNoticeShape) &&
+           RecordFits(section->Find(kAdsConfigKey), kAdsShape) &&
+           RecordFits(section->Find(kAchievementConfigKey), kAchievementShape);
+}
+
+bool JsonFileStore::HasVersion(String* document)
+{
+    JSONValue root;
+    return ReadObject(document, root) && root.Find(kVersionKey) != nullptr;
+}
+
+int32_t JsonFileStore::VersionOf(String* document)
+{
+    JSONValue root;
+    int32_t version = 0;
+    if (!ReadObject(document, root))
+        return 0;
+    const JSONValue* member = root.Find(kVersionKey);
+    if (member == nullptr || !member->IsString() ||
+        !System::Int32TryParse(Str(std::string(member->AsString())), version))
+        return 0;
+    return version;
+}
+
+String* JsonFileStore::ReadFile(String* name)
+{
+    try
+    {
+        std::ifstream in(Utf8(MapPath(name, FileExtension)), std::ios::binary);
+        if (!in)
+            return nullptr;
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad())
+            return nullptr;
+        return Str(text.str());
+    }
+    catch (const ScriptingThrownException& thrown)
+    {
+        LogException(thrown.GetException());
+        return nullptr;
+    }
+}
+
+bool JsonFileStore::WriteFile(String* name, String* text)
+{
+    try
+    {
+        String* path = MapPath(name, FileExtension);
+        const std::string temporary = Utf8(path) + kTempSuffix;
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << Utf8(text);
+            out.flush();
+            if (!out)
+            {
+                GameLog::LogError(
+                    Str(kExceptionLogHead + std::string("cannot write ") + temporary));
+                return false;
+            }
+        }
+        System::IO::FileReplace(Str(temporary), path);
+        return true;
+    }
+    catch (const ScriptingThrownException& thrown)
+    {
+        LogException(thrown.GetException());
+        return false;
+    }
+}
+
+String* JsonFileStore::MapPath(String* name, String* extension)
+{
+    if (Directory == nullptr)
+        cctor();
+    System::IO::DirectoryCreate(Directory);
+    return Str(Utf8(Directory) + Utf8(name) + Utf8(extension));
+}
+
+void JsonFileStore::LogException(System::Exception* exception)
+{
+    GameLog::LogError(
+        Str(kExceptionLogHead + (exception != nullptr ? Utf8(exception->ToString()) : "")));
+}
+
+// The load routine
+
+bool JsonFileStore::LoadRoutine::MoveNext()
+{
+    if (state == 0)
+    {
+        Begin();
+        if (request == nullptr)
+            return false;
+        state = 1;
+    }
+    if (state != 1)
+        return false;
+    if (!request->get_isDone())
+    {
+        elapsed += TavixEngine::Time::get_deltaTime();
+        if (elapsed < kDownloadTimeout)
+            return true;
+        request->Dispose();
+        Failed(String::New(kTimeoutText));
+        return false;
+    }
+    String* error = request->get_error();
+    if (error == nullptr || error->get_Length() == 0)
+        Downloaded();
+    else
+        Failed(error);
+    return false;
+}
+
+void JsonFileStore::LoadRoutine::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+
+void JsonFileStore::LoadRoutine::Dispose()
+{
+    if (request != nullptr && state == 1)
+        request->Dispose();
+    state = -1;
+}
+
+void JsonFileStore::LoadRoutine::Begin()
+{
+    store->LoadFailed = false;
+    storedText = ReadFile(String::New(kConfigFileName));
+    // A stored file that this store cannot apply counts as none.
+    if (storedText != nullptr && !IsWellFormed(storedText))
+    {
+        GameLog::LogError(Str(kMalformedLogHead + Utf8(storedText)));
+        storedText = nullptr;
+    }
+    GameLog::Log(Str(kDownloadLogHead + Utf8(url)));
+    elapsed = 0.0f;
+    if (url == nullptr || url->get_Length() == 0)
+    {
+        Failed(String::New(kNoAddressText));
+        return;
+    }
+    request = New<TavixEngine::WWW>(url);
+}
+
+void JsonFileStore::LoadRoutine::Downloaded()
+{
+    downloadedText = request->get_text();
+    GameLog::Log(
+        Str(Utf8(System::SingleToText(elapsed)) + kDownloadedLogMiddle + Utf8(downloadedText)));
+    if (!IsWellFormed(downloadedText))
+    {
+        GameLog::LogError(Str(kMalformedLogHead + Utf8(downloadedText)));
+        Failed(String::New(kMalformedText));
+        return;
+    }
+    const bool storedVersion = storedText != nullptr && HasVersion(storedText);
+    if (HasVersion(downloadedText))
+    {
+        if (storedVersion && VersionOf(storedText) >= VersionOf(downloadedText))
+        {
+            GameLog::Log(kUpToDateLogText);
+            store->Apply(storedText);
+        }
+        else
+        {
+            GameLog::Log(storedVersion ? kNewerVersionLogText : kNoStoredVersionLogText);
+            // The very text checked here is what the file keeps.
+            WriteFile(String::New(kConfigFileName), downloadedText);
+            store->Apply(downloadedText);
+        }
+    }
+    else if (storedVersion)
+    {
+        GameLog::Log(kStoredFallbackLogText);
+        store->Apply(storedText);
+    }
+    End();
+    store->ShowUpdateNoticeIfNeeded();
+    if (!store->NoticeShown)
+        store->RaiseLoaded();
+}
+
+void JsonFileStore::LoadRoutine::Failed(String* error)
+{
+    End();
+    if (storedText != nullptr)
+    {
+        store->Apply(storedText);
+        store->RaiseLoaded();
+        return;
+    }
+    GameLog::LogError(FormatOne(kDownloadErrorFormat, Utf8(error)));
+    // Set before the event, so that its listeners see the failure.
+    store->LoadFailed = true;
+    store->RaiseLoaded();
+}
+
+void JsonFileStore::LoadRoutine::End()
+{
+    state = -1;
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::UpdateNotice, "Game.Data", "Game.Puzzle", "UpdateNotice")
+{
+    using R = Game::Puzzle::UpdateNotice;
+    b.Field("LatestVersion", &R::LatestVersion);
+    b.Field("Repeat", &R::Repeat);
+    b.Field("FirstText", &R::FirstText);
+    b.Field("SecondText", &R::SecondText);
+    b.Method("get_LatestVersion", &R::get_LatestVersion);
+    b.Method("get_Repeat", &R::get_Repeat);
+    b.Method("get_FirstText", &R::get_FirstText);
+    b.Method("get_SecondText", &R::get_SecondText);
+    b.Method("IsUpToDate", &R::IsUpToDate);
+    b.Method("Parse", &R::Parse);
+    b.Method("ToString", &R::ToString);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AdsConfig, "Game.Data", "Game.Puzzle", "AdsConfig")
 {
@@ -11,6 +664,11 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AdsConfig, "Game.Data", "Game.Puzzle"
     b.Field("SamplePercent", &R::SamplePercent);
     b.Method(".ctor", &R::ctor);
     b.Method("get_Enabled", &R::get_Enabled);
+    b.Method("get_PromptBlocked", &R::get_PromptBlocked);
+    b.Method("get_PromptFromLevel", &R::get_PromptFromLevel);
+    b.Method("get_SamplePercent", &R::get_SamplePercent);
+    b.Method("Parse", &R::Parse);
+    b.Method("ToString", &R::ToString);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementConfig, "Game.Data", "Game.Puzzle",
@@ -19,6 +677,13 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AchievementConfig, "Game.Data", "Game
     using R = Game::Puzzle::AchievementConfig;
     b.Field("Switch", &R::Switch);
     b.Method("get_Switch", &R::get_Switch);
+    b.Method("Parse", &R::Parse);
+    b.Method("ToString", &R::ToString);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FileStoreHandler, "Game.Data", "Game.Puzzle",
+                             "FileStoreHandler")
+{
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonFileStore, "Game.Data", "Game.Puzzle",
@@ -27,10 +692,49 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonFileStore, "Game.Data", "Game.Puz
     using S = Game::Puzzle::JsonFileStore;
     b.Field("NoticeShown", &S::NoticeShown);
     b.Field("LoadFailed", &S::LoadFailed);
+    b.Field("UpdateNotice", &S::UpdateNotice);
     b.Field("AdsConfig", &S::AdsConfig);
     b.Field("AchievementConfig", &S::AchievementConfig);
+    b.StaticField("Directory", &S::Directory);
+    b.StaticField("FileExtension", &S::FileExtension);
+    b.StaticField("SectionKey", &S::SectionKey);
+    b.StaticField("ConfigUrl", &S::ConfigUrl);
+    b.StaticField("Loaded", &S::Loaded);
+    b.ClassInitializer(&S::cctor);
+    b.Method("get_UpdateNotice", &S::get_UpdateNotice);
+    b.Method("set_UpdateNotice", &S::set_UpdateNotice);
     b.Method("get_AdsConfig", &S::get_AdsConfig);
     b.Method("set_AdsConfig", &S::set_AdsConfig);
     b.Method("get_AchievementConfig", &S::get_AchievementConfig);
     b.Method("set_AchievementConfig", &S::set_AchievementConfig);
+    b.Method("add_Loaded", &S::add_Loaded);
+    b.Method("remove_Loaded", &S::remove_Loaded);
+    b.Method("Reset", &S::Reset);
+    b.Method("Load", &S::Load);
+    b.Method("ShouldShowUpdateNotice", &S::ShouldShowUpdateNotice);
+    b.Method("ShowUpdateNoticeIfNeeded", &S::ShowUpdateNoticeIfNeeded);
+    b.Method("Apply", &S::Apply);
+    b.Method("RaiseLoaded", &S::RaiseLoaded);
+    b.Method("ReadFile", &S::ReadFile);
+    b.Method("WriteFile", &S::WriteFile);
+    b.Method("MapPath", &S::MapPath);
+    b.Method("LogException", &S::LogException);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonFileStore::LoadRoutine, "Game.Data", "Game.Puzzle",
+                             "JsonFileStore/LoadRoutine")
+{
+    using R = Game::Puzzle::JsonFileStore::LoadRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("store", &R::store, kScriptingFieldPrivate);
+    b.Field("url", &R::url, kScriptingFieldPrivate);
+    b.Field("storedText", &R::storedText, kScriptingFieldPrivate);
+    b.Field("downloadedText", &R::downloadedText, kScriptingFieldPrivate);
+    b.Field("request", &R::request, kScriptingFieldPrivate);
+    b.Field("elapsed", &R::elapsed, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+    b.Method("Dispose", &R::Dispose);
 }

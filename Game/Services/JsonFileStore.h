@@ -1,12 +1,79 @@
 #pragma once
-// JsonFileStore: the game's remotely configured settings. So far the records
-// it keeps (the ads settings and the achievement switch), which the ads
-// adapter and the achievements read; either may be absent.
+// JsonFileStore: the game's remotely configured settings. Its load routine
+// downloads the settings document from ConfigUrl (abandoned after 5 s of game
+// time), keeps the newest copy it has seen in a file under the persistent
+// data folder, and turns the document's section into three records: the
+// update notice, the ads settings and the achievement switch. The stored copy
+// stands in when the download fails, is too slow or is malformed; a download
+// replaces the file only when it is newer, and only with the very text that
+// was checked and applied (written beside it and renamed over it). The
+// document's version is a decimal integer in a JSON string.
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+
+namespace TavixEngine
+{
+class WWW;
+}
 
 namespace Game::Puzzle
 {
+// The texts of the document and of the stored file.
+extern const char* const kStoreFolder;
+extern const char* const kFileExtensionText;
+extern const char* const kConfigFileName;
+extern const char* const kConfigSectionKey;
+extern const char* const kVersionKey;
+extern const char* const kUpdateNoticeKey;
+extern const char* const kAdsConfigKey;
+extern const char* const kAchievementConfigKey;
+extern const char* const kNoticeVersionKey;
+extern const char* const kNoticeRepeatKey;
+extern const char* const kNoticeFirstTextKey;
+extern const char* const kNoticeSecondTextKey;
+extern const char* const kAdsEnabledKey;
+extern const char* const kPromptFromLevelKey;
+extern const char* const kPromptBlockedKey;
+extern const char* const kSamplePercentKey;
+extern const char* const kAchievementSwitchKey;
+// The version this build is; a notice for a later one is shown.
+extern const char* const kBuiltInVersion;
+// The download's bound in seconds of game time, and the longest text a
+// document may hold.
+constexpr float kDownloadTimeout = 5.0f;
+constexpr int32_t kMaxDocumentText = 4096;
+// The log texts.
+extern const char* const kDownloadLogHead;
+extern const char* const kDownloadErrorFormat;
+extern const char* const kMalformedLogHead;
+extern const char* const kUpdateNoticeLogText;
+extern const char* const kMissingSectionLogHead;
+// The update notice screen.
+constexpr int32_t kUpdateNoticeScreen = 76;
+
+// The records take a member's JSON object as text; members that are absent
+// leave their fields as they are.
+class UpdateNotice : public System::Object
+{
+    TAVIX_MANAGED_CLASS(UpdateNotice, System::Object)
+
+    System::String* get_LatestVersion() { return LatestVersion; }
+    bool get_Repeat() { return Repeat; }
+    System::String* get_FirstText() { return FirstText; }
+    System::String* get_SecondText() { return SecondText; }
+    // No later version known, or the built-in version sorts at or after it.
+    bool IsUpToDate();
+    void Parse(System::String* json);
+    System::String* ToString() override;
+
+    System::String* LatestVersion;
+    bool Repeat;
+    System::String* FirstText;
+    System::String* SecondText;
+};
+
 class AdsConfig : public System::Object
 {
     TAVIX_MANAGED_CLASS(AdsConfig, System::Object)
@@ -17,6 +84,11 @@ class AdsConfig : public System::Object
         SamplePercent = 100;
     }
     bool get_Enabled() { return Enabled; }
+    bool get_PromptBlocked() { return PromptBlocked; }
+    int32_t get_PromptFromLevel() { return PromptFromLevel; }
+    int32_t get_SamplePercent() { return SamplePercent; }
+    void Parse(System::String* json);
+    System::String* ToString() override;
 
     bool Enabled;
     bool PromptBlocked;
@@ -29,22 +101,109 @@ class AchievementConfig : public System::Object
     TAVIX_MANAGED_CLASS(AchievementConfig, System::Object)
 
     bool get_Switch() { return Switch; }
+    void Parse(System::String* json);
+    System::String* ToString() override;
 
     bool Switch;
+};
+
+class JsonFileStore;
+class FileStoreHandler final : public System::TypedDelegate<FileStoreHandler, void(JsonFileStore*)>
+{
+    TAVIX_MANAGED_CLASS(FileStoreHandler, System::MulticastDelegate)
 };
 
 class JsonFileStore : public SingletonBehaviour<JsonFileStore>
 {
     TAVIX_MANAGED_CLASS(JsonFileStore, SingletonBehaviour<JsonFileStore>)
 
+    class LoadRoutine;
+
+    // Directory and FileExtension.
+    static void cctor();
+
+    Puzzle::UpdateNotice* get_UpdateNotice() { return UpdateNotice; }
+    void set_UpdateNotice(Puzzle::UpdateNotice* value) { UpdateNotice = value; }
     Puzzle::AdsConfig* get_AdsConfig() { return AdsConfig; }
     void set_AdsConfig(Puzzle::AdsConfig* value) { AdsConfig = value; }
     Puzzle::AchievementConfig* get_AchievementConfig() { return AchievementConfig; }
     void set_AchievementConfig(Puzzle::AchievementConfig* value) { AchievementConfig = value; }
 
+    static void add_Loaded(FileStoreHandler* handler);
+    static void remove_Loaded(FileStoreHandler* handler);
+
+    // The section key set, the notice not shown, the records gone.
+    void Reset();
+    // The routine that loads the document from the address; the caller starts it.
+    System::Collections::IEnumerator* Load(System::String* url);
+    bool ShouldShowUpdateNotice();
+    // Screen 76 when the notice is due; true then.
+    bool ShowUpdateNoticeIfNeeded();
+    // The records from the document's section; a document that is missing,
+    // malformed or has no section changes nothing.
+    void Apply(System::String* document);
+    void RaiseLoaded();
+
+    // Whether the text is a settings document this store can apply: a JSON
+    // object whose known members have their kinds (a string version, an
+    // object section of object records, string, boolean and 32-bit integer
+    // members) and whose texts are at most kMaxDocumentText long.
+    static bool IsWellFormed(System::String* document);
+    // Whether the document has a version, and that version (0 when it is no
+    // decimal integer).
+    static bool HasVersion(System::String* document);
+    static int32_t VersionOf(System::String* document);
+    // The whole text of the stored file of the name; null on any error.
+    static System::String* ReadFile(System::String* name);
+    // The text put in place of the stored file of the name: written to a
+    // file beside it, then renamed over it. False (logged) on an error.
+    static bool WriteFile(System::String* name, System::String* text);
+    // Directory + name + extension; Directory made when missing.
+    static System::String* MapPath(System::String* name, System::String* extension);
+    static void LogException(System::Exception* exception);
+
     bool NoticeShown;
     bool LoadFailed;
+    Puzzle::UpdateNotice* UpdateNotice;
     Puzzle::AdsConfig* AdsConfig;
     Puzzle::AchievementConfig* AchievementConfig;
+
+    static System::String* Directory;
+    static System::String* FileExtension;
+    static System::String* SectionKey;
+    // The settings server's address; unset, the download fails at once.
+    static System::String* ConfigUrl;
+    static FileStoreHandler* Loaded;
+};
+
+// One step per frame: the stored text read and the request started, then
+// each frame until the request is done or 5 s have passed, then the newer of
+// the two documents applied and the load announced.
+class JsonFileStore::LoadRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(LoadRoutine, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return nullptr; }
+    // Raises System.NotSupportedException.
+    void Reset() override;
+    // Ends the routine; the request is cancelled.
+    void Dispose();
+
+    JsonFileStore* store;
+    System::String* url;
+    System::String* storedText;
+    System::String* downloadedText;
+    TavixEngine::WWW* request;
+    float elapsed;
+    int32_t state;
+
+private:
+    void Begin();
+    // The request ended with a text.
+    void Downloaded();
+    // No usable answer: the stored copy, or the failure.
+    void Failed(System::String* error);
+    void End();
 };
 }  // namespace Game::Puzzle
