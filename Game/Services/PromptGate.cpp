@@ -1,0 +1,54 @@
+#include "Game/Services/PromptGate.h"
+
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Services/AnalyticsNames.h"
+#include "Game/Services/JsonFileStore.h"
+#include "Game/Services/ProgressManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+
+namespace Game::Puzzle
+{
+bool LevelPromptRule::Evaluate()
+{
+    const int32_t last = Deref(ProgressManager::get_Instance())->GetLastLevelNumber();
+    AdsConfig* ads = Deref(JsonFileStore::get_Instance())->get_AdsConfig();
+    const int32_t done =
+        TavixEngine::PlayerPrefs::GetInt(System::String::New(AnalyticsNames::kPromptDoneKey), 0);
+    if (ads == nullptr)
+        return false;
+    return float(last) > float(ads->PromptFromLevel) && ads->Enabled && done != 1 &&
+           !ads->PromptBlocked;
+}
+
+void PromptGate::Init()
+{
+    Rule = New<LevelPromptRule>();
+}
+
+bool PromptGate::IsDue()
+{
+    return Deref(Rule)->IsDue();
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::IPromptRule, "Game.Data", "Game.Puzzle", "IPromptRule")
+{
+    b.Method("IsDue", &Game::Puzzle::IPromptRule::IsDue);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelPromptRule, "Game.Data", "Game.Puzzle",
+                             "LevelPromptRule")
+{
+    b.Method("IsDue", &Game::Puzzle::LevelPromptRule::IsDue);
+    b.Method("Evaluate", &Game::Puzzle::LevelPromptRule::Evaluate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PromptGate, "Game.Data", "Game.Puzzle", "PromptGate")
+{
+    using G = Game::Puzzle::PromptGate;
+    b.Field("Rule", &G::Rule);
+    b.Method(".ctor", &G::ctor);
+    b.Method("Init", &G::Init);
+    b.Method("IsDue", &G::IsDue);
+}

@@ -1,0 +1,39 @@
+#pragma once
+// PromptGate: whether the one-time prompt to the player is due now, decided by
+// its rule. LevelPromptRule, the game's one rule, asks for it once the player
+// has passed the remote ads settings' PromptFromLevel with ads enabled and
+// the prompt not blocked, until the prompt was dealt with (PromptDone 1).
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+
+namespace Game::Puzzle
+{
+class IPromptRule : public System::Object
+{
+    TAVIX_MANAGED_CLASS(IPromptRule, System::Object)
+
+    virtual bool IsDue() { return false; }
+};
+
+class LevelPromptRule : public IPromptRule
+{
+    TAVIX_MANAGED_CLASS(LevelPromptRule, IPromptRule)
+
+    bool IsDue() override { return Evaluate(); }
+    // Never due while the remote settings have no ads record.
+    static bool Evaluate();
+};
+
+class PromptGate : public SingletonBehaviour<PromptGate>
+{
+    TAVIX_MANAGED_CLASS(PromptGate, SingletonBehaviour<PromptGate>)
+
+    void ctor() { Init(); }
+    // A new level rule.
+    void Init();
+    // The rule's answer; a missing rule is a null reference.
+    bool IsDue();
+
+    IPromptRule* Rule;
+};
+}  // namespace Game::Puzzle
