@@ -1,0 +1,476 @@
+#include "Game/Screens/Startup/StartupController.h"
+
+#include <string>
+
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Achievements/Achievements.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Online/State/OnlineStateController.h"
+#include "Game/Online/Users/UserRegistry.h"
+#include "Game/Screens/Startup/StartupScreens.h"
+#include "Game/Services/AnalyticsNames.h"
+#include "Game/Services/AnalyticsReports.h"
+#include "Game/Services/JsonFileStore.h"
+#include "Game/Services/LivesManager.h"
+#include "Game/Services/NotificationScheduler.h"
+#include "Game/Services/ProgressManager.h"
+#include "Game/Services/SceneTransitionManager.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/SettingsManager.h"
+#include "Game/Services/StoreManager.h"
+#include "Game/Services/TimedRewardManager.h"
+#include "Game/Services/UIRoot.h"
+#include "Platform/ClassLibrary/SystemNumber.h"
+#include "Platform/Kits/Localisation/LanguageManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+
+namespace Game::Screens
+{
+const char* const kFirstLaunchKey = "FirstLaunch";
+const char* const kLaunchCountKey = "LaunchCount";
+const char* const kFirstStartStepName = "FirstStart";
+const char* const kFirstGameStepName = "FirstGame";
+const char* const kWelcomeStepName = "Welcome";
+const char* const kBeginLabelText = "Startup: begin";
+const char* const kEnterGameLabelText = "Startup: enter game";
+const char* const kElapsedSeparatorText = " after ";
+const char* const kElapsedUnitText = " ms";
+const char* const kTotalTimeHeadText = "Startup: ";
+const char* const kTotalTimeTailText = " ms in all";
+
+System::DateTime StartupController::startTime;
+System::DateTime StartupController::lastTime;
+
+using Online::UserKind;
+using Online::UserRegistry;
+using Puzzle::Deref;
+using Puzzle::GameLog;
+using Puzzle::JsonFileStore;
+using Puzzle::Live;
+using Puzzle::ScreenBase;
+using Puzzle::ScreenKind;
+using Puzzle::ServiceRegistry;
+using Puzzle::SettingsManager;
+using System::String;
+using TavixEngine::PlayerPrefs;
+
+namespace
+{
+String* Str(const char* text)
+{
+    return String::New(text);
+}
+
+int32_t StoredInt(const char* key, int32_t fallback)
+{
+    return PlayerPrefs::GetInt(Str(key), fallback);
+}
+
+double MillisecondsSince(const System::DateTime& earlier)
+{
+    return System::DateTime::get_Now().SecondsSince(earlier) * 1000.0;
+}
+
+std::string Utf8(String* text)
+{
+    return text != nullptr ? text->ToUTF8() : std::string();
+}
+
+void Say(const std::string& text)
+{
+    GameLog::LogWarning(String::New(text.c_str()));
+}
+
+bool Watching()
+{
+    return Live(Puzzle::SingletonBehaviour<Puzzle::OrientationWatcher>::s_Instance);
+}
+
+Puzzle::OrientationHandler* OrientationHandlerOf(StartupController* controller)
+{
+    return Puzzle::OrientationHandler::Bind<&StartupController::ApplyOrientation>(controller);
+}
+}  // namespace
+
+void StartupController::OnEnable()
+{
+    ApplyOrientation(Deref(Puzzle::OrientationWatcher::get_Instance())->get_Mode());
+    Subscribe();
+}
+
+void StartupController::Start()
+{
+    if (IsFirstLaunch())
+        ServiceRegistry::GeneralReports::ReportStep(Str(kFirstStartStepName));
+    Begin();
+}
+
+void StartupController::OnDisable()
+{
+    Unsubscribe();
+}
+
+bool StartupController::IsFirstLaunch()
+{
+    return StoredInt(kFirstLaunchKey, -1) < 0;
+}
+
+void StartupController::Begin()
+{
+    lastTime = System::DateTime::get_Now();
+    LogElapsed(Str(kBeginLabelText));
+    startTime = lastTime;
+    usersReady = false;
+    waitCount = 0;
+    if (waitForFileStore)
+    {
+        JsonFileStore::add_Loaded(
+            Puzzle::FileStoreHandler::Bind<&StartupController::OnFileStoreLoaded>(this));
+        auto* routine = New<FileStoreRoutine>();
+        routine->controller = this;
+        StartCoroutine(routine);
+        return;
+    }
+    auto* boot = New<BootRoutine>();
+    boot->controller = this;
+    StartCoroutine(boot);
+}
+
+void StartupController::OnFileStoreLoaded(JsonFileStore* store)
+{
+    JsonFileStore::remove_Loaded(
+        Puzzle::FileStoreHandler::Bind<&StartupController::OnFileStoreLoaded>(this));
+    // The notice, when it is due, holds the start until its screen hides.
+    if (Deref(store)->ShowUpdateNoticeIfNeeded())
+        return;
+    auto* boot = New<BootRoutine>();
+    boot->controller = this;
+    StartCoroutine(boot);
+}
+
+void StartupController::Subscribe()
+{
+    Puzzle::UIRoot::add_ScreenHidden(
+        Puzzle::ScreenHandler::Bind<&StartupController::OnScreenHidden>(this));
+    UserRegistry::SocialReady = Online::KindHandler::Combine(
+        UserRegistry::SocialReady,
+        Online::KindHandler::Bind<&StartupController::OnSocialReady>(this));
+    UserRegistry::LoginFailed = Online::KindTextHandler::Combine(
+        UserRegistry::LoginFailed,
+        Online::KindTextHandler::Bind<&StartupController::OnLoginFailed>(this));
+    UserRegistry::FriendsLoaded = Online::KindUsersHandler::Combine(
+        UserRegistry::FriendsLoaded,
+        Online::KindUsersHandler::Bind<&StartupController::OnFriendsLoaded>(this));
+    UserRegistry::FriendsFailed = Online::KindTextHandler::Combine(
+        UserRegistry::FriendsFailed,
+        Online::KindTextHandler::Bind<&StartupController::OnFriendsFailed>(this));
+    if (Watching())
+        Puzzle::OrientationWatcher::get_Instance()->add_Changed(OrientationHandlerOf(this));
+}
+
+void StartupController::Unsubscribe()
+{
+    Puzzle::UIRoot::remove_ScreenHidden(
+        Puzzle::ScreenHandler::Bind<&StartupController::OnScreenHidden>(this));
+    UserRegistry::SocialReady = Online::KindHandler::Remove(
+        UserRegistry::SocialReady,
+        Online::KindHandler::Bind<&StartupController::OnSocialReady>(this));
+    UserRegistry::LoginFailed = Online::KindTextHandler::Remove(
+        UserRegistry::LoginFailed,
+        Online::KindTextHandler::Bind<&StartupController::OnLoginFailed>(this));
+    UserRegistry::FriendsLoaded = Online::KindUsersHandler::Remove(
+        UserRegistry::FriendsLoaded,
+        Online::KindUsersHandler::Bind<&StartupController::OnFriendsLoaded>(this));
+    UserRegistry::FriendsFailed = Online::KindTextHandler::Remove(
+        UserRegistry::FriendsFailed,
+        Online::KindTextHandler::Bind<&StartupController::OnFriendsFailed>(this));
+    if (Watching())
+        Puzzle::OrientationWatcher::get_Instance()->remove_Changed(OrientationHandlerOf(this));
+}
+
+void StartupController::ApplyOrientation(Puzzle::ScreenOrientationMode mode)
+{
+    const bool landscape = mode == Puzzle::ScreenOrientationMode::Landscape;
+    if (Live(landscapeBackground))
+        landscapeBackground->SetActive(landscape);
+    if (Live(portraitBackground))
+        portraitBackground->SetActive(!landscape);
+}
+
+void StartupController::EnsurePersistentObject()
+{
+    if (!Live(persistentPrefab))
+        return;
+    String* name = persistentPrefab->get_name();
+    if (Live(TavixEngine::GameObject::Find(name)))
+        return;
+    auto* instance = TavixEngine::Object::Instantiate(persistentPrefab);
+    instance->set_name(name);
+}
+
+void StartupController::WaitForUsers()
+{
+    ++waitCount;
+    if (!usersReady && waitCount < kUserWaitPasses)
+    {
+        Invoke(Str("WaitForUsers"), kUserWaitInterval);
+        return;
+    }
+    FinishStartup();
+}
+
+void StartupController::OnScreenHidden(ScreenBase* screen)
+{
+    const bool live = Live(screen);
+    const int32_t kind = live ? int32_t(screen->ScreenIndex) : 0;
+    if (live && kind == Puzzle::kUpdateNoticeScreen && waitForFileStore)
+    {
+        auto* boot = New<BootRoutine>();
+        boot->controller = this;
+        StartCoroutine(boot);
+    }
+    const bool flagA =
+        Deref(Deref(Puzzle::ProgressManager::get_Instance())->GetSaveRecord())->FlagD;
+    if (!flagA)
+        return;
+    if (kind == kFirstLaunchPortraitScreen || kind == kFirstLaunchLandscapeScreen)
+        return;
+    if (kind != kAgeGatePortraitScreen && kind != kAgeGateLandscapeScreen)
+        return;
+    SettingsManager* settings = Deref(SettingsManager::get_Instance());
+    if (settings->get_IsOldEnough())
+        EnsurePersistentObject();
+    if (settings->get_BirthDateEnteredThisRun())
+        EnterGame();
+}
+
+void StartupController::OnSocialReady(UserKind kind)
+{
+    if (kind != UserKind::SocialNetwork ||
+        StoredInt(Online::OnlineTexts::kSocialConnectedKey, 0) != 1)
+        usersReady = true;
+}
+
+void StartupController::OnLoginFailed(UserKind, String*)
+{
+    usersReady = true;
+}
+
+void StartupController::OnFriendsLoaded(UserKind kind, Online::UserList*)
+{
+    usersReady = true;
+    Deref(UserRegistry::get_Instance())->SyncProgress(kind);
+}
+
+void StartupController::OnFriendsFailed(UserKind, String*)
+{
+    usersReady = true;
+}
+
+void StartupController::LogElapsed(String* label)
+{
+    Say(Utf8(label) + kElapsedSeparatorText +
+        Utf8(System::DoubleToText(MillisecondsSince(lastTime))) + kElapsedUnitText);
+    lastTime = System::DateTime::get_Now();
+}
+
+void StartupController::EnterGame()
+{
+    LogElapsed(Str(kEnterGameLabelText));
+    Say(kTotalTimeHeadText + Utf8(System::DoubleToText(lastTime.SecondsSince(startTime) * 1000.0)) +
+        kTotalTimeTailText);
+    Puzzle::SceneTransitionManager* transitions =
+        Deref(Puzzle::SceneTransitionManager::get_Instance());
+    if (IsFirstLaunch())
+    {
+        ServiceRegistry::GeneralReports::ReportStep(Str(kFirstGameStepName));
+        Deref(Puzzle::LevelCatalog::get_Instance())->SelectLevel(1);
+        transitions->LoadLevel(kLevelScene, false);
+        PlayerPrefs::SetInt(Str(kFirstLaunchKey), 1);
+        return;
+    }
+    transitions->LoadLevel(kMainScene, false);
+}
+
+void StartupController::FinishStartup()
+{
+    if (IsFirstLaunch())
+    {
+        StartupSwitch::Enabled = true;
+        ScreenBase::ShowForOrientation(ScreenKind(kFirstLaunchPortraitScreen),
+                                       ScreenKind(kFirstLaunchLandscapeScreen), true);
+        ServiceRegistry::GeneralReports::ReportStep(Str(kWelcomeStepName));
+        ServiceRegistry::LevelReports::ReportFirstLaunch();
+        return;
+    }
+    EnterGame();
+    const int32_t count = StoredInt(kLaunchCountKey, 1);
+    PlayerPrefs::SetInt(Str(kLaunchCountKey), count + 1);
+    auto* attributes = New<Puzzle::TextMap>();
+    attributes->set_Item(Str(Puzzle::AnalyticsNames::kLaunchCountAttribute),
+                         String::New(std::to_string(StoredInt(kLaunchCountKey, 0)).c_str()));
+    if (Deref(ServiceRegistry::get_Instance())->Get(Puzzle::ServiceKey::Analytics) != nullptr)
+        Puzzle::AnalyticsService::TagEvent(Str(Puzzle::AnalyticsNames::kLaunchEventName),
+                                           attributes);
+}
+
+// The boot routine
+
+bool StartupController::BootRoutine::MoveNext()
+{
+    current = New<TavixEngine::WaitForEndOfFrame>();
+    switch (state++)
+    {
+        case 0:
+            current = nullptr;
+            return true;
+        case 1:
+            if (Deref(SettingsManager::get_Instance())->PassesAgeTest())
+                controller->EnsurePersistentObject();
+            return true;
+        case 2:
+            StartOverlayManager::get_Instance();
+            StartOverlayManager::SetShown(0);
+            Puzzle::ScreenOpenNotifier::get_Instance();
+            return true;
+        case 3:
+            Deref(Puzzle::LevelCatalog::get_Instance())->EnsureLoaded();
+            return true;
+        case 4:
+            Deref(Puzzle::ProgressManager::get_Instance())->Initialise();
+            return true;
+        case 5:
+            Deref(Puzzle::StoreManager::get_Instance())->Initialise();
+            return true;
+        case 6:
+            Deref(Puzzle::LivesManager::get_Instance())->Initialise();
+            return true;
+        case 7:
+        {
+            Puzzle::TimedRewardManager* reward = Deref(Puzzle::TimedRewardManager::get_Instance());
+            reward->LoadRewardList();
+            reward->LoadLastClaimTime();
+            return true;
+        }
+        case 8:
+            languages = Tavix::Localisation::LanguageManager::get_Instance();
+            return true;
+        case 9:
+            Deref(Puzzle::NotificationScheduler::get_Instance())->RegisterAndReset();
+            return true;
+        case 10:
+            Deref(SettingsManager::get_Instance())->ResetEntryFlag();
+            return true;
+        case 11:
+            Deref(Puzzle::AchievementManager::get_Instance())->Initialize();
+            return true;
+        case 12:
+            Deref(ServiceRegistry::get_Instance())->Initialise();
+            return true;
+        case 13:
+            Deref(UserRegistry::get_Instance())->Load();
+            return true;
+        case 14:
+            controller->WaitForUsers();
+            current = nullptr;
+            return true;
+        default:
+            current = nullptr;
+            return false;
+    }
+}
+
+void StartupController::BootRoutine::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+
+// The file store's wait
+
+bool StartupController::FileStoreRoutine::MoveNext()
+{
+    switch (state++)
+    {
+        case 0:
+        {
+            JsonFileStore* store = Deref(JsonFileStore::get_Instance());
+            store->Reset();
+            current = controller->StartCoroutine(store->Load(JsonFileStore::ConfigUrl));
+            return true;
+        }
+        case 1:
+            current = nullptr;
+            return true;
+        default:
+            current = nullptr;
+            return false;
+    }
+}
+
+void StartupController::FileStoreRoutine::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupController, "Game.Screens", "Game.Screens",
+                             "StartupController")
+{
+    using C = Game::Screens::StartupController;
+    b.Field("usersReady", &C::usersReady, kScriptingFieldPrivate);
+    b.Field("waitCount", &C::waitCount, kScriptingFieldPrivate);
+    b.Field("portraitBackground", &C::portraitBackground);
+    b.Field("landscapeBackground", &C::landscapeBackground);
+    b.Field("persistentPrefab", &C::persistentPrefab);
+    b.Field("waitForFileStore", &C::waitForFileStore);
+    b.StaticField("startTime", &C::startTime);
+    b.StaticField("lastTime", &C::lastTime);
+    b.Method("OnEnable", &C::OnEnable);
+    b.Method("Start", &C::Start);
+    b.Method("OnDisable", &C::OnDisable);
+    b.Method("Begin", &C::Begin);
+    b.Method("OnFileStoreLoaded", &C::OnFileStoreLoaded);
+    b.Method("Subscribe", &C::Subscribe);
+    b.Method("Unsubscribe", &C::Unsubscribe);
+    b.Method("ApplyOrientation", &C::ApplyOrientation);
+    b.Method("EnsurePersistentObject", &C::EnsurePersistentObject);
+    b.Method("WaitForUsers", &C::WaitForUsers);
+    b.Method("OnScreenHidden", &C::OnScreenHidden);
+    b.Method("OnSocialReady", &C::OnSocialReady);
+    b.Method("OnLoginFailed", &C::OnLoginFailed);
+    b.Method("OnFriendsLoaded", &C::OnFriendsLoaded);
+    b.Method("OnFriendsFailed", &C::OnFriendsFailed);
+    b.Method("LogElapsed", &C::LogElapsed);
+    b.Method("EnterGame", &C::EnterGame);
+    b.Method("FinishStartup", &C::FinishStartup);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupController::BootRoutine, "Game.Screens",
+                             "Game.Screens", "StartupController/BootRoutine")
+{
+    using R = Game::Screens::StartupController::BootRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("controller", &R::controller, kScriptingFieldPrivate);
+    b.Field("languages", &R::languages, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupController::FileStoreRoutine, "Game.Screens",
+                             "Game.Screens", "StartupController/FileStoreRoutine")
+{
+    using R = Game::Screens::StartupController::FileStoreRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("controller", &R::controller, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.Method("MoveNext", &R::MoveNext);
+    b.Method("get_Current", &R::get_Current);
+    b.Method("Reset", &R::Reset);
+}

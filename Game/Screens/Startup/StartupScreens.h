@@ -1,0 +1,33 @@
+#pragma once
+// What the start-up asks of the screens before it opens the first-launch
+// screens: StartupSwitch, the class-wide switch those screens read, and the
+// start overlay manager's stored shown flag, cleared at every start.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+
+namespace Game::Screens
+{
+// The preference that holds the start overlay's shown flag.
+extern const char* const kStartOverlayShownKey;
+
+class StartupSwitch : public System::Object
+{
+    TAVIX_MANAGED_CLASS(StartupSwitch, System::Object)
+
+    static bool get_Enabled() { return Enabled; }
+    static void set_Enabled(bool value) { Enabled = value; }
+
+    // Set by the start-up before the first-launch screens open.
+    static bool Enabled;
+};
+
+class StartOverlayManager : public Puzzle::SingletonBehaviour<StartOverlayManager>
+{
+    TAVIX_MANAGED_CLASS(StartOverlayManager, Puzzle::SingletonBehaviour<StartOverlayManager>)
+
+    static int32_t GetShown();
+    static void SetShown(int32_t value);
+};
+}  // namespace Game::Screens
