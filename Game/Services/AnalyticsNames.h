@@ -35,6 +35,18 @@ inline constexpr const char* kPairFirstAttr = "first";
 inline constexpr const char* kPairSecondAttr = "second";
 inline constexpr const char* kUserActionEventName = "UserAction";
 inline constexpr const char* kUserActionAttr = "action";
+// The user registry's actions.
+inline constexpr const char* kConnectActionName = "Connect";
+inline constexpr const char* kDisconnectActionName = "Disconnect";
+inline constexpr const char* kSendRequestsActionName = "SendRequests";
+inline constexpr const char* kNoteUserActionName = "NoteUser";
+inline constexpr const char* kClaimRequestsActionName = "ClaimRequests";
+inline constexpr const char* kInviteActionName = "Invite";
+inline constexpr const char* kInviteUsersActionName = "InviteUsers";
+inline constexpr const char* kNoteTextActionName = "NoteText";
+inline constexpr const char* kPostLevelActionName = "PostLevel";
+inline constexpr const char* kPostMilestoneActionName = "PostMilestone";
+inline constexpr const char* kShareResultActionName = "ShareResult";
 // The screen view's name of a kind: the head followed by the kind's number.
 inline constexpr const char* kScreenNameHead = "Screen";
 

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Achievements/Achievements.h"
@@ -147,6 +149,16 @@ String* AttemptBoardText()
 {
     LevelDefinition* level = Attempt()->level;
     return level != nullptr ? level->GetBoardName() : nullptr;
+}
+
+// The level controller's goal value; 0 outside a level (a screen may end
+// the level's report after the board has gone).
+int32_t GoalValue()
+{
+    SwapController* controller = SwapController::get_Instance();
+    if (!Live(controller) || !Live(controller->get_Goal()))
+        return 0;
+    return LevelController::GetGoalCount();
 }
 
 int32_t CurrentLevelNumber()
@@ -332,7 +344,7 @@ void LevelReports::ReportLevelEnd(int32_t level)
         .Add(kAttemptsAttr, NumberText(attempts))
         .Add(kHoursSinceFirstLaunchAttr, System::DoubleToText(HoursSince(first)))
         .Add(kPlayMinutesAttr, NumberText(StoredInt(kPlayMinutesKey)))
-        .Add(kGoalValueAttr, NumberText(LevelController::GetGoalCount()))
+        .Add(kGoalValueAttr, NumberText(GoalValue()))
         .Add(kGroupKey, StoredGroup());
     const std::string ended = Utf8(outcome);
     if (ended == kOutcomeTextA)
@@ -448,7 +460,7 @@ void StoreReports::ReportBoosterMoves()
                           static_cast<int32_t>(std::trunc(attempt->limitStart));
     String* current = NumberText(CurrentLevelNumber());
     String* board = AttemptBoardText();
-    String* goal = NumberText(LevelController::GetGoalCount());
+    String* goal = NumberText(GoalValue());
     Send(kBoosterMovesEventName,
          Table()
              .Add(kExtraMovesAttr, NumberText(extra))

@@ -2266,6 +2266,61 @@ TEST_F(PlayerEndToEnd, TheSceneTransitionManagerAnnouncesEachChangeOnceATickApar
     }
 }
 
+// The start-up sample on the preferences of a player who launched before and
+// was connected to the social network: the boot sets the managers up one a
+// frame, then waits for the social layer. A layer that never loads the
+// friends keeps it waiting 20 passes a second apart (about 19 s) before the
+// main scene is entered; one whose login fails at once ends the wait in a
+// pass. Each launch is counted and reported, and a restart on the same
+// preferences continues the count.
+TEST_F(PlayerEndToEnd, TheStartupEntersTheMainSceneAfterItsWaitAndCountsEachLaunch)
+{
+    const fs::path yaml = m_Folder / "startup.yaml";
+    WriteText(yaml, SampleDescription(TAVIX_STARTUP_SAMPLE));
+    const fs::path bundle = m_Folder / "Startup";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", "i\tFirstLaunch\t1\ni\tSocialConnected\t1\n");
+    const std::string player =
+        R"("appId": "4242", "token": "t", "player": {"id": "10", "name": "Ann"})";
+    WriteText(m_Folder / "silent.json",
+              "{" + player +
+                  R"(, "login": "ok", "delays": {"GET me": 100000, "GET me/friends": 100000}})");
+    WriteText(m_Folder / "refusing.json", "{" + player + R"(, "login": "no network"})");
+    struct Case
+    {
+        const char* social;
+        int frames;
+        double earliest, latest;  // the entry's game time: boot, passes, the change's ticks
+        const char* count;
+    };
+    for (const Case& c :
+         {Case{"silent.json", 1400, 21.0, 22.0, "2"}, Case{"refusing.json", 300, 2.0, 4.0, "3"}})
+    {
+        SCOPED_TRACE(c.social);
+        PlayerRun run = Play(bundle, "--headless --gl none --frames " + std::to_string(c.frames) +
+                                         " --social " + Quoted((m_Folder / c.social).string()));
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        // "Startup F entered scene N at T first F1 launches C level L".
+        const std::vector<std::string> entries = run.Starting({"Startup "});
+        ASSERT_EQ(entries.size(), 2u) << run.Tail();
+        std::istringstream in(entries[0]);
+        std::string word, entered, scene, at, rest;
+        int frame = 0, index = -1;
+        double time = 0.0;
+        in >> word >> frame >> entered >> scene >> index >> at >> time;
+        std::getline(in, rest);
+        EXPECT_EQ(index, 1);
+        EXPECT_GE(time, c.earliest);
+        EXPECT_LT(time, c.latest);
+        EXPECT_EQ(rest, std::string(" first 1 launches ") + c.count + " level 1");
+        EXPECT_EQ(entries[1],
+                  std::string("Startup event Launch {\"launchCount\":\"") + c.count + "\"}");
+        EXPECT_NE(ReadText(m_Folder / "prefs").find(std::string("i\tLaunchCount\t") + c.count),
+                  std::string::npos);
+    }
+}
+
 // The scene loader of the scene change sample, one step a frame: asked for
 // scene 1 in frame 10 and for scene 2 while that load runs, it loads scene 1
 // (collect, load, unload, collect again: at least seven frames), and from its

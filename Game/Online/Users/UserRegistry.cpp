@@ -9,6 +9,8 @@
 #include "Game/Online/State/OnlineStateController.h"
 #include "Game/Online/Users/GeneratedUserSource.h"
 #include "Game/Online/Users/SocialUserSource.h"
+#include "Game/Services/AnalyticsNames.h"
+#include "Game/Services/AnalyticsReports.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Random.h"
@@ -46,6 +48,11 @@ void ReportSend(UserKind kind, int32_t count)
                          String::New(std::to_string(static_cast<int32_t>(kind)).c_str()));
     attributes->set_Item(String::New(kSendCountKey), String::New(std::to_string(count).c_str()));
     Puzzle::AnalyticsService::TagEvent(String::New(kSendEventName), attributes);
+}
+
+void ReportAction(const char* action)
+{
+    Puzzle::ServiceRegistry::UserReports::ReportUserAction(String::New(action));
 }
 }  // namespace
 
@@ -234,6 +241,7 @@ void UserRegistry::EnsureLocalUser()
 void UserRegistry::Connect(UserKind kind)
 {
     GetLocalUser(kind);
+    ReportAction(Puzzle::AnalyticsNames::kConnectActionName);
 }
 
 void UserRegistry::Disconnect(UserKind kind)
@@ -242,6 +250,7 @@ void UserRegistry::Disconnect(UserKind kind)
     if (source == nullptr)
         return;
     source->Logout();
+    ReportAction(Puzzle::AnalyticsNames::kDisconnectActionName);
     for (UserListMap* cache : {friendsByKind, othersByKind})
         if (cache != nullptr && cache->ContainsKey(kind))
             cache->set_Item(kind, nullptr);
@@ -447,25 +456,37 @@ void UserRegistry::SendRequests(UserKind kind, UserList* users)
 {
     if (UserSource* source = GetSource(kind);
         source != nullptr && users != nullptr && users->get_Count() > 0)
+    {
         source->SendRequests(users);
+        ReportAction(Puzzle::AnalyticsNames::kSendRequestsActionName);
+    }
 }
 
 void UserRegistry::NoteUser(UserKind kind, CloudUserRecord* user)
 {
     if (UserSource* source = GetSource(kind))
+    {
         source->NoteUser(user);
+        ReportAction(Puzzle::AnalyticsNames::kNoteUserActionName);
+    }
 }
 
 void UserRegistry::ClaimRequests(UserKind kind, UserRequestList* requests)
 {
     if (UserSource* source = GetSource(kind))
+    {
         source->ClaimRequests(requests);
+        ReportAction(Puzzle::AnalyticsNames::kClaimRequestsActionName);
+    }
 }
 
 void UserRegistry::Invite(UserKind kind)
 {
     if (UserSource* source = GetSource(kind))
+    {
         source->Invite();
+        ReportAction(Puzzle::AnalyticsNames::kInviteActionName);
+    }
 }
 
 void UserRegistry::InviteUsers(UserKind kind, TextList* userIds)
@@ -473,6 +494,8 @@ void UserRegistry::InviteUsers(UserKind kind, TextList* userIds)
     UserSource* source = GetSource(kind);
     for (int32_t i = 0; source != nullptr && userIds != nullptr && i < userIds->get_Count(); ++i)
         source->InviteUser(userIds->get_Item(i));
+    if (source != nullptr)
+        ReportAction(Puzzle::AnalyticsNames::kInviteUsersActionName);
 }
 
 UserList* UserRegistry::GetUsersOfKind(UserKind kind)
@@ -526,25 +549,37 @@ void UserRegistry::SendInvite(UserKind kind, InviteRecord*, bool)
 void UserRegistry::NoteText(UserKind kind, String* text)
 {
     if (UserSource* source = GetSource(kind))
+    {
         source->NoteText(text);
+        ReportAction(Puzzle::AnalyticsNames::kNoteTextActionName);
+    }
 }
 
 void UserRegistry::PostLevel(UserKind kind, String* text, int32_t value)
 {
     if (UserSource* source = GetSource(kind))
+    {
         source->PostLevel(text, value);
+        ReportAction(Puzzle::AnalyticsNames::kPostLevelActionName);
+    }
 }
 
 void UserRegistry::PostMilestone(UserKind kind, String* text, int32_t value)
 {
     if (UserSource* source = GetSource(kind))
+    {
         source->PostMilestone(text, value);
+        ReportAction(Puzzle::AnalyticsNames::kPostMilestoneActionName);
+    }
 }
 
 void UserRegistry::ShareResult(UserKind kind, int32_t level, int32_t value)
 {
     if (UserSource* source = GetSource(kind))
+    {
         source->ShareResult(level, value);
+        ReportAction(Puzzle::AnalyticsNames::kShareResultActionName);
+    }
 }
 
 void UserRegistry::SendPassedNotice(UserKind kind, String* friendId, int32_t)

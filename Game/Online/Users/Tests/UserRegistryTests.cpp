@@ -6,6 +6,7 @@
 
 #include "Game/Data/Content/UserDirectory.h"
 #include "Game/Online/Users/Tests/RegistryScene.h"
+#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace OnlineTests
@@ -107,6 +108,40 @@ TEST_F(UserRegistryTest, NotConnectedTheSocialNetworksFriendsAreTheGeneratedList
     UserList* after = registry->GetFriends(UserKind::SocialNetwork);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after, registry->GetFriends(UserKind::Generated));
+}
+
+// Each social action is reported once it reached a source; a connection
+// whether or not one exists, a disconnection only after a logout.
+TEST_F(UserRegistryTest, SocialActionsAreReportedOnlyWhenTheirKindHasASource)
+{
+    UserRegistry* registry = WithPlayers();
+    const auto none = static_cast<UserKind>(1);
+    auto* one = New<UserList>();
+    one->Add(New<CloudUserRecord>());
+    Tavix::ServiceSdks::Analytics().events.clear();
+    registry->Invite(none);
+    registry->Disconnect(none);
+    registry->SendRequests(UserKind::Generated, New<UserList>());
+    registry->Connect(none);
+    registry->Invite(UserKind::Generated);
+    registry->SendRequests(UserKind::Generated, one);
+    registry->NoteText(UserKind::Generated, Str("hello"));
+    registry->PostLevel(UserKind::Generated, Str("level"), 3);
+    registry->ShareResult(UserKind::Generated, 3, 2);
+    registry->Disconnect(UserKind::SocialNetwork);
+    std::vector<std::string> actions;
+    for (const auto& event : Tavix::ServiceSdks::Analytics().events)
+        actions.push_back(event.name + " " + event.attributes);
+    const std::string tail = "\",\"Group\":\"\"}";
+    EXPECT_EQ(actions, (std::vector<std::string>{
+                           "UserAction {\"action\":\"Connect" + tail,
+                           "UserAction {\"action\":\"Invite" + tail,
+                           "UserAction {\"action\":\"SendRequests" + tail,
+                           "UserAction {\"action\":\"NoteText" + tail,
+                           "UserAction {\"action\":\"PostLevel" + tail,
+                           "UserAction {\"action\":\"ShareResult" + tail,
+                           "UserAction {\"action\":\"Disconnect" + tail,
+                       }));
 }
 
 TEST_F(UserRegistryTest, TheLeaderboardListsOthersAtZeroButTheLocalPlayerOnlyAboveZero)

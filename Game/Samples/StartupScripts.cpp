@@ -1,0 +1,70 @@
+#include "Game/Samples/StartupScripts.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Screens/Startup/StartupController.h"
+#include "Game/Services/SceneTransitionManager.h"
+#include "Platform/Kits/ServiceSdks/ServiceSdks.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/ScriptingAPI/Time.h"
+
+namespace Game::Samples
+{
+using Game::Puzzle::CountHandler;
+using Game::Puzzle::SceneTransitionManager;
+
+namespace
+{
+void Say(const std::string& line)
+{
+    TavixEngine::Debug::Log(System::String::New(line.c_str()));
+}
+
+int32_t Stored(const char* key)
+{
+    return TavixEngine::PlayerPrefs::GetInt(System::String::New(key), -1);
+}
+}  // namespace
+
+void StartupWatch::Awake()
+{
+    Object::DontDestroyOnLoad(get_gameObject());
+    SceneTransitionManager::add_TransitionFinished(
+        CountHandler::Bind<&StartupWatch::OnFinished>(this));
+}
+
+void StartupWatch::OnDestroy()
+{
+    SceneTransitionManager::remove_TransitionFinished(
+        CountHandler::Bind<&StartupWatch::OnFinished>(this));
+}
+
+void StartupWatch::OnFinished(int32_t scene)
+{
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "Startup %d entered scene %d at %.2f first %d launches %d level %d",
+                  TavixEngine::Time::get_frameCount(), scene, double(TavixEngine::Time::get_time()),
+                  Stored(Game::Screens::kFirstLaunchKey), Stored(Game::Screens::kLaunchCountKey),
+                  Game::Puzzle::LevelCatalog::get_Instance()->get_CurrentLevel());
+    Say(line);
+    const auto& events = Tavix::ServiceSdks::Analytics().events;
+    for (; eventsLogged < int32_t(events.size()); ++eventsLogged)
+        Say("Startup event " + events[size_t(eventsLogged)].name + " " +
+            events[size_t(eventsLogged)].attributes);
+}
+}  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::StartupWatch, "Game.Samples", "Game.Samples",
+                             "StartupWatch")
+{
+    using W = Game::Samples::StartupWatch;
+    b.Field("eventsLogged", &W::eventsLogged, kScriptingFieldPrivate);
+    b.Method("Awake", &W::Awake);
+    b.Method("OnDestroy", &W::OnDestroy);
+    b.Method("OnFinished", &W::OnFinished);
+}
