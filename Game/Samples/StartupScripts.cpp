@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Game/Data/Levels/LevelCatalog.h"
-#include "Game/Screens/Startup/StartupController.h"
+#include "Game/Services/AnalyticsNames.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -49,7 +49,8 @@ void StartupWatch::OnFinished(int32_t scene)
     std::snprintf(line, sizeof line,
                   "Startup %d entered scene %d at %.2f first %d launches %d level %d",
                   TavixEngine::Time::get_frameCount(), scene, double(TavixEngine::Time::get_time()),
-                  Stored(Game::Screens::kFirstLaunchKey), Stored(Game::Screens::kLaunchCountKey),
+                  Stored(Game::Puzzle::AnalyticsNames::kFirstLaunchKey),
+                  Stored(Game::Puzzle::AnalyticsNames::kLaunchCountKey),
                   Game::Puzzle::LevelCatalog::get_Instance()->get_CurrentLevel());
     Say(line);
     const auto& events = Tavix::ServiceSdks::Analytics().events;

@@ -12,6 +12,10 @@ inline constexpr const char* kFirstLaunchTimeKey = "FirstLaunchTime";
 inline constexpr const char* kPromptDoneKey = "PromptDone";
 // Read only: nothing in the game writes it.
 inline constexpr const char* kAuxIntKey = "HoursPlayed";
+// The start-up's keys: the first launch's flag (below 0 until the first game
+// entry writes 1) and the count of later launches.
+inline constexpr const char* kFirstLaunchKey = "FirstLaunch";
+inline constexpr const char* kLaunchCountKey = "LaunchCount";
 // UTC, in the form the date parser reads back.
 inline constexpr const char* kFirstLaunchTimeFormat = "MM/dd/yyyy HH:mm:ss";
 

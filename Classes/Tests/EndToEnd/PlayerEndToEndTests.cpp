@@ -2321,6 +2321,36 @@ TEST_F(PlayerEndToEnd, TheStartupEntersTheMainSceneAfterItsWaitAndCountsEachLaun
     }
 }
 
+// The game the start-up brought up schedules its reminders each time it goes
+// inactive: with full lives the four of that state (tomorrow evening, a week,
+// a month and the birthday), each printed by the host's notification centre
+// as it is scheduled.
+TEST_F(PlayerEndToEnd, TheStartedGameSchedulesItsRemindersWhenItGoesInactive)
+{
+    const fs::path yaml = m_Folder / "startup.yaml";
+    WriteText(yaml, SampleDescription(TAVIX_STARTUP_SAMPLE));
+    const fs::path bundle = m_Folder / "Startup";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", "i\tFirstLaunch\t1\n");
+    WriteText(m_Folder / "input.txt", "200 resign\n210 background\n");
+    PlayerRun run = Play(bundle, "--headless --gl none --frames 230 --input " +
+                                     Quoted((m_Folder / "input.txt").string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    std::vector<std::string> bodies;
+    for (const std::string& line : run.Starting({"Local notification scheduled: "}))
+        bodies.push_back(line.substr(line.find("body ")));
+    EXPECT_EQ(bodies, (std::vector<std::string>{
+                          "body \"We miss you! Come back and play.\"",
+                          "body \"It has been a while: new levels are waiting.\"",
+                          "body \"Happy birthday! Have a game on us.\"",
+                          "body \"Your puzzles are waiting for you.\"",
+                      }))
+        << run.Tail();
+    EXPECT_TRUE(run.Has("Startup 75 entered scene 1 at 2.41 first 1 launches 2 level 1"))
+        << run.Tail();
+}
+
 // The scene loader of the scene change sample, one step a frame: asked for
 // scene 1 in frame 10 and for scene 2 while that load runs, it loads scene 1
 // (collect, load, unload, collect again: at least seven frames), and from its

@@ -29,8 +29,6 @@
 
 namespace Game::Screens
 {
-const char* const kFirstLaunchKey = "FirstLaunch";
-const char* const kLaunchCountKey = "LaunchCount";
 const char* const kFirstStartStepName = "FirstStart";
 const char* const kFirstGameStepName = "FirstGame";
 const char* const kWelcomeStepName = "Welcome";

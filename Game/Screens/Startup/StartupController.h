@@ -14,6 +14,7 @@
 
 #include "Game/Board/View/BoardView.h"
 #include "Game/Online/Users/UserRecords.h"
+#include "Game/Services/AnalyticsNames.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDateTime.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
@@ -31,10 +32,10 @@ class LanguageManager;
 
 namespace Game::Screens
 {
-// The stored keys: FirstLaunchKey reads below 0 until the first game entry
-// writes 1; LaunchCountKey counts the later launches.
-extern const char* const kFirstLaunchKey;
-extern const char* const kLaunchCountKey;
+// The stored keys (AnalyticsNames.h): FirstLaunchKey reads below 0 until the
+// first game entry writes 1; LaunchCountKey counts the later launches.
+using Puzzle::AnalyticsNames::kFirstLaunchKey;
+using Puzzle::AnalyticsNames::kLaunchCountKey;
 // The start-up steps reported, and the timing log's texts.
 extern const char* const kFirstStartStepName;
 extern const char* const kFirstGameStepName;
