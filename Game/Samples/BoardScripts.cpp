@@ -5,10 +5,13 @@
 
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Services/ProgressManager.h"
+#include "Game/Services/ScoreManager.h"
+#include "Game/Services/ScreenBase.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Debug.h"
@@ -98,8 +101,70 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapOpener, "Game.Samples", "Game.Sam
     b.Method("Update", &T::Update);
 }
 
+namespace Game::Samples
+{
+namespace
+{
+void ShowPair(int32_t portrait)
+{
+    Puzzle::ScreenBase::ShowForOrientation(Puzzle::ScreenKind(portrait),
+                                           Puzzle::ScreenKind(portrait + 1), false);
+    TavixEngine::Debug::Log(
+        System::String::New(("Level end popup " + std::to_string(portrait)).c_str()));
+}
+}  // namespace
+
+void LevelEndPopups::OnEnable()
+{
+    Puzzle::SwapController::add_GoalsCompleted(System::Action::Bind<&LevelEndPopups::OnWon>(this));
+    Puzzle::SwapController::add_LevelFailed(System::Action::Bind<&LevelEndPopups::OnFailed>(this));
+    Puzzle::ScoreManager::add_ScoreChanged(
+        Puzzle::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
+}
+
+void LevelEndPopups::OnScoreChanged(float score)
+{
+    if (!TavixEngine::Object::op_Implicit(ScoreGoal))
+        return;
+    ScoreGoal->set_Value(score);
+    ScoreGoal->Evaluate();
+}
+
+void LevelEndPopups::OnDisable()
+{
+    Puzzle::SwapController::remove_GoalsCompleted(
+        System::Action::Bind<&LevelEndPopups::OnWon>(this));
+    Puzzle::SwapController::remove_LevelFailed(
+        System::Action::Bind<&LevelEndPopups::OnFailed>(this));
+    Puzzle::ScoreManager::remove_ScoreChanged(
+        Puzzle::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
+}
+
+void LevelEndPopups::OnWon()
+{
+    ShowPair(13);
+}
+
+void LevelEndPopups::OnFailed()
+{
+    ShowPair(5);
+}
+}  // namespace Game::Samples
+
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LevelStarter, "Game.Samples", "Game.Samples",
                              "LevelStarter")
 {
     b.Method("Start", &Game::Samples::LevelStarter::Start);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LevelEndPopups, "Game.Samples", "Game.Samples",
+                             "LevelEndPopups")
+{
+    using P = Game::Samples::LevelEndPopups;
+    b.Method("OnEnable", &P::OnEnable);
+    b.Method("OnDisable", &P::OnDisable);
+    b.Field("ScoreGoal", &P::ScoreGoal);
+    b.Method("OnScoreChanged", &P::OnScoreChanged);
+    b.Method("OnWon", &P::OnWon);
+    b.Method("OnFailed", &P::OnFailed);
 }

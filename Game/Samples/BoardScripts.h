@@ -6,10 +6,17 @@
 // (loading the level table), shows its group on the map and loads the map
 // scene, whose group view locks the sets beyond the player's progress. The
 // level sample's starter sets the scene's board up and starts play, as the
-// level flow does.
+// level flow does; the level end sample's popup opener shows the level result
+// popup when the level is won and the level failed popup when it is lost, as
+// the in-level screen does.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
+
+namespace Game::Puzzle
+{
+class ValueGoal;
+}
 
 namespace Game::Samples
 {
@@ -58,5 +65,22 @@ class LevelStarter : public TavixEngine::MonoBehaviour
     // The current board controller sets its board up and starts play; "Level
     // started" is logged.
     void Start();
+};
+
+class LevelEndPopups : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelEndPopups, TavixEngine::MonoBehaviour)
+
+    // The swap controller's win and failure heard, and the score, and forgotten.
+    void OnEnable();
+    void OnDisable();
+    // The score goal takes the score and is evaluated.
+    void OnScoreChanged(float score);
+    // Screens 13/14, or 5/6, by the orientation; "Level end popup N" is logged.
+    void OnWon();
+    void OnFailed();
+
+    // The level's goal: the score to reach.
+    Game::Puzzle::ValueGoal* ScoreGoal;
 };
 }  // namespace Game::Samples

@@ -1729,6 +1729,39 @@ TEST_F(PlayerEndToEnd, TheHudSamplesScoreAndMovesFollowTheDragAsReviewed)
     ExpectEqualToReviewed(shot, sample / "hud.png", 256, 256, run.Tail());
 }
 
+// The level end sample: the hud sample's level of one move, whose goal is a
+// score of 780, with the level result and failed popups as screen prefabs. A
+// drag that makes three reds (800 points) wins: frame 199 shows the result
+// popup with two of three stars filled; the level sample's green match of
+// four (760 points) spends the move short of the goal: the failed popup with
+// its score. Each equals its reviewed picture within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheLevelEndSamplesResultAndFailedPopupsLookAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_LEVELEND_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_LEVELEND_SAMPLE, m_Folder / "LevelEnd" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const struct
+    {
+        const char* input;
+        const char* popup;
+        const char* reviewed;
+    } cases[] = {{"win.txt", "Level end popup 13", "won.png"},
+                 {"lose.txt", "Level end popup 5", "lost.png"}};
+    for (const auto& c : cases)
+    {
+        const fs::path shot = m_Folder / (std::string("levelend-") + c.reviewed);
+        PlayerRun run =
+            Play(m_Folder / "LevelEnd", "--headless --size 320x256 --frames 200 --input " +
+                                            Quoted((sample / c.input).string()) +
+                                            " --screenshot 199:" + Quoted(shot.string()));
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_FALSE(run.Starting({c.popup}).empty()) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+            << run.Tail();
+        ExpectEqualToReviewed(shot, sample / c.reviewed, 320, 256, run.Tail());
+    }
+}
+
 // The specials sample: the level sample's board with a cross, a sweep and an
 // area piece put in after it settled; the level sample's drag makes a match
 // with the cross, which sets the other two off. Frame 140 is mid-sweep: the
