@@ -395,7 +395,8 @@ function(tavix_emulated_tests)
     # worker-count runs stay native only.
     "TavixPhysics3DKit --gtest_filter=-*EveryWorkerCount*"
     "TavixDynamics --gtest_filter=-*EveryWorkerCount*"
-    TavixNavMeshRuntime "TavixNavMeshCrowd --gtest_filter=-*AnyWorkerCount*" TavixNavMesh)
+    TavixNavMeshRuntime "TavixNavMeshCrowd --gtest_filter=-*AnyWorkerCount*"
+    "TavixNavMesh --gtest_filter=-*AnyWorkerCount*")
   foreach(run ${runs})
     separate_arguments(run)
     list(POP_FRONT run area)

@@ -17,6 +17,7 @@
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {
@@ -338,6 +339,63 @@ TEST_F(NavMeshManagerTest, NoAgentOrNoTimeRunsNoCrowdUpdateAndNoJob)
         Manager().Update(0.1f);
     EXPECT_EQ(Manager().GetLastAgentJobCount(), 1);
     EXPECT_GT(object.GetTransform()->GetPosition().x, 1.0f);
+}
+
+// 25 agents crossing a floor of 4 x 2 tiles for 40 updates, with the transform
+// jobs run inline (no job queue) and on 0, 1 and 3 workers.
+std::vector<float> AgentTransformsAfterCrossing(NavMeshSceneTest& test, NavMeshManager& manager,
+                                                int workers)
+{
+    if (workers >= 0)
+        CreateJobQueue(workers);
+    std::vector<std::vector<unsigned char>> tiles;
+    for (int ty = 0; ty < 2; ++ty)
+        for (int tx = 0; tx < 4; ++tx)
+            tiles.push_back(FloorTile(tx, ty));
+    NavMeshData& data = test.NewData(tiles);
+    EXPECT_EQ(manager.LoadData(data), 1);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 25; ++i)
+    {
+        const float x = 1.0f + (i % 5) * 1.2f, z = 1.0f + (i / 5) * 1.2f;
+        GameObject& object = test.NewObject(Vector3f(x, 0, z));
+        NavMeshAgent& agent = test.Add<NavMeshAgent>(object);
+        const float goal[3] = {16 - x, 0, 8 - z};
+        manager.GetCrowd()->requestMoveTarget(agent.GetCrowdHandle(), goal);
+        objects.push_back(&object);
+    }
+    for (int update = 0; update < 40; ++update)
+        manager.Update(0.05f);
+    EXPECT_EQ(manager.GetLastAgentJobCount(), 3);
+    std::vector<float> state;
+    for (GameObject* object : objects)
+    {
+        const Vector3f p = object->GetTransform()->GetPosition();
+        const Quaternionf q = object->GetTransform()->GetRotation();
+        state.insert(state.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        DestroyObjectImmediate(object);
+    }
+    test.m_Objects.clear();
+    manager.Cleanup();
+    if (workers >= 0)
+        DestroyJobQueue();
+    return state;
+}
+
+// The crowd outlives each run and hands out its freed slots last in, first
+// out, so runs alternate between two slot orders: each run is compared with
+// the run without a queue of the same order.
+TEST_F(NavMeshManagerTest, TheAgentsTransformsAreTheSameOnAnyWorkerCount)
+{
+    const std::vector<float> withoutQueue[2] = {AgentTransformsAfterCrossing(*this, Manager(), -1),
+                                                AgentTransformsAfterCrossing(*this, Manager(), -1)};
+    ASSERT_EQ(withoutQueue[0].size(), 25u * 7u);
+    EXPECT_GT(withoutQueue[0][0], 3.0f);  // the first agent moved towards its goal
+    for (int workers : {0, 1, 3})
+        for (int order = 0; order < 2; ++order)
+            EXPECT_TRUE(AgentTransformsAfterCrossing(*this, Manager(), workers) ==
+                        withoutQueue[order])
+                << workers << " workers, order " << order;
 }
 
 TEST_F(NavMeshManagerTest, UnregisteringMovesTheLastAgentIntoThePlaceAndRewritesItsIndex)

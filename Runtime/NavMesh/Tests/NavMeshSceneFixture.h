@@ -37,7 +37,7 @@ inline std::vector<unsigned char> FloorTile(int tx, int ty = 0)
 
 class NavMeshSceneTest : public ::testing::Test
 {
-protected:
+public:
     ~NavMeshSceneTest() override
     {
         for (GameObject* object : m_Objects)
