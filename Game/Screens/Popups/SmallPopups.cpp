@@ -2,6 +2,8 @@
 
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Content/PictureCatalog.h"
+#include "Game/Services/JsonFileStore.h"
+#include "Game/Services/ServiceRegistry.h"
 #include "Game/Services/TimedRewardManager.h"
 #include "Game/Services/UIRoot.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -22,6 +24,7 @@ const char* const kNoticeResultMethod = "ShowResult";
 const char* const kNoticeWarning = "The notice popup was told to warn";
 const char* const kHintHideMethod = "HideHint";
 const char* const kRewardLabelFormat = "You got {0}!";
+const char* const kLinkPopupUrl = "https://tavix.example/news";
 
 using Puzzle::AnimatedBehaviourCallback;
 using Puzzle::Deref;
@@ -67,8 +70,10 @@ void RewardChestPopup::OnChest(int32_t chest)
         ChestAnimator->SetTrigger(String::New(Puzzle::kScreenHideTrigger));
     Puzzle::TimedRewardManager* rewards = Deref(Puzzle::TimedRewardManager::get_Instance());
     Puzzle::StoreProductRecord* reward = rewards->ClaimReward();
+    // Without a reward there is nothing to report.
     if (reward == nullptr)
         return;
+    Puzzle::ServiceRegistry::ReportRewardClaim(reward);
     auto* picture = As<TavixEngine::Sprite>(reward->AttachedObject);
     if (reward->DisplayText != nullptr && Live(picture))
     {
@@ -184,6 +189,20 @@ void LoadingBarPopup::Update()
     }
     if (FillBar->get_fillFraction() >= 1.0f)
         AlternateTarget ? ShowAlternate() : ShowTarget();
+}
+
+void LinkPopup::OnEnable()
+{
+    Puzzle::JsonFileStore* store = Puzzle::JsonFileStore::get_Instance();
+    Puzzle::UpdateNotice* notice = Live(store) ? store->get_UpdateNotice() : nullptr;
+    if (notice != nullptr && notice->get_Repeat() && Live(HiddenObject))
+        HiddenObject->SetActive(false);
+    ShownOnEnable::OnEnable();
+}
+
+void LinkPopup::OnLink()
+{
+    TavixEngine::Application::OpenURL(String::New(kLinkPopupUrl));
 }
 
 void TimedOverlay::Update()
@@ -304,6 +323,14 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LoadingBarPopup, "Game.Screens", "Ga
     b.Method("Update", &P::Update);
     b.Method("ShowAlternate", &P::ShowAlternate);
     b.Method("ShowTarget", &P::ShowTarget);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LinkPopup, "Game.Screens", "Game.Screens", "LinkPopup")
+{
+    using P = Game::Screens::LinkPopup;
+    b.Field("HiddenObject", &P::HiddenObject);
+    b.Method("OnEnable", &P::OnEnable);
+    b.Method("OnLink", &P::OnLink);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::BarePopupA, "Game.Screens", "Game.Screens",

@@ -3,7 +3,7 @@
 // the timed reward), DelayedNoticePopup (15/16: a notice that leads on to the
 // level result), AutoClosePopup (17: closes itself after a delay), HintPopup
 // (35/75: a hint's picture by key), LoadingBarPopup (a bar filled a step a
-// frame, then screen 62 or 64), the bare and
+// frame, then screen 62 or 64), LinkPopup (a fixed address), the bare and
 // plain screens, and TimedOverlay, an overlay that hides itself once after a
 // time.
 
@@ -37,6 +37,7 @@ extern const char* const kNoticeResultMethod;
 extern const char* const kNoticeWarning;
 extern const char* const kHintHideMethod;
 extern const char* const kRewardLabelFormat;
+extern const char* const kLinkPopupUrl;
 
 // A screen shown when it is enabled: the base's, then Show.
 class ShownOnEnable : public Puzzle::ScreenBase
@@ -133,6 +134,17 @@ class LoadingBarPopup : public Puzzle::ScreenBase
 
     TavixEngine::UI::Image* FillBar;
     bool AlternateTarget;
+};
+
+class LinkPopup : public ShownOnEnable
+{
+    TAVIX_MANAGED_CLASS(LinkPopup, ShownOnEnable)
+
+    // The object hidden while the file store's update notice repeats, then the base's.
+    void OnEnable() override;
+    void OnLink();
+
+    TavixEngine::GameObject* HiddenObject;
 };
 
 class BarePopupA : public ShownOnEnable

@@ -84,10 +84,6 @@ protected:
     {
         SingletonBehaviour<ScoreManager>::s_Instance = nullptr;
         SingletonBehaviour<ScoreManager>::s_Quitting = false;
-        SingletonBehaviour<ServiceRegistry>::s_Instance = nullptr;
-        SingletonBehaviour<ServiceRegistry>::s_Quitting = false;
-        SingletonBehaviour<JsonFileStore>::s_Instance = nullptr;
-        SingletonBehaviour<JsonFileStore>::s_Quitting = false;
         SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
         SingletonBehaviour<ProgressManager>::s_Quitting = false;
         SingletonBehaviour<LevelOfferManager>::s_Instance = nullptr;

@@ -176,6 +176,10 @@ protected:
         SingletonBehaviour<SettingsManager>::s_Quitting = false;
         SingletonBehaviour<SceneTransitionManager>::s_Instance = nullptr;
         SingletonBehaviour<SceneTransitionManager>::s_Quitting = false;
+        SingletonBehaviour<ServiceRegistry>::s_Instance = nullptr;
+        SingletonBehaviour<ServiceRegistry>::s_Quitting = false;
+        SingletonBehaviour<JsonFileStore>::s_Instance = nullptr;
+        SingletonBehaviour<JsonFileStore>::s_Quitting = false;
     }
     // The screen prefab of the kind, an instance of T with an animator.
     template <class T>

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "Game/Data/Content/PictureCatalog.h"
 #include "Game/Screens/Popups/SmallPopups.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
+#include "Game/Services/JsonFileStore.h"
 #include "Game/Services/TimedRewardManager.h"
+#include "Platform/Host/HostURL.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -43,6 +49,7 @@ protected:
         SingletonBehaviour<TimedRewardManager>::s_Quitting = false;
         TimedRewardManager::RewardClaimed = nullptr;
     }
+    TavixEngine::GameObject* NewObject(const char* name) { return Managed(NewGameObject(name)); }
     Sprite* NewSprite()
     {
         ::Object* sprite =
@@ -101,6 +108,11 @@ TEST_F(SmallPopupsTest, AChestShowsItsSpriteClaimsOnceAndTheClaimTimeIsThePopups
         EXPECT_EQ(popup->ChestImage->get_overrideSprite(),
                   c.sprite >= 0 ? (*popup->ChestSprites)[c.sprite] : nullptr);
         const int32_t claimed = Coins() - coins;
+        const std::vector<std::string> tagged = Tagged();
+        EXPECT_EQ(std::count_if(tagged.begin(), tagged.end(),
+                                [](const std::string& line)
+                                { return line.rfind("RewardClaim ", 0) == 0; }),
+                  1);
         EXPECT_TRUE(claimed == 10 || claimed == 20 || claimed == 30) << claimed;
         EXPECT_EQ(TimedRewardManager::get_Instance()->GetLastClaimTime().get_Ticks() / 10000000,
                   System::DateTime::get_Now().get_Ticks() / 10000000);
@@ -211,6 +223,34 @@ TEST_F(SmallPopupsTest, OnlyTheFirstShowingOfATimedOverlayWithAutoHideTimesOut)
     overlay->Show();
     Frames(200);
     EXPECT_TRUE(overlay->get_gameObject()->get_activeSelf());
+}
+
+std::vector<std::string> g_LinkUrls;
+
+TEST_F(SmallPopupsTest, TheLinkPopupHidesItsObjectWhileTheUpdateNoticeRepeatsAndOpensItsAddress)
+{
+    Prefab<LinkPopup>(63);
+    auto* popup = Cached<LinkPopup>(63);
+    popup->HiddenObject = NewObject("Hidden");
+    auto* store = Game::Puzzle::JsonFileStore::get_Instance();
+    for (bool repeat : {false, true})
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        popup->HiddenObject->SetActive(true);
+        store->set_UpdateNotice(New<Game::Puzzle::UpdateNotice>());
+        store->get_UpdateNotice()->Repeat = repeat;
+        Show<LinkPopup>(63);
+        EXPECT_EQ(popup->HiddenObject->get_activeSelf(), !repeat) << repeat;
+    }
+    HostSetURLOpener(
+        [](const char* url)
+        {
+            g_LinkUrls.push_back(url);
+            return true;
+        });
+    popup->OnLink();
+    HostSetURLOpener(nullptr);
+    EXPECT_EQ(g_LinkUrls, (std::vector<std::string>{kLinkPopupUrl}));
 }
 }  // namespace
 }  // namespace DataTests
