@@ -71,5 +71,19 @@ TEST_F(OverlayPanelTest, WithoutAFollowerOnlyThePanelTogglesAndWithoutAPanelNoth
     EXPECT_FALSE(bare->IsOpen);
     EXPECT_EQ(Logged(kOverlayOpenLogText), 3);
 }
+TEST_F(OverlayPanelTest, ItsShowFindsTheFollowerAndKeepsTheAnimatorGoingAfterTheShow)
+{
+    auto* fitter = Add<CameraFollow>(NewGameObject("Camera"));
+    Prefab<OverlayPanelScreen>(70);
+    auto* screen = Show<OverlayPanelScreen>(70);
+    screen->Show();  // its prefab's own step: the enable does not show
+    EXPECT_EQ(screen->CameraFitter, fitter);
+    auto* animator = screen->GetComponent<TavixEngine::Animator>();
+    EXPECT_TRUE(animator->get_enabled());
+    // The base's end would let the animator go; the screen's plays its third trigger.
+    EndAnimation(screen);
+    EXPECT_TRUE(animator->get_enabled());
+    EXPECT_TRUE(Active(screen));
+}
 }  // namespace
 }  // namespace DataTests
