@@ -11,7 +11,6 @@
 #include "Game/Screens/Popups/SettingsScreen.h"
 #include "Game/Screens/Popups/SoundPopups.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
-#include "Game/Services/JsonFileStore.h"
 #include "Game/Services/NotificationScheduler.h"
 #include "Game/Services/ServiceRegistry.h"
 
@@ -63,8 +62,6 @@ protected:
     void SetUp() override
     {
         PopupScene::SetUp();
-        Fresh<Game::Puzzle::ServiceRegistry>();
-        Fresh<Game::Puzzle::JsonFileStore>();
         Fresh<AchievementManager>();
         Fresh<NotificationScheduler>();
         MessagePopup::Message = nullptr;
@@ -82,8 +79,6 @@ protected:
         AchievementManager::SignInChanged = nullptr;
         StoreManager::RestoreFinished = nullptr;
         MessagePopup::Message = nullptr;
-        Fresh<Game::Puzzle::ServiceRegistry>();
-        Fresh<Game::Puzzle::JsonFileStore>();
         Fresh<AchievementManager>();
         Fresh<NotificationScheduler>();
         PopupScene::TearDown();

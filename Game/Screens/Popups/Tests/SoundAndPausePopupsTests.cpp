@@ -11,7 +11,6 @@
 #include "Game/Screens/Popups/GoalAndMessagePopups.h"
 #include "Game/Screens/Popups/SoundPopups.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
-#include "Game/Services/JsonFileStore.h"
 #include "Game/Services/LevelController.h"
 #include "Runtime/ScriptingAPI/SerializedEvent.h"
 
@@ -65,8 +64,6 @@ protected:
     {
         PopupScene::SetUp();
         Fresh<GameSoundPlayer>();
-        Fresh<ServiceRegistry>();
-        Fresh<Game::Puzzle::JsonFileStore>();
         probe = New<SwitchProbe>();
         GameSoundPlayer* player = GameSoundPlayer::get_Instance();
         player->add_FirstSwitchEvent(
@@ -81,8 +78,6 @@ protected:
         GestureRouter::Current = nullptr;
         LevelController::Instance = nullptr;
         Fresh<GameSoundPlayer>();
-        Fresh<ServiceRegistry>();
-        Fresh<Game::Puzzle::JsonFileStore>();
         PopupScene::TearDown();
     }
     template <class T>
