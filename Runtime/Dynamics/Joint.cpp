@@ -314,15 +314,28 @@ void Joint::GetAppliedForces(Vector3f& force, Vector3f& torque) const
     torque = EngineVector(angular);
 }
 
-void Joint::CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const
+Vector3f Joint::FrameAxis() const
 {
-    axis = SqrMagnitude(m_Axis) < 1e-5f ? Vector3f(1, 0, 0) : m_Axis;
+    return SqrMagnitude(m_Axis) < 1e-5f ? Vector3f(1, 0, 0) : m_Axis;
+}
+
+void Joint::FrameWithNormal(const Vector3f& localNormal, bool worldSpace, Vector3f& anchor,
+                            Vector3f& axis, Vector3f& normal) const
+{
+    axis = FrameAxis();
+    normal = localNormal;
+    OrthoNormalize(axis, normal);
     const Transform& own = *GetGameObject().GetTransform();
     anchor = own.TransformPoint(m_Anchor);
-    normal = Cross(axis, m_Anchor);
-    OrthoNormalize(axis, normal);
+    if (worldSpace)
+        return;
     axis = own.TransformDirection(axis);
     normal = own.TransformDirection(normal);
+}
+
+void Joint::CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal) const
+{
+    FrameWithNormal(Cross(FrameAxis(), m_Anchor), false, anchor, axis, normal);
 }
 
 Vector3f Joint::CalculateGlobalConnectedAnchor(bool autoConfigure)
@@ -394,6 +407,38 @@ Rigidbody* Joint::PrepareOwnBody()
         body->Create(body->GetGameObject().IsActive());
     body->SetPoseFromTransform();
     return body->GetActor() != nullptr ? body : nullptr;
+}
+
+physics3d::Joint* Joint::MakeKitJoint(uint16_t concreteType)
+{
+    physics3d::Physics* physics = GetPhysicsSDK();
+    Rigidbody* own = physics != nullptr ? PrepareOwnBody() : nullptr;
+    if (own == nullptr)
+        return nullptr;
+    physics3d::RigidActor* connected = ConnectedActor();
+    const physics3d::Transform identity;
+    switch (concreteType)
+    {
+        case physics3d::kConcreteRevoluteJoint:
+            return physics3d::RevoluteJointCreate(*physics, own->GetActor(), identity, connected,
+                                                  identity);
+        case physics3d::kConcreteFixedJoint:
+            return physics3d::FixedJointCreate(*physics, own->GetActor(), identity, connected,
+                                               identity);
+        case physics3d::kConcreteDistanceJoint:
+            return physics3d::DistanceJointCreate(*physics, own->GetActor(), identity, connected,
+                                                  identity);
+        default:
+            return physics3d::D6JointCreate(*physics, own->GetActor(), identity, connected,
+                                            identity);
+    }
+}
+
+bool Joint::EnsureKitJoint(uint16_t concreteType)
+{
+    if (m_PhysicsJoint == nullptr)
+        m_PhysicsJoint = MakeKitJoint(concreteType);
+    return m_PhysicsJoint != nullptr;
 }
 
 physics3d::RigidActor* Joint::ConnectedActor()

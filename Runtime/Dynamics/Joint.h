@@ -99,6 +99,7 @@ struct SoftJointLimitTavix4
     float spring = 0.0f;
     float damper = 0.0f;
 
+    SoftJointLimit Limit() const { return SoftJointLimit{limit, bounciness, 0.0f}; }
     static const char* GetTypeString() { return "SoftJointLimit_Tavix4"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
@@ -189,6 +190,17 @@ protected:
     // The own game object's body, its actor made and placed; null (with an
     // error) without a body.
     Rigidbody* PrepareOwnBody();
+    // A new kit joint of the concrete type between the own actor and the
+    // connected one (or the world), identity frames; null without a body.
+    physics3d::Joint* MakeKitJoint(uint16_t concreteType);
+    // MakeKitJoint when there is no kit joint yet; false when there is none after.
+    bool EnsureKitJoint(uint16_t concreteType);
+    // The axis the frames use: (1, 0, 0) for a zero one.
+    Vector3f FrameAxis() const;
+    // The world frame from the axis and a normal in local space (world space
+    // when worldSpace), ortho-normalised.
+    void FrameWithNormal(const Vector3f& localNormal, bool worldSpace, Vector3f& anchor,
+                         Vector3f& axis, Vector3f& normal) const;
     // The connected body's actor when it resolves and is active, else null (the world).
     physics3d::RigidActor* ConnectedActor();
     // The game object exists and is active in the hierarchy.

@@ -43,9 +43,7 @@ void HingeJoint::CheckConsistency()
 
 void HingeJoint::Create()
 {
-    physics3d::Physics* physics = GetPhysicsSDK();
-    Rigidbody* own = physics != nullptr ? PrepareOwnBody() : nullptr;
-    if (own == nullptr)
+    if (GetPhysicsSDK() == nullptr)
         return;
     m_UsesD6 = m_UseSpring && !m_UseMotor;
     physics3d::Transform saved[2];
@@ -57,22 +55,17 @@ void HingeJoint::Create()
         m_PhysicsJoint->release();
         m_PhysicsJoint = nullptr;
     }
-    physics3d::RigidActor* connected = ConnectedActor();
-    const physics3d::Transform identity;
-    if (m_UsesD6)
+    m_PhysicsJoint =
+        MakeKitJoint(m_UsesD6 ? physics3d::kConcreteD6Joint : physics3d::kConcreteRevoluteJoint);
+    if (m_PhysicsJoint != nullptr && m_UsesD6)
     {
-        physics3d::D6Joint* d6 =
-            physics3d::D6JointCreate(*physics, own->GetActor(), identity, connected, identity);
+        auto* d6 = static_cast<physics3d::D6Joint*>(m_PhysicsJoint);
         for (uint32_t axis : {physics3d::kD6X, physics3d::kD6Y, physics3d::kD6Z,
                               physics3d::kD6Swing1, physics3d::kD6Swing2})
             d6->setMotion(axis, physics3d::kD6Locked);
         d6->setMotion(physics3d::kD6Twist,
                       m_UseLimits ? physics3d::kD6Limited : physics3d::kD6Free);
-        m_PhysicsJoint = d6;
     }
-    else
-        m_PhysicsJoint = physics3d::RevoluteJointCreate(*physics, own->GetActor(), identity,
-                                                        connected, identity);
     if (m_PhysicsJoint == nullptr)
         return;
     WakeKitActors();
@@ -186,17 +179,8 @@ void FixedJoint::Reset()
 
 void FixedJoint::Create()
 {
-    physics3d::Physics* physics = GetPhysicsSDK();
-    if (m_PhysicsJoint == nullptr)
-    {
-        Rigidbody* own = physics != nullptr ? PrepareOwnBody() : nullptr;
-        if (own == nullptr)
-            return;
-        physics3d::RigidActor* connected = ConnectedActor();
-        m_PhysicsJoint = physics3d::FixedJointCreate(
-            *physics, own->GetActor(), physics3d::Transform(), connected, physics3d::Transform());
-    }
-    FinishCreate(0);
+    if (EnsureKitJoint(physics3d::kConcreteFixedJoint))
+        FinishCreate(0);
 }
 
 SpringJoint::SpringJoint(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label, mode)
@@ -225,17 +209,7 @@ void SpringJoint::Reset()
 
 void SpringJoint::Create()
 {
-    physics3d::Physics* physics = GetPhysicsSDK();
-    if (m_PhysicsJoint == nullptr)
-    {
-        Rigidbody* own = physics != nullptr ? PrepareOwnBody() : nullptr;
-        if (own == nullptr)
-            return;
-        physics3d::RigidActor* connected = ConnectedActor();
-        m_PhysicsJoint = physics3d::DistanceJointCreate(
-            *physics, own->GetActor(), physics3d::Transform(), connected, physics3d::Transform());
-    }
-    if (m_PhysicsJoint == nullptr)
+    if (!EnsureKitJoint(physics3d::kConcreteDistanceJoint))
         return;
     auto* distance = static_cast<physics3d::DistanceJoint*>(m_PhysicsJoint);
     distance->setStiffness(m_Spring);

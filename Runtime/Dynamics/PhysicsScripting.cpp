@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/IRaycast.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -197,6 +198,51 @@ void SphereCollider_set_radius(Collider* self, float value)
 {
     EngineSelf<::SphereCollider>(self).SetRadius(value);
 }
+
+Component* Joint_get_connectedBody(Component* self)
+{
+    return ManagedOf<Component>(EngineSelf<::Joint>(self).GetConnectedBody().Deref());
+}
+
+void Joint_set_connectedBody(Component* self, Component* body)
+{
+    ::Joint& joint = EngineSelf<::Joint>(self);
+    ::Object* engineBody = body != nullptr ? ScriptingObjectGetEnginePtr(body) : nullptr;
+    joint.SetConnectedBody(
+        PPtr<::Rigidbody>(engineBody != nullptr ? engineBody->GetInstanceID() : 0));
+}
+
+void Joint_set_axis(Component* self, Vector3& value)
+{
+    EngineSelf<::Joint>(self).SetAxis(ToEngine(value));
+}
+
+void Joint_get_connectedAnchor(Component* self, Vector3& value)
+{
+    value = FromEngine(EngineSelf<::Joint>(self).GetConnectedAnchor());
+}
+
+void Joint_set_connectedAnchor(Component* self, Vector3& value)
+{
+    EngineSelf<::Joint>(self).SetConnectedAnchor(ToEngine(value));
+}
+
+void Joint_set_enableCollision(Component* self, bool value)
+{
+    EngineSelf<::Joint>(self).SetEnableCollision(value);
+}
+
+void HingeJoint_set_limits(Component* self, JointLimits& value)
+{
+    EngineSelf<::HingeJoint>(self).SetLimits(
+        ::JointLimits{value.m_Min, value.m_Max, value.m_Bounciness, value.m_BounceMinVelocity,
+                      value.m_ContactDistance});
+}
+
+void HingeJoint_set_useLimits(Component* self, bool value)
+{
+    EngineSelf<::HingeJoint>(self).SetUseLimits(value);
+}
 }  // namespace PhysicsInternalCalls
 }  // namespace TavixEngine
 
@@ -218,4 +264,14 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RaycastHit, "TavixEngine", "TavixEngin
     b.Field("m_Distance", &H::m_Distance, kScriptingFieldPrivate);
     b.Field("m_UV", &H::m_UV, kScriptingFieldPrivate);
     b.Field("m_Collider", &H::m_Collider, kScriptingFieldPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::JointLimits, "TavixEngine", "TavixEngine", "JointLimits")
+{
+    using L = TavixEngine::JointLimits;
+    b.Field("m_Min", &L::m_Min, kScriptingFieldPrivate);
+    b.Field("m_Max", &L::m_Max, kScriptingFieldPrivate);
+    b.Field("m_Bounciness", &L::m_Bounciness, kScriptingFieldPrivate);
+    b.Field("m_BounceMinVelocity", &L::m_BounceMinVelocity, kScriptingFieldPrivate);
+    b.Field("m_ContactDistance", &L::m_ContactDistance, kScriptingFieldPrivate);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The internal calls that scripts reach 3D physics through: scene casts,
-// ignored pairs, rigid bodies and colliders, registered by name when the
+// ignored pairs, rigid bodies, colliders and joints, registered by name when the
 // physics module starts. TavixEngine.RaycastHit is the query's hit record with
 // the collider's script object in its last field.
 
@@ -27,6 +27,18 @@ struct RaycastHit
     Collider* m_Collider;
 };
 static_assert(sizeof(void*) != 8 || sizeof(RaycastHit) == 48);
+
+// Laid out as the engine's JointLimits (degrees).
+struct JointLimits
+{
+    TAVIX_MANAGED_STRUCT(JointLimits)
+
+    float m_Min;
+    float m_Max;
+    float m_Bounciness;
+    float m_BounceMinVelocity;
+    float m_ContactDistance;
+};
 
 // A script object of an engine class converts to its engine object; a null
 // or destroyed one raises System.NullReferenceException and the call does not
@@ -62,6 +74,16 @@ void BoxCollider_get_center(Collider* self, Vector3& value);
 void BoxCollider_set_center(Collider* self, Vector3& value);
 void BoxCollider_set_size(Collider* self, Vector3& value);
 void SphereCollider_set_radius(Collider* self, float value);
+
+// Joints come as their component objects; a null body detaches without raising.
+Component* Joint_get_connectedBody(Component* self);
+void Joint_set_connectedBody(Component* self, Component* body);
+void Joint_set_axis(Component* self, Vector3& value);
+void Joint_get_connectedAnchor(Component* self, Vector3& value);
+void Joint_set_connectedAnchor(Component* self, Vector3& value);
+void Joint_set_enableCollision(Component* self, bool value);
+void HingeJoint_set_limits(Component* self, JointLimits& value);
+void HingeJoint_set_useLimits(Component* self, bool value);
 }  // namespace PhysicsInternalCalls
 }  // namespace TavixEngine
 
@@ -89,7 +111,15 @@ void SphereCollider_set_radius(Collider* self, float value);
     X("TavixEngine.BoxCollider::INTERNAL_get_center", BoxCollider_get_center)                      \
     X("TavixEngine.BoxCollider::INTERNAL_set_center", BoxCollider_set_center)                      \
     X("TavixEngine.BoxCollider::INTERNAL_set_size", BoxCollider_set_size)                          \
-    X("TavixEngine.SphereCollider::set_radius", SphereCollider_set_radius)
+    X("TavixEngine.SphereCollider::set_radius", SphereCollider_set_radius)                         \
+    X("TavixEngine.Joint::get_connectedBody", Joint_get_connectedBody)                             \
+    X("TavixEngine.Joint::set_connectedBody", Joint_set_connectedBody)                             \
+    X("TavixEngine.Joint::INTERNAL_set_axis", Joint_set_axis)                                      \
+    X("TavixEngine.Joint::INTERNAL_get_connectedAnchor", Joint_get_connectedAnchor)                \
+    X("TavixEngine.Joint::INTERNAL_set_connectedAnchor", Joint_set_connectedAnchor)                \
+    X("TavixEngine.Joint::set_enableCollision", Joint_set_enableCollision)                         \
+    X("TavixEngine.HingeJoint::INTERNAL_set_limits", HingeJoint_set_limits)                        \
+    X("TavixEngine.HingeJoint::set_useLimits", HingeJoint_set_useLimits)
 
 // Registers every name of the list (a second run registers them again).
 void RegisterPhysicsInternalCalls();

@@ -10,6 +10,7 @@
 
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Dynamics/Joints.h"
 #include "Runtime/Dynamics/PhysicsScripting.h"
 #include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -282,6 +283,54 @@ TEST_F(PhysicsScriptingTest, IgnoredCollidersLetAFallingBoxPassThroughTheFloor)
         DestroyObjectImmediate(&box);
         m_Objects.clear();
     }
+}
+
+// The joints' calls: the connected body by its script object (null detaches
+// without raising), the axis and connected anchor, collision, and the hinge's limits.
+TEST_F(PhysicsScriptingTest, JointCallsReachTheJointAndItsKitJoint)
+{
+    GameObject& door = Make("Door", Vector3f(0, 0, 0), {"BoxCollider", "Rigidbody", "HingeJoint"});
+    GameObject& frame = Make("Frame", Vector3f(2, 0, 0), {"BoxCollider", "Rigidbody"});
+    HingeJoint& hinge = Get<HingeJoint>(door);
+    ManagedComponent* self = ScriptObject<ManagedComponent>(hinge);
+    using BodyGetter = ManagedComponent* (*)(ManagedComponent*);
+    using BodySetter = void (*)(ManagedComponent*, ManagedComponent*);
+    using VectorCall = void (*)(ManagedComponent*, Vector3&);
+    using FlagCall = void (*)(ManagedComponent*, bool);
+    Bound<BodySetter>("TavixEngine.Joint::set_connectedBody")(self, BodyObject(frame));
+    EXPECT_EQ(hinge.GetConnectedBody().Deref(), &Get<Rigidbody>(frame));
+    EXPECT_EQ(Bound<BodyGetter>("TavixEngine.Joint::get_connectedBody")(self), BodyObject(frame));
+    Bound<BodySetter>("TavixEngine.Joint::set_connectedBody")(self, nullptr);
+    EXPECT_TRUE(hinge.GetConnectedBody().IsNull());
+    EXPECT_EQ(Bound<BodyGetter>("TavixEngine.Joint::get_connectedBody")(self), nullptr);
+
+    Vector3 axis{0, 0, 1};
+    Bound<VectorCall>("TavixEngine.Joint::INTERNAL_set_axis")(self, axis);
+    EXPECT_EQ(hinge.GetAxis(), Vector3f(0, 0, 1));
+    Bound<FlagCall>("TavixEngine.HingeJoint::set_useLimits")(self, true);
+    EXPECT_NE(static_cast<physics3d::RevoluteJoint*>(hinge.GetKitJoint())->getRevoluteJointFlags() &
+                  physics3d::kRevoluteLimitEnabled,
+              0);
+    TavixEngine::JointLimits limits{-30, 60, 0, 0.2f, 0};
+    Bound<void (*)(ManagedComponent*, TavixEngine::JointLimits&)>(
+        "TavixEngine.HingeJoint::INTERNAL_set_limits")(self, limits);
+    EXPECT_FLOAT_EQ(static_cast<physics3d::RevoluteJoint*>(hinge.GetKitJoint())->getLimit().upper,
+                    0.5235988f);
+    Bound<FlagCall>("TavixEngine.Joint::set_enableCollision")(self, true);
+    EXPECT_TRUE(hinge.GetEnableCollision());
+
+    hinge.SetAutoConfigureConnectedAnchor(false);
+    Vector3 anchor{1, 2, 3};
+    Bound<VectorCall>("TavixEngine.Joint::INTERNAL_set_connectedAnchor")(self, anchor);
+    Vector3 read{};
+    Bound<VectorCall>("TavixEngine.Joint::INTERNAL_get_connectedAnchor")(self, read);
+    EXPECT_EQ(read.y, 2.0f);
+
+    const auto expected = std::pair<std::string, std::string>{"NullReferenceException", ""};
+    EXPECT_EQ(ScriptingAPITests::ThrownWithMessage(
+                  [&]
+                  { Bound<BodySetter>("TavixEngine.Joint::set_connectedBody")(nullptr, nullptr); }),
+              expected);
 }
 }  // namespace
 }  // namespace physicsscriptingtest
