@@ -37,12 +37,8 @@ void Play(int reader, const uint8_t* data, size_t size)
 {
     T* object = FuzzNewObject<T>();
     FuzzReadObject(reader, data, size, *object, &FuzzNewObject<T>);
-    // Only objects that name no game object: a copy would name the same one.
-    if (object->GetGameObjectPtr() != nullptr)
-    {
-        DestroyObjectImmediate(object);
+    if (!FuzzNamesNoGameObject(*object))
         return;
-    }
     FuzzCheckRoundTrip(*object);
     object->CheckConsistency();
     if constexpr (std::is_same_v<T, Rigidbody>)
@@ -52,11 +48,7 @@ void Play(int reader, const uint8_t* data, size_t size)
     }
     const char* components[] = {"Transform", "Rigidbody", "SphereCollider"};
     const int count = std::is_same_v<T, Rigidbody> ? 1 : std::is_same_v<T, ConstantForce> ? 2 : 3;
-    GameObject& gameObject = CreateGameObjectWithHideFlags("Host", true, 0, components, count);
-    gameObject.AttachComponentAndNotify(*object);
-    object->OnAfterLoad(kDidLoadFromDisk);
-    GetPhysicsManager().SimulateFixedStep(0.02f);
-    DestroyObjectImmediate(&gameObject);
+    FuzzPlayOnHost(*object, components, count, 1);
 }
 }  // namespace
 

@@ -3,6 +3,8 @@
 // its slot, for the targets that play 3D physics.
 
 #include "Fuzz/FuzzBlocks.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -21,4 +23,28 @@ inline void FuzzStartPhysics()
         return true;
     }();
     (void)s_Ready;
+}
+
+// A component read from outside data and checked: true when it names no game
+// object, and otherwise destroyed (a copy would name the same one).
+inline bool FuzzNamesNoGameObject(Component& component)
+{
+    if (component.GetGameObjectPtr() == nullptr)
+        return true;
+    DestroyObjectImmediate(&component);
+    return false;
+}
+
+// The component joins a new active game object with the components (the
+// first of them "Transform"), loads there, takes the fixed steps and leaves
+// with it.
+inline void FuzzPlayOnHost(Component& component, const char* const* components, int count,
+                           int steps)
+{
+    GameObject& host = CreateGameObjectWithHideFlags("Host", true, 0, components, count);
+    host.AttachComponentAndNotify(component);
+    component.OnAfterLoad(kDidLoadFromDisk);
+    for (int i = 0; i < steps; ++i)
+        GetPhysicsManager().SimulateFixedStep(0.02f);
+    DestroyObjectImmediate(&host);
 }
