@@ -3,9 +3,13 @@
 #include <string>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Dynamics/PhysicsScripting.h"
+#include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/ScriptingAPI/Collision.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/ScriptingAPI/Transform.h"
 
 namespace Game::Samples
 {
@@ -35,6 +39,28 @@ void ContactLogger::OnTriggerEnter(TavixEngine::Component* other)
 {
     Report(*this, "OnTriggerEnter", other);
 }
+
+void RayProbe::Update()
+{
+    if (TavixEngine::Time::get_time() < m_NextCast)
+        return;
+    m_NextCast += 1.0f;
+    // The scene cast as the scripts' Physics.Raycast reaches it: by its name.
+    using Raycast = bool (*)(TavixEngine::Vector3&, TavixEngine::Vector3&, TavixEngine::RaycastHit&,
+                             float, int32_t);
+    static const auto raycast = reinterpret_cast<Raycast>(const_cast<void*>(
+        ResolveInternalCall("TavixEngine.Physics::INTERNAL_CALL_Internal_Raycast")));
+    if (raycast == nullptr)
+        return;
+    TavixEngine::Vector3 origin = get_transform()->get_position();
+    TavixEngine::Vector3 down{0, -1, 0};
+    TavixEngine::RaycastHit hit{};
+    const bool hits = raycast(origin, down, hit, 100.0f, -1);
+    const std::string line =
+        NameOf(this) + " hits " +
+        (hits ? NameOf(static_cast<TavixEngine::Object*>(hit.m_Collider)) : std::string("nothing"));
+    TavixEngine::Debug::Log(System::String::New(line.c_str()));
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ContactLogger, "Game.Samples", "Game.Samples",
@@ -43,4 +69,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ContactLogger, "Game.Samples", "Game
     using T = Game::Samples::ContactLogger;
     b.Method("OnCollisionEnter", &T::OnCollisionEnter);
     b.Method("OnTriggerEnter", &T::OnTriggerEnter);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::RayProbe, "Game.Samples", "Game.Samples", "RayProbe")
+{
+    using T = Game::Samples::RayProbe;
+    b.Method("Update", &T::Update);
 }

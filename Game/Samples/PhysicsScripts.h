@@ -1,7 +1,8 @@
 #pragma once
-// The physics sample's script (assembly Game.Samples): every collision and
+// The physics sample's scripts (assembly Game.Samples): every collision and
 // trigger entry of its game object is logged with the other collider's name,
-// so a run of the player shows what touched what.
+// so a run of the player shows what touched what; a probe casts a ray
+// downwards each second and logs what it hits.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
@@ -20,5 +21,17 @@ class ContactLogger : public TavixEngine::MonoBehaviour
     void OnCollisionEnter(TavixEngine::Collision* collision);
     // "<name> OnTriggerEnter <other collider's name>"
     void OnTriggerEnter(TavixEngine::Component* other);
+};
+
+class RayProbe : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(RayProbe, TavixEngine::MonoBehaviour)
+
+    // From the first frame on, once a second: "<name> hits <collider's name>"
+    // (or "<name> hits nothing") for the ray straight down from its position.
+    void Update();
+
+private:
+    float m_NextCast = 0.0f;
 };
 }  // namespace Game::Samples

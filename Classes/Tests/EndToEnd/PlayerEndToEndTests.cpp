@@ -1820,8 +1820,10 @@ TEST_F(PlayerEndToEnd, TheClearsSamplesChainClearsAsReviewed)
 
 // The physics sample made by the data builder and played headless twice: the
 // tiles fall through the trigger band, land on the floor and on each other,
-// and their loggers print the same contacts in the same order on both runs;
-// frame 120 equals the reviewed picture within 2 in every channel.
+// the hinged chain swings down from its anchor through them without touching
+// them, and the loggers and the ray probe print the same lines in the same
+// order on both runs; frame 120 equals the reviewed picture within 2 in every
+// channel.
 TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_PHYSICS_SAMPLE).parent_path();
@@ -1837,7 +1839,7 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
             << run.Tail();
-        contacts[pass] = run.Starting({"Tile", "Zone"});
+        contacts[pass] = run.Starting({"Tile", "Zone", "Probe"});
         size_t differing = 0;
         const std::vector<uint8_t> pixels =
             CompareWithReviewed(shot, sample / "frame.png", 256, 256, differing);
@@ -1853,6 +1855,12 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
     // Tile 1 lands on tile 0: both hear of it.
     EXPECT_TRUE(has("Tile1 OnCollisionEnter Tile0"));
     EXPECT_TRUE(has("Tile0 OnCollisionEnter Tile1"));
+    // The probe's first ray meets the chain's first link, laid out under it.
+    EXPECT_TRUE(has("Probe hits Link0"));
+    // The chain's layer keeps it apart from the tiles.
+    for (const std::string& line : contacts[0])
+        if (line.rfind("Probe", 0) != 0)
+            EXPECT_EQ(line.find("Link"), std::string::npos) << line;
 }
 
 // The navigation sample made by the data builder and played headless, once as
