@@ -18,6 +18,7 @@
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Screens/Widgets/BoosterPanel.h"
 #include "Game/Screens/Widgets/ConnectionButton.h"
+#include "Game/Services/CameraFollow.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
@@ -775,6 +776,61 @@ TEST_F(LevelPopupsTest, BackFromTheStartPopupLeavesTheLevelSceneElseOnlyHides)
         EndAnimation(popup);
         EXPECT_FALSE(Active(popup));
     }
+}
+
+TEST_F(LevelPopupsTest, TheCameraLayoutGivesTheFollowCameraTheViewOfTheOrientation)
+{
+    auto* layout = AddNew<OrientationCameraLayout>("Layout");
+    auto* follow = AddNew<Game::Puzzle::CameraFollow>("Camera");
+    layout->Target = follow->get_gameObject();
+    layout->PortraitView = {{1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, -10.0f}, 60.0f, 12.0f};
+    layout->LandscapeView = {{4.0f, 5.0f, 6.0f}, {1.0f, 1.0f, -20.0f}, 40.0f, 7.0f};
+    OrientationWatcher::get_Instance()->SetMode(ScreenOrientationMode::Landscape);
+    EXPECT_EQ(follow->StartPosition.x, 5.0f);
+    EXPECT_EQ(follow->StartPosition.z, -14.0f);
+    EXPECT_EQ(follow->Distance, 7.0f);
+    layout->OnMapReady(nullptr);  // the watcher's mode again
+    EXPECT_EQ(follow->Distance, 7.0f);
+    OrientationWatcher::get_Instance()->SetMode(ScreenOrientationMode::Portrait);
+    EXPECT_EQ(follow->StartPosition.y, 2.0f);
+    EXPECT_EQ(follow->StartPosition.z, -7.0f);
+    EXPECT_EQ(follow->Distance, 12.0f);
+}
+
+TEST_F(LevelPopupsTest, SubmittingSharesTheStarsWhenConnectedAndThenLeavesForTheMap)
+{
+    SceneTransitionManager* transitions = Transitions();
+    NewController();
+    LevelResultPopup* popup = ResultPopup(3, 10.0f);
+    Show<LevelResultPopup>(13);
+    Frames(12);
+    registry->connected = true;
+    popup->OnSubmit();  // shared; the sent request leads to the map
+    EXPECT_EQ(transitions->TargetLevel, 1);
+}
+
+TEST_F(LevelPopupsTest, OneFriendPassedReadsItsHandoverOnceAndSendsOnlyWithFriendAndLevel)
+{
+    Prefab<FriendPassedPopup>(38);
+    Friend("ann", 2, 900.0f);
+    auto* popup = Cached<FriendPassedPopup>(38);
+    popup->FriendName = NewText("");
+    popup->Message = NewText("");
+    PlayerPrefs::SetString(Str(FriendPassedPopup::PassedIdKey), Str("ann"));
+    PlayerPrefs::SetInt(Str(FriendPassedPopup::PassedLevelKey), 2);
+    Show<FriendPassedPopup>(38);
+    EXPECT_EQ(Utf8(popup->FriendName->get_text()), "ann");
+    EXPECT_EQ(Utf8(popup->Message->get_text()), "You passed \"ann\"!");
+    EXPECT_FALSE(PlayerPrefs::HasKey(Str(FriendPassedPopup::PassedIdKey)));
+    popup->OnSend();
+    ASSERT_NE(registry->source->requested, nullptr);
+    EXPECT_EQ(registry->source->Requested(), (std::vector<std::string>{"ann"}));
+
+    // Shown again without a handover: no friend, nothing sent, closed all the same.
+    registry->source->requested = nullptr;
+    popup->Show();
+    popup->OnSend();
+    EXPECT_EQ(registry->source->requested, nullptr);
 }
 }  // namespace
 }  // namespace DataTests

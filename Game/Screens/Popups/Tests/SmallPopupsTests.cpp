@@ -225,6 +225,18 @@ TEST_F(SmallPopupsTest, OnlyTheFirstShowingOfATimedOverlayWithAutoHideTimesOut)
     EXPECT_TRUE(overlay->get_gameObject()->get_activeSelf());
 }
 
+TEST_F(SmallPopupsTest, TheAutoClosePopupHidesItselfAfterItsDelay)
+{
+    Prefab<AutoClosePopup>(17);
+    auto* popup = Show<AutoClosePopup>(17);
+    Frames(140);
+    EndAnimation(popup);
+    EXPECT_TRUE(Active(popup));
+    Frames(20);  // 3 s after its show
+    EndAnimation(popup);
+    EXPECT_FALSE(Active(popup));
+}
+
 std::vector<std::string> g_LinkUrls;
 
 TEST_F(SmallPopupsTest, TheLinkPopupHidesItsObjectWhileTheUpdateNoticeRepeatsAndOpensItsAddress)
