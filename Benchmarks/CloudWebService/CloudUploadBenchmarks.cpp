@@ -2,7 +2,7 @@
 // as a block on the file-system job thread and posted in 100 requests of 100
 // events from the web-request job thread (the manager stepped as the player
 // loop does), beside a plain loop that posts the same 100 bodies over loopback
-// TCP, one connection each as the server wants it.
+// TCP, one connection each as the server wants it, reading each answer whole.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
 #include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
@@ -62,8 +65,26 @@ std::string TemporaryFolder()
     return "/tmp/tavix-cloud-upload-benchmark-" + std::to_string(long(getpid()));
 }
 
+// The engine's classes and the manager context, once.
+void EnsureEngineClasses()
+{
+    static const bool ready = []
+    {
+        RegisterAllClasses();
+        InitializeAllClasses();
+        CreateMessageHandler();
+        InitManagerContext();
+        CallClassInitializers();
+        CallClassPostInitializers();
+        ResolveMessageHandlers();
+        return true;
+    }();
+    (void)ready;
+}
+
 void BM_CloudUpload(benchmark::State& state)
 {
+    EnsureEngineClasses();
     ScopedManager<CloudWebServicesManager> manager(kCloudWebServicesManagerSlot);
     const std::string folder = TemporaryFolder();
     for (auto _ : state)
@@ -105,7 +126,7 @@ void BM_CloudUpload(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kEvents);
 }
 
-// One POST of the body on a connection of its own, read to the server's close.
+// One POST of the body on a connection of its own.
 bool Post(int port, const std::string& body)
 {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -123,12 +144,20 @@ bool Post(int port, const std::string& body)
                           "application/json\r\nContent-Length: " +
                           std::to_string(body.size()) + "\r\n\r\n" + body;
     bool ok = send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size());
-    char answer[4096];
-    std::string head;
-    for (ssize_t got; ok && (got = recv(fd, answer, sizeof(answer), 0)) > 0;)
-        head.append(answer, size_t(got));
+    // Read until the answer is whole: its head, then its Content-Length.
+    char bytes[4096];
+    std::string answer;
+    size_t whole = std::string::npos;
+    for (ssize_t got; ok && answer.size() < whole && (got = recv(fd, bytes, sizeof(bytes), 0)) > 0;)
+    {
+        answer.append(bytes, size_t(got));
+        size_t headEnd = answer.find("\r\n\r\n");
+        size_t length = answer.find("Content-Length: ");
+        if (whole == std::string::npos && headEnd != std::string::npos && length < headEnd)
+            whole = headEnd + 4 + std::stoul(answer.substr(length + 16));
+    }
     close(fd);
-    return ok && head.starts_with("HTTP/1.1 200");
+    return ok && answer.starts_with("HTTP/1.1 200") && answer.size() >= whole;
 }
 
 void BM_PlainPostBaseline(benchmark::State& state)
