@@ -31,13 +31,20 @@ constexpr int kEvents = 10000;
 constexpr int kEventsPerRequest = 100;
 constexpr int kRequests = kEvents / kEventsPerRequest;
 
-std::string EventText(int i)
+// The event texts, made once, and the bodies the handler sends.
+const std::vector<std::string>& EventTexts()
 {
-    return "{\"name\":\"level_end\",\"level\":" + std::to_string(i % 250) +
-           ",\"score\":" + std::to_string(i * 37 % 100000) + "}";
+    static const std::vector<std::string> texts = []
+    {
+        std::vector<std::string> all;
+        for (int i = 0; i < kEvents; ++i)
+            all.push_back("{\"name\":\"level_end\",\"level\":" + std::to_string(i % 250) +
+                          ",\"score\":" + std::to_string(i * 37 % 100000) + "}");
+        return all;
+    }();
+    return texts;
 }
 
-// The bodies the handler sends, and the server's one route.
 const std::vector<std::string>& Bodies()
 {
     static const std::vector<std::string> bodies = []
@@ -47,7 +54,7 @@ const std::vector<std::string>& Bodies()
         {
             std::string body = "{\"events\":[";
             for (int i = 0; i < kEventsPerRequest; ++i)
-                body += (i > 0 ? "," : "") + EventText(r * kEventsPerRequest + i);
+                body += (i > 0 ? "," : "") + EventTexts()[size_t(r * kEventsPerRequest + i)];
             all.push_back(body + "]}");
         }
         return all;
@@ -85,6 +92,7 @@ void EnsureEngineClasses()
 void BM_CloudUpload(benchmark::State& state)
 {
     EnsureEngineClasses();
+    Bodies();
     ScopedManager<CloudWebServicesManager> manager(kCloudWebServicesManagerSlot);
     const std::string folder = TemporaryFolder();
     for (auto _ : state)
@@ -105,13 +113,13 @@ void BM_CloudUpload(benchmark::State& state)
 
         if (!handler->Start(std::move(settings)))
             state.SkipWithError("the handler did not start");
-        for (int i = 0; i < kEvents; ++i)
-            handler->AddEvent(EventText(i), 0);
+        for (const std::string& text : EventTexts())
+            handler->AddEvent(text, 0);
         // Frames until every piece was accepted and the block deleted.
         while (!server.WaitForRequests(kRequests, 0.0) || !handler->GetDispatcher().IsIdle())
         {
             manager->Update();
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
 
         state.PauseTiming();

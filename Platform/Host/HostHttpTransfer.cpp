@@ -22,6 +22,8 @@ HostHttpTransfer::HostHttpTransfer()
 HostHttpTransfer::~HostHttpTransfer()
 {
     Finish();
+    if (m_Easy != nullptr)
+        curl_easy_cleanup(static_cast<CURL*>(m_Easy));
     if (m_Multi != nullptr)
         curl_multi_cleanup(static_cast<CURLM*>(m_Multi));
 }
@@ -36,14 +38,14 @@ bool HostHttpTransfer::Start(const std::string& url, const std::vector<HostHttpF
     m_Succeeded = false;
     if (m_Multi == nullptr)
         m_Multi = curl_multi_init();
-    CURL* e = curl_easy_init();
+    // One handle for every transfer: libcurl keeps its caches with it.
+    if (m_Easy == nullptr)
+        m_Easy = curl_easy_init();
+    else
+        curl_easy_reset(static_cast<CURL*>(m_Easy));
+    CURL* e = static_cast<CURL*>(m_Easy);
     if (m_Multi == nullptr || e == nullptr)
-    {
-        if (e != nullptr)
-            curl_easy_cleanup(e);
         return false;
-    }
-    m_Easy = e;
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     HostCurlSetCommonOptions(e, "http,https");
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &OnHeader);
@@ -66,6 +68,7 @@ bool HostHttpTransfer::Start(const std::string& url, const std::vector<HostHttpF
         Finish();
         return false;
     }
+    m_Added = true;
     m_Done = false;
     return true;
 }
@@ -95,12 +98,9 @@ bool HostHttpTransfer::Wait(double seconds)
 
 void HostHttpTransfer::Finish()
 {
-    if (m_Easy != nullptr)
-    {
+    if (m_Added)
         curl_multi_remove_handle(static_cast<CURLM*>(m_Multi), static_cast<CURL*>(m_Easy));
-        curl_easy_cleanup(static_cast<CURL*>(m_Easy));
-    }
-    m_Easy = nullptr;
+    m_Added = false;
     curl_slist_free_all(static_cast<curl_slist*>(m_Headers));
     m_Headers = nullptr;
     m_Done = true;

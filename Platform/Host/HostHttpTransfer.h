@@ -42,6 +42,7 @@ private:
     void* m_Multi = nullptr;
     void* m_Easy = nullptr;
     void* m_Headers = nullptr;
+    bool m_Added = false;
     HostHttpResponseHead m_Head;
     bool m_InHead = false;
     bool m_Done = true;
