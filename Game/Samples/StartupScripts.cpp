@@ -6,6 +6,9 @@
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Services/AnalyticsNames.h"
 #include "Game/Services/SceneTransitionManager.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/SettingsManager.h"
+#include "Game/Services/UIRoot.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Debug.h"
@@ -24,6 +27,9 @@ void Say(const std::string& line)
     TavixEngine::Debug::Log(System::String::New(line.c_str()));
 }
 
+// The age gate's screen, in portrait.
+constexpr int32_t kAgeGateScreen = 33;
+
 int32_t Stored(const char* key)
 {
     return TavixEngine::PlayerPrefs::GetInt(System::String::New(key), -1);
@@ -35,12 +41,37 @@ void StartupWatch::Awake()
     Object::DontDestroyOnLoad(get_gameObject());
     SceneTransitionManager::add_TransitionFinished(
         CountHandler::Bind<&StartupWatch::OnFinished>(this));
+    Game::Puzzle::UIRoot::add_ScreenShown(
+        Game::Puzzle::ScreenHandler::Bind<&StartupWatch::OnScreenShown>(this));
 }
 
 void StartupWatch::OnDestroy()
 {
     SceneTransitionManager::remove_TransitionFinished(
         CountHandler::Bind<&StartupWatch::OnFinished>(this));
+    Game::Puzzle::UIRoot::remove_ScreenShown(
+        Game::Puzzle::ScreenHandler::Bind<&StartupWatch::OnScreenShown>(this));
+}
+
+void StartupWatch::Update()
+{
+    const int32_t frame = TavixEngine::Time::get_frameCount();
+    // The age gate comes only on the first launch.
+    if (ageGateFrame <= 0 || frame != ageGateFrame ||
+        Stored(Game::Puzzle::AnalyticsNames::kFirstLaunchKey) >= 0)
+        return;
+    Game::Puzzle::SettingsManager::get_Instance()->set_BirthDateEnteredThisRun(true);
+    Game::Puzzle::UIRoot* root = Game::Puzzle::UIRoot::get_Instance();
+    Game::Puzzle::ScreenBase* screen =
+        root->ShowScreen(Game::Puzzle::ScreenKind(kAgeGateScreen), false);
+    Say("Startup " + std::to_string(frame) + " age gate closed");
+    root->HideScreen(screen, false);
+}
+
+void StartupWatch::OnScreenShown(Game::Puzzle::ScreenBase* screen)
+{
+    Say("Startup " + std::to_string(TavixEngine::Time::get_frameCount()) + " shown screen " +
+        std::to_string(screen != nullptr ? int32_t(screen->ScreenIndex) : 0));
 }
 
 void StartupWatch::OnFinished(int32_t scene)
@@ -64,8 +95,11 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::StartupWatch, "Game.Samples", "Game.
                              "StartupWatch")
 {
     using W = Game::Samples::StartupWatch;
+    b.Field("ageGateFrame", &W::ageGateFrame);
     b.Field("eventsLogged", &W::eventsLogged, kScriptingFieldPrivate);
     b.Method("Awake", &W::Awake);
     b.Method("OnDestroy", &W::OnDestroy);
+    b.Method("Update", &W::Update);
     b.Method("OnFinished", &W::OnFinished);
+    b.Method("OnScreenShown", &W::OnScreenShown);
 }

@@ -4,9 +4,17 @@
 // scene N at T first F1 launches C level L" (F the frame, T the game time, F1
 // and C the stored first-launch flag and launch count, L the catalogue's
 // current level), then every analytics event sent so far that it has not
-// logged yet, "Startup event NAME ATTRIBUTES".
+// logged yet, "Startup event NAME ATTRIBUTES". It also logs each screen the
+// UI root shows ("Startup F shown screen K"), and in frame ageGateFrame of a
+// first launch (0: never) stands in for the player at the age gate: the
+// birth date entered, screen 33 shown and hidden ("Startup F age gate closed").
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Puzzle
+{
+class ScreenBase;
+}
 
 namespace Game::Samples
 {
@@ -16,8 +24,11 @@ class StartupWatch : public TavixEngine::MonoBehaviour
 
     void Awake();
     void OnDestroy();
+    void Update();
     void OnFinished(int32_t scene);
+    void OnScreenShown(Game::Puzzle::ScreenBase* screen);
 
+    int32_t ageGateFrame;
     int32_t eventsLogged;
 };
 }  // namespace Game::Samples

@@ -2362,6 +2362,52 @@ TEST_F(PlayerEndToEnd, TheStartupEntersTheMainSceneAfterItsWaitAndCountsEachLaun
     }
 }
 
+// A first launch of the start-up sample: the first-launch screen opens once
+// the social layer answered, and the game is entered, in level 1 of the level
+// scene with the first launch's flag written, only after the age gate's
+// screen hides (the sample's watch stands in for the player in frame 100).
+// No launch is counted then; the restart on the same preferences continues
+// with the stored record and enters the main scene as the second launch.
+TEST_F(PlayerEndToEnd, TheFirstLaunchEntersLevelOneOnlyOnceTheAgeGateHides)
+{
+    const fs::path yaml = m_Folder / "startup.yaml";
+    WriteText(yaml, SampleDescription(TAVIX_STARTUP_SAMPLE));
+    const fs::path bundle = m_Folder / "Startup";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    // The record's first flag, which the first game entry asks for.
+    WriteText(m_Folder / "prefs", "i\tRecordFlagA\t1\n");
+    PlayerRun first = Play(bundle, "--headless --gl none --frames 300");
+    ASSERT_EQ(first.exitCode, 0) << first.Tail();
+    const std::vector<std::string> lines = first.Starting({"Startup "});
+    ASSERT_EQ(lines.size(), 7u) << first.Tail();
+    EXPECT_EQ(lines[0], "Startup 14 shown screen 66");
+    EXPECT_EQ(lines[1], "Startup 100 shown screen 33");
+    EXPECT_EQ(lines[2], "Startup 100 age gate closed");
+    EXPECT_EQ(lines[3].substr(0, 8), "Startup ");
+    EXPECT_NE(lines[3].find(" entered scene 2 at "), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[3].substr(lines[3].find(" first ")), " first 1 launches -1 level 1");
+    EXPECT_EQ(lines[4], "Startup event StartupStep {\"step\":\"FirstStart\"}");
+    EXPECT_EQ(lines[5], "Startup event StartupStep {\"step\":\"Welcome\"}");
+    EXPECT_EQ(lines[6], "Startup event StartupStep {\"step\":\"FirstGame\"}");
+    const std::string prefs = ReadText(m_Folder / "prefs");
+    EXPECT_NE(prefs.find("i\tFirstLaunch\t1\n"), std::string::npos) << prefs;
+    EXPECT_EQ(prefs.find("LaunchCount"), std::string::npos) << prefs;
+    // The record made on the first launch: its avatar name and first flag.
+    const size_t name = prefs.find("{\"name\":\"");
+    ASSERT_NE(name, std::string::npos) << prefs;
+    const std::string named = prefs.substr(name, prefs.find(',', name) - name);
+    EXPECT_NE(prefs.find("\"flagD\":\"True\""), std::string::npos) << prefs;
+
+    PlayerRun second = Play(bundle, "--headless --gl none --frames 200");
+    ASSERT_EQ(second.exitCode, 0) << second.Tail();
+    EXPECT_TRUE(second.Has("Startup 75 entered scene 1 at 2.41 first 1 launches 2 level 1"))
+        << second.Tail();
+    const std::string after = ReadText(m_Folder / "prefs");
+    EXPECT_NE(after.find(named), std::string::npos) << after;
+    EXPECT_NE(after.find("\"flagD\":\"True\""), std::string::npos) << after;
+}
+
 // The game the start-up brought up schedules its reminders each time it goes
 // inactive: with full lives the four of that state (tomorrow evening, a week,
 // a month and the birthday), each printed by the host's notification centre
