@@ -2408,6 +2408,30 @@ TEST_F(PlayerEndToEnd, TheFirstLaunchEntersLevelOneOnlyOnceTheAgeGateHides)
     EXPECT_NE(after.find("\"flagD\":\"True\""), std::string::npos) << after;
 }
 
+// The start-up sample with the wait for the remote settings switched on: with
+// no settings address the load fails at once and is announced all the same,
+// so the start goes on as without the wait; nothing is stored.
+TEST_F(PlayerEndToEnd, TheStartupGoesOnWhenTheRemoteSettingsCannotBeLoaded)
+{
+    const fs::path yaml = m_Folder / "startup.yaml";
+    std::string description = SampleDescription(TAVIX_STARTUP_SAMPLE);
+    const std::string off = "waitForFileStore: 0";
+    ASSERT_NE(description.find(off), std::string::npos);
+    description.replace(description.find(off), off.size(), "waitForFileStore: 1");
+    WriteText(yaml, description);
+    const fs::path bundle = m_Folder / "Startup";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", "i\tFirstLaunch\t1\n");
+    PlayerRun run = Play(bundle, "--headless --gl none --frames 200 --documents " +
+                                     Quoted((m_Folder / "Documents").string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Has("Startup 75 entered scene 1 at 2.41 first 1 launches 2 level 1"))
+        << run.Tail();
+    EXPECT_TRUE(fs::is_directory(m_Folder / "Documents" / "RemoteSettings"));
+    EXPECT_TRUE(fs::is_empty(m_Folder / "Documents" / "RemoteSettings"));
+}
+
 // The game the start-up brought up schedules its reminders each time it goes
 // inactive: with full lives the four of that state (tomorrow evening, a week,
 // a month and the birthday), each printed by the host's notification centre
