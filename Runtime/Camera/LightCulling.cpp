@@ -393,40 +393,62 @@ Light* FindBrightestDirectionalLight(bool onlyLightsThatCanRender)
 bool ComputeLightScreenRect(const LightCullCamera& camera, const Light& light,
                             const Matrix4x4f& lightToWorld, Rectf& out)
 {
-    Vector3f points[24];
-    uint8_t counts[6];
-    int polygonCount = 0;
     const float range = light.GetRange();
-    if (light.GetType() == kLightSpot)
-    {
-        Vector3f p[5];
-        BuildPyramidPoints(lightToWorld, range, light.GetSpotCotangent(), p);
-        const Vector3f polygons[] = {p[4], p[3], p[2], p[1], p[0], p[1], p[2], p[0],
-                                     p[2], p[3], p[0], p[3], p[4], p[0], p[4], p[1]};
-        std::copy(std::begin(polygons), std::end(polygons), points);
-        counts[0] = 4;
-        counts[1] = counts[2] = counts[3] = counts[4] = 3;
-        polygonCount = 5;
-    }
+    const bool spot = light.GetType() == kLightSpot;
+    // The volume's corners: the pyramid's apex and base, or the cube's eight
+    // (bits of the index: +x, +y, +z).
+    Vector3f corners[8];
+    const int cornerCount = spot ? 5 : 8;
+    if (spot)
+        BuildPyramidPoints(lightToWorld, range, light.GetSpotCotangent(), corners);
     else
-    {
-        const Vector3f& center = light.GetWorldPosition();
-        int k = 0;
-        for (const auto& face : kCubeFaces)
-        {
-            for (const uint8_t corner : face)
-                points[k++] = center + Vector3f((corner & 1) != 0 ? range : -range,
-                                                (corner & 2) != 0 ? range : -range,
-                                                (corner & 4) != 0 ? range : -range);
-            counts[polygonCount++] = 4;
-        }
-    }
+        for (int i = 0; i < 8; ++i)
+            corners[i] = light.GetWorldPosition() + Vector3f((i & 1) != 0 ? range : -range,
+                                                             (i & 2) != 0 ? range : -range,
+                                                             (i & 4) != 0 ? range : -range);
     const Vector3f& f = camera.forward;
     const float c = Dot(f, camera.position + f * camera.nearPlane);
     const Plane clip{f, -(c + (range + std::fabs(c)) * kNearPlaneMargin)};
+    bool inFront = true;
+    for (int i = 0; i < cornerCount; ++i)
+        inFront = inFront && Dot(clip.normal, corners[i]) + clip.distance >= 0.0f;
+
     MinMaxAABB bounds;
     bounds.Init();
-    ClipAndProjectPolygons(points, counts, polygonCount, clip, camera.worldToClip, bounds);
+    if (inFront)
+    {
+        // Nothing is clipped: the faces' points are the corners, projected
+        // once each (as one polygon the clip leaves whole).
+        const uint8_t count = uint8_t(cornerCount);
+        ClipAndProjectPolygons(corners, &count, 1, clip, camera.worldToClip, bounds);
+    }
+    else
+    {
+        Vector3f points[24];
+        uint8_t counts[6];
+        int polygonCount = 0;
+        if (spot)
+        {
+            const Vector3f* p = corners;
+            const Vector3f polygons[] = {p[4], p[3], p[2], p[1], p[0], p[1], p[2], p[0],
+                                         p[2], p[3], p[0], p[3], p[4], p[0], p[4], p[1]};
+            std::copy(std::begin(polygons), std::end(polygons), points);
+            counts[0] = 4;
+            counts[1] = counts[2] = counts[3] = counts[4] = 3;
+            polygonCount = 5;
+        }
+        else
+        {
+            int k = 0;
+            for (const auto& face : kCubeFaces)
+            {
+                for (const uint8_t corner : face)
+                    points[k++] = corners[corner];
+                counts[polygonCount++] = 4;
+            }
+        }
+        ClipAndProjectPolygons(points, counts, polygonCount, clip, camera.worldToClip, bounds);
+    }
     const Vector3f& lo = bounds.m_Min;
     const Vector3f& hi = bounds.m_Max;
     out = Rectf((lo.x + 1.0f) * 0.5f, (lo.y + 1.0f) * 0.5f, (hi.x - lo.x) * 0.5f,

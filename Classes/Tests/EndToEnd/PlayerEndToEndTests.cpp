@@ -1978,8 +1978,9 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewe
 // along its curve with its fading trail behind it, the line along the
 // bottom from yellow to cyan, three billboards of the tile at the top right, the
 // fading squares of the legacy particle puff at the right edge (its generators
-// re-seed at the scene's load, so the frame is the same every run) and a warm
-// glowing halo left of the tile, partly under the orange panel. The screenshot
+// re-seed at the scene's load, so the frame is the same every run), a warm
+// glowing halo left of the tile, partly under the orange panel, and the pale
+// blue halo of a point light at the panel's lower right. The screenshot
 // equals the reviewed picture exactly, except within 2 on pixels that differ from a neighbour there
 // (the edges of glyphs and sprites, where rasterisation may round either way).
 TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewedPicture)

@@ -1,19 +1,21 @@
 // A scene's look drawn by a camera on the OpenGL ES device: the disc a halo
 // makes where it stands (the built-in halo shader and the render settings'
-// fall-off texture), and a grey quad made at run time under the render
-// settings' exponential fog, and a projector's texture coordinates on that
-// quad, each compared with a reviewed picture of the 32 x 32 display.
+// fall-off texture), the halo of a point light that draws one, and a grey quad made at run time
+// under the render settings' exponential fog, and a projector's texture coordinates on that quad,
+// each compared with a reviewed picture of the 32 x 32 display.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Halo.h"
 #include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
+#include "Runtime/Graphics/LightGraphics.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
@@ -141,6 +143,32 @@ TEST_P(SceneLookGLES, AHaloGlowsWhereItStands)
     EXPECT_EQ(pixel(12, 30)[0], 0);
 
     ExpectReviewed(frame, "halo.png");
+}
+
+TEST_P(SceneLookGLES, APointLightDrawsItsHaloWhereTheLightIs)
+{
+    if (device == nullptr)
+        return;
+    InstallLightGraphicsHooks();
+    NewCamera();
+    // Warm, range 2: a halo of the settings' strength 0.5 times the range,
+    // right of the centre.
+    const char* components[] = {"Transform", "Light"};
+    GameObject& lamp = CreateGameObjectWithHideFlags("Lamp", false, 0, components, 2);
+    m_Objects.push_back(&lamp);
+    lamp.GetTransform()->SetPosition(Vector3f(0.75f, 0.25f, 0.0f));
+    auto& light = *static_cast<Light*>(lamp.QueryComponentExactClass(ClassID(Light)));
+    light.SetColor(ColorRGBA(1.0f, 0.8f, 0.25f, 1.0f));
+    light.SetRange(2.0f);
+    light.SetDrawHalo(true);
+    lamp.Activate();
+    ASSERT_EQ(m_Halos->GetHalos().size(), 1u);
+    const std::vector<uint8_t> frame = RenderFrame();
+
+    auto pixel = [&frame](int x, int y) { return &frame[(size_t(y) * kSize + x) * 4]; };
+    EXPECT_GT(pixel(22, 16)[0], 100);
+    EXPECT_EQ(pixel(4, 16)[0], 0);
+    ExpectReviewed(frame, "light-halo.png");
 }
 
 TEST_P(SceneLookGLES, AGreyQuadUnderExponentialFog)
