@@ -10,8 +10,10 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
@@ -243,6 +245,41 @@ TEST_F(LightComponentTest, OlderDataIsUpgradedWhenReadByItsTree)
     EXPECT_EQ(copy->GetBounceIntensity(), 0.75f);
     DestroySingleObject(copy);
     DestroySingleObject(stored);
+}
+
+TEST_F(LightComponentTest, ConstructionCleanupAndTheShadowResolution)
+{
+    // Before Reset: the directional keyword, no halo or flare entry, four
+    // command buffer lists, the device record's initial values.
+    Light* light = NewObjectOfClass<Light>();
+    EXPECT_EQ(light->GetLightKeyword(), kLightKeywordDirectional);
+    EXPECT_EQ(light->GetHaloHandle(), 0);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    EXPECT_TRUE(light->GetEnabled());
+    EXPECT_FALSE(light->IsVertexDataValid());
+    ASSERT_EQ(light->GetCommandBuffers().GetEventCount(), kLightEventCount);
+
+    // Destroying the light releases the buffers it holds.
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create("kept");
+    buffer->AddRef();
+    light->GetCommandBuffers().GetList(2).push_back(buffer);
+    EXPECT_EQ(buffer->GetRefCount(), 2);
+    DestroyObjectImmediate(light);
+    EXPECT_EQ(buffer->GetRefCount(), 1);
+    buffer->Release();
+
+    // Resolution -1 follows the current quality level.
+    Light& spot = NewLight(kLightSpot);
+    QualitySettings* quality = NewObjectOfClass<QualitySettings>();
+    Object* previous = GetManagerPtrFromContext(kQualitySettingsSlot);
+    quality->Reset();
+    quality->m_QualitySettings[size_t(quality->GetCurrentIndex())].shadowResolution = 2;
+    SetManagerInContext(kQualitySettingsSlot, quality);
+    EXPECT_EQ(spot.GetActualShadowResolution(), 2);
+    spot.GetShadowSettings().m_Resolution = 3;
+    EXPECT_EQ(spot.GetActualShadowResolution(), 3);
+    SetManagerInContext(kQualitySettingsSlot, previous);
+    DestroySingleObject(quality);
 }
 
 TEST_F(LightComponentTest, CookiesTheTypeCannotUseAreDropped)
