@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -197,6 +198,22 @@ TEST_F(LightComponentTest, StoredFormInEveryBackend)
         EXPECT_EQ(NodeAt(tree, node.path, &flags), node.type) << node.path;
         EXPECT_EQ(flags, node.flags) << node.path;
     }
+
+    // The remapper sees the component's game object, then the cookie, then
+    // the flare.
+    struct Collect : GenerateIDFunctor
+    {
+        int RemapID(int instanceID, uint32_t) override
+        {
+            ids.push_back(instanceID);
+            return instanceID;
+        }
+        std::vector<int> ids;
+    } collect;
+    PPtrRemapTransfer remap(kNoTransferOptions, false);
+    remap.SetGenerateIDFunctor(&collect);
+    light->VirtualTransfer(remap);
+    EXPECT_EQ(collect.ids, (std::vector<int>{0, 21, 22}));
     DestroySingleObject(light);
 }
 
