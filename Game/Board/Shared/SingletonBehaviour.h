@@ -42,10 +42,18 @@ public:
         b.StaticField("instance", &s_Instance, kScriptingFieldPrivate);
         b.StaticField("quitting", &s_Quitting, kScriptingFieldPrivate);
         b.Method("get_Instance", &SingletonBehaviour::get_Instance);
+        b.Method("FindExisting", &SingletonBehaviour::FindExisting);
         b.Method("OnDestroy", &SingletonBehaviour::OnDestroy);
     }
 
     static T* get_Instance();
+    // The live instance, else the first of the scene; none is made.
+    static T* FindExisting()
+    {
+        if (TavixEngine::Object::op_Implicit(s_Instance))
+            return s_Instance;
+        return TavixEngine::Object::FindObjectOfType<T>();
+    }
     void OnDestroy() { s_Quitting = true; }
 
     static T* s_Instance;

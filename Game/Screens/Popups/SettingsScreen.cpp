@@ -42,9 +42,7 @@ using System::String;
 template <class T>
 T* Existing()
 {
-    if (Puzzle::Live(Puzzle::SingletonBehaviour<T>::s_Instance))
-        return Puzzle::SingletonBehaviour<T>::s_Instance;
-    return TavixEngine::Object::FindObjectOfType<T>();
+    return Puzzle::SingletonBehaviour<T>::FindExisting();
 }
 
 String* Localised(const char* key)

@@ -109,7 +109,8 @@ void TriggeredPopup::OnHidden(AnimatedBehaviour*)
 
 void TriggeredPopup::ContinueMap()
 {
-    Puzzle::LevelMapController* map = Puzzle::LevelMapController::get_Instance();
+    // Found, not made: outside the map scene there is nothing to continue.
+    Puzzle::LevelMapController* map = Puzzle::LevelMapController::FindExisting();
     if (!Live(map))
         return;
     if (!Live(map->Avatar))

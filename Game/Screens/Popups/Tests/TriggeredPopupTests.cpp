@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "Game/Data/Scene/SceneBehaviours.h"
+#include "Game/Screens/Map/LevelMapController.h"
+#include "Game/Screens/Map/LevelMapNode.h"
+#include "Game/Screens/Map/LevelMapRoot.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Screens/Popups/TriggeredPopup.h"
 #include "Game/Screens/Widgets/LocalizedTexts.h"
@@ -15,6 +18,9 @@ namespace DataTests
 {
 namespace
 {
+using Game::Puzzle::LevelMapAvatar;
+using Game::Puzzle::LevelMapController;
+using Game::Puzzle::LevelMapNode;
 using Game::Puzzle::PopupTrigger;
 
 class TriggeredPopupTest : public PopupScene
@@ -29,6 +35,11 @@ protected:
         Managed(message)->get_transform()->SetParent(prefab->get_transform());
         auto* text = AddScripted<LocalizedText>(message);
         text->TextComponent = AddScripted<TavixEngine::UI::Text>(message);
+    }
+    void TearDown() override
+    {
+        SingletonBehaviour<LevelMapController>::s_Instance = nullptr;
+        PopupScene::TearDown();
     }
     void Frames(double seconds)
     {
@@ -118,6 +129,29 @@ TEST_F(TriggeredPopupTest, WithoutATriggerTheCloseCallbackOnlyWarns)
     TestLog::ExpectWarning(Utf8(popup->get_gameObject()->get_name()) + kTriggeredNoTriggerWarning);
     EndAnimation(popup);
     EXPECT_FALSE(Active(popup));
+}
+TEST_F(TriggeredPopupTest, TheMapContinuesWithTheAvatarBelowItsNodeOrWithItsInputAndIsNeverMade)
+{
+    auto* popup = Show<TriggeredPopup>(kKind);
+    popup->ContinueMap();  // no map here: none is made
+    EXPECT_EQ(SingletonBehaviour<LevelMapController>::s_Instance, nullptr);
+
+    auto* map = Add<LevelMapController>(NewGameObject("Map", false));
+    SingletonBehaviour<LevelMapController>::s_Instance = map;
+    map->InputEnabled = false;
+    popup->ContinueMap();
+    EXPECT_TRUE(map->InputEnabled);
+
+    ProgressManager::get_Instance()->GetSaveRecord()->HighestLevel = 3;
+    map->Avatar = Add<LevelMapAvatar>(NewGameObject("Avatar", false));
+    map->CurrentNode = Add<LevelMapNode>(NewGameObject("Node", false));
+    for (const auto& [nodeLevel, walks] : {std::pair{3, false}, std::pair{4, true}})
+    {
+        map->Avatar->set_OpenOnArrival(false);
+        map->CurrentNode->LevelNumber = nodeLevel;
+        popup->ContinueMap();
+        EXPECT_EQ(map->Avatar->get_OpenOnArrival(), walks) << nodeLevel;
+    }
 }
 }  // namespace
 }  // namespace DataTests
