@@ -832,5 +832,35 @@ TEST_F(LevelPopupsTest, OneFriendPassedReadsItsHandoverOnceAndSendsOnlyWithFrien
     popup->OnSend();
     EXPECT_EQ(registry->source->requested, nullptr);
 }
+
+TEST_F(LevelPopupsTest, TheOffersStagedShowFillsOneStepAFrameAndItsTextsTakeThePriceAndAmount)
+{
+    NewController();
+    Bundle("offer", "12", {"x"});
+    Offers({"offer"});
+    SetCoins(42);
+    LevelOfferPopup* popup = OfferPopup();
+    popup->CoinText = NewText("");
+    popup->FirstAmountText = NewText("{0} moves");
+    popup->SecondAmountText = NewText("x{0}");
+    popup->LimitText = NewText("prefab");
+    Show<LevelOfferPopup>(21);
+    popup->CoinText->set_text(Str(""));
+    popup->StagedShow();
+    Frames(4);
+    EXPECT_EQ(Utf8(popup->CoinText->get_text()), "");  // the coins come last
+    Frames(1);
+    EXPECT_EQ(Utf8(popup->CoinText->get_text()), "42");
+
+    popup->Amount = 5;
+    popup->PriceText->set_text(Str("{0} coins"));
+    popup->FormatTexts();
+    EXPECT_EQ(Utf8(popup->PriceText->get_text()), "12 coins");
+    EXPECT_EQ(Utf8(popup->FirstAmountText->get_text()), "5 moves");
+    EXPECT_EQ(Utf8(popup->SecondAmountText->get_text()), "x5");
+    popup->WriteAmountLabels();
+    EXPECT_EQ(Utf8(popup->LimitText->get_text()), kOfferFixedLabel);
+    EXPECT_EQ(Utf8(popup->SecondAmountText->get_text()), std::string("5") + kOfferAmountSuffix);
+}
 }  // namespace
 }  // namespace DataTests
