@@ -410,8 +410,9 @@ void StarProgressBar::Update()
 {
     if (!Animating || !Live(Fill))
         return;
+    // A step never passes the target, so that the bar never shows more than the score.
     const float fill = Fill->get_fillFraction();
-    Fill->set_fillFraction(fill < TargetFill ? fill + FillStep : TargetFill);
+    Fill->set_fillFraction(fill < TargetFill ? std::fmin(fill + FillStep, TargetFill) : TargetFill);
     if (Fill->get_fillFraction() >= TargetFill)
         Animating = false;
 }

@@ -18,7 +18,12 @@
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Services/LevelController.h"
 #include "Game/Services/Tests/ServicesScene.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/UI/Image.h"
@@ -33,6 +38,11 @@ protected:
     {
         m_PreviousDevice = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
+        if (GetScreenManagerPtr() == nullptr)
+        {
+            CreateScreenManager();
+            m_MadeScreen = true;
+        }
         ServicesScene::SetUp();
         ForgetEvents();
         catalog = CatalogWith(NewTable({{1, {3}}}));
@@ -41,6 +51,8 @@ protected:
         GameObject& level = NewGameObject("Level", false);
         LevelController::Instance = Add<LevelController>(level);
         LevelController::Instance->TracksGoals = true;
+        LevelController::Instance->InterfaceCamera = NewCamera(-10.0f);
+        LevelController::Instance->BoardViewCamera = NewCamera(-20.0f);
     }
     void TearDown() override
     {
@@ -48,6 +60,8 @@ protected:
         for (TavixEngine::Object* object : m_Made)
             TavixEngine::Object::DestroyImmediate(object);
         ServicesScene::TearDown();
+        if (m_MadeScreen)
+            ReleaseScreenManager();
         SetGfxDevice(m_PreviousDevice);
     }
     static void ForgetEvents()
@@ -99,6 +113,16 @@ protected:
     {
         return Managed(NewGameObject(name))->AddComponent<TavixEngine::UI::Image>();
     }
+    // A camera at (0, 0, z), looking along z.
+    TavixEngine::Camera* NewCamera(float z)
+    {
+        const char* components[] = {"Transform", "Camera"};
+        ::GameObject& object = CreateGameObjectWithHideFlags("Camera", true, 0, components, 2);
+        m_GameObjects.push_back(object.GetInstanceID());
+        object.GetTransform()->SetPosition(Vector3f(0, 0, z));
+        return static_cast<TavixEngine::Camera*>(
+            GetOrCreateScriptingObject(object.QueryComponentExactClass(ClassID(Camera))));
+    }
     // A sprite of a texture of its own, destroyed after the test.
     TavixEngine::Sprite* NewSprite(const char* name)
     {
@@ -119,5 +143,6 @@ protected:
     std::vector<TavixEngine::Object*> m_Made;
     NullGfxDevice m_Device;
     GfxDevice* m_PreviousDevice = nullptr;
+    bool m_MadeScreen = false;
 };
 }  // namespace DataTests

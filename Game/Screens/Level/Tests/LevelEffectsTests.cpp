@@ -1,0 +1,294 @@
+// The in-level effects in the in-level display's scene on the virtual clock:
+// the straight flight landing once with its sound and callback and its
+// object gone the frame after, a launch delay that keeps the piece hidden,
+// the bent curve's points, the mascot's limit progress, the star bar's
+// markers and fill (none for a level without star values), and the limit
+// variant label.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Audio/SoundSource.h"
+#include "Game/Screens/Level/LevelEffects.h"
+#include "Game/Screens/Level/Tests/HudScene.h"
+#include "Game/Screens/Widgets/CurvePath.h"
+#include "Game/Screens/Widgets/Tests/ScreenScene.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/Testing/LogCapture.h"
+
+namespace DataTests
+{
+class LandingCounter : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LandingCounter, System::Object)
+
+    void Landed() { ++count; }
+
+    int32_t count;
+};
+}  // namespace DataTests
+
+TAVIX_MANAGED_CLASS_METADATA(DataTests::LandingCounter, "Game.Screens.Tests", "DataTests",
+                             "LandingCounter")
+{
+}
+
+namespace DataTests
+{
+namespace
+{
+using namespace Game::Screens;
+using TavixEngine::Vector2;
+using TavixEngine::Vector3;
+
+class LevelEffectsTest : public HudScene
+{
+protected:
+    void SetUp() override
+    {
+        HudScene::SetUp();
+        SingletonBehaviour<GameSoundPlayer>::s_Instance = nullptr;
+        SingletonBehaviour<GameSoundPlayer>::s_Quitting = false;
+        tile = NewTile();
+        swaps->Board->GetCell(0, 0)->SetTile(tile);
+        tile->get_transform()->set_position(Vector3{1.0f, 2.0f, 0.0f});
+        Frame(0.1);  // the clock steps 0.1 s from here on
+    }
+    FlyingGoalPiece* NewPiece(bool curve = false)
+    {
+        GameObject& object = NewGameObject("Piece", false);
+        if (curve)
+            Add<CurvePath>(object);
+        auto* piece = AddScripted<FlyingGoalPiece>(object);
+        piece->ArrivalSound = NewClip("Landed");
+        landings = New<LandingCounter>();
+        piece->OnArrived = System::Action::Bind<&LandingCounter::Landed>(landings);
+        return piece;
+    }
+    bool Flying(FlyingGoalPiece* piece)
+    {
+        return Game::Puzzle::Live(piece) && piece->get_gameObject()->get_activeSelf();
+    }
+    SoundSource* LandedSound()
+    {
+        return GameSoundPlayer::get_Instance()->FindSource(Str("Landed"));
+    }
+
+    DefaultTile* tile = nullptr;
+    LandingCounter* landings = nullptr;
+};
+
+TEST_F(LevelEffectsTest, AStraightFlightLandsOnceWithItsSoundAndIsGoneTheFrameAfter)
+{
+    FlyingGoalPiece* piece = NewPiece();
+    piece->Launch(tile, nullptr, Vector3{4.0f, -2.0f, 7.0f});
+    // From the tile seen through the board camera, 10 in front of the
+    // interface camera, to the target at the piece's own depth.
+    EXPECT_TRUE(ScreenTests::Near(piece->Start, Vector3{1.0f, 2.0f, 0.0f}, 1e-3f));
+    EXPECT_TRUE(ScreenTests::Near(piece->End, Vector3{4.0f, -2.0f, 0.0f}));
+    EXPECT_TRUE(Flying(piece));
+    for (int i = 0; i < 9; ++i)
+        Frame(0.1);
+    EXPECT_EQ(landings->count, 0);
+    EXPECT_EQ(LandedSound(), nullptr);
+    EXPECT_FALSE(ScreenTests::Near(piece->get_transform()->get_position(), piece->End, 0.2f));
+    // About a second: at the target, and told once.
+    int frames = 0;
+    while (landings->count == 0 && frames++ < 4)
+        Frame(0.1);
+    EXPECT_EQ(landings->count, 1);
+    EXPECT_TRUE(ScreenTests::Near(piece->get_transform()->get_position(), piece->End, 0.2f));
+    EXPECT_NE(LandedSound(), nullptr);
+    Frame(0.1);
+    EXPECT_FALSE(Game::Puzzle::Live(piece));
+    EXPECT_EQ(landings->count, 1);
+}
+
+TEST_F(LevelEffectsTest, ALaunchDelayKeepsThePieceHiddenUntilItEnds)
+{
+    tile->ClearDelay = 0.5f;
+    FlyingGoalPiece* piece = NewPiece();
+    piece->Launch(tile, nullptr, Vector3{4.0f, -2.0f, 0.0f});
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FALSE(Flying(piece)) << i;
+        Frame(0.1);
+    }
+    Frame(0.1);
+    Frame(0.1);
+    EXPECT_TRUE(Flying(piece));
+    EXPECT_TRUE(piece->IsFlying);
+}
+
+TEST_F(LevelEffectsTest, ACurvedFlightBendsFromItsStartAndTakesADurationByTileClass)
+{
+    FlyingGoalPiece* piece = NewPiece(true);
+    piece->Straight = false;
+    piece->BendXMin = piece->BendXMax = 2.0f;
+    piece->BendYMin = piece->BendYMax = 0.5f;
+    piece->NormalDurationMin = piece->NormalDurationMax = 0.6f;
+    piece->SpecialDurationMin = piece->SpecialDurationMax = 2.0f;
+    piece->Launch(tile, nullptr, Vector3{4.0f, -2.0f, 0.0f});
+    TavixEngine::Vector3* points = piece->Curve->Points->Data();
+    EXPECT_TRUE(ScreenTests::Near(points[0], piece->Start));
+    EXPECT_TRUE(ScreenTests::Near(points[1], Vector3{-1.0f, 1.5f, 0.0f}, 1e-3f));
+    EXPECT_TRUE(ScreenTests::Near(points[2], Vector3{-2.0f, 2.5f, 0.0f}, 1e-3f));
+    EXPECT_TRUE(ScreenTests::Near(points[3], piece->End));
+    EXPECT_FLOAT_EQ(piece->CurveDuration, 0.6f);
+    for (int i = 0; i < 10 && landings->count == 0; ++i)
+        Frame(0.1);
+    EXPECT_EQ(landings->count, 1);
+}
+
+TEST_F(LevelEffectsTest, TheMascotsLimitProgressIsTheUsedShareOfTheAllowance)
+{
+    auto* steps = AddNew<StepLimit>("Steps");
+    steps->Allowance = 8.0f;
+    steps->StepsLeft = 2;
+    auto* time = AddNew<TimeLimit>("Time");
+    time->LimitSeconds = 60.0f;
+    time->TimeLeft = 45.0f;
+    struct Case
+    {
+        LevelLimit* limit;
+        float progress;
+    } cases[] = {
+        {NewMoves(20.0f, 5), 0.75f},
+        {steps, 0.75f},
+        {time, 0.25f},
+        // An allowance of 0 gives no progress rather than a division by it.
+        {NewMoves(0.0f, 5), 0.0f},
+        {nullptr, 0.0f},
+    };
+    auto* mascot = AddNew<LevelMascot>("Mascot");
+    for (const Case& c : cases)
+    {
+        mascot->Limit = c.limit;
+        EXPECT_FLOAT_EQ(mascot->GetLimitProgress(), c.progress);
+    }
+    // Without an animator a state changes nothing; the idle timer is renewed.
+    mascot->IdleTimer = 0.0f;
+    mascot->SetState(1);
+    EXPECT_FLOAT_EQ(mascot->CheerTimer, 0.0f);
+}
+
+TEST_F(LevelEffectsTest, TheStarBarPlacesItsMarkersAndFillsStepByStep)
+{
+    catalog->SelectLevel(1);
+    LevelDefinition* level = Level(1);
+    level->oneStarScore = 1000.0f;
+    level->twoStarScore = 2000.0f;
+    level->threeStarScore = 3000.0f;
+    level->maxScore = 4000.0f;
+    GameObject& object = NewGameObject("Stars", false);
+    auto* bar = Add<StarProgressBar>(object);
+    bar->Fill = NewImage("Fill");
+    bar->Markers = System::ArrayOf<TavixEngine::RectTransform*>::New(3);
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        auto* marker = Managed(NewGameObject("Marker"))->AddComponent<TavixEngine::RectTransform>();
+        marker->set_anchorMin(Vector2{0.0f, 0.1f});
+        marker->set_anchorMax(Vector2{0.1f, 0.9f});
+        (*bar->Markers)[k] = marker;
+    }
+    bar->Stars = System::ArrayOf<TavixEngine::UI::Image*>::New(3);
+    for (int32_t k = 0; k < 3; ++k)
+        (*bar->Stars)[k] = NewImage("Star");
+    bar->StarFullSprite = NewSprite("Full");
+    bar->StarEmptySprite = NewSprite("Empty");
+    Managed(object)->SetActive(true);
+    Frame(0.1);
+    for (int32_t k = 0; k < 3; ++k)
+    {
+        TavixEngine::RectTransform* marker = (*bar->Markers)[k];
+        EXPECT_NEAR(marker->get_anchorMin().x, 0.25f * float(k + 1) - 0.05f, 1e-5f);
+        EXPECT_NEAR(marker->get_anchorMax().x, 0.25f * float(k + 1) + 0.05f, 1e-5f);
+        EXPECT_FLOAT_EQ(marker->get_anchorMax().y, 0.9f);
+    }
+    bar->UpdateStars(2100.0f);
+    EXPECT_EQ((*bar->Stars)[1]->get_overrideSprite(), bar->StarFullSprite);
+    EXPECT_EQ((*bar->Stars)[2]->get_overrideSprite(), bar->StarEmptySprite);
+    // 0.005 a frame up to the target; a lower target at once.
+    bar->SetTarget(100.0f);
+    for (int i = 0; i < 4; ++i)
+        Frame(0.1);
+    EXPECT_NEAR(bar->Fill->get_fillFraction(), 0.02f, 1e-5f);
+    for (int i = 0; i < 3; ++i)
+        Frame(0.1);
+    EXPECT_NEAR(bar->Fill->get_fillFraction(), 0.025f, 1e-5f);
+    EXPECT_FALSE(bar->Animating);
+    bar->SetTarget(40.0f);
+    Frame(0.1);
+    EXPECT_NEAR(bar->Fill->get_fillFraction(), 0.01f, 1e-6f);
+}
+
+TEST_F(LevelEffectsTest, ALevelWithoutStarValuesLeavesTheFillAndMarkersAlone)
+{
+    catalog->SelectLevel(1);
+    LevelDefinition* level = Level(1);
+    level->oneStarScore = level->twoStarScore = level->threeStarScore = level->maxScore = 0.0f;
+    GameObject& object = NewGameObject("Stars", false);
+    auto* bar = Add<StarProgressBar>(object);
+    bar->Fill = NewImage("Fill");
+    bar->Markers = System::ArrayOf<TavixEngine::RectTransform*>::New(1);
+    auto* marker = Managed(NewGameObject("Marker"))->AddComponent<TavixEngine::RectTransform>();
+    marker->set_anchorMin(Vector2{0.3f, 0.0f});
+    marker->set_anchorMax(Vector2{0.4f, 1.0f});
+    (*bar->Markers)[0] = marker;
+    Managed(object)->SetActive(true);
+    Frame(0.1);
+    bar->SetTarget(500.0f);
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(bar->TargetFill, 0.0f);
+    EXPECT_FLOAT_EQ(bar->Fill->get_fillFraction(), 0.0f);
+    EXPECT_FLOAT_EQ(marker->get_anchorMin().x, 0.3f);
+    // A third star above the maximum raises the maximum to it.
+    level->threeStarScore = 3000.0f;
+    level->maxScore = 2000.0f;
+    auto* raised = AddNew<StarProgressBar>("Raised");
+    TestLog::ExpectWarning(kStarBarMaxScoreWarning);
+    Frame(0.1);
+    EXPECT_FLOAT_EQ(raised->MaxScore, 3000.0f);
+}
+
+TEST_F(LevelEffectsTest, TheVariantLabelShowsThePartOfItsRecordByTheLimit)
+{
+    struct Case
+    {
+        int32_t kind;
+        const char* text;
+        bool timed;
+        const char* shown;
+        bool timedMark, movesMark;
+    } cases[] = {
+        {6, "25 moves,90 seconds", false, "25 moves", false, true},
+        {6, "25 moves,90 seconds", true, "90 seconds", true, false},
+        {6, "no comma", true, "before", true, false},
+        {5, "25 moves,90 seconds", false, "before", false, false},
+    };
+    auto* label = AddNew<LimitVariantLabel>("Variant");
+    label->Label = NewText("Text");
+    label->TimedMark = Managed(NewGameObject("Timed"));
+    label->MovesMark = Managed(NewGameObject("Moves"));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.text << " " << c.timed);
+        swaps->Limit = c.timed ? static_cast<LevelLimit*>(AddNew<TimeLimit>("Time"))
+                               : static_cast<LevelLimit*>(NewMoves(25.0f, 25));
+        label->Label->set_text(Str("before"));
+        auto* record = New<VariantRecord>();
+        record->Kind = c.kind;
+        record->Text = Str(c.text);
+        label->Show(record);
+        EXPECT_EQ(TextOf(label->Label), c.shown);
+        EXPECT_EQ(label->TimedMark->get_activeSelf(), c.timedMark);
+        EXPECT_EQ(label->MovesMark->get_activeSelf(), c.movesMark);
+    }
+}
+}  // namespace
+}  // namespace DataTests
