@@ -93,6 +93,14 @@ void BoardCell::set_IsHole(bool value)
         IsSpawnPoint = false;
 }
 
+void BoardCell::OnTileRemoved(DefaultTile* tile)
+{
+    if (AcceptsActions)
+        RaiseTileEvent1(tile);
+    else
+        RaiseTileEvent2(tile);
+}
+
 void BoardCell::OnTileSet(DefaultTile* tile)
 {
     if (!MuteTileSet)

@@ -104,8 +104,9 @@ class BoardCell : public TavixEngine::MonoBehaviour
     // its pieces absorbs the removal instead.
     virtual bool get_LetsTilesGo() { return true; }
     virtual void AbsorbTile(DefaultTile*) {}
-    // Told when a piece leaves the cell for good.
-    virtual void OnTileRemoved(DefaultTile*) {}
+    // Told when a piece leaves the cell for good: tile event 1 when the cell
+    // accepts actions, else tile event 2.
+    virtual void OnTileRemoved(DefaultTile* tile);
     // The cell's own closed test: a closed cell takes no falling piece.
     virtual bool get_IsClosed() { return IsBlockedFlag; }
     // Told when a piece leaves the cell intact (collected or released), and

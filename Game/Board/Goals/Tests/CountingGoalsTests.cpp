@@ -378,3 +378,34 @@ TEST_F(CountingGoalsTest, CopiesTakeTheCountsAndTargetsOfTheirOwnKindOnly)
 }
 }  // namespace
 }  // namespace BoardTests
+
+namespace BoardTests
+{
+namespace
+{
+// The goal hears the pieces that play removes: a piece removed from a cell
+// that takes actions is tile event 1, one removed from a cell that does not
+// is event 2, which no goal counts.
+TEST_F(CountingGoalsTest, PiecesRemovedInPlayCountTowardsAPieceGoalUntilItCompletes)
+{
+    EventCounter* completed = nullptr;
+    auto* goal = NewStartedGoal<PieceGoal>(&completed);
+    goal->GoalState = 2;
+    goal->TargetCount = 2;
+    CellTileRecorder* second = New<CellTileRecorder>();
+    BoardCell::add_TileEvent2(second->Handler());
+    Board* board = NewBoard({"###"});
+    board->GetCell(0, 2)->AcceptsActions = false;
+    for (int32_t column : {2, 0, 1})
+    {
+        TestTile* piece = NewStateTile(2, TileKind::Red);
+        board->GetCell(0, column)->SetTile(piece);
+        EXPECT_TRUE(piece->Remove());
+    }
+    EXPECT_EQ(second->count, 1);
+    EXPECT_EQ(goal->Count, 2);
+    EXPECT_EQ(completed->count, 1);
+    BoardCell::remove_TileEvent2(second->Handler());
+}
+}  // namespace
+}  // namespace BoardTests
