@@ -579,6 +579,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialEntry, "Game.Data", "Game.Puz
     b.Field("TriggerKind", &E::TriggerKind);
     b.Field("TriggerState", &E::TriggerState);
     b.Field("TriggerValue", &E::TriggerValue);
+    b.Field("TargetId", &E::TargetId);
     b.Method("HasPosition", &E::HasPosition);
     b.Method("IsTriggeredBy", &E::IsTriggeredBy);
 }

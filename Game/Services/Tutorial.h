@@ -73,6 +73,8 @@ class TutorialEntry : public System::Object
     int32_t TriggerKind;
     int32_t TriggerState;
     int32_t TriggerValue;
+    // The id of the power-up the entry points at; empty for none.
+    System::String* TargetId;
 };
 
 using TutorialEntryList = System::Collections::Generic::List<TutorialEntry*>;

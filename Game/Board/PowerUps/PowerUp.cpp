@@ -41,6 +41,7 @@ void Raise(PowerUpHandler* handlers, PowerUp* item)
 PowerUpHandler* PowerUp::Activated = nullptr;
 PowerUpHandler* PowerUp::Armed = nullptr;
 PowerUpHandler* PowerUp::Finished = nullptr;
+PowerUpHandler* PowerUp::Cancelled = nullptr;
 PowerUpHandler* PowerUp::Deactivated = nullptr;
 PowerUpHandler* PowerUp::Consumed = nullptr;
 
@@ -134,6 +135,7 @@ void PowerUp::DestroyAll()
 
 void PowerUp::Cancel()
 {
+    Raise(Cancelled, this);
     Deactivate();
     DestroyAll();
 }
@@ -242,6 +244,7 @@ TAVIX_POWER_UP_EVENT(Armed)
 TAVIX_POWER_UP_EVENT(Finished)
 TAVIX_POWER_UP_EVENT(Deactivated)
 TAVIX_POWER_UP_EVENT(Consumed)
+TAVIX_POWER_UP_EVENT(Cancelled)
 #undef TAVIX_POWER_UP_EVENT
 }  // namespace Game::Puzzle
 
@@ -284,6 +287,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUp, "Game.Board", "Game.Puzzle",
     b.StaticField("Finished", &P::Finished, kScriptingFieldPrivate);
     b.StaticField("Deactivated", &P::Deactivated, kScriptingFieldPrivate);
     b.StaticField("Consumed", &P::Consumed, kScriptingFieldPrivate);
+    b.StaticField("Cancelled", &P::Cancelled, kScriptingFieldPrivate);
     b.Method(".ctor", &P::ctor);
     b.Method("Extension1", &P::Extension1);
     b.Method("Extension2", &P::Extension2);
@@ -315,6 +319,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUp, "Game.Board", "Game.Puzzle",
     b.Method("remove_Deactivated", &P::remove_Deactivated);
     b.Method("add_Consumed", &P::add_Consumed);
     b.Method("remove_Consumed", &P::remove_Consumed);
+    b.Method("add_Cancelled", &P::add_Cancelled);
+    b.Method("remove_Cancelled", &P::remove_Cancelled);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpShakeRoutine, "Game.Board", "Game.Puzzle",

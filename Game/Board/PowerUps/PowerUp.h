@@ -100,6 +100,9 @@ class PowerUp : public TavixEngine::MonoBehaviour
     static void remove_Deactivated(PowerUpHandler* handler);
     static void add_Consumed(PowerUpHandler* handler);
     static void remove_Consumed(PowerUpHandler* handler);
+    // Raised by Cancel, before the item goes.
+    static void add_Cancelled(PowerUpHandler* handler);
+    static void remove_Cancelled(PowerUpHandler* handler);
 
     // The item's key: the inventory's counts and the save data use it.
     System::String* Id;
@@ -136,6 +139,7 @@ class PowerUp : public TavixEngine::MonoBehaviour
     static PowerUpHandler* Finished;
     static PowerUpHandler* Deactivated;
     static PowerUpHandler* Consumed;
+    static PowerUpHandler* Cancelled;
 
 protected:
     // The effect placed at position + offset (its x negated when flipped),

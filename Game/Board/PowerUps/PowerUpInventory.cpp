@@ -56,6 +56,14 @@ void PowerUpInventory::ReleaseSelected()
     Selected = nullptr;
 }
 
+void PowerUpInventory::CancelSelection()
+{
+    PowerUp* selected = Selected;
+    Selected = nullptr;
+    if (Live(selected))
+        selected->Cancel();
+}
+
 void PowerUpInventory::BuildCounts()
 {
     Counts = New<PowerUpCounts>();
@@ -157,6 +165,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpInventory, "Game.Board", "Game
     b.Method("Select", &I::Select);
     b.Method("ArmSelected", &I::ArmSelected);
     b.Method("ReleaseSelected", &I::ReleaseSelected);
+    b.Method("CancelSelection", &I::CancelSelection);
     b.Method("BuildCounts", &I::BuildCounts);
     b.Method("HasItem", &I::HasItem);
     b.Method("GetStoredCount", &I::GetStoredCount);

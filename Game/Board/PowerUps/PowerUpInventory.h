@@ -68,6 +68,8 @@ class PowerUpInventory : public TavixEngine::MonoBehaviour
 
     // The count of the key; 0 when it has none.
     int32_t CountOf(System::String* key);
+    // Cancel on Selected, which is forgotten; nothing without one.
+    void CancelSelection();
     PowerUp* get_Selected() { return Selected; }
 
     System::Collections::Generic::List<PowerUp*>* Items;

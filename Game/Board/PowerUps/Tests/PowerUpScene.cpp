@@ -27,7 +27,7 @@ void NotingTile::Clear(bool, float)
 void PowerUpScene::SetUp()
 {
     SpawnScene::SetUp();
-    PowerUp::Activated = PowerUp::Armed = PowerUp::Finished = nullptr;
+    PowerUp::Activated = PowerUp::Armed = PowerUp::Finished = PowerUp::Cancelled = nullptr;
     PowerUp::Deactivated = PowerUp::Consumed = nullptr;
     GestureRouter::TapReceived = nullptr;
     GestureRouter::Current = nullptr;

@@ -1,0 +1,488 @@
+#include "Game/Screens/Level/PowerUpButtons.h"
+
+#include <cmath>
+#include <string>
+
+#include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Pieces/TileLabels.h"
+#include "Game/Board/PowerUps/PowerUp.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Level/ChargeElement.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Screens/Popups/StorePopups.h"
+#include "Game/Screens/Widgets/WidgetHelpers.h"
+#include "Game/Services/AnalyticsReports.h"
+#include "Game/Services/LevelController.h"
+#include "Game/Services/ProgressManager.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/Tutorial.h"
+#include "Game/Services/UIRoot.h"
+#include "Platform/Kits/Localisation/LanguageManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/UI/Button.h"
+#include "Runtime/UI/Image.h"
+#include "Runtime/UI/Text.h"
+#include "Runtime/UI/VertexEffects.h"
+
+namespace Game::Screens
+{
+const PowerUpInfo kPowerUpInfos[6] = {
+    {"hammer", "Hammer", "POWERUP_HAMMER_INFO", 2, 3},
+    {"bomb", "Bomb", "POWERUP_BOMB_INFO", 4, 5},
+    {"swap", "Swap", "POWERUP_SWAP_INFO", 6, 7},
+    {"rocket", "Rocket", "POWERUP_ROCKET_INFO", 8, 9},
+    {"recolour", "Paint", "POWERUP_RECOLOUR_INFO", 10, 11},
+    {"shuffle", "Shuffle", "POWERUP_SHUFFLE_INFO", 12, 13},
+};
+const char* const kAnimateChargeMethod = "AnimateCharge";
+const char* const kPowerUpSettledMethod = "OnPowerUpSettled";
+
+using Puzzle::ChargeElement;
+using Puzzle::LevelController;
+using Puzzle::Live;
+using Puzzle::PowerUp;
+using Puzzle::PowerUpCounts;
+using Puzzle::PowerUpInventory;
+using System::String;
+using TavixEngine::Color;
+
+namespace
+{
+constexpr float kChargeStep = 0.01f;
+constexpr float kChargeInterval = 0.1f;
+constexpr int32_t kPurchasedItemKind = 2;
+constexpr Puzzle::ScreenKind kProductDetailPortrait = Puzzle::ScreenKind(27);
+constexpr Puzzle::ScreenKind kProductDetailLandscape = Puzzle::ScreenKind(28);
+
+void SetObjectShown(TavixEngine::GameObject* object, bool shown)
+{
+    if (Live(object))
+        object->SetActive(shown);
+}
+
+Color PaletteColour(int32_t index)
+{
+    System::ArrayOf<Color>* colours = Puzzle::ColourPalette::get_Colours();
+    return colours != nullptr && index >= 0 && index < colours->get_Length() ? (*colours)[index]
+                                                                             : Color{};
+}
+
+const PowerUpInfo* InfoOf(String* id)
+{
+    for (const PowerUpInfo& info : kPowerUpInfos)
+        if (SameText(id, String::New(info.id)))
+            return &info;
+    return nullptr;
+}
+}  // namespace
+
+PowerUpCounts* PowerUpButton::CountsWithKey()
+{
+    PowerUpInventory* inventory = Puzzle::CurrentPowerUps();
+    PowerUpCounts* counts = inventory != nullptr ? inventory->Counts : nullptr;
+    return counts != nullptr && Id != nullptr && counts->ContainsKey(Id) ? counts : nullptr;
+}
+
+bool PowerUpButton::IsOwn(PowerUp* powerUp)
+{
+    return Live(powerUp) && SameText(powerUp->Id, Id);
+}
+
+void PowerUpButton::SetButtonEnabled(bool enabled)
+{
+    if (Live(Button))
+        Button->set_enabled(enabled);
+}
+
+void PowerUpButton::SetUp()
+{
+    Puzzle::PowerUpButton::SetUp();
+    SetObjectShown(InfoPanel, false);
+}
+
+void PowerUpButton::Refresh()
+{
+    Button = GetComponent<TavixEngine::UI::Button>();
+    SetButtonEnabled(false);
+    UpdateAvailability();
+    UpdateCount();
+    UpdateIcon();
+    LevelController* level = LevelController::get_Instance();
+    if (Live(level) && level->State == Puzzle::LevelState::Playing)
+        Ready = true;
+}
+
+void PowerUpButton::OnEnable()
+{
+    using Puzzle::SwapController;
+    SwapController::add_InputLockSet(System::Action::Bind<&PowerUpButton::OnInputLocked>(this));
+    SwapController::add_PlayStarted(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
+    SwapController::add_PlayResumed(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
+    Puzzle::UIRoot::add_ScreenHidden(
+        Puzzle::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
+    PowerUp::add_Activated(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
+    PowerUp::add_Cancelled(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpCancelled>(this));
+    PowerUp::add_Finished(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
+    ChargeElement::add_ChargeChanged(
+        Puzzle::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
+    ChargeElement::add_Charged(
+        Puzzle::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
+    Puzzle::StoreManager::add_PurchaseFinished(
+        Puzzle::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
+    Puzzle::TutorialPopup::add_Opened(
+        Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
+    Puzzle::TutorialPopup::add_Closed(
+        Puzzle::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
+}
+
+void PowerUpButton::OnDisable()
+{
+    using Puzzle::SwapController;
+    SwapController::remove_InputLockSet(System::Action::Bind<&PowerUpButton::OnInputLocked>(this));
+    SwapController::remove_PlayStarted(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
+    SwapController::remove_PlayResumed(System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
+    Puzzle::UIRoot::remove_ScreenHidden(
+        Puzzle::ScreenHandler::Bind<&PowerUpButton::OnScreenHidden>(this));
+    PowerUp::remove_Activated(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpStarted>(this));
+    PowerUp::remove_Cancelled(
+        Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpCancelled>(this));
+    PowerUp::remove_Finished(Puzzle::PowerUpHandler::Bind<&PowerUpButton::OnPowerUpFinished>(this));
+    ChargeElement::remove_ChargeChanged(
+        Puzzle::ChargeRatioHandler::Bind<&PowerUpButton::OnChargeChanged>(this));
+    ChargeElement::remove_Charged(
+        Puzzle::ChargeElementHandler::Bind<&PowerUpButton::OnChargeFull>(this));
+    Puzzle::StoreManager::remove_PurchaseFinished(
+        Puzzle::PurchaseFinishedHandler::Bind<&PowerUpButton::OnPurchaseFinished>(this));
+    Puzzle::TutorialPopup::remove_Opened(
+        Puzzle::TutorialPopupHandler::Bind<&PowerUpButton::OnHintShown>(this));
+    Puzzle::TutorialPopup::remove_Closed(
+        Puzzle::TutorialPopupFlagHandler::Bind<&PowerUpButton::OnHintHidden>(this));
+}
+
+void PowerUpButton::UpdateAvailability()
+{
+    if (CountsWithKey() == nullptr)
+        return;
+    if (UsesCharge)
+    {
+        SetObjectShown(ChargeBar, true);
+        SetObjectShown(PlainCounter, false);
+        LevelController* level = LevelController::get_Instance();
+        ChargeElement* meter = Live(level) ? level->ChargeElementInstance : nullptr;
+        if (Live(meter))
+            SetCharge(meter, meter->GetChargeRatio());
+    }
+    else
+        SetObjectShown(PlainCounter, true);
+    UpdateCount();
+    UpdateIcon();
+}
+
+void PowerUpButton::UpdateCount()
+{
+    PowerUpCounts* counts = CountsWithKey();
+    SetButtonEnabled(counts != nullptr);
+    if (counts != nullptr)
+        Count = counts->get_Item(Id);
+    const bool shown = counts != nullptr && ShowCount;
+    String* text = shown ? DecimalText(Count) : String::New("");
+    TavixEngine::UI::Text* label = UsesCharge ? ChargeCountLabel : CountLabel;
+    if (Live(label))
+        label->set_text(text);
+}
+
+void PowerUpButton::UpdateIcon()
+{
+    const bool held = CountsWithKey() != nullptr;
+    if (Live(Icon))
+    {
+        if (held)
+            Icon->set_enabled(true);
+        Icon->set_sprite(held ? AvailableSprite : UnavailableSprite);
+    }
+    SetShown(LockedMark, !held);
+}
+
+void PowerUpButton::SetCharge(ChargeElement* meter, float fraction)
+{
+    if (!Live(meter) || !SameText(meter->PowerUpId, Id))
+        return;
+    if (Live(ChargeBar) && Live(ChargeFill) && UsesCharge)
+    {
+        FillShown = ChargeFill->get_anchorMax().y;
+        FillTarget = fraction;
+        if (fraction <= FillShown)
+        {
+            const TavixEngine::Vector2 max = ChargeFill->get_anchorMax();
+            ChargeFill->set_anchorMax(TavixEngine::Vector2{max.x, meter->GetChargeRatio()});
+            FillShown = ChargeFill->get_anchorMax().y;
+        }
+        // One repeating step at a time: a new charge replaces the running one.
+        CancelInvoke(String::New(kAnimateChargeMethod));
+        if (FillShown < FillTarget)
+            InvokeRepeating(String::New(kAnimateChargeMethod), kChargeInterval, kChargeInterval);
+    }
+    if (fraction >= 1.0f)
+    {
+        Charged = true;
+        SetObjectShown(ChargeBar, false);
+        if (Live(ChargedMark) && !ChargedMark->get_activeInHierarchy() && Live(ChargedSound))
+            if (Puzzle::GameSoundPlayer* sounds = Puzzle::GameSoundPlayer::get_Instance())
+                sounds->PlayClip(ChargedSound);
+        SetObjectShown(ChargedMark, true);
+    }
+    else
+    {
+        Charged = false;
+        SetObjectShown(ChargeBar, true);
+        SetObjectShown(ChargedMark, false);
+    }
+}
+
+void PowerUpButton::AnimateCharge()
+{
+    if (!Live(ChargeFill) || FillShown >= FillTarget)
+    {
+        CancelInvoke(String::New(kAnimateChargeMethod));
+        return;
+    }
+    const TavixEngine::Vector2 max = ChargeFill->get_anchorMax();
+    const float raised = std::fmin(max.y + kChargeStep, FillTarget);
+    ChargeFill->set_anchorMax(TavixEngine::Vector2{max.x, raised});
+    FillShown = raised;
+    if (FillShown >= FillTarget)
+        CancelInvoke(String::New(kAnimateChargeMethod));
+}
+
+void PowerUpButton::OnClick()
+{
+    Puzzle::TutorialManager* tutorial = Puzzle::TutorialManager::get_Instance();
+    if (Busy || (Live(tutorial) && Live(tutorial->Popup)) || !Ready)
+        return;
+    PowerUpInventory* inventory = Puzzle::CurrentPowerUps();
+    if (((Count > 0 && ShowCount) || Charged) && inventory != nullptr)
+    {
+        if (PowerUp* selected = inventory->get_Selected(); Live(selected))
+        {
+            String* selectedId = selected->Id;
+            inventory->CancelSelection();
+            if (SameText(selectedId, Id))
+                return;
+        }
+        if (Charged && inventory->Counts != nullptr && Id != nullptr)
+        {
+            const int32_t held =
+                inventory->Counts->ContainsKey(Id) ? inventory->Counts->get_Item(Id) : 0;
+            inventory->Counts->set_Item(Id, held + 1);
+            UpdateCount();
+        }
+        inventory->Select(Id);
+        ShowInfo(Id);
+        return;
+    }
+    if (Count == 0 && ShowCount && ProductId != nullptr && ProductId->get_Length() > 0)
+    {
+        Puzzle::StoreManager* store = Puzzle::StoreManager::get_Instance();
+        ProductDetailPopup::SelectedProduct =
+            store != nullptr ? store->GetProduct(ProductId) : nullptr;
+        Puzzle::ScreenBase::ShowForOrientation(kProductDetailPortrait, kProductDetailLandscape,
+                                               false);
+    }
+}
+
+void PowerUpButton::ShowInfo(String* selectedId)
+{
+    if (!SameText(selectedId, Id))
+    {
+        SetObjectShown(InfoPanel, false);
+        SetObjectShown(PanelExtra, false);
+        return;
+    }
+    SetObjectShown(InfoPanel, true);
+    SetObjectShown(PanelExtra, true);
+    SetShown(SelectionMark, true);
+    if (!Live(TitleLabel) || !Live(DescriptionLabel))
+        return;
+    const PowerUpInfo* info = InfoOf(Id);
+    const Color colour = info != nullptr ? PaletteColour(info->colour) : Color{};
+    const Color outline = info != nullptr ? PaletteColour(info->outlineColour) : Color{};
+    TitleLabel->set_text(String::New(info != nullptr ? info->title : ""));
+    TitleLabel->set_color(colour);
+    if (auto* effect = TitleLabel->GetComponent<TavixEngine::UI::Outline>(); Live(effect))
+        effect->set_effectColor(outline);
+    String* key = String::New(info != nullptr ? info->descriptionKey : "");
+    DescriptionLabel->set_text(
+        Tavix::Localisation::LanguageManager::get_Instance()->GetTextValue(key));
+    DescriptionLabel->set_color(colour);
+}
+
+void PowerUpButton::HideHighlights()
+{
+    SetShown(SelectionMark, false);
+    SetObjectShown(InfoPanel, false);
+    SetObjectShown(PanelExtra, false);
+}
+
+void PowerUpButton::OnInputLocked()
+{
+    SetButtonEnabled(false);
+}
+
+void PowerUpButton::OnPlayBegan()
+{
+    Puzzle::SwapController::remove_PlayStarted(
+        System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
+    Puzzle::SwapController::remove_PlayResumed(
+        System::Action::Bind<&PowerUpButton::OnPlayBegan>(this));
+    Refresh();
+}
+
+void PowerUpButton::OnScreenHidden(Puzzle::ScreenBase* screen)
+{
+    if (!Live(screen) || (int32_t(screen->ScreenIndex) != 1 && int32_t(screen->ScreenIndex) != 2))
+        return;
+    Ready = true;
+    Refresh();
+}
+
+void PowerUpButton::OnPowerUpStarted(PowerUp* powerUp)
+{
+    Busy = true;
+    HideHighlights();
+    if (!IsOwn(powerUp))
+        return;
+    Charged = false;
+    UpdateCount();
+}
+
+void PowerUpButton::OnPowerUpCancelled(PowerUp* powerUp)
+{
+    HideHighlights();
+    if (Charged && IsOwn(powerUp))
+        if (PowerUpCounts* counts = CountsWithKey())
+        {
+            counts->set_Item(Id, counts->get_Item(Id) - 1);
+            UpdateCount();
+        }
+    Busy = false;
+}
+
+void PowerUpButton::OnPowerUpFinished(PowerUp* powerUp)
+{
+    HideHighlights();
+    LevelController* level = LevelController::get_Instance();
+    if (Live(level) && Live(level->ChargeElementInstance))
+        SetCharge(level->ChargeElementInstance, level->ChargeElementInstance->GetChargeRatio());
+    if (IsOwn(powerUp))
+        Puzzle::ServiceRegistry::StoreReports::ReportBoosterUse(Id);
+    Invoke(String::New(kPowerUpSettledMethod), Live(powerUp) ? powerUp->DeactivateDelay : 0.0f);
+}
+
+void PowerUpButton::OnPowerUpSettled()
+{
+    Busy = false;
+    Refresh();
+}
+
+void PowerUpButton::OnChargeChanged(ChargeElement* meter, float fraction)
+{
+    SetCharge(meter, fraction);
+}
+
+void PowerUpButton::RestoreCount()
+{
+    Puzzle::ProgressManager* progress = Puzzle::ProgressManager::get_Instance();
+    Puzzle::OwnedItemRecord* owned = Live(progress) ? progress->FindItem(Id) : nullptr;
+    if (owned != nullptr)
+        if (PowerUpCounts* counts = CountsWithKey())
+            counts->set_Item(Id, owned->Count);
+}
+
+void PowerUpButton::OnPurchaseFinished(String* productId, bool, Puzzle::PaymentKind)
+{
+    Puzzle::StoreManager* store = Puzzle::StoreManager::get_Instance();
+    Puzzle::StoreProductRecord* product = store != nullptr ? store->GetProduct(productId) : nullptr;
+    if (product == nullptr)
+        return;
+    // The counts are read again from the saved items, whatever the outcome.
+    if (Id != nullptr && SameText(productId, Id) && int32_t(product->Kind) == kPurchasedItemKind)
+    {
+        RestoreCount();
+        UpdateCount();
+        return;
+    }
+    if (product->Kind != Puzzle::ProductKind::Kind5 || product->Texts == nullptr)
+        return;
+    for (int32_t i = 0; i < product->Texts->get_Count(); ++i)
+        if (SameText(product->Texts->get_Item(i), Id))
+        {
+            RestoreCount();
+            UpdateCount();
+        }
+}
+
+bool PowerUpButton::PointsHere(Puzzle::TutorialPopup* hint)
+{
+    String* target = Live(hint) && hint->Entry != nullptr ? hint->Entry->TargetId : nullptr;
+    return target != nullptr && target->get_Length() > 0 && SameText(target, Id);
+}
+
+void PowerUpButton::OnHintShown(Puzzle::TutorialPopup* hint)
+{
+    if (PointsHere(hint))
+        SetObjectShown(TutorialMark, true);
+}
+
+void PowerUpButton::OnHintHidden(Puzzle::TutorialPopup* hint, bool)
+{
+    if (PointsHere(hint))
+        SetObjectShown(TutorialMark, false);
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PowerUpButton, "Game.Screens", "Game.Screens",
+                             "PowerUpButton")
+{
+    using B = Game::Screens::PowerUpButton;
+    b.Field("SelectionMark", &B::SelectionMark);
+    b.Field("TitleLabel", &B::TitleLabel);
+    b.Field("DescriptionLabel", &B::DescriptionLabel);
+    b.Field("InfoPanel", &B::InfoPanel);
+    b.Field("Icon", &B::Icon);
+    b.Field("AvailableSprite", &B::AvailableSprite);
+    b.Field("UnavailableSprite", &B::UnavailableSprite);
+    b.Field("LockedMark", &B::LockedMark);
+    b.Field("PlainCounter", &B::PlainCounter);
+    b.Field("ChargeBar", &B::ChargeBar);
+    b.Field("ChargedMark", &B::ChargedMark);
+    b.Field("ChargeCountLabel", &B::ChargeCountLabel);
+    b.Field("ChargeFill", &B::ChargeFill);
+    b.Field("ProductId", &B::ProductId);
+    b.Field("Button", &B::Button, kScriptingFieldPrivate);
+    b.Field("Charged", &B::Charged, kScriptingFieldPrivate);
+    b.Field("ShowCount", &B::ShowCount);
+    b.Field("UsesCharge", &B::UsesCharge);
+    b.Field("FillShown", &B::FillShown, kScriptingFieldPrivate);
+    b.Field("FillTarget", &B::FillTarget, kScriptingFieldPrivate);
+    b.Field("TutorialMark", &B::TutorialMark);
+    b.Field("PanelExtra", &B::PanelExtra);
+    b.Field("ChargedSound", &B::ChargedSound);
+    b.Field("Ready", &B::Ready, kScriptingFieldPrivate);
+    b.Field("Busy", &B::Busy, kScriptingFieldPrivate);
+    b.Method(".ctor", &B::ctor);
+    b.Method("OnEnable", &B::OnEnable);
+    b.Method("OnDisable", &B::OnDisable);
+    b.Method("UpdateAvailability", &B::UpdateAvailability);
+    b.Method("UpdateCount", &B::UpdateCount);
+    b.Method("UpdateIcon", &B::UpdateIcon);
+    b.Method("SetCharge", &B::SetCharge);
+    b.Method("AnimateCharge", &B::AnimateCharge);
+    b.Method("RestoreCount", &B::RestoreCount);
+    b.Method("ShowInfo", &B::ShowInfo);
+    b.Method("HideHighlights", &B::HideHighlights);
+    b.Method("OnClick", &B::OnClick);
+    b.Method("OnPowerUpSettled", &B::OnPowerUpSettled);
+}

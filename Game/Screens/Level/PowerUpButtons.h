@@ -1,0 +1,127 @@
+#pragma once
+// The in-level bar's power-up button: one item of the board's power-up
+// inventory with its icon, the uses the player owns and, for an item earned
+// through the level's charge element, a charge bar. A tap selects the item
+// (a second tap deselects it), turns a full charge into one use first, or
+// opens the store's product detail when the player owns none; the button
+// shows the item's information panel while it is selected, follows the
+// power-ups' start, cancel and finish, the purchases and the tutorial's
+// pointers. It extends the least button the bar and the charge element
+// know: its Id is the item's key, its Count the uses last read and its
+// CountLabel the plain counter's label.
+
+#include <cstdint>
+
+#include "Game/Board/PowerUps/PowerUpInventory.h"
+#include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Services/StoreManager.h"
+
+namespace TavixEngine
+{
+class AudioClip;
+class RectTransform;
+class Sprite;
+namespace UI
+{
+class Button;
+class Image;
+}  // namespace UI
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+class PowerUp;
+class ScreenBase;
+class TutorialPopup;
+}  // namespace Game::Puzzle
+
+namespace Game::Screens
+{
+// The six items of the information panel, each with its title, its
+// description's localisation key and two palette colours; the repeating
+// fill's and the settled power-up's method names.
+struct PowerUpInfo
+{
+    const char* id;
+    const char* title;
+    const char* descriptionKey;
+    int32_t colour;
+    int32_t outlineColour;
+};
+extern const PowerUpInfo kPowerUpInfos[6];
+extern const char* const kAnimateChargeMethod;
+extern const char* const kPowerUpSettledMethod;
+
+class PowerUpButton : public Puzzle::PowerUpButton
+{
+    TAVIX_MANAGED_CLASS(PowerUpButton, Puzzle::PowerUpButton)
+
+    void ctor() { ShowCount = true; }
+
+    // The bar's set-up: the base's, and the information panel hidden.
+    void SetUp() override;
+    // The button disabled, the availability, count and icon; ready once play is on.
+    void Refresh() override;
+
+    void OnEnable();
+    void OnDisable();
+    void UpdateAvailability();
+    void UpdateCount();
+    void UpdateIcon();
+    // The fill moves towards this item's meter's fraction (a lower one at
+    // once), with the charged mark when full.
+    void SetCharge(Puzzle::ChargeElement* meter, float fraction);
+    // One step of 0.01 of the fill, never past the target.
+    void AnimateCharge();
+    void RestoreCount();
+    void ShowInfo(System::String* selectedId);
+    void HideHighlights();
+    void OnClick();
+
+    void OnInputLocked();
+    void OnPlayBegan();
+    void OnScreenHidden(Puzzle::ScreenBase* screen);
+    void OnPowerUpStarted(Puzzle::PowerUp* powerUp);
+    void OnPowerUpCancelled(Puzzle::PowerUp* powerUp);
+    void OnPowerUpFinished(Puzzle::PowerUp* powerUp);
+    void OnPowerUpSettled();
+    void OnChargeChanged(Puzzle::ChargeElement* meter, float fraction);
+    void OnChargeFull(Puzzle::ChargeElement* meter) { SetCharge(meter, 1.0f); }
+    void OnPurchaseFinished(System::String* productId, bool success, Puzzle::PaymentKind payment);
+    void OnHintShown(Puzzle::TutorialPopup* hint);
+    void OnHintHidden(Puzzle::TutorialPopup* hint, bool flag);
+
+    TavixEngine::Component* SelectionMark;
+    TavixEngine::UI::Text* TitleLabel;
+    TavixEngine::UI::Text* DescriptionLabel;
+    TavixEngine::GameObject* InfoPanel;
+    TavixEngine::UI::Image* Icon;
+    TavixEngine::Sprite* AvailableSprite;
+    TavixEngine::Sprite* UnavailableSprite;
+    TavixEngine::Component* LockedMark;
+    TavixEngine::GameObject* PlainCounter;
+    TavixEngine::GameObject* ChargeBar;
+    TavixEngine::GameObject* ChargedMark;
+    TavixEngine::UI::Text* ChargeCountLabel;
+    TavixEngine::RectTransform* ChargeFill;
+    System::String* ProductId;
+    TavixEngine::UI::Button* Button;
+    bool Charged;
+    bool ShowCount;
+    bool UsesCharge;
+    float FillShown;
+    float FillTarget;
+    TavixEngine::GameObject* TutorialMark;
+    TavixEngine::GameObject* PanelExtra;
+    TavixEngine::AudioClip* ChargedSound;
+    bool Ready;
+    bool Busy;
+
+private:
+    // The count dictionary of the board's inventory when it holds the key.
+    Puzzle::PowerUpCounts* CountsWithKey();
+    bool IsOwn(Puzzle::PowerUp* powerUp);
+    bool PointsHere(Puzzle::TutorialPopup* hint);
+    void SetButtonEnabled(bool enabled);
+};
+}  // namespace Game::Screens
