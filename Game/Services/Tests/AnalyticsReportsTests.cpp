@@ -20,6 +20,7 @@
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/StoreManager.h"
 #include "Game/Services/Tests/StoreTestSupport.h"
+#include "Game/Services/TimedRewardManager.h"
 #include "Runtime/GameCode/Random.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/Random.h"
@@ -327,6 +328,36 @@ TEST_F(AnalyticsReportsTest, BoosterReportsGiveTheMovesBeyondTheAllowance)
     EXPECT_EQ(Sdks::Analytics().events[1].attributes,
               "{\"currentLevel\":\"4\",\"board\":\"\",\"movesLeft\":\"16\",\"movesMade\":\"7\","
               "\"Group\":\"\",\"booster\":\"bomb\"}");
+}
+
+TEST_F(AnalyticsReportsTest, TheSmallReportsSendTheirAttributesInOrder)
+{
+    PlayerPrefs::SetString(Str(Names::kGroupKey), Str("D"));
+    auto* product = New<StoreProductRecord>();
+    product->ProductId = Str("chest");
+    product->Quantity = 3;
+    TimedRewardManager::get_Instance()->ClaimStreak = 2;
+    const int uploads = Sdks::Analytics().uploads;
+    GeneralReports::ReportStep(Str("Welcome"));
+    GeneralReports::ReportObjectName(Str("Chest"));
+    GeneralReports::ReportPopupValue(Str("7"));
+    GeneralReports::ReportPair(Str("a"), Str("b"));
+    ServiceRegistry::UserReports::ReportUserAction(Str("Invite"));
+    ServiceRegistry::ReportRewardClaim(product);
+    ServiceRegistry::ReportGrant(Str("0"), Str("10"));
+    EXPECT_EQ(Events(),
+              (Lines{
+                  "StartupStep {\"step\":\"Welcome\"}",
+                  "ObjectTapped {\"object\":\"Chest\"}",
+                  "PopupValue {\"value\":\"7\"}",
+                  "Pair {\"first\":\"a\",\"second\":\"b\"}",
+                  "UserAction {\"action\":\"Invite\",\"Group\":\"D\"}",
+                  "RewardClaim "
+                  "{\"streak\":\"2\",\"amount\":\"3\",\"productId\":\"chest\",\"Group\":\"D\"}",
+                  "Grant {\"amount\":\"10\",\"productId\":\"0\"}",
+              }));
+    // Each event asks the SDK to upload.
+    EXPECT_EQ(Sdks::Analytics().uploads - uploads, 7);
 }
 
 TEST_F(AnalyticsReportsTest, AnAchievementWithoutANameSendsNothing)

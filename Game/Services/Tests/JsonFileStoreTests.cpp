@@ -331,6 +331,20 @@ TEST_F(JsonFileStoreTest, ALaterVersionOpensTheUpdateNoticeInsteadOfAnnouncingTh
     EXPECT_EQ(Percent(), 20);
 }
 
+TEST_F(JsonFileStoreTest, TheLoadRoutineCannotBeResetAndEndsWhenDisposed)
+{
+    Serve(Document("3", 30));
+    auto* routine = static_cast<JsonFileStore::LoadRoutine*>(
+        store->Load(Str(m_Server.Url("/settings").c_str())));
+    EXPECT_TRUE(routine->MoveNext());  // the request runs
+    BoardTests::ExpectManagedException([&] { routine->Reset(); },
+                                       System::NotSupportedException::GetScriptingClassStatic());
+    routine->Dispose();
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(routine->get_Current(), nullptr);
+    EXPECT_EQ(probe->count, 0);
+}
+
 TEST_F(JsonFileStoreTest, RecordsKeepTheirDefaultsForMissingMembers)
 {
     auto* ads = New<AdsConfig>();

@@ -40,6 +40,7 @@ class SyncRecordingRegistry : public Game::Online::UserRegistry
         ++syncs;
         lastSynced = int32_t(kind);
     }
+    void Load() override { IsLoaded = true; }
 
     int32_t syncs;
     int32_t lastSynced;
@@ -267,6 +268,33 @@ TEST_F(StartupControllerTest, TheFirstLaunchOpensItsScreensAndEntersLevelOneOnce
     EXPECT_EQ(Target(), 2);
     EXPECT_FALSE(PlayerPrefs::HasKey(Str(Game::Screens::kLaunchCountKey)));
     (void)controller;
+}
+
+TEST_F(StartupControllerTest, TheBootSetsTheManagersUpOneAFrameThenWaitsForTheSocialLayer)
+{
+    SecondLaunch();
+    CatalogWith(NewTable({{1, {5}}}));
+    StartupController* controller = IdleController();
+    controller->usersReady = true;
+    auto* boot = New<StartupController::BootRoutine>();
+    boot->controller = controller;
+    ServiceRegistry::get_Instance()->initialised = false;
+    // A yield of nothing, thirteen steps each followed by the end of the
+    // frame, the wait's first pass, then the end.
+    std::vector<std::string> yields;
+    while (boot->MoveNext() && yields.size() < 20)
+        yields.push_back(boot->get_Current() == nullptr ? "none" : "end of frame");
+    std::vector<std::string> expected(15, "end of frame");
+    expected.front() = expected.back() = "none";
+    EXPECT_EQ(yields, expected);
+    EXPECT_EQ(PlayerPrefs::GetInt(Str(Game::Screens::kStartOverlayShownKey), -1), 0);
+    EXPECT_NE(boot->languages, nullptr);
+    EXPECT_TRUE(ServiceRegistry::get_Instance()->initialised);
+    EXPECT_TRUE(registry->IsLoaded);
+    EXPECT_EQ(controller->waitCount, 1);
+    EXPECT_EQ(Target(), 1);  // answered already: the game is entered at the first pass
+    BoardTests::ExpectManagedException([&] { boot->Reset(); },
+                                       System::NotSupportedException::GetScriptingClassStatic());
 }
 
 TEST_F(StartupControllerTest, TheBackgroundFollowsTheOrientationAndALivePersistentObjectIsKept)
