@@ -201,9 +201,8 @@ Hash128 ComputeGIEnvironmentHash()
     const RenderSettings* settings = GetRenderSettingsPtr();
     if (settings == nullptr)
         return Hash128();
-    // The sun is a light component, which lights are not yet: no sun resolves.
-    return ComputeGIEnvironmentHash(*settings, settings->m_SkyboxMaterial.Deref(), nullptr,
-                                    GetActiveColorSpace());
+    return ComputeGIEnvironmentHash(*settings, settings->m_SkyboxMaterial.Deref(),
+                                    settings->GetSunLight(), GetActiveColorSpace());
 }
 
 bool ConvertLightForGI(const Light& light, GIInputLight& record)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
@@ -202,6 +203,21 @@ TEST_F(GIEnvironmentTest, NoAmbientLightHashesToZero)
     // A gradient with a black sky still has its other colours.
     m_Settings->m_AmbientMode = RenderSettings::kAmbientTrilight;
     EXPECT_TRUE(Hash().IsValid());
+}
+
+TEST_F(GIEnvironmentTest, TheScenesHashTurnsWithItsSun)
+{
+    m_Settings->m_AmbientMode = RenderSettings::kAmbientSkybox;
+    m_Settings->m_SkyboxMaterial = m_Skybox;
+    TestLights lights;
+    Light& sun = lights.New(kLightDirectional);
+    Place(sun, Vector3f(0, 0, 0), Vector3f(40, 0, 0));
+    m_Settings->m_Sun = PPtr<Object>(&sun);
+    Object* previous = GetManagerPtrFromContext(kRenderSettingsSlot);
+    SetManagerInContext(kRenderSettingsSlot, m_Settings);
+    EXPECT_EQ(ComputeGIEnvironmentHash(), Hash(&sun, GetActiveColorSpace()));
+    EXPECT_FALSE(ComputeGIEnvironmentHash() == Hash(nullptr, GetActiveColorSpace()));
+    SetManagerInContext(kRenderSettingsSlot, previous);
 }
 
 TEST_F(GIEnvironmentTest, SkyboxPropertiesAndSunRotationCount)
