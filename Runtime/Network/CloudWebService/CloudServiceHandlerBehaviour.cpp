@@ -69,16 +69,19 @@ bool CloudServiceHandlerBehaviour::Start(CloudServiceStartSettings settings)
     CloudWebServicesManager* manager = GetCloudWebServicesManagerPtr();
     if (IsStarted() || manager == nullptr)
     {
-        ErrorStringObject(IsStarted() ? "The cloud service handler is already started"
-                                      : "The cloud service handler cannot start without the "
-                                        "cloud web services manager",
-                          GetInstanceID());
+        ErrorStringObject(
+            IsStarted() ? ("The cloud service '" + m_ServiceName + "' is already started").c_str()
+                        : "A cloud service cannot start without the cloud web "
+                          "services manager",
+            GetInstanceID());
         return false;
     }
     for (const std::string* folder : {&settings.dataFolder, &settings.cacheFolder})
         if (folder->empty() || !CreateDirectoryRecursive(folder->c_str()))
         {
-            ErrorStringObject(("The cloud service folder '" + *folder + "' cannot be made").c_str(),
+            ErrorStringObject(("The cloud service '" + settings.serviceName +
+                               "' cannot make its folder '" + *folder + "'")
+                                  .c_str(),
                               GetInstanceID());
             return false;
         }

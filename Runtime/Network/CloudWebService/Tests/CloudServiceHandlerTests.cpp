@@ -337,6 +337,26 @@ TEST_F(CloudServiceHandlerTest, AShutdownDuringTheNetworkWaitEndsAtTheNextQuarte
     EXPECT_FALSE(handler->Shutdown());
 }
 
+TEST_F(CloudServiceHandlerTest, AStartIsRefusedTwiceOrWithoutItsFolders)
+{
+    CloudServiceHandlerBehaviour* handler = StartHandler(Settings());
+    TestLog::ExpectError("The cloud service 'test' is already started");
+    EXPECT_FALSE(handler->Start(Settings()));
+
+    WriteFile(temp / "in-the-way", "a file");
+    CloudServiceStartSettings blocked = Settings();
+    blocked.dataFolder = temp / "in-the-way";
+    auto* other = static_cast<CloudServiceHandlerBehaviour*>(CreateObjectFromClassID(
+        ClassID(CloudServiceHandlerBehaviour), 0, kMemBaseObject, kCreateObjectDefault));
+    handlers.push_back(other);
+    TestLog::ExpectError("The cloud service 'test' cannot make its folder '" +
+                         (temp / "in-the-way") + "'");
+    EXPECT_FALSE(other->Start(std::move(blocked)));
+    EXPECT_FALSE(other->IsStarted());
+    EXPECT_FALSE(other->AddEvent("1", 0));
+    EXPECT_EQ(manager->GetUpdateListSize(), 1u);
+}
+
 TEST_F(CloudServiceHandlerTest, AHandlerWhoseStartedFlagWasClearedLeavesTheUpdateList)
 {
     CloudServiceHandlerBehaviour* kept = StartHandler(Settings());
