@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -15,6 +16,7 @@
 #include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshData.h"
+#include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/Logging.h"
@@ -94,9 +96,20 @@ void UpdateAgentTransformsJob(void* userData, unsigned index)
         job.masks[i] = job.agents[i]->UpdateTransform(job.dt, job.transforms[i]);
 }
 
-// The last entry moves into the freed place and learns its new index.
 template <class T>
-void RemoveFromRegistry(dynamic_array<T*>& registry, int& index)
+T* ComponentOf(T* entry)
+{
+    return entry;
+}
+
+NavMeshObstacle* ComponentOf(const NavMeshManager::ObstacleEntry& entry)
+{
+    return entry.obstacle;
+}
+
+// The last entry moves into the freed place and learns its new index.
+template <class Entry>
+void RemoveFromRegistry(dynamic_array<Entry>& registry, int& index)
 {
     if (index < 0 || size_t(index) >= registry.size())
         return;
@@ -104,10 +117,25 @@ void RemoveFromRegistry(dynamic_array<T*>& registry, int& index)
     if (size_t(index) != last)
     {
         registry[index] = registry[last];
-        registry[index]->SetRegistryIndex(index);
+        ComponentOf(registry[index])->SetRegistryIndex(index);
     }
     registry.resize_uninitialized(last);
     index = -1;
+}
+
+// An agent and an obstacle both registered on one game object.
+template <class Other>
+void WarnIfRegisteredBeside(const Component& component)
+{
+    const GameObject* object = component.GetGameObjectPtr();
+    if (object == nullptr)
+        return;
+    const auto* other =
+        static_cast<const Other*>(object->QueryComponentDerivedFrom(Other::kClassID));
+    if (other != nullptr && other->GetRegistryIndex() != -1)
+        WarningStringObject("NavMeshAgent and NavMeshObstacle components are active at the same "
+                            "time. This can lead to errorneous behavior.",
+                            object->GetInstanceID());
 }
 
 void NavMeshUpdateHook()
@@ -115,13 +143,19 @@ void NavMeshUpdateHook()
     if (s_Manager != nullptr)
         s_Manager->Update();
 }
+
+void NavMeshObstaclesHook()
+{
+    if (s_Manager != nullptr)
+        s_Manager->UpdateObstacles();
+}
 }  // namespace
 
 NavMeshManager::NavMeshManager()
     : m_BakeSettings(), m_PredictionHorizon(kDefaultPredictionHorizon),
       m_PathSearchBudget(kDefaultPathSearchBudget), m_Agents(kMemAI), m_OffMeshLinks(kMemAI),
-      m_Crowd(nullptr), m_NavMesh(nullptr), m_NavMeshQuery(nullptr), m_HeightMeshQuery(nullptr),
-      m_NextSurfaceID(0), m_LastAgentJobCount(0)
+      m_Obstacles(kMemAI), m_Crowd(nullptr), m_NavMesh(nullptr), m_NavMeshQuery(nullptr),
+      m_HeightMeshQuery(nullptr), m_NextSurfaceID(0), m_LastAgentJobCount(0)
 {
     dtSetAllocator(NavAlloc, NavFree, NavAllocTemp, NavFreeTemp, NavRealloc);
 }
@@ -199,6 +233,8 @@ void NavMeshManager::CreateNavMesh(NavMeshData& data)
     m_HeightMeshQuery->Init(m_BakeSettings.walkableClimb * 1.05f, m_BakeSettings.cellSize);
     if (!CreateCrowd(10.0f * m_BakeSettings.walkableRadius))
         return ReportCreateFailure("Crowd initialization");
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i].obstacle->OnNavMeshCreated();
 }
 
 bool NavMeshManager::CreateCrowd(float extentScale)
@@ -317,6 +353,8 @@ void NavMeshManager::NotifyCleanup()
 {
     for (size_t i = 0; i < m_Agents.size(); ++i)
         m_Agents[i]->RemoveFromCrowd();
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+        m_Obstacles[i].obstacle->OnNavMeshCleanup();
     for (size_t i = 0; i < m_OffMeshLinks.size(); ++i)
         m_OffMeshLinks[i]->RemoveConnection();
 }
@@ -346,6 +384,7 @@ void NavMeshManager::RegisterAgent(NavMeshAgent& agent, int& index)
 {
     index = int(m_Agents.size());
     m_Agents.push_back(&agent);
+    WarnIfRegisteredBeside<NavMeshObstacle>(agent);
 }
 
 void NavMeshManager::UnregisterAgent(int& index)
@@ -362,6 +401,65 @@ void NavMeshManager::RegisterOffMeshLink(OffMeshLink& link, int& index)
 void NavMeshManager::UnregisterOffMeshLink(int& index)
 {
     RemoveFromRegistry(m_OffMeshLinks, index);
+}
+
+void NavMeshManager::RegisterObstacle(NavMeshObstacle& obstacle, int& index)
+{
+    m_Obstacles.push_back({&obstacle, -1, -1});
+    index = int(m_Obstacles.size()) - 1;
+    WarnIfRegisteredBeside<NavMeshAgent>(obstacle);
+}
+
+void NavMeshManager::UnregisterObstacle(int& index)
+{
+    if (index < 0 || size_t(index) >= m_Obstacles.size())
+        return;
+    ObstacleEntry& entry = m_Obstacles[index];
+    if (entry.crowdHandle != -1 && m_Crowd != nullptr)
+        m_Crowd->removeObstacle(entry.crowdHandle);
+    RemoveFromRegistry(m_Obstacles, index);
+}
+
+void NavMeshManager::UpdateObstacles()
+{
+    UpdateObstacles(GetTimeManager().GetDeltaTime());
+}
+
+void NavMeshManager::UpdateObstacles(float dt)
+{
+    for (size_t i = 0; i < m_Obstacles.size(); ++i)
+    {
+        ObstacleEntry& entry = m_Obstacles[i];
+        NavMeshObstacle& obstacle = *entry.obstacle;
+        obstacle.UpdateState(dt);
+        const bool carves = obstacle.GetCarving() && !obstacle.IsMoving();
+        if (m_Crowd == nullptr)
+            continue;
+        if (carves)
+        {
+            if (entry.crowdHandle != -1)
+                m_Crowd->removeObstacle(entry.crowdHandle);
+            continue;
+        }
+        if (entry.crowdHandle == -1)
+            entry.crowdHandle = m_Crowd->addObstacle();
+        if (entry.crowdHandle == -1)
+            continue;
+        Vector3f center, xAxis, yAxis, zAxis;
+        obstacle.GetWorldCenterAndAxes(center, xAxis, yAxis, zAxis);
+        float size[3], position[3], velocity[3], x[3], y[3], z[3];
+        CopyPoint(obstacle.GetScaledExtents(), size);
+        CopyPoint(center, position);
+        CopyPoint(obstacle.GetVelocity(), velocity);
+        CopyPoint(xAxis, x);
+        CopyPoint(yAxis, y);
+        CopyPoint(zAxis, z);
+        m_Crowd->setObstaclePositionAndVelocity(entry.crowdHandle, position, velocity);
+        if (obstacle.GetShape() != NavMeshObstacle::kObstacleShapeCapsule)
+            m_Crowd->setObstacleBox(entry.crowdHandle, size, x, y, z);
+        else
+            m_Crowd->setObstacleCapsule(entry.crowdHandle, size, x, y, z);
+    }
 }
 
 dtPolyRef NavMeshManager::AddOffMeshConnection(const Vector3f& start, const Vector3f& end,
@@ -597,12 +695,15 @@ void InitializeNavMeshManager()
         return;
     s_Manager = TAVIX_NEW(NavMeshManager, kMemAI)();
     GetModuleFrameHooks().NavMeshUpdate = &NavMeshUpdateHook;
+    GetModuleFrameHooks().NavMeshObstacleUpdate = &NavMeshObstaclesHook;
 }
 
 void CleanupNavMeshManager()
 {
     if (GetModuleFrameHooks().NavMeshUpdate == &NavMeshUpdateHook)
         GetModuleFrameHooks().NavMeshUpdate = nullptr;
+    if (GetModuleFrameHooks().NavMeshObstacleUpdate == &NavMeshObstaclesHook)
+        GetModuleFrameHooks().NavMeshObstacleUpdate = nullptr;
     NavMeshManager* manager = s_Manager;
     s_Manager = nullptr;
     TAVIX_DELETE(manager, kMemAI);

@@ -1,9 +1,9 @@
 #pragma once
 // NavMeshManager: the one runtime owner of navigation. It loads navigation
 // data assets into one mesh, each under its own surface ID, owns the mesh's
-// query, the height query and the crowd, keeps the registries of the agent
-// and off-mesh link components, and runs the navigation work of each frame
-// from the player loop's navigation hook. Main thread only; the agents'
+// query, the height query and the crowd, keeps the registries of the agent,
+// off-mesh link and obstacle components, and runs the navigation work of each
+// frame from the player loop's two navigation hooks. Main thread only; the agents'
 // transforms are written in jobs that the manager waits for.
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 class HeightMeshQuery;
 class NavMeshAgent;
 class NavMeshData;
+class NavMeshObstacle;
 class OffMeshLink;
 class dtCrowd;
 class dtNavMeshQuery;
@@ -68,6 +69,9 @@ public:
     void UnregisterAgent(int& index);
     void RegisterOffMeshLink(OffMeshLink& link, int& index);
     void UnregisterOffMeshLink(int& index);
+    // Out of carving and the crowd first.
+    void RegisterObstacle(NavMeshObstacle& obstacle, int& index);
+    void UnregisterObstacle(int& index);
 
     // Off-mesh connections of the link components; nothing (0, false) while
     // there is no mesh.
@@ -103,6 +107,13 @@ public:
     // The batches of the last UpdateCrowdAgents; 0 when it ran none.
     int GetLastAgentJobCount() const { return m_LastAgentJobCount; }
 
+    // The obstacles' work after the scripts' update, with the time manager's
+    // delta time: each obstacle's state, then the crowd obstacles.
+    void UpdateObstacles();
+    // A moving or non-carving obstacle is a crowd obstacle; a carving
+    // stationary one is carving's, never both.
+    void UpdateObstacles(float dt);
+
     dtNavMesh* GetNavMesh() const { return m_NavMesh; }
     dtNavMeshQuery* GetNavMeshQuery() const { return m_NavMeshQuery; }
     HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
@@ -112,6 +123,13 @@ public:
     int GetSurfaceCount() const { return int(m_Surfaces.size()); }
     const dynamic_array<NavMeshAgent*>& GetAgents() const { return m_Agents; }
     const dynamic_array<OffMeshLink*>& GetOffMeshLinks() const { return m_OffMeshLinks; }
+    struct ObstacleEntry
+    {
+        NavMeshObstacle* obstacle;
+        int carvingHandle;  // -1 while not carved
+        int crowdHandle;    // -1 while not in the crowd
+    };
+    const dynamic_array<ObstacleEntry>& GetObstacles() const { return m_Obstacles; }
 
 private:
     struct TilePosition
@@ -138,6 +156,7 @@ private:
     int m_PathSearchBudget;
     dynamic_array<NavMeshAgent*> m_Agents;
     dynamic_array<OffMeshLink*> m_OffMeshLinks;
+    dynamic_array<ObstacleEntry> m_Obstacles;
     dtCrowd* m_Crowd;
     dtNavMesh* m_NavMesh;
     dtNavMeshQuery* m_NavMeshQuery;
