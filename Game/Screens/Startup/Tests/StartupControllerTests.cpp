@@ -240,6 +240,12 @@ TEST_F(StartupControllerTest, TheFirstLaunchOpensItsScreensAndEntersLevelOneOnce
     EXPECT_EQ(Events(), Lines{"StartupStep {\"step\":\"Welcome\"}"});
     EXPECT_FALSE(PlayerPrefs::HasKey(Str(Game::Screens::kLaunchCountKey)));
     EXPECT_FALSE(PlayerPrefs::HasKey(Str(Game::Screens::kFirstLaunchKey)));
+    // In landscape the landscape variant, in place of the shown one.
+    OrientationWatcher::get_Instance()->Mode = ScreenOrientationMode::Landscape;
+    StartupController::FinishStartup();
+    EXPECT_EQ(int32_t(UIRoot::get_Instance()->get_CurrentScreen()->ScreenIndex), 67);
+    EXPECT_FALSE(current->get_gameObject()->get_activeSelf());
+    OrientationWatcher::get_Instance()->Mode = ScreenOrientationMode::Portrait;
 
     // The game is entered only when the age gate's screen hides after the
     // birth date was entered, with the record's first flag set.
