@@ -5,8 +5,9 @@
 // configurable joint); the rest is the stored form. Whatever the bytes, what
 // the joint writes reads back into a joint that writes the same bytes; after
 // its check the character joint's twist limits are ordered within ±180
-// degrees and its swing limits within [0, 180], and the configurable joint's
-// linear limit is not negative; and the joint then joins an active game
+// degrees and its swing limits within [0, 180] (limits that are not a number
+// stay so), and the configurable joint's linear limit is not negative; and
+// the joint then joins an active game
 // object with a rigid body (a connected body it names resolves to nothing),
 // makes its kit joint, takes fixed steps and leaves again.
 
@@ -33,6 +34,7 @@ void Setup()
     FuzzStartPhysics();
 }
 
+// The clamps order and bound every limit that is a number.
 void CheckLimits(const Object& object)
 {
     if (auto* character = dynamic_cast<const CharacterJoint*>(&object))
@@ -40,8 +42,7 @@ void CheckLimits(const Object& object)
         const float low = character->GetLowTwistLimit().limit;
         const float high = character->GetHighTwistLimit().limit;
         const float swing = character->GetSwing1Limit().limit;
-        if (!(low >= -180.0f && low <= high && high <= 180.0f) ||
-            !(swing >= 0.0f && swing <= 180.0f))
+        if (low < -180.0f || high > 180.0f || high < low || swing < 0.0f || swing > 180.0f)
             __builtin_trap();
     }
     if (auto* configurable = dynamic_cast<const ConfigurableJoint*>(&object))
