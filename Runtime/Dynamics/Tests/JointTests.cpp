@@ -369,4 +369,32 @@ TEST_F(JointTest, ABodyThatLeavesUnderAJointLeavesNothingDangling)
     Steps(5);
     EXPECT_EQ(hinge.GetConnectedBody().Deref(), nullptr);
 }
+
+// A fixed joint stores no anchors: loaded, it holds the world where the own
+// body's origin is when it is made.
+TEST_F(JointTest, ALoadedFixedJointHoldsTheWorldAtTheBodysOrigin)
+{
+    FixedJoint* stored = NewObjectOfClass<FixedJoint>();
+    stored->Reset();
+    stored->SetBreakForce(40.0f);
+    const StreamBytes bytes = WriteObjectStream(*stored);
+    DestroySingleObject(stored);
+    FixedJoint* loaded = NewObjectOfClass<FixedJoint>();
+    ReadObjectStream<BinaryReadTransfer>(bytes, *loaded);
+    GameObject& box = Make("Box", Vector3f(2, 3, 4), {"BoxCollider", "Rigidbody"});
+    box.AttachComponentAndNotify(*loaded);
+    loaded->OnAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(loaded->GetAnchor(), Vector3f(0, 0, 0));
+    EXPECT_EQ(loaded->GetAxis(), Vector3f(1, 0, 0));
+    EXPECT_TRUE(loaded->GetAutoConfigureConnectedAnchor());
+    ASSERT_NE(loaded->GetKitJoint(), nullptr);
+    const physics3d::Transform world = loaded->GetKitJoint()->getLocalPose(1);
+    ExpectNearVector(Vector3f(world.p.x, world.p.y, world.p.z), Vector3f(2, 3, 4));
+    float force = 0, torque = 0;
+    loaded->GetKitJoint()->getBreakForce(force, torque);
+    EXPECT_EQ(force, 40.0f);
+    // It holds the box there.
+    Steps(25);
+    ExpectNearVector(box.GetTransform()->GetPosition(), Vector3f(2, 3, 4), 0.01f);
+}
 }  // namespace

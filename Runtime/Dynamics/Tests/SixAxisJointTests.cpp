@@ -243,4 +243,27 @@ TEST_F(SixAxisJointTest, WorldSpaceAxesIgnoreTheBodysTurnAndSwappedBodiesKeepThe
     const physics3d::Vec3 anchor = joint.GetKitJoint()->getLocalPose(0).p;
     EXPECT_NEAR(anchor.z, -2.0f, 1e-5f);
 }
+
+// With every motion free (the reset state) the joint holds nothing back: the
+// body falls as a free one does, and a velocity drive towards rest then slows
+// its fall to a crawl (Bullet bounds a drive's damping by the mass over the step).
+TEST_F(SixAxisJointTest, AllMotionsFreeLeaveOnlyTheDrives)
+{
+    GameObject& free = Jointed("Free", Vector3f(0, 0, 0), "ConfigurableJoint");
+    GameObject& loose = Make("Loose", Vector3f(3, 0, 0), {"BoxCollider", "Rigidbody"});
+    for (int i = 0; i < 25; ++i)
+        m_Manager->SimulateFixedStep(0.02f);
+    EXPECT_NEAR(free.GetTransform()->GetPosition().y, loose.GetTransform()->GetPosition().y, 1e-4f);
+    EXPECT_LT(free.GetTransform()->GetPosition().y, -1.0f);
+
+    ConfigurableJoint& joint = Get<ConfigurableJoint>(free);
+    joint.m_YDrive = JointDrive{2, 0, 1000, 3.4028235e38f};
+    joint.Create();
+    Get<Rigidbody>(free).SetVelocity(Vector3f(0, 0, 0));
+    const float held = free.GetTransform()->GetPosition().y;
+    for (int i = 0; i < 25; ++i)
+        m_Manager->SimulateFixedStep(0.02f);
+    // Falling freely from rest it would drop 1.2 in this time.
+    EXPECT_NEAR(free.GetTransform()->GetPosition().y, held, 0.15f);
+}
 }  // namespace
