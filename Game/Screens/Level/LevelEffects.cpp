@@ -146,8 +146,12 @@ void FlyingGoalPiece::Update()
         return;
     }
     StraightDuration = EaseDuration;
-    TavixEngine::Transform* own = get_transform();
-    if (Vector3::Distance(own->get_position(), End) > kLandingDistance)
+    // A piece's transform lives as long as the piece.
+    if (Own == nullptr)
+        Own = get_transform();
+    TavixEngine::Transform* own = Own;
+    // Squared distances: the same test without a square root each frame.
+    if (Vector3::SqrMagnitude(own->get_position() - End) > kLandingDistance * kLandingDistance)
     {
         const float frame = TavixEngine::Time::get_deltaTime();
         if (Straight)
@@ -508,6 +512,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FlyingGoalPiece, "Game.Screens", "Ga
     b.Field("ArrivalSound", &F::ArrivalSound);
     b.Field("SpecialArrivalSound", &F::SpecialArrivalSound);
     b.Field("IsSpecial", &F::IsSpecial, kScriptingFieldPrivate);
+    b.Field("Own", &F::Own, kScriptingFieldPrivate);
     b.Method(".ctor", &F::ctor);
     b.Method("Launch", &F::Launch);
     b.Method("Begin", &F::Begin);

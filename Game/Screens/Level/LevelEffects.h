@@ -95,6 +95,10 @@ class FlyingGoalPiece : public TavixEngine::MonoBehaviour
     TavixEngine::AudioClip* ArrivalSound;
     TavixEngine::AudioClip* SpecialArrivalSound;
     bool IsSpecial;
+
+private:
+    // The object's transform, taken at the first update.
+    TavixEngine::Transform* Own;
 };
 
 class LevelMascot : public TavixEngine::MonoBehaviour
