@@ -223,4 +223,36 @@ TEST(PhysicsKitJoints, AReleasedActorLeavesItsJointsUntilTheyAreBoundAgain)
     EXPECT_NEAR(second->getGlobalPose().p.y, 0.0f, 0.01f);
     joint->release();
 }
+
+// A swing limit holds a box turned about the frame's y or z axis on both sides.
+TEST(PhysicsKitJoints, ASwingLimitHoldsBothWays)
+{
+    for (uint32_t axis : {kD6Swing1, kD6Swing2})
+        for (float push : {5.0f, -5.0f})
+        {
+            KitWorld kit(0);
+            kit.scene->setGravity(Vec3{0, 0, 0});
+            RigidDynamic* box = kit.AddDynamic(At(0, 0, 0), kSmallBox, *kit.material);
+            D6Joint* joint = D6JointCreate(*kit.physics, box, Transform(), nullptr, Transform());
+            JointLimitCone cone;
+            cone.yAngle = 30.0f * kDegree;
+            cone.zAngle = 45.0f * kDegree;
+            joint->setSwingLimit(cone);
+            joint->setMotion(axis, kD6Limited);
+            const bool aboutY = axis == kD6Swing1;
+            box->setAngularVelocity(aboutY ? Vec3{0, push, 0} : Vec3{0, 0, push});
+            float widest = 0.0f;
+            for (int i = 0; i < 100; ++i)
+            {
+                kit.Step(0.02f);
+                const Quat q = box->getGlobalPose().q;
+                const float turn = 2.0f * std::atan2(aboutY ? q.y : q.z, q.w) / kDegree;
+                widest = std::max(widest, std::fabs(turn));
+            }
+            const float limit = aboutY ? 30.0f : 45.0f;
+            EXPECT_LE(widest, limit + 2.0f) << axis << " " << push;
+            EXPECT_GT(widest, limit - 5.0f) << axis << " " << push;
+            joint->release();
+        }
+}
 }  // namespace
