@@ -395,7 +395,7 @@ function(tavix_emulated_tests)
     # worker-count runs stay native only.
     "TavixPhysics3DKit --gtest_filter=-*EveryWorkerCount*"
     "TavixDynamics --gtest_filter=-*EveryWorkerCount*"
-    TavixNavMeshRuntime "TavixNavMeshCrowd --gtest_filter=-*AnyWorkerCount*"
+    TavixNavMeshRuntime "TavixNavMeshCrowd --gtest_filter=-*AnyWorkerCount*" TavixNavMeshCarving
     "TavixNavMesh --gtest_filter=-*AnyWorkerCount*")
   foreach(run ${runs})
     separate_arguments(run)
