@@ -435,44 +435,50 @@ bool DynamicMesh::BuildAdjacency()
     dynamic_array<uint16_t> firstEdge(m_Verts.size(), kMemTempAlloc);
     dynamic_array<uint16_t> nextEdge(kMemTempAlloc);
     std::fill(firstEdge.begin(), firstEdge.end(), kNone);
-    for (size_t p = 0; p < m_Polys.size(); ++p)
+    // Each polygon's edges e in the order n - 1, 0, ..., n - 2, from a to b.
+    auto forEachEdge = [this](auto&& visit)
     {
-        const Poly& poly = m_Polys[p];
-        const int n = poly.vertCount;
-        for (int k = 0; k < n; ++k)
+        for (size_t p = 0; p < m_Polys.size(); ++p)
         {
-            const int e = (k + n - 1) % n;
-            const uint16_t a = poly.verts[e];
-            const uint16_t b = poly.verts[(e + 1) % n];
+            const Poly& poly = m_Polys[p];
+            const int n = poly.vertCount;
+            for (int k = 0; k < n; ++k)
+            {
+                const int e = (k + n - 1) % n;
+                if (!visit(uint16_t(p), uint16_t(e), poly.verts[e], poly.verts[(e + 1) % n]))
+                    return false;
+            }
+        }
+        return true;
+    };
+    const bool fits = forEachEdge(
+        [&](uint16_t p, uint16_t e, uint16_t a, uint16_t b)
+        {
             if (a >= b)
-                continue;
+                return true;
             if (edges.size() >= kNone)
                 return false;
-            edges.push_back({a, b, uint16_t(p), kNone, uint16_t(e), kNone});
+            edges.push_back({a, b, p, kNone, e, kNone});
             nextEdge.push_back(firstEdge[a]);
             firstEdge[a] = uint16_t(edges.size() - 1);
-        }
-    }
-    for (size_t p = 0; p < m_Polys.size(); ++p)
-    {
-        const Poly& poly = m_Polys[p];
-        const int n = poly.vertCount;
-        for (int k = 0; k < n; ++k)
+            return true;
+        });
+    if (!fits)
+        return false;
+    forEachEdge(
+        [&](uint16_t p, uint16_t e, uint16_t a, uint16_t b)
         {
-            const int e = (k + n - 1) % n;
-            const uint16_t a = poly.verts[e];
-            const uint16_t b = poly.verts[(e + 1) % n];
             if (b >= a)
-                continue;
+                return true;
             for (uint16_t r = firstEdge[b]; r != kNone; r = nextEdge[r])
                 if (edges[r].vertA == b && edges[r].vertB == a)
                 {
-                    edges[r].poly1 = uint16_t(p);
-                    edges[r].edge1 = uint16_t(e);
+                    edges[r].poly1 = p;
+                    edges[r].edge1 = e;
                     break;
                 }
-        }
-    }
+            return true;
+        });
     for (const Edge& edge : edges)
         if (edge.poly1 != kNone)
         {
