@@ -137,7 +137,8 @@ void ProgressManager::SetLevelResult(int32_t level, int32_t stars, float score)
         result->LevelGroup = definition->groupId;
         result->BestScore = score;
         result->BestStars = stars;
-        ServiceRegistry::get_Instance()->StampAttempts(result);
+        if (ServiceRegistry* registry = ServiceRegistry::get_Instance())
+            registry->StampAttempts(result);
     }
     SaveLevelResult(result);
 }

@@ -1,5 +1,8 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Game::Puzzle
 {
 const char* const kSingletonQuitWarningHead = "Singleton instance of ";
@@ -20,6 +23,30 @@ System::String* JoinTexts(std::initializer_list<std::string> pieces)
     for (const std::string& piece : pieces)
         text += piece;
     return System::String::New(text.c_str(), text.size());
+}
+
+namespace
+{
+std::mutex s_DestroyedLock;
+std::vector<void (*)()> s_Destroyed;
+}  // namespace
+
+void NoteSingletonDestroyed(void (*forget)())
+{
+    std::lock_guard<std::mutex> guard(s_DestroyedLock);
+    if (std::find(s_Destroyed.begin(), s_Destroyed.end(), forget) == s_Destroyed.end())
+        s_Destroyed.push_back(forget);
+}
+
+void ForgetDestroyedSingletons()
+{
+    std::vector<void (*)()> destroyed;
+    {
+        std::lock_guard<std::mutex> guard(s_DestroyedLock);
+        destroyed.swap(s_Destroyed);
+    }
+    for (void (*forget)() : destroyed)
+        forget();
 }
 
 std::string TextOf(System::Object* object)

@@ -31,6 +31,12 @@ extern const char* const kSingletonFoundLogHead;
 System::String* JoinTexts(std::initializer_list<std::string> pieces);
 std::string TextOf(System::Object* object);  // its ToString, "Null" for null
 
+// Every singleton type that received the destroy message, by the function that
+// forgets its instance and its quitting state; ForgetDestroyedSingletons runs
+// them all, so that a torn-down test scene is not a quit for the next one.
+void NoteSingletonDestroyed(void (*forget)());
+void ForgetDestroyedSingletons();
+
 template <class T>
 class SingletonBehaviour : public TavixEngine::MonoBehaviour
 {
@@ -54,12 +60,21 @@ public:
             return s_Instance;
         return TavixEngine::Object::FindObjectOfType<T>();
     }
-    void OnDestroy() { s_Quitting = true; }
+    void OnDestroy()
+    {
+        s_Quitting = true;
+        NoteSingletonDestroyed(&Forget);
+    }
 
     static T* s_Instance;
     static bool s_Quitting;
 
 private:
+    static void Forget()
+    {
+        s_Instance = nullptr;
+        s_Quitting = false;
+    }
     // The re-entrant lock of the getter: the awake message of a T made by the
     // getter may ask for the instance again on the same thread.
     static std::recursive_mutex& InstanceLock()

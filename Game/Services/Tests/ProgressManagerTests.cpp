@@ -257,6 +257,17 @@ TEST_F(ProgressManagerTest, AFirstResultTakesTheAttemptsTheRegistryCountedAndRes
     }
 }
 
+TEST_F(ProgressManagerTest, AFirstResultIsStoredWhenTheRegistryIsAlreadyGone)
+{
+    ProgressManager* progress = WithLevelThree();
+    TavixEngine::Object::DestroyImmediate(ServiceRegistry::get_Instance()->get_gameObject());
+    TestLog::ExpectWarning(std::string(kSingletonQuitWarningHead) + "Game.Puzzle.ServiceRegistry" +
+                           kSingletonQuitWarningTail);
+    progress->SetLevelResult(5, 1, 900.0f);
+    ASSERT_NE(progress->GetLevelResult(5), nullptr);
+    EXPECT_NE(Stored().find("900"), std::string::npos) << Stored();
+}
+
 TEST_F(ProgressManagerTest, LevelNumbersCoinsMinutesAndItemsAnswerFromTheRecord)
 {
     ProgressManager* progress = ProgressManager::get_Instance();

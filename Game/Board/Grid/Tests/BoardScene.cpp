@@ -103,6 +103,8 @@ void BoardScene::TearDown()
     if (TavixEngine::GameObject* root =
             TavixEngine::GameObject::Find(System::String::New(kSingletonRootName)))
         TavixEngine::Object::DestroyImmediate(root);
+    // Destroying them is the end of this scene, not a quit of the game.
+    ForgetDestroyedSingletons();
     if (TavixEngine::Object::op_Implicit(Tavix::Tweening::TweenDriver::Instance))
         TavixEngine::Object::DestroyImmediate(
             Tavix::Tweening::TweenDriver::Instance->get_gameObject());

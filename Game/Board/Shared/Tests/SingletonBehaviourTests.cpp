@@ -73,6 +73,12 @@ TEST_F(SingletonBehaviourTest, AfterADestroyTheTypeAnswersNullWithAWarning)
     TestLog::ExpectWarning(warning);
     EXPECT_EQ(TilePool::get_Instance(), nullptr);
     EXPECT_NE(BoardActivityCounter::get_Instance(), nullptr);  // other types unaffected
+
+    // A torn-down scene is forgotten: the type finds the next instance again.
+    ForgetDestroyedSingletons();
+    TilePool* found = TilePool::get_Instance();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->get_gameObject()->get_name()->ToUTF8(), "Another");
 }
 
 TEST_F(SingletonBehaviourTest, MessagesAreSilentWithTheLogSwitchOff)
