@@ -65,6 +65,12 @@ constexpr KeyText kEnglish[] = {
     {"SUPPORT_FEEDBACK", "Feedback from the prompt"},
     {"SETTINGS_LOGGED_IN", "Logged in"},
     {"SETTINGS_LOGGED_OUT", "Not logged in"},
+    {"POWERUP_HAMMER_INFO", "Tap a piece to break it."},
+    {"POWERUP_BOMB_INFO", "Tap a piece to clear it and its neighbours."},
+    {"POWERUP_SWAP_INFO", "Swap any two pieces side by side."},
+    {"POWERUP_ROCKET_INFO", "Tap a piece to clear its row."},
+    {"POWERUP_RECOLOUR_INFO", "Tap a piece to give it another colour."},
+    {"POWERUP_SHUFFLE_INFO", "Shuffle every piece on the board."},
 };
 constexpr KeyText kFrench[] = {
     {"PLAYER_DEFAULT_NAME", "Joueur"},
@@ -104,6 +110,12 @@ constexpr KeyText kFrench[] = {
     {"SUPPORT_FEEDBACK", "Avis depuis l'invitation"},
     {"SETTINGS_LOGGED_IN", "Connecté"},
     {"SETTINGS_LOGGED_OUT", "Non connecté"},
+    {"POWERUP_HAMMER_INFO", "Touche une pièce pour la casser."},
+    {"POWERUP_BOMB_INFO", "Touche une pièce pour l'effacer avec ses voisines."},
+    {"POWERUP_SWAP_INFO", "Échange deux pièces voisines."},
+    {"POWERUP_ROCKET_INFO", "Touche une pièce pour effacer sa rangée."},
+    {"POWERUP_RECOLOUR_INFO", "Touche une pièce pour changer sa couleur."},
+    {"POWERUP_SHUFFLE_INFO", "Mélange toutes les pièces du plateau."},
 };
 constexpr Language kLanguages[] = {
     {"en", "English", 10, kEnglish, std::size(kEnglish)},

@@ -10,19 +10,24 @@
 
 #include <string>
 
+#include "Game/Board/Pieces/TileLabels.h"
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Data/Level/ChargeElement.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Screens/Level/PowerUpButtons.h"
 #include "Game/Screens/Level/Tests/HudScene.h"
 #include "Game/Screens/Popups/StorePopups.h"
+#include "Game/Services/ProgressManager.h"
 #include "Game/Services/ScreenBase.h"
 #include "Game/Services/Tutorial.h"
 #include "Game/Services/UIRoot.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/UI/Button.h"
+#include "Runtime/UI/VertexEffects.h"
 
 namespace DataTests
 {
@@ -246,6 +251,91 @@ TEST_F(PowerUpButtonTest, TapsCountOnlyOncePlayHasBegun)
     second->Busy = true;
     second->OnClick();
     EXPECT_EQ(Selected(), nullptr);
+}
+}  // namespace
+}  // namespace DataTests
+
+namespace DataTests
+{
+namespace
+{
+bool Same(TavixEngine::Color a, TavixEngine::Color b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+TEST_F(PowerUpButtonTest, TheInformationPanelShowsTheItemInItsPaletteColours)
+{
+    struct Case
+    {
+        const char* id;
+        const char* title;
+        int32_t colour;
+        int32_t outline;
+    } cases[] = {{"hammer", "Hammer", 2, 3}, {"shuffle", "Shuffle", 12, 13}, {"other", "", -1, -1}};
+    System::ArrayOf<TavixEngine::Color>* palette = ColourPalette::get_Colours();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        PowerUpButton* button = NewButton(c.id);
+        GameObject& title = NewGameObject("Title");
+        button->TitleLabel = NewText(title);
+        auto* outline = Managed(title)->AddComponent<TavixEngine::UI::Outline>();
+        button->DescriptionLabel = NewText("Description");
+        if (c.colour < 0)
+            TestLog::ExpectError("Localisation: no text for the key \"\" in the language en");
+        button->ShowInfo(Str(c.id));
+        EXPECT_TRUE(button->InfoPanel->get_activeSelf());
+        EXPECT_EQ(TextOf(button->TitleLabel), c.title);
+        EXPECT_EQ(TextOf(button->DescriptionLabel).empty(), c.colour < 0);
+        const TavixEngine::Color colour =
+            c.colour >= 0 ? (*palette)[c.colour] : TavixEngine::Color{};
+        const TavixEngine::Color edge =
+            c.outline >= 0 ? (*palette)[c.outline] : TavixEngine::Color{};
+        EXPECT_TRUE(Same(button->TitleLabel->get_color(), colour));
+        EXPECT_TRUE(Same(button->DescriptionLabel->get_color(), colour));
+        EXPECT_TRUE(Same(outline->get_effectColor(), edge));
+        // Another item's selection hides the panel.
+        button->ShowInfo(Str("bomb-of-another"));
+        EXPECT_FALSE(button->InfoPanel->get_activeSelf());
+        button->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(PowerUpButtonTest, PurchasesOfTheItemOrABundleHoldingItRestoreTheCountFromTheSavedItems)
+{
+    PowerUpButton* button = ReadyButton("bomb");
+    PlayerSaveRecord* record = ProgressManager::get_Instance()->GetSaveRecord();
+    record->AddItem(New<OwnedItemRecord>(Str("bomb"), OwnedItemKind::Kind1, 4));
+    auto* item = New<StoreProductRecord>();
+    item->ProductId = Str("bomb");
+    item->Kind = ProductKind::Kind2;
+    auto* bundle = New<StoreProductRecord>();
+    bundle->ProductId = Str("bundle");
+    bundle->Kind = ProductKind::Kind5;
+    bundle->Texts = New<TextList>();
+    bundle->Texts->Add(Str("coins"));
+    bundle->Texts->Add(Str("bomb"));
+    auto* other = New<StoreProductRecord>();
+    other->ProductId = Str("lives");
+    other->Kind = ProductKind::Kind2;
+    StoreManager* store = StoreManager::get_Instance();
+    for (StoreProductRecord* product : {item, bundle, other})
+        store->AddProduct(product);
+    struct Case
+    {
+        const char* product;
+        int32_t shown;
+    } cases[] = {{"lives", 0}, {"unknown", 0}, {"bomb", 4}, {"bundle", 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.product);
+        inventory->Counts->set_Item(Str("bomb"), 0);
+        button->UpdateCount();
+        StoreManager::PurchaseFinished->Invoke(Str(c.product), false, PaymentKind::Coins);
+        EXPECT_EQ(CountOf("bomb"), c.shown);
+        EXPECT_EQ(TextOf(button->CountLabel), std::to_string(c.shown));
+    }
 }
 }  // namespace
 }  // namespace DataTests
