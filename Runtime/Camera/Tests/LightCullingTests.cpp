@@ -173,8 +173,9 @@ TEST_F(LightCullingTest, OnlyLightsThatLightTheCameraInRealTimeAreCollected)
     };
     for (const Case& c : cases)
     {
-        LightRegistry registry;
+        // The lights outlive the registry, which unlinks them when it goes.
         TestLights made;
+        LightRegistry registry;
         Light& light = made.New(kLightPoint);
         c.change(light);
         registry.Add(light);
@@ -185,8 +186,8 @@ TEST_F(LightCullingTest, OnlyLightsThatLightTheCameraInRealTimeAreCollected)
     }
 
     // A spot light's sphere holds its cone; shadow flags follow the type.
-    LightRegistry registry;
     TestLights made;
+    LightRegistry registry;
     Light& spot = made.New(kLightSpot);
     spot.SetShadows(2);
     Light& directional = made.New(kLightDirectional);
@@ -211,8 +212,6 @@ TEST_F(LightCullingTest, OnlyLightsThatLightTheCameraInRealTimeAreCollected)
     TestLog::ExpectError("Unsupported light type");
     CullLights::CollectActiveLights(registry, ~0u, more);
     EXPECT_EQ(more.local.size(), 2u);
-    for (Light* light : {&spot, &directional, &point, &odd})
-        registry.Remove(*light);
 }
 
 TEST_F(LightCullingTest, LocalLightsByTheirDistanceOutsideTheFrustum)
