@@ -83,6 +83,9 @@ Light::Light(MemLabelIdentifier label, ObjectCreationMode mode)
 
 Light::~Light()
 {
+    // A light destroyed while listed leaves no dangling link behind.
+    if (m_Registry != nullptr)
+        m_Registry->Remove(*this);
     CommandBufferArray::Destroy(m_CommandBuffers);
 }
 

@@ -18,6 +18,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 
 class CommandBufferArray;
+class LightRegistry;
 
 // Light types: the device's spot, directional and point, and area lights
 // (baked only).
@@ -287,7 +288,7 @@ public:
         return renderMode >= 0 && renderMode < 3 ? kBias[renderMode] : 0.0f;
     }
 
-    bool IsInRegistry() const { return m_InRegistry; }
+    bool IsInRegistry() const { return m_Registry != nullptr; }
 
     // The cookie and flare references (0: none); a reference that does not
     // resolve counts as none.
@@ -330,7 +331,7 @@ private:
 
     Light* m_RegistryPrevious = nullptr;
     Light* m_RegistryNext = nullptr;
-    bool m_InRegistry = false;
+    LightRegistry* m_Registry = nullptr;  // the one holding the links
     Matrix4x4f m_WorldToLocal;
     Vector3f m_WorldPosition{0.0f, 0.0f, 0.0f};
     ShadowSettings m_Shadows;

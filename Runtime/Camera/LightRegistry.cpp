@@ -16,10 +16,11 @@ LightRegistry::~LightRegistry()
 
 void LightRegistry::Add(Light& light)
 {
-    Remove(light);
+    if (light.m_Registry != nullptr)
+        light.m_Registry->Remove(light);
     light.m_RegistryPrevious = m_Last;
     light.m_RegistryNext = nullptr;
-    light.m_InRegistry = true;
+    light.m_Registry = this;
     if (m_Last != nullptr)
         m_Last->m_RegistryNext = &light;
     else
@@ -30,7 +31,7 @@ void LightRegistry::Add(Light& light)
 
 void LightRegistry::Remove(Light& light)
 {
-    if (!light.m_InRegistry)
+    if (light.m_Registry != this)
         return;
     if (light.m_RegistryPrevious != nullptr)
         light.m_RegistryPrevious->m_RegistryNext = light.m_RegistryNext;
@@ -41,7 +42,7 @@ void LightRegistry::Remove(Light& light)
     else
         m_Last = light.m_RegistryPrevious;
     light.m_RegistryPrevious = light.m_RegistryNext = nullptr;
-    light.m_InRegistry = false;
+    light.m_Registry = nullptr;
     --m_Count;
 }
 

@@ -16,9 +16,9 @@ public:
     LightRegistry& operator=(const LightRegistry&) = delete;
     ~LightRegistry();
 
-    // Appends the light, taking it out first when it is already in.
+    // Appends the light, taking it out first of the registry it is in.
     void Add(Light& light);
-    // Takes the light out; a light that is not in is left alone.
+    // Takes the light out; a light that is not in this registry is left alone.
     void Remove(Light& light);
 
     // The lights of a type whose culling mask has the bit of layer mod 32,

@@ -91,4 +91,34 @@ TEST(LightRegistry, ALightStillInWhenTheRegistryGoesIsUnlinked)
     }
     EXPECT_FALSE(light.IsInRegistry());
 }
+
+TEST(LightRegistry, ALightBelongsToOneRegistryAndLeavesItWhenDestroyed)
+{
+    TestLights lights;
+    Light& a = lights.New();
+    Light& b = lights.New();
+    LightRegistry first, second;
+    first.Add(a);
+    first.Add(b);
+    // Another registry's removal leaves the light where it is.
+    second.Remove(a);
+    EXPECT_EQ(first.GetFirst(), &a);
+    EXPECT_EQ(first.GetCount(), 2u);
+    EXPECT_EQ(second.GetCount(), 0u);
+    // Adding it elsewhere moves it.
+    second.Add(a);
+    EXPECT_EQ(first.GetFirst(), &b);
+    EXPECT_EQ(first.GetCount(), 1u);
+    EXPECT_EQ(second.GetFirst(), &a);
+
+    // A light destroyed while listed is unlinked.
+    Light* c = static_cast<Light*>(
+        CreateObjectFromClassID(ClassID(Light), 0, kMemBaseObject, kCreateObjectDefault));
+    first.Add(*c);
+    DestroySingleObject(c);
+    EXPECT_EQ(first.GetCount(), 1u);
+    EXPECT_EQ(LightRegistry::GetNext(b), nullptr);
+    second.Remove(a);
+    first.Remove(b);
+}
 }  // namespace
