@@ -16,18 +16,6 @@ Vector3f Column(const Matrix4x4f& m, int column)
     return Vector3f(m.Get(0, column), m.Get(1, column), m.Get(2, column));
 }
 
-// M · (p, 1) with perspective division; (0, 0, 0) when w is within 1e-7 of 0.
-Vector3f ProjectPoint(const Matrix4x4f& m, const Vector3f& p)
-{
-    const float x = m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3);
-    const float y = m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3);
-    const float z = m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3);
-    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
-    if (std::fabs(w) <= 1e-7f)
-        return Vector3f(0.0f, 0.0f, 0.0f);
-    return Vector3f(x / w, y / w, z / w);
-}
-
 Vector3f Lerp(const Vector3f& a, const Vector3f& b, float t)
 {
     return a + (b - a) * t;
@@ -72,6 +60,17 @@ bool RayExitFromBox(const Vector3f& point, const Vector3f& direction, const MinM
     return true;
 }
 }  // namespace
+
+Vector3f ProjectPointDivided(const Matrix4x4f& m, const Vector3f& p)
+{
+    const float x = m.Get(0, 0) * p.x + m.Get(0, 1) * p.y + m.Get(0, 2) * p.z + m.Get(0, 3);
+    const float y = m.Get(1, 0) * p.x + m.Get(1, 1) * p.y + m.Get(1, 2) * p.z + m.Get(1, 3);
+    const float z = m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3);
+    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
+    if (std::fabs(w) <= 1e-7f)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return Vector3f(x / w, y / w, z / w);
+}
 
 bool IntersectAABBPlanes(const AABB& box, const Plane* planes, int count)
 {
@@ -269,7 +268,7 @@ void CalculateFrustumCorners(const Matrix4x4f& clipToWorld, Vector3f out[8])
         {-1.0f, -1.0f, -1.0f}, {1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, -1.0f}, {-1.0f, 1.0f, -1.0f},
         {-1.0f, -1.0f, 1.0f},  {1.0f, -1.0f, 1.0f},  {1.0f, 1.0f, 1.0f},  {-1.0f, 1.0f, 1.0f}};
     for (int i = 0; i < 8; ++i)
-        out[i] = ProjectPoint(clipToWorld, kClipCorners[i]);
+        out[i] = ProjectPointDivided(clipToWorld, kClipCorners[i]);
 }
 
 void SliceFrustumCorners(const Vector3f corners[8], float a, float b, Vector3f out[8])
@@ -383,7 +382,7 @@ void ClipAndProjectPolygons(const Vector3f* points, const uint8_t* vertexCounts,
         int crossingCount = 0;
         ClipPolygonByPlane(points, count, plane, clipped, clippedCount, crossings, crossingCount);
         for (int i = 0; i < clippedCount; ++i)
-            bounds.Encapsulate(ProjectPoint(matrix, clipped[i]));
+            bounds.Encapsulate(ProjectPointDivided(matrix, clipped[i]));
         points += count;
     }
     bounds.m_Min.x = std::max(bounds.m_Min.x, -1.0f);

@@ -157,6 +157,9 @@ float TriangleArea(const Vector3f& a, const Vector3f& b, const Vector3f& c);
 // half-size d / ratio along x and y: (-x, -y), (+x, -y), (+x, +y), (-x, +y).
 void BuildPyramidPoints(const Matrix4x4f& matrix, float distance, float ratio, Vector3f out[5]);
 
+// M · (p, 1) with perspective division; (0, 0, 0) when w is within 1e-7 of 0.
+Vector3f ProjectPointDivided(const Matrix4x4f& m, const Vector3f& p);
+
 // The eight clip-space corners (-1, -1, -1), (1, -1, -1), (1, 1, -1),
 // (-1, 1, -1), then the same at z = 1, taken to world space; a corner whose w
 // is within 1e-7 of 0 becomes (0, 0, 0). Corner i + 4 is the far end of the

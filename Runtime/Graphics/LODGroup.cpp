@@ -294,6 +294,31 @@ void LODGroup::GetLODMaskForRenderer(const Renderer& renderer, int& groupIndex,
                 mask |= 1u << i;
 }
 
+void LODGroup::CalculateLocalBounds(MinMaxAABB& outBox, LODGroup& group)
+{
+    const Matrix4x4f worldToLocal = group.GetGameObject().GetTransform()->GetWorldToLocalMatrix();
+    outBox.Init();
+    for (const LOD& lod : group.m_LODs)
+        for (const LODRenderer& entry : lod.renderers)
+        {
+            Renderer* renderer = entry.renderer;
+            if (renderer == nullptr || renderer->GetGameObjectPtr() == nullptr)
+                continue;
+            AABB bounds;
+            if (!renderer->GetGameObject().GetRendererBounds(bounds))
+                continue;
+            Transform* placement = renderer->GetPlacementTransform();
+            if (placement == nullptr)
+                continue;
+            Matrix4x4f toGroup = worldToLocal;
+            toGroup *= placement->GetLocalToWorldMatrix();
+            AABB moved;
+            TransformAABB(bounds, toGroup, moved);
+            outBox.Encapsulate(moved.m_Center - moved.m_Extent);
+            outBox.Encapsulate(moved.m_Center + moved.m_Extent);
+        }
+}
+
 void LODGroup::RemoveRendererFromCache(Renderer& renderer)
 {
     auto it = std::find(m_CachedRenderers.begin(), m_CachedRenderers.end(), &renderer);

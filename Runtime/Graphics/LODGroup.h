@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/STLAllocator.h"
@@ -69,6 +70,9 @@ public:
     void GetLODMaskForRenderer(const Renderer& renderer, int& groupIndex, uint32_t& mask) const;
     void RemoveRendererFromCache(Renderer& renderer);
     const LOD& GetLOD(int index) const { return m_LODs[size_t(index)]; }
+    // The box, in this group's own space, around the bounds of every renderer
+    // its levels list; empty (Init) when none resolves or has bounds.
+    static void CalculateLocalBounds(MinMaxAABB& outBox, LODGroup& group);
     int GetLODCount() const { return int(m_LODs.size()); }
 
     // -1 not registered, 0 registered while disabled, else the record's index.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -220,4 +221,30 @@ void SetShadowsOffKeyword(ShaderGlobalState& state)
     for (int keyword = kKeywordShadowsOff; keyword <= kKeywordShadowsSingleCascade; ++keyword)
         state.globalKeywords.Disable(keyword);
     state.globalKeywords.Enable(kKeywordShadowsOff);
+}
+
+bool SoftShadowFilterAllowed()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().shadows >= 2 &&
+           quality->GetShadowDistance() > 0.0f && !GetGraphicsCaps().excludesSoftShadowFilter;
+}
+
+void CalculateLightShadowFade(const Camera& camera, Vector4f& outFade, float strength,
+                              float shadowDistance, float radius)
+{
+    outFade.x = 1.0f - strength;
+    if (radius > 0.0f)
+    {
+        const float fadeStart = radius - 0.2f * shadowDistance;
+        outFade.y = camera.GetFar() / shadowDistance;
+        outFade.z = 1.0f / (radius - fadeStart);
+        outFade.w = -fadeStart * outFade.z;
+    }
+    else
+    {
+        outFade.y = std::numeric_limits<float>::infinity();
+        outFade.z = 0.0f;
+        outFade.w = 1.0f;
+    }
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class BaseRenderer;
+class Camera;
 class GfxDevice;
 struct ActiveLight;
 struct ActiveLights;
@@ -117,3 +118,12 @@ void GetBlendInfoForRenderer(const BaseRenderer& renderer, ReflectionProbeBlendI
 void SetShadowKeywords(ShaderGlobalState& state, int lightType, int shadowType, bool screenSpace,
                        bool softAllowed);
 void SetShadowsOffKeyword(ShaderGlobalState& state);
+// The quality level allows soft shadows (shadows 2), its shadow distance is
+// above 0 and the device can run the soft filter.
+bool SoftShadowFilterAllowed();
+// The light's shadow fade ("_LightShadowData"): x = 1 - strength; with a
+// sphere radius above 0, y = far / shadow distance and z, w fade the shadow
+// over the outer fifth of the shadow distance (z · d + w); else y = +infinity,
+// z = 0, w = 1.
+void CalculateLightShadowFade(const Camera& camera, Vector4f& outFade, float strength,
+                              float shadowDistance, float radius);

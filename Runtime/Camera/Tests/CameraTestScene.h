@@ -9,9 +9,12 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Threads/JobQueue.h"
 
 class CameraScene : public ::testing::Test
@@ -63,4 +66,32 @@ protected:
 
 private:
     Rectf m_SavedWindow;
+};
+
+// A camera scene with quality settings of its own (the built-in levels) in
+// place of the context's, put back afterwards.
+class CameraQualityScene : public CameraScene
+{
+protected:
+    CameraQualityScene() : m_Previous(GetManagerPtrFromContext(kQualitySettingsSlot))
+    {
+        m_Quality = NewObjectOfClass<QualitySettings>();
+        m_Quality->Reset();
+        SetManagerInContext(kQualitySettingsSlot, m_Quality);
+    }
+    ~CameraQualityScene() override
+    {
+        SetManagerInContext(kQualitySettingsSlot, m_Previous);
+        DestroySingleObject(m_Quality);
+    }
+    // The current level.
+    QualitySetting& Level()
+    {
+        return m_Quality->m_QualitySettings[size_t(m_Quality->GetCurrentIndex())];
+    }
+
+    QualitySettings* m_Quality;
+
+private:
+    Object* m_Previous;
 };

@@ -18,6 +18,7 @@
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/RendererAnimationBinding.h"
@@ -267,6 +268,59 @@ TEST_F(RendererTest, RendererBoundsOfAGameObjectInWorldAndInItsOwnSpace)
     EXPECT_FALSE(r.GetGameObject().GetRendererBounds(box));
     EXPECT_EQ(box.m_Center, zero.m_Center);
     EXPECT_FALSE(GetRendererWorldBounds(r.GetGameObject(), box));
+}
+
+TEST_F(RendererTest, LODGroupLocalBoundsHoldEveryLevelsRenderers)
+{
+    const char* components[] = {"Transform", "LODGroup"};
+    GameObject& groupObject = CreateGameObjectWithHideFlags("Group", false, 0, components, 2);
+    m_GameObjects.push_back(&groupObject);
+    auto& group = *static_cast<LODGroup*>(groupObject.QueryComponentExactClass(ClassID(LODGroup)));
+    group.m_LODs.clear();
+    auto isEmpty = [](const MinMaxAABB& box)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            uint32_t low, high;
+            std::memcpy(&low, &box.m_Min[axis], 4);
+            std::memcpy(&high, &box.m_Max[axis], 4);
+            if (low != 0x7F800000u || high != 0xFF800000u)
+                return false;
+        }
+        return true;
+    };
+    MinMaxAABB box(Vector3f(1, 1, 1), Vector3f(2, 2, 2));
+    LODGroup::CalculateLocalBounds(box, group);
+    EXPECT_TRUE(isEmpty(box));
+
+    // Unresolved references and renderers without bounds add nothing.
+    TestBoxRenderer& flat = NewRenderer();
+    flat.localBox = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    group.m_LODs.emplace_back().renderers = {LODRenderer{PPtr<Renderer>()},
+                                             LODRenderer{PPtr<Renderer>(&flat)}};
+    LODGroup::CalculateLocalBounds(box, group);
+    EXPECT_TRUE(isEmpty(box));
+
+    TestBoxRenderer& r = NewRenderer();
+    r.localBox = AABB(Vector3f(1, 0, 0), Vector3f(0.5f, 1, 1));
+    r.GetGameObject().GetTransform()->SetPosition(Vector3f(3, 0, 0));
+    group.m_LODs.emplace_back().renderers = {LODRenderer{PPtr<Renderer>(&r)}};
+    LODGroup::CalculateLocalBounds(box, group);
+    EXPECT_EQ(box.m_Min, Vector3f(3.5f, -1, -1));
+    EXPECT_EQ(box.m_Max, Vector3f(4.5f, 1, 1));
+    // Listed in a second level: the same box.
+    group.m_LODs.emplace_back().renderers = {LODRenderer{PPtr<Renderer>(&r)}};
+    LODGroup::CalculateLocalBounds(box, group);
+    EXPECT_EQ(box.m_Min, Vector3f(3.5f, -1, -1));
+    EXPECT_EQ(box.m_Max, Vector3f(4.5f, 1, 1));
+
+    // In the group's own space: moved and scaled with it.
+    groupObject.GetTransform()->SetPosition(Vector3f(10, 0, 0));
+    groupObject.GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    LODGroup::CalculateLocalBounds(box, group);
+    EXPECT_NEAR(box.m_Min.x, -3.25f, 1e-5f);
+    EXPECT_NEAR(box.m_Max.x, -2.75f, 1e-5f);
+    EXPECT_NEAR(box.m_Max.y, 0.5f, 1e-5f);
 }
 
 TEST_F(RendererTest, LightProbesAreUsedOnlyWithoutLightmapsAndWithWhatTheUsageNeeds)
