@@ -1,12 +1,54 @@
 #include "Game/Board/Shared/SpriteTools.h"
 
+#include <cmath>
+#include <string>
+
 #include "Game/Board/Shared/GameLog.h"
+#include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
+#include "Runtime/ScriptingAPI/Texture.h"
 
 namespace Game::Puzzle
 {
 const char* const kDefaultAppLinkAddress = "https://tavix.example/app";
 System::String* SpriteTools::AppLinkAddress = nullptr;
+
+System::String* SpriteTools::FormatNumber(float value)
+{
+    if (!std::isfinite(value))
+        return System::SingleToText(value);
+    const double rounded = std::round(double(value));
+    std::string digits = std::to_string(static_cast<long long>(std::fabs(rounded)));
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(size_t(i), ",");
+    if (rounded < 0)
+        digits.insert(0, "-");
+    return System::String::New(digits.c_str());
+}
+
+TavixEngine::Sprite* SpriteTools::SpriteFromTexture(TavixEngine::Texture2D* texture)
+{
+    if (!TavixEngine::Object::op_Implicit(texture))
+        return nullptr;
+    TavixEngine::Rect rect{};
+    rect.ctor(0.0f, 0.0f, float(texture->get_width()), float(texture->get_height()));
+    return TavixEngine::Sprite::Create(texture, rect, TavixEngine::Vector2{0.5f, 0.5f});
+}
+
+TavixEngine::Texture2D* SpriteTools::TextureFromSprite(TavixEngine::Sprite* sprite)
+{
+    if (!TavixEngine::Object::op_Implicit(sprite))
+        return nullptr;
+    const TavixEngine::Rect size = sprite->get_rect();
+    const TavixEngine::Rect source = sprite->get_textureRect();
+    auto* texture = New<TavixEngine::Texture2D>(int32_t(size.m_Width), int32_t(size.m_Height));
+    texture->SetPixels(
+        sprite->get_texture()->GetPixels(int32_t(source.m_XMin), int32_t(source.m_YMin),
+                                         int32_t(source.m_Width), int32_t(source.m_Height)));
+    texture->Apply();
+    return texture;
+}
 
 System::Uri* SpriteTools::CreateAddress()
 {
@@ -31,4 +73,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpriteTools, "Game.Board", "Game.Puzz
     using T = Game::Puzzle::SpriteTools;
     b.StaticField("AppLinkAddress", &T::AppLinkAddress);
     b.Method("CreateAddress", &T::CreateAddress);
+    b.Method("FormatNumber", &T::FormatNumber);
+    b.Method("FormatInt", &T::FormatInt);
+    b.Method("SpriteFromTexture", &T::SpriteFromTexture);
+    b.Method("TextureFromSprite", &T::TextureFromSprite);
+    b.Method("NoIndex", &T::NoIndex);
 }

@@ -110,6 +110,8 @@ KindUserHandler* UserRegistry::LoggedIn = nullptr;
 KindTextHandler* UserRegistry::LoginFailed = nullptr;
 KindHandler* UserRegistry::LoggedOut = nullptr;
 KindUsersHandler* UserRegistry::FriendsLoaded = nullptr;
+KindUsersHandler* UserRegistry::UsersListed = nullptr;
+KindUsersHandler* UserRegistry::FriendsListed = nullptr;
 KindTextHandler* UserRegistry::FriendsFailed = nullptr;
 KindUserHandler* UserRegistry::ProgressPublished = nullptr;
 KindUserHandler* UserRegistry::ProgressSynced = nullptr;
@@ -280,6 +282,7 @@ UserList* UserRegistry::GetFriends(UserKind kind)
         return cached;
     UserList* friends = sources->get_Item(kind)->GetFriends();
     friendsByKind->set_Item(kind, friends);
+    RaiseFriendsListed(kind, friends);
     return friends;
 }
 
@@ -290,6 +293,7 @@ UserList* UserRegistry::GetOtherUsers(UserKind kind)
         return cached;
     UserList* others = sources->get_Item(kind)->GetOtherUsers();
     othersByKind->set_Item(kind, others);
+    RaiseUsersListed(kind, others);
     return others;
 }
 
@@ -629,6 +633,16 @@ void UserRegistry::RaiseFriendsLoaded(UserKind kind, UserList* users)
     TAVIX_RAISE(FriendsLoaded, kind, users)
 }
 
+void UserRegistry::RaiseUsersListed(UserKind kind, UserList* users)
+{
+    TAVIX_RAISE(UsersListed, kind, users)
+}
+
+void UserRegistry::RaiseFriendsListed(UserKind kind, UserList* users)
+{
+    TAVIX_RAISE(FriendsListed, kind, users)
+}
+
 void UserRegistry::RaiseFriendsFailed(UserKind kind, String* message)
 {
     TAVIX_RAISE(FriendsFailed, kind, message)
@@ -760,6 +774,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRegistry, "Game.Online", "Game.On
     b.StaticField("LoginFailed", &R::LoginFailed);
     b.StaticField("LoggedOut", &R::LoggedOut);
     b.StaticField("FriendsLoaded", &R::FriendsLoaded);
+    b.StaticField("UsersListed", &R::UsersListed);
+    b.StaticField("FriendsListed", &R::FriendsListed);
     b.StaticField("FriendsFailed", &R::FriendsFailed);
     b.StaticField("ProgressPublished", &R::ProgressPublished);
     b.StaticField("ProgressSynced", &R::ProgressSynced);

@@ -143,6 +143,9 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     static void RaiseLoginFailed(UserKind kind, System::String* message);
     static void RaiseLoggedOut(UserKind kind);
     static void RaiseFriendsLoaded(UserKind kind, UserList* users);
+    // A kind's other users or friends fetched from its source (not the cached lists).
+    static void RaiseUsersListed(UserKind kind, UserList* users);
+    static void RaiseFriendsListed(UserKind kind, UserList* users);
     static void RaiseFriendsFailed(UserKind kind, System::String* message);
     static void RaiseProgressPublished(UserKind kind, CloudUserRecord* user);
     static void RaiseProgressSynced(UserKind kind, CloudUserRecord* user);
@@ -166,6 +169,8 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     static KindTextHandler* LoginFailed;
     static KindHandler* LoggedOut;
     static KindUsersHandler* FriendsLoaded;
+    static KindUsersHandler* UsersListed;
+    static KindUsersHandler* FriendsListed;
     static KindTextHandler* FriendsFailed;
     static KindUserHandler* ProgressPublished;
     static KindUserHandler* ProgressSynced;

@@ -1,0 +1,224 @@
+#include "Game/Screens/Widgets/ScreenHelpers.h"
+
+#include <string>
+
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Online/Users/UserRegistry.h"
+#include "Game/Screens/Widgets/UtilityBehaviours.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/UIRoot.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/ParticleSystem.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/ScriptingAPI/Renderer.h"
+#include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/UI/Image.h"
+#include "Runtime/UI/Text.h"
+
+namespace Game::Screens
+{
+const char* const kNoticeLinkAddress = "https://tavix.example/news";
+const char* const kHintSeenKey = "FirstTimeHintSeen";
+const char* const kParticleSortingLayer = "Effects";
+const char* const kRelayFirstTrigger = "First";
+const char* const kRelaySecondTrigger = "Second";
+
+using Game::Online::KindUsersHandler;
+using Game::Online::UserKind;
+using Game::Online::UserList;
+using Game::Online::UserRegistry;
+using System::String;
+using TavixEngine::Object;
+using TavixEngine::PlayerPrefs;
+
+void TimedNotice::Update()
+{
+    Elapsed += TavixEngine::Time::get_deltaTime();
+    if (Elapsed >= Timeout)
+        Hide();
+}
+
+void TimedNotice::Hide()
+{
+    get_gameObject()->SetActive(false);
+}
+
+void TimedNotice::OpenLink()
+{
+    TavixEngine::Application::OpenURL(String::New(kNoticeLinkAddress));
+}
+
+void FirstTimeHint::Refresh()
+{
+    HintObject = Object::FindObjectOfType<MarkerBehaviourA>();
+    ShowIfNew();
+}
+
+void FirstTimeHint::ShowIfNew()
+{
+    if (!Object::op_Implicit(HintObject))
+        return;
+    String* key = String::New(kHintSeenKey);
+    HintObject->get_gameObject()->SetActive(PlayerPrefs::GetInt(key, 0) == 0);
+    PlayerPrefs::SetInt(key, 1);
+}
+
+void FirstTimeHint::OnApplicationPause(bool paused)
+{
+    if (paused)
+        return;
+    Puzzle::UIRoot* root = Puzzle::UIRoot::FindExisting();
+    if (root != nullptr && root->get_CurrentScreen() != nullptr)
+        return;
+    PlayerPrefs::SetInt(String::New(kHintSeenKey), 0);
+    ShowIfNew();
+}
+
+void FriendCountBadge::OnEnable()
+{
+    UserRegistry::UsersListed = KindUsersHandler::Combine(
+        UserRegistry::UsersListed, KindUsersHandler::Bind<&FriendCountBadge::OnUsersListed>(this));
+    UserRegistry::FriendsListed =
+        KindUsersHandler::Combine(UserRegistry::FriendsListed,
+                                  KindUsersHandler::Bind<&FriendCountBadge::OnFriendsListed>(this));
+    Recount();
+}
+
+void FriendCountBadge::OnDisable()
+{
+    UserRegistry::UsersListed = KindUsersHandler::Remove(
+        UserRegistry::UsersListed, KindUsersHandler::Bind<&FriendCountBadge::OnUsersListed>(this));
+    UserRegistry::FriendsListed =
+        KindUsersHandler::Remove(UserRegistry::FriendsListed,
+                                 KindUsersHandler::Bind<&FriendCountBadge::OnFriendsListed>(this));
+}
+
+void FriendCountBadge::Recount()
+{
+    UserRegistry* registry = UserRegistry::get_Instance();
+    UserList* friends =
+        registry != nullptr ? registry->GetFriends(UserKind::SocialNetwork) : nullptr;
+    FriendCount = friends != nullptr ? friends->get_Count() : 0;
+    Update();
+}
+
+void FriendCountBadge::OnUsersListed(UserKind, UserList* users)
+{
+    FriendCount = users != nullptr ? users->get_Count() : 0;
+    Update();
+}
+
+void FriendCountBadge::Update()
+{
+    if (!Object::op_Implicit(Picture))
+        return;
+    UserRegistry* registry = UserRegistry::get_Instance();
+    const bool connected = registry != nullptr && registry->IsConnected(UserKind::SocialNetwork);
+    Picture->set_sprite(connected ? ConnectedSprite : DisconnectedSprite);
+    ShowCount(connected);
+}
+
+void FriendCountBadge::ShowCount(bool connected)
+{
+    if (!Object::op_Implicit(Badge))
+        return;
+    const bool shown = connected && Object::op_Implicit(CountText) && FriendCount > 0;
+    if (shown)
+        CountText->set_text(String::New(std::to_string(FriendCount).c_str()));
+    Badge->SetActive(shown);
+}
+
+void ParticleSortingSetter::Start()
+{
+    auto* particles = GetComponent<TavixEngine::ParticleSystem>();
+    if (!Object::op_Implicit(particles))
+        return;
+    auto* renderer = particles->GetComponent<TavixEngine::Renderer>();
+    if (!Object::op_Implicit(renderer))
+        return;
+    renderer->set_sortingLayerName(String::New(kParticleSortingLayer));
+    renderer->set_sortingOrder(SortingOrder);
+}
+
+void AnimationEventRelay::SetFirstTrigger()
+{
+    if (Object::op_Implicit(TargetAnimator))
+        TargetAnimator->SetTrigger(String::New(kRelayFirstTrigger));
+}
+
+void AnimationEventRelay::SetSecondTrigger()
+{
+    if (Object::op_Implicit(TargetAnimator))
+        TargetAnimator->SetTrigger(String::New(kRelaySecondTrigger));
+}
+
+void AnimationEventRelay::CloseScreen()
+{
+    if (Object::op_Implicit(Screen))
+        Screen->Close(true, nullptr);
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TimedNotice, "Game.Screens", "Game.Screens",
+                             "TimedNotice")
+{
+    using T = Game::Screens::TimedNotice;
+    b.Field("Timeout", &T::Timeout);
+    b.Field("Elapsed", &T::Elapsed, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("Update", &T::Update);
+    b.Method("Hide", &T::Hide);
+    b.Method("OpenLink", &T::OpenLink);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FirstTimeHint, "Game.Screens", "Game.Screens",
+                             "FirstTimeHint")
+{
+    using T = Game::Screens::FirstTimeHint;
+    b.Field("HintObject", &T::HintObject, kScriptingFieldPrivate);
+    b.Method("Start", &T::Start);
+    b.Method("Refresh", &T::Refresh);
+    b.Method("ShowIfNew", &T::ShowIfNew);
+    b.Method("OnApplicationPause", &T::OnApplicationPause);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendCountBadge, "Game.Screens", "Game.Screens",
+                             "FriendCountBadge")
+{
+    using T = Game::Screens::FriendCountBadge;
+    b.Field("Picture", &T::Picture);
+    b.Field("Badge", &T::Badge);
+    b.Field("CountText", &T::CountText);
+    b.Field("DisconnectedSprite", &T::DisconnectedSprite);
+    b.Field("ConnectedSprite", &T::ConnectedSprite);
+    b.Field("FriendCount", &T::FriendCount, kScriptingFieldPrivate);
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("OnDisable", &T::OnDisable);
+    b.Method("Recount", &T::Recount);
+    b.Method("OnFriendsListed", &T::OnFriendsListed);
+    b.Method("OnUsersListed", &T::OnUsersListed);
+    b.Method("ShowCount", &T::ShowCount);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::ParticleSortingSetter, "Game.Screens", "Game.Screens",
+                             "ParticleSortingSetter")
+{
+    using T = Game::Screens::ParticleSortingSetter;
+    b.Field("SortingOrder", &T::SortingOrder);
+    b.Method(".ctor", &T::ctor);
+    b.Method("Start", &T::Start);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::AnimationEventRelay, "Game.Screens", "Game.Screens",
+                             "AnimationEventRelay")
+{
+    using T = Game::Screens::AnimationEventRelay;
+    b.Field("TargetAnimator", &T::TargetAnimator);
+    b.Field("Screen", &T::Screen);
+    b.Method("SetFirstTrigger", &T::SetFirstTrigger);
+    b.Method("SetSecondTrigger", &T::SetSecondTrigger);
+    b.Method("CloseScreen", &T::CloseScreen);
+}

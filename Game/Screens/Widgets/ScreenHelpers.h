@@ -1,0 +1,118 @@
+#pragma once
+// Small behaviours of the screens and prefabs: a notice that hides itself
+// after a few seconds, the scene hint shown the first time and after each
+// return to the foreground with no screen open, the friend count badge, the
+// sorting of a particle effect and a relay of animation events.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Game/Online/Users/UserRecords.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Animator;
+class Sprite;
+}  // namespace TavixEngine
+
+namespace TavixEngine::UI
+{
+class Image;
+class Text;
+}  // namespace TavixEngine::UI
+
+namespace Game::Puzzle
+{
+class ScreenBase;
+}
+
+namespace Game::Screens
+{
+class MarkerBehaviourA;
+
+extern const char* const kNoticeLinkAddress;
+extern const char* const kHintSeenKey;
+extern const char* const kParticleSortingLayer;
+extern const char* const kRelayFirstTrigger;
+extern const char* const kRelaySecondTrigger;
+
+class TimedNotice : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TimedNotice, TavixEngine::MonoBehaviour)
+
+    void ctor() { Timeout = 5.0f; }
+    // The countdown from 0 at each enable.
+    void OnEnable() { Elapsed = 0.0f; }
+    void Update();
+    // The notice's object inactive (also its button).
+    void Hide();
+    static void OpenLink();
+
+    float Timeout;
+    float Elapsed;
+};
+
+class FirstTimeHint : public Puzzle::SingletonBehaviour<FirstTimeHint>
+{
+    TAVIX_MANAGED_CLASS(FirstTimeHint, Puzzle::SingletonBehaviour<FirstTimeHint>)
+
+    void Start() { Refresh(); }
+    // The scene's first hint object taken, then ShowIfNew.
+    void Refresh();
+    // The hint's object active exactly while unseen; then marked seen.
+    void ShowIfNew();
+    // Back in the foreground with no screen open: unseen again, and shown.
+    void OnApplicationPause(bool paused);
+
+    MarkerBehaviourA* HintObject;
+};
+
+class FriendCountBadge : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(FriendCountBadge, TavixEngine::MonoBehaviour)
+
+    void OnEnable();
+    void OnDisable();
+    // The social network's friends counted.
+    void Recount();
+    void OnFriendsListed(Online::UserKind, Online::UserList*) { Recount(); }
+    void OnUsersListed(Online::UserKind kind, Online::UserList* users);
+    // The picture's sprite by the connection, then the count shown (not
+    // registered as a message: it runs only on a change).
+    void Update();
+    // The badge active with the count only when connected with friends.
+    void ShowCount(bool connected);
+
+    TavixEngine::UI::Image* Picture;
+    TavixEngine::GameObject* Badge;
+    TavixEngine::UI::Text* CountText;
+    TavixEngine::Sprite* DisconnectedSprite;
+    TavixEngine::Sprite* ConnectedSprite;
+    int32_t FriendCount;
+};
+
+class ParticleSortingSetter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(ParticleSortingSetter, TavixEngine::MonoBehaviour)
+
+    void ctor() { SortingOrder = 2; }
+    // With a particle system: its renderer on kParticleSortingLayer at SortingOrder.
+    void Start();
+
+    int32_t SortingOrder;
+};
+
+// Called by animation events, by name; each does nothing without its target.
+class AnimationEventRelay : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(AnimationEventRelay, TavixEngine::MonoBehaviour)
+
+    void SetFirstTrigger();
+    void SetSecondTrigger();
+    void CloseScreen();
+
+    TavixEngine::Animator* TargetAnimator;
+    Puzzle::ScreenBase* Screen;
+};
+}  // namespace Game::Screens

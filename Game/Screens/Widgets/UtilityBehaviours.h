@@ -1,0 +1,168 @@
+#pragma once
+// Small components and utilities of the screens: the named entry table (a
+// data asset of named object references), a text cut to its length, an
+// animator triggered on enable, sorting orders set at once or after a delay,
+// the timed advance to the next map level, the UI camera's registration, the
+// developer panel, the service stub and two marker components.
+
+#include <cstdint>
+
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Animator;
+class Renderer;
+}  // namespace TavixEngine
+
+namespace TavixEngine::UI
+{
+class Text;
+}
+
+namespace Game::Screens
+{
+extern const char* const kTruncationSuffix;
+extern const char* const kEnableTrigger;
+extern const char* const kApplyOrderStep;
+extern const char* const kAdvanceStep;
+extern const char* const kDebugSaveText;
+
+using NameList = System::Collections::Generic::List<System::String*>;
+
+class NamedEntry : public System::Object
+{
+    TAVIX_MANAGED_CLASS(NamedEntry, System::Object)
+
+    System::String* Name;
+    TavixEngine::Object* Value;
+};
+
+class NamedEntryTable : public TavixEngine::ScriptableObject
+{
+    TAVIX_MANAGED_CLASS(NamedEntryTable, TavixEngine::ScriptableObject)
+
+    // The first entry of the name (ordinal); null for a null name, no
+    // entries or no match. Null entries and entries without a name are skipped.
+    NamedEntry* FindEntry(System::String* name);
+    // Every entry's name in order; null without entries.
+    NameList* GetNames();
+    TavixEngine::Object* GetValue(System::String* name);
+
+    System::ArrayOf<NamedEntry*>* Entries;
+};
+
+class TextTruncator : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TextTruncator, TavixEngine::MonoBehaviour)
+
+    void ctor() { MaxLength = 10; }
+    // A text longer than MaxLength keeps its first MaxLength characters and
+    // gets the suffix; without a Text a warning.
+    void Start();
+
+    int32_t MaxLength;
+    TavixEngine::UI::Text* Label;
+};
+
+class TriggerOnEnable : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TriggerOnEnable, TavixEngine::MonoBehaviour)
+
+    void Awake();
+    // The animator enabled and kEnableTrigger set.
+    void OnEnable();
+
+    TavixEngine::Animator* animator;
+};
+
+class TriggerOnEnableB : public TriggerOnEnable
+{
+    TAVIX_MANAGED_CLASS(TriggerOnEnableB, TriggerOnEnable)
+};
+
+class DelayedSortingOrder : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(DelayedSortingOrder, TavixEngine::MonoBehaviour)
+
+    void Start();
+    void ApplyOrder();
+
+    TavixEngine::Renderer* TargetRenderer;
+    float Delay;
+    int32_t Order;
+};
+
+class SortingOrderSetter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(SortingOrderSetter, TavixEngine::MonoBehaviour)
+
+    void ctor() { Order = 100; }
+    void Awake();
+    void Start();
+
+    int32_t Order;
+    TavixEngine::Renderer* TargetRenderer;
+};
+
+class TimedSceneAdvance : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TimedSceneAdvance, TavixEngine::MonoBehaviour)
+
+    void ctor() { Delay = 10.0f; }
+    // The music faded out over 2 s, the advance after Delay.
+    void Start();
+    // The map chooses its group again; the map level one further, never past
+    // the last level; then the scene is loaded again.
+    void Advance();
+
+    float Delay;
+};
+
+class UICameraRegistrar : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(UICameraRegistrar, TavixEngine::MonoBehaviour)
+
+    // The screens' UI camera is this object's camera.
+    void Awake();
+};
+
+class DebugPanel : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(DebugPanel, TavixEngine::MonoBehaviour)
+
+    // The developer buttons, each 100 x 30.
+    void OnGUI();
+    static System::String* get_TestSaveText();
+};
+
+class ServiceStub : public Puzzle::SingletonBehaviour<ServiceStub>
+{
+    TAVIX_MANAGED_CLASS(ServiceStub, Puzzle::SingletonBehaviour<ServiceStub>)
+
+    void Initialise() {}
+    void Refresh() {}
+    void Report() {}
+    void Shutdown() {}
+};
+
+class ServiceStubRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ServiceStubRecord, System::Object)
+};
+
+// Presence markers. FirstTimeHint shows and hides the object of the first
+// MarkerBehaviourA of its scene.
+class MarkerBehaviourA : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MarkerBehaviourA, TavixEngine::MonoBehaviour)
+};
+
+class MarkerBehaviourB : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MarkerBehaviourB, TavixEngine::MonoBehaviour)
+};
+}  // namespace Game::Screens
