@@ -1,9 +1,7 @@
 #include "Game/Screens/Widgets/PageCarousel.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "Game/Board/Shared/PathUtil.h"
+#include "Game/Screens/Widgets/UtilityBehaviours.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemType.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -40,6 +38,9 @@ void PageCarousel::Start()
 
 void PageCarousel::Reload()
 {
+    Table = As<NamedEntryTable>(
+        TavixEngine::Resources::Load(Puzzle::PathUtil::Combine(ResourceFolder, ResourceName),
+                                     System::TypeOf<NamedEntryTable>()));
     CurrentIndex = 0;
     BuildPages();
     Select(CurrentIndex);
@@ -49,18 +50,15 @@ void PageCarousel::Reload()
 void PageCarousel::BuildPages()
 {
     Pages = New<PagePrefabList>();
-    System::ArrayOf<Object*>* loaded = TavixEngine::Resources::LoadAll(
-        Puzzle::PathUtil::Combine(ResourceFolder, ResourceName), System::TypeOf<GameObject>());
-    std::vector<GameObject*> pages;
-    for (int32_t i = 0; loaded != nullptr && i < loaded->get_Length(); ++i)
-        if (auto* page = As<GameObject>((*loaded)[i]); Object::op_Implicit(page))
-            pages.push_back(page);
-    // The resources come in no set order: by name, ordinally.
-    std::stable_sort(pages.begin(), pages.end(),
-                     [](GameObject* a, GameObject* b)
-                     { return a->get_name()->ToUTF8() < b->get_name()->ToUTF8(); });
-    for (GameObject* page : pages)
-        Pages->Add(page);
+    NameList* names = Table != nullptr ? Table->GetNames() : nullptr;
+    for (int32_t i = 0; names != nullptr && i < names->get_Count(); ++i)
+    {
+        Object* value = Table->GetValue(names->get_Item(i));
+        if (auto* component = As<TavixEngine::Component>(value))
+            Pages->Add(component->get_gameObject());
+        else
+            Pages->Add(As<GameObject>(value));
+    }
 }
 
 void PageCarousel::Select(int32_t index)
@@ -83,16 +81,22 @@ void PageCarousel::ShowCurrent()
 
 void PageCarousel::ShowCurrentNow()
 {
-    PlaceCurrentPage();
+    ClearPages();
+    if (GameObject* page = NewPage())
+    {
+        PlacePage(page);
+        ShowPage(page);
+    }
     Busy = false;
 }
 
-void PageCarousel::PlaceCurrentPage()
+GameObject* PageCarousel::NewPage()
 {
-    ClearPages();
-    if (!Object::op_Implicit(CurrentPage) || !Object::op_Implicit(PageParent))
-        return;
-    GameObject* page = Object::Instantiate(CurrentPage);
+    return Object::op_Implicit(CurrentPage) ? Object::Instantiate(CurrentPage) : nullptr;
+}
+
+void PageCarousel::PlacePage(GameObject* page)
+{
     TavixEngine::Transform* transform = page->get_transform();
     transform->SetParent(PageParent, false);
     transform->set_localScale(TavixEngine::Vector3{1.0f, 1.0f, 1.0f});
@@ -102,6 +106,10 @@ void PageCarousel::PlaceCurrentPage()
         rect->set_offsetMax(TavixEngine::Vector2{0.0f, 0.0f});
         rect->set_offsetMin(TavixEngine::Vector2{0.0f, 0.0f});
     }
+}
+
+void PageCarousel::ShowPage(GameObject* page)
+{
     page->SetActive(true);
 }
 
@@ -137,13 +145,29 @@ void PageCarousel::ClearPages()
 
 bool PageChangeRoutine::MoveNext()
 {
+    const bool placed = TavixEngine::Object::op_Implicit(page) &&
+                        TavixEngine::Object::op_Implicit(carousel->PageParent);
     switch (step++)
     {
         case 0:
-            carousel->PlaceCurrentPage();
-            current = New<TavixEngine::WaitForSeconds>(kPageChangePauseSeconds);
+            current = New<TavixEngine::WaitForEndOfFrame>();
             return true;
         case 1:
+            carousel->ClearPages();
+            return true;
+        case 2:
+            page = carousel->NewPage();
+            return true;
+        case 3:
+            if (placed)
+                carousel->PlacePage(page);
+            return true;
+        case 4:
+            if (placed)
+                carousel->ShowPage(page);
+            current = New<TavixEngine::WaitForSeconds>(kPageChangePauseSeconds);
+            return true;
+        case 5:
             carousel->Busy = false;
             current = nullptr;
             return false;
@@ -166,6 +190,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PageCarousel, "Game.Screens", "Game.
     b.Field("ResourceName", &C::ResourceName);
     b.Field("PageParent", &C::PageParent);
     b.Field("Wrap", &C::Wrap);
+    b.Field("Table", &C::Table, kScriptingFieldPrivate);
     b.Field("Pages", &C::Pages, kScriptingFieldPrivate);
     b.Field("Busy", &C::Busy, kScriptingFieldPrivate);
     b.Field("CurrentPage", &C::CurrentPage, kScriptingFieldPrivate);
@@ -194,4 +219,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PageChangeRoutine, "Game.Screens", "
     b.Field("carousel", &R::carousel, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.Field("page", &R::page, kScriptingFieldPrivate);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // PageCarousel: pages through full-panel pages (help pages, avatar pictures)
-// one at a time under a parent. Its pages are the prefabs of one resources
-// folder, in name order; Next and Previous wrap around when Wrap is set, and
-// each change builds the page in a coroutine, during which further changes
-// are ignored.
+// one at a time under a parent. Its pages are the values of a named entry
+// table loaded from the resources, in the table's order; Next and Previous
+// wrap around when Wrap is set, and each change builds the page over four
+// frames in a coroutine, then pauses 0.2 s, during which further changes are
+// ignored.
 
 #include <cstdint>
 
@@ -25,6 +26,8 @@ using PagePrefabList = System::Collections::Generic::List<TavixEngine::GameObjec
 extern const char* const kPageResourceFolder;
 extern const char* const kPageResourceName;
 
+class NamedEntryTable;
+
 class PageCarousel : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(PageCarousel, TavixEngine::MonoBehaviour)
@@ -32,8 +35,10 @@ class PageCarousel : public TavixEngine::MonoBehaviour
     void ctor();
     // Reload, then the first page shown.
     void Start();
-    // The pages loaded again from the resources; the first one selected.
+    // The table loaded again from the resources, its pages built and the
+    // first one selected.
     void Reload();
+    // The table's values by its names, in order (none without a table or names).
     void BuildPages();
     // Nothing for an index outside the pages.
     void Select(int32_t index);
@@ -57,17 +62,22 @@ class PageCarousel : public TavixEngine::MonoBehaviour
     System::String* ResourceName;
     TavixEngine::Transform* PageParent;
     bool Wrap;
+    NamedEntryTable* Table;
     PagePrefabList* Pages;
     bool Busy;
     TavixEngine::GameObject* CurrentPage;
     int32_t CurrentIndex;
 
-    // The page built under the parent and shown (none without a current page).
-    void PlaceCurrentPage();
+    // The copy of the current page, none without one.
+    TavixEngine::GameObject* NewPage();
+    // The copy under the parent, at its origin, filling it, then shown.
+    void PlacePage(TavixEngine::GameObject* page);
+    void ShowPage(TavixEngine::GameObject* page);
 };
 
-// PageCarousel::ShowCurrent's steps: the old page cleared, the new one built,
-// then a pause before the carousel takes another change.
+// PageCarousel::ShowCurrent's steps, an end of frame apart: the old page
+// cleared, the new one made, placed and shown, then a pause of 0.2 s before
+// the carousel takes another change.
 class PageChangeRoutine : public System::Object, public System::Collections::IEnumerator
 {
     TAVIX_MANAGED_CLASS(PageChangeRoutine, System::Object)
@@ -80,5 +90,6 @@ class PageChangeRoutine : public System::Object, public System::Collections::IEn
     PageCarousel* carousel;
     int32_t step;
     System::Object* current;
+    TavixEngine::GameObject* page;
 };
 }  // namespace Game::Screens

@@ -13,6 +13,7 @@
 #include "Game/Screens/Popups/OfferScreen.h"
 #include "Game/Screens/Widgets/PageCarousel.h"
 #include "Game/Screens/Widgets/StatusWidgets.h"
+#include "Game/Screens/Widgets/UtilityBehaviours.h"
 #include "Game/Services/ProgressManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -39,14 +40,21 @@ protected:
         SingletonBehaviour<OrientationWatcher>::s_Quitting = false;
         SetResults({{10, 3}});
         store = StoreManager::get_Instance();
-        for (const char* name : {"Bear", "Ape", "Cat"})
+        // The carousel's table, its pages in its own order.
+        auto* table = NewAsset<Game::Screens::NamedEntryTable>();
+        table->Entries = System::ArrayOf<Game::Screens::NamedEntry*>::New(3);
+        int32_t slot = 0;
+        for (const char* name : {"Ape", "Bear", "Cat"})
         {
-            GameObject& page = NewGameObject(name, false);
-            AddResource((std::string(Game::Screens::kPageResourceFolder) + "/" +
-                         Game::Screens::kPageResourceName + "/" + name)
-                            .c_str(),
-                        Managed(page));
+            auto* entry = New<Game::Screens::NamedEntry>();
+            entry->Name = Str(name);
+            entry->Value = Managed(NewGameObject(name, false));
+            (*table->Entries)[slot++] = entry;
         }
+        AddResource((std::string(Game::Screens::kPageResourceFolder) + "/" +
+                     Game::Screens::kPageResourceName)
+                        .c_str(),
+                    table);
     }
     void TearDown() override
     {
@@ -100,7 +108,7 @@ protected:
     StoreManager* store = nullptr;
 };
 
-TEST_F(OfferScreenTest, TheCarouselPagesInNameOrderWrappingAroundAndIgnoresChangesWhileBusy)
+TEST_F(OfferScreenTest, TheCarouselPagesInTableOrderWrappingAroundAndIgnoresChangesWhileBusy)
 {
     PageCarousel* carousel = NewCarousel();
     carousel->Reload();
@@ -136,13 +144,32 @@ TEST_F(OfferScreenTest, TheCarouselPagesInNameOrderWrappingAroundAndIgnoresChang
             Frame(0.05);
             ++frames;
         }
-        // The change pauses 0.2 s before the next one is taken.
+        // The change takes four frames, then pauses 0.2 s before the next one is taken.
         EXPECT_FALSE(carousel->Busy);
-        EXPECT_GE(frames, 4);
-        EXPECT_LE(frames, 7);
+        EXPECT_GE(frames, 8);
+        EXPECT_LE(frames, 10);
     }
     Frame();
     EXPECT_EQ(Shown(carousel), "Bear(Clone)");  // the last change's page alone
+}
+
+// Without a table there are no pages: a change shows nothing and still ends.
+TEST_F(OfferScreenTest, ACarouselWithoutItsTableShowsNoPageAndEndsItsChange)
+{
+    PageCarousel* carousel = NewCarousel();
+    carousel->ResourceName = Str("Missing");
+    carousel->Reload();
+    EXPECT_EQ(carousel->Pages->get_Count(), 0);
+    EXPECT_EQ(carousel->get_CurrentPage(), nullptr);
+    carousel->ShowCurrent();
+    for (int i = 0; i < 12; ++i)
+        Frame(0.05);
+    EXPECT_FALSE(carousel->Busy);
+    EXPECT_EQ(Shown(carousel), "");
+    carousel->Busy = true;
+    carousel->ShowCurrentNow();
+    EXPECT_FALSE(carousel->Busy);
+    EXPECT_EQ(Shown(carousel), "");
 }
 
 TEST_F(OfferScreenTest, TheBuyAreaAndPriceFollowTheBundleAndTheMinimumLevel)

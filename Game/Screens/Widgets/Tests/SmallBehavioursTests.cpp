@@ -1,6 +1,7 @@
 // The screens' small behaviours and utilities in the popups' scene: the timed
 // notice, the first-time hint, the friend count badge, the named entry table,
-// the text truncator, the timed map advance and the sprite tools.
+// the text truncator, the timed map advance, the transition overlay and the
+// sprite tools.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "Game/Board/Shared/SpriteTools.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Screens/Widgets/ScreenHelpers.h"
+#include "Game/Screens/Widgets/TransitionOverlay.h"
 #include "Game/Screens/Widgets/UtilityBehaviours.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
@@ -249,6 +251,32 @@ TEST_F(SmallBehavioursTest, ATextureFromASpriteCopiesOnlyItsRectangle)
     for (TavixEngine::Object* made :
          std::initializer_list<TavixEngine::Object*>{whole, sprite, copy, sheet})
         TavixEngine::Object::DestroyImmediate(made);
+}
+
+// Without an animator the overlay hides at once; with one it hides when its
+// hide animation ends, its animator switched off.
+TEST_F(SmallBehavioursTest, TheOverlayHidesAtOnceWithoutAnAnimatorElseWhenItsAnimationEnds)
+{
+    ::GameObject& plain = NewGameObject("Plain", false);
+    auto* bare = AddScripted<TransitionOverlay>(plain);
+    bare->Show();
+    EXPECT_TRUE(Managed(plain)->get_activeSelf());
+    bare->Hide();
+    EXPECT_FALSE(Managed(plain)->get_activeSelf());
+
+    ::GameObject& object = NewGameObject("Overlay", false);
+    auto* overlay = AddScripted<TransitionOverlay>(object);
+    ::GameObject& child = NewGameObject("Fade");
+    Managed(child)->get_transform()->SetParent(Managed(object)->get_transform(), false);
+    auto* animator = Managed(child)->AddComponent<TavixEngine::Animator>();
+    overlay->Show();
+    EXPECT_EQ(overlay->OverlayAnimator, animator) << "found among the children";
+    EXPECT_TRUE(animator->get_enabled());
+    overlay->Hide();
+    EXPECT_TRUE(Managed(object)->get_activeSelf()) << "until the hide animation ends";
+    overlay->OnAnimatorStateExit(animator, TavixEngine::AnimatorStateInfo{}, 0);
+    EXPECT_FALSE(Managed(object)->get_activeSelf());
+    EXPECT_FALSE(animator->get_enabled());
 }
 
 TEST_F(SmallBehavioursTest, NumbersAreFormattedWithGroupedThousands)

@@ -1,0 +1,102 @@
+#include "Game/Screens/Widgets/TransitionOverlay.h"
+
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Game/Services/ScreenBase.h"
+#include "Platform/ClassLibrary/SystemNumber.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Screens
+{
+const char* const kOverlayShowLog = "TransitionOverlay: show";
+const char* const kOverlayHideLog = "TransitionOverlay: hide";
+const char* const kOverlayHiddenLog = "TransitionOverlay: hidden";
+const char* const kOverlayProgressPrefix = "Loading: ";
+const char* const kOverlayProgressSuffix = "%";
+
+using Puzzle::GameLog;
+using System::String;
+using TavixEngine::Animator;
+using TavixEngine::Object;
+
+void TransitionOverlay::Awake()
+{
+    Object::DontDestroyOnLoad(this);
+    FindAnimator();
+}
+
+void TransitionOverlay::FindAnimator()
+{
+    if (Object::op_Implicit(OverlayAnimator))
+        return;
+    if (auto* animators = get_gameObject()->GetComponentsInChildren<Animator>(true);
+        animators->get_Length() > 0)
+        OverlayAnimator = (*animators)[0];
+}
+
+void TransitionOverlay::Show()
+{
+    GameLog::Log(kOverlayShowLog);
+    FindAnimator();
+    get_gameObject()->SetActive(true);
+    if (!Object::op_Implicit(OverlayAnimator))
+        return;
+    OverlayAnimator->set_enabled(true);
+    OverlayAnimator->SetTrigger(String::New(Puzzle::kScreenShowTrigger));
+}
+
+void TransitionOverlay::Hide()
+{
+    GameLog::Log(kOverlayHideLog);
+    FindAnimator();
+    if (!Object::op_Implicit(OverlayAnimator))
+    {
+        OnHidden();
+        return;
+    }
+    OverlayAnimator->SetTrigger(String::New(Puzzle::kScreenHideTrigger));
+    nextExitCallback = Puzzle::AnimatedBehaviourCallback::Bind<&TransitionOverlay::OnHidden>(this);
+}
+
+void TransitionOverlay::OnHidden(Puzzle::AnimatedBehaviour*)
+{
+    GameLog::Log(kOverlayHiddenLog);
+    FindAnimator();
+    if (Object::op_Implicit(OverlayAnimator))
+        OverlayAnimator->set_enabled(false);
+    get_gameObject()->SetActive(false);
+}
+
+void TransitionOverlay::PlaceInFrontOfCamera()
+{
+    TavixEngine::Transform* transform = get_transform();
+    transform->set_position(
+        Puzzle::Deref(TavixEngine::Camera::get_main())->get_transform()->get_position());
+    transform->set_position(transform->get_position() + TavixEngine::Vector3{0.0f, 0.0f, 12.0f});
+}
+
+void TransitionOverlay::LogProgress(float fraction)
+{
+    GameLog::Log(Puzzle::JoinTexts({kOverlayProgressPrefix,
+                                    System::SingleToText(fraction * 100.0f)->ToUTF8(),
+                                    kOverlayProgressSuffix}));
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TransitionOverlay, "Game.Screens", "Game.Screens",
+                             "TransitionOverlay")
+{
+    using T = Game::Screens::TransitionOverlay;
+    b.Field("OverlayAnimator", &T::OverlayAnimator, kScriptingFieldPrivate);
+    b.Method("Awake", &T::Awake);
+    b.Method("FindAnimator", &T::FindAnimator);
+    b.Method("Show", &T::Show);
+    b.Method("Hide", &T::Hide);
+    b.Method("OnHidden", &T::OnHidden);
+    b.Method("PlaceInFrontOfCamera", &T::PlaceInFrontOfCamera);
+    b.Method("LogProgress", &T::LogProgress);
+}
