@@ -854,14 +854,46 @@ bool DataBuild::Build(const std::string& descriptionPath)
         {
             throw Refusal{"cannot read " + impl.file + ": " + e.what()};
         }
-        CheckKeys(root, {"files"}, "the description", impl.file);
-        YAML::Node files = root["files"];
-        if (!files || !files.IsSequence())
-            throw Refusal{"the description needs a sequence of files at " + Place(impl.file, root)};
+        CheckKeys(root, {"include", "files"}, "the description", impl.file);
+        // The description, then those its include names, each named relative
+        // to it and lying in its folder.
+        std::vector<std::pair<std::string, YAML::Node>> descriptions{{impl.file, root}};
+        if (YAML::Node include = root["include"])
+        {
+            if (!include.IsSequence())
+                throw Refusal{"include must be a sequence of file names at " +
+                              Place(impl.file, include)};
+            for (const YAML::Node& name : include)
+            {
+                if (!name.IsScalar() || !StaysInsideFolder(name.Scalar()))
+                    throw Refusal{"an included description is a file inside the description's "
+                                  "folder at " +
+                                  Place(impl.file, name)};
+                YAML::Node included;
+                try
+                {
+                    included = YAML::LoadFile((impl.folder / name.Scalar()).string());
+                }
+                catch (const YAML::Exception& e)
+                {
+                    throw Refusal{"cannot read " + name.Scalar() + " included at " +
+                                  Place(impl.file, name) + ": " + e.what()};
+                }
+                CheckKeys(included, {"files"}, "an included description", name.Scalar());
+                descriptions.emplace_back(name.Scalar(), included);
+            }
+        }
 
-        // First every object, so that references may point forward.
-        std::vector<std::pair<Object*, YAML::Node>> toFill;
-        for (const YAML::Node& fileNode : files)
+        // First every object, so that references may point forward. A file
+        // that several descriptions name takes their objects in turn.
+        struct Pending
+        {
+            Object* object;
+            YAML::Node node;
+            std::string description;
+        };
+        std::vector<Pending> toFill;
+        auto addFile = [&](const YAML::Node& fileNode, const std::string& description)
         {
             CheckKeys(fileNode, {"path", "file", "objects", "copy"}, "a file", impl.file);
             if (!fileNode["path"] || !fileNode["path"].IsScalar())
@@ -874,6 +906,14 @@ bool DataBuild::Build(const std::string& descriptionPath)
                 throw Refusal{"the file name " + built.fileName +
                               " is not a file inside the data folder at " +
                               Place(impl.file, nameNode)};
+            auto named =
+                std::find_if(m_Files.begin(), m_Files.end(),
+                             [&](const BuiltFile& file) { return file.path == built.path; });
+            if (named != m_Files.end() &&
+                (named->copied || fileNode["copy"] || named->fileName != built.fileName))
+                throw Refusal{"the file " + built.path +
+                              " is described twice, not as one file of objects, at " +
+                              Place(impl.file, fileNode)};
             if (YAML::Node copy = fileNode["copy"])
             {
                 if (fileNode["objects"])
@@ -885,10 +925,12 @@ bool DataBuild::Build(const std::string& descriptionPath)
                 built.copied = true;
                 built.bytes.assign(std::istreambuf_iterator<char>(in), {});
                 m_Files.push_back(std::move(built));
-                continue;
+                return;
             }
-            int64_t nextPathID = 1;
-            m_Files.push_back(built);
+            if (named == m_Files.end())
+                named = m_Files.insert(m_Files.end(), built);
+            BuiltFile& target = *named;
+            int64_t nextPathID = target.objects.empty() ? 1 : target.objects.back().pathID + 1;
             for (const YAML::Node& objectNode : fileNode["objects"])
             {
                 CheckKeys(objectNode, {"class", "id", "pathID", "fields", "text"}, "an object",
@@ -907,8 +949,8 @@ bool DataBuild::Build(const std::string& descriptionPath)
                     throw Refusal{"class " + classNode.Scalar() + " cannot be made (abstract) at " +
                                   Place(impl.file, classNode)};
                 // Owned by the build from here on, also when the description is refused.
-                m_Files.back().objects.push_back({"", nextPathID, object});
-                BuiltObject& entry = m_Files.back().objects.back();
+                target.objects.push_back({"", nextPathID, object});
+                BuiltObject& entry = target.objects.back();
                 object->Reset();
                 if (YAML::Node pathID = objectNode["pathID"])
                     entry.pathID = pathID.as<int64_t>();
@@ -920,8 +962,18 @@ bool DataBuild::Build(const std::string& descriptionPath)
                         throw Refusal{"object id " + entry.id + " is used twice at " +
                                       Place(impl.file, id)};
                 }
-                toFill.emplace_back(object, objectNode);
+                toFill.push_back({object, objectNode, description});
             }
+        };
+        for (auto& [description, descriptionRoot] : descriptions)
+        {
+            impl.file = description;
+            YAML::Node files = descriptionRoot["files"];
+            if (!files || !files.IsSequence())
+                throw Refusal{"the description needs a sequence of files at " +
+                              Place(impl.file, descriptionRoot)};
+            for (const YAML::Node& fileNode : files)
+                addFile(fileNode, description);
         }
         // In passes by rank (a YAML node assigned to another overwrites it:
         // the list is not reordered).
@@ -930,14 +982,18 @@ bool DataBuild::Build(const std::string& descriptionPath)
         {
             // Script components take their scripts first, so that references
             // between them are checked against their classes in any order.
-            for (auto& [object, node] : toFill)
+            for (auto& [object, node, description] : toFill)
                 if (MonoBehaviour* behaviour = MonoBehaviour::FromObject(object))
                     if (FillRank(*object) == rank)
+                    {
+                        impl.file = description;
                         impl.BindScript(*behaviour, node);
-            for (auto& [object, node] : toFill)
+                    }
+            for (auto& [object, node, description] : toFill)
             {
                 if (FillRank(*object) != rank)
                     continue;
+                impl.file = description;
                 impl.Fill(*object, node["class"].Scalar(), node);
                 if (YAML::Node text = node["text"])
                     impl.ReadShaderText(*object, text);

@@ -7,7 +7,9 @@
 #include <iterator>
 
 #include "Platform/Substance/SubstancePackage.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundleManifest.h"
@@ -491,6 +494,64 @@ TEST_F(DataBuilderTest, ACopiedFileKeepsItsBytesBesideTheObjectFiles)
         EXPECT_FALSE(refusedBuild.Build(
             Describe(std::string("files:\n  - path: mainData\n    objects: []\n") + c.file)));
         EXPECT_EQ(refusedBuild.Error(), c.error);
+    }
+}
+
+// Included descriptions, named relative to the first, add their files and
+// their objects to a file that another description names too (path IDs go on
+// from its last); references cross them, and a refusal names the included
+// description and its line.
+TEST_F(DataBuilderTest, IncludedDescriptionsAddTheirObjectsAndFiles)
+{
+    std::ofstream(m_Folder / "scene.yaml")
+        << "files:\n  - path: mainData\n    objects:\n"
+           "      - {class: GameObject, id: thing, fields: {m_Name: Thing,\n"
+           "         m_Component: [{first: 4, second: place}]}}\n"
+           "  - path: level0\n    objects:\n      - class: InputManager\n"
+           "  - path: mainData\n    objects:\n"
+           "      - {class: Transform, id: place, fields: {m_GameObject: thing}}\n";
+    std::ofstream(m_Folder / "broken.yaml")
+        << "files:\n  - path: mainData\n    objects:\n      - class: NoSuchClass\n";
+    std::ofstream(m_Folder / "sound.wav") << "RIFF";
+    const std::string output = m_Folder / "Data";
+    DataBuild build;
+    ASSERT_TRUE(build.Build(Describe("include: [scene.yaml]\nfiles:\n  - path: mainData\n"
+                                     "    objects:\n      - class: InputManager\n")) &&
+                build.Write(output))
+        << build.Error();
+    ASSERT_EQ(build.Files().size(), 2u);
+    Load(build, output);
+    EXPECT_NE(dynamic_cast<InputManager*>(Loaded("mainData", 1)), nullptr);
+    auto* thing = dynamic_cast<GameObject*>(Loaded("mainData", 2));
+    ASSERT_NE(thing, nullptr);
+    EXPECT_STREQ(thing->GetName(), "Thing");
+    auto* transform = dynamic_cast<Transform*>(Loaded("mainData", 3));
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->GetGameObjectPtr(), thing);
+    EXPECT_NE(dynamic_cast<InputManager*>(Loaded("level0", 1)), nullptr);
+
+    struct Case
+    {
+        const char* description;
+        const char* error;
+    };
+    const Case refused[] = {
+        {"include: [broken.yaml]\nfiles: []\n", "unknown class NoSuchClass at broken.yaml:4"},
+        {"include: [missing.yaml]\nfiles: []\n",
+         "cannot read missing.yaml included at game.yaml:1"},
+        {"include: [../scene.yaml]\nfiles: []\n",
+         "an included description is a file inside the description's folder at game.yaml:1"},
+        {"include: scene.yaml\nfiles: []\n",
+         "include must be a sequence of file names at game.yaml:1"},
+        {"include: [scene.yaml]\nfiles:\n  - path: level0\n    copy: sound.wav\n",
+         "the file level0 is described twice, not as one file of objects, at scene.yaml:6"},
+    };
+    for (const Case& c : refused)
+    {
+        DataBuild refusedBuild;
+        EXPECT_FALSE(refusedBuild.Build(Describe(c.description)));
+        EXPECT_EQ(refusedBuild.Error().substr(0, std::string(c.error).size()), c.error)
+            << refusedBuild.Error();
     }
 }
 
