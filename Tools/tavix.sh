@@ -8,9 +8,9 @@
 # TAVIX_CMAKE_ARGS adds configure options (e.g. -DTAVIX_SANITIZE=ON); with
 # CXX=clang++ (and CC=clang) clang is installed too.
 # TAVIX_SAMPLE picks the sample that run plays: a folder of
-# Tools/DataBuilder/Samples (default: hello; level is the game's board, map
-# its level map, gui the immediate-mode GUI's, physics has tiles on rigid
-# bodies fall and stack).
+# Tools/DataBuilder/Samples (default: game, the whole game; hello is the
+# engine's first sample, level the game's board, map its level map, gui the
+# immediate-mode GUI's, physics has tiles on rigid bodies fall and stack).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -46,9 +46,10 @@ install_missing_packages
 build_all
 case "$command" in
     run)
-        # The sample's data folder, made again when its description or the
+        # The sample's data folder, made again when a file of its folder (the
+        # description, those it includes, its pictures and sounds) or the
         # builder is newer; the player opens a window when a display is present.
-        name=${TAVIX_SAMPLE:-hello}
+        name=${TAVIX_SAMPLE:-game}
         sample=$root/Tools/DataBuilder/Samples/$name/game.yaml
         if [[ ! $name =~ ^[a-z]+$ || ! -f $sample ]]; then
             echo "$0: no sample '$name' in Tools/DataBuilder/Samples" >&2
@@ -57,8 +58,8 @@ case "$command" in
         bundle=$build/SampleBundle
         [[ $name == hello ]] || bundle=$build/SampleBundle-$name
         data=$bundle/Data
-        if [[ ! -f $data/mainData || $sample -nt $data/mainData ||
-            $build/Tools/DataBuilder -nt $data/mainData ]]; then
+        if [[ ! -f $data/mainData || $build/Tools/DataBuilder -nt $data/mainData ||
+            -n $(find "$(dirname "$sample")" -newer "$data/mainData" -print -quit) ]]; then
             "$build/Tools/DataBuilder" "$sample" "$data"
         fi
         exec "$build/Classes/Tavix" --bundle "$bundle" "$@"

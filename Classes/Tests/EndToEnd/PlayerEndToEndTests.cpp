@@ -1762,6 +1762,48 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesResultAndFailedPopupsLookAsReviewed)
     }
 }
 
+// The game sample on the default 640 x 960 screen. A first launch (no
+// preferences) shows the terms, whose accept button opens the birth date; its
+// picker gives 1 January 2006 and its confirm button enters level 1, whose
+// board is frame 399. The preferences then hold the consent, the birth date
+// and the first launch; the next launch opens the map of group 1 with node 1
+// current (frame 140), and a tap on it and on the start popup's play button
+// enters level 1 again (frame 399). Each picture equals its reviewed one
+// within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheGameSampleGoesFromTheFirstLaunchThroughTheMapIntoLevel1)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const auto play = [&](const char* input, const std::string& shots)
+    {
+        PlayerRun run =
+            Play(m_Folder / "Game", "--headless --frames 400 --documents " +
+                                        Quoted((m_Folder / "Documents").string()) + " --input " +
+                                        Quoted((sample / input).string()) + shots);
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed",
+                                  "The referenced script on this Behaviour is missing"})
+                        .empty())
+            << run.Tail();
+        return run;
+    };
+    const fs::path first = m_Folder / "game-first.png";
+    PlayerRun firstRun = play("first.txt", " --screenshot 399:" + Quoted(first.string()));
+    ExpectEqualToReviewed(first, sample / "first.png", 640, 960, firstRun.Tail());
+    const std::string prefs = ReadText(m_Folder / "prefs");
+    for (const char* line :
+         {"s\tBirthDate\t01/01/2006 00:00:00\n", "i\tFirstLaunch\t1\n", "i\tRecordFlagA\t1\n"})
+        EXPECT_NE(prefs.find(line), std::string::npos) << line << " in\n" << prefs;
+
+    const fs::path map = m_Folder / "game-map.png";
+    const fs::path level = m_Folder / "game-level.png";
+    PlayerRun laterRun = play("play.txt", " --screenshot 140:" + Quoted(map.string()) +
+                                              " --screenshot 399:" + Quoted(level.string()));
+    ExpectEqualToReviewed(map, sample / "map.png", 640, 960, laterRun.Tail());
+    ExpectEqualToReviewed(level, sample / "level.png", 640, 960, laterRun.Tail());
+}
+
 // The specials sample: the level sample's board with a cross, a sweep and an
 // area piece put in after it settled; the level sample's drag makes a match
 // with the cross, which sets the other two off. Frame 140 is mid-sweep: the

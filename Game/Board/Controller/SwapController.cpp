@@ -24,6 +24,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/TileRequest.h"
+#include "Game/Board/Spawning/TileSpawner.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
@@ -169,6 +170,9 @@ bool SwapController::SetUpBoard()
         }
         auto* made = TavixEngine::Object::Instantiate(prefab);
         builder = Deref(made)->GetComponent<BoardBuilder>();
+        // Made this frame, the board builds before its spawner starts.
+        if (auto* spawner = Deref(builder)->GetComponent<TileSpawner>(); Live(spawner))
+            spawner->Initialise();
         TavixEngine::Transform* transform = Deref(builder)->get_transform();
         transform->SetParent(BoardParent);
         transform->set_localPosition({0.0f, 0.0f, 0.0f});

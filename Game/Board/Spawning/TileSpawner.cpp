@@ -52,6 +52,9 @@ void TileSpawner::ctor()
 
 void TileSpawner::Initialise()
 {
+    if (Initialised)
+        return;
+    Initialised = true;
     for (int32_t i = 0; i < CellPrefabs->get_Count(); ++i)
     {
         BoardCell* prefab = CellPrefabs->get_Item(i);
@@ -390,6 +393,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileSpawner, "Game.Board", "Game.Puzz
     b.Field("Prefabs", &S::Prefabs, kScriptingFieldPrivate);
     b.Field("PrefabsCopy", &S::PrefabsCopy, kScriptingFieldPrivate);
     b.Field("Spawnable", &S::Spawnable, kScriptingFieldPrivate);
+    b.Field("Initialised", &S::Initialised, kScriptingFieldPrivate);
     b.StaticField("SourceColours", &S::SourceColours);
     b.Method(".ctor", &S::ctor);
     // The engine runs it when the component starts.

@@ -61,9 +61,10 @@ class TileSpawner : public TavixEngine::MonoBehaviour
 
     void ctor();
 
-    // Run once when the component starts: cell prefabs by type, prefabs by
-    // kind and state, limits and identifiers, the spawnable candidates, the
-    // board's kind count, then the templates.
+    // Run once, when the component starts or when a board built before its
+    // start asks first: cell prefabs by type, prefabs by kind and state,
+    // limits and identifiers, the spawnable candidates, the board's kind
+    // count, then the templates.
     void Initialise();
 
     virtual bool HasCellPrefab(BoardCellType type) { return CellPrefabsByType->ContainsKey(type); }
@@ -203,6 +204,7 @@ class TileSpawner : public TavixEngine::MonoBehaviour
     TileList* Prefabs;
     TileList* PrefabsCopy;
     List<SpawnCandidate>* Spawnable;
+    bool Initialised;
 
     // The colours of the cells' request lists, by list id; made on first use.
     static Dictionary<int32_t, TavixEngine::Color>* get_SourceColours();

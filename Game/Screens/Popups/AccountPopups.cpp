@@ -27,7 +27,7 @@ const char* const SocialConnectPopup::ConnectAttemptKey = "SocialConnectAttempt"
 const char* const SocialConnectPopup::RewardGivenKey = "SocialConnectRewardGiven";
 const char* const TermsConsentPopup::ConsentKey = Puzzle::kRecordFlagKeyA;
 bool LogoutPopup::RestrictAfterLogout = false;
-bool TermsConsentPopup::ContinueToBirthDate = false;
+bool TermsConsentPopup::ContinueToBirthDate = true;
 
 namespace
 {
