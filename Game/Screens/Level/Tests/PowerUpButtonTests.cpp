@@ -339,3 +339,35 @@ TEST_F(PowerUpButtonTest, PurchasesOfTheItemOrABundleHoldingItRestoreTheCountFro
 }
 }  // namespace
 }  // namespace DataTests
+
+namespace DataTests
+{
+namespace
+{
+TEST_F(PowerUpButtonTest, AFinishedPowerUpIsReportedAndTheButtonFreesItselfAfterItsEndDelay)
+{
+    PowerUpButton* button = ReadyButton("hammer");
+    button->OnClick();
+    ASSERT_TRUE(Game::Puzzle::Live(Selected()));
+    PowerUp* used = Selected();
+    used->DeactivateDelay = 0.3f;
+    used->Activate();
+    EXPECT_TRUE(button->Busy);
+    Tavix::ServiceSdks::Analytics().events.clear();
+    used->Finish();
+    ASSERT_EQ(Tavix::ServiceSdks::Analytics().events.size(), 1u);
+    EXPECT_NE(Tavix::ServiceSdks::Analytics().events[0].attributes.find("hammer"),
+              std::string::npos);
+    EXPECT_FALSE(button->InfoPanel->get_activeSelf());
+    for (int i = 0; i < 5 && button->Busy; ++i)
+        Frame(0.1);
+    EXPECT_FALSE(button->Busy);
+    // Another item's finish is not reported by this button.
+    PowerUp* other = AddScripted<PowerUp>(NewGameObject("other", false));
+    other->Id = Str("bomb");
+    Tavix::ServiceSdks::Analytics().events.clear();
+    PowerUp::Finished->Invoke(other);
+    EXPECT_TRUE(Tavix::ServiceSdks::Analytics().events.empty());
+}
+}  // namespace
+}  // namespace DataTests
