@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardBuilder.h"

@@ -205,6 +205,15 @@ Board* BoardScene::NewBoard(const std::vector<const char*>& rows)
     return board;
 }
 
+Board* BoardScene::NewFullBoard(const std::vector<std::string>& fill)
+{
+    std::vector<std::string> hashes(fill.size(), std::string(fill.at(0).size(), '#'));
+    std::vector<const char*> shape;
+    for (const std::string& line : hashes)
+        shape.push_back(line.c_str());
+    return NewBoard(shape);
+}
+
 TestTile* BoardScene::NewTile(TileKind kind)
 {
     TestTile* tile = AddNew<TestTile>("Tile");

@@ -18,6 +18,7 @@
 #include "Game/Board/Grid/TilePool.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
+#include "Game/Board/Shared/NullCheck.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 
@@ -150,6 +151,25 @@ protected:
         return NewBoard(std::vector<const char*>(rows));
     }
     Board* NewBoard(const std::vector<const char*>& rows);
+    // A board of playable cells as large as the fill's rows.
+    Board* NewFullBoard(const std::vector<std::string>& fill);
+    // The letter of each cell's live piece ('.' for none), rows joined by '|'.
+    template <typename Letter>
+    static std::string PiecesLeft(Board* board, Letter letter)
+    {
+        std::string text;
+        for (int32_t row = 0; row < board->get_Height(); ++row)
+        {
+            if (row > 0)
+                text += '|';
+            for (int32_t column = 0; column < board->get_Width(); ++column)
+            {
+                DefaultTile* tile = board->GetCell(row, column)->get_Tile();
+                text += Live(tile) ? letter(tile) : '.';
+            }
+        }
+        return text;
+    }
     TestTile* NewTile(TileKind kind = TileKind::Red);
     // A new game object parented under the transform.
     TavixEngine::GameObject* NewChild(TavixEngine::Transform* parent, const char* name);

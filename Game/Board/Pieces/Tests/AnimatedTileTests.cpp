@@ -80,11 +80,7 @@ protected:
     {
         letters.clear();
         std::vector<std::string> fill(rows.begin(), rows.end());
-        std::vector<std::string> hashes(fill.size(), std::string(fill[0].size(), '#'));
-        std::vector<const char*> shape;
-        for (const std::string& line : hashes)
-            shape.push_back(line.c_str());
-        board = NewBoard(shape);
+        board = NewFullBoard(fill);
         if (currentRow >= 0)
             board->CurrentRow = currentRow;
         controller = NewController();
@@ -156,18 +152,7 @@ protected:
     // The letters of the pieces still in their cells, rows joined by '|'.
     std::string Left()
     {
-        std::string text;
-        for (int32_t row = 0; row < board->get_Height(); ++row)
-        {
-            if (row > 0)
-                text += '|';
-            for (int32_t column = 0; column < board->get_Width(); ++column)
-            {
-                DefaultTile* tile = board->GetCell(row, column)->get_Tile();
-                text += Live(tile) ? letters[tile] : '.';
-            }
-        }
-        return text;
+        return PiecesLeft(board, [this](DefaultTile* tile) { return letters[tile]; });
     }
 
     void Run(double seconds, double step = 0.05)

@@ -62,11 +62,7 @@ protected:
             DefaultTile::remove_TileCleared(recorder->Handler());
         letters.clear();
         std::vector<std::string> fill(rows.begin(), rows.end());
-        std::vector<std::string> hashes(fill.size(), std::string(fill[0].size(), '#'));
-        std::vector<const char*> shape;
-        for (const std::string& line : hashes)
-            shape.push_back(line.c_str());
-        board = NewBoard(shape);
+        board = NewFullBoard(fill);
         if (currentRow >= 0)
             board->CurrentRow = currentRow;
         controller = NewController();
@@ -152,18 +148,7 @@ protected:
     // The letters of the pieces still in their cells.
     std::string Left()
     {
-        std::string text;
-        for (int32_t row = 0; row < board->get_Height(); ++row)
-        {
-            if (row > 0)
-                text += '|';
-            for (int32_t column = 0; column < board->get_Width(); ++column)
-            {
-                DefaultTile* tile = board->GetCell(row, column)->get_Tile();
-                text += Live(tile) ? letters[tile] : '.';
-            }
-        }
-        return text;
+        return PiecesLeft(board, [this](DefaultTile* tile) { return letters[tile]; });
     }
 
     DefaultTile* At(int32_t row, int32_t column) { return board->GetCell(row, column)->get_Tile(); }
