@@ -135,7 +135,7 @@ void DynamicMesh::SubtractClippedPolygon(const Polygon& source, const Polygon& i
     {
         if (IsZero(Cross(b - a, c - a)))
             return false;
-        Piece triangle;
+        Piece triangle = {};
         triangle.v[0] = a;
         triangle.v[1] = b;
         triangle.v[2] = c;
