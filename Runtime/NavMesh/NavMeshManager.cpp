@@ -15,6 +15,7 @@
 #include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
 #include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
+#include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshData.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
@@ -147,15 +148,19 @@ void NavMeshUpdateHook()
 void NavMeshObstaclesHook()
 {
     if (s_Manager != nullptr)
+    {
         s_Manager->UpdateObstacles();
+        s_Manager->UpdateCarving();
+    }
 }
 }  // namespace
 
 NavMeshManager::NavMeshManager()
     : m_BakeSettings(), m_PredictionHorizon(kDefaultPredictionHorizon),
       m_PathSearchBudget(kDefaultPathSearchBudget), m_Agents(kMemAI), m_OffMeshLinks(kMemAI),
-      m_Obstacles(kMemAI), m_Crowd(nullptr), m_NavMesh(nullptr), m_NavMeshQuery(nullptr),
-      m_HeightMeshQuery(nullptr), m_NextSurfaceID(0), m_LastAgentJobCount(0)
+      m_Obstacles(kMemAI), m_Crowd(nullptr), m_Carving(nullptr), m_NavMesh(nullptr),
+      m_NavMeshQuery(nullptr), m_HeightMeshQuery(nullptr), m_NextSurfaceID(0),
+      m_LastAgentJobCount(0)
 {
     dtSetAllocator(NavAlloc, NavFree, NavAllocTemp, NavFreeTemp, NavRealloc);
 }
@@ -163,6 +168,8 @@ NavMeshManager::NavMeshManager()
 NavMeshManager::~NavMeshManager()
 {
     Cleanup();
+    TAVIX_DELETE(m_Carving, kMemAI);
+    m_Carving = nullptr;
     TAVIX_DELETE(m_Crowd, kMemAI);
     m_Crowd = nullptr;
     dtSetAllocator(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -182,6 +189,8 @@ bool NavMeshManager::HasSameBakeSettings(const NavMeshParams& params) const
 
 int NavMeshManager::LoadData(NavMeshData& data)
 {
+    if (m_Carving != nullptr)
+        m_Carving->ApplyCarveResults();
     if (m_NavMesh == nullptr)
     {
         CreateNavMesh(data);
@@ -233,6 +242,8 @@ void NavMeshManager::CreateNavMesh(NavMeshData& data)
     m_HeightMeshQuery->Init(m_BakeSettings.walkableClimb * 1.05f, m_BakeSettings.cellSize);
     if (!CreateCrowd(10.0f * m_BakeSettings.walkableRadius))
         return ReportCreateFailure("Crowd initialization");
+    if (m_Carving == nullptr)
+        m_Carving = TAVIX_NEW(NavMeshCarving, kMemAI)(*this);
     for (size_t i = 0; i < m_Obstacles.size(); ++i)
         m_Obstacles[i].obstacle->OnNavMeshCreated();
 }
@@ -321,11 +332,15 @@ int NavMeshManager::AddSurface(NavMeshData& data)
     }
 
     m_Surfaces[id] = std::move(surface);
+    if (m_Carving != nullptr)
+        m_Carving->AddSurface(id);
     return id;
 }
 
 void NavMeshManager::UnloadData(int surfaceID)
 {
+    if (m_Carving != nullptr)
+        m_Carving->ApplyCarveResults();
     auto found = m_Surfaces.find(surfaceID);
     if (found == m_Surfaces.end())
         return;
@@ -361,6 +376,8 @@ void NavMeshManager::NotifyCleanup()
 
 void NavMeshManager::Cleanup()
 {
+    if (m_Carving != nullptr)
+        m_Carving->ApplyCarveResults();
     NotifyCleanup();
     dtDestroyNavMeshQuery(m_NavMeshQuery);
     m_NavMeshQuery = nullptr;
@@ -415,9 +432,19 @@ void NavMeshManager::UnregisterObstacle(int& index)
     if (index < 0 || size_t(index) >= m_Obstacles.size())
         return;
     ObstacleEntry& entry = m_Obstacles[index];
+    if (entry.carvingHandle != -1 && m_Carving != nullptr)
+        m_Carving->RemoveObstacle(entry.carvingHandle);
     if (entry.crowdHandle != -1 && m_Crowd != nullptr)
         m_Crowd->removeObstacle(entry.crowdHandle);
     RemoveFromRegistry(m_Obstacles, index);
+}
+
+void NavMeshManager::UpdateCarving()
+{
+    if (m_Carving == nullptr)
+        return;
+    m_Carving->PrepareCarving();
+    m_Carving->ScheduleCarving();
 }
 
 void NavMeshManager::UpdateObstacles()
@@ -433,6 +460,13 @@ void NavMeshManager::UpdateObstacles(float dt)
         NavMeshObstacle& obstacle = *entry.obstacle;
         obstacle.UpdateState(dt);
         const bool carves = obstacle.GetCarving() && !obstacle.IsMoving();
+        if (m_Carving != nullptr)
+        {
+            if (carves && entry.carvingHandle == -1)
+                m_Carving->AddObstacle(obstacle, entry.carvingHandle);
+            else if (!carves && entry.carvingHandle != -1)
+                m_Carving->RemoveObstacle(entry.carvingHandle);
+        }
         if (m_Crowd == nullptr)
             continue;
         if (carves)
@@ -599,6 +633,8 @@ void NavMeshManager::Update(float dt)
 {
     if (m_NavMeshQuery == nullptr)
         return;
+    if (m_Carving != nullptr)
+        m_Carving->ApplyCarveResults();
 
     // Agents crossing a link's connection, by the link's instance ID: the
     // links' update may re-create the connection under a new reference.

@@ -1,7 +1,7 @@
 #pragma once
 // NavMeshManager: the one runtime owner of navigation. It loads navigation
 // data assets into one mesh, each under its own surface ID, owns the mesh's
-// query, the height query and the crowd, keeps the registries of the agent,
+// query, the height query, the crowd and carving, keeps the registries of the agent,
 // off-mesh link and obstacle components, and runs the navigation work of each
 // frame from the player loop's two navigation hooks. Main thread only; the agents'
 // transforms are written in jobs that the manager waits for.
@@ -17,6 +17,7 @@
 
 class HeightMeshQuery;
 class NavMeshAgent;
+class NavMeshCarving;
 class NavMeshData;
 class NavMeshObstacle;
 class OffMeshLink;
@@ -113,11 +114,16 @@ public:
     // A moving or non-carving obstacle is a crowd obstacle; a carving
     // stationary one is carving's, never both.
     void UpdateObstacles(float dt);
+    // Schedules the carving of the obstacles' changes; the next Update (or
+    // anything that changes the surfaces) applies it.
+    void UpdateCarving();
 
     dtNavMesh* GetNavMesh() const { return m_NavMesh; }
     dtNavMeshQuery* GetNavMeshQuery() const { return m_NavMeshQuery; }
     HeightMeshQuery* GetHeightMeshQuery() const { return m_HeightMeshQuery; }
     dtCrowd* GetCrowd() const { return m_Crowd; }
+    // Made with the first mesh; null before.
+    NavMeshCarving* GetCarving() const { return m_Carving; }
     // The parameters of the data that created the mesh; valid while it exists.
     const NavMeshParams& GetBakeSettings() const { return m_BakeSettings; }
     int GetSurfaceCount() const { return int(m_Surfaces.size()); }
@@ -158,6 +164,7 @@ private:
     dynamic_array<OffMeshLink*> m_OffMeshLinks;
     dynamic_array<ObstacleEntry> m_Obstacles;
     dtCrowd* m_Crowd;
+    NavMeshCarving* m_Carving;
     dtNavMesh* m_NavMesh;
     dtNavMeshQuery* m_NavMeshQuery;
     HeightMeshQuery* m_HeightMeshQuery;
