@@ -10,6 +10,7 @@
 #include "Runtime/NavMesh/NavMeshCarving.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/Tests/NavMeshSceneFixture.h"
+#include "Runtime/Threads/JobQueue.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ constexpr float kFrame = 0.1f;
 
 class NavMeshCarvingTest : public NavMeshSceneTest
 {
-protected:
+public:
     // A carving box of half size 0.25 standing at the position.
     NavMeshObstacle& NewCarver(const Vector3f& position)
     {
@@ -154,5 +155,45 @@ TEST_F(NavMeshCarvingTest, TwoRegistrationOrdersGiveTheSameBytes)
             obstacle->SetEnabled(false);
         Manager().Cleanup();
     }
+}
+
+// The bytes of every tile of a floor of 4 x 2 tiles after five obstacles were
+// carved, with the jobs inline (-1) or on that many workers.
+std::vector<unsigned char> CarvedFloorBytes(NavMeshCarvingTest& test, int workers)
+{
+    if (workers >= 0)
+        CreateJobQueue(workers);
+    std::vector<std::vector<unsigned char>> tiles;
+    for (int ty = 0; ty < 2; ++ty)
+        for (int tx = 0; tx < 4; ++tx)
+            tiles.push_back(FloorTile(tx, ty));
+    EXPECT_EQ(NavMeshSceneTest::Manager().LoadData(test.NewData(tiles)), 1);
+    std::vector<NavMeshObstacle*> obstacles;
+    for (const Vector3f& place : {Vector3f(1, 0, 1), Vector3f(4, 0, 4), Vector3f(7, 0, 2),
+                                  Vector3f(11.5f, 0, 6), Vector3f(14, 0, 1)})
+        obstacles.push_back(&test.NewCarver(place));
+    test.Frame();
+    std::vector<unsigned char> bytes;
+    for (int ty = 0; ty < 2; ++ty)
+        for (int tx = 0; tx < 4; ++tx)
+        {
+            const dtMeshTile* tile = NavMeshSceneTest::Manager().GetNavMesh()->getTileAt(1, tx, ty);
+            bytes.insert(bytes.end(), tile->data, tile->data + tile->dataSize);
+        }
+    for (NavMeshObstacle* obstacle : obstacles)
+        obstacle->SetEnabled(false);
+    NavMeshSceneTest::Manager().Cleanup();
+    if (workers >= 0)
+        DestroyJobQueue();
+    return bytes;
+}
+
+TEST_F(NavMeshCarvingTest, TheCarvedBlocksAreTheSameOnAnyWorkerCount)
+{
+    const std::vector<unsigned char> inline_ = CarvedFloorBytes(*this, -1);
+    // Carved tiles hold more polygons than the baked ones.
+    EXPECT_GT(inline_.size(), 8 * FloorTile(0).size());
+    for (int workers : {0, 7})
+        EXPECT_TRUE(CarvedFloorBytes(*this, workers) == inline_) << workers << " workers";
 }
 }  // namespace
