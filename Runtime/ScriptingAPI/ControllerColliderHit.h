@@ -1,0 +1,51 @@
+#pragma once
+// The hit handed to a script's "OnControllerColliderHit": what a character
+// controller's move touched, with the move that touched it.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/SystemObject.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/ScriptingAPI/Vector.h"
+
+class Object;
+
+namespace TavixEngine
+{
+class ControllerColliderHit : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ControllerColliderHit, System::Object)
+
+public:
+    // The managed wrappers of the moving controller and the collider it hit.
+    System::Object* m_Controller;
+    System::Object* m_Collider;
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    Vector3 m_MoveDirection;
+    float m_MoveLength;
+    // Whether the controller pushed what it hit; always 0 from the engine.
+    int32_t m_Push;
+};
+TAVIX_ASSERT_MANAGED_OFFSET(ControllerColliderHit, m_Controller, 16)
+TAVIX_ASSERT_MANAGED_OFFSET(ControllerColliderHit, m_Collider, 24)
+TAVIX_ASSERT_MANAGED_OFFSET(ControllerColliderHit, m_Point, 32)
+TAVIX_ASSERT_MANAGED_OFFSET(ControllerColliderHit, m_Normal, 44)
+TAVIX_ASSERT_MANAGED_OFFSET(ControllerColliderHit, m_MoveDirection, 56)
+TAVIX_ASSERT_MANAGED_OFFSET(ControllerColliderHit, m_MoveLength, 68)
+TAVIX_ASSERT_MANAGED_OFFSET(ControllerColliderHit, m_Push, 72)
+}  // namespace TavixEngine
+
+// What a controller's move records of one hit.
+struct NativeControllerHit
+{
+    Object* controller;
+    Object* collider;
+    Vector3f point;
+    Vector3f normal;
+    Vector3f moveDirection;
+    float moveLength;
+};
+
+TavixEngine::ControllerColliderHit*
+CreateScriptControllerColliderHit(const NativeControllerHit& hit);
