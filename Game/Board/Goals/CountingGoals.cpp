@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Game/Board/Grid/CellOverlay.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Pieces/PieceVariants.h"
 #include "Game/Board/Shared/GameLog.h"
@@ -215,6 +216,37 @@ void StateSetPieceGoal::CopyFrom(LevelGoal* other)
         States = goal->States;
 }
 
+bool TemplateCoverLayerGoal::Matches(CellOverlay* layer)
+{
+    if (!Live(layer))
+        return false;
+    int32_t kind = static_cast<int32_t>(layer->Kind);
+    if (Live(TemplateLayer))
+    {
+        if ((CheckLayerType && TemplateLayer->LayerType != layer->LayerType) ||
+            (CheckLayerKind && static_cast<int32_t>(TemplateLayer->Kind) != kind) ||
+            TemplateLayer->HasOwnerTile() != layer->HasOwnerTile())
+            return false;
+        return TemplateLayer->HasOwnerCell() == layer->HasOwnerCell();
+    }
+    if (CheckLayerType && GoalLayerType != layer->LayerType)
+        return false;
+    return !CheckLayerKind || GoalLayerKind == kind;
+}
+
+void TemplateCoverLayerGoal::CopyFrom(LevelGoal* other)
+{
+    OverlayCountGoal::CopyFrom(other);
+    auto* goal = As<TemplateCoverLayerGoal>(other);
+    if (!Live(goal))
+        return;
+    TemplateLayer = goal->TemplateLayer;
+    GoalLayerType = goal->GoalLayerType;
+    GoalLayerKind = goal->GoalLayerKind;
+    CheckLayerType = goal->CheckLayerType;
+    CheckLayerKind = goal->CheckLayerKind;
+}
+
 void CollectGoal::Begin()
 {
     LevelGoal::Begin();
@@ -343,6 +375,20 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::KindSetPieceGoal, "Game.Board", "Game
     b.Field("KindSetFlag", &G::KindSetFlag);
     b.Method(".ctor", &G::ctor);
     b.Method("Counts", &G::Counts);
+    b.Method("CopyFrom", &G::CopyFrom);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TemplateCoverLayerGoal, "Game.Board", "Game.Puzzle",
+                             "TemplateCoverLayerGoal")
+{
+    using G = Game::Puzzle::TemplateCoverLayerGoal;
+    b.Field("TemplateLayer", &G::TemplateLayer);
+    b.Field("GoalLayerType", &G::GoalLayerType);
+    b.Field("GoalLayerKind", &G::GoalLayerKind);
+    b.Field("CheckLayerType", &G::CheckLayerType);
+    b.Field("CheckLayerKind", &G::CheckLayerKind);
+    b.Method(".ctor", &G::ctor);
+    b.Method("Matches", &G::Matches);
     b.Method("CopyFrom", &G::CopyFrom);
 }
 

@@ -4,6 +4,7 @@
 // and a value set from outside. Each counts through the base's cell events
 // and runs the base's evaluation after every count.
 
+#include "Game/Board/Goals/GoalKinds.h"
 #include "Game/Board/Goals/LevelGoal.h"
 
 namespace Game::Puzzle
@@ -131,6 +132,28 @@ class KindSetPieceGoal : public PieceGoal
     GoalValueList* Kinds;
     // Read by the level's goal summaries.
     bool KindSetFlag;
+};
+
+// Broken layers like TemplateLayer (type, kind, and whether bound to a piece
+// and to a cell), or without one of GoalLayerType and GoalLayerKind.
+class TemplateCoverLayerGoal : public OverlayCountGoal
+{
+    TAVIX_MANAGED_CLASS(TemplateCoverLayerGoal, OverlayCountGoal)
+
+    void ctor()
+    {
+        OverlayCountGoal::ctor();
+        CheckLayerType = true;
+    }
+
+    bool Matches(CellOverlay* overlay) override;
+    void CopyFrom(LevelGoal* other) override;
+
+    CellOverlay* TemplateLayer;
+    int32_t GoalLayerType;
+    int32_t GoalLayerKind;
+    bool CheckLayerType;
+    bool CheckLayerKind;
 };
 
 // Pieces of GoalKind whose state is in States; nothing with CheckKind clear.

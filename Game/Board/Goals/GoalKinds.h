@@ -52,7 +52,8 @@ class OverlayCountGoal : public LevelGoal
     void OnDisable() override;
 
     void OnOverlayBroken(CellOverlay* overlay);
-    bool Matches(CellOverlay* overlay);
+    // The overlay is the target object.
+    virtual bool Matches(CellOverlay* overlay);
 
     TavixEngine::Object* TargetObject;
     int32_t Target;

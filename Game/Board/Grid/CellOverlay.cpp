@@ -70,6 +70,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellOverlay, "Game.Board", "Game.Puzz
     b.Field("Kind", &C::Kind);
     b.Field("KindFilter", &C::KindFilter);
     b.Field("Breaking", &C::Breaking, kScriptingFieldPrivate);
+    b.Field("LayerType", &C::LayerType);
     b.StaticField("Broken", &C::Broken, kScriptingFieldPrivate);
     b.Method("HasOwnerCell", &C::HasOwnerCell);
     b.Method("HasOwnerTile", &C::HasOwnerTile);

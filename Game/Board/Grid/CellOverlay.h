@@ -49,6 +49,8 @@ class CellOverlay : public TavixEngine::MonoBehaviour
     TileKind Kind;
     bool KindFilter;
     bool Breaking;
+    // The layer's type, which the goals that count layers like a template compare.
+    int32_t LayerType;
 
     static OverlayHandler* Broken;
 };

@@ -274,6 +274,129 @@ TEST_F(CountingGoalsTest, SetGoalsCountPiecesInTheirSetAndNothingWithTheirOtherC
     }
 }
 
+// Layers by type, kind and what they are bound to: 'p' a piece, 'c' a cell,
+// 'b' both, '-' nothing.
+TEST_F(CountingGoalsTest, ATemplateLayerGoalCountsBrokenLayersLikeItsTemplate)
+{
+    struct Layer
+    {
+        int32_t type;
+        TileKind kind;
+        char bound;
+    };
+    struct Case
+    {
+        const char* name;
+        bool hasTemplate;
+        Layer model;  // the template, or GoalLayerType and GoalLayerKind
+        bool checkType, checkKind;
+        Layer broken;
+        bool counts;
+    } cases[] = {
+        {"like the template",
+         true,
+         {2, TileKind::Blue, 'c'},
+         true,
+         true,
+         {2, TileKind::Blue, 'c'},
+         true},
+        {"other type",
+         true,
+         {2, TileKind::Blue, 'c'},
+         true,
+         false,
+         {3, TileKind::Blue, 'c'},
+         false},
+        {"other type unchecked",
+         true,
+         {2, TileKind::Blue, 'c'},
+         false,
+         false,
+         {3, TileKind::Red, 'c'},
+         true},
+        {"other kind", true, {2, TileKind::Blue, 'c'}, true, true, {2, TileKind::Red, 'c'}, false},
+        {"template on a piece, layer on a cell",
+         true,
+         {2, TileKind::Blue, 'p'},
+         true,
+         true,
+         {2, TileKind::Blue, 'c'},
+         false},
+        {"template on both, layer on a piece",
+         true,
+         {2, TileKind::Blue, 'b'},
+         true,
+         true,
+         {2, TileKind::Blue, 'p'},
+         false},
+        {"template on a piece, layer on both",
+         true,
+         {2, TileKind::Blue, 'p'},
+         true,
+         true,
+         {2, TileKind::Blue, 'b'},
+         false},
+        {"goal type and kind",
+         false,
+         {2, TileKind::Blue, '-'},
+         true,
+         true,
+         {2, TileKind::Blue, 'p'},
+         true},
+        {"goal type differs",
+         false,
+         {2, TileKind::Blue, '-'},
+         true,
+         false,
+         {3, TileKind::Blue, 'c'},
+         false},
+        {"goal kind differs",
+         false,
+         {2, TileKind::Blue, '-'},
+         true,
+         true,
+         {2, TileKind::Red, 'c'},
+         false},
+        {"no template, no checks",
+         false,
+         {2, TileKind::Blue, '-'},
+         false,
+         false,
+         {7, TileKind::Red, '-'},
+         true},
+    };
+    BoardCell* cell = AddNew<BoardCell>("Cell");
+    auto newLayer = [&](const Layer& layer)
+    {
+        CellOverlay* overlay = NewOverlayPrefab();
+        overlay->LayerType = layer.type;
+        overlay->Kind = layer.kind;
+        if (layer.bound == 'p' || layer.bound == 'b')
+            overlay->set_OwnerTile(NewTile());
+        if (layer.bound == 'c' || layer.bound == 'b')
+            overlay->set_OwnerCell(cell);
+        return overlay;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto* goal = NewGoal<TemplateCoverLayerGoal>("Layers");
+        EXPECT_TRUE(goal->CheckLayerType);
+        goal->Target = 2;
+        if (c.hasTemplate)
+            goal->TemplateLayer = newLayer(c.model);
+        goal->GoalLayerType = c.model.type;
+        goal->GoalLayerKind = static_cast<int32_t>(c.model.kind);
+        goal->CheckLayerType = c.checkType;
+        goal->CheckLayerKind = c.checkKind;
+        EXPECT_FALSE(goal->Matches(nullptr));
+        goal->SetBlocked(false);
+        CellOverlay::Broken->Invoke(newLayer(c.broken));
+        EXPECT_EQ(goal->Count, c.counts ? 1 : 0);
+        goal->set_enabled(false);
+    }
+}
+
 TEST_F(CountingGoalsTest, ASetGoalsCopySharesTheOtherGoalsSet)
 {
     auto* source = NewGoal<KindSetPieceGoal>("Source");

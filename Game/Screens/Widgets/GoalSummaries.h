@@ -1,0 +1,45 @@
+#pragma once
+// The goals a level screen lists before play: one summary (icon and target
+// count) per counting goal of the level's goal list, in list order, the icon
+// from the tile icon table for piece goals and from the piece icon table for
+// cover layer goals. A level's own data cannot see the screens' tables, so
+// the list is built here from the level.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
+
+namespace Game::Puzzle
+{
+class LevelDefinition;
+}
+
+namespace Game::Screens
+{
+class TileIconTable;
+class PieceIconTable;
+
+class GoalSummary : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GoalSummary, System::Object)
+
+    int32_t summaryKind;
+    TavixEngine::Sprite* summaryIcon;
+    int32_t summaryCount;
+};
+
+using GoalSummaryList = System::Collections::Generic::List<GoalSummary*>;
+
+class LevelGoalSummaries : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelGoalSummaries, System::Object)
+
+    // Empty when the level's goal is not a goal list; a goal without an icon
+    // entry is left out.
+    static GoalSummaryList* BuildGoalSummaries(Game::Puzzle::LevelDefinition* level,
+                                               TileIconTable* tileIcons,
+                                               PieceIconTable* pieceIcons);
+    static GoalSummary* MakeGoalSummary(int32_t kind, TavixEngine::Sprite* icon, int32_t count);
+};
+}  // namespace Game::Screens
