@@ -206,7 +206,8 @@ TEST_F(CloudServiceHandlerTest, TenEventsGoAsRequestsOfFourFourAndTwoThenTheFold
         ASSERT_NE(requests[i].Find("X-Game"), nullptr);
         EXPECT_EQ(*requests[i].Find("X-Game"), "tavix");
     }
-    EXPECT_TRUE(handler->GetDispatcher().IsIdle());
+    // The folder goes before the dispatcher looks for older blocks and rests.
+    EXPECT_TRUE(FramesUntil([&] { return handler->GetDispatcher().IsIdle(); }));
 }
 
 TEST_F(CloudServiceHandlerTest, TheSamePieceAlwaysCarriesTheSameBlockId)
