@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LevelGoal.h"
@@ -28,6 +29,7 @@
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/Screen.h"
 #include "Runtime/ScriptingAPI/SystemInfo.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
 
 namespace Game::Puzzle
 {
@@ -67,20 +69,13 @@ std::string Utf8(String* text)
     return text != nullptr ? text->ToUTF8() : std::string();
 }
 
-// "{0}", "{1}", ... replaced by the arguments in turn.
+// "{0}", "{1}", ... replaced by the arguments' texts.
 String* Format(const char* format, std::initializer_list<String*> arguments)
 {
-    std::string text = format;
-    int32_t index = 0;
+    std::vector<TavixEngine::TextArgument> texts;
     for (String* argument : arguments)
-    {
-        const std::string hole = "{" + std::to_string(index++) + "}";
-        const std::string value = Utf8(argument);
-        for (size_t at = text.find(hole); at != std::string::npos;
-             at = text.find(hole, at + value.size()))
-            text.replace(at, hole.size(), value);
-    }
-    return Str(text);
+        texts.emplace_back(Utf8(argument));
+    return Str(TavixEngine::FormatValueText(format, texts));
 }
 
 // An attribute table filled in call order.

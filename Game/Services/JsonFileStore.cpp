@@ -13,6 +13,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
 #include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/WWW.h"
 #include "Runtime/Utilities/JSONReader.h"
 
@@ -249,16 +250,6 @@ std::string Write(const JSONValue& value)
     std::ostringstream out;
     WriteValue(out, value);
     return out.str();
-}
-
-// "{0}" replaced by the text.
-String* FormatOne(const char* format, const std::string& text)
-{
-    std::string line = format;
-    const size_t at = line.find("{0}");
-    if (at != std::string::npos)
-        line.replace(at, 3, text);
-    return Str(line);
 }
 }  // namespace
 
@@ -627,7 +618,7 @@ void JsonFileStore::LoadRoutine::Failed(String* error)
         store->RaiseLoaded();
         return;
     }
-    GameLog::LogError(FormatOne(kDownloadErrorFormat, Utf8(error)));
+    GameLog::LogError(Str(TavixEngine::FormatValueText(kDownloadErrorFormat, {Utf8(error)})));
     // Set before the event, so that its listeners see the failure.
     store->LoadFailed = true;
     store->RaiseLoaded();
