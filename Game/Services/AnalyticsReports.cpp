@@ -14,6 +14,7 @@
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Records/AnalyticsRecords.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Data/Records/RecordJson.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Services/AnalyticsNames.h"
 #include "Game/Services/JsonFileStore.h"
@@ -33,6 +34,7 @@
 
 namespace Game::Puzzle
 {
+using RecordJson::BooleanText;
 using System::String;
 using TavixEngine::PlayerPrefs;
 using namespace AnalyticsNames;
@@ -57,11 +59,6 @@ String* Str(const std::string& text)
 String* NumberText(int64_t value)
 {
     return Str(std::to_string(value));
-}
-
-String* BoolText(bool value)
-{
-    return Str(value ? "True" : "False");
 }
 
 std::string Utf8(String* text)
@@ -285,7 +282,7 @@ void LevelReports::ReportLevelStart(int32_t level)
                                    .Add(kLivesAttr, NumberText(lives))
                                    .Add(kCoinsAttr, NumberText(coins))
                                    .Add(kStartAttemptsAttr, NumberText(attempts))
-                                   .Add(kReplayAttr, BoolText(replay))
+                                   .Add(kReplayAttr, BooleanText(replay))
                                    .Add(kGroupKey, StoredGroup()));
 }
 
@@ -335,7 +332,7 @@ void LevelReports::ReportLevelEnd(int32_t level)
         .Add(kDurationAttr, System::SingleToText(duration))
         .Add(kLivesAttr, NumberText(lives))
         .Add(kCoinsAttr, NumberText(coins))
-        .Add(kReplayAttr, BoolText(replay))
+        .Add(kReplayAttr, BooleanText(replay))
         .Add(kAttemptsAttr, NumberText(attempts))
         .Add(kHoursSinceFirstLaunchAttr, System::DoubleToText(HoursSince(first)))
         .Add(kPlayMinutesAttr, NumberText(StoredInt(kPlayMinutesKey)))
@@ -411,7 +408,7 @@ void StoreReports::ReportPurchase(bool notAccepted)
         table.Add(kStoreIdAttr, storeId);
         table.Add(Utf8(Format(kStoreKeyFormat, {storeId})).c_str(),
                   Format(kSummaryFormat, {level, storeId, label}));
-        table.Add(kNotAcceptedAttr, BoolText(notAccepted));
+        table.Add(kNotAcceptedAttr, BooleanText(notAccepted));
         value = Deref(StoreManager::get_Instance())->GetStorePriceValue(product->ProductId);
         PlayerPrefs::SetInt(Str(kPromptDoneKey), notAccepted ? 0 : 1);
     }

@@ -5,6 +5,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Data/Records/RecordJson.h"
 #include "Game/Data/Services/ServiceAdapters.h"
 #include "Game/Screens/Widgets/ConnectionButton.h"
 #include "Game/Services/LivesManager.h"
@@ -36,12 +37,6 @@ constexpr int32_t kSettingsScreen = 23;
 constexpr int32_t kFriendSelectScreen = 53;
 constexpr int32_t kPauseScreen = 3;
 constexpr int32_t kLevelFailedScreen = 5;
-
-// The runtime's text of a bool.
-String* BoolText(bool value)
-{
-    return String::New(value ? "True" : "False");
-}
 
 // The stored switch of the settings, music or sound effects.
 bool& SwitchOf(Puzzle::PlayerSettingsRecord* settings, bool music)
@@ -75,6 +70,7 @@ using Puzzle::GameLog;
 using Puzzle::Live;
 using Puzzle::ProgressManager;
 using Puzzle::ScreenOrientationMode;
+using Puzzle::RecordJson::BooleanText;
 
 bool ReportSwitch(const char* eventName, bool value)
 {
@@ -89,7 +85,7 @@ bool ReportSwitch(const char* eventName, bool value)
         return false;
     }
     auto* attributes = New<Puzzle::TextMap>();
-    attributes->set_Item(String::New(kSwitchAttributeKey), BoolText(value));
+    attributes->set_Item(String::New(kSwitchAttributeKey), BooleanText(value));
     Puzzle::AnalyticsService::TagEvent(String::New(eventName), attributes);
     return true;
 }
@@ -191,8 +187,9 @@ void GameSoundPopup::Refresh()
 {
     Puzzle::PlayerSettingsRecord* settings = Puzzle::Deref(Settings);
     GameLog::Log(String::Concat(
-        String::Concat(String::New(kGameSoundRefreshLogText), BoolText(settings->SoundEnabled)),
-        String::Concat(String::New(kGameSoundRefreshMusicText), BoolText(settings->MusicEnabled))));
+        String::Concat(String::New(kGameSoundRefreshLogText), BooleanText(settings->SoundEnabled)),
+        String::Concat(String::New(kGameSoundRefreshMusicText),
+                       BooleanText(settings->MusicEnabled))));
     if (Live(MusicToggle))
         MusicToggle->set_isOn(settings->MusicEnabled);
     if (Live(SoundToggle))
@@ -214,7 +211,7 @@ void GameSoundPopup::ChangeSwitch(bool music, TavixEngine::UI::Toggle* toggle)
     const bool value = Puzzle::Deref(toggle)->get_isOn();
     (music ? MusicOn : SoundOn) = value;
     GameLog::Log(String::Concat(
-        String::New(music ? kGameSoundMusicLogText : kGameSoundSoundLogText), BoolText(value)));
+        String::New(music ? kGameSoundMusicLogText : kGameSoundSoundLogText), BooleanText(value)));
     if (Settings == nullptr)
         return;
     if (value != SwitchOf(Settings, music))
