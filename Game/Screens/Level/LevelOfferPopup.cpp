@@ -11,6 +11,7 @@
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Data/Scene/ListRows.h"
 #include "Game/Screens/Popups/StorePopups.h"
+#include "Game/Screens/Widgets/WidgetHelpers.h"
 #include "Game/Services/LivesManager.h"
 #include "Game/Services/StoreManager.h"
 #include "Platform/ClassLibrary/SystemException.h"
@@ -45,17 +46,12 @@ namespace
 {
 constexpr int32_t kFailedScreen = 5;
 
-String* NumberText(int32_t number)
-{
-    return String::New(std::to_string(number).c_str());
-}
-
 void FormatWith(TavixEngine::UI::Text* label, int32_t value)
 {
     if (!Live(label))
         return;
     auto* args = System::ArrayOf<System::Object*>::New(1);
-    (*args)[0] = NumberText(value);
+    (*args)[0] = DecimalText(value);
     label->set_text(TavixEngine::ApiString::Format(label->get_text(), args));
 }
 
@@ -170,7 +166,7 @@ void LevelOfferPopup::RefreshOffer()
     if (Live(PriceText))
     {
         PriceText->get_gameObject()->SetActive(Price != 0);
-        PriceText->set_text(NumberText(Price));
+        PriceText->set_text(DecimalText(Price));
     }
     for (int32_t i = 0; i < product->Texts->get_Count(); ++i)
     {

@@ -7,6 +7,7 @@
 #include "Game/Online/Users/UserRegistry.h"
 #include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Popups/StorePopups.h"
+#include "Game/Screens/Widgets/WidgetHelpers.h"
 #include "Game/Services/ScoreManager.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -57,11 +58,6 @@ String* Format(String* format, String* argument)
 String* LocalizedWith(const char* key, String* argument)
 {
     return Format(LocalizedOrKey(String::New(key)), argument);
-}
-
-String* NumberText(int32_t number)
-{
-    return String::New(std::to_string(number).c_str());
 }
 
 // The score in the fixed format, or plainly when that gives nothing.
@@ -197,12 +193,13 @@ void FriendsPassedPopup::Refresh()
         QuotedName = Quoted(name);
         String* message = LocalizedWith(kFirstSentenceKey, QuotedName);
         if (count > 2)
-            message = Joined(message, LocalizedWith(kOthersSentenceKey, NumberText(count - 1)));
+            message = Joined(message, LocalizedWith(kOthersSentenceKey, DecimalText(count - 1)));
         else if (count == 2)
             message =
                 Joined(message, LocalizedWith(kAndSentenceKey,
                                               Quoted(PassedFriends->get_Item(0)->get_Name())));
-        message = Joined(message, LocalizedWith(kLevelSentenceKey, NumberText(Level->levelNumber)));
+        message =
+            Joined(message, LocalizedWith(kLevelSentenceKey, DecimalText(Level->levelNumber)));
         if (Live(Message))
             Message->set_text(message);
     }
