@@ -1768,19 +1768,19 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesResultAndFailedPopupsLookAsReviewed)
 // board is frame 399. The preferences then hold the consent, the birth date
 // and the first launch; the next launch opens the map of group 1 with node 1
 // current (frame 140), and a tap on it and on the start popup's play button
-// enters level 1 again (frame 399). Each picture equals its reviewed one
-// within 2 in every channel.
-TEST_F(PlayerEndToEnd, TheGameSampleGoesFromTheFirstLaunchThroughTheMapIntoLevel1)
+// enters level 1 again (frame 399); a third launch wins level 1 (win.txt).
+// Each picture equals its reviewed one within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheGameSampleGoesFromTheFirstLaunchThroughTheMapToAWonLevel1)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    const auto play = [&](const char* input, const std::string& shots)
+    const auto play = [&](const char* input, const std::string& shots, int frames = 400)
     {
-        PlayerRun run =
-            Play(m_Folder / "Game", "--headless --frames 400 --documents " +
-                                        Quoted((m_Folder / "Documents").string()) + " --input " +
-                                        Quoted((sample / input).string()) + shots);
+        PlayerRun run = Play(m_Folder / "Game",
+                             "--headless --frames " + std::to_string(frames) + " --documents " +
+                                 Quoted((m_Folder / "Documents").string()) + " --input " +
+                                 Quoted((sample / input).string()) + shots);
         EXPECT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed",
                                   "The referenced script on this Behaviour is missing"})
@@ -1802,6 +1802,17 @@ TEST_F(PlayerEndToEnd, TheGameSampleGoesFromTheFirstLaunchThroughTheMapIntoLevel
                                               " --screenshot 399:" + Quoted(level.string()));
     ExpectEqualToReviewed(map, sample / "map.png", 640, 960, laterRun.Tail());
     ExpectEqualToReviewed(level, sample / "level.png", 640, 960, laterRun.Tail());
+
+    // Won: the drag's blues complete the goal, the result popup shows two
+    // stars, and the save record holds level 1's result.
+    const fs::path won = m_Folder / "game-won.png";
+    PlayerRun winRun = play("win.txt", " --screenshot 599:" + Quoted(won.string()), 600);
+    ExpectEqualToReviewed(won, sample / "won.png", 640, 960, winRun.Tail());
+    const std::string record = ReadText(m_Folder / "prefs");
+    EXPECT_NE(
+        record.find(R"("levels":[{"id":"1","group":"1","value":"0","score":"3280","stars":"2")"),
+        std::string::npos)
+        << record;
 }
 
 // The specials sample: the level sample's board with a cross, a sweep and an
