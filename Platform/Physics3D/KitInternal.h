@@ -393,7 +393,6 @@ struct JointCore
     void PrepareStep(SceneData& scene, float dt);
     // After a step: the applied forces, and true when it broke.
     bool FinishStep();
-    void WakeActors();
 };
 
 JointCore& CoreOf(const Joint& joint);

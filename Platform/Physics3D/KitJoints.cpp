@@ -454,14 +454,6 @@ bool JointCore::FinishStep()
     return broken;
 }
 
-void JointCore::WakeActors()
-{
-    for (ActorCore* actor : actors)
-        if (actor != nullptr && actor->IsDynamic() &&
-            (actor->rigidFlags & kRigidBodyKinematic) == 0)
-            actor->body->activate(true);
-}
-
 namespace
 {
 template <class Data>
