@@ -480,11 +480,8 @@ void Joint::FinishCreate(int ownActorIndex)
         changed = true;
     }
     if (changed)
-    {
         m_PhysicsJoint->setActors(actors[0], actors[1]);
-        UpdateLocalFrames(kJointFrameBoth);
-    }
-    if (!m_FramesApplied)
+    if (changed || !m_FramesApplied)
     {
         UpdateLocalFrames(kJointFrameBoth);
         m_FramesApplied = true;
