@@ -123,8 +123,7 @@ void CharacterJoint::CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vect
 void CharacterJoint::SetSwingAxis(const Vector3f& axis)
 {
     m_SwingAxis = axis;
-    if (IsActiveJoint() && m_PhysicsJoint != nullptr)
-        UpdateLocalFrames(kJointFrameRotations);
+    ApplyLocalFrames(kJointFrameRotations);
 }
 
 void CharacterJoint::Create()

@@ -152,8 +152,7 @@ void ConfigurableJoint::CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis,
 void ConfigurableJoint::SetSecondaryAxis(const Vector3f& axis)
 {
     m_SecondaryAxis = axis;
-    if (IsActiveJoint() && m_PhysicsJoint != nullptr)
-        UpdateLocalFrames(kJointFrameRotations);
+    ApplyLocalFrames(kJointFrameRotations);
 }
 
 void ConfigurableJoint::Create()
