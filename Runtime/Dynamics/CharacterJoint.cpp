@@ -169,11 +169,11 @@ void CharacterJoint::ApplyTwistLimit(const SoftJointLimit& limit, bool low)
     physics3d::JointAngularLimitPair record = Kit()->getTwistLimit();
     record.restitution = limit.bounciness;
     if (low)
-        record.lower =
-            m_LowTwistLimit.limit > -177.0f ? JointRadians(m_LowTwistLimit.limit) : -3.0892329f;
+        record.lower = m_LowTwistLimit.limit > -177.0f ? JointRadians(m_LowTwistLimit.limit)
+                                                       : -kJointLargestTwist;
     else
-        record.upper =
-            m_HighTwistLimit.limit < 177.0f ? JointRadians(m_HighTwistLimit.limit) : 3.0892329f;
+        record.upper = m_HighTwistLimit.limit < 177.0f ? JointRadians(m_HighTwistLimit.limit)
+                                                       : kJointLargestTwist;
     record.contactDistance =
         TwistContactDistance(limit.contactDistance, limit.bounciness, record.lower, record.upper);
     Kit()->setMotion(physics3d::kD6Twist, physics3d::kD6Limited);

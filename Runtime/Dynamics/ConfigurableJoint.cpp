@@ -17,8 +17,6 @@ TAVIX_IMPLEMENT_TRANSFER(ConfigurableJoint);
 
 namespace
 {
-constexpr float k177Degrees = 3.0892329f;
-
 physics3d::D6JointDrive KitDrive(const JointDrive& drive)
 {
     physics3d::D6JointDrive kit;
@@ -214,10 +212,10 @@ void ConfigurableJoint::Create()
         d6.setMotion(physics3d::kD6Swing2, physics3d::kD6Locked);
 
     // The twist pair (the high limit's bounce and contact distance unused).
-    const float lower =
-        m_LowAngularXLimit.limit > -177.0f ? JointRadians(m_LowAngularXLimit.limit) : -k177Degrees;
-    const float upper =
-        m_HighAngularXLimit.limit < 177.0f ? JointRadians(m_HighAngularXLimit.limit) : k177Degrees;
+    const float lower = m_LowAngularXLimit.limit > -177.0f ? JointRadians(m_LowAngularXLimit.limit)
+                                                           : -kJointLargestTwist;
+    const float upper = m_HighAngularXLimit.limit < 177.0f ? JointRadians(m_HighAngularXLimit.limit)
+                                                           : kJointLargestTwist;
     const float range = upper - lower;
     const float twistContact =
         m_LowAngularXLimit.contactDistance > 0.0f

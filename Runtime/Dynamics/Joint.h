@@ -27,6 +27,8 @@ inline float JointRadians(float degrees)
 {
     return degrees / 360.0f * 2.0f * kJointPi;
 }
+// 177 degrees in radians: the widest twist limit the joints give the kit.
+constexpr float kJointLargestTwist = 3.0892329f;
 // An infinite limit as the kit takes it.
 float KitBreakLimit(float limit);
 
