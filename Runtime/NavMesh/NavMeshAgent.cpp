@@ -127,7 +127,6 @@ void NavMeshAgent::ResetFromContext()
     if (sized)
         max = bounds.GetMax();
     m_Radius = sized ? std::max(max.x, max.z) : 0.5f;
-    UpdateActiveAgentParameters();
     m_Height = sized ? 2.0f * max.y : 2.0f;
     UpdateActiveAgentParameters();
     SetBaseOffset(sized ? max.y : 0.0f);
