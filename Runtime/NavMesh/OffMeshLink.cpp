@@ -18,12 +18,6 @@ namespace
 constexpr float kUnrecorded = std::numeric_limits<float>::infinity();
 // Area 1 is "Not Walkable".
 constexpr uint32_t kNotWalkableArea = 1;
-
-float SquaredDistance(const Vector3f& a, const Vector3f& b)
-{
-    const Vector3f d = a - b;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
-}
 }  // namespace
 
 OffMeshLink::OffMeshLink(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -131,8 +125,8 @@ bool OffMeshLink::EndpointsMoved() const
     if (start == nullptr || end == nullptr)
         return false;
     const float r2 = m_Radius * m_Radius;
-    return SquaredDistance(start->GetPosition(), m_StartPoint) > r2 ||
-           SquaredDistance(end->GetPosition(), m_EndPoint) > r2;
+    return SqrMagnitude(start->GetPosition() - m_StartPoint) > r2 ||
+           SqrMagnitude(end->GetPosition() - m_EndPoint) > r2;
 }
 
 void OffMeshLink::UpdateConnection()
