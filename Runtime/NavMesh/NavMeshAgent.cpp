@@ -43,13 +43,6 @@ dtCrowd* CrowdOf()
     NavMeshManager* manager = GetNavMeshManager();
     return manager != nullptr ? manager->GetCrowd() : nullptr;
 }
-
-void ToFloats(const Vector3f& v, float* out)
-{
-    out[0] = v.x;
-    out[1] = v.y;
-    out[2] = v.z;
-}
 }  // namespace
 
 void NavMeshAgent::InitializeClass()
@@ -175,9 +168,7 @@ void NavMeshAgent::AddToCrowd()
     dtCrowd& crowd = *manager->GetCrowd();
     dtCrowdAgentParams params;
     GetAgentParameters(params);
-    float foot[3];
-    ToFloats(GetFootPoint(), foot);
-    m_CrowdHandle = crowd.addAgent(foot, params);
+    m_CrowdHandle = crowd.addAgent(GetFootPoint().GetPtr(), params);
     if (m_CrowdHandle == -1)
     {
         WarningStringObject("Failed to create agent because it is not close enough to the NavMesh",
@@ -327,11 +318,7 @@ void NavMeshAgent::OnTransformChanged(int mask)
         return;
     if (m_UpdatePosition && (mask & kPositionChanged) != 0)
         if (dtCrowd* crowd = CrowdOf())
-        {
-            float foot[3];
-            ToFloats(GetFootPoint(), foot);
-            crowd->moveAgent(m_CrowdHandle, foot);
-        }
+            crowd->moveAgent(m_CrowdHandle, GetFootPoint().GetPtr());
     if (m_UpdateRotation && (mask & kRotationChanged) != 0)
         m_Heading = kInfinity;
     if ((mask & kScaleChanged) != 0)
