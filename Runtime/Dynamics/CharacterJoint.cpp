@@ -17,12 +17,6 @@ TAVIX_IMPLEMENT_TRANSFER(CharacterJoint);
 
 namespace
 {
-// The larger of each value of the two records of version 1 data.
-SoftJointLimitSpring LargerSpring(const SoftJointLimitTavix4& a, const SoftJointLimitTavix4& b)
-{
-    return SoftJointLimitSpring{std::max(a.spring, b.spring), std::max(a.damper, b.damper)};
-}
-
 // Negative (or not a number) stiffness and damping become 0.
 SoftJointLimitSpring NonNegative(const SoftJointLimitSpring& spring)
 {

@@ -58,10 +58,8 @@ void ConfigurableJoint::Transfer(TransferFunction& transfer)
             transfer.Transfer(y, "m_AngularYLimit");
             transfer.Transfer(z, "m_AngularZLimit");
             m_LinearLimitSpring = SoftJointLimitSpring{linear.spring, linear.damper};
-            m_AngularXLimitSpring = SoftJointLimitSpring{std::max(lowX.spring, highX.spring),
-                                                         std::max(lowX.damper, highX.damper)};
-            m_AngularYZLimitSpring =
-                SoftJointLimitSpring{std::max(y.spring, z.spring), std::max(y.damper, z.damper)};
+            m_AngularXLimitSpring = LargerSpring(lowX, highX);
+            m_AngularYZLimitSpring = LargerSpring(y, z);
             m_LinearLimit = linear.Limit();
             m_LowAngularXLimit = lowX.Limit();
             m_HighAngularXLimit = highX.Limit();

@@ -11,6 +11,7 @@
 // π in single precision); an infinite break force or torque goes to the kit as
 // the largest float.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "Platform/Physics3D/Physics3D.h"
@@ -106,6 +107,14 @@ struct SoftJointLimitTavix4
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
+
+// The larger spring and the larger damper of two version 1 records, for the
+// one spring that now serves both limits.
+inline SoftJointLimitSpring LargerSpring(const SoftJointLimitTavix4& a,
+                                         const SoftJointLimitTavix4& b)
+{
+    return SoftJointLimitSpring{std::max(a.spring, b.spring), std::max(a.damper, b.damper)};
+}
 
 // A drive of the configurable joint: mode bit 1 uses the spring (position),
 // bit 2 the damper (velocity).
