@@ -92,7 +92,6 @@ bool Attempt(WebRequestJobData& request)
             size_t length = 0;
             const uint8_t* bytes = backend.GetResponseBody(length);
             request.responseBody.assign(reinterpret_cast<const char*>(bytes), length);
-            request.responseLength = length;
             return true;
         }
         if (request.retryDelays == nullptr)
@@ -125,7 +124,6 @@ bool StartWebRequest(WebRequestJobContext* context, WebRequestJobData& request)
     request.statusCode = 0;
     request.responseHeaders.clear();
     request.responseBody.clear();
-    request.responseLength = 0;
     return context->scheduler != nullptr &&
            context->scheduler->ScheduleJob(kWebRequestJobQueue, &RunWebRequestJob, &request);
 }

@@ -72,7 +72,6 @@ struct WebRequestJobData
     int statusCode = 0;
     WebHeaderMap responseHeaders;
     std::string responseBody;
-    uint64_t responseLength = 0;
 };
 
 // Steps of the waits; the running state is looked at after each.
