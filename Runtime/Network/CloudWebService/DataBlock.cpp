@@ -278,7 +278,6 @@ void DataBlock::Reset()
     name.clear();
     header.clear();
     events.Clear();
-    inUpload = false;
     dirty = false;
     heldByDispatcher = false;
     flushFlags[0] = false;

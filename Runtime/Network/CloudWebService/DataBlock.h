@@ -92,7 +92,6 @@ public:
     DataProducer* owner = nullptr;
     std::string header;
     DataEventList events;
-    bool inUpload = false;
     bool dirty = false;
     bool heldByDispatcher = false;
     std::atomic<bool> flushFlags[2] = {false, false};

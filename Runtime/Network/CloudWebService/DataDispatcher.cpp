@@ -96,7 +96,6 @@ bool DataDispatcher::SendBlock(DataBlock& block)
     if (!IsRunning())
         return false;
     m_Idle.store(false);
-    block.inUpload = true;
     block.heldByDispatcher = true;
     m_Uploading = &block;
     if (PrepareRequest(block) == 0)
@@ -113,8 +112,7 @@ size_t DataDispatcher::PrepareRequest(DataBlock& block)
     m_EventsInFlight = count;
     if (count == 0)
         return 0;
-    block.BuildBody(count, m_Settings->headerKey, m_Settings->eventsKey, m_Body,
-                    &m_FlaggedInFlight);
+    block.BuildBody(count, m_Settings->headerKey, m_Settings->eventsKey, m_Body);
     m_Request.body = m_Body.data();
     m_Request.bodyLength = m_Body.size();
     m_Request.requestHeaders["data_block_id"] = DataBlockBodyId(m_Body);

@@ -78,7 +78,6 @@ private:
     char* m_ReadBuffer = nullptr;
     size_t m_ReadBufferSize = 0;
     uint64_t m_EventsInFlight = 0;
-    uint64_t m_FlaggedInFlight = 0;
     WebRequestJobContext* m_Context = nullptr;
     WebRequestJobData m_Request;
     std::string m_Body;
