@@ -128,7 +128,9 @@ void TimedSceneAdvance::Advance()
         map->set_CurrentGroupId(-1);
     ProgressManager* progress = ProgressManager::get_Instance();
     const int32_t level = progress->GetCurrentLevelNumber();
-    if (level < LevelCatalog::get_Instance()->levelBound - 1)
+    LevelCatalog* catalog = Deref(LevelCatalog::get_Instance());
+    catalog->EnsureLoaded();
+    if (level < catalog->levelBound - 1)
         progress->SetCurrentLevelNumber(level + 1);
     SceneTransitionManager::get_Instance()->RestartLevel();
 }

@@ -8,11 +8,10 @@
 #include <string>
 
 #include "Game/Board/Shared/SpriteTools.h"
-#include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Screens/Widgets/ScreenHelpers.h"
+#include "Game/Screens/Widgets/Tests/WidgetPopupScene.h"
 #include "Game/Screens/Widgets/TransitionOverlay.h"
 #include "Game/Screens/Widgets/UtilityBehaviours.h"
-#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/UI/Image.h"
@@ -27,25 +26,7 @@ using TavixEngine::Sprite;
 using TavixEngine::Texture2D;
 using ManagedObject = TavixEngine::GameObject;
 
-// Over a graphics device without output, for the textures.
-class SmallBehavioursTest : public PopupScene
-{
-protected:
-    void SetUp() override
-    {
-        m_PreviousDevice = GetGfxDevicePtr();
-        SetGfxDevice(&m_Device);
-        PopupScene::SetUp();
-    }
-    void TearDown() override
-    {
-        PopupScene::TearDown();
-        SetGfxDevice(m_PreviousDevice);
-    }
-
-    NullGfxDevice m_Device;
-    GfxDevice* m_PreviousDevice = nullptr;
-};
+using SmallBehavioursTest = WidgetPopupScene;
 
 // The notice hides once 5 s have passed since its last enable.
 TEST_F(SmallBehavioursTest, ANoticeEnabledAgainRestartsItsFiveSeconds)
@@ -100,8 +81,8 @@ TEST_F(SmallBehavioursTest, TheHintShowsTheFirstRunAndAfterAForegroundReturnWith
 // follows the connection in every case.
 TEST_F(SmallBehavioursTest, TheBadgeHidesWithoutFriendsOrConnectionAndThePictureStillSwitches)
 {
-    auto* connected = New<Sprite>();
-    auto* disconnected = New<Sprite>();
+    Sprite* connected = NewSprite("connected");
+    Sprite* disconnected = NewSprite("disconnected");
     struct Case
     {
         bool connected;

@@ -1,0 +1,207 @@
+#include "Game/Screens/Widgets/LevelSetRows.h"
+
+#include <climits>
+#include <string>
+
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Levels/LevelTable.h"
+#include "Game/Data/Scene/MenuWidgets.h"
+#include "Game/Services/ProgressManager.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/UI/Image.h"
+#include "Runtime/UI/Text.h"
+
+namespace Game::Screens
+{
+using Puzzle::LevelCatalog;
+using Puzzle::LevelSet;
+using Puzzle::ProgressManager;
+using TavixEngine::GameObject;
+using TavixEngine::Object;
+
+void LevelSetProgress::Setup(LevelSet* set, GameObject* markerA, GameObject* markerB,
+                             GameObject* sign)
+{
+    Set = set;
+    PlayerMarkerPrefabA = markerA;
+    PlayerMarkerPrefabB = markerB;
+    SignPrefab = sign;
+    auto* routine = New<LevelSetProgressRoutine>();
+    routine->progress = this;
+    StartCoroutine(routine);
+}
+
+void LevelSetProgress::Refresh()
+{
+    ApplyPicture(GetProgressIndex());
+}
+
+void LevelSetProgress::SetupSpots()
+{
+    Spots = New<LevelSpotList>();
+    System::ArrayOf<LevelSpot*>* spots = get_gameObject()->GetComponentsInChildren<LevelSpot>();
+    for (int32_t i = 0; i < spots->get_Length(); ++i)
+    {
+        LevelSpot* spot = (*spots)[i];
+        if (Set != nullptr)
+            spot->LevelNumber = spot->Offset + Set->GetFirstLevelNumber();
+        Spots->Add(spot);
+    }
+}
+
+int32_t LevelSetProgress::GetProgressIndex()
+{
+    if (Set == nullptr || Set->GetLevelCount() <= 0)
+        return -1;
+    HighestUnlocked = float(ProgressManager::get_Instance()->GetNextLevelNumber());
+    const int32_t first = Set->GetFirstLevelNumber();
+    const int32_t last = Set->GetHighestLevelNumber();
+    if (HighestUnlocked > float(last))
+        return INT32_MAX;
+    if (HighestUnlocked < float(first))
+        return -1;
+    return int32_t(HighestUnlocked) - first;
+}
+
+void LevelSetProgress::ApplyPicture(int32_t index)
+{
+    if (Spots == nullptr || Spots->get_Count() == 0 || !Object::op_Implicit(Picture) ||
+        Set == nullptr)
+        return;
+    if (index >= Set->GetLevelCount())
+    {
+        Picture->set_overrideSprite(CompleteSprite);
+        Picture->set_enabled(true);
+        return;
+    }
+    LevelSpot* best = nullptr;
+    for (int32_t i = 0; i < Spots->get_Count(); ++i)
+        if (LevelSpot* spot = Spots->get_Item(i); Object::op_Implicit(spot) &&
+                                                  spot->Offset <= index &&
+                                                  (best == nullptr || spot->Offset > best->Offset))
+            best = spot;
+    if (best != nullptr && Object::op_Implicit(best->ProgressSprite))
+    {
+        Picture->set_overrideSprite(best->ProgressSprite);
+        Picture->set_enabled(true);
+    }
+    else
+        Picture->set_enabled(false);
+}
+
+bool LevelSetProgressRoutine::MoveNext()
+{
+    switch (step++)
+    {
+        case 0:
+            current = New<TavixEngine::WaitForEndOfFrame>();
+            return true;
+        case 1:
+            progress->SetupSpots();
+            return true;
+        case 2:
+            progress->Refresh();
+            return true;
+        default:
+            current = nullptr;
+            return false;
+    }
+}
+
+void LevelSetProgressRoutine::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+
+void LevelSetRow::Setup(LevelSet* set, GameObject* markerA, GameObject* markerB, GameObject* sign)
+{
+    Set = set;
+    PlayerMarkerPrefabA = markerA;
+    PlayerMarkerPrefabB = markerB;
+    SignPrefab = sign;
+    if (Object::op_Implicit(Header))
+        Header->SetLevelSet(set);
+    if (Object::op_Implicit(Progress))
+        Progress->Setup(set, markerA, markerB, sign);
+    if (ChecksCompletion)
+        RefreshCompletionMark();
+}
+
+void LevelSetRow::RefreshCompletionMark()
+{
+    const int32_t last = ProgressManager::get_Instance()->GetLastResultLevel();
+    LevelCatalog* catalog = Puzzle::Deref(LevelCatalog::get_Instance());
+    catalog->EnsureLoaded();
+    if (Object::op_Implicit(CompletionMark))
+        CompletionMark->get_gameObject()->SetActive(last >= catalog->levelBound - 1);
+}
+
+void LevelSignView::SetNumber(int32_t number)
+{
+    if (Object::op_Implicit(Label))
+        Label->set_text(System::String::New(std::to_string(number < 0 ? 0 : number).c_str()));
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSpot, "Game.Screens", "Game.Screens", "LevelSpot")
+{
+    using S = Game::Screens::LevelSpot;
+    b.Field("Offset", &S::Offset);
+    b.Field("LevelNumber", &S::LevelNumber, kScriptingFieldPrivate);
+    b.Field("ProgressSprite", &S::ProgressSprite);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetProgress, "Game.Screens", "Game.Screens",
+                             "LevelSetProgress")
+{
+    using P = Game::Screens::LevelSetProgress;
+    b.Field("Picture", &P::Picture);
+    b.Field("CompleteSprite", &P::CompleteSprite);
+    b.Field("PlayerMarkerPrefabA", &P::PlayerMarkerPrefabA, kScriptingFieldPrivate);
+    b.Field("PlayerMarkerPrefabB", &P::PlayerMarkerPrefabB, kScriptingFieldPrivate);
+    b.Field("SignPrefab", &P::SignPrefab, kScriptingFieldPrivate);
+    b.Field("Set", &P::Set, kScriptingFieldPrivate);
+    b.Field("Spots", &P::Spots, kScriptingFieldPrivate);
+    b.Field("HighestUnlocked", &P::HighestUnlocked, kScriptingFieldPrivate);
+    b.Method("Setup", &P::Setup);
+    b.Method("Refresh", &P::Refresh);
+    b.Method("SetupSpots", &P::SetupSpots);
+    b.Method("GetProgressIndex", &P::GetProgressIndex);
+    b.Method("ApplyPicture", &P::ApplyPicture);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetProgressRoutine, "Game.Screens", "Game.Screens",
+                             "LevelSetProgressRoutine")
+{
+    using R = Game::Screens::LevelSetProgressRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("progress", &R::progress, kScriptingFieldPrivate);
+    b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetRow, "Game.Screens", "Game.Screens",
+                             "LevelSetRow")
+{
+    using R = Game::Screens::LevelSetRow;
+    b.Field("Set", &R::Set, kScriptingFieldPrivate);
+    b.Field("Header", &R::Header);
+    b.Field("Progress", &R::Progress);
+    b.Field("PlayerMarkerPrefabA", &R::PlayerMarkerPrefabA, kScriptingFieldPrivate);
+    b.Field("PlayerMarkerPrefabB", &R::PlayerMarkerPrefabB, kScriptingFieldPrivate);
+    b.Field("SignPrefab", &R::SignPrefab, kScriptingFieldPrivate);
+    b.Field("ChecksCompletion", &R::ChecksCompletion);
+    b.Field("CompletionMark", &R::CompletionMark);
+    b.Method("Setup", &R::Setup);
+    b.Method("RefreshCompletionMark", &R::RefreshCompletionMark);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSignView, "Game.Screens", "Game.Screens",
+                             "LevelSignView")
+{
+    using V = Game::Screens::LevelSignView;
+    b.Field("Label", &V::Label);
+    b.Method("SetNumber", &V::SetNumber);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The level list's rows: LevelSetRow shows a level set's header, its
+// progress picture and, once the whole table is played, a completion mark.
+// LevelSetProgress picks the picture by how far the player has come in the
+// set, from the LevelSpot children by their offsets; LevelSignView shows a
+// level's number sign.
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Sprite;
+}
+
+namespace TavixEngine::UI
+{
+class Image;
+class Text;
+}  // namespace TavixEngine::UI
+
+namespace Game::Puzzle
+{
+class LevelSet;
+class LevelSetButton;
+}  // namespace Game::Puzzle
+
+namespace Game::Screens
+{
+class LevelSetProgress;
+
+// One level of a set on its row: its offset in the set and the picture the
+// row shows while it is the furthest reached.
+class LevelSpot : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelSpot, TavixEngine::MonoBehaviour)
+
+    int32_t Offset;
+    int32_t LevelNumber;
+    TavixEngine::Sprite* ProgressSprite;
+};
+
+using LevelSpotList = System::Collections::Generic::List<LevelSpot*>;
+
+class LevelSetProgress : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelSetProgress, TavixEngine::MonoBehaviour)
+
+    // The set and the prefabs kept, then the progress routine started.
+    void Setup(Puzzle::LevelSet* set, TavixEngine::GameObject* markerA,
+               TavixEngine::GameObject* markerB, TavixEngine::GameObject* sign);
+    void Refresh();
+    // The active LevelSpot children, in hierarchy order, numbered from the set.
+    void SetupSpots();
+    // -1 without a set or levels, or below its first level; 2147483647 past
+    // its last; else the highest unlocked level's offset in the set.
+    int32_t GetProgressIndex();
+    // Past the set: the complete sprite; else the sprite of the spot with the
+    // greatest offset not above the index (the first of equal ones); the
+    // picture disabled when none has one.
+    void ApplyPicture(int32_t index);
+
+    TavixEngine::UI::Image* Picture;
+    TavixEngine::Sprite* CompleteSprite;
+    TavixEngine::GameObject* PlayerMarkerPrefabA;
+    TavixEngine::GameObject* PlayerMarkerPrefabB;
+    TavixEngine::GameObject* SignPrefab;
+    Puzzle::LevelSet* Set;
+    LevelSpotList* Spots;
+    float HighestUnlocked;
+};
+
+// LevelSetProgress::Setup's routine, an end of frame before each step: the
+// spots, then the picture.
+class LevelSetProgressRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(LevelSetProgressRoutine, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override;
+
+    LevelSetProgress* progress;
+    int32_t step;
+    System::Object* current;
+};
+
+class LevelSetRow : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelSetRow, TavixEngine::MonoBehaviour)
+
+    // The set (none for the cap row) to the header and the progress picture.
+    void Setup(Puzzle::LevelSet* set, TavixEngine::GameObject* markerA,
+               TavixEngine::GameObject* markerB, TavixEngine::GameObject* sign);
+    // The mark shown once the last result is the table's last level or later.
+    void RefreshCompletionMark();
+
+    Puzzle::LevelSet* Set;
+    Puzzle::LevelSetButton* Header;
+    LevelSetProgress* Progress;
+    TavixEngine::GameObject* PlayerMarkerPrefabA;
+    TavixEngine::GameObject* PlayerMarkerPrefabB;
+    TavixEngine::GameObject* SignPrefab;
+    bool ChecksCompletion;
+    TavixEngine::Component* CompletionMark;
+};
+
+class LevelSignView : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LevelSignView, TavixEngine::MonoBehaviour)
+
+    // The number in decimal, a negative one as 0.
+    void SetNumber(int32_t number);
+
+    TavixEngine::UI::Text* Label;
+};
+}  // namespace Game::Screens
