@@ -221,6 +221,15 @@ struct ShadowCullData
     Sphere cullSphere{Vector3f(0.0f, 0.0f, 0.0f), 0.0f};
     float cullSqrInnerRadius = 0.0f;
     bool useSphereCulling = false;
+    // The view the casters are culled for: its six planes with the far plane
+    // at the shadow distance, the clip-to-world matrix they come from, the eye
+    // and the projection's near and far.
+    Plane cullPlanes[6] = {};
+    Matrix4x4f clipToWorld = Matrix4x4f().SetIdentity();
+    Vector3f eyePosition{0.0f, 0.0f, 0.0f};
+    float shadowDistance = 0.0f;
+    float projectionNear = 0.0f;
+    float projectionFar = 0.0f;
 };
 
 struct CullResults

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
 
 namespace
 {
@@ -185,4 +187,70 @@ void CalculateShadowCasterCullingPlanes(bool orthographic, const Plane planes[6]
             if (silhouette(a, b))
                 AddSilhouetteEdgePlane(context, a, b, kSideRing[(i + 1) % 4]);
         }
+}
+
+void CalculateCascadeCasterMasks(ShadowCasterRecord* casters, int casterCount,
+                                 const ShadowCascade* cascades, int cascadeCount,
+                                 const Quaternionf& lightRotation, const Vector3f& lightForward,
+                                 const ShadowCullData& cullData)
+{
+    const bool stableFit = GetShadowProjection() != 0;
+    if (!stableFit && cascadeCount == 1)
+        return;
+    const Vector3f right = RotateVectorByQuat(lightRotation, Vector3f(1.0f, 0.0f, 0.0f));
+    const Vector3f up = RotateVectorByQuat(lightRotation, Vector3f(0.0f, 1.0f, 0.0f));
+    auto onLightPlane = [&](const Vector3f& p)
+    { return Vector3f(Dot(p, right), Dot(p, up), 0.0f); };
+
+    const bool orthographic = cullData.camera != nullptr && cullData.camera->GetOrthographic();
+    const float nearClip =
+        cullData.camera != nullptr ? cullData.camera->GetNear() : cullData.projectionNear;
+    Vector3f sphereCenters[4];
+    ShadowCasterPlanes planes[4];
+    for (int k = 0; k < cascadeCount; ++k)
+    {
+        const ShadowCascade& cascade = cascades[k];
+        if (!cascade.valid)
+            continue;
+        if (stableFit)
+            sphereCenters[k] = onLightPlane(cascade.sphereCenter);
+        if (cascadeCount == 1)
+            continue;
+        // The view cut to the cascade's range: its near and far planes moved
+        // to the cascade's distances, its sides left to the edge planes.
+        Plane slice[6];
+        std::copy(cullData.cullPlanes, cullData.cullPlanes + 6, slice);
+        slice[kNearPlane].distance -= cascade.nearDistance - nearClip;
+        slice[kFarPlane].distance += cascade.farDistance - cullData.shadowDistance;
+        const bool skip[6] = {true, true, true, true, k == 0, k == cascadeCount - 1};
+        CalculateShadowCasterCullingPlanes(
+            orthographic, slice, cullData.clipToWorld, cullData.eyePosition, kLightDirectional,
+            lightForward, planes[k], skip, cascade.nearDistance / cullData.projectionNear,
+            cascade.farDistance / cullData.projectionFar);
+    }
+
+    const uint32_t all = (1u << cascadeCount) - 1u;
+    for (int i = 0; i < casterCount; ++i)
+    {
+        ShadowCasterRecord& caster = casters[i];
+        caster.cascadeMask = all;
+        const Vector3f center = onLightPlane(caster.bounds.m_Center);
+        const float reach = Magnitude(caster.bounds.m_Extent);
+        for (int k = 0; k < cascadeCount; ++k)
+        {
+            const ShadowCascade& cascade = cascades[k];
+            if (!cascade.valid)
+                continue;
+            const uint32_t bit = 1u << k;
+            if (stableFit)
+            {
+                const float range = reach + cascade.sphereRadius;
+                if (SqrMagnitude(center - sphereCenters[k]) > range * range)
+                    caster.cascadeMask &= ~bit;
+            }
+            if (cascadeCount > 1 && (caster.cascadeMask & bit) != 0 &&
+                !IntersectAABBPlanes(caster.bounds, planes[k].planes, planes[k].count))
+                caster.cascadeMask &= ~bit;
+        }
+    }
 }

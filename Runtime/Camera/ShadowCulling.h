@@ -6,8 +6,14 @@
 
 #include "Runtime/Camera/Intersection.h"
 
+#include <cstdint>
+
+#include "Runtime/Math/Matrix4x4.h"
+
 class Camera;
-struct Matrix4x4f;
+struct Quaternionf;
+struct SceneNode;
+struct ShadowCullData;
 
 enum
 {
@@ -49,3 +55,44 @@ void CalculateShadowCasterCullingPlanes(bool orthographic, const Plane planes[6]
                                         int lightType, const Vector3f& lightVector,
                                         ShadowCasterPlanes& out, const bool* skip, float nearFactor,
                                         float farFactor);
+
+// One cascade of a directional light's shadow map.
+struct ShadowCascade
+{
+    bool valid = false;
+    Matrix4x4f lightMatrix = Matrix4x4f().SetIdentity();  // light camera-to-world
+    Matrix4x4f projection = Matrix4x4f().SetIdentity();
+    Matrix4x4f shadowMatrix = Matrix4x4f().SetIdentity();  // world to shadow texture
+    float texelSizeX = 0.0f;
+    float texelSizeY = 0.0f;
+    // From the camera.
+    float nearDistance = 0.0f;
+    float farDistance = 0.0f;
+    // Of the light's projection.
+    float nearPlane = 0.0f;
+    float farPlane = 0.0f;
+    // Stable fit.
+    Vector3f sphereCenter{0.0f, 0.0f, 0.0f};
+    float sphereRadius = -1e9f;
+};
+
+// A renderer with at least one shadow-caster pass, and the cascades (bit i)
+// it can cast into.
+struct ShadowCasterRecord
+{
+    const SceneNode* node = nullptr;
+    AABB bounds;
+    int partsBegin = 0;
+    int partsEnd = 0;
+    uint32_t cascadeMask = 1;
+    float lodFade = 0.0f;
+};
+
+// Clears the bits of the cascades a caster cannot reach: under stable fit
+// those whose sphere, seen along the light, the caster's box misses; with
+// several cascades those whose slice planes extended towards the light it
+// lies outside. Close fit with one cascade changes nothing.
+void CalculateCascadeCasterMasks(ShadowCasterRecord* casters, int casterCount,
+                                 const ShadowCascade* cascades, int cascadeCount,
+                                 const Quaternionf& lightRotation, const Vector3f& lightForward,
+                                 const ShadowCullData& cullData);

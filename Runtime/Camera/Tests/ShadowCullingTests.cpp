@@ -7,11 +7,13 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
 
 namespace
 {
@@ -248,5 +250,111 @@ TEST_F(ShadowSphereTest, StableFitPlacesTheSphereAheadAndCloseFitLeavesItAlone)
     GetShadowSphere(camera, sphere, distance, sphereRadius);
     EXPECT_FALSE(sphere.inUse);
     EXPECT_FLOAT_EQ(sphereRadius, distance);
+}
+using CascadeMaskTest = CameraQualityScene;
+
+// A camera at the origin along +z (fov 60, near 1, far 100) with its shadow
+// culling view cut at 90, and two cascades split at 30.
+struct CascadeView
+{
+    ShadowCullData data;
+    ShadowCascade cascades[2];
+};
+
+void SetUpCascadeView(Camera& camera, CascadeView& view)
+{
+    camera.SetFieldOfView(60.0f);
+    camera.SetAspect(1.0f);
+    camera.SetNearClipPlane(1.0f);
+    camera.SetFarClipPlane(100.0f);
+    ShadowCullData& data = view.data;
+    data.camera = &camera;
+    ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), data.cullPlanes);
+    data.cullPlanes[5].distance = 90.0f;
+    camera.GetWorldToClipMatrix().Invert(data.clipToWorld);
+    data.shadowDistance = 90.0f;
+    data.projectionNear = 1.0f;
+    data.projectionFar = 100.0f;
+    const float bounds[3] = {1.0f, 30.0f, 90.0f};
+    for (int k = 0; k < 2; ++k)
+    {
+        view.cascades[k].valid = true;
+        view.cascades[k].nearDistance = bounds[k];
+        view.cascades[k].farDistance = bounds[k + 1];
+    }
+}
+
+// Turned by the angle (radians) about the axis.
+Quaternionf Turn(const Vector3f& axis, float angle)
+{
+    const float s = std::sin(angle * 0.5f);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f));
+}
+
+TEST_F(CascadeMaskTest, CascadesKeepTheCastersThatReachTheirSlice)
+{
+    CascadeView view;
+    SetUpCascadeView(NewCamera(), view);
+    const float kHalfPi = 1.5707963f;
+    struct Case
+    {
+        const char* name;
+        Quaternionf rotation;
+        Vector3f position;
+        uint32_t mask;
+    } cases[] = {
+        // Straight down: each cascade keeps what stands over its slice.
+        {"down, in the first slice", Turn(Vector3f(1, 0, 0), kHalfPi), Vector3f(0, 0, 10), 0b01},
+        {"down, high over the first", Turn(Vector3f(1, 0, 0), kHalfPi), Vector3f(0, 50, 10), 0b01},
+        {"down, in the second slice", Turn(Vector3f(1, 0, 0), kHalfPi), Vector3f(0, 0, 60), 0b10},
+        {"down, on the split", Turn(Vector3f(1, 0, 0), kHalfPi), Vector3f(0, 0, 30), 0b11},
+        {"down, past the shadow distance", Turn(Vector3f(1, 0, 0), kHalfPi), Vector3f(0, 0, 95),
+         0b10},
+        // Towards the camera: a far caster shades the near slice, a near one
+        // never the far slice.
+        {"towards the camera, far", Turn(Vector3f(0, 1, 0), 2.0f * kHalfPi), Vector3f(0, 0, 60),
+         0b11},
+        {"towards the camera, near", Turn(Vector3f(0, 1, 0), 2.0f * kHalfPi), Vector3f(0, 0, 10),
+         0b01},
+    };
+    for (const Case& c : cases)
+    {
+        const Vector3f forward = RotateVectorByQuat(c.rotation, Vector3f(0, 0, 1));
+        ShadowCasterRecord caster;
+        caster.bounds = Box(c.position.x, c.position.y, c.position.z);
+        CalculateCascadeCasterMasks(&caster, 1, view.cascades, 2, c.rotation, forward, view.data);
+        EXPECT_EQ(caster.cascadeMask, c.mask) << c.name;
+    }
+}
+
+TEST_F(CascadeMaskTest, StableFitDropsCastersBesideTheSphereAndCloseFitKeepsOneCascade)
+{
+    CascadeView view;
+    SetUpCascadeView(NewCamera(), view);
+    const Quaternionf down = Turn(Vector3f(1, 0, 0), 1.5707963f);
+    const Vector3f forward = RotateVectorByQuat(down, Vector3f(0, 0, 1));
+    ASSERT_NEAR(forward.y, -1.0f, 1e-6f);
+    ShadowCascade& one = view.cascades[0];
+    one.sphereCenter = Vector3f(0, 0, 40);
+    one.sphereRadius = 20.0f;
+
+    ShadowCasterRecord casters[3];
+    casters[0].bounds = Box(0, 100, 55);  // over the sphere: its shadow falls in it
+    casters[1].bounds = Box(0, 0, 65);    // beside it, seen from above
+    casters[2].bounds = Box(50, 0, 40);
+    for (ShadowCasterRecord& caster : casters)
+        caster.cascadeMask = 0b1010;
+
+    // Close fit with one cascade: the masks stay as they were.
+    Level().shadowProjection = 0;
+    CalculateCascadeCasterMasks(casters, 3, view.cascades, 1, down, forward, view.data);
+    for (const ShadowCasterRecord& caster : casters)
+        EXPECT_EQ(caster.cascadeMask, 0b1010u);
+
+    Level().shadowProjection = 1;
+    CalculateCascadeCasterMasks(casters, 3, view.cascades, 1, down, forward, view.data);
+    EXPECT_EQ(casters[0].cascadeMask, 1u);
+    EXPECT_EQ(casters[1].cascadeMask, 0u);
+    EXPECT_EQ(casters[2].cascadeMask, 0u);
 }
 }  // namespace
