@@ -41,6 +41,17 @@ LightSceneValues CurrentLightSceneValues()
     return values;
 }
 
+// Gives back a halo or flare entry the light holds: the manager's removal,
+// then the handle's value for none.
+void ReleaseHandle(int& handle, int none, void (*release)(int))
+{
+    if (handle == none)
+        return;
+    if (release != nullptr)
+        release(handle);
+    handle = none;
+}
+
 // The layer bit of the light's game object (layer 0 without one).
 uint32_t LightLayerBit(const Light& light)
 {
@@ -236,18 +247,8 @@ void Light::RemoveFromManager()
 {
     if (LightRegistry* registry = GetLightRegistryPtr())
         registry->Remove(*this);
-    if (m_HaloHandle != 0)
-    {
-        if (s_LightHooks.deleteHalo != nullptr)
-            s_LightHooks.deleteHalo(m_HaloHandle);
-        m_HaloHandle = 0;
-    }
-    if (m_FlareHandle != -1)
-    {
-        if (s_LightHooks.removeFlare != nullptr)
-            s_LightHooks.removeFlare(m_FlareHandle);
-        m_FlareHandle = -1;
-    }
+    ReleaseHandle(m_HaloHandle, 0, s_LightHooks.deleteHalo);
+    ReleaseHandle(m_FlareHandle, -1, s_LightHooks.removeFlare);
 }
 
 void Light::OnTransformChanged()
@@ -295,12 +296,8 @@ void Light::UpdateHalo()
             s_LightHooks.updateHalo(m_HaloHandle, color, LightLayerBit(*this), m_WorldPosition,
                                     haloStrength * m_Range);
     }
-    else if (m_HaloHandle != 0)
-    {
-        if (s_LightHooks.deleteHalo != nullptr)
-            s_LightHooks.deleteHalo(m_HaloHandle);
-        m_HaloHandle = 0;
-    }
+    else
+        ReleaseHandle(m_HaloHandle, 0, s_LightHooks.deleteHalo);
 }
 
 void Light::UpdateFlare()
@@ -324,12 +321,8 @@ void Light::UpdateFlare()
                                      LightLayerBit(*this), kFlareIgnoreLayers, values.flareStrength,
                                      values.flareFadeSpeed);
     }
-    else if (m_FlareHandle != -1)
-    {
-        if (s_LightHooks.removeFlare != nullptr)
-            s_LightHooks.removeFlare(m_FlareHandle);
-        m_FlareHandle = -1;
-    }
+    else
+        ReleaseHandle(m_FlareHandle, -1, s_LightHooks.removeFlare);
 }
 
 bool Light::IsActiveForCamera(uint32_t cullingMask) const
