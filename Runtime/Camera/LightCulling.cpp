@@ -26,7 +26,6 @@ struct LightCullJobData
 {
     const LightCullCamera* camera;
     const LightCullSphere* spheres;
-    const int32_t* shadowFlags;
     Light* const* lights;
     LightCullLists* lists;
     JobRange ranges[kMaxJobRanges];
@@ -278,7 +277,6 @@ void ScheduleJob(JobFence& fence, const JobFence& dependsOn, const LightCullCame
     LightCullJobData* data = TAVIX_NEW(LightCullJobData, kMemTempJobAlloc)();
     data->camera = &camera;
     data->spheres = lists.spheres.data();
-    data->shadowFlags = lists.shadowFlags.data();
     data->lights = lists.local.data();
     data->lists = &lists;
     data->rangeCount = SplitIntoJobRanges(data->ranges, count, kMinLightsPerJob);
