@@ -1,13 +1,13 @@
 #include "Game/Board/Shared/SpriteTools.h"
 
 #include <cmath>
-#include <string>
 
 #include "Game/Board/Shared/GameLog.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/ScriptingAPI/ValueText.h"
 
 namespace Game::Puzzle
 {
@@ -18,13 +18,9 @@ System::String* SpriteTools::FormatNumber(float value)
 {
     if (!std::isfinite(value))
         return System::SingleToText(value);
-    const double rounded = std::round(double(value));
-    std::string digits = std::to_string(static_cast<long long>(std::fabs(rounded)));
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(size_t(i), ",");
-    if (rounded < 0)
-        digits.insert(0, "-");
-    return System::String::New(digits.c_str());
+    // Halves away from zero; adding zero turns a rounded -0 into 0.
+    const float rounded = std::round(value) + 0.0f;
+    return System::String::New(TavixEngine::FormatFloat(rounded, "N0").c_str());
 }
 
 TavixEngine::Sprite* SpriteTools::SpriteFromTexture(TavixEngine::Texture2D* texture)
