@@ -1815,6 +1815,30 @@ TEST_F(PlayerEndToEnd, TheGameSampleGoesFromTheFirstLaunchThroughTheMapToAWonLev
         << record;
 }
 
+// The game sample in a window (SDL's offscreen video driver, the mouse as the
+// finger, the virtual clock): a first launch, then the win of level 1 from
+// the map, whose frame 599 equals the headless run's reviewed picture.
+TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1InAWindow)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const std::string window =
+        "--window --clock virtual --documents " + Quoted((m_Folder / "Documents").string());
+    PlayerRun first =
+        Play(m_Folder / "Game",
+             window + " --frames 400 --input " + Quoted((sample / "first.txt").string()),
+             "env SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(first.exitCode, 0) << first.Tail();
+    const fs::path won = m_Folder / "window-won.png";
+    PlayerRun win = Play(m_Folder / "Game",
+                         window + " --frames 600 --input " + Quoted((sample / "win.txt").string()) +
+                             " --screenshot 599:" + Quoted(won.string()),
+                         "env SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(win.exitCode, 0) << win.Tail();
+    ExpectEqualToReviewed(won, sample / "won.png", 640, 960, win.Tail());
+}
+
 // The specials sample: the level sample's board with a cross, a sweep and an
 // area piece put in after it settled; the level sample's drag makes a match
 // with the cross, which sets the other two off. Frame 140 is mid-sweep: the
