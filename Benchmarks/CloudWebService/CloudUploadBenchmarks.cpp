@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -72,26 +73,9 @@ std::string TemporaryFolder()
     return "/tmp/tavix-cloud-upload-benchmark-" + std::to_string(long(getpid()));
 }
 
-// The engine's classes and the manager context, once.
-void EnsureEngineClasses()
-{
-    static const bool ready = []
-    {
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CreateMessageHandler();
-        InitManagerContext();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
-        return true;
-    }();
-    (void)ready;
-}
-
 void BM_CloudUpload(benchmark::State& state)
 {
-    EnsureEngineClasses();
+    EnsureEngineStarted();
     Bodies();
     ScopedManager<CloudWebServicesManager> manager(kCloudWebServicesManagerSlot);
     const std::string folder = TemporaryFolder();

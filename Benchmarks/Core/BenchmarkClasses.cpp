@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -136,9 +137,12 @@ int& TransformChangedCount()
     return count;
 }
 
-void EnsureClassesRegistered()
+namespace
 {
-    static bool registered = []
+// Once per process; the first call decides whether the modules start too.
+void StartEngine(bool withModules)
+{
+    static const bool started = [withModules]
     {
         RegisterClass(kBenchmarkListenerClassID, &RegisterBenchmarkListener,
                       &InitializeBenchmarkListener, nullptr, nullptr);
@@ -149,10 +153,23 @@ void EnsureClassesRegistered()
         InitializeAllClasses();
         CreateMessageHandler();
         InitManagerContext();
+        if (withModules)
+            InitializeEngineModules();
         CallClassInitializers();
         CallClassPostInitializers();
         ResolveMessageHandlers();
         return true;
     }();
-    (void)registered;
+    (void)started;
+}
+}  // namespace
+
+void EnsureClassesRegistered()
+{
+    StartEngine(false);
+}
+
+void EnsureEngineStarted()
+{
+    StartEngine(true);
 }

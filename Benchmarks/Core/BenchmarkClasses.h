@@ -10,6 +10,10 @@
 #include "Runtime/Testing/TestClassIDs.h"
 
 void EnsureClassesRegistered();
+// The same with the linked modules' initialisation between the manager context
+// and the class initialisers, in the player's order. A process calls one of
+// the two: whichever comes first is the start-up it keeps.
+void EnsureEngineStarted();
 
 // A component that counts the "OnTransformChanged" messages it receives
 // (kBenchmarkListenerClassID).

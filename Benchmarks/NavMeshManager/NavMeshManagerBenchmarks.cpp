@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/NavMesh/Crowd/Crowd.h"
 #include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
@@ -31,24 +31,6 @@ constexpr float kTileSize = 20.0f;
 constexpr int kUpdates = 200;
 constexpr int kAgents = 1000;
 constexpr float kDeltaTime = 1.0f / 60.0f;
-
-// Engine start-up for classes and modules, once per process, in the player's
-// order: the navigation settings' class initialisation makes the manager.
-void EnsureNavigation()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    RegisterAllClasses();
-    InitializeAllClasses();
-    CreateMessageHandler();
-    InitManagerContext();
-    InitializeEngineModules();
-    CallClassInitializers();
-    CallClassPostInitializers();
-    ResolveMessageHandlers();
-}
 
 // 2 x 2 tiles of 20 x 20 unit squares.
 NavMeshData& NewFloorData()
@@ -89,7 +71,8 @@ void Place(int i, float* pos, float* goal)
 
 void BM_NavMeshManagerUpdate(benchmark::State& state)
 {
-    EnsureNavigation();
+    // The navigation settings' class initialisation makes the manager.
+    EnsureEngineStarted();
     const int workers = int(state.range(0));
     if (workers > 0)
         CreateJobQueue(workers);
@@ -123,7 +106,7 @@ void BM_NavMeshManagerUpdate(benchmark::State& state)
 
 void BM_CrowdUpdateAlone(benchmark::State& state)
 {
-    EnsureNavigation();
+    EnsureEngineStarted();
     const int workers = int(state.range(0));
     if (workers > 0)
         CreateJobQueue(workers);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -53,13 +54,7 @@ Round& TheRound()
 {
     static Round round = []
     {
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CreateMessageHandler();
-        InitManagerContext();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
+        EnsureEngineStarted();
         NetworkManager::SetClockForTests(&BenchmarkNow);
 
         Round made;

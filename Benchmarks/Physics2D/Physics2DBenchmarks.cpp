@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
-#include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -28,22 +28,15 @@ namespace
 {
 constexpr float kFixedStep = 0.02f;
 
-// Engine start-up for classes and the 2D module, once per process, in the
-// player's order; the settings and time managers in their slots.
+// Engine start-up for classes and the 2D module, once per process; the
+// settings and time managers in their slots.
 void EnsurePhysics2D()
 {
     static bool started = false;
     if (started)
         return;
     started = true;
-    RegisterAllClasses();
-    InitializeAllClasses();
-    CreateMessageHandler();
-    InitManagerContext();
-    InitializeEngineModules();
-    CallClassInitializers();
-    CallClassPostInitializers();
-    ResolveMessageHandlers();
+    EnsureEngineStarted();
     for (int classID : {ClassID(Physics2DSettings), ClassID(TimeManager)})
     {
         Object* manager = CreateObjectFromClassID(classID, 0, kMemBaseObject, kCreateObjectDefault);
