@@ -13,6 +13,7 @@
 #include "Runtime/NavMesh/Crowd/Crowd.h"
 #include "Runtime/NavMesh/Crowd/HeightMeshQuery.h"
 #include "Runtime/NavMesh/MeshRuntime/NavMeshAlloc.h"
+#include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
 #include "Runtime/NavMesh/MeshRuntime/NavMeshQuery.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshCarving.h"
@@ -65,18 +66,6 @@ unsigned char* BlockOf(NavMeshTileData& tile)
 const dtMeshHeader* HeaderOf(const NavMeshTileData& tile)
 {
     return reinterpret_cast<const dtMeshHeader*>(tile.m_MeshData.data());
-}
-
-void CopyPoint(const Vector3f& point, float* out)
-{
-    out[0] = point.x;
-    out[1] = point.y;
-    out[2] = point.z;
-}
-
-Vector3f PointOf(const float* p)
-{
-    return Vector3f(p[0], p[1], p[2]);
 }
 
 // One job of the agents' transform write-back.
@@ -318,8 +307,8 @@ int NavMeshManager::AddSurface(NavMeshData& data)
     for (const AutoOffMeshLinkData& link : data.m_OffMeshLinks)
     {
         dtOffMeshConnectionParams params;
-        CopyPoint(link.m_Start, params.startPos);
-        CopyPoint(link.m_End, params.endPos);
+        dtVcopy(params.startPos, link.m_Start.GetPtr());
+        dtVcopy(params.endPos, link.m_End.GetPtr());
         params.radius = link.m_Radius;
         params.costOverride = -1.0f;
         params.direction = link.m_LinkDirection;
@@ -481,18 +470,15 @@ void NavMeshManager::UpdateObstacles(float dt)
             continue;
         Vector3f center, xAxis, yAxis, zAxis;
         obstacle.GetWorldCenterAndAxes(center, xAxis, yAxis, zAxis);
-        float size[3], position[3], velocity[3], x[3], y[3], z[3];
-        CopyPoint(obstacle.GetScaledExtents(), size);
-        CopyPoint(center, position);
-        CopyPoint(obstacle.GetVelocity(), velocity);
-        CopyPoint(xAxis, x);
-        CopyPoint(yAxis, y);
-        CopyPoint(zAxis, z);
-        m_Crowd->setObstaclePositionAndVelocity(entry.crowdHandle, position, velocity);
+        const Vector3f size = obstacle.GetScaledExtents();
+        m_Crowd->setObstaclePositionAndVelocity(entry.crowdHandle, center.GetPtr(),
+                                                obstacle.GetVelocity().GetPtr());
         if (obstacle.GetShape() != NavMeshObstacle::kObstacleShapeCapsule)
-            m_Crowd->setObstacleBox(entry.crowdHandle, size, x, y, z);
+            m_Crowd->setObstacleBox(entry.crowdHandle, size.GetPtr(), xAxis.GetPtr(),
+                                    yAxis.GetPtr(), zAxis.GetPtr());
         else
-            m_Crowd->setObstacleCapsule(entry.crowdHandle, size, x, y, z);
+            m_Crowd->setObstacleCapsule(entry.crowdHandle, size.GetPtr(), xAxis.GetPtr(),
+                                        yAxis.GetPtr(), zAxis.GetPtr());
     }
 }
 
@@ -503,8 +489,8 @@ dtPolyRef NavMeshManager::AddOffMeshConnection(const Vector3f& start, const Vect
     if (m_NavMesh == nullptr)
         return 0;
     dtOffMeshConnectionParams params;
-    CopyPoint(start, params.startPos);
-    CopyPoint(end, params.endPos);
+    dtVcopy(params.startPos, start.GetPtr());
+    dtVcopy(params.endPos, end.GetPtr());
     params.radius = m_NavMesh->getParams().walkableRadius;
     params.costOverride = -1.0f;
     params.direction = bidirectional;
@@ -548,8 +534,8 @@ bool NavMeshManager::GetOffMeshConnectionEnds(dtPolyRef ref, Vector3f& start, Ve
     const dtOffMeshConnection* connection = m_NavMesh->getOffMeshConnectionByRef(ref);
     if (connection == nullptr)
         return false;
-    start = PointOf(connection->endPoints[0].pos);
-    end = PointOf(connection->endPoints[1].pos);
+    dtVcopy(start.GetPtr(), connection->endPoints[0].pos);
+    dtVcopy(end.GetPtr(), connection->endPoints[1].pos);
     radius = connection->radius;
     return true;
 }
