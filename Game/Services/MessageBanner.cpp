@@ -180,11 +180,13 @@ void MessageBanner::ScheduleNext()
 void MessageBanner::Hide()
 {
     // A view that is hidden already raises nothing: the banner ends all the same.
-    const bool shown = Deref(currentView)->IsShown;
+    if (!Deref(currentView)->IsShown)
+    {
+        OnViewHidden();
+        return;
+    }
     currentView->add_Hidden(System::Action::Bind<&MessageBanner::OnViewHidden>(this));
     currentView->Hide();
-    if (!shown)
-        OnViewHidden();
 }
 
 void MessageBanner::Refresh()
