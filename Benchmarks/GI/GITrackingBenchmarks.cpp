@@ -28,11 +28,16 @@ namespace
 {
 constexpr int kLights = 200;
 
-struct Scene
+// Registers the classes before any member is made.
+struct Classes
+{
+    Classes() { EnsureClassesRegistered(); }
+};
+
+struct Scene : Classes
 {
     Scene()
     {
-        EnsureClassesRegistered();
         for (int i = 0; i < kLights; ++i)
         {
             Light& light = made.New();
