@@ -386,3 +386,40 @@ TEST(MemoryStreamTest, GrowsAsWrittenAndReadsWhatIsThere)
     EXPECT_EQ(wrapped.GetData(), bytes);
 }
 }  // namespace
+
+// Only a stored collider can be concave and a trigger at once: the setters
+// refuse it, so its error waits for the step like the moving body's.
+TEST_F(MeshColliderTest, AStoredConcaveTriggerWaitsForTheStepWithItsError)
+{
+    Mesh& mesh = Square();
+    auto form = [&](bool trigger)
+    {
+        ByteBuilder b;
+        b.Reference(0, 0).Reference(0, 0);  // game object, material
+        b.U8(trigger ? 1 : 0).U8(1).Align();
+        b.U8(0).Align();  // concave
+        b.Reference(mesh.GetInstanceID(), 0);
+        return b.Get();
+    };
+    MeshCollider* stored = NewObjectOfClass<MeshCollider>();
+    stored->SetSharedMesh(&mesh);
+    EXPECT_EQ(WriteObjectStream(*stored), form(false));
+    DestroySingleObject(stored);
+
+    MeshCollider* loaded = NewObjectOfClass<MeshCollider>();
+    ASSERT_EQ(ReadObjectStream<BinaryReadTransfer>(form(true), *loaded), form(true).size());
+    EXPECT_TRUE(loaded->GetIsTrigger());
+    EXPECT_FALSE(loaded->GetConvex());
+    GameObject& gameObject = Make("Stored", Vector3f(0, 0, 0), {});
+    gameObject.AttachComponentAndNotify(*loaded);
+    loaded->OnAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(loaded->GetShape(), nullptr);
+    ASSERT_NE(loaded->GetPendingMessage(), nullptr);
+    TestLog::ExpectError(
+        "Non-convex MeshCollider cannot be used as a trigger in Tavix 5.\nIf you want to use this "
+        "mesh as a trigger you have to make the MeshCollider convex. Scene hierarchy path "
+        "\"Stored\", Mesh asset path \"\" Mesh name \"Square\"");
+    m_Manager->SimulateFixedStep(0.02f);
+    EXPECT_EQ(loaded->GetPendingMessage(), nullptr);
+    m_Manager->SimulateFixedStep(0.02f);  // logged once only
+}
