@@ -1,7 +1,7 @@
 // Agents: their stored form and consistency pass, joining the crowd (before
 // and after the data arrives, far from the mesh), the parameters they hand the
-// crowd, and the transform write-back with its heading, base offset and
-// teleports.
+// crowd, the standard size taken back without renderers, and the transform
+// write-back with its heading, base offset and teleports.
 
 #include <gtest/gtest.h>
 
@@ -244,5 +244,39 @@ TEST_F(NavMeshAgentTest, ATeleportMovesTheCrowdAgentAtOnce)
     Manager().GetCrowd()->requestMoveTarget(agent.GetCrowdHandle(), goal);
     Manager().Update(0.1f);
     EXPECT_FLOAT_EQ(object.GetTransform()->GetPosition().x, CrowdAgent(agent).npos[0]);
+}
+
+// Without a renderer to size it, an agent takes the standard size back, hands
+// it to the crowd at once and stands on its crowd position again.
+TEST_F(NavMeshAgentTest, ResetFromContextWithoutRenderersGivesTheStandardSize)
+{
+    ASSERT_EQ(Manager().LoadData(NewFloor()), 1);
+    GameObject& object = NewObject(Vector3f(2, 0, 1));
+    NavMeshAgent& agent = Add<NavMeshAgent>(object);
+    ASSERT_NE(agent.GetCrowdHandle(), -1);
+    agent.SetRadius(1.5f);
+    agent.SetHeight(4.0f);
+    agent.SetSpeed(6.0f);
+    agent.SetBaseOffset(1.0f);
+    ASSERT_FLOAT_EQ(CrowdAgent(agent).params.radius, 1.5f);
+    const float floorY = CrowdAgent(agent).npos[1];
+    ASSERT_FLOAT_EQ(object.GetTransform()->GetPosition().y, floorY + 1.0f);
+
+    agent.ResetFromContext();
+    EXPECT_FLOAT_EQ(agent.GetRadius(), 0.5f);
+    EXPECT_FLOAT_EQ(agent.GetHeight(), 2.0f);
+    EXPECT_FLOAT_EQ(agent.GetBaseOffset(), 0.0f);
+    EXPECT_FLOAT_EQ(agent.GetSpeed(), 6.0f);
+    EXPECT_FLOAT_EQ(CrowdAgent(agent).params.radius, 0.5f);
+    EXPECT_FLOAT_EQ(CrowdAgent(agent).params.height, 2.0f);
+    EXPECT_FLOAT_EQ(object.GetTransform()->GetPosition().y, floorY);
+
+    // An agent on no game object is sized the same way.
+    NavMeshAgent& loose = *NewObjectOfClass<NavMeshAgent>();
+    loose.SetRadius(3.0f);
+    loose.ResetFromContext();
+    EXPECT_FLOAT_EQ(loose.GetRadius(), 0.5f);
+    EXPECT_FLOAT_EQ(loose.GetHeight(), 2.0f);
+    DestroySingleObject(&loose);
 }
 }  // namespace
