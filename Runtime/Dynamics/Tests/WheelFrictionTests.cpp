@@ -1,12 +1,21 @@
 // The wheel's friction curves and tire forces: the curve's segments and their
 // joins, signs, the friction circle, stiffness and load, and curves whose
-// extremum value is 0.
+// extremum value is 0; the curve's stored form.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Runtime/Dynamics/WheelFriction.h"
+#include "Runtime/Serialize/Tests/SerializeTestSupport.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+inline bool Same(const WheelFrictionCurve& a, const WheelFrictionCurve& b)
+{
+    return a.m_ExtremumSlip == b.m_ExtremumSlip && a.m_ExtremumValue == b.m_ExtremumValue &&
+           a.m_AsymptoteSlip == b.m_AsymptoteSlip && a.m_AsymptoteValue == b.m_AsymptoteValue &&
+           a.m_Stiffness == b.m_Stiffness;
+}
 
 namespace
 {
@@ -127,5 +136,32 @@ TEST(TireForces, AForwardExtremumValueOfZeroGivesFiniteForces)
         EXPECT_EQ(forces.longitudinalForce, 0.0f) << c.longitudinalSlip;
         EXPECT_NEAR(forces.lateralForce, c.expectedLateral, 1e-4f) << c.longitudinalSlip;
     }
+}
+
+TEST(WheelFrictionCurve, StoresItsFiveFloatsInOrderInEveryBackend)
+{
+    // Five distinct values, so that two fields swapped show.
+    const WheelFrictionCurve curve{0.3f, 1.25f, 0.9f, 0.6f, 1.5f};
+    CheckForm("curve", curve,
+              [](ByteBuilder& b) { b.F32(0.3f).F32(1.25f).F32(0.9f).F32(0.6f).F32(1.5f); });
+
+    WheelFrictionCurve model = curve;
+    TypeTree tree;
+    const std::vector<Row> rows = Generate(model, kNoTransferOptions, tree);
+    const char* const names[] = {"m_ExtremumSlip", "m_ExtremumValue", "m_AsymptoteSlip",
+                                 "m_AsymptoteValue", "m_Stiffness"};
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].type, "WheelFrictionCurve");
+    EXPECT_EQ(rows[0].byteSize, 20);
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(rows[size_t(i) + 1].name, names[i]);
+        EXPECT_EQ(rows[size_t(i) + 1].type, "float");
+        EXPECT_EQ(rows[size_t(i) + 1].flags & kFieldScript, kFieldScript);
+    }
+    WheelFrictionCurve matched = WheelFrictionCurve::Sideways();
+    ASSERT_TRUE(ReadMatched(tree, WriteValue(model), matched));
+    EXPECT_TRUE(Same(matched, curve));
 }
 }  // namespace
