@@ -230,6 +230,18 @@ bool SoftShadowFilterAllowed()
            quality->GetShadowDistance() > 0.0f && !GetGraphicsCaps().excludesSoftShadowFilter;
 }
 
+bool ShadowsAvailable(bool requireDistance)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!caps.supportsRenderToTexture || !caps.supportsRenderToCubemap ||
+        !caps.supportsShadowMaps || caps.npotRenderTextureSupport == 0)
+        return false;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->GetCurrent().shadows == 0)
+        return false;
+    return !requireDistance || quality->GetShadowDistance() > 0.0f;
+}
+
 void CalculateLightShadowFade(const Camera& camera, Vector4f& outFade, float strength,
                               float shadowDistance, float radius)
 {

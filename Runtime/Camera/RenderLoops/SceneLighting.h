@@ -121,6 +121,10 @@ void SetShadowsOffKeyword(ShaderGlobalState& state);
 // The quality level allows soft shadows (shadows 2), its shadow distance is
 // above 0 and the device can run the soft filter.
 bool SoftShadowFilterAllowed();
+// The device can render shadow maps (render textures, cube targets, its
+// shadow-map flag, non-power-of-two render textures) and the quality level
+// has shadows, and with requireDistance a shadow distance above 0.
+bool ShadowsAvailable(bool requireDistance);
 // The light's shadow fade ("_LightShadowData"): x = 1 - strength; with a
 // sphere radius above 0, y = far / shadow distance and z, w fade the shadow
 // over the outer fifth of the shadow distance (z · d + w); else y = +infinity,

@@ -66,4 +66,44 @@ TEST_F(ShadowValuesTest, SoftFilterNeedsSoftShadowsADistanceAndTheDevice)
         EXPECT_EQ(SoftShadowFilterAllowed(), c.allowed) << c.name;
     }
 }
+TEST_F(ShadowValuesTest, ShadowsNeedTheDeviceAndTheQualityLevel)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(GraphicsCaps&, QualitySetting&);
+        bool available;
+        bool availableWithDistance;
+    } cases[] = {
+        {"everything there", [](GraphicsCaps&, QualitySetting&) {}, true, true},
+        {"no render textures",
+         [](GraphicsCaps& caps, QualitySetting&) { caps.supportsRenderToTexture = false; }, false,
+         false},
+        {"no cube targets",
+         [](GraphicsCaps& caps, QualitySetting&) { caps.supportsRenderToCubemap = false; }, false,
+         false},
+        {"no shadow maps",
+         [](GraphicsCaps& caps, QualitySetting&) { caps.supportsShadowMaps = false; }, false,
+         false},
+        {"power-of-two render textures only",
+         [](GraphicsCaps& caps, QualitySetting&) { caps.npotRenderTextureSupport = 0; }, false,
+         false},
+        {"shadows off", [](GraphicsCaps&, QualitySetting& level) { level.shadows = 0; }, false,
+         false},
+        {"no distance", [](GraphicsCaps&, QualitySetting& level) { level.shadowDistance = 0.0f; },
+         true, false},
+    };
+    for (const Case& c : cases)
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsRenderToTexture = caps.supportsRenderToCubemap = caps.supportsShadowMaps =
+            true;
+        caps.npotRenderTextureSupport = 1;
+        Level().shadows = 1;
+        Level().shadowDistance = 40.0f;
+        c.change(caps, Level());
+        EXPECT_EQ(ShadowsAvailable(false), c.available) << c.name;
+        EXPECT_EQ(ShadowsAvailable(true), c.availableWithDistance) << c.name;
+    }
+}
 }  // namespace
