@@ -270,13 +270,15 @@ void SwapController::SetInputLocked(bool locked)
     Raise(InputLockSet);
 }
 
-// The visits of SetBoardEnabled and HasBusyTile.
+// The visit of SetBoardEnabled; empty places come as null.
 class BoardSwitch : public System::Object
 {
     TAVIX_MANAGED_CLASS(BoardSwitch, System::Object)
 
     void Visit(BoardCell* cell)
     {
+        if (!Live(cell))
+            return;
         if (DefaultTile* tile = cell->Tile; Live(tile))
             tile->set_enabled(enabled);
     }
@@ -306,6 +308,8 @@ class BusyTileSearch : public System::Object
     // False (stop) at the first busy piece.
     bool Visit(BoardCell* cell)
     {
+        if (!Live(cell))
+            return true;
         DefaultTile* tile = cell->Tile;
         if (!Live(tile) || !tile->get_IsBusy())
             return true;

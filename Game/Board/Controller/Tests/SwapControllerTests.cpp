@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/LevelEndSequence.h"
@@ -407,6 +409,36 @@ TEST_F(SwapControllerTest, RunningOutFailsOnlyAfterTheBoardSettlesWithNoBusyPiec
     EXPECT_NE(text.find("LevelFailed"), std::string::npos) << text;
     EXPECT_TRUE(swaps->get_InputLocked());
     EXPECT_EQ(hub->get_LockCount(), 1);
+}
+
+// A place with no cell comes to the board's walks as null: switching the
+// board and searching it for a busy piece pass over it.
+TEST_F(SwapControllerTest, ABoardWithAnEmptyPlaceIsSwitchedAndSearchedPastIt)
+{
+    Board* holed = NewBoard({"#.", "##"});
+    std::vector<DefaultTile*> tiles;
+    for (auto [row, column] : {std::pair{0, 0}, {1, 0}, {1, 1}})
+    {
+        auto* tile = AddNew<ClearingTile>("Piece");
+        tile->MoveRoutineOn = false;
+        tile->notes = notes;
+        holed->GetCell(row, column)->SetTile(tile);
+        tiles.push_back(tile);
+    }
+    swaps->Board = holed;
+
+    swaps->SetBoardEnabled(false);
+    for (DefaultTile* tile : tiles)
+        EXPECT_FALSE(tile->get_enabled());
+    swaps->SetBoardEnabled(true);
+    for (DefaultTile* tile : tiles)
+        EXPECT_TRUE(tile->get_enabled());
+
+    EXPECT_FALSE(swaps->HasBusyTile());
+    tiles.back()->SetLocked(true);  // after the empty place in the walk
+    TestLog::ExpectWarning("Busy piece Piece at [1,1]");
+    EXPECT_TRUE(swaps->HasBusyTile());
+    tiles.back()->SetLocked(false);
 }
 
 TEST_F(SwapControllerTest, AGoalReachedBeforeTheSettleWinsOverRunningOut)
