@@ -13,11 +13,17 @@
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
+#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/UI/Text.h"
 
@@ -198,6 +204,47 @@ TEST_F(SceneEffectTest, TheCameraIntroTakesTheCurveOfTheOrientationAtEachStep)
     SingletonBehaviour<OrientationWatcher>::s_Instance = nullptr;
     if (madeScreen)
         ReleaseScreenManager();
+}
+
+// The value follows the curve step by step after the delay, stays at the end's
+// value once the steps stop, and goes back to the start's value on disable.
+TEST_F(SceneEffectTest, TheCurveValueStepsIntoTheMaterialAndResetsOnDisable)
+{
+    GraphicsCapsScope caps;
+    PassTestDevice device;  // current while it lives
+    ShaderAssetScope shaders;
+    ::Material* material = ::Material::CreateMaterial(shaders.Add(R"(Shader "Tests/Amount" {
+        Properties { _Amount ("Amount", Float) = 0.5 }
+        SubShader { Pass { } }
+    })"),
+                                                      0);
+    const int amount = FastPropertyName::NameToIndex("_Amount");
+
+    GameObject& host = NewGameObject("Curve", false);
+    auto* effect = Add<CurveShaderValue>(host);
+    effect->valueCurve = Curve({{0, 2}, {1, 12}});
+    effect->targetMaterial = TavixEngine::ManagedOf<TavixEngine::Material>(material);
+    effect->curveDelay = 0.5f;
+    effect->curveStep = 0.25f;
+    effect->curveEnd = 0.5f;
+    Managed(host)->SetActive(true);
+    Frame(0.05);  // started: steps at 0.5, 0.75 and 1 s, the last at curveEnd
+
+    struct Check
+    {
+        int frames;
+        float value;
+    };
+    // Frames of 0.05 s run in turn, then the value they leave.
+    const Check checks[] = {{8, 0.5f}, {4, 2.0f}, {5, 4.5f}, {5, 7.0f}, {20, 7.0f}};
+    for (const Check& check : checks)
+    {
+        Frames(check.frames, 0.05);
+        EXPECT_FLOAT_EQ(material->GetFloat(amount), check.value) << check.frames;
+    }
+    effect->set_enabled(false);
+    EXPECT_FLOAT_EQ(material->GetFloat(amount), 2.0f);
+    DestroySingleObject(material);
 }
 
 }  // namespace
