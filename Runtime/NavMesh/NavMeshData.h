@@ -20,7 +20,7 @@ struct NavMeshTileData
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    dynamic_array<uint8_t> m_MeshData;
+    dynamic_array<uint8_t> m_MeshData{kMemDynamicArray};
 };
 
 // An off-mesh link the bake generated; bit 0 of m_LinkDirection makes it

@@ -1652,7 +1652,9 @@ TEST_F(PlayerEndToEnd, TheMapSamplesSoundPopupSwitchesTheMusicOffAndOnAndStoresT
         else if (after >= 20 && after <= 37)
             EXPECT_EQ(loudest[block], 0.0f) << block;
         else if (after >= 40)
+        {
             EXPECT_GT(loudest[block], 0.1f) << block;
+        }
     }
 
     const fs::path prefs = m_Folder / "map-sound-prefs.txt";
@@ -1937,7 +1939,9 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
     // The chain's layer keeps it apart from the tiles.
     for (const std::string& line : contacts[0])
         if (line.rfind("Probe", 0) != 0)
+        {
             EXPECT_EQ(line.find("Link"), std::string::npos) << line;
+        }
 }
 
 // The navigation sample made by the data builder and played headless, once as

@@ -446,7 +446,9 @@ TEST_F(StoreManagerTest, AnItemProductStandsForTheOwnedItemItsDataNames)
         EXPECT_EQ(Utf8(item->Id), c.id) << c.data;
         EXPECT_EQ(item == owned, c.theOwnedOne) << c.data;
         if (!c.theOwnedOne)
+        {
             EXPECT_EQ(item->Count, 2);
+        }
     }
 }
 }  // namespace

@@ -109,7 +109,9 @@ TEST(ShadowCasterPlanesTest, DirectionalLightFromAboveKeepsTallCastersAboveTheVi
     {
         EXPECT_EQ(Casts(planes, c.box), c.casts) << c.name;
         if (c.casts)
+        {
             EXPECT_EQ(IntersectAABBFrustum(c.box, view.planes), c.box.m_Center.y < 10.0f) << c.name;
+        }
     }
 
     // The walls end where the far factor pulls the far edge: at half the far

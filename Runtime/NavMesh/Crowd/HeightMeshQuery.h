@@ -34,10 +34,10 @@ struct HeightMeshData
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    dynamic_array<Vector3f> m_Vertices;
-    dynamic_array<int> m_Indices;  // three per triangle
+    dynamic_array<Vector3f> m_Vertices{kMemDynamicArray};
+    dynamic_array<int> m_Indices{kMemDynamicArray};  // three per triangle
     AABB m_Bounds;
-    dynamic_array<HeightMeshBVNode> m_Nodes;
+    dynamic_array<HeightMeshBVNode> m_Nodes{kMemDynamicArray};
 };
 
 struct HeightmapData

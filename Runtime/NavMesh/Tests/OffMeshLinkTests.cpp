@@ -85,7 +85,9 @@ TEST_F(OffMeshLinkTest, AreaOneAndAreasBeyondTheTableNeverConnect)
         OffMeshLink& link = NewLink(Vector3f(1, 0, 1), Vector3f(7, 0, 3), c.area);
         EXPECT_EQ(link.GetConnectionRef() != 0, c.connects) << c.area;
         if (c.connects)
+        {
             EXPECT_EQ(Manager().GetNavMesh()->getPolyFlags(link.GetConnectionRef()), 1u << c.area);
+        }
     }
 }
 

@@ -199,7 +199,9 @@ TEST_F(BigTileTest, APieceGoesOnceEveryPartIsHit)
         EXPECT_EQ(Left(), c.left);
         EXPECT_EQ(sounds->played, c.reactions);
         if (c.parts == 3 && stray != nullptr && Live(stray))
+        {
             EXPECT_EQ(stray->Leader, nullptr);
+        }
         EXPECT_EQ(Counter()->get_Count(), 0);
     }
 }

@@ -182,7 +182,9 @@ TEST_F(TileSpawnerTest, RandomPrefabWithEveryKindExcludedKeepsItsFirstDraw)
             DefaultTile* pick = spawner->PickRandomPrefab<DefaultTile>(excluded);
             ASSERT_NE(pick, nullptr);
             if (c.expected != TileKind::None)
+            {
                 EXPECT_EQ(pick->get_Kind(), c.expected);
+            }
             EXPECT_EQ(pick->Id, pick->get_Kind() == TileKind::Red ? 0 : 1);
         }
     }

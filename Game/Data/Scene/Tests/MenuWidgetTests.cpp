@@ -158,7 +158,9 @@ TEST_F(MenuWidgetTest, OnlyAnAnswerOfAnExistingDayInTheFormMonthDayYearRaisesDat
         picker->OnDateChosen(Str(text));
         EXPECT_EQ(log->dates->get_Count(), chosen != nullptr ? 1 : 0);
         if (chosen != nullptr && log->dates->get_Count() == 1)
+        {
             EXPECT_EQ(Utf8(log->dates->get_Item(0)), chosen);
+        }
         const Lines lines = LogLines();
         Lines expected{std::string("DatePicker: chosen ") + text};
         if (chosen == nullptr && text[0] != '\0')

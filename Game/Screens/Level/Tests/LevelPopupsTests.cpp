@@ -772,7 +772,9 @@ TEST_F(LevelPopupsTest, BackFromTheStartPopupLeavesTheLevelSceneElseOnlyHides)
         popup->OnBack();
         EXPECT_EQ(transitions->TargetLevel, scene == 2 ? 1 : -1) << scene;
         if (scene == 2)
+        {
             EXPECT_EQ(UIRoot::get_Instance()->ScreensRoot, nullptr);
+        }
         EndAnimation(popup);
         EXPECT_FALSE(Active(popup));
     }

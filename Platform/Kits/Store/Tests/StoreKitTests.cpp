@@ -210,7 +210,9 @@ TEST_F(StorePluginTest, ThePlayersStateFileIsCheckedAtStartAndOpenedByTheFirstRe
         std::string reason;
         EXPECT_EQ(CheckStoreStateFile(path, reason), c.reason == nullptr) << path;
         if (c.reason != nullptr)
+        {
             EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        }
         if (c.reason == nullptr)
         {
             SetStoreStateFile(path);

@@ -145,7 +145,9 @@ void ExpectSoundRampBlock(const std::vector<unsigned char>& block, int seed)
         ASSERT_LE(int64_t(d.vertBase) + d.vertCount, int64_t(h.detailVertCount)) << seed;
         for (int t = 0; t < d.triCount * 4; ++t)
             if (t % 4 != 3)
+            {
                 EXPECT_LT(tris[d.triBase * 4 + t], n + d.vertCount) << seed;
+            }
     }
 }
 

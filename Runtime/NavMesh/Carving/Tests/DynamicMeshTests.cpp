@@ -155,7 +155,9 @@ TEST(DynamicMesh, APolygonInsideAHullGoesAndOneOutsideStaysUncarved)
         ASSERT_TRUE(mesh.Finalize());
         ExpectSoundPolygons(mesh);
         if (c.polygons > 0)
+        {
             EXPECT_EQ(mesh.GetPolyCount(), c.polygons);
+        }
         float area = 0.0f;
         for (int p = 0; p < mesh.GetPolyCount(); ++p)
         {

@@ -334,7 +334,9 @@ TEST_F(ParticleAnimatorTest, StoredFormAndDampingKeptInRange)
     EXPECT_EQ(tree.GetNode(0).version, 1);
     for (int i = 0; i < tree.GetNodeCount(); ++i)
         if (std::string(tree.GetFieldName(i)) == "colorAnimation[3]")
+        {
             EXPECT_EQ(tree.GetNode(i).version, 2);
+        }
     EXPECT_EQ(NodeAt(tree, "colorAnimation[3].rgba", &flags), "unsigned int");
     EXPECT_EQ(flags, uint32_t(kFieldScript | kFieldHidden));
     EXPECT_EQ(NodeAt(tree, "stopSimulation", &flags), "bool");
