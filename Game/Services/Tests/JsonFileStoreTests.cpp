@@ -363,5 +363,7 @@ TEST_F(JsonFileStoreTest, RecordsKeepTheirDefaultsForMissingMembers)
 
 TAVIX_MANAGED_CLASS_METADATA(DataTests::LoadedProbe, "Game.Data.Tests", "DataTests", "LoadedProbe")
 {
+    b.Field("count", &DataTests::LoadedProbe::count);
+    b.Field("failedWhenHeard", &DataTests::LoadedProbe::failedWhenHeard);
     b.Method("Heard", &DataTests::LoadedProbe::Heard);
 }

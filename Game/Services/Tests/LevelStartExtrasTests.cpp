@@ -321,8 +321,8 @@ TEST_F(TutorialTest, ATurnClosesWithTheFlagAndOpensTheOtherOrientationWithoutASt
 TEST_F(TutorialTest, ABusyPieceOnAGuidedCellLeavesThePopupOpenAndOtherCellsAreNoTargets)
 {
     TutorialEntry* guided = NewEntry(1, -1, 2);
-    guided->Positions->Add(GridPosition(0, 1));
-    guided->Positions->Add(GridPosition(7, 7));  // outside the board: reported, skipped
+    guided->Positions->Add(GridPosition{0, 1});
+    guided->Positions->Add(GridPosition{7, 7});  // outside the board: reported, skipped
     TestLog::ExpectError(std::string(kOutsideBoardText) + "[7,7]");
     LoadAsset({guided});
     ExpectShow(1);
@@ -352,7 +352,7 @@ TEST_F(TutorialTest, ATapOnAFreeGuidedPieceReachesTheHubOnceAndCompletes)
     auto* taps = New<HubTaps>();
     GestureRouter::add_TapReceived(Tavix::Gestures::GestureHandler::Bind<&HubTaps::Heard>(taps));
     TutorialEntry* guided = NewEntry(1, -1, 2);
-    guided->Positions->Add(GridPosition(0, 1));
+    guided->Positions->Add(GridPosition{0, 1});
     LoadAsset({guided});
     ExpectShow(1);
     tutorials->Show(1);
@@ -483,8 +483,8 @@ TEST_F(PendingBoostersTest, ABoosterWithoutAnEligibleCellStaysInTheStock)
 TEST_F(PendingBoostersTest, PlacementsStayInTheRowsInPlayAndOffTheTutorialsCells)
 {
     TutorialEntry* guided = NewEntry(3, -1, 2);
-    guided->Positions->Add(GridPosition(0, 0));
-    guided->Positions->Add(GridPosition(0, 1));
+    guided->Positions->Add(GridPosition{0, 0});
+    guided->Positions->Add(GridPosition{0, 1});
     LoadAsset({guided});
     level->levelSetupId = 3;
     board->CurrentRow = 0;
@@ -538,11 +538,13 @@ TEST_F(PendingBoostersTest, ARandomKindIsOneThatPlainPiecesShare)
 
 TAVIX_MANAGED_CLASS_METADATA(DataTests::HubTaps, "Game.Data.Tests", "Game.Puzzle.Tests", "HubTaps")
 {
+    b.Field("count", &DataTests::HubTaps::count);
     b.Method("Heard", &DataTests::HubTaps::Heard);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(DataTests::ClosedPopups, "Game.Data.Tests", "Game.Puzzle.Tests",
                              "ClosedPopups")
 {
+    b.Field("flags", &DataTests::ClosedPopups::flags);
     b.Method("Heard", &DataTests::ClosedPopups::Heard);
 }

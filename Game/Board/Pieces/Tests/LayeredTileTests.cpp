@@ -177,5 +177,8 @@ TEST_F(LayeredTileTest, TheLayerKindIsThatOfTheFirstLayerUnderTheComponent)
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::TileLayerRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
                              "TileLayerRecorder")
 {
-    b.Method("Record", &BoardTests::TileLayerRecorder::Record);
+    using R = BoardTests::TileLayerRecorder;
+    b.Field("indices", &R::indices);
+    b.Field("last", &R::last);
+    b.Method("Record", &R::Record);
 }

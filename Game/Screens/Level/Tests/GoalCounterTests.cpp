@@ -36,6 +36,8 @@ class CountingWatcher : public Game::Screens::GoalWatcher
 TAVIX_MANAGED_CLASS_METADATA(DataTests::CountingWatcher, "Game.Screens.Tests", "DataTests",
                              "CountingWatcher")
 {
+    b.Field("counted", &DataTests::CountingWatcher::counted);
+    b.Field("applied", &DataTests::CountingWatcher::applied);
 }
 
 namespace DataTests

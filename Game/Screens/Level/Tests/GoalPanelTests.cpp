@@ -41,6 +41,9 @@ class RecordingWatcher : public Game::Screens::GoalWatcher
 TAVIX_MANAGED_CLASS_METADATA(DataTests::RecordingWatcher, "Game.Screens.Tests", "DataTests",
                              "RecordingWatcher")
 {
+    b.Field("updates", &DataTests::RecordingWatcher::updates);
+    b.Field("lastGoal", &DataTests::RecordingWatcher::lastGoal);
+    b.Field("lastAnimate", &DataTests::RecordingWatcher::lastAnimate);
 }
 
 namespace DataTests

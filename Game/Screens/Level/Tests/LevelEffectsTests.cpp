@@ -36,6 +36,7 @@ class LandingCounter : public System::Object
 TAVIX_MANAGED_CLASS_METADATA(DataTests::LandingCounter, "Game.Screens.Tests", "DataTests",
                              "LandingCounter")
 {
+    b.Field("count", &DataTests::LandingCounter::count);
 }
 
 namespace DataTests

@@ -40,11 +40,13 @@ class RestrictionProbe : public System::Object
 TAVIX_MANAGED_CLASS_METADATA(DataTests::CountingPlatform, "Game.Screens.Tests", "DataTests",
                              "CountingPlatform")
 {
+    b.Field("signIns", &DataTests::CountingPlatform::signIns);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(DataTests::RestrictionProbe, "Game.Screens.Tests", "DataTests",
                              "RestrictionProbe")
 {
+    b.Field("changes", &DataTests::RestrictionProbe::changes);
 }
 
 namespace DataTests

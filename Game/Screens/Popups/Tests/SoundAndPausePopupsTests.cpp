@@ -42,6 +42,10 @@ class SwitchProbe : public System::Object
 TAVIX_MANAGED_CLASS_METADATA(DataTests::SwitchProbe, "Game.Screens.Tests", "DataTests",
                              "SwitchProbe")
 {
+    b.Field("sounds", &DataTests::SwitchProbe::sounds);
+    b.Field("musics", &DataTests::SwitchProbe::musics);
+    b.Field("lastSound", &DataTests::SwitchProbe::lastSound);
+    b.Field("lastMusic", &DataTests::SwitchProbe::lastMusic);
 }
 
 namespace DataTests

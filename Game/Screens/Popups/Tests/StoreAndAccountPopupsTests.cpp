@@ -26,6 +26,7 @@ class SwapProbePrompt : public Game::Screens::SupportPromptPopup
 TAVIX_MANAGED_CLASS_METADATA(DataTests::SwapProbePrompt, "Game.Screens.Tests", "DataTests",
                              "SwapProbePrompt")
 {
+    b.Field("flagRead", &DataTests::SwapProbePrompt::flagRead);
 }
 
 namespace DataTests

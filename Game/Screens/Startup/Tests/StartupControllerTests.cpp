@@ -334,4 +334,6 @@ TEST_F(StartupControllerTest, TheBackgroundFollowsTheOrientationAndALivePersiste
 TAVIX_MANAGED_CLASS_METADATA(DataTests::SyncRecordingRegistry, "Game.Screens.Tests", "DataTests",
                              "SyncRecordingRegistry")
 {
+    b.Field("syncs", &DataTests::SyncRecordingRegistry::syncs);
+    b.Field("lastSynced", &DataTests::SyncRecordingRegistry::lastSynced);
 }

@@ -47,6 +47,8 @@ class BoosterPanelOwner : public TavixEngine::MonoBehaviour
 TAVIX_MANAGED_CLASS_METADATA(DataTests::BoosterPanelOwner, "Game.Screens.Tests", "DataTests",
                              "BoosterPanelOwner")
 {
+    b.Field("closed", &DataTests::BoosterPanelOwner::closed);
+    b.Field("closedPanel", &DataTests::BoosterPanelOwner::closedPanel);
     b.Method("OnBoosterPanelClosed", &DataTests::BoosterPanelOwner::OnBoosterPanelClosed);
 }
 
