@@ -74,5 +74,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ContactLogger, "Game.Samples", "Game
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::RayProbe, "Game.Samples", "Game.Samples", "RayProbe")
 {
     using T = Game::Samples::RayProbe;
+    b.Field("m_NextCast", &T::m_NextCast, kScriptingFieldPrivate);
     b.Method("Update", &T::Update);
 }
