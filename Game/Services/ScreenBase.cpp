@@ -175,10 +175,22 @@ void ScreenBase::OnScreenHidden(ScreenBase*)
 
 void ScreenBase::OnOrientationChanged(ScreenOrientationMode mode)
 {
+    if (HasOrientationLayout)
+        OnOrientationLayout(mode, false);
     if (PreloadFollowUp)
         PreloadFollowUpScreen(mode, false);
     if (FollowsOrientation)
         SwitchOrientation(mode);
+}
+
+void ScreenBase::HideScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
+                                          ScreenOrientationMode mode, bool useCurrent)
+{
+    if (useCurrent)
+        mode = WatcherMode();
+    if (mode != ScreenOrientationMode::Portrait && mode != ScreenOrientationMode::Landscape)
+        return;
+    Deref(UIRoot::get_Instance())->PreloadScreen(IndexForMode(mode, portrait, landscape));
 }
 
 ScreenKind ScreenBase::GetPortraitIndex()
@@ -274,6 +286,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenBase, "Game.Data", "Game.Puzzle
     b.Field("FollowsOrientation", &C::FollowsOrientation);
     b.Field("screenAnimator", &C::screenAnimator, kScriptingFieldPrivate);
     b.Field("IsReused", &C::IsReused, kScriptingFieldPrivate);
+    b.Field("HasOrientationLayout", &C::HasOrientationLayout);
     b.Method(".ctor", &C::ctor);
     b.Method("Awake", &C::Awake);
     b.Method("OnEnable", &C::OnEnable);
@@ -295,6 +308,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenBase, "Game.Data", "Game.Puzzle
     b.Method("GetLandscapeIndex", &C::GetLandscapeIndex);
     b.Method("SwitchOrientation", &C::SwitchOrientation);
     b.Method("IsScreenForMode", &C::IsScreenForMode);
+    b.Method("OnOrientationLayout", &C::OnOrientationLayout);
+    b.Method("HideScreenForOrientation", &C::HideScreenForOrientation);
     b.Method("HandleScreenOpenChanged", &C::HandleScreenOpenChanged);
     b.Method("GetCurrentIndex", &C::GetCurrentIndex);
     b.Method("OnShowFinished", &C::OnShowFinished);

@@ -61,6 +61,14 @@ class ScreenBase : public AnimatedBehaviour
     virtual void SwitchOrientation(ScreenOrientationMode mode);
     virtual bool IsScreenForMode(ScreenOrientationMode mode, ScreenKind portrait,
                                  ScreenKind landscape);
+    // The layout hook of screens with HasOrientationLayout; with useCurrent
+    // the watcher's orientation applies, not the mode.
+    virtual void OnOrientationLayout(ScreenOrientationMode, bool) {}
+
+    // The kind of the orientation (the watcher's with useCurrent, else the
+    // mode) made or taken from the cache, inactive; other modes do nothing.
+    void HideScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
+                                  ScreenOrientationMode mode, bool useCurrent);
 
     void HandleScreenOpenChanged(bool open) { OnScreenOpenChanged(open); }
     // The kind this screen stands for in the watcher's orientation.
@@ -81,6 +89,8 @@ class ScreenBase : public AnimatedBehaviour
     bool FollowsOrientation;
     TavixEngine::Animator* screenAnimator;
     bool IsReused;
+    // Turns reach OnOrientationLayout.
+    bool HasOrientationLayout;
 };
 }  // namespace Game::Puzzle
 

@@ -23,6 +23,7 @@ namespace Game::Puzzle
 const char* const kMovesLabelText = "Moves";
 const char* const kSecondsSinceFirstLaunchAttr = "Seconds";
 const char* const kScoreResetText = "0";
+const char* const kHudTextResetText = "";
 
 using System::String;
 using TavixEngine::GameObject;
@@ -303,6 +304,38 @@ void ScorePanel::ResetView()
 }
 
 TAVIX_MANAGED_ENUM_METADATA(LimitKind, "Game.Data", "Game.Puzzle", "LimitKind");
+void HudElement::ResetAndShow()
+{
+    ResetState();
+    ResetDisplay();
+    get_gameObject()->SetActive(true);
+}
+
+void HudTextElement::Reset()
+{
+    ShowText(Label, String::New(kHudTextResetText));
+    ResetDisplay();
+}
+
+void HudLimitDisplay::Attach()
+{
+    HudElement::Attach();
+    LevelLimit::add_Changed(System::Action::Bind<&HudLimitDisplay::Refresh>(this));
+}
+
+void HudLimitDisplay::Detach()
+{
+    LevelLimit::remove_Changed(System::Action::Bind<&HudLimitDisplay::Refresh>(this));
+    HudElement::Detach();
+}
+
+void HudLimitDisplay::Refresh()
+{
+    SwapController* controller = SwapController::get_Instance();
+    if (Live(View) && Live(controller))
+        View->Refresh(controller->get_Limit());
+}
+
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChargeDisplay, "Game.Data", "Game.Puzzle",
@@ -424,4 +457,35 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScorePanel, "Game.Data", "Game.Puzzle
     b.Method("OnScoreChanged", &P::OnScoreChanged);
     b.Method("OnStarsChanged", &P::OnStarsChanged);
     b.Method("ResetView", &P::ResetView);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HudElement, "Game.Data", "Game.Puzzle", "HudElement")
+{
+    using H = Game::Puzzle::HudElement;
+    b.Field("Attached", &H::Attached, kScriptingFieldPrivate);
+    b.Method("Attach", &H::Attach);
+    b.Method("Detach", &H::Detach);
+    b.Method("Begin", &H::Begin);
+    b.Method("Refresh", &H::Refresh);
+    b.Method("ResetState", &H::ResetState);
+    b.Method("ResetDisplay", &H::ResetDisplay);
+    b.Method("ResetAndShow", &H::ResetAndShow);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HudTextElement, "Game.Data", "Game.Puzzle",
+                             "HudTextElement")
+{
+    using H = Game::Puzzle::HudTextElement;
+    b.Field("Label", &H::Label);
+    b.Method("Reset", &H::Reset);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HudLimitDisplay, "Game.Data", "Game.Puzzle",
+                             "HudLimitDisplay")
+{
+    using H = Game::Puzzle::HudLimitDisplay;
+    b.Field("View", &H::View);
+    b.Method("Attach", &H::Attach);
+    b.Method("Detach", &H::Detach);
+    b.Method("Refresh", &H::Refresh);
 }

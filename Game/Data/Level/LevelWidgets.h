@@ -8,7 +8,10 @@
 // text). Over them: LevelLimitPanel (the level's limit with a view prefab by
 // the limit's kind), PowerUpBar (prepares the power-up buttons and links the
 // first power-up) and ScorePanel (the running score, a sound when the stars
-// change).
+// change). The in-level screen drives the least HudElement (attached on its
+// enable, detached on its disable, refreshed, reset and shown),
+// HudTextElement (a fixed text on reset) and HudLimitDisplay (the swap
+// controller's limit in its view, again on each change while attached).
 
 #include <cstdint>
 
@@ -37,6 +40,8 @@ class TimeLimit;
 extern const char* const kMovesLabelText;
 extern const char* const kSecondsSinceFirstLaunchAttr;
 extern const char* const kScoreResetText;
+// The text a HudTextElement shows after its reset.
+extern const char* const kHudTextResetText;
 
 // The board's power-up inventory of the current swap controller, or null.
 PowerUpInventory* CurrentPowerUps();
@@ -217,5 +222,44 @@ class ScorePanel : public TavixEngine::MonoBehaviour
     TavixEngine::UI::Text* ScoreText;
     Puzzle::ScoreBar* ScoreBar;
     TavixEngine::AudioClip* StarClip;
+};
+class HudElement : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(HudElement, TavixEngine::MonoBehaviour)
+
+    virtual void Attach() { Attached = true; }
+    virtual void Detach() { Attached = false; }
+    // Started once by the screen; nothing here.
+    virtual void Begin() {}
+    virtual void Refresh() {}
+    virtual void ResetState() {}
+    virtual void ResetDisplay() {}
+    // The two resets, then the element's object active.
+    void ResetAndShow();
+
+    bool Attached;
+};
+
+class HudTextElement : public HudElement
+{
+    TAVIX_MANAGED_CLASS(HudTextElement, HudElement)
+
+    // kHudTextResetText on Label, then ResetDisplay.
+    void Reset();
+
+    TavixEngine::UI::Text* Label;
+};
+
+class HudLimitDisplay : public HudElement
+{
+    TAVIX_MANAGED_CLASS(HudLimitDisplay, HudElement)
+
+    // Also follows the limit's changes until Detach.
+    void Attach() override;
+    void Detach() override;
+    // The swap controller's limit on View; nothing without either.
+    void Refresh() override;
+
+    LimitView* View;
 };
 }  // namespace Game::Puzzle

@@ -1,17 +1,374 @@
 #include "Game/Screens/Level/InLevelScreen.h"
 
+#include <string>
+
+#include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Matching/BoardShuffler.h"
+#include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Pieces/SpecialTileEvents.h"
+#include "Game/Board/PowerUps/PowerUp.h"
+#include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Levels/LevelTable.h"
+#include "Game/Screens/Popups/FriendsPassedPopups.h"
+#include "Game/Screens/Popups/SmallPopups.h"
+#include "Game/Screens/Widgets/ScreenHelpers.h"
+#include "Game/Services/LevelController.h"
+#include "Game/Services/ScoreManager.h"
+#include "Game/Services/ServiceRegistry.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/ScriptingAPI/Transform.h"
 
 namespace Game::Screens
 {
+const char* const kShuffleHintKey = "HINT_SHUFFLE";
+const char* const kPieceHintKeys[3] = {"HINT_BOMB", "HINT_LINE", "HINT_COLOUR"};
+const int32_t kHintedPieceKinds[6] = {1, 3, 11, 12, 13, 14};
+const char* const kKindHintKeys[6] = {"HINT_KIND_1",  "HINT_KIND_3",  "HINT_KIND_11",
+                                      "HINT_KIND_12", "HINT_KIND_13", "HINT_KIND_14"};
+const char* const kBackgroundVariantSuffix = "_Variant";
+const char* const kFailedLevelContext = "LevelFailed";
+const char* const kWonLevelContext = "LevelWon";
+const char* const kFriendsBeatenShownKey = "FriendsBeatenShown";
+
 using Puzzle::Deref;
+using Puzzle::GestureRouter;
+using Puzzle::LevelCatalog;
 using Puzzle::Live;
 using Puzzle::OrientationHandler;
 using Puzzle::OrientationWatcher;
+using Puzzle::ScreenBase;
+using Puzzle::ScreenKind;
 using Puzzle::ScreenOrientationMode;
 using Puzzle::SwapController;
+using System::String;
+using TavixEngine::PlayerPrefs;
+
+namespace
+{
+constexpr int32_t kPausePopup = 3;
+constexpr int32_t kLevelFailedPopup = 5;
+constexpr int32_t kDelayedNotice = 15;
+constexpr int32_t kAutoClosePopup = 17;
+constexpr int32_t kLevelOfferPopup = 21;
+constexpr int32_t kGameSoundPopup = 29;
+constexpr int32_t kHintPopup = 35;
+constexpr int32_t kHintPopupLandscape = 75;
+constexpr int32_t kFriendsPassedPopup = 40;
+
+bool HasText(String* text)
+{
+    return text != nullptr && text->get_Length() > 0;
+}
+
+bool EndsWith(String* text, const char* suffix)
+{
+    const std::string whole = text->ToUTF8();
+    const std::string end = suffix;
+    return whole.size() >= end.size() &&
+           whole.compare(whole.size() - end.size(), end.size(), end) == 0;
+}
+}  // namespace
+
+void InLevelScreen::ctor()
+{
+    ScreenBase::ctor();
+    BackgroundVariant = true;
+    BoardInputAllowed = true;
+}
+
+void InLevelScreen::Start()
+{
+    LoadBackground(BackgroundVariant);
+    if (FirstTimeHint* hint = FirstTimeHint::get_Instance(); Live(hint))
+        hint->Refresh();
+}
+
+void InLevelScreen::OnEnable()
+{
+    SwapController::add_PlayStarted(System::Action::Bind<&InLevelScreen::ShowOnPlayStarted>(this));
+    SwapController::add_PlayResumed(
+        System::Action::Bind<&InLevelScreen::ShowOnPlayContinued>(this));
+    SwapController::add_RecordSignal(System::Action::Bind<&InLevelScreen::OnRecordSignal>(this));
+    SwapController::add_LevelFailed(System::Action::Bind<&InLevelScreen::OnLevelFailed>(this));
+    Puzzle::SceneControllerBase::add_Signalled(
+        System::Action::Bind<&InLevelScreen::OnLevelWon>(this));
+    Puzzle::BoardShuffler::add_ShuffleStarted(
+        System::Action::Bind<&InLevelScreen::OnShuffleStarted>(this));
+    Puzzle::SpecialTileEvents::add_BombActivated(
+        Puzzle::TileHandler::Bind<&InLevelScreen::OnBombActivated>(this));
+    Puzzle::SpecialTileEvents::add_LineActivated(
+        Puzzle::TileHandler::Bind<&InLevelScreen::OnLineActivated>(this));
+    Puzzle::SpecialTileEvents::add_ColourActivated(
+        Puzzle::TileHandler::Bind<&InLevelScreen::OnColourActivated>(this));
+    Puzzle::SpecialTileEvents::add_KindAppeared(
+        Puzzle::TileKindHandler::Bind<&InLevelScreen::OnKindAppeared>(this));
+    for (Puzzle::HudElement* element : {HudA, static_cast<Puzzle::HudElement*>(LimitDisplay), HudC,
+                                        static_cast<Puzzle::HudElement*>(TextElement)})
+        if (Live(element))
+            element->Attach();
+    if (Live(HudE))
+        HudE->Begin();
+    ScreenBase::OnEnable();
+}
+
+void InLevelScreen::OnDisable()
+{
+    SwapController::remove_PlayStarted(
+        System::Action::Bind<&InLevelScreen::ShowOnPlayStarted>(this));
+    SwapController::remove_PlayResumed(
+        System::Action::Bind<&InLevelScreen::ShowOnPlayContinued>(this));
+    SwapController::remove_RecordSignal(System::Action::Bind<&InLevelScreen::OnRecordSignal>(this));
+    SwapController::remove_LevelFailed(System::Action::Bind<&InLevelScreen::OnLevelFailed>(this));
+    Puzzle::SceneControllerBase::remove_Signalled(
+        System::Action::Bind<&InLevelScreen::OnLevelWon>(this));
+    Puzzle::BoardShuffler::remove_ShuffleStarted(
+        System::Action::Bind<&InLevelScreen::OnShuffleStarted>(this));
+    Puzzle::SpecialTileEvents::remove_BombActivated(
+        Puzzle::TileHandler::Bind<&InLevelScreen::OnBombActivated>(this));
+    Puzzle::SpecialTileEvents::remove_LineActivated(
+        Puzzle::TileHandler::Bind<&InLevelScreen::OnLineActivated>(this));
+    Puzzle::SpecialTileEvents::remove_ColourActivated(
+        Puzzle::TileHandler::Bind<&InLevelScreen::OnColourActivated>(this));
+    Puzzle::SpecialTileEvents::remove_KindAppeared(
+        Puzzle::TileKindHandler::Bind<&InLevelScreen::OnKindAppeared>(this));
+    for (Puzzle::HudElement* element : {HudA, static_cast<Puzzle::HudElement*>(LimitDisplay), HudC,
+                                        static_cast<Puzzle::HudElement*>(TextElement)})
+        if (Live(element))
+            element->Detach();
+    ScreenBase::OnDisable();
+}
+
+void InLevelScreen::Show()
+{
+    ScreenBase::Show();
+    LevelEnded = false;
+    RefreshHudA();
+    RefreshLimitDisplay();
+    if (Live(TextElement))
+        TextElement->Reset();
+    if (Live(HudC))
+        HudC->ResetAndShow();
+    if (Puzzle::LevelController* controller = Puzzle::LevelController::get_Instance();
+        Live(controller))
+        controller->SetUpChargeElement(ContentIndex);
+}
+
+void InLevelScreen::RefreshHudA()
+{
+    if (Live(HudA))
+        HudA->Refresh();
+}
+
+void InLevelScreen::RefreshLimitDisplay()
+{
+    if (Live(LimitDisplay))
+        LimitDisplay->Refresh();
+}
+
+void InLevelScreen::OnScreenOpenChanged(bool open)
+{
+    if (!open && !LevelEnded)
+        ShowPair(kPausePopup, false);
+}
+
+void InLevelScreen::OnOrientationLayout(ScreenOrientationMode mode, bool useCurrent)
+{
+    ScreenBase::OnOrientationLayout(mode, useCurrent);
+    HideScreenForOrientation(ScreenKind(kDelayedNotice), ScreenKind(kDelayedNotice + 1), mode,
+                             useCurrent);
+}
+
+bool InLevelScreen::LocksGestures(ScreenBase* screen)
+{
+    return Live(screen) && screen->ScreenIndex != ScreenKind::None &&
+           screen->ScreenIndex != ScreenKind(kHintPopup);
+}
+
+bool InLevelScreen::IsGoalBanner(ScreenBase* screen)
+{
+    return Live(screen) &&
+           (screen->ScreenIndex == ScreenKind(1) || screen->ScreenIndex == ScreenKind(2));
+}
+
+void InLevelScreen::OnScreenShown(ScreenBase* screen)
+{
+    ScreenBase::OnScreenShown(screen);
+    if (LocksGestures(screen))
+        if (GestureRouter* router = GestureRouter::get_Instance(); Live(router))
+            router->Lock();
+    if (IsGoalBanner(screen))
+        BoardInputAllowed = false;
+}
+
+void InLevelScreen::OnScreenHidden(ScreenBase* screen)
+{
+    ScreenBase::OnScreenHidden(screen);
+    if (IsGoalBanner(screen))
+        BoardInputAllowed = true;
+    // Only the screens that took a lock give one back: hiding the hint over
+    // the goal banner must not release the banner's.
+    if (LocksGestures(screen))
+        if (GestureRouter* router = GestureRouter::get_Instance(); Live(router))
+            router->Unlock();
+}
+
+void InLevelScreen::LoadBackground(bool variant)
+{
+    if (!Live(BackgroundParent) || Live(Background))
+        return;
+    LevelCatalog* catalog = LevelCatalog::get_Instance();
+    Puzzle::LevelDefinition* level = Live(catalog) ? catalog->GetCurrentLevel() : nullptr;
+    if (level == nullptr)
+        return;
+    String* path = level->GetBackdropPath();
+    if (!HasText(path))
+    {
+        Puzzle::LevelSet* set = catalog->GetSet(level->groupId, level->setIndex);
+        path = set != nullptr ? set->GetBackdropPath() : nullptr;
+    }
+    if (!HasText(path))
+        return;
+    if (variant && !EndsWith(path, kBackgroundVariantSuffix))
+        path = String::Concat(path, String::New(kBackgroundVariantSuffix));
+    auto* prefab = ::As<TavixEngine::GameObject>(TavixEngine::Resources::Load(path));
+    if (!Live(prefab))
+        return;
+    Background =
+        TavixEngine::CastTo<TavixEngine::GameObject>(TavixEngine::Object::Instantiate(prefab));
+    if (!Live(Background))
+        return;
+    TavixEngine::Transform* transform = Background->get_transform();
+    transform->SetParent(BackgroundParent);
+    transform->set_localPosition(TavixEngine::Vector3{0.0f, 0.0f, 0.0f});
+    transform->set_localScale(TavixEngine::Vector3{1.0f, 1.0f, 1.0f});
+}
+
+void InLevelScreen::ShowHint(String* key)
+{
+    ShowScreenForOrientation(ScreenKind(kHintPopup), ScreenKind(kHintPopupLandscape), false, false,
+                             ScreenOrientationMode(0));
+    ScreenBase* current = Deref(Puzzle::UIRoot::get_Instance())->get_CurrentScreen();
+    if (!Live(current))
+        return;
+    if (auto* popup = current->GetComponent<HintPopup>(); Live(popup))
+        popup->ShowHint(key);
+}
+
+void InLevelScreen::SelectPowerUp(String* id)
+{
+    SwapController* controller = SwapController::get_Instance();
+    Puzzle::Board* board = Live(controller) ? controller->get_Board() : nullptr;
+    Puzzle::PowerUpInventory* inventory = Live(board) ? board->get_PowerUps() : nullptr;
+    if (!Live(inventory))
+        return;
+    if (Puzzle::PowerUp* selected = inventory->get_Selected(); Live(selected))
+    {
+        String* previous = selected->Id;
+        inventory->CancelSelection();
+        inventory->Selected = nullptr;
+        if (previous == id || (previous != nullptr && previous->Equals(id)))
+            return;
+    }
+    inventory->Select(id);
+}
+
+void InLevelScreen::ShowPair(int32_t portrait, bool hideCurrent)
+{
+    ShowScreenForOrientation(ScreenKind(portrait), ScreenKind(portrait + 1), hideCurrent, false,
+                             ScreenOrientationMode(0));
+}
+
+void InLevelScreen::OnLevelFailed()
+{
+    LevelEnded = true;
+    SwapController* controller = SwapController::get_Instance();
+    Puzzle::MatchRules* rules = Live(controller) ? controller->get_Rules() : nullptr;
+    if (Live(rules) && rules->CheckState())
+    {
+        ShowPair(kLevelOfferPopup, false);
+        return;
+    }
+    Deref(Puzzle::ServiceRegistry::get_Instance())
+        ->SetAnalyticsContext(String::New(kFailedLevelContext));
+    ShowPair(kLevelFailedPopup, false);
+}
+
+void InLevelScreen::OnLevelWon()
+{
+    LevelEnded = true;
+    ShowPair(kDelayedNotice, true);
+    Puzzle::ServiceRegistry* services = Deref(Puzzle::ServiceRegistry::get_Instance());
+    services->SetAnalyticsContext(String::New(kWonLevelContext));
+    services->LevelFinished(Deref(LevelCatalog::get_Instance())->get_CurrentLevel());
+}
+
+void InLevelScreen::ShowFriendsBeaten()
+{
+    const int32_t level = Deref(LevelCatalog::get_Instance())->get_CurrentLevel();
+    const float score = Deref(Puzzle::ScoreManager::get_Instance())->get_Score();
+    String* ids = FriendsPassedPopup::JoinBeatenIds(level, score);
+    String* counterKey = String::New(kFriendsBeatenShownKey);
+    const int32_t shown = PlayerPrefs::GetInt(counterKey, 0);
+    if (HasText(ids) && shown <= kMaxFriendsBeatenShown)
+    {
+        FriendsPassedPopup::StoreHandover(ids, level);
+        ShowPair(kFriendsPassedPopup, false);
+        PlayerPrefs::SetInt(counterKey, shown + 1);
+        return;
+    }
+    ShowPair(kDelayedNotice, false);
+}
+
+void InLevelScreen::OnPause()
+{
+    ShowPair(kPausePopup, false);
+}
+
+void InLevelScreen::OnSound()
+{
+    if (BoardInputAllowed)
+        ShowPair(kGameSoundPopup, true);
+}
+
+void InLevelScreen::OnRecordSignal()
+{
+    LevelEnded = true;
+    ShowScreen(ScreenKind(kAutoClosePopup), true);
+}
+
+void InLevelScreen::OnShuffleStarted()
+{
+    ShowHint(String::New(kShuffleHintKey));
+}
+
+void InLevelScreen::OnBombActivated(Puzzle::DefaultTile*)
+{
+    ShowHint(String::New(kPieceHintKeys[0]));
+}
+
+void InLevelScreen::OnLineActivated(Puzzle::DefaultTile*)
+{
+    ShowHint(String::New(kPieceHintKeys[1]));
+}
+
+void InLevelScreen::OnColourActivated(Puzzle::DefaultTile*)
+{
+    ShowHint(String::New(kPieceHintKeys[2]));
+}
+
+void InLevelScreen::OnKindAppeared(Puzzle::DefaultTile*, int32_t kind)
+{
+    for (int32_t i = 0; i < 6; ++i)
+        if (kHintedPieceKinds[i] == kind)
+            ShowHint(String::New(kKindHintKeys[i]));
+}
 
 void InLevelScreenPair::OnEnable()
 {
@@ -62,7 +419,46 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::InLevelScreen, "Game.Screens", "Game
                              "InLevelScreen")
 {
     using S = Game::Screens::InLevelScreen;
+    b.Field("HudA", &S::HudA);
+    b.Field("LimitDisplay", &S::LimitDisplay);
+    b.Field("HudC", &S::HudC);
+    b.Field("TextElement", &S::TextElement);
+    b.Field("HudE", &S::HudE);
+    b.Field("BackgroundParent", &S::BackgroundParent);
+    b.Field("BackgroundVariant", &S::BackgroundVariant);
+    b.Field("Background", &S::Background, kScriptingFieldPrivate);
+    b.Field("BoardInputAllowed", &S::BoardInputAllowed, kScriptingFieldPrivate);
     b.Field("LevelEnded", &S::LevelEnded);
+    b.Field("ContentIndex", &S::ContentIndex);
+    b.Method(".ctor", &S::ctor);
+    b.Method("ShowOnPlayStarted", &S::ShowOnPlayStarted);
+    b.Method("ShowOnPlayContinued", &S::ShowOnPlayContinued);
+    b.Method("HookA", &S::HookA);
+    b.Method("SelectPowerUp", &S::SelectPowerUp);
+    b.Method("RefreshHudA", &S::RefreshHudA);
+    b.Method("RefreshLimitDisplay", &S::RefreshLimitDisplay);
+    b.Method("HookB", &S::HookB);
+    b.Method("OnLevelFailed", &S::OnLevelFailed);
+    b.Method("OnLevelWon", &S::OnLevelWon);
+    b.Method("Start", &S::Start);
+    b.Method("OnEnable", &S::OnEnable);
+    b.Method("OnDisable", &S::OnDisable);
+    b.Method("Show", &S::Show);
+    b.Method("OnScreenOpenChanged", &S::OnScreenOpenChanged);
+    b.Method("OnOrientationLayout", &S::OnOrientationLayout);
+    b.Method("OnScreenShown", &S::OnScreenShown);
+    b.Method("OnScreenHidden", &S::OnScreenHidden);
+    b.Method("LoadBackground", &S::LoadBackground);
+    b.Method("ShowHint", &S::ShowHint);
+    b.Method("ShowFriendsBeaten", &S::ShowFriendsBeaten);
+    b.Method("OnPause", &S::OnPause);
+    b.Method("OnSound", &S::OnSound);
+    b.Method("OnRecordSignal", &S::OnRecordSignal);
+    b.Method("OnShuffleStarted", &S::OnShuffleStarted);
+    b.Method("OnBombActivated", &S::OnBombActivated);
+    b.Method("OnLineActivated", &S::OnLineActivated);
+    b.Method("OnColourActivated", &S::OnColourActivated);
+    b.Method("OnKindAppeared", &S::OnKindAppeared);
     b.Method("get_LevelEnded", &S::get_LevelEnded);
     b.Method("set_LevelEnded", &S::set_LevelEnded);
 }

@@ -1,21 +1,121 @@
 #pragma once
-// The in-level screen's portrait and landscape copies. InLevelScreen is so
-// far the screen base with the level-ended flag that its pair carries over;
+// The in-level screen and its portrait and landscape copies. InLevelScreen
+// loads the level's background, drives the head-up elements, shows itself
+// when play starts or continues, opens the end-of-level popups (the offer
+// while the level may go on, else the failed popup; the notice that leads to
+// the result on a win), shows the hints of the board's special situations
+// and locks the board's gestures while other screens are open over it.
 // InLevelScreenPair keeps one copy active, the one of the orientation, when
 // play starts or continues and whenever the device turns.
 
 #include "Game/Services/ScreenBase.h"
 
+namespace TavixEngine
+{
+class Transform;
+}
+
+namespace Game::Puzzle
+{
+class DefaultTile;
+class HudElement;
+class HudLimitDisplay;
+class HudTextElement;
+}  // namespace Game::Puzzle
+
 namespace Game::Screens
 {
+// The hints' keys: the shuffle, the bomb, line and colour pieces' first
+// activations, and the six piece kinds with a hint of their own.
+extern const char* const kShuffleHintKey;
+extern const char* const kPieceHintKeys[3];
+extern const int32_t kHintedPieceKinds[6];
+extern const char* const kKindHintKeys[6];
+// Appended to a background path for the variant, the analytics context
+// texts of a failed and a won level, and the friends-beaten counter's key.
+extern const char* const kBackgroundVariantSuffix;
+extern const char* const kFailedLevelContext;
+extern const char* const kWonLevelContext;
+extern const char* const kFriendsBeatenShownKey;
+
 class InLevelScreen : public Puzzle::ScreenBase
 {
     TAVIX_MANAGED_CLASS(InLevelScreen, Puzzle::ScreenBase)
 
+    static constexpr int32_t kMaxFriendsBeatenShown = 10;
+
+    void ctor();
+
+    // Virtual operations of its own, in their slot order.
+    virtual void ShowOnPlayStarted() { Show(); }
+    virtual void ShowOnPlayContinued() { Show(); }
+    virtual void HookA() {}
+    // A tap on the selected power-up's button deselects it; any other
+    // selects the id's power-up.
+    virtual void SelectPowerUp(System::String* id);
+    virtual void RefreshHudA();
+    virtual void RefreshLimitDisplay();
+    virtual void HookB() {}
+    // 21/22 while the rules let the level go on, else 5/6.
+    virtual void OnLevelFailed();
+    // 15/16 over this screen, and the level reported.
+    virtual void OnLevelWon();
+
+    // The background, then the first-time hint refreshed.
+    void Start();
+    // The handlers, the elements attached, element E begun, then the base's.
+    void OnEnable() override;
+    void OnDisable() override;
+    // The base's; the level not ended, the elements refreshed and reset, the
+    // level's content prepared.
+    void Show() override;
+    // A dismiss with no screen open pauses, unless the level has ended.
+    void OnScreenOpenChanged(bool open) override;
+    void OnOrientationLayout(Puzzle::ScreenOrientationMode mode, bool useCurrent) override;
+    // Screens other than 0 and 35 lock the board's gestures once; 1 and 2
+    // also stop the sound button.
+    void OnScreenShown(Puzzle::ScreenBase* screen) override;
+    // The lock taken when the screen was shown given back.
+    void OnScreenHidden(Puzzle::ScreenBase* screen) override;
+
+    // The level's background prefab (else its set's), the variant's suffix
+    // added once, under BackgroundParent; nothing when one exists.
+    void LoadBackground(bool variant);
+    // The hint popup, 35/75, showing the key's entry.
+    void ShowHint(System::String* key);
+    // 40/41 with the friends whose score the player beat, at most eleven
+    // times; else, or without any, 15/16.
+    void ShowFriendsBeaten();
+    void OnPause();
+    void OnSound();
+
+    // Handlers.
+    void OnRecordSignal();
+    void OnShuffleStarted();
+    void OnBombActivated(Puzzle::DefaultTile*);
+    void OnLineActivated(Puzzle::DefaultTile*);
+    void OnColourActivated(Puzzle::DefaultTile*);
+    void OnKindAppeared(Puzzle::DefaultTile*, int32_t kind);
+
     bool get_LevelEnded() { return LevelEnded; }
     void set_LevelEnded(bool value) { LevelEnded = value; }
 
+    Puzzle::HudElement* HudA;
+    Puzzle::HudLimitDisplay* LimitDisplay;
+    Puzzle::HudElement* HudC;
+    Puzzle::HudTextElement* TextElement;
+    Puzzle::HudElement* HudE;
+    TavixEngine::Transform* BackgroundParent;
+    bool BackgroundVariant;
+    TavixEngine::GameObject* Background;
+    bool BoardInputAllowed;
     bool LevelEnded;
+    int32_t ContentIndex;
+
+private:
+    static bool LocksGestures(Puzzle::ScreenBase* screen);
+    static bool IsGoalBanner(Puzzle::ScreenBase* screen);
+    void ShowPair(int32_t portrait, bool hideCurrent);
 };
 
 class InLevelScreenPair : public TavixEngine::MonoBehaviour

@@ -20,6 +20,7 @@ namespace Game::Screens
 {
 const char* const FriendsPassedPopup::PassedIdsKey = "FriendsPassedIds";
 const char* const FriendsPassedPopup::PassedLevelKey = "FriendsPassedLevel";
+const char* const FriendsPassedPopup::IdSeparator = ",";
 const char* const FriendPassedPopup::PassedIdKey = "FriendPassedId";
 const char* const FriendPassedPopup::PassedLevelKey = "FriendPassedLevel";
 
@@ -147,6 +148,28 @@ void FriendsPassedPopup::Show()
     Refresh();
 }
 
+String* FriendsPassedPopup::JoinBeatenIds(int32_t level, float score)
+{
+    Online::UserList* users = Registry()->GetUsersWithScore(UserKind::SocialNetwork, level);
+    std::string ids;
+    for (int32_t i = 0; users != nullptr && i < users->get_Count(); ++i)
+    {
+        CloudUserRecord* user = users->get_Item(i);
+        if (user == nullptr || !(user->GetLevelScore(level) < score))
+            continue;
+        if (!ids.empty())
+            ids += IdSeparator;
+        ids += Deref(user->get_Id())->ToUTF8();
+    }
+    return String::New(ids.c_str());
+}
+
+void FriendsPassedPopup::StoreHandover(String* ids, int32_t level)
+{
+    PlayerPrefs::SetString(String::New(PassedIdsKey), ids);
+    PlayerPrefs::SetInt(String::New(PassedLevelKey), level);
+}
+
 void FriendsPassedPopup::ReadHandover()
 {
     IdsText = TakeText(PassedIdsKey);
@@ -159,7 +182,7 @@ void FriendsPassedPopup::ReadHandover()
         size_t start = 0;
         while (start <= ids.size())
         {
-            const size_t comma = std::min(ids.find(',', start), ids.size());
+            const size_t comma = std::min(ids.find(*IdSeparator, start), ids.size());
             String* id = String::New(ids.substr(start, comma - start).c_str());
             if (CloudUserRecord* user = Registry()->FindUser(UserKind::SocialNetwork, id))
                 PassedFriends->Add(user);
@@ -316,6 +339,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FriendsPassedPopup, "Game.Screens", 
     b.Method("OnOrientationChanged", &P::OnOrientationChanged);
     b.Method("OnSend", &P::OnSend);
     b.Method("ReadHandover", &P::ReadHandover);
+    b.Method("JoinBeatenIds", &P::JoinBeatenIds);
+    b.Method("StoreHandover", &P::StoreHandover);
     b.Method("Refresh", &P::Refresh);
     b.Method("CloseAfterHide", &P::CloseAfterHide);
 }

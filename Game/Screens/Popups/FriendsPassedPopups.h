@@ -52,8 +52,15 @@ class FriendsPassedPopup : public Puzzle::ScreenBase
     void Refresh();
     void CloseAfterHide(Puzzle::AnimatedBehaviour*) { Close(false, nullptr); }
 
+    // The ids of the social network's users with a result on the level
+    // below the score, joined with IdSeparator; empty for none.
+    static System::String* JoinBeatenIds(int32_t level, float score);
+    // The handover the popup reads when it shows.
+    static void StoreHandover(System::String* ids, int32_t level);
+
     static const char* const PassedIdsKey;
     static const char* const PassedLevelKey;
+    static const char* const IdSeparator;
 
     TavixEngine::UI::Text* ScoreText;
     TavixEngine::UI::Image* PlayerPlaceholder;

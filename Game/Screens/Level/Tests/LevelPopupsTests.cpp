@@ -6,7 +6,12 @@
 
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Matching/MatchRules.h"
+#include "Game/Board/Pieces/SpecialTileEvents.h"
+#include "Game/Board/PowerUps/PowerUp.h"
+#include "Game/Board/PowerUps/PowerUpInventory.h"
+#include "Game/Data/Level/LevelWidgets.h"
 #include "Game/Data/Scene/ListRows.h"
 #include "Game/Online/Cloud/CloudUserRecord.h"
 #include "Game/Screens/Level/InLevelScreen.h"
@@ -15,6 +20,7 @@
 #include "Game/Screens/Level/LevelStartPopup.h"
 #include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Popups/FriendsPassedPopups.h"
+#include "Game/Screens/Popups/SmallPopups.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Screens/Widgets/BoosterPanel.h"
 #include "Game/Screens/Widgets/ConnectionButton.h"
@@ -863,6 +869,252 @@ TEST_F(LevelPopupsTest, TheOffersStagedShowFillsOneStepAFrameAndItsTextsTakeTheP
     popup->WriteAmountLabels();
     EXPECT_EQ(Utf8(popup->LimitText->get_text()), kOfferFixedLabel);
     EXPECT_EQ(Utf8(popup->SecondAmountText->get_text()), std::string("5") + kOfferAmountSuffix);
+}
+
+// The in-level screen over the level's controller, with the screens it opens
+// as placeholders and a gesture router whose locks the test reads.
+class InLevelScreenTest : public LevelPopupsTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelPopupsTest::SetUp();
+        for (int32_t kind : {1, 3, 5, 17, 21, 25, 29, 40})
+            Placeholder(kind);
+        controller = NewController();
+        router = AddNew<Game::Puzzle::GestureRouter>("Router");
+        screen = AddNew<InLevelScreen>("InLevel");
+    }
+    void TearDown() override
+    {
+        Game::Puzzle::SceneControllerBase::Signalled = nullptr;
+        SwapController::LevelFailed = SwapController::RecordSignal = nullptr;
+        Game::Puzzle::BoardShuffler::ShuffleStarted = nullptr;
+        Game::Puzzle::SpecialTileEvents::KindAppeared = nullptr;
+        LevelPopupsTest::TearDown();
+    }
+
+    SwapController* controller = nullptr;
+    Game::Puzzle::GestureRouter* router = nullptr;
+    InLevelScreen* screen = nullptr;
+};
+
+TEST_F(InLevelScreenTest, OnlyTheScreensThatLockedTheBoardsGesturesUnlockThemWhenHidden)
+{
+    // The goal banner locks; the hint over it neither locks nor unlocks.
+    Placeholder(35);
+    ScreenBase* banner = Show<ScreenBase>(1);
+    EXPECT_EQ(router->get_LockCount(), 1);
+    EXPECT_FALSE(screen->BoardInputAllowed);
+    ScreenBase* hint = Show<ScreenBase>(35);
+    EXPECT_EQ(router->get_LockCount(), 1);
+    UIRoot::get_Instance()->HideScreen(hint, false);
+    EXPECT_EQ(router->get_LockCount(), 1);
+    EXPECT_FALSE(screen->BoardInputAllowed);
+    UIRoot::get_Instance()->HideScreen(banner, false);
+    EXPECT_EQ(router->get_LockCount(), 0);
+    EXPECT_TRUE(screen->BoardInputAllowed);
+
+    // Any other screen locks once and unlocks once.
+    ScreenBase* pause = Show<ScreenBase>(3);
+    EXPECT_EQ(router->get_LockCount(), 1);
+    UIRoot::get_Instance()->HideScreen(pause, false);
+    EXPECT_EQ(router->get_LockCount(), 0);
+}
+
+TEST_F(InLevelScreenTest, TappingTheSelectedPowerUpAgainDeselectsIt)
+{
+    controller->Board = NewBoard({"#"});
+    auto* inventory = AddNew<Game::Puzzle::PowerUpInventory>("Inventory");
+    controller->Board->set_PowerUps(inventory);
+    inventory->Items = New<System::Collections::Generic::List<Game::Puzzle::PowerUp*>>();
+    inventory->Counts = New<Game::Puzzle::PowerUpCounts>();
+    for (const char* id : {"hammer", "bomb"})
+    {
+        auto* item = AddScripted<Game::Puzzle::PowerUp>(NewGameObject(id, false));
+        item->Id = Str(id);
+        inventory->Items->Add(item);
+        inventory->Counts->set_Item(Str(id), 2);
+    }
+    auto selected = [&]
+    {
+        Game::Puzzle::PowerUp* item = inventory->get_Selected();
+        return item != nullptr ? Utf8(item->Id) : std::string("none");
+    };
+    struct Tap
+    {
+        const char* id;
+        const char* selected;
+    };
+    for (const Tap& tap : {Tap{"hammer", "hammer"}, Tap{"hammer", "none"}, Tap{"hammer", "hammer"},
+                           Tap{"bomb", "bomb"}, Tap{"bomb", "none"}})
+    {
+        screen->SelectPowerUp(Str(tap.id));
+        EXPECT_EQ(selected(), tap.selected) << tap.id;
+    }
+}
+
+TEST_F(InLevelScreenTest, ADismissPausesUntilTheLevelHasEnded)
+{
+    screen->OnScreenOpenChanged(true);  // a screen is open: nothing
+    EXPECT_EQ(Current(), 0);
+    screen->OnScreenOpenChanged(false);
+    EXPECT_EQ(Current(), 3);
+    UIRoot::get_Instance()->CloseScreen(UIRoot::get_Instance()->get_CurrentScreen(), true);
+
+    SwapController::RecordSignal->Invoke();  // the level ends: the closing popup
+    EXPECT_TRUE(screen->LevelEnded);
+    EXPECT_EQ(Current(), 17);
+    UIRoot::get_Instance()->CloseScreen(UIRoot::get_Instance()->get_CurrentScreen(), true);
+    screen->OnScreenOpenChanged(false);
+    EXPECT_EQ(Current(), 0);
+
+    // A new show clears the end.
+    SwapController::PlayStarted->Invoke();
+    EXPECT_FALSE(screen->LevelEnded);
+}
+
+TEST_F(InLevelScreenTest, AFailedLevelOpensTheOfferWhileTheRulesLetItGoOnElseTheFailedPopup)
+{
+    for (bool goesOn : {true, false})
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        controller->set_Rules(goesOn ? AddNew<ContinuingRules>("Rules") : nullptr);
+        SwapController::LevelFailed->Invoke();
+        EXPECT_TRUE(screen->LevelEnded);
+        EXPECT_EQ(Current(), goesOn ? 21 : 5) << goesOn;
+        System::String* context = ServiceRegistry::get_Instance()->ContextText;
+        if (goesOn)
+            EXPECT_EQ(context, nullptr);
+        else
+            EXPECT_EQ(Utf8(context), kFailedLevelContext);
+    }
+}
+
+TEST_F(InLevelScreenTest, AWinOpensTheDelayedNoticeOverTheScreenAndThenTheResult)
+{
+    Placeholder(13);
+    Prefab<DelayedNoticePopup>(15);
+    Show<ScreenBase>(3);
+    Game::Puzzle::SceneControllerBase::Signalled->Invoke();
+    EXPECT_TRUE(screen->LevelEnded);
+    EXPECT_EQ(Current(), 15);
+    EXPECT_EQ(UIRoot::get_Instance()->History->get_Count(), 1);  // the pause hidden
+    EXPECT_EQ(Utf8(ServiceRegistry::get_Instance()->ContextText), kWonLevelContext);
+    auto* notice = static_cast<DelayedNoticePopup*>(UIRoot::get_Instance()->get_CurrentScreen());
+    Frames(200);  // hidden after its delay
+    EndAnimation(notice);
+    Frames(30);
+    EXPECT_EQ(Current(), 13);
+}
+
+TEST_F(InLevelScreenTest, TheFriendsBeatenPopupOpensAtMostElevenTimes)
+{
+    Placeholder(15);
+    Friend("ann", 2, 100.0f);
+    Friend("bob", 2, 900.0f);
+    Friend("cid", 2, 300.0f);
+    ScoreManager::get_Instance()->set_Score(500.0f);
+    for (int32_t time = 1; time <= 12; ++time)
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        screen->ShowFriendsBeaten();
+        EXPECT_EQ(Current(), time <= 11 ? 40 : 15) << time;
+    }
+    EXPECT_EQ(Utf8(PlayerPrefs::GetString(Str(FriendsPassedPopup::PassedIdsKey))), "ann,cid");
+    EXPECT_EQ(PlayerPrefs::GetInt(Str(FriendsPassedPopup::PassedLevelKey), 0), 2);
+
+    // Nobody beaten: the notice at once.
+    PlayerPrefs::DeleteAll();
+    ScoreManager::get_Instance()->set_Score(50.0f);
+    UIRoot::get_Instance()->HideAllScreens();
+    screen->ShowFriendsBeaten();
+    EXPECT_EQ(Current(), 15);
+}
+
+TEST_F(InLevelScreenTest, TheBackgroundIsTheLevelsElseItsSetsWithTheVariantSuffixOnce)
+{
+    for (const char* name : {"Sky", "Sky_Variant", "Set", "Set_Variant"})
+    {
+        GameObject& prefab = NewGameObject(name, false);
+        AddResource((std::string("Backdrops/") + name).c_str(), Managed(prefab));
+    }
+    struct Case
+    {
+        const char* level;
+        const char* set;
+        bool variant;
+        const char* loaded;
+    };
+    for (const Case& c :
+         {Case{"Sky", "Set", true, "Sky_Variant"}, Case{"Sky_Variant", "Set", true, "Sky_Variant"},
+          Case{"Sky", "Set", false, "Sky"}, Case{"", "Set", true, "Set_Variant"},
+          Case{"", "", true, nullptr}, Case{"Cloud", "Set", true, nullptr}})
+    {
+        TavixEngine::Transform* parent = NewObject("Parent", true)->get_transform();
+        auto* shown = AddNew<InLevelScreen>("Shown");
+        shown->BackgroundParent = parent;
+        catalog->GetLevel(2)->levelBackdropName = Str(c.level);
+        catalog->GetSet(1, 0)->setBackdropName = Str(c.set);
+        shown->LoadBackground(c.variant);
+        if (c.loaded == nullptr)
+        {
+            EXPECT_EQ(shown->Background, nullptr) << c.level;
+            continue;
+        }
+        ASSERT_NE(shown->Background, nullptr) << c.level;
+        m_GameObjects.push_back(shown->Background->GetInstanceID());
+        EXPECT_EQ(Utf8(shown->Background->get_name()).rfind(c.loaded, 0), 0u) << c.level;
+        EXPECT_EQ(shown->Background->get_transform()->get_parent(), parent);
+        TavixEngine::GameObject* first = shown->Background;
+        shown->LoadBackground(c.variant);  // one background only
+        EXPECT_EQ(shown->Background, first);
+    }
+}
+
+TEST_F(InLevelScreenTest, TheBoardsSituationsShowTheirHintsAndOtherKindsNothing)
+{
+    Prefab<HintPopup>(35);
+    Game::Puzzle::BoardShuffler::ShuffleStarted->Invoke();
+    EXPECT_EQ(Current(), 35);
+    struct Case
+    {
+        int32_t kind;
+        bool hinted;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}, Case{14, true}, Case{15, false}})
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        Game::Puzzle::SpecialTileEvents::RaiseKindAppeared(nullptr, c.kind);
+        EXPECT_EQ(Current(), c.hinted ? 35 : 0) << c.kind;
+    }
+}
+
+TEST_F(InLevelScreenTest, AShowResetsTheTextAndShowsTheHudsElementsWithTheLimitLeft)
+{
+    auto* limit = AddNew<Game::Puzzle::MoveLimit>("Moves");
+    limit->MovesLeft = 7;
+    controller->Limit = limit;
+    auto* display = AddNew<Game::Puzzle::HudLimitDisplay>("Limit");
+    display->View = AddNew<Game::Puzzle::LimitView>("View");
+    display->View->Label = NewText("");
+    auto* text = AddNew<Game::Puzzle::HudTextElement>("Text");
+    text->Label = NewText("old");
+    GameObject& hidden = NewGameObject("Element C", false);
+    auto* element = Add<Game::Puzzle::HudElement>(hidden);
+    auto* shown = AddNew<InLevelScreen>("Shown");
+    shown->get_gameObject()->SetActive(false);
+    shown->LimitDisplay = display;
+    shown->TextElement = text;
+    shown->HudC = element;
+    shown->get_gameObject()->SetActive(true);
+    EXPECT_TRUE(display->Attached);
+    shown->Show();
+    EXPECT_EQ(Utf8(display->View->Label->get_text()), "7");
+    EXPECT_EQ(Utf8(text->Label->get_text()), Game::Puzzle::kHudTextResetText);
+    EXPECT_TRUE(element->get_gameObject()->get_activeSelf());
+    shown->get_gameObject()->SetActive(false);
+    EXPECT_FALSE(display->Attached);
 }
 }  // namespace
 }  // namespace DataTests
