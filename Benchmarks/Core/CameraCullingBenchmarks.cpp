@@ -6,12 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Benchmarks/Core/PlainBoxPlaneTest.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -115,21 +115,7 @@ void BM_Culling_PlainLoop(benchmark::State& state)
         visible.clear();
         for (int i = 0; i < int(boxes.size()); ++i)
         {
-            const AABB& box = boxes[size_t(i)];
-            bool inside = true;
-            for (const Plane& plane : planes)
-            {
-                const Vector3f& n = plane.normal;
-                const float reach = std::fabs(n.x) * box.m_Extent.x +
-                                    std::fabs(n.y) * box.m_Extent.y +
-                                    std::fabs(n.z) * box.m_Extent.z;
-                if (Dot(n, box.m_Center) + plane.distance + reach < 0.0f)
-                {
-                    inside = false;
-                    break;
-                }
-            }
-            if (inside)
+            if (PlainBoxInsidePlanes(boxes[size_t(i)], planes, 6))
                 visible.push_back(i);
         }
         benchmark::DoNotOptimize(visible.data());

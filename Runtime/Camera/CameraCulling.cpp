@@ -11,6 +11,7 @@
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ObjectLightLists.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -163,7 +164,20 @@ CullResults::~CullResults()
 {
     SyncFences();
     SyncJobFence(combineFence);
+    ReleaseShadowCasters();
     TAVIX_DELETE(shadowCullData, kMemCulling);
+}
+
+void CullResults::ReleaseShadowCasters()
+{
+    for (ShadowCasterCulling& record : shadowCasters)
+    {
+        SyncJobFence(record.fence);
+        TAVIX_FREE(kMemCulling, record.indices);
+        if (size_t(record.activeLightIndex) < activeLights.lights.size())
+            activeLights.lights[size_t(record.activeLightIndex)].shadowData = nullptr;
+    }
+    shadowCasters.clear();
 }
 
 void CullResults::SyncFences()
@@ -171,6 +185,8 @@ void CullResults::SyncFences()
     SyncJobFence(nodeCullingFence);
     SyncJobFence(renderNodeFence);
     SyncJobFence(shadowCullingFence);
+    for (ShadowCasterCulling& record : shadowCasters)
+        SyncJobFence(record.fence);
 }
 
 void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& request,
@@ -235,6 +251,7 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
     p.lightsAndShadows = (request.flags & kCullLightsAndShadows) != 0;
     p.forward = renderingPath == kRenderPathForward;
     p.renderingPath = renderingPath;
+    p.lightmapsHoldShadows = false;
     SelectLODLevels(camera, results);
 }
 
@@ -244,8 +261,18 @@ void ScheduleCulling(CullResults& results)
                                  results.outputs);
     ScheduleJobDepends(results.combineFence, &CombineVisibleNodes, &results,
                        results.nodeCullingFence);
+    const bool shadows = results.parameters.lightsAndShadows && CameraShadowsAvailable(true);
+    if (shadows)
+    {
+        Camera& camera = *results.shadowCullData->camera;
+        PrepareShadowCullData(camera, camera.GetPosition(), results.replacementShader,
+                              results.replacementTag, results.parameters, *results.shadowCullData);
+    }
     if (results.parameters.lightsAndShadows)
         CullCameraLightsStep(*results.shadowCullData->camera, results);
+    if (shadows)
+        ScheduleShadowCasterCullingWithOcclusion(int(results.activeLights.lights.size()),
+                                                 results.parameters, results);
     SyncJobFence(results.nodeCullingFence);
     GetGlobalCallbacks().didCull.Invoke(results, results.parameters);
     SyncJobFence(results.combineFence);

@@ -12,6 +12,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -126,6 +127,10 @@ struct CameraCullingParameters : CullingParameters
     bool forward;
     bool lightsAndShadows;
     int renderingPath;
+    // The lightmaps hold the shadows of lights that are baked and real time,
+    // so such lights cast only from unlightmapped renderers (no lightmaps
+    // exist yet: always false).
+    bool lightmapsHoldShadows;
 };
 
 // How a visible light stands to the lightmaps: real time only, in the
@@ -206,7 +211,8 @@ struct LightPair
     float importance;
 };
 
-// What shadow caster culling and its filters read of a camera.
+// What shadow caster culling and its filters read of a camera, filled by
+// PrepareShadowCullData (ShadowCulling.h) for one camera cull.
 struct ShadowCullData
 {
     int outputIndex = -1;
@@ -215,6 +221,7 @@ struct ShadowCullData
     // Per layer; 0: no limit.
     float layerCullDistances[32] = {};
     bool layerCullSpherical = false;
+    // The base distance: per-layer far planes lie at it plus their distance.
     float farPlaneDistanceOffset = 0.0f;
     Plane farPlane{Vector3f(0.0f, 0.0f, 0.0f), 0.0f};
     // The region test: a sphere with an inner radius, or the far plane.
@@ -222,14 +229,46 @@ struct ShadowCullData
     float cullSqrInnerRadius = 0.0f;
     bool useSphereCulling = false;
     // The view the casters are culled for: its six planes with the far plane
-    // at the shadow distance, the clip-to-world matrix they come from, the eye
-    // and the projection's near and far.
+    // at the shadow distance, the clip-to-world matrix they come from (the
+    // inverse of worldToClip, the camera's own or rebuilt without an oblique
+    // or off-axis projection), the eye and the projection's near and far.
     Plane cullPlanes[6] = {};
+    // The same planes with the far plane at the camera's far clip.
+    Plane cameraCullPlanes[6] = {};
     Matrix4x4f clipToWorld = Matrix4x4f().SetIdentity();
+    Matrix4x4f worldToClip = Matrix4x4f().SetIdentity();
+    Matrix4x4f cameraWorldToClip = Matrix4x4f().SetIdentity();
     Vector3f eyePosition{0.0f, 0.0f, 0.0f};
+    Vector3f viewDirection{0.0f, 0.0f, 0.0f};
+    int targetWidth = 0;
+    int targetHeight = 0;
     float shadowDistance = 0.0f;
     float projectionNear = 0.0f;
     float projectionFar = 0.0f;
+    float shadowDistanceOverFar = 0.0f;
+    const CameraCullingParameters* cullingParameters = nullptr;
+    Object* replacementShader = nullptr;
+    int replacementTag = -1;
+    // Written by the shadow map of a directional light: per cascade its
+    // sphere (centre, radius squared) and its near and far distances (split
+    // i runs from splitDistances[i] to splitDistances[i + 1]).
+    Vector4f cascadeSpheres[4] = {};
+    float splitDistances[5] = {};
+    int cascadeCount = 1;
+};
+
+// One shadowed light's casters for a camera cull: the light's culling
+// parameters (the camera's with the light's caster planes), the survivors of
+// each source and the fence of the jobs that find them.
+struct ShadowCasterCulling
+{
+    int activeLightIndex;
+    CullingParameters parameters;
+    // Directional lights: towards the light (its -z axis).
+    Vector3f lightDirection;
+    CullingOutput outputs[kCullingSourceCount];
+    int* indices;  // kMemCulling, one slot per node of every source
+    JobFence fence;
 };
 
 struct CullResults
@@ -241,6 +280,8 @@ struct CullResults
 
     // Waits for every fence still active.
     void SyncFences();
+    // Waits for the shadow caster jobs, then frees and drops their records.
+    void ReleaseShadowCasters();
 
     JobFence nodeCullingFence;
     JobFence combineFence;
@@ -263,6 +304,10 @@ struct CullResults
     dynamic_array<const uint8_t*> lodMasks{kMemCulling};
     dynamic_array<const float*> lodFades{kMemCulling};
     ShadowCullData* shadowCullData = nullptr;
+    // One record per shadowed light that has casters to find (each light's
+    // ActiveLight::shadowData points at it); room for every active light is
+    // reserved before the first is scheduled.
+    dynamic_array<ShadowCasterCulling> shadowCasters{kMemCulling};
     Object* replacementShader = nullptr;
     int replacementTag = -1;
     bool culled = false;
@@ -282,6 +327,14 @@ void SendCameraEvent(Camera& camera, const MessageIdentifier& message, const cha
 // of that name, called with the camera), which script hosting fills in at
 // start-up; without it only the message is sent.
 void SetCameraScriptEventCall(void (*fire)(Camera& camera, const char* scriptEvent));
+
+// Whether the device and the quality level give shadows (with a positive
+// shadow distance when asked); the graphics library installs the answer at
+// start-up (ShadowsAvailable, RenderLoops/SceneLighting.h). Without it no
+// camera culls shadow casters. Returns the function it replaces.
+using ShadowsAvailableFunc = bool (*)(bool requireDistance);
+ShadowsAvailableFunc SetShadowsAvailableFunction(ShadowsAvailableFunc available);
+bool CameraShadowsAvailable(bool requireDistance);
 
 // The steps of a camera's cull: recursion guard, validity, "OnPreCull", the
 // parameters, the node-culling jobs and their combination into visible nodes.

@@ -49,18 +49,24 @@ void CullRangeJob(void* userData, unsigned index)
 void CullRangeCombine(void* userData)
 {
     auto* data = static_cast<NodeListCullJobData*>(userData);
-    int* visible = data->output->visible;
-    int total = data->rangeCounts[0];
-    for (int i = 1; i < data->rangeCount; ++i)
-    {
-        std::memmove(visible + total, visible + data->ranges[i].start,
-                     sizeof(int) * size_t(data->rangeCounts[i]));
-        total += data->rangeCounts[i];
-    }
-    data->output->visibleCount = total;
+    data->output->visibleCount =
+        CompactJobRanges(data->output->visible, data->ranges, data->rangeCounts, data->rangeCount);
     TAVIX_DELETE(data, kMemTempJobAlloc);
 }
 }  // namespace
+
+int CompactJobRanges(int* indices, const JobRange* ranges, const int* counts, int rangeCount)
+{
+    if (rangeCount == 0)
+        return 0;
+    int total = counts[0];
+    for (int i = 1; i < rangeCount; ++i)
+    {
+        std::memmove(indices + total, indices + ranges[i].start, sizeof(int) * size_t(counts[i]));
+        total += counts[i];
+    }
+    return total;
+}
 
 bool IsNodeVisible(const SceneNode& node, const CullingParameters& parameters)
 {

@@ -32,6 +32,9 @@ struct IndexList
 
 namespace CullSceneNodes
 {
+// Moves the survivors of each range (counts[i] indices written from
+// ranges[i].start) down behind those of the ranges before it; the total.
+int CompactJobRanges(int* indices, const JobRange* ranges, const int* counts, int rangeCount);
 // The layer is in the culling mask, the node has a renderer and is not
 // disabled, and it is in no LOD group or its group's selected levels share
 // one of the low 8 bits of its level mask.

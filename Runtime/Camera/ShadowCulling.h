@@ -11,8 +11,14 @@
 #include "Runtime/Math/Matrix4x4.h"
 
 class Camera;
+class Light;
+class Object;
+struct CameraCullingParameters;
+struct CullResults;
+struct CullingParameters;
 struct Quaternionf;
 struct SceneNode;
+struct ShadowCasterCulling;
 struct ShadowCullData;
 
 enum
@@ -55,6 +61,37 @@ void CalculateShadowCasterCullingPlanes(bool orthographic, const Plane planes[6]
                                         int lightType, const Vector3f& lightVector,
                                         ShadowCasterPlanes& out, const bool* skip, float nearFactor,
                                         float farFactor);
+
+// The camera's shadow culling record for one cull: the culling matrix (the
+// camera's, or its standard projection for its own near and far when the
+// frustum's side edges do not run through the eye: an oblique or off-axis
+// projection), its planes with the far plane at the shadow distance and a
+// copy with it at the camera's far clip, the layer distances, the stable-fit
+// sphere and what the caster filters and shadow maps read.
+void PrepareShadowCullData(Camera& camera, const Vector3f& eye, Object* replacementShader,
+                           int replacementTag, const CameraCullingParameters& parameters,
+                           ShadowCullData& out);
+
+// The light's culling parameters: the camera's (the template) with the
+// light's caster planes, from the shadow culling record's planes pulled in to
+// the shadow distance. Layer distances on far planes are left to the caster
+// test, which measures them from the view's far plane rather than from the
+// caster planes.
+void SetupLightShadowCasterPlanes(const ShadowCullData& cullData, const Light& light,
+                                  const CullingParameters& cameraParameters,
+                                  ShadowCasterCulling& record);
+
+// Schedules, for each active light of [0, lightCount) that casts shadows in
+// this view, the jobs that find its casters in every non-empty source (at
+// least 4096 nodes a job, one fence per light), after the camera's own node
+// culling. Nothing for no light or a camera without shadows.
+void ScheduleShadowCasterCullingWithOcclusion(int lightCount,
+                                              const CameraCullingParameters& parameters,
+                                              CullResults& results);
+// The same for the active lights of [firstLight, endLight), whose jobs also
+// keep a point light's casters to its range sphere and a spot light's to its
+// frustum.
+void ScheduleShadowCasterCulling(int firstLight, int endLight, CullResults& results);
 
 // One cascade of a directional light's shadow map.
 struct ShadowCascade

@@ -16,6 +16,7 @@
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/RenderLoops.h"
+#include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -139,6 +140,7 @@ InitCleanupRegistration s_CameraRenderRegistration(
     {
         SetHDRSupportCheckFunction(&CheckLoadedCameraHDR);
         SetCameraRenderCleanupFunction(&ReleaseDestroyedCameraResources);
+        SetShadowsAvailableFunction(&ShadowsAvailable);
         GetModuleFrameHooks().RenderCameras = &RenderAllCameras;
     },
     [](void*)
@@ -147,6 +149,7 @@ InitCleanupRegistration s_CameraRenderRegistration(
             GetModuleFrameHooks().RenderCameras = nullptr;
         SetHDRSupportCheckFunction(nullptr);
         SetCameraRenderCleanupFunction(nullptr);
+        SetShadowsAvailableFunction(nullptr);
     });
 }  // namespace
 

@@ -1,0 +1,289 @@
+// The camera's shadow culling record and the jobs that find each shadowed
+// light's casters.
+
+#include <cmath>
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CullSceneNodes.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/ShadowCulling.h"
+#include "Runtime/Math/Matrix4x4.h"
+
+namespace
+{
+constexpr int kMinimumCastersPerJob = 4096;
+
+ShadowsAvailableFunc s_ShadowsAvailable = nullptr;
+
+// The frustum's side edges run through the eye (within 1 % of each edge's
+// squared length): no oblique or off-axis projection.
+bool SideEdgesMeetAtEye(const Matrix4x4f& clipToWorld, const Vector3f& eye, float nearPlane,
+                        float farPlane)
+{
+    Vector3f corners[8];
+    CalculateFrustumCorners(clipToWorld, corners);
+    const float scale = farPlane / nearPlane;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3f extended = eye + (corners[i] - eye) * scale;
+        const float edge = SqrMagnitude(corners[i + 4] - corners[i]);
+        if (!(SqrMagnitude(extended - corners[i + 4]) <= 0.01f * edge))
+            return false;
+    }
+    return true;
+}
+
+// The culling planes with the near and far planes along the view direction,
+// the far one at base + farDistance.
+void ExtractShadowCullPlanes(const Matrix4x4f& worldToClip, const Vector3f& viewDirection,
+                             float base, float nearClip, float farDistance, Plane out[6])
+{
+    ExtractProjectionPlanes(worldToClip, out);
+    out[4] = Plane{viewDirection, -base - nearClip};
+    out[5] = Plane{-viewDirection, base + farDistance};
+}
+
+struct CasterCullJobData
+{
+    ShadowCasterCulling* record;
+    const CullingNodeList* list;
+    CullingOutput* output;
+    ShadowCasterFilter filter;
+    int lightType;
+    // The point light's sphere and the spot light's frustum.
+    bool lightVolumeFilters;
+    JobRange ranges[kMaxJobRanges];
+    int rangeCounts[kMaxJobRanges];
+    int rangeCount;
+};
+
+void CullCasterRangeJob(void* userData, unsigned index)
+{
+    auto& data = *static_cast<CasterCullJobData*>(userData);
+    const JobRange& range = data.ranges[index];
+    const CullingParameters& parameters = data.record->parameters;
+    const CullingNodeList& list = *data.list;
+    IndexList kept{data.output->visible + range.start, 0};
+    CullSceneNodes::ByPlanesInRange(kept, parameters, list.bounds, int(range.start),
+                                    int(range.start + range.count));
+    CullSceneNodes::ByVisibilityAndCullDistance(parameters, list.nodes, list.bounds, kept);
+    if (data.lightVolumeFilters && data.lightType == kLightPoint)
+        CullShadowCastersBySphere(kept, list.nodes, list.bounds, data.filter);
+    else if (data.lightVolumeFilters && data.lightType == kLightSpot)
+        CullShadowCastersByFrustum(kept, list.nodes, list.bounds, data.filter);
+    else
+        CullShadowCasters(kept, list.nodes, list.bounds, data.filter);
+    data.rangeCounts[index] = kept.size;
+}
+
+void CullCasterRangesCombine(void* userData)
+{
+    auto* data = static_cast<CasterCullJobData*>(userData);
+    data->output->visibleCount = CullSceneNodes::CompactJobRanges(
+        data->output->visible, data->ranges, data->rangeCounts, data->rangeCount);
+    TAVIX_DELETE(data, kMemTempJobAlloc);
+}
+
+ShadowCasterFilter MakeCasterFilter(const ShadowCullData& cullData, const Light& light,
+                                    const CameraCullingParameters& camera)
+{
+    ShadowCasterFilter filter{};
+    filter.cullData = &cullData;
+    filter.casterLayerMask = light.GetCullingMask() & camera.cullingMask;
+    filter.excludeLightmapped = light.GetType() != kLightArea && light.GetActuallyLightmapped() &&
+                                light.GetLightmapping() == kLightmappingBakedAndRealtime &&
+                                camera.lightmapsHoldShadows;
+    if (light.GetType() == kLightPoint)
+        filter.sphere = Sphere{light.GetWorldPosition(), light.GetRange()};
+    else if (light.GetType() == kLightSpot)
+    {
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+        filter.worldToLight = flip;
+        filter.worldToLight *= light.GetWorldToLocalMatrix();
+        filter.projection.SetPerspectiveCotan(light.GetSpotCotangent(), 0.0001f, light.GetRange());
+        Matrix4x4f toClip = filter.projection;
+        toClip *= filter.worldToLight;
+        ExtractProjectionPlanes(toClip, filter.frustumPlanes);
+    }
+    return filter;
+}
+
+int CountNodes(const CullResults& results)
+{
+    int total = 0;
+    for (const CullingNodeList& list : results.sources)
+        total += list.count;
+    return total;
+}
+
+void ScheduleLightCasterJobs(int firstLight, int endLight, CullResults& results,
+                             bool lightVolumeFilters)
+{
+    const ShadowCullData* cullData = results.shadowCullData;
+    dynamic_array<ActiveLight>& lights = results.activeLights.lights;
+    const int nodeCount = CountNodes(results);
+    if (cullData == nullptr || nodeCount == 0 ||
+        CullSceneNodes::CountNonEmptyLists(results.sources) == 0)
+        return;
+    // Running jobs hold their record: it must not move.
+    if (results.shadowCasters.capacity() < results.shadowCasters.size() + lights.size())
+    {
+        results.SyncFences();
+        results.shadowCasters.reserve(results.shadowCasters.size() + lights.size());
+        for (ShadowCasterCulling& record : results.shadowCasters)
+            lights[size_t(record.activeLightIndex)].shadowData = &record;
+    }
+    const CameraCullingParameters& camera = results.parameters;
+    for (int i = firstLight; i < endLight; ++i)
+    {
+        ActiveLight& active = lights[size_t(i)];
+        if (active.shadows == 0 || active.light == nullptr || active.light->GetShadows() == 0)
+            continue;
+        const Light& light = *active.light;
+        ShadowCasterCulling& record = results.shadowCasters.emplace_back_uninitialized();
+        record.activeLightIndex = i;
+        record.fence = JobFence();
+        record.indices =
+            static_cast<int*>(TAVIX_MALLOC(kMemCulling, sizeof(int) * size_t(nodeCount)));
+        int* indices = record.indices;
+        for (int k = 0; k < kCullingSourceCount; ++k)
+        {
+            record.outputs[k] = {indices, 0};
+            indices += results.sources[k].count;
+        }
+        SetupLightShadowCasterPlanes(*cullData, light, camera, record);
+        active.shadowData = &record;
+
+        const ShadowCasterFilter filter = MakeCasterFilter(*cullData, light, camera);
+        JobFenceList* group =
+            CreateJobFenceList(record.fence, CullSceneNodes::CountNonEmptyLists(results.sources));
+        for (int k = 0; k < kCullingSourceCount; ++k)
+        {
+            const CullingNodeList& list = results.sources[k];
+            if (list.count == 0)
+                continue;
+            auto* data = TAVIX_NEW(CasterCullJobData, kMemTempJobAlloc)();
+            data->record = &record;
+            data->list = &list;
+            data->output = &record.outputs[k];
+            data->filter = filter;
+            data->lightType = light.GetType();
+            data->lightVolumeFilters = lightVolumeFilters;
+            data->rangeCount =
+                SplitIntoJobRanges(data->ranges, size_t(list.count), kMinimumCastersPerJob);
+            ScheduleJobForEachIntoList(group, &CullCasterRangeJob, data, data->rangeCount,
+                                       results.nodeCullingFence, &CullCasterRangesCombine);
+        }
+        ScheduleJobFenceListWait(record.fence, group);
+    }
+}
+}  // namespace
+
+ShadowsAvailableFunc SetShadowsAvailableFunction(ShadowsAvailableFunc available)
+{
+    const ShadowsAvailableFunc previous = s_ShadowsAvailable;
+    s_ShadowsAvailable = available;
+    return previous;
+}
+
+bool CameraShadowsAvailable(bool requireDistance)
+{
+    return s_ShadowsAvailable != nullptr && s_ShadowsAvailable(requireDistance);
+}
+
+void PrepareShadowCullData(Camera& camera, const Vector3f& eye, Object* replacementShader,
+                           int replacementTag, const CameraCullingParameters& parameters,
+                           ShadowCullData& out)
+{
+    out.camera = &camera;
+    const Rectf rect = camera.GetTargetRect(true);
+    out.targetWidth = int(rect.width);
+    out.targetHeight = int(rect.height);
+    float farClip = 0.0f;
+    camera.GetShadowDistance(out.shadowDistance, farClip);
+    out.projectionNear = camera.GetProjectionNear();
+    out.projectionFar = camera.GetProjectionFar();
+    out.shadowDistanceOverFar = out.shadowDistance / out.projectionFar;
+
+    const Matrix4x4f cameraToWorld = camera.GetCameraToWorldMatrix();
+    const Vector3f column(cameraToWorld.Get(0, 2), cameraToWorld.Get(1, 2),
+                          cameraToWorld.Get(2, 2));
+    const float columnLength = Magnitude(column);
+    out.viewDirection =
+        columnLength < 1e-5f ? Vector3f(0.0f, 0.0f, 0.0f) : column * (-1.0f / columnLength);
+    out.eyePosition = eye;
+    out.casterPosition = eye;
+
+    out.cameraWorldToClip = camera.GetWorldToClipMatrix();
+    out.worldToClip = out.cameraWorldToClip;
+    out.worldToClip.Invert(out.clipToWorld);
+    if (!SideEdgesMeetAtEye(out.clipToWorld, eye, out.projectionNear, out.projectionFar))
+    {
+        out.worldToClip = camera.CalculateProjectionMatrix(out.projectionNear, out.projectionFar);
+        out.worldToClip *= camera.GetWorldToCameraMatrix();
+        out.worldToClip.Invert(out.clipToWorld);
+    }
+
+    const float base = Dot(out.viewDirection, cameraToWorld.GetPosition());
+    ExtractShadowCullPlanes(out.worldToClip, out.viewDirection, base, camera.GetNear(),
+                            out.shadowDistance, out.cullPlanes);
+    ExtractShadowCullPlanes(out.worldToClip, out.viewDirection, base, camera.GetNear(),
+                            camera.GetFar(), out.cameraCullPlanes);
+    out.farPlane = out.cullPlanes[5];
+    out.farPlaneDistanceOffset = base;
+    const float* distances = camera.GetLayerCullDistances();
+    for (int layer = 0; layer < Camera::kNumLayers; ++layer)
+        out.layerCullDistances[layer] = distances[layer];
+    out.layerCullSpherical = camera.GetLayerCullSpherical();
+
+    Vector3f center(0.0f, 0.0f, 0.0f);
+    float radius = 1e15f;
+    out.useSphereCulling = CalculateShadowSphere(camera, center, radius);
+    out.cullSphere = Sphere{center, radius};
+    out.cullSqrInnerRadius = radius * radius;
+
+    out.cullingParameters = &parameters;
+    out.replacementShader = replacementShader;
+    out.replacementTag = replacementTag;
+}
+
+void SetupLightShadowCasterPlanes(const ShadowCullData& cullData, const Light& light,
+                                  const CullingParameters& cameraParameters,
+                                  ShadowCasterCulling& record)
+{
+    record.parameters = cameraParameters;
+    const bool directional = light.GetType() == kLightDirectional;
+    const Vector3f lightVector = directional ? light.GetForward() : light.GetWorldPosition();
+    ShadowCasterPlanes planes;
+    CalculateShadowCasterCullingPlanes(cullData.camera->GetOrthographic(), cullData.cullPlanes,
+                                       cullData.clipToWorld, cullData.eyePosition, light.GetType(),
+                                       lightVector, planes, nullptr, 1.0f,
+                                       cullData.shadowDistanceOverFar);
+    CullingParameters& parameters = record.parameters;
+    for (int i = 0; i < planes.count; ++i)
+        parameters.cullingPlanes[i] = planes.planes[i];
+    parameters.cullingPlaneCount = planes.count;
+    UpdateSimdCullingPlanes(parameters);
+    if (parameters.layerCullMode == kLayerCullingPlanar)
+        parameters.layerCullMode = kLayerCullingNone;
+    record.lightDirection = directional ? -light.GetForward() : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+void ScheduleShadowCasterCullingWithOcclusion(int lightCount,
+                                              const CameraCullingParameters& parameters,
+                                              CullResults& results)
+{
+    // No cull carries occlusion data yet (PrepareCullingParameters), so the
+    // plane test stands in for the occlusion module's query.
+    if (lightCount == 0 || !parameters.lightsAndShadows)
+        return;
+    ScheduleLightCasterJobs(0, lightCount, results, false);
+}
+
+void ScheduleShadowCasterCulling(int firstLight, int endLight, CullResults& results)
+{
+    ScheduleLightCasterJobs(firstLight, endLight, results, true);
+}
