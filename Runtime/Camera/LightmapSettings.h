@@ -1,21 +1,113 @@
 #pragma once
-// The scene's lightmap settings as culling reads them. No lightmaps or light
-// probes exist yet: the one instance answers mode 0 (non-directional) and no
-// probes unless told otherwise.
+// LightmapSettings (class 157): a scene's lightmaps, light probes, GI
+// settings and the GI scene mapping, in manager slot 22. Rendering reads the
+// runtime tables of GPU texture IDs, falling back on the zero default
+// entries for an index past a table's end.
 
-struct LightmapSettings
+#include <cstdint>
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/GISceneMapping.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class LightProbes;
+class Texture2D;
+
+struct LightmapData
 {
-    int lightmapsMode = 0;  // 0 non-directional, 1 combined directional, 2 separate
-    bool lightProbesHaveProbes = false;
-    bool lightProbesHaveData = false;
-    // Not stored: 2 suspends the realtime GI scene manager.
-    int runtimeGIMode = 1;
-
-    int GetLightmapsMode() const { return lightmapsMode; }
-    bool LightProbesHaveProbes() const { return lightProbesHaveProbes; }
-    bool LightProbesHaveData() const { return lightProbesHaveData; }
-    int GetRuntimeGIMode() const { return runtimeGIMode; }
+    PPtr<Texture2D> m_Lightmap;
+    PPtr<Texture2D> m_IndirectLightmap;
 };
 
-// Main thread; culling copies what it needs before its jobs run.
-LightmapSettings& GetLightmapSettings();
+struct GISettings
+{
+    GISettings() { Reset(); }
+    void Reset();
+
+    float m_BounceScale;
+    float m_IndirectOutputScale;
+    float m_AlbedoBoost;
+    float m_TemporalCoherenceThreshold;
+    uint32_t m_EnvironmentLightingMode;
+    bool m_EnableBakedLightmaps;
+    bool m_EnableRealtimeLightmaps;
+};
+
+class LightmapSettings : public LevelGameManager
+{
+    TAVIX_DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager)
+public:
+    // The GPU texture IDs of one lightmap's pair.
+    struct BakedLightmapEntry
+    {
+        TextureID lightmap;
+        TextureID indirectLightmap;
+    };
+    // The realtime GI output of one system atlas.
+    struct RealtimeLightmapEntry
+    {
+        TextureID firstOutput;
+        TextureID secondOutput;
+        TextureID directionality;
+    };
+
+    enum
+    {
+        // The realtime GI runtime does nothing while giMode is this, and the
+        // renderers' lightmap keyword is chosen as for lightmaps mode 0.
+        kGIModeSuspended = 2,
+        kDefaultRuntimeCPUUsage = 25,
+    };
+
+    explicit LightmapSettings(MemLabelIdentifier label, ObjectCreationMode mode);
+
+    // The lightmaps mode, the CPU usage and the GI settings; giMode, the
+    // arrays and the tables stay.
+    void Reset() override;
+
+    // The render loops draw every lightmap as a single (non-directional) one,
+    // whatever m_LightmapsMode holds.
+    int GetLightmapsMode() const { return 0; }
+    int GetRuntimeGIMode() const { return giMode; }
+    // No light probe data is read yet: no probes.
+    bool LightProbesHaveProbes() const { return false; }
+    bool LightProbesHaveData() const { return false; }
+
+    const BakedLightmapEntry& GetBakedLightmapEntry(uint32_t index) const
+    {
+        return index < bakedLightmapEntryCount ? bakedLightmapEntries[index]
+                                               : defaultBakedLightmapEntry;
+    }
+    const RealtimeLightmapEntry& GetRealtimeLightmapEntry(uint32_t index) const
+    {
+        return index < realtimeLightmapEntryCount ? realtimeLightmapEntries[index]
+                                                  : defaultRealtimeLightmapEntry;
+    }
+
+    GISceneMapping& GetGISceneMapping() { return m_EnlightenSceneMapping; }
+    const GISceneMapping& GetGISceneMapping() const { return m_EnlightenSceneMapping; }
+
+    // Runtime tables (new[] and delete[]), not stored.
+    BakedLightmapEntry* bakedLightmapEntries;
+    uint32_t bakedLightmapEntryCount;
+    RealtimeLightmapEntry* realtimeLightmapEntries;
+    uint32_t realtimeLightmapEntryCount;
+    BakedLightmapEntry defaultBakedLightmapEntry;
+    RealtimeLightmapEntry defaultRealtimeLightmapEntry;
+
+    PPtr<LightProbes> m_LightProbes;
+    dynamic_array<LightmapData> m_Lightmaps;
+    int32_t giMode;  // not stored
+    int32_t m_LightmapsMode;
+    GISettings m_GISettings;
+    GISceneMapping m_EnlightenSceneMapping;
+    int32_t m_RuntimeCPUUsage;  // per cent of the GI runtime's most worker threads
+
+protected:
+    ~LightmapSettings() override;
+};
+
+// The scene's instance (slot 22); null while no scene has one.
+LightmapSettings* GetLightmapSettingsPtr();

@@ -16,7 +16,6 @@ constexpr int64_t kTestsPerJob = 500;
 constexpr uint16_t kFirstNoLightmapIndex = 0xFFFE;
 
 NodeNeedsLightListFunc s_NodeNeedsLightList = nullptr;
-LightmapSettings s_LightmapSettings;
 
 struct LightListRange
 {
@@ -175,11 +174,6 @@ void CombineObjectLightsJob(void* userData)
 }
 }  // namespace
 
-LightmapSettings& GetLightmapSettings()
-{
-    return s_LightmapSettings;
-}
-
 void SetNodeNeedsLightListFunction(NodeNeedsLightListFunc function)
 {
     s_NodeNeedsLightList = function;
@@ -201,10 +195,10 @@ void PrepareObjectLightLists(JobFence& fence, int renderingPath, dynamic_array<V
     data->offsets = &offsets;
     data->nodeCount = nodeCount;
     data->renderingPath = renderingPath;
-    const LightmapSettings& settings = GetLightmapSettings();
-    data->directionalLightmaps = settings.GetLightmapsMode() == 1;
-    data->probesHaveProbes = settings.LightProbesHaveProbes();
-    data->probesHaveData = settings.LightProbesHaveData();
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    data->directionalLightmaps = settings != nullptr && settings->GetLightmapsMode() == 1;
+    data->probesHaveProbes = settings != nullptr && settings->LightProbesHaveProbes();
+    data->probesHaveData = settings != nullptr && settings->LightProbesHaveData();
 
     const size_t words = (size_t(nodeCount) + 31) / 32;
     data->needsList =

@@ -12,11 +12,11 @@ GISceneManager* GISceneManager::s_Instance = nullptr;
 
 namespace
 {
-const int kGIModeSuspended = 2;
-
 bool IsSuspended()
 {
-    return GetLightmapSettings().GetRuntimeGIMode() == kGIModeSuspended;
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr &&
+           settings->GetRuntimeGIMode() == LightmapSettings::kGIModeSuspended;
 }
 
 void UpdateHook()

@@ -80,7 +80,8 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
     const QualitySettings* quality = GetQualitySettingsPtr();
 
     ObjectLightSettings settings;
-    settings.flags = GetLightmapSettings().GetLightmapsMode() != 0
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
+    settings.flags = lightmapSettings != nullptr && lightmapSettings->GetLightmapsMode() != 0
                          ? ObjectLightSettings::kDirectionalLightmaps
                          : 0;
     settings.pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
@@ -165,7 +166,7 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
     const bool scissorWasOn = device.IsScissorEnabled();
     const RectInt scissorRect = device.GetScissorRect();
 
-    SetupBuiltinLightmapParams(GetLightmapSettings(), device);
+    SetupBuiltinLightmapParams(GetLightmapSettingsPtr(), device);
     device.SetViewMatrix(m_Context.viewMatrix);
     BeginListDrawing(m_Context, clearFirst, opaque);
 
@@ -177,7 +178,7 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
     ReflectionProbeBlendInfo lastReflection = ReflectionProbes::GetDefaultReflectionData();
     ReflectionProbeBlendInfo reflection;
 
-    const LightmapSettings& lightmapSettings = GetLightmapSettings();
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
 
     for (const ForwardPassEntry& entry : m_Entries)
     {

@@ -70,13 +70,13 @@ void SetupVertexLights(GfxDevice& device, int lightCount, const ActiveLight* con
     device.DisableLights(lightCount);
 }
 
-bool HasLightmapTexture(const LightmapSettings&, uint16_t)
+bool HasLightmapTexture(const LightmapSettings*, uint16_t)
 {
     // The settings hold no lightmaps yet.
     return false;
 }
 
-void SetupRendererLightmaps(const LightmapSettings&, ShaderGlobalState& state, uint16_t, uint16_t)
+void SetupRendererLightmaps(const LightmapSettings*, ShaderGlobalState& state, uint16_t, uint16_t)
 {
     ShaderKeywordSet& keywords = state.globalKeywords;
     keywords.Disable(kKeywordDirLightmapCombined);
@@ -88,7 +88,7 @@ void SetupRendererLightmaps(const LightmapSettings&, ShaderGlobalState& state, u
     keywords.Enable(kKeywordDynamicLightmapOff);
 }
 
-void SetupBuiltinLightmapParams(const LightmapSettings&, GfxDevice& device)
+void SetupBuiltinLightmapParams(const LightmapSettings*, GfxDevice& device)
 {
     // Plain values: there is no first lightmap whose encoding would count.
     device.GetBuiltinVector(kShaderVecLightmapHDR) = GetTextureDecodeValues(0, false, 1.0f);

@@ -18,7 +18,7 @@ class Camera;
 class GfxDevice;
 struct ActiveLight;
 struct ActiveLights;
-struct LightmapSettings;
+class LightmapSettings;
 struct ShaderGlobalState;
 struct VisibleNode;
 
@@ -73,12 +73,12 @@ void SetupLightsForPass(GfxDevice& device, ShaderGlobalState& state,
 // Vertex lights to the device's fixed-function lights.
 void SetupVertexLights(GfxDevice& device, int lightCount, const ActiveLight* const* lights);
 // The lightmap keywords (and, with lightmaps, textures) of a renderer.
-void SetupRendererLightmaps(const LightmapSettings& settings, ShaderGlobalState& state,
+void SetupRendererLightmaps(const LightmapSettings* settings, ShaderGlobalState& state,
                             uint16_t staticIndex, uint16_t dynamicIndex);
 // "tavix_Lightmap_HDR" and "tavix_DynamicLightmap_HDR".
-void SetupBuiltinLightmapParams(const LightmapSettings& settings, GfxDevice& device);
+void SetupBuiltinLightmapParams(const LightmapSettings* settings, GfxDevice& device);
 // Whether the settings hold a lightmap for the static index.
-bool HasLightmapTexture(const LightmapSettings& settings, uint16_t staticIndex);
+bool HasLightmapTexture(const LightmapSettings* settings, uint16_t staticIndex);
 // The scene's ambient lighting: the render settings' final probe and scaled
 // sky colour; zero while no render settings exist.
 const float* GetAmbientProbe();

@@ -58,7 +58,7 @@ void VertexLitRenderLoop::Prepare(bool opaque, ActiveLights& lights)
     const bool useRGBM = UseRGBMLightmaps();
     if (m_Context.cullResults != nullptr)
         SyncJobFence(m_Context.cullResults->renderNodeFence);
-    const LightmapSettings& lightmapSettings = GetLightmapSettings();
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
     const int maxLights = std::min(GetGraphicsCaps().maxVertexLights, 8);
 
     m_Entries.reserve(m_Nodes.size());
@@ -108,7 +108,7 @@ void VertexLitRenderLoop::PerformRendering(bool clearFirst, bool opaque)
 
     ListDrawing list(m_Context);
     BatchRenderer& batch = list.batch;
-    const LightmapSettings& lightmapSettings = GetLightmapSettings();
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
 
     for (const VertexLitPassEntry& entry : m_Entries)
     {

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
@@ -100,11 +103,7 @@ class ObjectLightListsTest : public ::testing::Test
 {
 protected:
     ObjectLightListsTest() { CreateJobQueue(3); }
-    ~ObjectLightListsTest() override
-    {
-        GetLightmapSettings() = LightmapSettings();
-        DestroyJobQueue();
-    }
+    ~ObjectLightListsTest() override { DestroyJobQueue(); }
 };
 
 TEST_F(ObjectLightListsTest, NothingHappensWithoutNodesOrLights)
@@ -138,24 +137,28 @@ TEST_F(ObjectLightListsTest, BakedLightsSkipNodesThatAlreadyHaveBakedLighting)
                1);  // baked and real time
     lights.Add(kDirectionalLights, lights.NewLight(kLightDirectional), 0.5f, 0, ~(1u << 5));
 
+    // The render loops treat every lightmap as non-directional, also when the
+    // scene's settings store mode 1, and no probe data is read yet: a
+    // lightmapped node leaves out the baked light.
     struct Case
     {
         const char* name;
-        int lightmapsMode;
-        bool probes;
+        bool settings;
         int path;
         std::vector<int> dynamicLights, lightmappedLights, probedLights;
     } cases[] = {
-        {"non-directional", 0, false, kRenderPathForward, {0, 1}, {1}, {0, 1}},
-        {"directional lightmaps", 1, false, kRenderPathForward, {0, 1}, {0, 1}, {0, 1}},
-        {"probes, forward", 0, true, kRenderPathForward, {0, 1}, {1}, {1}},
-        {"probes, vertex lit", 0, true, kRenderPathVertex, {0, 1}, {1}, {0, 1}},
-        {"probes, directional lightmaps", 1, true, kRenderPathForward, {0, 1}, {0, 1}, {0, 1}},
+        {"forward", false, kRenderPathForward, {0, 1}, {1}, {0, 1}},
+        {"forward, stored mode 1", true, kRenderPathForward, {0, 1}, {1}, {0, 1}},
+        {"vertex lit", false, kRenderPathVertex, {0, 1}, {1}, {0, 1}},
     };
     for (const Case& c : cases)
     {
-        GetLightmapSettings().lightmapsMode = c.lightmapsMode;
-        GetLightmapSettings().lightProbesHaveProbes = c.probes;
+        std::optional<ScopedManager<LightmapSettings>> settings;
+        if (c.settings)
+        {
+            settings.emplace(kLightmapSettingsSlot);
+            (*settings)->m_LightmapsMode = 1;
+        }
         std::vector<VisibleNode> nodes = {
             UnitNodeAt(dynamicNode, Vector3f(0, 0, 0)), UnitNodeAt(lightmapped, Vector3f(0, 0, 0)),
             UnitNodeAt(probed, Vector3f(0, 0, 0)), UnitNodeAt(otherLayer, Vector3f(0, 0, 0))};

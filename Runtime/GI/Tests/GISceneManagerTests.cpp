@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -86,7 +88,6 @@ protected:
     GISceneManagerTest()
     {
         s_Calls.clear();
-        GetLightmapSettings() = LightmapSettings();
         if (GetLightRegistryPtr() == nullptr)
         {
             CreateLightRegistry();
@@ -102,7 +103,6 @@ protected:
         m_Lights.reset();
         if (m_MadeRegistry)
             DestroyLightRegistry();
-        GetLightmapSettings() = LightmapSettings();
     }
     GISceneManager& Manager() { return *GISceneManager::Get(); }
 
@@ -156,7 +156,8 @@ TEST_F(GISceneManagerTest, PhasesRunInTheirOrderAndSuspendedModeCallsNothingButR
     EXPECT_EQ(s_Calls,
               (std::vector<std::string>{"all pre", "all lights", "all environment", "all update"}));
 
-    GetLightmapSettings().runtimeGIMode = 2;
+    ScopedManager<LightmapSettings> settings(kLightmapSettingsSlot);
+    settings->giMode = LightmapSettings::kGIModeSuspended;
     s_Calls.clear();
     all.environment = Hash128(3, 4);
     m_LightA.SetIntensity(3.0f);
@@ -167,7 +168,7 @@ TEST_F(GISceneManagerTest, PhasesRunInTheirOrderAndSuspendedModeCallsNothingButR
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"all clear", "none clear", "asleep clear"}));
 
     // Scene loads reach inactive clients too.
-    GetLightmapSettings().runtimeGIMode = 1;
+    settings->giMode = 1;
     s_Calls.clear();
     Manager().OnSceneLoaded(EngineString("Level3"));
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"all scene Level3", "none scene Level3",
