@@ -30,6 +30,43 @@ void MapProgress::Awake()
     TavixEngine::Debug::Log(String::New(text.c_str(), text.size()));
 }
 
+void MapStarter::Awake()
+{
+    using Puzzle::LevelMapController;
+    if (LevelMapController* map = LevelMapController::FindExisting();
+        TavixEngine::Object::op_Implicit(map))
+        map->Initialise();
+    else
+        LevelMapController::get_Instance();
+}
+
+void MapStarter::OnEnable()
+{
+    Puzzle::LevelMapAvatar::AddArrivedHandler(
+        Puzzle::AvatarArrivedHandler::Bind<&MapStarter::OnAvatarArrived>(this));
+}
+
+void MapStarter::OnDisable()
+{
+    Puzzle::LevelMapAvatar::RemoveArrivedHandler(
+        Puzzle::AvatarArrivedHandler::Bind<&MapStarter::OnAvatarArrived>(this));
+}
+
+void MapStarter::OnAvatarArrived(Puzzle::LevelMapAvatar* avatar, Puzzle::LevelMapNode* node)
+{
+    Puzzle::LevelMapController* map = Puzzle::LevelMapController::FindExisting();
+    if (!TavixEngine::Object::op_Implicit(map))
+        return;
+    map->InputEnabled = true;
+    Puzzle::UIRoot* screens = Puzzle::UIRoot::get_Instance();
+    if (avatar != nullptr && avatar->get_OpenOnArrival() && screens != nullptr &&
+        screens->get_CurrentScreen() == nullptr)
+    {
+        map->CurrentNode = node;
+        map->OpenLevelNode(node);
+    }
+}
+
 void MapTapForwarder::Start()
 {
     if (auto* taps = GetComponent<Tavix::Gestures::TapRecognizer>();
@@ -91,6 +128,16 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapProgress, "Game.Samples", "Game.S
     b.Field("completedLevels", &T::completedLevels);
     b.Field("maxLives", &T::maxLives);
     b.Method("Awake", &T::Awake);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapStarter, "Game.Samples", "Game.Samples",
+                             "MapStarter")
+{
+    using T = Game::Samples::MapStarter;
+    b.Method("Awake", &T::Awake);
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("OnDisable", &T::OnDisable);
+    b.Method("OnAvatarArrived", &T::OnAvatarArrived);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapTapForwarder, "Game.Samples", "Game.Samples",

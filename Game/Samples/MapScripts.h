@@ -1,9 +1,9 @@
 #pragma once
 // The map sample's scripts (assembly Game.Samples): the player's progress
-// the sample starts from, the taps of the gesture kit handed to the map
-// controller while no screen is open, and a watch that starts the lives
-// widget, opens the screens of the map's buttons and logs each screen shown
-// over the map ("Map screen shown N") and each arrival of the avatar.
+// the sample starts from, the map started in its scene, the taps of the gesture kit handed to the
+// map controller while no screen is open, and a watch that starts the lives widget, opens the
+// screens of the map's buttons and logs each screen shown over the map ("Map screen shown N") and
+// each arrival of the avatar.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
@@ -31,6 +31,20 @@ class MapProgress : public TavixEngine::MonoBehaviour
 
     int32_t completedLevels;
     int32_t maxLives;
+};
+
+// Starts the scene's map: the map controller, kept across scene loads, is made
+// on the first visit (its enable step loads the map) and initialised again on
+// each later one. When the avatar arrives, the map takes taps again, and a
+// walk that opens on arrival opens the node's level while no screen is open.
+class MapStarter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MapStarter, TavixEngine::MonoBehaviour)
+
+    void Awake();
+    void OnEnable();
+    void OnDisable();
+    void OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar, Game::Puzzle::LevelMapNode* node);
 };
 
 class MapTapForwarder : public TavixEngine::MonoBehaviour

@@ -1770,9 +1770,12 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesResultAndFailedPopupsLookAsReviewed)
 // board is frame 399. The preferences then hold the consent, the birth date
 // and the first launch; the next launch opens the map of group 1 with node 1
 // current (frame 140), and a tap on it and on the start popup's play button
-// enters level 1 again (frame 399); a third launch wins level 1 (win.txt).
-// Each picture equals its reviewed one within 2 in every channel.
-TEST_F(PlayerEndToEnd, TheGameSampleGoesFromTheFirstLaunchThroughTheMapToAWonLevel1)
+// enters level 1 again (frame 399); a third launch wins level 1 (win.txt),
+// goes back to the map, where node 1 is completed and the avatar has walked
+// to node 2, which unlocked (frame 1060), and plays level 2 from the start
+// popup that its arrival opened (frame 1499). Each picture equals its
+// reviewed one within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLevel2)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
@@ -1806,15 +1809,25 @@ TEST_F(PlayerEndToEnd, TheGameSampleGoesFromTheFirstLaunchThroughTheMapToAWonLev
     ExpectEqualToReviewed(level, sample / "level.png", 640, 960, laterRun.Tail());
 
     // Won: the drag's blues complete the goal, the result popup shows two
-    // stars, and the save record holds level 1's result.
+    // stars, and the save record holds level 1's result; the map consumed
+    // the completed level it was handed.
     const fs::path won = m_Folder / "game-won.png";
-    PlayerRun winRun = play("win.txt", " --screenshot 599:" + Quoted(won.string()), 600);
+    const fs::path back = m_Folder / "game-back.png";
+    const fs::path second = m_Folder / "game-level2.png";
+    PlayerRun winRun = play("win.txt",
+                            " --screenshot 599:" + Quoted(won.string()) +
+                                " --screenshot 1060:" + Quoted(back.string()) +
+                                " --screenshot 1499:" + Quoted(second.string()),
+                            1500);
     ExpectEqualToReviewed(won, sample / "won.png", 640, 960, winRun.Tail());
+    ExpectEqualToReviewed(back, sample / "back.png", 640, 960, winRun.Tail());
+    ExpectEqualToReviewed(second, sample / "level2.png", 640, 960, winRun.Tail());
     const std::string record = ReadText(m_Folder / "prefs");
     EXPECT_NE(
         record.find(R"("levels":[{"id":"1","group":"1","value":"0","score":"3280","stars":"2")"),
         std::string::npos)
         << record;
+    EXPECT_EQ(record.find("MapCompletedLevel"), std::string::npos) << record;
 }
 
 // The game sample in a window (SDL's offscreen video driver, the mouse as the

@@ -44,8 +44,9 @@ void MapSetItem::Setup(int32_t position)
     if (position < 0)
         return;
     itemSetIndex = position;
-    setLevelCount = LevelCatalog::GetSetLevelCount(
-        LevelMapController::get_Instance()->CurrentGroupId, position);
+    LevelMapController* map = LevelMapController::get_Instance();
+    setLevelCount =
+        map != nullptr ? LevelCatalog::GetSetLevelCount(map->CurrentGroupId, position) : 0;
 }
 
 int32_t MapSetItem::GetLevelCount()
@@ -58,9 +59,9 @@ int32_t MapSetItem::GetLevelCount()
 int32_t MapSetItem::GetMapGroupFirstLevel()
 {
     LevelCatalog* catalog = LevelCatalog::get_Instance();
-    return catalog != nullptr
-               ? catalog->GetFirstLevelInGroup(LevelMapController::get_Instance()->CurrentGroupId)
-               : 0;
+    LevelMapController* map = LevelMapController::get_Instance();
+    return catalog != nullptr && map != nullptr ? catalog->GetFirstLevelInGroup(map->CurrentGroupId)
+                                                : 0;
 }
 
 // DelayedMapSetItem

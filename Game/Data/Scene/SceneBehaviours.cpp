@@ -191,7 +191,8 @@ void LevelCondition::SetUp()
 
 void LevelCondition::RefreshFromMap()
 {
-    Refresh(LevelMapController::get_Instance()->ConditionFlag);
+    LevelMapController* map = LevelMapController::get_Instance();
+    Refresh(map != nullptr && map->ConditionFlag);
 }
 
 void LevelCondition::Detach()
@@ -203,7 +204,8 @@ void LevelCondition::Detach()
 
 int32_t LevelCondition::MapLevel()
 {
-    LevelMapNode* button = LevelMapController::get_Instance()->SelectedButton;
+    LevelMapController* map = LevelMapController::get_Instance();
+    LevelMapNode* button = map != nullptr ? map->SelectedButton : nullptr;
     return Live(button) ? button->LevelNumber
                         : ProgressManager::get_Instance()->GetCurrentLevelNumber();
 }
@@ -221,7 +223,8 @@ void LevelCondition::Refresh(bool flag)
     }
     if (get_gameObject()->get_name()->Equals(String::New(kWatchedObjectName)))
         GameLog::Log(String::New(kWatchedObjectLine));
-    const bool selected = Live(LevelMapController::get_Instance()->SelectedButton);
+    LevelMapController* map = LevelMapController::get_Instance();
+    const bool selected = map != nullptr && Live(map->SelectedButton);
     if (conditionLevels != nullptr && conditionLevels->Contains(level) && selected && flag)
     {
         LevelCatalog* catalog = LevelCatalog::get_Instance();

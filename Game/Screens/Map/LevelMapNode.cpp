@@ -144,11 +144,12 @@ void LevelMapNode::ShowLockedOpen()
 
 void LevelMapNode::PlayUnlock()
 {
+    // Without an animator to play it, the unlock shows where it ends.
     if (Object::op_Implicit(StateAnimator))
-    {
         Fire(StateAnimator, String::New(kNodeUnlockTrigger));
-        PlaySound(UnlockSound);
-    }
+    else
+        ShowCurrent();
+    PlaySound(UnlockSound);
     SetColliderEnabled(true);
 }
 
@@ -165,12 +166,13 @@ void LevelMapNode::PlayCompletedAgain()
 void LevelMapNode::PlayCompletion(const char* trigger)
 {
     if (Object::op_Implicit(StateAnimator))
-    {
         Fire(StateAnimator, String::New(trigger));
-        PlaySound(CompletionSound);
-    }
     else
+    {
+        ShowCompleted();
         ShowStars();
+    }
+    PlaySound(CompletionSound);
     SetColliderEnabled(true);
 }
 

@@ -66,6 +66,8 @@ class LevelMapNode : public TavixEngine::MonoBehaviour
     void ShowCompleted();
     // The locked look, reached by name from animation events.
     void ShowLockedOpen();
+    // The state animator's unlock or completion with its sound; without an
+    // animator, the current or completed look (and the stars) at once.
     void PlayUnlock();
     void PlayNewlyCompleted();
     void PlayCompletedAgain();

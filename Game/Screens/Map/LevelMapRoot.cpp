@@ -90,9 +90,9 @@ void LevelMapRoot::PlayGroupMusic()
 {
     GameLog::LogError(String::New(kGroupMusicLine));
     LevelCatalog* catalog = LevelCatalog::get_Instance();
-    LevelGroup* group = catalog != nullptr
-                            ? catalog->GetGroup(LevelMapController::get_Instance()->CurrentGroupId)
-                            : nullptr;
+    LevelMapController* map = LevelMapController::get_Instance();
+    LevelGroup* group =
+        catalog != nullptr && map != nullptr ? catalog->GetGroup(map->CurrentGroupId) : nullptr;
     if (group == nullptr || !Object::op_Implicit(group->groupMusic))
         return;
     TavixEngine::AudioClip* clip = group->groupMusic;

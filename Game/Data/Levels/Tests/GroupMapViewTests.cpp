@@ -159,6 +159,24 @@ TEST_F(GroupMapViewTest, TheCountdownUnlocksOnce)
     EXPECT_EQ(item->unlockCountdown, -1);
 }
 
+// Once the map controller is destroyed (the game quitting), its getter answers
+// null for good: a set item then reads no group instead of reading through it.
+TEST_F(GroupMapViewTest, AfterTheMapControllerIsDestroyedAnItemReadsNoGroup)
+{
+    GroupMapView* view = MapWithProgress(3);
+    MapSetItem* item = (*view->mapSetItems)[1];
+    TavixEngine::Object::DestroyImmediate(LevelMapController::get_Instance()->get_gameObject());
+    const std::string quit = std::string(kSingletonQuitWarningHead) +
+                             "Game.Puzzle.LevelMapController" + kSingletonQuitWarningTail;
+    for (int asked = 0; asked < 3; ++asked)
+        TestLog::ExpectWarning(quit);
+    ASSERT_EQ(LevelMapController::get_Instance(), nullptr);
+    item->Setup(1);
+    TestLog::ExpectError(kEmptySetError);
+    EXPECT_EQ(item->GetLevelCount(), 0);
+    EXPECT_EQ(item->GetMapGroupFirstLevel(), 0);
+}
+
 TEST_F(GroupMapViewTest, AnItemWithoutLevelsLogsItsCount)
 {
     auto* item = Add<MapSetItem>(NewGameObject("Item"));

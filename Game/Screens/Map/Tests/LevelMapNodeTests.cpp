@@ -411,6 +411,35 @@ TEST_F(MapFriendTest, TheAvatarShowsThePlayersPictureOrTheGeneratedPlayersOne)
     EXPECT_EQ(avatar->ConnectedPicture->get_overrideSprite(), player->Picture);
 }
 
+// Without a state animator the unlock and the completions show the look
+// they would end in: a won level's node completed, the next one current.
+TEST_F(LevelMapNodeTest, WithoutAStateAnimatorTheUnlockAndCompletionsShowTheirEndAtOnce)
+{
+    Progress(2);
+    struct Case
+    {
+        void (LevelMapNode::*play)();
+        const char* state;
+    };
+    for (const Case c : {Case{&LevelMapNode::PlayUnlock, "current"},
+                         Case{&LevelMapNode::PlayNewlyCompleted, "completed"},
+                         Case{&LevelMapNode::PlayCompletedAgain, "completed"}})
+    {
+        SCOPED_TRACE(c.state);
+        LevelMapNode* node = NewNode();
+        node->StateAnimator = nullptr;
+        node->SetLevel(5);
+        ASSERT_EQ(StateOf(node), "locked");
+        (node->*c.play)();
+        EXPECT_EQ(StateOf(node), c.state);
+    }
+    // With one, the sprite is the animation's to change.
+    LevelMapNode* animated = NewNode();
+    animated->SetLevel(5);
+    animated->PlayUnlock();
+    EXPECT_EQ(StateOf(animated), "locked");
+}
+
 // The node's collider takes taps only where the level can be opened: locked
 // off, current and completed on, and every unlock or completion switches it on.
 TEST_F(LevelMapNodeTest, ALockedNodesColliderIsOffUntilItUnlocks)
