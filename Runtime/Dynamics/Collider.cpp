@@ -46,22 +46,7 @@ bool IsFinite(const Matrix4x4f& m)
 
 void OnLayersChanged(Object* receiver, int, MessageData&)
 {
-    auto& collider = static_cast<Collider&>(*receiver);
-    physics3d::Shape* shape = collider.GetShape();
-    if (shape == nullptr)
-        return;
-    physics3d::FilterData simulation = shape->getSimulationFilterData();
-    physics3d::FilterData query = shape->getQueryFilterData();
-    const uint32_t word0 = (simulation.word0 & 0xFFFFFF00u) | collider.GetGameObject().GetLayer();
-    const uintptr_t address = reinterpret_cast<uintptr_t>(&collider);
-    for (physics3d::FilterData* data : {&simulation, &query})
-    {
-        data->word0 = word0;
-        data->word1 = uint32_t(address);
-        data->word3 = uint32_t(uint64_t(address) >> 32);
-    }
-    shape->setSimulationFilterData(simulation);
-    shape->setQueryFilterData(query);
+    static_cast<Collider&>(*receiver).WriteLayerFilterWords();
 }
 
 void OnForceRecreateCollider(Object* receiver, int, MessageData&)
@@ -80,6 +65,24 @@ void OnTransformChanged(Object* receiver, int, MessageData& data)
     static_cast<Collider&>(*receiver).TransformChanged(data.GetData<int>());
 }
 }  // namespace
+
+void Collider::WriteLayerFilterWords()
+{
+    if (m_Shape == nullptr)
+        return;
+    physics3d::FilterData simulation = m_Shape->getSimulationFilterData();
+    physics3d::FilterData query = m_Shape->getQueryFilterData();
+    const uint32_t word0 = (simulation.word0 & 0xFFFFFF00u) | GetGameObject().GetLayer();
+    const uintptr_t address = reinterpret_cast<uintptr_t>(this);
+    for (physics3d::FilterData* data : {&simulation, &query})
+    {
+        data->word0 = word0;
+        data->word1 = uint32_t(address);
+        data->word3 = uint32_t(uint64_t(address) >> 32);
+    }
+    m_Shape->setSimulationFilterData(simulation);
+    m_Shape->setQueryFilterData(query);
+}
 
 uint32_t ContactReportRequest(uint32_t supportedMessages)
 {

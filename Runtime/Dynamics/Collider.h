@@ -77,6 +77,9 @@ public:
     void SetMaterial(PPtr<PhysicMaterial> material);
     PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
     void SetDisableCollisions(bool disable);
+    // The game object's layer (word 0's low byte) and this collider's address
+    // (words 1 and 3) on the shape's simulation and query filter words.
+    void WriteLayerFilterWords();
     void ReCreateWithoutRigidbody(Rigidbody* ignore);
     // Collision with `other` ignored or not; a collider never ignores itself.
     void SetIgnoreCollision(Collider* other, bool ignore);

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/Joint.h"
 #include "Runtime/Dynamics/KitVectors.h"
@@ -91,11 +92,6 @@ void PhysicsNoOpHook()
 {
 }
 
-Collider* ColliderOf(const physics3d::FilterData& data)
-{
-    return reinterpret_cast<Collider*>(uintptr_t(data.word1) | (uintptr_t(data.word3) << 32));
-}
-
 // The body a collider's messages go to, or the collider itself without one.
 Component& OwnerOf(Collider& collider)
 {
@@ -167,6 +163,11 @@ PhysicsManager* GetPhysicsManagerPtr()
     return static_cast<PhysicsManager*>(GetManagerPtrFromContext(kPhysicsManagerSlot));
 }
 
+Collider* ColliderOf(const physics3d::FilterData& data)
+{
+    return reinterpret_cast<Collider*>(uintptr_t(data.word1) | (uintptr_t(data.word3) << 32));
+}
+
 PhysicsManager& GetPhysicsManager()
 {
     return *GetPhysicsManagerPtr();
@@ -217,6 +218,7 @@ void PhysicsManager::InitializeClass()
     params.scale = s_Scale;
     s_Cooking = physics3d::CreateCooking(physics3d::kVersion, *s_Foundation, params);
     CreatePhysicsScene(false);
+    CreateControllerManager();
     s_Raycast = TAVIX_NEW(PhysicsRaycast, kMemPhysics)();
     SetIRaycast(s_Raycast);
 
@@ -250,6 +252,7 @@ void PhysicsManager::CleanupClass()
         for (PhysicMaterial* material : AllPhysicMaterials())
             material->ReleaseKitMaterial();
         s_Scene->setSimulationEventCallback(nullptr, 0);
+        ReleaseControllerManager();
         ReleasePhysicsScene();
         // The two materials the scene creation made.
         while (physics3d::Material* material = KitMaterialAt(0))
@@ -305,6 +308,7 @@ void PhysicsManager::CreatePhysicsScene(bool adaptiveForce)
     second->setDynamicFriction(0.0f);
     second->setRestitution(1.0f);
     second->setFlags(physics3d::kMaterialDisableFriction);
+    RecreateControllerManager();
 }
 
 void PhysicsManager::ReleasePhysicsScene()

@@ -288,6 +288,8 @@ void ConvertRaycastHit(const physics3d::QueryHit& from, RaycastHitRecord& to);
 // collider replaced by its script object; null while no script hit structure
 // is loaded.
 ScriptingArrayPtr HitsToScriptArray(const dynamic_array<RaycastHitRecord>& hits);
+// The collider whose address a shape's filter words carry (words 1 and 3).
+Collider* ColliderOf(const physics3d::FilterData& data);
 // The physics object's first kit material, the default material's values.
 physics3d::Material* GetFirstKitMaterial();
 

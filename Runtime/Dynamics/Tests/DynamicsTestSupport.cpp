@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/ScriptingAPI/ControllerColliderHit.h"
+#include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/Testing/TestClassSetup.h"
 #include "Runtime/Testing/TestScriptManager.h"
 
@@ -37,6 +39,14 @@ void RecordPhysicsMessage(Object* receiver, int messageID, MessageData& data)
         event +=
             std::string(" ") + other->GetName() + " " + std::to_string(record->contacts.size());
     }
+    else if (data.parameterKind == kMessageParameterManagedObject)
+    {
+        // A controller's hit: the name of what it hit.
+        const auto* hit = reinterpret_cast<const TavixEngine::ControllerColliderHit*>(
+            reinterpret_cast<ScriptingObjectPtr>(data.managedObject));
+        const auto* collider = static_cast<const TavixEngine::Object*>(hit->m_Collider);
+        event += std::string(" ") + static_cast<Object*>(collider->GetNativeAddress())->GetName();
+    }
     listener.messages.push_back(event);
     if (listener.onMessage != nullptr)
         listener.onMessage(listener);
@@ -55,7 +65,7 @@ void InitializeTestPhysicsListener()
 {
     for (const MessageIdentifier* message :
          {&kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnCollisionEnter, &kOnCollisionStay,
-          &kOnCollisionExit, &kOnDidVelocityChange, &kOnJointBreak})
+          &kOnCollisionExit, &kOnDidVelocityChange, &kOnJointBreak, &kOnControllerColliderHit})
         RegisterMessageHandler(kTestPhysicsListenerClassID, *message, &RecordPhysicsMessage,
                                message->parameterKind);
 }
