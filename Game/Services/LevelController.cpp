@@ -15,6 +15,7 @@
 #include "Game/Board/Matching/HintingMatchRules.h"
 #include "Game/Board/Pieces/ValueTiles.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
+#include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Content/ContentAssets.h"
@@ -121,11 +122,15 @@ void LevelController::OnEnable()
         TutorialPopupFlagHandler::Bind<&LevelController::OnTutorialPopupFlag>(this));
     TutorialPopup::add_Finished(
         TutorialPopupFlagHandler::Bind<&LevelController::OnTutorialPopupFlag>(this));
+    BoardReports::CellEvaluator =
+        System::Action::Bind<&LevelController::EvaluateCellComponents>(this);
 }
 
 void LevelController::OnDisable()
 {
     SceneControllerBase::OnDisable();
+    if (BoardReports::CellEvaluator != nullptr && BoardReports::CellEvaluator->get_Target() == this)
+        BoardReports::CellEvaluator = nullptr;
     ScoreManager::remove_ScoreChanged(ValueHandler::Bind<&LevelController::OnScoreChanged>(this));
     TilePicker::remove_TilePicked(TileHandler::Bind<&LevelController::OnTilePicked>(this));
     TileGroupAction::remove_GroupApplied(

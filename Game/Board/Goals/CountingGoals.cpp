@@ -6,6 +6,7 @@
 #include "Game/Board/Grid/CellOverlay.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Pieces/PieceVariants.h"
+#include "Game/Board/Pieces/SpreadingTile.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -15,8 +16,6 @@ namespace Game::Puzzle
 {
 namespace
 {
-// The state of spreading pieces.
-constexpr int32_t kSpreadingState = 28;
 constexpr const char* kCountTargetText = "Clear %d pieces";
 constexpr const char* kCollectTargetText = "Collect %g pieces";
 constexpr const char* kValueTargetText = "Reach %g";
@@ -150,9 +149,23 @@ bool PieceGoal::Counts(DefaultTile* tile)
     return !CheckKind || static_cast<int32_t>(tile->get_Kind()) == GoalKind;
 }
 
+void PieceGoal::Begin()
+{
+    LevelGoal::Begin();
+    // Once, however often the goal begins.
+    SpreadController::remove_Spread(SpreadHandler::Bind<&PieceGoal::OnSpread>(this));
+    SpreadController::add_Spread(SpreadHandler::Bind<&PieceGoal::OnSpread>(this));
+}
+
+void PieceGoal::OnDisable()
+{
+    LevelGoal::OnDisable();
+    SpreadController::remove_Spread(SpreadHandler::Bind<&PieceGoal::OnSpread>(this));
+}
+
 void PieceGoal::OnSpread(int32_t count, SpreadTiles*)
 {
-    if (GoalState != kSpreadingState)
+    if (GoalState != kSpreadingTileState)
         return;
     TargetCount = count;
     Count = 0;
@@ -358,6 +371,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceGoal, "Game.Board", "Game.Puzzle
     b.Method("OnTileEvent3", &G::OnTileEvent3);
     b.Method("Counts", &G::Counts);
     b.Method("OnSpread", &G::OnSpread);
+    b.Method("Begin", &G::Begin);
+    b.Method("OnDisable", &G::OnDisable);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AllEventsPieceGoal, "Game.Board", "Game.Puzzle",

@@ -84,6 +84,9 @@ class PieceGoal : public LevelGoal
     void OnTileEvent1(BoardCell* cell, DefaultTile* tile) override;
     void OnTileEvent3(BoardCell* cell, DefaultTile* tile) override;
     bool CountsTile(DefaultTile* tile) override { return Counts(tile); }
+    // The base's, then the spreads are heard (until the goal is disabled).
+    void Begin() override;
+    void OnDisable() override;
 
     virtual bool Counts(DefaultTile* tile);
     // A spread's count of spreaders and the spreaders.

@@ -95,42 +95,30 @@ void AnimatedTile::OnEnable()
 void AnimatedTile::PlayClearEffect(bool useEffect, float delay)
 {
     SetRaised(true);
-    if (Live(TileAnimator))
-        TileAnimator->SetTrigger(System::String::New(kClearTrigger));
+    FireTrigger(TileAnimator, kClearTrigger);
     DefaultTile::PlayClearEffect(useEffect, delay);
 }
 
 void AnimatedTile::OnTapIgnored()
 {
-    if (Live(TileAnimator))
-        TileAnimator->SetTrigger(System::String::New(kTapTrigger));
+    FireTrigger(TileAnimator, kTapTrigger);
     DefaultTile::OnTapIgnored();
 }
 
 void AnimatedTile::SetMarkerWeight(float weight)
 {
-    int32_t layer = TileAnimator->GetLayerIndex(System::String::New(kMarkerLayer));
-    if (layer >= 0)
-        TileAnimator->SetLayerWeight(layer, weight);
+    SetMarkerLayerWeight(TileAnimator, weight);
 }
 
 void AnimatedTile::ShowMarker()
 {
-    if (Live(TileAnimator))
-    {
-        SetMarkerWeight(kMarkerWeight);
-        TileAnimator->SetTrigger(System::String::New(kMarkerTrigger));
-    }
+    ShowAnimatorMarker(TileAnimator, true);
     DefaultTile::ShowMarker();
 }
 
 void AnimatedTile::HideMarker()
 {
-    if (Live(TileAnimator))
-    {
-        SetMarkerWeight(0.0f);
-        TileAnimator->ResetTrigger(System::String::New(kMarkerTrigger));
-    }
+    ShowAnimatorMarker(TileAnimator, false);
     DefaultTile::HideMarker();
 }
 

@@ -30,6 +30,15 @@ inline constexpr const char* kVariant23Trigger = "Variant23";
 inline constexpr const char* kVariant4Trigger = "Variant4";
 inline constexpr const char* kVariant0Trigger = "Variant0";
 
+// Sets the trigger on a live animator; nothing for a missing one.
+void FireTrigger(TavixEngine::Animator* animator, const char* trigger);
+
+// A marked piece's animator: the marker layer at half weight and its trigger
+// set, or the layer at 0 and the trigger reset; nothing for a missing animator.
+void ShowAnimatorMarker(TavixEngine::Animator* animator, bool shown);
+// The marker layer's weight, when the animator has the layer.
+void SetMarkerLayerWeight(TavixEngine::Animator* animator, float weight);
+
 // Idle A, then idle B, drawn from their ranges by the engine's random stream;
 // nothing for a missing animator.
 void DrawIdleValues(TavixEngine::Animator* animator, float aMin, float aMax, float bMin,

@@ -7,6 +7,7 @@ namespace Game::Puzzle
 CountHandler* BoardReports::MoveCounter = nullptr;
 ItemCountQuery* BoardReports::ItemCounter = nullptr;
 CountHandler* BoardReports::PointsAdder = nullptr;
+System::Action* BoardReports::CellEvaluator = nullptr;
 
 void BoardReports::CountMove(int32_t movesLeft)
 {
@@ -18,6 +19,12 @@ void BoardReports::AddPoints(int32_t points)
 {
     if (PointsAdder != nullptr)
         PointsAdder->Invoke(points);
+}
+
+void BoardReports::EvaluateCellComponents()
+{
+    if (CellEvaluator != nullptr)
+        CellEvaluator->Invoke();
 }
 
 int32_t BoardReports::StoredItemCount(System::String* key)
@@ -51,4 +58,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardReports, "Game.Board", "Game.Puz
     b.StaticField("PointsAdder", &Game::Puzzle::BoardReports::PointsAdder, kScriptingFieldPrivate);
     b.Method("StoredItemCount", &Game::Puzzle::BoardReports::StoredItemCount);
     b.Method("AddPoints", &Game::Puzzle::BoardReports::AddPoints);
+    b.StaticField("CellEvaluator", &Game::Puzzle::BoardReports::CellEvaluator,
+                  kScriptingFieldPrivate);
+    b.Method("EvaluateCellComponents", &Game::Puzzle::BoardReports::EvaluateCellComponents);
 }

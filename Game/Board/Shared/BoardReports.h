@@ -2,8 +2,9 @@
 // BoardReports: how the board tells the game's services what it counts, and
 // asks them what the player owns. The services live over the board; the
 // service registry installs its move count here, the progress manager its
-// item counts and the score manager its points when they exist. Without them a report goes nowhere
-// and the player owns nothing.
+// item counts, the score manager its points and the level controller its
+// evaluation of the cells when they exist. Without them a report goes
+// nowhere and the player owns nothing.
 
 #include <cstdint>
 
@@ -36,8 +37,13 @@ class BoardReports : public System::Object
     // for the level's score.
     static void AddPoints(int32_t points);
 
+    // The board changed outside a resolve pass (pieces took new kinds): the
+    // level controller evaluates the cells' components again.
+    static void EvaluateCellComponents();
+
     static CountHandler* MoveCounter;
     static ItemCountQuery* ItemCounter;
     static CountHandler* PointsAdder;
+    static System::Action* CellEvaluator;
 };
 }  // namespace Game::Puzzle

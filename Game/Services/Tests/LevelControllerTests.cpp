@@ -21,6 +21,7 @@
 #include "Game/Board/Pieces/ValueTiles.h"
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
+#include "Game/Board/Shared/BoardReports.h"
 #include "Game/Data/Content/ContentAssets.h"
 #include "Game/Data/Level/ChargeElement.h"
 #include "Game/Data/Level/LevelWidgets.h"
@@ -323,6 +324,7 @@ TEST_F(LevelControllerTest, GoalsMetCompleteTheLevelAndTheSignalStopsTheEffectsP
     EXPECT_EQ(SwapController::GoalsCompleted, nullptr);
     EXPECT_EQ(SwapController::BoardSettled, nullptr);
     EXPECT_EQ(TilePicker::TilePicked, nullptr);
+    EXPECT_EQ(BoardReports::CellEvaluator, nullptr);
 }
 
 TEST_F(LevelControllerTest, ValuePiecesTakeTheValueOfTheirLastMatchAndZeroOutsideOne)
@@ -339,7 +341,8 @@ TEST_F(LevelControllerTest, ValuePiecesTakeTheValueOfTheirLastMatchAndZeroOutsid
     AddMatch({tiles[1]}, Valued(6));
     AddMatch({tiles[2]}, AddNew<TileGroupAction>("Plain"));
     tiles[2]->ActionValue = 9;
-    level->EvaluateCellComponents();
+    // The board asks through its hook, which the enabled controller installs.
+    BoardReports::EvaluateCellComponents();
     EXPECT_EQ(tiles[0]->ActionValue, 4);
     EXPECT_EQ(tiles[1]->ActionValue, 6);
     EXPECT_EQ(tiles[2]->ActionValue, 0);

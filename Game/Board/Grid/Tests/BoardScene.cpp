@@ -9,6 +9,7 @@
 #include "Game/Board/Matching/GroupActionKinds.h"
 #include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
+#include "Game/Board/Pieces/SpreadingTile.h"
 #include "Game/Board/Shared/BoardPopups.h"
 #include "Game/Board/Shared/BoardReports.h"
 #include "Platform/Kits/Tweening/Tweening.h"
@@ -85,6 +86,11 @@ void BoardScene::SetUp()
     BoardPopups::PointsShower = nullptr;
     BoardPopups::NumberShower = nullptr;
     BoardReports::PointsAdder = nullptr;
+    BoardReports::CellEvaluator = nullptr;
+    SpreadingTile::SpreaderRemoved = nullptr;
+    SpreadingTile::PendingUnlocks = 0;
+    SpreadController::Spread = nullptr;
+    SpreadController::SpreadDone = nullptr;
     DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
     DefaultTile::LockChanged = DefaultTile::RemovalAbsorbed = DefaultTile::Destroyed = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;
