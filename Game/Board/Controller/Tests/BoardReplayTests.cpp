@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Matching/MatchSearches.h"
+#include "Game/Board/Pieces/BigTile.h"
+#include "Game/Board/Pieces/SpreadingTile.h"
 #include "Game/Board/Pieces/TileMover.h"
 #include "Game/Board/Shared/BoardConstants.h"
 #include "Game/Board/Shared/BoardRandom.h"
@@ -63,13 +66,21 @@ enum class Feed
     Drags,
 };
 
+// The levels: plain pieces only, or also a big piece in the bottom left
+// corner, a spreader beside it and a goal on the spreaders.
+enum class Level
+{
+    Plain,
+    BigAndSpreading,
+};
+
 class BoardReplayTest : public SpawnScene
 {
 protected:
     // Builds a level from the seed and plays the recording; answers the
     // board's hash. With noise, the engine's Random gives out draws every
     // frame, as sounds and idle animations would.
-    uint64_t Replay(int32_t seed, Feed feed, bool noise)
+    uint64_t Replay(int32_t seed, Feed feed, bool noise, Level kind = Level::Plain)
     {
         for (TavixEngine::GameObject* object : m_Previous)
             if (Live(object))
@@ -89,6 +100,14 @@ protected:
             prefab->FallRampTime = 0.5f;
             prefabs.push_back(prefab);
         }
+        if (kind == Level::BigAndSpreading)
+        {
+            auto* spreader = NewTilePrefab<SpreadingTile>(TileKind::None, kSpreadingTileState);
+            spreader->ControllerPrefab =
+                AddScripted<SpreadController>(NewGameObject("SpreadController", false));
+            // Made by spreads only: the fill never draws it.
+            prefabs.push_back(spreader);
+        }
         level = &NewGameObject("Level", false);
         board = Add<Board>(*level);
         spawner = Add<TileSpawner>(*level);
@@ -97,9 +116,12 @@ protected:
         builder->GenerateCells = true;
         spawner->CellPrefabs->Add(NewCellPrefab());
         for (DefaultTile* prefab : prefabs)
-            spawner->Candidates->Add({prefab, 1.0f, -1, -1, 0});
+            spawner->Candidates->Add({prefab, prefab->State == kSpreadingTileState ? 0.0f : 1.0f,
+                                      prefab->State == kSpreadingTileState ? 0 : -1, -1, 0});
         StartLevel();
         builder->Build();
+        if (kind == Level::BigAndSpreading)
+            PlaceBigAndSpreading();
         auto* rules = AddNew<LineMatchRules>("Rules");
         rules->set_Board(board);
         rules->Actions->Add(AddNew<TileGroupAction>("Action"));
@@ -109,7 +131,15 @@ protected:
         limit->Allowance = 20.0f;
         limit->Begin();
         controller->Limit = limit;
-        controller->Goal = AddNew<LevelGoal>("Goal");
+        if (kind == Level::BigAndSpreading)
+        {
+            auto* goal = AddNew<PieceGoal>("Goal");
+            goal->GoalState = kSpreadingTileState;
+            goal->Begin();
+            controller->Goal = goal;
+        }
+        else
+            controller->Goal = AddNew<LevelGoal>("Goal");
         GameObject& hubObject = NewGameObject("Hub");
         Add<Tavix::Gestures::DragRecognizer>(hubObject);
         auto* hub = Add<DragSwapInput>(hubObject);
@@ -119,8 +149,11 @@ protected:
                     ->get_Tile()
                     ->get_gameObject()
                     ->set_layer(BoardConstants::get_Instance()->get_PieceLayer());
-        m_Previous = {Managed(*level), controller->get_gameObject(), Managed(hubObject),
-                      rules->get_gameObject(), limit->get_gameObject()};
+        m_Previous = {Managed(*level),         controller->get_gameObject(),
+                      Managed(hubObject),      rules->get_gameObject(),
+                      limit->get_gameObject(), controller->Goal->get_gameObject()};
+        if (auto* spreads = TavixEngine::Object::FindObjectOfType<SpreadController>())
+            m_Previous.push_back(spreads->get_gameObject());
         controller->StartPlay();
         Settle(noise);
 
@@ -137,7 +170,41 @@ protected:
             Settle(noise);
         }
         movesUsed = 20 - limit->GetRemaining();
-        return Hash(limit);
+        uint64_t hash = Hash(limit);
+        if (auto* goal = As<PieceGoal>(controller->Goal))
+        {
+            hash = Mix(hash, static_cast<uint64_t>(goal->TargetCount));
+            hash = Mix(hash, static_cast<uint64_t>(goal->Count));
+        }
+        return hash;
+    }
+
+    // The 2 x 2 big piece in the bottom left corner and a spreader beside it,
+    // in place of the fill's pieces there.
+    void PlaceBigAndSpreading()
+    {
+        const struct
+        {
+            int32_t row, column;
+            bool leader;
+        } parts[] = {{6, 0, true}, {6, 1, false}, {7, 0, false}, {7, 1, false}};
+        for (const auto& part : parts)
+        {
+            auto* piece = AddNew<BigTile>("Big");
+            if (part.leader)
+                piece->set_State(kBigTileLeaderState);
+            Replace(part.row, part.column, piece);
+        }
+        Replace(7, 2, builder->InstantiateTile(kSpreadingTileState, TileKind::None, false));
+    }
+
+    void Replace(int32_t row, int32_t column, DefaultTile* piece)
+    {
+        BoardCell* cell = board->GetCell(row, column);
+        TavixEngine::Object::DestroyImmediate(cell->get_Tile()->get_gameObject());
+        piece->MoveRoutineOn = true;
+        cell->SetTile(piece);
+        cell->SnapTileToCell();
     }
 
     // A drag that started on the piece, moved in the direction.
@@ -161,10 +228,22 @@ protected:
                 for (int i = 0; i < 3; ++i)
                     TavixEngine::Random::get_value();
             Frame(kReplayStep);
+            EndSpreadersStates();
             if (frame > 8 && Counter()->IsIdle() && !controller->get_Busy())
                 return;
         }
         ADD_FAILURE() << "the board did not settle";
+    }
+
+    // The spreaders' animators leave a state each frame (their appearance
+    // ends), which gives back the input locks of their spreads.
+    void EndSpreadersStates()
+    {
+        for (int32_t row = 0; row < 8; ++row)
+            for (int32_t column = 0; column < 8; ++column)
+                if (auto* spreader = As<SpreadingTile>(board->GetCell(row, column)->get_Tile());
+                    Live(spreader))
+                    spreader->OnAnimatorStateExit(nullptr, {}, 0);
     }
 
     // Per cell the piece's class, state, kind and flags; the limit; the stream.
@@ -209,6 +288,20 @@ TEST_F(BoardReplayTest, OneSeedAndOneRecordingGiveOneBoard)
     EXPECT_EQ(Replay(7, Feed::SwapCalls, true), first);
     EXPECT_EQ(Replay(7, Feed::Drags, true), first);
     EXPECT_NE(Replay(8, Feed::SwapCalls, false), first);
+}
+
+// The same on the level with a big piece and a spreader: the spreads draw
+// from the board's stream too. The recording spreads (the goal's target is
+// the spreaders' count).
+TEST_F(BoardReplayTest, TheBigAndSpreadingLevelReplaysToOneBoard)
+{
+    uint64_t first = Replay(7, Feed::SwapCalls, false, Level::BigAndSpreading);
+    EXPECT_GE(movesUsed, 2);
+    auto* goal = As<PieceGoal>(controller->Goal);
+    EXPECT_GE(goal->TargetCount, 3);
+    EXPECT_EQ(Replay(7, Feed::SwapCalls, true, Level::BigAndSpreading), first);
+    EXPECT_EQ(Replay(7, Feed::Drags, true, Level::BigAndSpreading), first);
+    EXPECT_NE(Replay(7, Feed::SwapCalls, false), first);
 }
 }  // namespace
 }  // namespace BoardTests
