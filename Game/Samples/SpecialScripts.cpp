@@ -30,7 +30,8 @@ void SpecialPieceSeeder::Update()
         if (!TavixEngine::Object::op_Implicit(old))
             continue;
         auto* piece = TavixEngine::Object::Instantiate(Templates->Data()[i]);
-        piece->set_Kind(old->get_Kind());
+        if (!KeepKinds)
+            piece->set_Kind(old->get_Kind());
         piece->get_gameObject()->SetActive(true);
         piece->get_transform()->SetParent(old->get_transform()->get_parent());
         TavixEngine::Object::Destroy(old->get_gameObject());
@@ -49,5 +50,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::SpecialPieceSeeder, "Game.Samples", 
     b.Field("Rows", &T::Rows);
     b.Field("Columns", &T::Columns);
     b.Field("atFrame", &T::atFrame);
+    b.Field("KeepKinds", &T::KeepKinds);
     b.Method("Update", &T::Update);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The specials sample's script (assembly Game.Samples): in a chosen frame it
 // puts copies of special piece templates into chosen cells of the current
-// board, each of the kind of the piece it replaces, so that a later match
-// sets them off.
+// board, each of the kind of the piece it replaces (or of its own with
+// KeepKinds), so that a later match sets them off.
 
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
@@ -26,5 +26,7 @@ class SpecialPieceSeeder : public TavixEngine::MonoBehaviour
     System::ArrayOf<int32_t>* Rows;
     System::ArrayOf<int32_t>* Columns;
     int32_t atFrame;
+    // The copies keep their templates' kinds (pieces that match nothing).
+    bool KeepKinds;
 };
 }  // namespace Game::Samples

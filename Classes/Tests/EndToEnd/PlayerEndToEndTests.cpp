@@ -1876,6 +1876,26 @@ TEST_F(PlayerEndToEnd, TheSpecialsSamplesSweepClearsTheBoardAsReviewed)
     ExpectEqualToReviewed(shot, sample / "specials.png", 256, 256, run.Tail());
 }
 
+// The spreads sample: a big piece and a spreader put into the level
+// sample's board, and two drags. After each move the spreaders take over one
+// neighbour, whose growth on its animator gives the input back for the next
+// drag: frame 200, after the second spread, equals the reviewed picture.
+TEST_F(PlayerEndToEnd, TheSpreadsSamplesTwoMovesSpreadTwiceAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_SPREADS_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_SPREADS_SAMPLE, m_Folder / "Spreads" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "spreads200.png";
+    PlayerRun run = Play(m_Folder / "Spreads", "--headless --size 256x256 --frames 201 --input " +
+                                                   Quoted((sample / "drags.txt").string()) +
+                                                   " --screenshot 200:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_FALSE(run.Starting({"Special pieces placed at frame 60"}).empty()) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    ExpectEqualToReviewed(shot, sample / "spreads.png", 256, 256, run.Tail());
+}
+
 // The clears sample's drag sets off a line piece whose row sets off a colour
 // piece and a bomb, and wears one layer off the cover below the match: frame
 // 80 with the line's effect in its place, frame 100 mid-chain with the bomb's

@@ -210,6 +210,10 @@ void SpreadController::Start()
     // The locks of an earlier level's spreads went with its input hub.
     SpreadingTile::PendingUnlocks = 0;
     Subscribe();
+    // A controller made once play has started (the first spreader is placed
+    // later) counts from the limit as it finds it, not from a settled turn
+    // that used nothing.
+    LastLimitValue = CurrentLimitValue();
 }
 
 void SpreadController::OnDisable()

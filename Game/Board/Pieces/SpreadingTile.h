@@ -109,6 +109,7 @@ class SpreadController : public TavixEngine::MonoBehaviour
     }
 
     // Virtual operations, in their slot order.
+    // Subscribed, and the limit's remaining value noted.
     virtual void Start();
     virtual void OnDisable();
     virtual void Subscribe();

@@ -112,6 +112,21 @@ TEST_F(SpreadTest, OnlyTurnsThatUsedTheLimitCount)
     EXPECT_NE(Letters(), "RSR");
 }
 
+// Spreaders placed once play has started make their controller then: it
+// counts from the limit it finds, so a settled turn that used nothing spreads
+// nothing.
+TEST_F(SpreadTest, AControllerMadeDuringPlayCountsFromTheLimitItFinds)
+{
+    startPlay = false;
+    limit->UseMove();
+    Lay({"RSR"});
+    EXPECT_EQ(Spreads()->LastLimitValue, 29);
+    Turn(false);
+    Run(0.2);
+    EXPECT_EQ(Spreads()->TurnCount, 0);
+    EXPECT_EQ(Letters(), "RSR");
+}
+
 // A spreader that goes skips exactly the next due spread; the one after spreads.
 TEST_F(SpreadTest, ARemovedSpreaderSkipsTheNextSpread)
 {

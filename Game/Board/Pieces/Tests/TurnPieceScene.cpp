@@ -81,7 +81,7 @@ Board* TurnPieceScene::Lay(std::initializer_list<const char*> rows)
         for (int32_t column = 0; column < grid->get_Width(); ++column)
             grid->GetCell(row, column)->LinkNeighbours();
     Frame();  // the pieces and the controllers start
-    if (SwapController::PlayStarted != nullptr)
+    if (startPlay && SwapController::PlayStarted != nullptr)
         SwapController::PlayStarted->Invoke();
     return grid;
 }

@@ -45,6 +45,8 @@ protected:
         return TavixEngine::Object::FindObjectsOfType(System::TypeOf<T>())->get_Length();
     }
 
+    // Lay raises PlayStarted once the pieces have started.
+    bool startPlay = true;
     // The figures of the chameleons Lay makes.
     int32_t chameleonFigures = 8;
     Board* grid = nullptr;
