@@ -22,6 +22,31 @@ TerrainData::TerrainData(MemLabelIdentifier label, ObjectCreationMode mode)
 
 TerrainData::~TerrainData() = default;
 
+void TerrainData::OnAfterLoadThreaded()
+{
+    m_SplatDatabase.AfterLoadThreaded();
+}
+
+void TerrainData::OnAfterLoad(AwakeMode mode)
+{
+    Super::OnAfterLoad(mode);
+    m_SplatDatabase.AfterLoad();
+    UpdateUsers(TerrainChangedFlags::Everything);
+    m_Heightmap.UpdatePhysics();
+}
+
+void TerrainData::CheckConsistency()
+{
+    Super::CheckConsistency();
+}
+
+void TerrainData::CleanupBeforeDestroy()
+{
+    UpdateUsers(TerrainChangedFlags::AboutToBeDestroyed);
+    m_SplatDatabase.DestroyTextures();
+    Super::CleanupBeforeDestroy();
+}
+
 size_t TerrainData::LowerBound(int32_t instanceID) const
 {
     size_t first = 0;

@@ -36,6 +36,18 @@ public:
     static void InitializeClass() {}
     static void CleanupClass() {}
 
+    // Loading thread, right after reading: the splat and detail databases'
+    // threaded steps.
+    void OnAfterLoadThreaded() override;
+    // The databases' load steps (the tree database tells the users of
+    // everything), then the users are told of everything again and the
+    // physics height field is made.
+    void OnAfterLoad(AwakeMode mode) override;
+    // Drops trees and detail layers that name no prototype.
+    void CheckConsistency() override;
+    // Tells the users first, then the databases release what they made.
+    void CleanupBeforeDestroy() override;
+
     SplatDatabase& GetSplatDatabase() { return m_SplatDatabase; }
     TreeDatabase& GetTreeDatabase() { return m_TreeDatabase; }
     DetailDatabase& GetDetailDatabase() { return m_DetailDatabase; }

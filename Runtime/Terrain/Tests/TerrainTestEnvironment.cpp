@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
 std::vector<std::pair<int, int>>& TestTerrainListener::Received()
@@ -44,9 +45,18 @@ public:
     {
         RegisterClass(kTestTerrainListenerClassID, &RegisterTestTerrainListener,
                       &InitializeTestTerrainListener, nullptr, nullptr);
+        // Textures need a device to take their IDs from.
+        SetGfxDevice(&m_Device);
         InitializeClassesForTests();
     }
-    void TearDown() override { CleanupClassesForTests(); }
+    void TearDown() override
+    {
+        CleanupClassesForTests();
+        SetGfxDevice(nullptr);
+    }
+
+private:
+    NullGfxDevice m_Device;
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =

@@ -1,5 +1,5 @@
 #pragma once
-// The terrain tests' process: every class initialised, and a component that
+// The terrain tests' process: a null device, every class initialised, and a component that
 // records the "OnTerrainChanged" messages its game object receives.
 
 #include <utility>

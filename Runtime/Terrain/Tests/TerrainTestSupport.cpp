@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Terrain/TerrainData.h"
 
@@ -92,5 +94,31 @@ TerrainData* ReadTerrainData(const Bytes& bytes)
     TerrainData* data = NewTerrainData();
     ReadObjectFromBytes(bytes, *data);
     return data;
+}
+
+Texture2D* MakeTexture(int width, int height, int format, bool mips,
+                       const std::function<ColorRGBA32(int level, int x, int y)>& texel, bool sRGB)
+{
+    auto* texture = static_cast<Texture2D*>(
+        CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+    texture->Reset();
+    texture->InitTexture(width, height, format, mips ? Texture2D::kMipmapMask : 0, 1);
+    texture->SetStoredColorSpaceNoApply(sRGB ? 1 : 0);
+    for (int level = 0; level < texture->CountDataMipmaps(); ++level)
+    {
+        const int w = MipLevelSize(width, level), h = MipLevelSize(height, level);
+        std::vector<ColorRGBA32> colors(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                colors[size_t(y) * size_t(w) + size_t(x)] = texel(level, x, y);
+        texture->SetPixels32(level, colors.data(), int(colors.size()));
+    }
+    return texture;
+}
+
+Texture2D* MakeSolidTexture(int width, int height, ColorRGBA32 color, bool sRGB)
+{
+    return MakeTexture(
+        width, height, kTexFormatRGBA32, false, [=](int, int, int) { return color; }, sRGB);
 }
 }  // namespace terraintest

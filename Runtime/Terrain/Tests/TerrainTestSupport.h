@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 
 class TerrainData;
+class Texture2D;
 
 namespace terraintest
 {
@@ -43,4 +45,11 @@ Bytes TerrainBytes(const StoredHeightmap& heightmap, const std::string& name = "
 // A new terrain data, and one read (natively) from a stored form.
 TerrainData* NewTerrainData();
 TerrainData* ReadTerrainData(const Bytes& bytes);
+
+// A readable texture (destroyed by the caller) whose every texel of mip level
+// l is texel(l, x, y); the level's colour alone when texel is a plain colour.
+Texture2D* MakeTexture(int width, int height, int format, bool mips,
+                       const std::function<ColorRGBA32(int level, int x, int y)>& texel,
+                       bool sRGB = false);
+Texture2D* MakeSolidTexture(int width, int height, ColorRGBA32 color, bool sRGB = false);
 }  // namespace terraintest
