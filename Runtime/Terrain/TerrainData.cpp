@@ -25,12 +25,14 @@ TerrainData::~TerrainData() = default;
 void TerrainData::OnAfterLoadThreaded()
 {
     m_SplatDatabase.AfterLoadThreaded();
+    m_DetailDatabase.PrepareAtlasThreaded();
 }
 
 void TerrainData::OnAfterLoad(AwakeMode mode)
 {
     Super::OnAfterLoad(mode);
     m_SplatDatabase.AfterLoad();
+    m_DetailDatabase.SetupPrototypesAndAtlas();
     UpdateUsers(TerrainChangedFlags::Everything);
     m_Heightmap.UpdatePhysics();
 }
@@ -38,12 +40,14 @@ void TerrainData::OnAfterLoad(AwakeMode mode)
 void TerrainData::CheckConsistency()
 {
     Super::CheckConsistency();
+    m_DetailDatabase.RemoveInvalidLayers();
 }
 
 void TerrainData::CleanupBeforeDestroy()
 {
     UpdateUsers(TerrainChangedFlags::AboutToBeDestroyed);
     m_SplatDatabase.DestroyTextures();
+    m_DetailDatabase.DestroyAtlasTexture();
     Super::CleanupBeforeDestroy();
 }
 

@@ -123,6 +123,8 @@ void DetailDatabase::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_TreeDatabase->m_Instances, "m_TreeInstances");
     transfer.Transfer(m_TreeDatabase->m_TreePrototypes, "m_TreePrototypes");
     transfer.Transfer(m_PreloadTextureAtlasData, "m_PreloadTextureAtlasData");
+    if constexpr (TransferFunction::IsReading())
+        CheckStoredPatches();
 }
 
 template <class TransferFunction>
