@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/BillboardAsset.h"
 #include "Runtime/Graphics/Renderer.h"
 
+class Camera;
 class Mesh;
 
 class BillboardRenderer : public Renderer

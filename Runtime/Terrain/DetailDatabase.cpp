@@ -26,7 +26,8 @@ namespace
 constexpr int kMaxAtlasSize = 2048;
 
 FastPropertyName s_MainTex;
-[[maybe_unused]] const bool s_NamesQueued = (FastPropertyName::Init(&s_MainTex, "_MainTex"), true);
+[[maybe_unused]] const bool s_DetailNamesQueued =
+    (FastPropertyName::Init(&s_MainTex, "_MainTex"), true);
 
 constexpr uint8_t kBayer[8][8] = {
     {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},

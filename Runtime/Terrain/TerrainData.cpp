@@ -33,6 +33,7 @@ void TerrainData::OnAfterLoad(AwakeMode mode)
     Super::OnAfterLoad(mode);
     m_SplatDatabase.AfterLoad();
     m_DetailDatabase.SetupPrototypesAndAtlas();
+    m_TreeDatabase.RebuildPrototypeData();
     UpdateUsers(TerrainChangedFlags::Everything);
     m_Heightmap.UpdatePhysics();
 }
@@ -40,6 +41,7 @@ void TerrainData::OnAfterLoad(AwakeMode mode)
 void TerrainData::CheckConsistency()
 {
     Super::CheckConsistency();
+    m_TreeDatabase.RemoveInvalidInstances();
     m_DetailDatabase.RemoveInvalidLayers();
 }
 
@@ -47,6 +49,7 @@ void TerrainData::CleanupBeforeDestroy()
 {
     UpdateUsers(TerrainChangedFlags::AboutToBeDestroyed);
     m_SplatDatabase.DestroyTextures();
+    m_TreeDatabase.ReleaseMaterials();
     m_DetailDatabase.DestroyAtlasTexture();
     Super::CleanupBeforeDestroy();
 }

@@ -485,3 +485,93 @@ TEST_F(TerrainDataTest, UpdateUsersTellsEachLiveUserInIDOrder)
     TestTerrainListener::Received().clear();
 }
 }  // namespace
+
+namespace
+{
+// Marks in the listener's record where the heightmap's users were asked to
+// make their physics shapes again.
+struct PhysicsShapeRecorder : HeightmapUser
+{
+    void RecreateHeightFieldShape() override
+    {
+        TestTerrainListener::Received().emplace_back(0, -1);
+    }
+};
+
+TEST_F(TerrainDataTest, LoadingTellsEveryUserOfEverythingTwiceBeforeThePhysicsShapes)
+{
+    TerrainData& data = Make();
+    const std::vector<GameObject*> users =
+        Ascending({&MakeGameObject("a", true), &MakeGameObject("b", true)});
+    data.AddUser(users[1]);
+    data.AddUser(users[0]);
+    PhysicsShapeRecorder recorder;
+    HeightmapUserNode node(&recorder);
+    data.GetHeightmap().GetUsers().Link(node);
+    TestTerrainListener::Received().clear();
+    data.OnAfterLoad(kDidLoadFromDisk);
+    const int a = users[0]->GetInstanceID(), b = users[1]->GetInstanceID();
+    EXPECT_EQ(TestTerrainListener::Received(),
+              (std::vector<std::pair<int, int>>{{a, 8}, {b, 8}, {a, 8}, {b, 8}, {0, -1}}));
+    // What the databases made: the baked maps and the detail atlas.
+    EXPECT_NE(data.GetSplatDatabase().GetMetallicSpecularMap(), nullptr);
+    EXPECT_NE(data.GetDetailDatabase().GetAtlasTexture(), nullptr);
+    TestTerrainListener::Received().clear();
+}
+
+TEST_F(TerrainDataTest, DestroyingTellsEveryUserBeforeTheDatabasesReleaseTheirData)
+{
+    TerrainData* data = NewTerrainData();
+    GameObject& user = MakeGameObject("a", true);
+    data->AddUser(&user);
+    data->OnAfterLoad(kDidLoadFromDisk);
+    const int metallicID = data->GetSplatDatabase().GetMetallicSpecularMap()->GetInstanceID();
+    const int atlasID = data->GetDetailDatabase().GetAtlasTexture()->GetInstanceID();
+    std::vector<bool> alive;
+    TestTerrainListener::OnReceived() = [&](int flags)
+    {
+        if (flags == TerrainChangedFlags::AboutToBeDestroyed)
+            alive = {Object::IDToPointer(metallicID) != nullptr,
+                     Object::IDToPointer(atlasID) != nullptr};
+    };
+    TestTerrainListener::Received().clear();
+    DestroyObjectImmediate(data);
+    TestTerrainListener::OnReceived() = nullptr;
+    EXPECT_EQ(TestTerrainListener::Received(),
+              (std::vector<std::pair<int, int>>{{user.GetInstanceID(), 256}}));
+    EXPECT_EQ(alive, (std::vector<bool>{true, true}));
+    EXPECT_EQ(Object::IDToPointer(metallicID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(atlasID), nullptr);
+    TestTerrainListener::Received().clear();
+}
+
+TEST_F(TerrainDataTest, ConsistencyRemovesTreesThenDetailLayersOfMissingPrototypes)
+{
+    TerrainData& data = Make();
+    TreeDatabase& trees = data.GetTreeDatabase();
+    trees.m_TreePrototypes.resize(3);
+    for (int index : {5, 1, 5})
+    {
+        TreeInstance tree;
+        tree.index = index;
+        trees.m_Instances.push_back(tree);
+    }
+    DetailDatabase& details = data.GetDetailDatabase();
+    details.m_DetailPrototypes.resize(1);
+    details.m_PatchCount = 1;
+    details.m_PatchSamples = 1;
+    details.m_Patches.resize(1);
+    details.m_Patches[0].layerIndices.push_back(1);
+    details.m_Patches[0].numberOfObjects.push_back(4);
+    TestLog::ExpectError("Tree removed: invalid prototype 5");
+    TestLog::ExpectError("Detail removed: invalid detail layer 1");
+    data.CheckConsistency();
+    const std::vector<TestLog::Report> reports = TestLog::Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].message, "Tree removed: invalid prototype 5");
+    ASSERT_EQ(trees.m_Instances.size(), 1u);
+    EXPECT_EQ(trees.m_Instances[0].index, 1);
+    EXPECT_TRUE(details.m_Patches[0].layerIndices.empty());
+    EXPECT_TRUE(details.IsPatchEmpty(0, 0));
+}
+}  // namespace

@@ -14,6 +14,12 @@ std::vector<std::pair<int, int>>& TestTerrainListener::Received()
     return received;
 }
 
+std::function<void(int flags)>& TestTerrainListener::OnReceived()
+{
+    static std::function<void(int flags)> hook;
+    return hook;
+}
+
 namespace
 {
 void RecordTerrainChanged(Object* receiver, int, MessageData& data)
@@ -21,6 +27,8 @@ void RecordTerrainChanged(Object* receiver, int, MessageData& data)
     auto& listener = *static_cast<TestTerrainListener*>(receiver);
     TestTerrainListener::Received().emplace_back(listener.GetGameObject().GetInstanceID(),
                                                  data.GetData<int>());
+    if (TestTerrainListener::OnReceived())
+        TestTerrainListener::OnReceived()(data.GetData<int>());
 }
 
 void RegisterTestTerrainListener()

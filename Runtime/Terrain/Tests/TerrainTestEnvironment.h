@@ -2,6 +2,7 @@
 // The terrain tests' process: a null device, every class initialised, and a component that
 // records the "OnTerrainChanged" messages its game object receives.
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ public:
 
     // (game object instance ID, flags) of every message, in order, across listeners.
     static std::vector<std::pair<int, int>>& Received();
+    // Called with the flags of every message as it arrives, when set.
+    static std::function<void(int flags)>& OnReceived();
 
 protected:
     ~TestTerrainListener() override = default;
