@@ -122,21 +122,6 @@ protected:
         return controller;
     }
 
-    // A friend with a score of the level.
-    Game::Online::CloudUserRecord* Friend(const char* id, int32_t level, float score)
-    {
-        auto* user = New<Game::Online::CloudUserRecord>();
-        user->set_Id(Str(id));
-        user->set_Name(Str(id));
-        auto* result = New<Game::Puzzle::LevelResultRecord>();
-        result->Level = level;
-        result->BestScore = score;
-        user->Progress->AddLevelResult(result);
-        if (registry->friends == nullptr)
-            registry->friends = New<Game::Online::UserList>();
-        registry->friends->Add(user);
-        return user;
-    }
     // The result popup cached, with three star images and the score reached.
     LevelResultPopup* ResultPopup(int32_t stars, float score)
     {

@@ -248,6 +248,21 @@ protected:
         Tavix::ServiceSdks::Analytics().events.clear();
         return lines;
     }
+    // A friend of the social network, named by its id, with a score of the level.
+    Game::Online::CloudUserRecord* Friend(const char* id, int32_t level, float score)
+    {
+        auto* user = New<Game::Online::CloudUserRecord>();
+        user->set_Id(Str(id));
+        user->set_Name(Str(id));
+        auto* result = New<Game::Puzzle::LevelResultRecord>();
+        result->Level = level;
+        result->BestScore = score;
+        user->Progress->AddLevelResult(result);
+        if (registry->friends == nullptr)
+            registry->friends = New<Game::Online::UserList>();
+        registry->friends->Add(user);
+        return user;
+    }
     // The scene transition manager, whose restart the test watches.
     SceneTransitionManager* Transitions()
     {

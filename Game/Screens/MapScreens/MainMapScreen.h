@@ -1,0 +1,131 @@
+#pragma once
+// MainMapScreen: the screen over the level selection map. It starts the map,
+// shows the lives, the coins and a random tip, opens the map's popups from
+// its buttons, decides what an avatar's arrival opens (the support prompt,
+// the friends the player beat, the friend passed, or the level), and quits
+// the application on a dismiss with no screen open, once the reminders are
+// scheduled.
+
+#include "Game/Services/ScreenBase.h"
+
+namespace Tavix::Gestures
+{
+class Gesture;
+}
+
+namespace TavixEngine
+{
+class Animator;
+namespace UI
+{
+class Text;
+}
+}  // namespace TavixEngine
+
+namespace Game::Puzzle
+{
+class CameraFollow;
+class LevelMapAvatar;
+class LevelMapNode;
+class PlayerSaveRecord;
+class TimedRewardManager;
+}  // namespace Game::Puzzle
+
+namespace Game::Screens
+{
+class LivesWidget;
+
+// The stored arrival counter, the tip's dismissal, the two tips' keys, the
+// pooled music whose stages the buttons step and the offer screen's trigger.
+extern const char* const kMapArrivalCounterKey;
+extern const char* const kMapTipDismissedKey;
+extern const char* const kMapTipKeys[2];
+extern const char* const kMapMusicName;
+extern const char* const kMapOfferTrigger;
+
+class MainMapScreen : public Puzzle::ScreenBase
+{
+    TAVIX_MANAGED_CLASS(MainMapScreen, Puzzle::ScreenBase)
+
+    static constexpr int32_t kFirstTipLevel = 8;
+    static constexpr int32_t kFirstRewardLevel = 8;
+    static constexpr int32_t kArrivalCycle = 10;
+
+    // The first-time hint refreshed.
+    void Start();
+    // The save record; the arrival, timed reward, restriction and
+    // achievement handlers; then the base's.
+    void OnEnable() override;
+    void OnDisable() override;
+    // 60 frames a second, the map started, lives, coins, the reward button,
+    // the tip, the scroller, the buttons, the stored arrival counter, then
+    // the base's.
+    void Show() override;
+    // The level start popup of the orientation hidden.
+    void OnOrientationLayout(Puzzle::ScreenOrientationMode mode, bool useCurrent) override;
+    // With CheckFriendsOnHide, the friend passed popup when a friend was passed.
+    void OnScreenHidden(Puzzle::ScreenBase* screen) override;
+    // With no screen open: the reminders scheduled (or registered for), then quit.
+    void OnScreenOpenChanged(bool open) override;
+
+    void ShowTip();
+    void RefreshRestriction();
+    void RefreshAchievementButtons();
+
+    // Buttons.
+    void OnLives();
+    void OnAddLife();
+    void OnSoundSettings();
+    void OnScreen52();
+    void OnSocial();
+    void OnAchievements();
+    void OnShowAchievements();
+    void OnShowLeaderboards();
+    void OnAchievementsOrSignIn();
+    void OnRewardChest();
+    void OnOffer();
+    void OnMusicUp();
+    void OnMusicDown();
+    void OnSpareA() {}
+    void OnSpareB() {}
+
+    // With the avatar's open-on-arrival the arrival is handled; else map input on.
+    void OnAvatarArrived(Puzzle::LevelMapAvatar* avatar, Puzzle::LevelMapNode* node);
+    // The node current; with no screen open, counted, and the prompt, the
+    // beaten friends, the passed friend or the level opened.
+    void HandleArrival(Puzzle::LevelMapNode* node);
+    // The level just completed for the first time with a friend standing
+    // there: the friend and the level handed to 38/39.
+    static bool CheckFriendPassed();
+    // Friends with a result below the level score: handed to 40/41.
+    static bool CheckFriendsBeaten();
+    static void ForwardMapTap(Tavix::Gestures::Gesture* hit);
+
+    void OnTimedRewardChanged(Puzzle::TimedRewardManager* manager);
+    void OnSettingsChanged(bool);
+    void OnAchievementsChanged(bool) { RefreshAchievementButtons(); }
+
+    TavixEngine::UI::Text* LivesText;
+    TavixEngine::UI::Text* CoinsText;
+    TavixEngine::GameObject* UnrestrictedObject;
+    TavixEngine::GameObject* LivesNotFullMarker;
+    LivesWidget* LivesTimer;
+    Puzzle::PlayerSaveRecord* SaveRecord;
+    Puzzle::CameraFollow* CameraScroller;
+    TavixEngine::GameObject* TimedRewardButton;
+    TavixEngine::GameObject* TipRoot;
+    TavixEngine::UI::Text* TipText;
+    TavixEngine::Animator* ScreenAnimator;
+    bool CheckFriendsOnHide;
+    int32_t ArrivalCounter;
+    TavixEngine::Component* SignInButton;
+    TavixEngine::Component* SpareButton;
+    TavixEngine::Component* AchievementButtonA;
+    TavixEngine::Component* AchievementButtonB;
+
+    static MainMapScreen* Current;
+
+private:
+    void ShowPair(int32_t portrait, bool hideCurrent);
+};
+}  // namespace Game::Screens
