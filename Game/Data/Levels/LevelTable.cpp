@@ -200,6 +200,22 @@ ObjectList* LevelSet::GetFriendsAtLevel(int32_t number)
     return atLevel;
 }
 
+ObjectList* LevelSet::GetUsersStandingAt(int32_t number)
+{
+    ObjectList* users = GetFriendsInSet();
+    if (users == nullptr || users->get_Count() == 0)
+        return nullptr;
+    auto* standing = New<ObjectList>();
+    for (int32_t i = 0; i < users->get_Count(); ++i)
+    {
+        PlayerSaveRecord* progress = UserDirectory::Current->GetUserProgress(users->get_Item(i));
+        LevelResultRecord* latest = progress != nullptr ? progress->GetLastLevelResult() : nullptr;
+        if (latest != nullptr && latest->Level == number)
+            standing->Add(users->get_Item(i));
+    }
+    return standing;
+}
+
 String* LevelSet::GetIconPath()
 {
     return PrefixedOrEmpty(kSetIconPathPrefix, setIconName);
@@ -402,6 +418,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelDefinition, "Game.Data", "Game.P
     b.Field("levelUnreadValue", &L::levelUnreadValue);
     b.Field("levelScenery", &L::levelScenery);
     b.Field("levelDisplayItems", &L::levelDisplayItems);
+    b.Field("showsSign", &L::showsSign);
+    b.Field("signNumber", &L::signNumber);
+    b.Method("get_ShowsSign", &L::get_ShowsSign);
+    b.Method("get_SignNumber", &L::get_SignNumber);
     b.Method(".ctor", &L::ctor);
     b.Method("GetStarsForScore", &L::GetStarsForScore);
     b.Method("GetBoardPrefab", &L::GetBoardPrefab);
@@ -434,6 +454,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelSet, "Game.Data", "Game.Puzzle",
     b.Method("GetMarkedLevels", &S::GetMarkedLevels);
     b.Method("GetFriendsInSet", &S::GetFriendsInSet);
     b.Method("GetFriendsAtLevel", &S::GetFriendsAtLevel);
+    b.Method("GetUsersStandingAt", &S::GetUsersStandingAt);
     b.Method("GetIconPath", &S::GetIconPath);
     b.Method("GetBackdropPath", &S::GetBackdropPath);
     b.Method("GetMapAdvanceFlag", &S::GetMapAdvanceFlag);

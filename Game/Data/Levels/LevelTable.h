@@ -83,6 +83,10 @@ class LevelDefinition : public System::Object
     System::String* get_GoalKindText() { return powerUpItemId; }
     // The goals a screen shows before play, one widget each; null for none.
     GoalDescriptorList* get_GoalDescriptors() { return levelDisplayItems; }
+    // Whether the level list shows a number sign on the level while it is
+    // not completed, and the sign's number.
+    bool get_ShowsSign() { return showsSign; }
+    int32_t get_SignNumber() { return signNumber; }
 
     int32_t levelNumber;
     TavixEngine::GameObject* boardPrefab;
@@ -111,6 +115,8 @@ class LevelDefinition : public System::Object
     int32_t levelUnreadValue;
     TavixEngine::GameObject* levelScenery;
     GoalDescriptorList* levelDisplayItems;
+    bool showsSign;
+    int32_t signNumber;
 };
 
 class LevelSet : public System::Object
@@ -134,6 +140,9 @@ class LevelSet : public System::Object
     // Those of them whose current level is the number; null when the set has
     // no friends.
     System::Collections::Generic::List<System::Object*>* GetFriendsAtLevel(int32_t number);
+    // Those of them whose latest result is at the number, in that order;
+    // null when the set has no friends.
+    System::Collections::Generic::List<System::Object*>* GetUsersStandingAt(int32_t number);
     System::String* GetIconPath();
     System::String* GetBackdropPath();
     // The level's flag, through the catalogue; an unknown number logs three

@@ -307,6 +307,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserPictureView, "Game.Online", "Game
     b.Field("DefaultSprite", &V::DefaultSprite);
     b.Field("FrameImage", &V::FrameImage);
     b.Field("User", &V::User);
+    b.Field("Pointer", &V::Pointer);
     b.Method("Start", &V::Start);
     b.Method("OnDestroy", &V::OnDestroy);
     b.Method("Attach", &V::Attach);

@@ -16,6 +16,10 @@
 namespace TavixEngine
 {
 class Sprite;
+namespace UI
+{
+class Graphic;
+}
 }  // namespace TavixEngine
 
 namespace Game::Online
@@ -105,6 +109,9 @@ class UserPictureView : public TavixEngine::MonoBehaviour
     TavixEngine::Sprite* DefaultSprite;
     TavixEngine::UI::Image* FrameImage;
     CloudUserRecord* User;
+    // The mark that points from the picture at its place; the level spots
+    // mirror it.
+    TavixEngine::UI::Graphic* Pointer;
 
 private:
     void ShowUser();

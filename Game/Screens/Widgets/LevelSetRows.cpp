@@ -7,9 +7,13 @@
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Data/Scene/MenuWidgets.h"
+#include "Game/Online/Users/UserLists.h"
+#include "Game/Online/Users/UserRegistry.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/UI/Graphic.h"
 #include "Runtime/UI/Image.h"
 #include "Runtime/UI/Text.h"
 
@@ -45,9 +49,8 @@ void LevelSetProgress::SetupSpots()
     for (int32_t i = 0; i < spots->get_Length(); ++i)
     {
         LevelSpot* spot = (*spots)[i];
-        if (Set != nullptr)
-            spot->LevelNumber = spot->Offset + Set->GetFirstLevelNumber();
         Spots->Add(spot);
+        spot->Setup(Set, PlayerMarkerPrefabA, PlayerMarkerPrefabB, SignPrefab, nullptr);
     }
 }
 
@@ -115,6 +118,145 @@ void LevelSetProgressRoutine::Reset()
     System::ThrowNotSupportedException();
 }
 
+void LevelSpot::Setup(LevelSet* set, GameObject* markerA, GameObject* markerB, GameObject* sign,
+                      Online::CloudUserRecord* user)
+{
+    PlayerMarkerPrefabA = markerA;
+    PlayerMarkerPrefabB = markerB;
+    SignPrefab = sign;
+    auto* routine = New<LevelSpotRoutine>();
+    routine->spot = this;
+    routine->set = set;
+    routine->user = user;
+    StartCoroutine(routine);
+}
+
+Online::CloudUserRecord* LevelSpot::PlacePlayerMarker()
+{
+    Online::CloudUserRecord* player = Puzzle::Deref(Online::UserRegistry::get_Instance())
+                                          ->GetLocalUser(Online::UserKind::SocialNetwork);
+    GameObject* prefab = UseMarkerA ? PlayerMarkerPrefabA : PlayerMarkerPrefabB;
+    if (!Object::op_Implicit(prefab) || !Object::op_Implicit(Marker))
+        return player;
+    auto* copy = TavixEngine::CastTo<GameObject>(Object::Instantiate(prefab));
+    auto* view = copy->GetComponent<Online::UserPictureView>();
+    if (!Object::op_Implicit(view))
+        return player;
+    auto* placed = view->GetComponent<TavixEngine::RectTransform>();
+    auto* old = Marker->GetComponent<TavixEngine::RectTransform>();
+    if (Object::op_Implicit(placed))
+    {
+        placed->SetParent(Marker->get_transform()->get_parent(), false);
+        if (Object::op_Implicit(old))
+            placed->set_localPosition(old->get_localPosition());
+        placed->set_localScale(TavixEngine::Vector3{1.0f, 1.0f, 1.0f});
+    }
+    if (Object::op_Implicit(view->Pointer) && Object::op_Implicit(Marker->Pointer))
+    {
+        const TavixEngine::Vector3 angles =
+            Marker->Pointer->get_transform()->get_rotation().get_eulerAngles();
+        view->Pointer->get_transform()->set_rotation(
+            TavixEngine::Quaternion::Euler(0.0f, angles.y + 180.0f, -angles.z));
+    }
+    Marker->get_gameObject()->SetActive(false);
+    Marker = view;
+    return player;
+}
+
+void LevelSpot::ShowUser(Online::CloudUserRecord* user)
+{
+    ShowsUser = false;
+    if (Object::op_Implicit(Marker))
+    {
+        Marker->SetUser(user);
+        ShowsUser = user != nullptr;
+    }
+    ApplyMarker();
+}
+
+void LevelSpot::ApplyMarker()
+{
+    if (!Object::op_Implicit(Marker))
+        return;
+    Marker->get_gameObject()->SetActive(ShowsUser);
+    Marker->Refresh();
+}
+
+void LevelSpot::ShowSign()
+{
+    if (!Object::op_Implicit(SignPrefab))
+        return;
+    Puzzle::LevelDefinition* level =
+        Puzzle::Deref(LevelCatalog::get_Instance())->GetLevel(LevelNumber);
+    const int32_t stars = Puzzle::Deref(ProgressManager::get_Instance())->GetBestStars(LevelNumber);
+    if (level == nullptr || stars > 0 || !level->get_ShowsSign())
+        return;
+    auto* copy = TavixEngine::CastTo<GameObject>(Object::Instantiate(SignPrefab));
+    auto* sign = copy->GetComponent<LevelSignView>();
+    if (Object::op_Implicit(sign))
+        sign->SetNumber(level->get_SignNumber());
+    if (auto* placed = copy->GetComponent<TavixEngine::RectTransform>();
+        Object::op_Implicit(placed))
+    {
+        placed->SetParent(get_transform(), false);
+        placed->set_localScale(TavixEngine::Vector3{1.0f, 1.0f, 1.0f});
+    }
+}
+
+bool LevelSpotRoutine::MoveNext()
+{
+    if (step > 6)
+    {
+        current = nullptr;
+        return false;
+    }
+    switch (step++)
+    {
+        case 0:
+            current = New<TavixEngine::WaitForEndOfFrame>();
+            return true;
+        case 1:
+            if (set != nullptr)
+            {
+                spot->LevelNumber = spot->Offset + set->GetFirstLevelNumber();
+                if (user == nullptr)
+                {
+                    users = set->GetUsersStandingAt(spot->LevelNumber);
+                    if (users != nullptr && users->get_Count() > 0)
+                        user = ::As<Online::CloudUserRecord>(users->get_Item(0));
+                }
+            }
+            return true;
+        case 2:
+            spot->Marker = spot->UseMarkerA ? spot->MarkerA : spot->MarkerB;
+            return true;
+        case 3:
+        {
+            ProgressManager* progress = Puzzle::Deref(ProgressManager::get_Instance());
+            currentLevel = progress->GetNextLevelNumber();
+            if (Puzzle::Deref(LevelCatalog::get_Instance())->GetLevel(currentLevel) == nullptr)
+                currentLevel = progress->GetLastResultLevel();
+            return true;
+        }
+        case 4:
+            isCurrent = currentLevel == spot->LevelNumber;
+            if (isCurrent)
+                user = spot->PlacePlayerMarker();
+            return true;
+        case 5:
+            spot->ShowUser(user);
+            return true;
+        default:
+            spot->ShowSign();
+            return true;
+    }
+}
+
+void LevelSpotRoutine::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+
 void LevelSetRow::Setup(LevelSet* set, GameObject* markerA, GameObject* markerB, GameObject* sign)
 {
     Set = set;
@@ -150,7 +292,35 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSpot, "Game.Screens", "Game.Scr
     using S = Game::Screens::LevelSpot;
     b.Field("Offset", &S::Offset);
     b.Field("LevelNumber", &S::LevelNumber, kScriptingFieldPrivate);
+    b.Field("MarkerA", &S::MarkerA);
+    b.Field("MarkerB", &S::MarkerB);
+    b.Field("UseMarkerA", &S::UseMarkerA);
     b.Field("ProgressSprite", &S::ProgressSprite);
+    b.Field("PlayerMarkerPrefabA", &S::PlayerMarkerPrefabA, kScriptingFieldPrivate);
+    b.Field("PlayerMarkerPrefabB", &S::PlayerMarkerPrefabB, kScriptingFieldPrivate);
+    b.Field("SignPrefab", &S::SignPrefab, kScriptingFieldPrivate);
+    b.Field("Marker", &S::Marker, kScriptingFieldPrivate);
+    b.Field("ShowsUser", &S::ShowsUser, kScriptingFieldPrivate);
+    b.Method("Setup", &S::Setup);
+    b.Method("PlacePlayerMarker", &S::PlacePlayerMarker);
+    b.Method("ShowUser", &S::ShowUser);
+    b.Method("ApplyMarker", &S::ApplyMarker);
+    b.Method("ShowSign", &S::ShowSign);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSpotRoutine, "Game.Screens", "Game.Screens",
+                             "LevelSpotRoutine")
+{
+    using R = Game::Screens::LevelSpotRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("spot", &R::spot, kScriptingFieldPrivate);
+    b.Field("set", &R::set, kScriptingFieldPrivate);
+    b.Field("user", &R::user, kScriptingFieldPrivate);
+    b.Field("users", &R::users, kScriptingFieldPrivate);
+    b.Field("currentLevel", &R::currentLevel, kScriptingFieldPrivate);
+    b.Field("isCurrent", &R::isCurrent, kScriptingFieldPrivate);
+    b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetProgress, "Game.Screens", "Game.Screens",

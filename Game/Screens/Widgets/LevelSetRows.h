@@ -2,8 +2,10 @@
 // The level list's rows: LevelSetRow shows a level set's header, its
 // progress picture and, once the whole table is played, a completion mark.
 // LevelSetProgress picks the picture by how far the player has come in the
-// set, from the LevelSpot children by their offsets; LevelSignView shows a
-// level's number sign.
+// set, from the LevelSpot children by their offsets; each spot shows the
+// first friend standing at its level, or the player's own marker on the
+// player's level, and a number sign (LevelSignView) on an uncompleted level
+// that asks for one.
 
 #include <cstdint>
 
@@ -28,6 +30,12 @@ class LevelSet;
 class LevelSetButton;
 }  // namespace Game::Puzzle
 
+namespace Game::Online
+{
+class CloudUserRecord;
+class UserPictureView;
+}  // namespace Game::Online
+
 namespace Game::Screens
 {
 class LevelSetProgress;
@@ -38,9 +46,52 @@ class LevelSpot : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LevelSpot, TavixEngine::MonoBehaviour)
 
+    // The prefabs kept, then the spot routine started with the set and the user.
+    void Setup(Puzzle::LevelSet* set, TavixEngine::GameObject* markerA,
+               TavixEngine::GameObject* markerB, TavixEngine::GameObject* sign,
+               Online::CloudUserRecord* user);
+    // A new player marker in Marker's place, its pointer mirrored across the
+    // vertical; the old marker hidden. The player's own record.
+    Online::CloudUserRecord* PlacePlayerMarker();
+    void ShowUser(Online::CloudUserRecord* user);
+    // The marker shown exactly while it shows a user, and refreshed.
+    void ApplyMarker();
+    // A sign of the level's number under the spot, when the level asks for
+    // one and is not completed.
+    void ShowSign();
+
     int32_t Offset;
     int32_t LevelNumber;
+    Online::UserPictureView* MarkerA;
+    Online::UserPictureView* MarkerB;
+    bool UseMarkerA;
     TavixEngine::Sprite* ProgressSprite;
+    TavixEngine::GameObject* PlayerMarkerPrefabA;
+    TavixEngine::GameObject* PlayerMarkerPrefabB;
+    TavixEngine::GameObject* SignPrefab;
+    Online::UserPictureView* Marker;
+    bool ShowsUser;
+};
+
+// LevelSpot::Setup's routine, an end of frame before the first step and after
+// each: the level number and the first user standing there, the marker, the
+// player's level, the player's marker there, the user, the sign.
+class LevelSpotRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(LevelSpotRoutine, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    void Reset() override;
+
+    LevelSpot* spot;
+    Puzzle::LevelSet* set;
+    Online::CloudUserRecord* user;
+    System::Collections::Generic::List<System::Object*>* users;
+    int32_t currentLevel;
+    bool isCurrent;
+    int32_t step;
+    System::Object* current;
 };
 
 using LevelSpotList = System::Collections::Generic::List<LevelSpot*>;
@@ -53,7 +104,8 @@ class LevelSetProgress : public TavixEngine::MonoBehaviour
     void Setup(Puzzle::LevelSet* set, TavixEngine::GameObject* markerA,
                TavixEngine::GameObject* markerB, TavixEngine::GameObject* sign);
     void Refresh();
-    // The active LevelSpot children, in hierarchy order, numbered from the set.
+    // The active LevelSpot children, in hierarchy order, each given the
+    // prefabs and its routine started with the set.
     void SetupSpots();
     // -1 without a set or levels, or below its first level; 2147483647 past
     // its last; else the highest unlocked level's offset in the set.

@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "Game/Data/Levels/LevelTable.h"
+#include "Game/Online/Users/UserLists.h"
 #include "Game/Screens/Widgets/LevelSetRows.h"
 #include "Game/Screens/Widgets/Tests/WidgetPopupScene.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/UI/Image.h"
 
 namespace DataTests
@@ -55,8 +58,56 @@ protected:
         return sprite == nullptr ? "none" : Utf8(sprite->get_name());
     }
 
+    // A picture view with a pointer turned by the angles, on an object of its own.
+    Game::Online::UserPictureView* NewPictureView(const char* name, bool active,
+                                                  TavixEngine::Vector3 pointerAngles)
+    {
+        ::GameObject& object = NewGameObject(name, false);
+        Managed(object)->AddComponent<TavixEngine::RectTransform>();
+        auto* view = AddScripted<Game::Online::UserPictureView>(object);
+        ::GameObject& pointer = NewGameObject("Pointer");
+        Managed(pointer)->get_transform()->SetParent(Managed(object)->get_transform(), false);
+        view->Pointer = AddScripted<TavixEngine::UI::Image>(pointer);
+        view->Pointer->get_transform()->set_rotation(TavixEngine::Quaternion::Euler(pointerAngles));
+        Managed(object)->SetActive(active);
+        return view;
+    }
+    // A spot of the offset under a progress object, with its two markers.
+    LevelSpot* NewSpot(TavixEngine::Transform* parent, int32_t offset)
+    {
+        ::GameObject& object = NewGameObject("Spot", false);
+        Managed(object)->AddComponent<TavixEngine::RectTransform>();
+        Managed(object)->get_transform()->SetParent(parent, false);
+        auto* spot = AddScripted<LevelSpot>(object);
+        spot->Offset = offset;
+        spot->UseMarkerA = true;
+        spot->MarkerA = NewPictureView("MarkerA", true, {0.0f, 30.0f, 20.0f});
+        spot->MarkerA->get_transform()->SetParent(spot->get_transform(), false);
+        spot->MarkerA->get_transform()->set_localPosition({3.0f, 4.0f, 0.0f});
+        spot->MarkerB = NewPictureView("MarkerB", true, {});
+        Managed(object)->SetActive(true);
+        return spot;
+    }
+    // A set's spots of these offsets set up through their progress picture,
+    // with the player's marker and sign prefabs; the routines run.
+    std::vector<LevelSpot*> SetUpSpots(LevelSet* set, std::initializer_list<int32_t> offsets)
+    {
+        ::GameObject& object = NewGameObject("Progress", false);
+        auto* progress = AddScripted<LevelSetProgress>(object);
+        std::vector<LevelSpot*> spots;
+        for (int32_t offset : offsets)
+            spots.push_back(NewSpot(Managed(object)->get_transform(), offset));
+        Managed(object)->SetActive(true);
+        progress->Setup(set, playerMarker->get_gameObject(), nullptr, signPrefab);
+        for (int i = 0; i < 12; ++i)
+            Frame();
+        return spots;
+    }
+
     LevelCatalog* catalog = nullptr;
     Sprite* complete = nullptr;
+    Game::Online::UserPictureView* playerMarker = nullptr;
+    TavixEngine::GameObject* signPrefab = nullptr;
 };
 
 // The picture follows the highest unlocked level (one past the last result).
@@ -104,7 +155,7 @@ TEST_F(LevelSetRowsTest, ARowFillsItsPictureOverFramesAndMarksTheTableDone)
     row->Setup(catalog->GetSet(1, 1), nullptr, nullptr, nullptr);
     EXPECT_FALSE(row->CompletionMark->get_gameObject()->get_activeSelf());
     EXPECT_EQ(row->Progress->Spots, nullptr) << "not before the end of the frame";
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 8; ++i)
         Frame();
     ASSERT_NE(row->Progress->Spots, nullptr);
     EXPECT_EQ(row->Progress->Spots->get_Item(2)->LevelNumber, 10);
@@ -127,6 +178,93 @@ TEST_F(LevelSetRowsTest, ASignShowsItsNumberAndANegativeOneAsZero)
     {
         sign->SetNumber(number);
         EXPECT_EQ(Utf8(sign->Label->get_text()), text);
+    }
+}
+
+// The spot of the player's level (the highest unlocked one, or the last
+// result's past the table) gets a new marker in its marker's place, its
+// pointer mirrored; the others hide their markers without a friend there.
+TEST_F(LevelSetRowsTest, TheSpotOfThePlayersLevelGetsTheMirroredPlayerMarker)
+{
+    playerMarker = NewPictureView("Player", false, {});
+    struct Case
+    {
+        int32_t lastResult;
+        int32_t markedOffset;  // -1: none
+    };
+    for (const Case& c : {Case{7, 4}, Case{12, 8}, Case{2, -1}})
+    {
+        SCOPED_TRACE(c.lastResult);
+        SetResults({{c.lastResult, 3}});
+        std::vector<LevelSpot*> spots = SetUpSpots(catalog->GetSet(1, 1), {0, 4, 8});
+        for (LevelSpot* spot : spots)
+        {
+            const bool marked = spot->Offset == c.markedOffset;
+            EXPECT_EQ(spot->LevelNumber, spot->Offset + 4);
+            EXPECT_EQ(spot->Marker != spot->MarkerA, marked) << spot->Offset;
+            EXPECT_EQ(spot->MarkerA->get_gameObject()->get_activeSelf(), false) << spot->Offset;
+            if (!marked)
+                continue;
+            auto* placed = spot->Marker->GetComponent<TavixEngine::RectTransform>();
+            EXPECT_EQ(placed->get_parent(), spot->get_transform());
+            EXPECT_FLOAT_EQ(placed->get_localPosition().x, 3.0f);
+            const TavixEngine::Vector3 angles =
+                spot->Marker->Pointer->get_transform()->get_rotation().get_eulerAngles();
+            EXPECT_NEAR(angles.y, 210.0f, 0.01f);
+            EXPECT_NEAR(angles.z, 340.0f, 0.01f);
+        }
+    }
+}
+
+TEST_F(LevelSetRowsTest, ASpotShowsTheFirstFriendStandingAtItsLevel)
+{
+    SetResults({{2, 3}});
+    Friend("ann", 5, 100.0f);
+    Friend("bob", 6, 200.0f);
+    Friend("cid", 6, 100.0f);
+    playerMarker = NewPictureView("Player", false, {});
+    std::vector<LevelSpot*> spots = SetUpSpots(catalog->GetSet(1, 1), {0, 1, 2});
+    const char* shown[] = {"none", "ann", "bob"};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Game::Online::CloudUserRecord* user = spots[i]->Marker->User;
+        EXPECT_EQ(user != nullptr ? Utf8(user->get_Id()) : std::string("none"), shown[i]);
+        EXPECT_EQ(spots[i]->MarkerA->get_gameObject()->get_activeSelf(), i > 0);
+    }
+}
+
+TEST_F(LevelSetRowsTest, OnlyAnUncompletedLevelThatAsksForOneGetsASign)
+{
+    playerMarker = NewPictureView("Player", false, {});
+    ::GameObject& sign = NewGameObject("Sign");
+    Managed(sign)->AddComponent<TavixEngine::RectTransform>();
+    AddScripted<LevelSignView>(sign)->Label =
+        AddScripted<TavixEngine::UI::Text>(NewGameObject("Label"));
+    signPrefab = Managed(sign);
+    SetResults({{4, 3}});  // level 4 completed
+    struct Case
+    {
+        int32_t level;
+        bool shows;
+        int32_t number;
+        const char* sign;  // nullptr: none
+    };
+    for (const Case& c : {Case{4, true, 9, nullptr}, Case{5, false, 9, nullptr},
+                          Case{5, true, 9, "9"}, Case{5, true, -2, "0"}})
+    {
+        Game::Puzzle::LevelDefinition* level = catalog->GetLevel(c.level);
+        level->showsSign = c.shows;
+        level->signNumber = c.number;
+        std::vector<LevelSpot*> spots = SetUpSpots(catalog->GetSet(1, 1), {c.level - 4});
+        LevelSignView* shown = spots[0]->GetComponentInChildren<LevelSignView>();
+        if (c.sign == nullptr)
+        {
+            EXPECT_EQ(shown, nullptr) << c.level << " " << c.shows;
+            continue;
+        }
+        ASSERT_NE(shown, nullptr) << c.level;
+        EXPECT_EQ(Utf8(shown->Label->get_text()), c.sign);
+        EXPECT_EQ(shown->get_transform()->get_parent(), spots[0]->get_transform());
     }
 }
 }  // namespace

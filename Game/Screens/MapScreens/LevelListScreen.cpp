@@ -1,0 +1,375 @@
+#include "Game/Screens/MapScreens/LevelListScreen.h"
+
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Shared/PathUtil.h"
+#include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Levels/LevelTable.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Online/Cloud/CloudUserRecord.h"
+#include "Game/Online/Users/UserRegistry.h"
+#include "Game/Screens/Map/LevelMapController.h"
+#include "Game/Screens/Widgets/LevelSetRows.h"
+#include "Game/Screens/Widgets/StatusWidgets.h"
+#include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/UI/ScrollRect.h"
+
+namespace Game::Screens
+{
+const char* const kLevelListPrefabPrefix = "LevelList";
+const char* const kLevelListPrefabNames[8] = {
+    "CapRowA", "CapRowB", "RowA", "RowB", "FirstRow", "Decoration1", "Decoration2", "Decoration3"};
+
+using Online::UserKind;
+using Online::UserList;
+using Puzzle::Deref;
+using Puzzle::LevelSet;
+using Puzzle::Live;
+using System::String;
+using TavixEngine::GameObject;
+using TavixEngine::Object;
+
+namespace
+{
+// The prefabs the show routine loads, one a step, in this order.
+constexpr int32_t kLoadOrder[6] = {LevelListScreen::kDecoration1, LevelListScreen::kDecoration2,
+                                   LevelListScreen::kDecoration3, LevelListScreen::kFirstRow,
+                                   LevelListScreen::kRowA,        LevelListScreen::kRowB};
+
+TavixEngine::WaitForEndOfFrame* EndOfFrame()
+{
+    return New<TavixEngine::WaitForEndOfFrame>();
+}
+}  // namespace
+
+void LevelListScreen::ctor()
+{
+    ScreenBase::ctor();
+    PrefabPrefix = String::New(kLevelListPrefabPrefix);
+    PrefabNames = System::ArrayOf<String*>::New(8);
+    for (int32_t i = 0; i < 8; ++i)
+        (*PrefabNames)[i] = String::New(kLevelListPrefabNames[i]);
+    Prefabs = System::ArrayOf<GameObject*>::New(8);
+}
+
+void LevelListScreen::OnEnable()
+{
+    ScreenBase::OnEnable();
+    Show();
+}
+
+void LevelListScreen::Show()
+{
+    auto* routine = New<LevelListShowRoutine>();
+    routine->screen = this;
+    StartCoroutine(routine);
+}
+
+GameObject* LevelListScreen::GetPrefab(int32_t index)
+{
+    if (!Live((*Prefabs)[index]))
+        (*Prefabs)[index] = ::As<GameObject>(TavixEngine::Resources::Load(
+            Puzzle::PathUtil::Combine(PrefabPrefix, (*PrefabNames)[index])));
+    return (*Prefabs)[index];
+}
+
+LevelSetRow* LevelListScreen::AddRow(LevelSet* set, GameObject* prefab)
+{
+    // A prefab that did not load fails here, and the row routine stops.
+    auto* copy = TavixEngine::CastTo<GameObject>(Object::Instantiate(prefab));
+    LevelSetRow* row = copy->GetComponent<LevelSetRow>();
+    if (set != nullptr && set->setTitle != nullptr)
+        copy->set_name(set->setTitle);
+    if (auto* placed = copy->GetComponent<TavixEngine::RectTransform>(); Live(placed))
+    {
+        placed->SetParent(ScrollView->get_content(), false);
+        placed->set_localScale(TavixEngine::Vector3{1.0f, 1.0f, 1.0f});
+        placed->SetAsFirstSibling();
+    }
+    copy->SetActive(true);
+    if (Live(row))
+        row->Setup(set, (*Prefabs)[kDecoration1], (*Prefabs)[kDecoration2],
+                   (*Prefabs)[kDecoration3]);
+    return row;
+}
+
+void LevelListScreen::ClearRows()
+{
+    TavixEngine::Transform* content = Live(ScrollView) ? ScrollView->get_content() : nullptr;
+    if (!Live(content) || content->get_childCount() < 2)
+        return;
+    for (int32_t i = content->get_childCount() - 1; i >= 0; --i)
+        Object::Destroy(content->GetChild(i)->get_gameObject());
+}
+
+void LevelListScreen::GroupFriends()
+{
+    Online::UserRegistry* registry = Deref(Online::UserRegistry::get_Instance());
+    Friends = registry->GetUsersOfKind(UserKind::SocialNetwork);
+    if (Friends == nullptr || Friends->get_Count() == 0)
+    {
+        Friends = registry->GetUsersOfKind(UserKind::Generated);
+        return;
+    }
+    FriendsByLevel = New<FriendsByLevelMap>();
+    for (int32_t i = 0; i < Friends->get_Count(); ++i)
+    {
+        Online::CloudUserRecord* user = Friends->get_Item(i);
+        if (user == nullptr || user->Progress == nullptr)
+            continue;
+        Puzzle::LevelResultRecord* latest = user->Progress->GetLastLevelResult();
+        if (latest == nullptr)
+            continue;
+        UserList* atLevel = nullptr;
+        if (!FriendsByLevel->TryGetValue(latest->Level, atLevel))
+        {
+            atLevel = New<UserList>();
+            FriendsByLevel->set_Item(latest->Level, atLevel);
+        }
+        atLevel->Add(user);
+    }
+}
+
+void LevelListScreen::SelectGroup(int32_t group, int32_t set)
+{
+    SelectedGroup = group;
+    SelectedSet = set;
+    Hide();
+    nextExitCallback =
+        Puzzle::AnimatedBehaviourCallback::Bind<&LevelListScreen::CloseAndOpenGroup>(this);
+}
+
+void LevelListScreen::CloseAndOpenGroup(Puzzle::AnimatedBehaviour*)
+{
+    Close(false, nullptr);
+    Deref(Puzzle::LevelMapController::get_Instance())
+        ->OpenGroupOrSet(SelectedGroup, SelectedSet, true);
+}
+
+bool LevelListShowRoutine::MoveNext()
+{
+    // Each step ends with an end of frame; the loads and the rows take several.
+    current = EndOfFrame();
+    switch (step)
+    {
+        case 0:
+            step = 1;
+            return true;
+        case 1:
+            if (Live(screen->ScrollView))
+                screen->ScrollView->set_verticalNormalizedPosition(0.0f);
+            step = 2;
+            return true;
+        case 2:
+            screen->ClearRows();
+            step = 3;
+            return true;
+        case 3:
+            while (loadIndex < 6 && Live((*screen->Prefabs)[kLoadOrder[loadIndex]]))
+                ++loadIndex;
+            if (loadIndex < 6)
+            {
+                screen->GetPrefab(kLoadOrder[loadIndex++]);
+                return true;
+            }
+            step = 4;
+            [[fallthrough]];
+        case 4:
+            screen->ShowBase();
+            step = 5;
+            return true;
+        case 5:
+            if (rows == nullptr)
+            {
+                auto* builder = New<LevelListRowBuilder>();
+                builder->screen = screen;
+                rows = builder;
+            }
+            if (rows->MoveNext())
+            {
+                current = rows->get_Current();
+                return true;
+            }
+            step = 6;
+            [[fallthrough]];
+        case 6:
+            if (Live(screen->StarWidget))
+                screen->StarWidget->Start();
+            step = 7;
+            return true;
+        case 7:
+            screen->GroupFriends();
+            step = 8;
+            return true;
+        default:
+            current = nullptr;
+            return false;
+    }
+}
+
+void LevelListShowRoutine::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+
+bool LevelListRowBuilder::MoveNext()
+{
+    current = EndOfFrame();
+    switch (step)
+    {
+        case 0:
+        {
+            if (!Live(screen->ScrollView))
+                break;
+            sets = New<System::Collections::Generic::List<LevelSet*>>();
+            Puzzle::LevelGroupList* groups =
+                Deref(Puzzle::LevelCatalog::get_Instance())->GetGroupsSorted();
+            for (int32_t g = 0; groups != nullptr && g < groups->get_Count(); ++g)
+            {
+                Puzzle::LevelSetList* groupSets = Deref(groups->get_Item(g))->levelSets;
+                for (int32_t s = 0; groupSets != nullptr && s < groupSets->get_Count(); ++s)
+                    sets->Add(groupSets->get_Item(s));
+            }
+            // Only the very first set of the first group takes the first-row prefab.
+            firstSet = groups != nullptr && groups->get_Count() > 0 &&
+                               groups->get_Item(0)->levelSets != nullptr &&
+                               groups->get_Item(0)->levelSets->get_Count() > 0
+                           ? groups->get_Item(0)->levelSets->get_Item(0)
+                           : nullptr;
+            alternate = true;
+            step = 1;
+            return true;
+        }
+        case 1:
+            if (next < sets->get_Count())
+            {
+                LevelSet* set = sets->get_Item(next++);
+                const int32_t prefab =
+                    next == 1 && set == firstSet
+                        ? LevelListScreen::kFirstRow
+                        : (alternate ? LevelListScreen::kRowA : LevelListScreen::kRowB);
+                screen->AddRow(set, screen->GetPrefab(prefab));
+                alternate = !alternate;
+                return true;
+            }
+            screen->AddRow(nullptr, screen->GetPrefab(alternate ? LevelListScreen::kCapRowA
+                                                                : LevelListScreen::kCapRowB));
+            step = 2;
+            return true;
+        case 2:
+            step = 3;
+            return true;
+        default:
+            break;
+    }
+    current = nullptr;
+    return false;
+}
+
+void LevelListRowBuilder::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+
+void EntryGroupScreen::Show()
+{
+    ScreenBase::Show();
+    WalkEntries();
+    if (Live(NotifyGuard) && Live(Notified))
+        Notified->Refresh();
+}
+
+void EntryGroupScreen::WalkEntries()
+{
+    if (!Live(WalkGuard) || Entries == nullptr || Entries->get_Count() == 0)
+        return;
+    for (auto entry : *Entries)
+    {
+        EntryRecordList* list = entry.value;
+        for (int32_t i = 0; list != nullptr && i < list->get_Count(); ++i)
+            if (EntryRecord* record = list->get_Item(i); record != nullptr && Live(record->Target))
+                record->Target->ApplyValue(record->Target->Value);
+    }
+}
+}  // namespace Game::Screens
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListScreen, "Game.Screens", "Game.Screens",
+                             "LevelListScreen")
+{
+    using S = Game::Screens::LevelListScreen;
+    b.Field("PrefabPrefix", &S::PrefabPrefix, kScriptingFieldPrivate);
+    b.Field("PrefabNames", &S::PrefabNames, kScriptingFieldPrivate);
+    b.Field("ScrollView", &S::ScrollView);
+    b.Field("StarWidget", &S::StarWidget);
+    b.Field("Friends", &S::Friends, kScriptingFieldPrivate);
+    b.Field("FriendsByLevel", &S::FriendsByLevel, kScriptingFieldPrivate);
+    b.Field("Prefabs", &S::Prefabs, kScriptingFieldPrivate);
+    b.Field("SelectedGroup", &S::SelectedGroup, kScriptingFieldPrivate);
+    b.Field("SelectedSet", &S::SelectedSet, kScriptingFieldPrivate);
+    b.Method(".ctor", &S::ctor);
+    b.Method("OnEnable", &S::OnEnable);
+    b.Method("Show", &S::Show);
+    b.Method("GetPrefab", &S::GetPrefab);
+    b.Method("AddRow", &S::AddRow);
+    b.Method("ClearRows", &S::ClearRows);
+    b.Method("GroupFriends", &S::GroupFriends);
+    b.Method("SelectGroup", &S::SelectGroup);
+    b.Method("CloseAndOpenGroup", &S::CloseAndOpenGroup);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListShowRoutine, "Game.Screens", "Game.Screens",
+                             "LevelListShowRoutine")
+{
+    using R = Game::Screens::LevelListShowRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("screen", &R::screen, kScriptingFieldPrivate);
+    b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.Field("loadIndex", &R::loadIndex, kScriptingFieldPrivate);
+    b.Field("rows", &R::rows, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListRowBuilder, "Game.Screens", "Game.Screens",
+                             "LevelListRowBuilder")
+{
+    using R = Game::Screens::LevelListRowBuilder;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("screen", &R::screen, kScriptingFieldPrivate);
+    b.Field("sets", &R::sets, kScriptingFieldPrivate);
+    b.Field("firstSet", &R::firstSet, kScriptingFieldPrivate);
+    b.Field("next", &R::next, kScriptingFieldPrivate);
+    b.Field("alternate", &R::alternate, kScriptingFieldPrivate);
+    b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.Field("current", &R::current, kScriptingFieldPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::EntryTarget, "Game.Screens", "Game.Screens",
+                             "EntryTarget")
+{
+    using T = Game::Screens::EntryTarget;
+    b.Field("Value", &T::Value);
+    b.Field("Applied", &T::Applied, kScriptingFieldPrivate);
+    b.Field("Refreshes", &T::Refreshes, kScriptingFieldPrivate);
+    b.Method("ApplyValue", &T::ApplyValue);
+    b.Method("Refresh", &T::Refresh);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::EntryRecord, "Game.Screens", "Game.Screens",
+                             "EntryRecord")
+{
+    b.Field("Target", &Game::Screens::EntryRecord::Target);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::EntryGroupScreen, "Game.Screens", "Game.Screens",
+                             "EntryGroupScreen")
+{
+    using S = Game::Screens::EntryGroupScreen;
+    b.Field("WalkGuard", &S::WalkGuard);
+    b.Field("NotifyGuard", &S::NotifyGuard);
+    b.Field("Entries", &S::Entries, kScriptingFieldPrivate);
+    b.Field("Notified", &S::Notified);
+    b.Method("Show", &S::Show);
+    b.Method("WalkEntries", &S::WalkEntries);
+}
