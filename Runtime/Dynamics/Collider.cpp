@@ -224,6 +224,7 @@ void Collider::FinalizeCreate(const physics3d::Geometry& geometry, Rigidbody* ig
         if (body->GetImplicitMassDistribution() &&
             (m_Shape->getFlags() & physics3d::kShapeSimulation) != 0 && !body->GetIsKinematic())
             body->UpdateMassDistribution();
+        body->MarkVehicleDirty();
         return;
     }
     physics3d::RigidStatic* actor = physics->createRigidStatic(physics3d::Transform{});

@@ -20,6 +20,7 @@
 #include "Runtime/Dynamics/PhysicsKitCallbacks.h"
 #include "Runtime/Dynamics/PhysicsRaycast.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/VehicleRegistry.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -254,6 +255,7 @@ void PhysicsManager::CleanupClass()
         s_Scene->setSimulationEventCallback(nullptr, 0);
         ReleaseControllerManager();
         ReleasePhysicsScene();
+        FreeVehicleRegistry();
         // The two materials the scene creation made.
         while (physics3d::Material* material = KitMaterialAt(0))
             material->release();
@@ -309,12 +311,14 @@ void PhysicsManager::CreatePhysicsScene(bool adaptiveForce)
     second->setRestitution(1.0f);
     second->setFlags(physics3d::kMaterialDisableFriction);
     RecreateControllerManager();
+    PrepareVehicleRegistry(*s_Scene);
 }
 
 void PhysicsManager::ReleasePhysicsScene()
 {
     if (s_Scene == nullptr)
         return;
+    ReleaseVehicleRegistry();
     s_Scene->release();
     s_Scene = nullptr;
 }
@@ -540,6 +544,7 @@ void PhysicsManager::SimulateFixedStep(float dt)
             info->rotation = EngineRotation(pose.q);
         }
     }
+    UpdateVehicles(dt);
     SimulateAndFetch(*s_Scene, GetSceneCompletionTask(), dt);
     m_SimulatedTime += dt;
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include "Platform/Physics3D/Vehicles.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Animation/Animator/AnimatorMoveBuiltinData.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -13,6 +15,8 @@
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/KitVectors.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/VehicleRegistry.h"
+#include "Runtime/Dynamics/WheelCollider.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/Logging.h"
@@ -230,6 +234,19 @@ void Rigidbody::CollectColliders(dynamic_array<Collider*>& colliders) const
     for (physics3d::Shape* shape : shapes)
         if (shape->userData != nullptr)
             colliders.push_back(static_cast<Collider*>(shape->userData));
+    if (m_Vehicle != nullptr)
+    {
+        const physics3d::VehicleWheelsDynData& wheels = m_Vehicle->getWheelsDynData();
+        for (uint32_t i = 0; i < m_Vehicle->getNbWheels(); ++i)
+            if (void* wheel = wheels.getUserData(i))
+                colliders.push_back(static_cast<WheelCollider*>(wheel));
+    }
+}
+
+void Rigidbody::MarkVehicleDirty()
+{
+    if (m_VehicleIndex != -1)
+        ::MarkVehicleDirty(m_VehicleIndex);
 }
 
 void Rigidbody::ReleaseActor(bool rehomeColliders)
@@ -269,7 +286,10 @@ void Rigidbody::SetMass(float mass)
     if (m_ImplicitMassDistribution)
         UpdateMassDistribution();
     else
+    {
         m_Actor->setMass(m_Mass);
+        WheelCollider::UpdateSprungMasses(*this);
+    }
 }
 
 float Rigidbody::GetMass() const
@@ -301,7 +321,10 @@ void Rigidbody::UpdateMassDistribution()
         return;
     }
     if (!m_ImplicitMassDistribution)
+    {
+        WheelCollider::UpdateSprungMasses(*this);
         return;
+    }
     if (!m_Actor->setMassAndUpdateInertia(m_Mass))
     {
         // Only triggers (or nothing): the body's origin and unit inertia.
@@ -311,6 +334,7 @@ void Rigidbody::UpdateMassDistribution()
         m_Actor->setCMassLocalPose(pose);
         m_Actor->setMassSpaceInertiaTensor(physics3d::Vec3{1, 1, 1});
     }
+    WheelCollider::UpdateSprungMasses(*this);
     if (m_Constraints != 0)
         ApplyConstraints();
 }
@@ -411,6 +435,7 @@ void Rigidbody::SetCenterOfMass(const Vector3f& center)
     physics3d::Transform pose = m_Actor->getCMassLocalPose();
     pose.p = KitVector(center);
     m_Actor->setCMassLocalPose(pose);
+    WheelCollider::UpdateSprungMasses(*this);
 }
 
 void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
@@ -844,5 +869,8 @@ void Rigidbody::Deactivate(int operation)
 void Rigidbody::CleanupBeforeDestroy()
 {
     ReleaseActor(false);
+    if (m_WheelQueryResults != nullptr)
+        TAVIX_FREE(kMemPhysics, m_WheelQueryResults);
+    m_WheelQueryResults = nullptr;
     Super::CleanupBeforeDestroy();
 }

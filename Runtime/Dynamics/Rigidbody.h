@@ -16,6 +16,11 @@
 
 class Collider;
 struct AnimatorMoveBuiltinData;
+namespace physics3d
+{
+class VehicleNoDrive;
+struct WheelQueryResult;
+}  // namespace physics3d
 
 // The previous simulated pose of an interpolated body.
 struct RigidbodyInterpolationInfo
@@ -99,6 +104,21 @@ public:
     void WakeUp();
     bool IsSleeping() const;
 
+    // The kit vehicle of the body's wheel colliders (null without a wheel),
+    // its wheels' query records (owned) and its index in the vehicle registry
+    // (-1: none).
+    physics3d::VehicleNoDrive* GetVehicle() const { return m_Vehicle; }
+    void SetVehicle(physics3d::VehicleNoDrive* vehicle) { m_Vehicle = vehicle; }
+    physics3d::WheelQueryResult* GetWheelQueryResults() const { return m_WheelQueryResults; }
+    void SetWheelQueryResults(physics3d::WheelQueryResult* results)
+    {
+        m_WheelQueryResults = results;
+    }
+    int GetVehicleIndex() const { return m_VehicleIndex; }
+    void SetVehicleIndex(int index) { m_VehicleIndex = index; }
+    // The vehicle's shapes are stamped with its index again before the next step.
+    void MarkVehicleDirty();
+
     void SetPoseFromTransform();
     void ApplyConstraints();
     void UpdateMassDistribution();
@@ -137,4 +157,7 @@ private:
     RigidbodyInterpolationInfo* m_InterpolationInfo = nullptr;
     physics3d::Transform m_KinematicTarget;
     bool m_HasKinematicTarget = false;
+    physics3d::VehicleNoDrive* m_Vehicle = nullptr;
+    physics3d::WheelQueryResult* m_WheelQueryResults = nullptr;
+    int m_VehicleIndex = -1;
 };
