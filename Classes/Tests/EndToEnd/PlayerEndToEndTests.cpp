@@ -1770,11 +1770,12 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesResultAndFailedPopupsLookAsReviewed)
 // board is frame 399. The preferences then hold the consent, the birth date
 // and the first launch; the next launch opens the map of group 1 with node 1
 // current (frame 140), and a tap on it and on the start popup's play button
-// enters level 1 again (frame 399); a third launch wins level 1 (win.txt),
-// goes back to the map, where node 1 is completed and the avatar has walked
-// to node 2, which unlocked (frame 1060), and plays level 2 from the start
-// popup that its arrival opened (frame 1499). Each picture equals its
-// reviewed one within 2 in every channel.
+// enters level 1 again under its goal banner (frame 399); a third launch
+// wins level 1 (win.txt: the notice, then the result popup, frame 799), goes
+// back to the map, where node 1 is completed and the avatar has walked to
+// node 2, which unlocked (frame 1260), and plays level 2 from the start popup
+// that its arrival opened (frame 1699). Each picture equals its reviewed one
+// within 2 in every channel.
 TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLevel2)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -1815,10 +1816,10 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
     const fs::path back = m_Folder / "game-back.png";
     const fs::path second = m_Folder / "game-level2.png";
     PlayerRun winRun = play("win.txt",
-                            " --screenshot 599:" + Quoted(won.string()) +
-                                " --screenshot 1060:" + Quoted(back.string()) +
-                                " --screenshot 1499:" + Quoted(second.string()),
-                            1500);
+                            " --screenshot 799:" + Quoted(won.string()) +
+                                " --screenshot 1260:" + Quoted(back.string()) +
+                                " --screenshot 1699:" + Quoted(second.string()),
+                            1700);
     ExpectEqualToReviewed(won, sample / "won.png", 640, 960, winRun.Tail());
     ExpectEqualToReviewed(back, sample / "back.png", 640, 960, winRun.Tail());
     ExpectEqualToReviewed(second, sample / "level2.png", 640, 960, winRun.Tail());
@@ -1832,7 +1833,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
 
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
-// the map, whose frame 599 equals the headless run's reviewed picture.
+// the map, whose frame 799 equals the headless run's reviewed picture.
 TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1InAWindow)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -1847,8 +1848,8 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1InAWindow)
     ASSERT_EQ(first.exitCode, 0) << first.Tail();
     const fs::path won = m_Folder / "window-won.png";
     PlayerRun win = Play(m_Folder / "Game",
-                         window + " --frames 600 --input " + Quoted((sample / "win.txt").string()) +
-                             " --screenshot 599:" + Quoted(won.string()),
+                         window + " --frames 800 --input " + Quoted((sample / "win.txt").string()) +
+                             " --screenshot 799:" + Quoted(won.string()),
                          "env SDL_VIDEODRIVER=offscreen");
     ASSERT_EQ(win.exitCode, 0) << win.Tail();
     ExpectEqualToReviewed(won, sample / "won.png", 640, 960, win.Tail());
