@@ -69,14 +69,7 @@ void CombineVisibleNodes(void* userData)
             // cull is done.
             VisibleNode& visible = results.visibleNodes.emplace_back_uninitialized();
             visible.renderer = node.renderer;
-            const uint32_t levels = GetLODLevelMask(node);
-            visible.lodFade = levels != 0 &&
-                                      results.lodFades.size() > size_t(GetLODDataSet(node)) &&
-                                      results.lodFades[size_t(GetLODDataSet(node))] != nullptr
-                                  ? CalculateLODFade(GetLODGroup(node), levels,
-                                                     results.lodMasks[size_t(GetLODDataSet(node))],
-                                                     results.lodFades[size_t(GetLODDataSet(node))])
-                                  : 0.0f;
+            visible.lodFade = CalculateNodeLODFade(results, node);
             visible.litByOffscreenLights = 0;
         }
     }
@@ -144,6 +137,16 @@ void SendWillRenderObject(CullResults& results)
     scene.ApplyPendingRemovals();
 }
 }  // namespace
+
+float CalculateNodeLODFade(const CullResults& results, const SceneNode& node)
+{
+    const uint32_t levels = GetLODLevelMask(node);
+    const size_t dataSet = size_t(GetLODDataSet(node));
+    if (levels == 0 || results.lodFades.size() <= dataSet || results.lodFades[dataSet] == nullptr)
+        return 0.0f;
+    return CalculateLODFade(GetLODGroup(node), levels, results.lodMasks[dataSet],
+                            results.lodFades[dataSet]);
+}
 
 void UpdateSimdCullingPlanes(CullingParameters& parameters)
 {
@@ -267,6 +270,7 @@ void ScheduleCulling(CullResults& results)
         Camera& camera = *results.shadowCullData->camera;
         PrepareShadowCullData(camera, camera.GetPosition(), results.replacementShader,
                               results.replacementTag, results.parameters, *results.shadowCullData);
+        results.shadowCullData->cullResults = &results;
     }
     if (results.parameters.lightsAndShadows)
         CullCameraLightsStep(*results.shadowCullData->camera, results);

@@ -18,6 +18,7 @@
 
 class Camera;
 class Light;
+struct CullResults;
 struct MessageIdentifier;
 class Object;
 
@@ -254,7 +255,12 @@ struct ShadowCullData
     // i runs from splitDistances[i] to splitDistances[i + 1]).
     Vector4f cascadeSpheres[4] = {};
     float splitDistances[5] = {};
+    float splitFractions[5] = {};
     int cascadeCount = 1;
+    // 3 minus the light's shadow resolution.
+    int resolutionShift = 0;
+    // The cull this record belongs to (the scene's node lists).
+    CullResults* cullResults = nullptr;
 };
 
 // One shadowed light's casters for a camera cull: the light's culling
@@ -319,6 +325,9 @@ private:
                                                     dynamic_array<SceneNode>(kMemCulling)};
     dynamic_array<int> m_VisibleIndices{kMemCulling};
 };
+
+// The node's cross-fade for the cull's camera (0: none).
+float CalculateNodeLODFade(const CullResults& results, const SceneNode& node);
 
 // The message to the camera's game object, then the script event of that
 // name on the camera ("FireOnPreCull"), when the script runtime is up.

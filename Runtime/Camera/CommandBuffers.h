@@ -78,6 +78,16 @@ private:
 
 // The command buffers of each rendering event of a camera (23 events) or a
 // light (4), in order of attachment.
+// The events of a light's buffers: around its shadow map and around the
+// collection of its shadows on screen.
+enum LightCommandBufferEvent
+{
+    kLightEventBeforeShadowMap = 0,
+    kLightEventAfterShadowMap = 1,
+    kLightEventBeforeScreenspaceMask = 2,
+    kLightEventAfterScreenspaceMask = 3,
+};
+
 class CommandBufferArray
 {
 public:

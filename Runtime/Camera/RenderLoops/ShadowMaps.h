@@ -6,6 +6,46 @@
 
 #include <cstdint>
 
+class Material;
+class RenderTexture;
+class Shader;
+struct ActiveLight;
+struct Matrix4x4f;
+struct MinMaxAABB;
+struct ShaderGlobalState;
+struct ShadowCasterRecord;
+struct ShadowCullData;
+
+// One material slot of a caster that has a shadow-caster pass: the renderer's
+// subset, the shader drawn with (the replacement shader when one is set) and
+// its sub-shader.
+struct ShadowCasterPart
+{
+    int subsetIndex;
+    Shader* shader;
+    int subShaderIndex;
+    Material* material;
+};
+
+// Renders the light's shadow map into a temporary render texture of the pool
+// and returns it (the caller gives it back), or null when none is made: no
+// casters bounds, no usable format, too little video memory, no caster with a
+// shadow-caster pass. Directional lights fill up to four cascades (their
+// matrices, spheres and splits in worldToShadow and cullData; one cascade
+// without the device's cascaded-shadow capability), spot lights one view,
+// point lights the six faces of a cube. The device's render flag, back-face
+// mode, matrices and forced cull mode are as before afterwards.
+RenderTexture* RenderShadowMap(ShadowCullData& cullData, const ActiveLight& light,
+                               const MinMaxAABB& castersBounds, ShaderGlobalState& state,
+                               Matrix4x4f worldToShadow[4]);
+// Draws the parts of the casters whose cascade mask has the bit of
+// cascadeIndex into the current target: sorted by their keys, batched while
+// material state, mesh, property block and LOD fade allow, two-sided casters
+// with culling off.
+void RenderShadowCasters(int cascadeIndex, const ShadowCasterRecord* casters, int casterCount,
+                         const ShadowCasterPart* parts, const ShadowCullData& cullData,
+                         ShaderGlobalState& state);
+
 // Cascade i spans distances[i] to distances[i + 1] (fractions of the range
 // near..far likewise). Two and four cascades split where the quality level
 // says; three split the range in thirds.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Shader.h"
 
 class ScriptMapper;
@@ -17,6 +18,31 @@ struct TextureCombinerDesc;
 // Texture combiner objects for test devices that make them.
 TextureCombiners* NewTestCombiners(int count, const TextureCombinerDesc* stages);
 void DeleteTestCombiners(TextureCombiners*& combiners);
+
+// A recording device that is the current device for its lifetime (the
+// previous one afterwards) and makes combiner objects for fixed-function
+// passes.
+class InstalledRecordingDevice : public RecordingGfxDevice
+{
+public:
+    InstalledRecordingDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
+    ~InstalledRecordingDevice() override { SetGfxDevice(m_Previous); }
+    InstalledRecordingDevice(const InstalledRecordingDevice&) = delete;
+    InstalledRecordingDevice& operator=(const InstalledRecordingDevice&) = delete;
+
+    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
+                                             const Shadron::PropertySheet*, bool, bool) override
+    {
+        return NewTestCombiners(count, stages);
+    }
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override
+    {
+        DeleteTestCombiners(combiners);
+    }
+
+private:
+    GfxDevice* m_Previous;
+};
 
 #ifdef TAVIX_BUILTIN_SHADERS_DIR
 // The text of a built-in shader as the data builder reads it.

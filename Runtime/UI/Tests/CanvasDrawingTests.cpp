@@ -25,25 +25,6 @@
 
 namespace
 {
-class CombinerRecordingDevice : public RecordingGfxDevice
-{
-public:
-    CombinerRecordingDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
-    ~CombinerRecordingDevice() override { SetGfxDevice(m_Previous); }
-    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
-                                             const Shadron::PropertySheet*, bool, bool) override
-    {
-        return NewTestCombiners(count, stages);
-    }
-    void DeleteTextureCombiners(TextureCombiners*& combiners) override
-    {
-        DeleteTestCombiners(combiners);
-    }
-
-private:
-    GfxDevice* m_Previous;
-};
-
 // A 640 x 960 screen and window, a recording device and the canvas shaders.
 class CanvasDrawingTest : public CanvasFixture
 {
@@ -108,7 +89,7 @@ protected:
     }
     size_t Count(const char* operation) const { return m_Device.GetCalls(operation).size(); }
 
-    CombinerRecordingDevice m_Device;
+    InstalledRecordingDevice m_Device;
     GraphicsCapsScope m_Caps;
     ShaderAssetScope m_Scope{"Shader \"Hidden/Test Error\" { SubShader { Pass { } } }"};
     std::vector<Object*> m_Objects;
@@ -288,7 +269,7 @@ TEST_F(CanvasDrawingTest, OverlayDrawingUsesTheScreenOrthoTimesTheRootAndTheSnap
     const auto projections = m_Device.GetCalls("SetProjectionMatrix");
     ASSERT_FALSE(projections.empty());
     // The device log of the expected matrix, made by the same device.
-    CombinerRecordingDevice reference;
+    InstalledRecordingDevice reference;
     reference.SetProjectionMatrix(expected);
     EXPECT_EQ(projections.back(), reference.GetCalls("SetProjectionMatrix")[0]);
     // Overlays pass the depth test always.

@@ -20,6 +20,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawing.h"
 #include "Runtime/Camera/RenderLoops/RenderLoops.h"
+#include "Runtime/Camera/RenderLoops/Tests/TracingRenderer.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -45,12 +46,9 @@ std::string Number(float value)
     return RecordingGfxDevice::FormatFloat(value).c_str();
 }
 
-class TraceDevice : public RecordingGfxDevice
+class TraceDevice : public InstalledRecordingDevice
 {
 public:
-    TraceDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
-    ~TraceDevice() override { SetGfxDevice(m_Previous); }
-
     void BeginFrame() override
     {
         s_Trace.push_back("BeginFrame");
@@ -79,21 +77,7 @@ public:
         RecordingGfxDevice::Clear(flags, color, depth, stencil);
     }
 
-    // Fixed-function passes need combiner objects.
-    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
-                                             const Shadron::PropertySheet*, bool, bool) override
-    {
-        return NewTestCombiners(count, stages);
-    }
-    void DeleteTextureCombiners(TextureCombiners*& combiners) override
-    {
-        DeleteTestCombiners(combiners);
-    }
-
     ColorRGBA lastClearColor{0.0f, 0.0f, 0.0f, 0.0f};
-
-private:
-    GfxDevice* m_Previous;
 };
 
 // The camera's render messages go to the trace.
@@ -126,47 +110,13 @@ void RegisterCameraMessageTrace()
 }
 
 // A box of half-size 0.5 with material slots; draws into the trace.
-class TestRenderer : public BaseRenderer
+class TestRenderer : public TracingRenderer
 {
 public:
     TestRenderer(std::string name, const Vector3f& center, std::vector<PPtr<Material>> materials)
-        : BaseRenderer(kRendererMesh), m_Name(std::move(name)), m_Center(center),
-          m_Materials(std::move(materials))
+        : TracingRenderer(s_Trace, std::move(name), center, std::move(materials))
     {
     }
-    void Render(int subset, const ChannelAssigns&) override
-    {
-        s_Trace.push_back("draw " + m_Name + (subset != 0 ? " " + std::to_string(subset) : ""));
-    }
-    bool CanBatch() const override { return canBatch; }
-    void RenderBatch(const BatchDescription& batch, const ChannelAssigns&) override
-    {
-        std::string entry = "batch";
-        for (int i = 0; i < batch.count; ++i)
-            entry += " " + static_cast<TestRenderer*>(batch.instances[i].renderer)->m_Name;
-        s_Trace.push_back(entry);
-    }
-    int GetLayer() const override { return 0; }
-    int GetMaterialCount() const override { return int(m_Materials.size()); }
-    PPtr<Material> GetMaterialID(int index) const override { return m_Materials[size_t(index)]; }
-    void UpdateTransformInfo() override
-    {
-        m_TransformInfo.worldMatrix.SetTranslate(m_Center);
-        m_TransformInfo.worldAABB = AABB(m_Center, Vector3f(0.5f, 0.5f, 0.5f));
-        m_TransformInfo.localAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
-        m_TransformInfo.transformType = 0;
-    }
-    void SetSceneHandle(int handle) override { m_Handle = handle; }
-    int GetHandle() const { return m_Handle; }
-    void SetLightmap(int index) { SetLightmapIndexInt(index, 0); }
-
-    bool canBatch = false;
-
-private:
-    std::string m_Name;
-    Vector3f m_Center;
-    std::vector<PPtr<Material>> m_Materials;
-    int m_Handle = -1;
 };
 
 // A queue renderable that draws into the trace.

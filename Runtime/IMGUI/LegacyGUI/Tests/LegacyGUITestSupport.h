@@ -59,28 +59,11 @@ public:
     int draws = 0;
 };
 
-class LegacyGUITestDevice : public RecordingGfxDevice
+class LegacyGUITestDevice : public InstalledRecordingDevice
 {
 public:
-    LegacyGUITestDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
-    ~LegacyGUITestDevice() override { SetGfxDevice(m_Previous); }
-
     DynamicVBO* CreateDynamicVBO() override { return new CapturingDynamicVBO(); }
     CapturingDynamicVBO& Buffer() { return static_cast<CapturingDynamicVBO&>(GetDynamicVBO()); }
-
-    // Fixed-function passes need combiner objects.
-    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
-                                             const Shadron::PropertySheet*, bool, bool) override
-    {
-        return NewTestCombiners(count, stages);
-    }
-    void DeleteTextureCombiners(TextureCombiners*& combiners) override
-    {
-        DeleteTestCombiners(combiners);
-    }
-
-private:
-    GfxDevice* m_Previous;
 };
 
 // "Internal-GUITexture.shader" of the built-in resources for its lifetime: a
