@@ -1,12 +1,132 @@
 #include "Runtime/ScriptingAPI/GL.h"
 
+#include <cstring>
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MatrixStack.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace TavixEngine
 {
+void GL::Begin(int32_t mode)
+{
+    InternalCall(GL_Begin)(mode);
+}
+
+void GL::End()
+{
+    InternalCall(GL_End)();
+}
+
+void GL::Vertex3(float x, float y, float z)
+{
+    InternalCall(GL_Vertex3)(x, y, z);
+}
+
+void GL::TexCoord2(float x, float y)
+{
+    InternalCall(GL_TexCoord2)(x, y);
+}
+
+void GL::MultiTexCoord2(int32_t unit, float x, float y)
+{
+    InternalCall(GL_MultiTexCoord2)(unit, x, y);
+}
+
+void GL::LoadOrtho()
+{
+    InternalCall(GL_LoadOrtho)();
+}
+
+void GL::LoadIdentity()
+{
+    InternalCall(GL_LoadIdentity)();
+}
+
+void GL::LoadProjectionMatrix(Matrix4x4 matrix)
+{
+    InternalCall(GL_INTERNAL_CALL_LoadProjectionMatrix)(matrix);
+}
+
+void GL::PushMatrix()
+{
+    InternalCall(GL_PushMatrix)();
+}
+
+void GL::PopMatrix()
+{
+    InternalCall(GL_PopMatrix)();
+}
+
 namespace GLInternalCalls
 {
+void Begin(int32_t mode)
+{
+    int primitive;
+    switch (mode)
+    {
+        case GL::LINES:
+            primitive = kPrimitiveLines;
+            break;
+        case GL::TRIANGLES:
+            primitive = kPrimitiveTriangles;
+            break;
+        case GL::TRIANGLE_STRIP:
+            primitive = kPrimitiveTriangleStrip;
+            break;
+        case GL::QUADS:
+            primitive = kPrimitiveQuads;
+            break;
+        default:
+            Throw(New<TavixException>(System::String::New("Invalid mode for GL.Begin")));
+    }
+    GetGfxDevice().ImmediateBegin(primitive, GetScriptPassRecord().channels);
+}
+
+void End()
+{
+    GetGfxDevice().ImmediateEnd();
+}
+
+void Vertex3(float x, float y, float z)
+{
+    GetGfxDevice().ImmediateVertex(x, y, z);
+}
+
+void TexCoord2(float x, float y)
+{
+    GetGfxDevice().ImmediateTexCoordAll(x, y, 0.0f);
+}
+
+void MultiTexCoord2(int32_t unit, float x, float y)
+{
+    GetGfxDevice().ImmediateTexCoord(unit, x, y, 0.0f);
+}
+
+void LoadOrtho()
+{
+    LoadFullScreenOrthoMatrix(false, GetGfxDevice(), -1.0f, 100.0f);
+}
+
+void LoadIdentity()
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    GetGfxDevice().SetViewMatrix(identity);
+}
+
+void INTERNAL_CALL_LoadProjectionMatrix(Matrix4x4& matrix)
+{
+    static_assert(sizeof(Matrix4x4) == sizeof(float) * 16);
+    Matrix4x4f projection;
+    std::memcpy(projection.GetPtr(), &matrix, sizeof(matrix));
+    GetGfxDevice().SetProjectionMatrix(projection);
+}
+
 void PushMatrix()
 {
     GfxDevice& device = GetGfxDevice();
@@ -27,3 +147,18 @@ void PopMatrix()
 }
 }  // namespace GLInternalCalls
 }  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GL, "TavixEngine", "TavixEngine", "GL")
+{
+    using C = TavixEngine::GL;
+    b.Method("Begin", &C::Begin);
+    b.Method("End", &C::End);
+    b.Method("Vertex3", &C::Vertex3);
+    b.Method("TexCoord2", &C::TexCoord2);
+    b.Method("MultiTexCoord2", &C::MultiTexCoord2);
+    b.Method("LoadOrtho", &C::LoadOrtho);
+    b.Method("LoadIdentity", &C::LoadIdentity);
+    b.Method("LoadProjectionMatrix", &C::LoadProjectionMatrix);
+    b.Method("PushMatrix", &C::PushMatrix);
+    b.Method("PopMatrix", &C::PopMatrix);
+}

@@ -1,11 +1,48 @@
 #pragma once
-// The internal calls of TavixEngine.GL that save and restore the device's
-// matrices on the immediate-mode matrix stacks.
+// TavixEngine.GL: immediate-mode drawing with the pass that Material.SetPass
+// made current (quads, triangles, strips and lines), the device's matrices
+// and their save stacks.
+
+#include "Platform/ClassLibrary/SystemObject.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
 
 namespace TavixEngine
 {
+class GL : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GL, System::Object)
+
+    static constexpr int32_t LINES = 1;
+    static constexpr int32_t TRIANGLES = 4;
+    static constexpr int32_t TRIANGLE_STRIP = 5;
+    static constexpr int32_t QUADS = 7;
+
+    // Another mode raises TavixException "Invalid mode for GL.Begin".
+    static void Begin(int32_t mode);
+    static void End();
+    static void Vertex3(float x, float y, float z);
+    // Every texture unit's coordinates.
+    static void TexCoord2(float x, float y);
+    static void MultiTexCoord2(int32_t unit, float x, float y);
+    // The unit square's orthographic projection (near -1, far 100).
+    static void LoadOrtho();
+    // The identity view matrix.
+    static void LoadIdentity();
+    static void LoadProjectionMatrix(Matrix4x4 matrix);
+    static void PushMatrix();
+    static void PopMatrix();
+};
+
 namespace GLInternalCalls
 {
+void Begin(int32_t mode);
+void End();
+void Vertex3(float x, float y, float z);
+void TexCoord2(float x, float y);
+void MultiTexCoord2(int32_t unit, float x, float y);
+void LoadOrtho();
+void LoadIdentity();
+void INTERNAL_CALL_LoadProjectionMatrix(Matrix4x4& matrix);
 // The device's view, world and projection matrices, in that order, each onto
 // its stack.
 void PushMatrix();

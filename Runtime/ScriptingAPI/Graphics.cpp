@@ -1,9 +1,11 @@
 #include "Runtime/ScriptingAPI/Graphics.h"
 
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Shaders/Material.h"
@@ -21,6 +23,16 @@ EngineType* EngineOrNull(System::Object* managed)
                               : nullptr;
 }
 }  // namespace
+
+void Graphics::Blit(Texture* source, RenderTexture* destination)
+{
+    InternalCall(Graphics_Blit)(source, destination);
+}
+
+void Graphics::Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass)
+{
+    InternalCall(Graphics_Internal_BlitMaterial)(source, destination, material, pass, true);
+}
 
 namespace GraphicsInternalCalls
 {
@@ -63,3 +75,11 @@ void Internal_BlitMultiTap(Texture* source, RenderTexture* destination, Material
 }
 }  // namespace GraphicsInternalCalls
 }  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Graphics, "TavixEngine", "TavixEngine", "Graphics")
+{
+    using C = TavixEngine::Graphics;
+    using namespace TavixEngine;
+    b.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*)>(&C::Blit));
+    b.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&C::Blit));
+}

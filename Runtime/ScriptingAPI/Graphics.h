@@ -1,9 +1,11 @@
 #pragma once
-// The internal calls of TavixEngine.Graphics that draw a texture into a render
-// texture (or the screen): the copy blit, the blit through a material's passes
-// and the multi-tap blit, each on the whole target (cube face -1).
+// TavixEngine.Graphics and its internal calls that draw a texture into a
+// render texture (or the screen): the copy blit, the blit through a
+// material's passes and the multi-tap blit, each on the whole target (cube
+// face -1).
 
 #include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemObject.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
@@ -11,6 +13,19 @@ namespace TavixEngine
 class Material;
 class RenderTexture;
 class Texture;
+
+class Graphics : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Graphics, System::Object)
+
+    // A copy of source (null: the current target) into destination (null: the
+    // screen).
+    static void Blit(Texture* source, RenderTexture* destination);
+    // Pass -1 draws every pass of the material in turn; the destination
+    // becomes the active render target.
+    static void Blit(Texture* source, RenderTexture* destination, Material* material,
+                     int32_t pass = -1);
+};
 
 namespace GraphicsInternalCalls
 {

@@ -531,6 +531,20 @@
       "TavixEngine.Gizmos::INTERNAL_set_color(TavixEngine.Color&)")                                \
     X(GL_PopMatrix, ::TavixEngine::GLInternalCalls::PopMatrix, "TavixEngine.GL::PopMatrix()")      \
     X(GL_PushMatrix, ::TavixEngine::GLInternalCalls::PushMatrix, "TavixEngine.GL::PushMatrix()")   \
+    X(GL_Begin, ::TavixEngine::GLInternalCalls::Begin, "TavixEngine.GL::Begin(System.Int32)")      \
+    X(GL_End, ::TavixEngine::GLInternalCalls::End, "TavixEngine.GL::End()")                        \
+    X(GL_Vertex3, ::TavixEngine::GLInternalCalls::Vertex3,                                         \
+      "TavixEngine.GL::Vertex3(System.Single,System.Single,System.Single)")                        \
+    X(GL_TexCoord2, ::TavixEngine::GLInternalCalls::TexCoord2,                                     \
+      "TavixEngine.GL::TexCoord2(System.Single,System.Single)")                                    \
+    X(GL_MultiTexCoord2, ::TavixEngine::GLInternalCalls::MultiTexCoord2,                           \
+      "TavixEngine.GL::MultiTexCoord2(System.Int32,System.Single,System.Single)")                  \
+    X(GL_LoadOrtho, ::TavixEngine::GLInternalCalls::LoadOrtho, "TavixEngine.GL::LoadOrtho()")      \
+    X(GL_LoadIdentity, ::TavixEngine::GLInternalCalls::LoadIdentity,                               \
+      "TavixEngine.GL::LoadIdentity()")                                                            \
+    X(GL_INTERNAL_CALL_LoadProjectionMatrix,                                                       \
+      ::TavixEngine::GLInternalCalls::INTERNAL_CALL_LoadProjectionMatrix,                          \
+      "TavixEngine.GL::INTERNAL_CALL_LoadProjectionMatrix(TavixEngine.Matrix4x4&)")                \
     X(Gradient_Cleanup, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Cleanup,                \
       "TavixEngine.Gradient::Cleanup()")                                                           \
     X(Gradient_Init, ::TavixEngine::ValueWrapperInternalCalls::Gradient_Init,                      \
@@ -810,6 +824,23 @@
       "TavixEngine.Material::GetTexture(System.Int32)")                                            \
     X(Material_SetTexture, ::TavixEngine::MaterialInternalCalls::SetTexture,                       \
       "TavixEngine.Material::SetTexture(System.Int32,TavixEngine.Texture)")                        \
+    X(Material_Internal_CreateWithShader,                                                          \
+      ::TavixEngine::MaterialInternalCalls::Internal_CreateWithShader,                             \
+      "TavixEngine.Material::Internal_CreateWithShader(TavixEngine.Material,TavixEngine.Shader)")  \
+    X(Material_get_shader, ::TavixEngine::MaterialInternalCalls::get_shader,                       \
+      "TavixEngine.Material::get_shader()")                                                        \
+    X(Material_get_passCount, ::TavixEngine::MaterialInternalCalls::get_passCount,                 \
+      "TavixEngine.Material::get_passCount()")                                                     \
+    X(Material_SetPass, ::TavixEngine::MaterialInternalCalls::SetPass,                             \
+      "TavixEngine.Material::SetPass(System.Int32)")                                               \
+    X(Material_INTERNAL_CALL_SetColor,                                                             \
+      ::TavixEngine::MaterialInternalCalls::INTERNAL_CALL_SetColor,                                \
+      "TavixEngine.Material::INTERNAL_CALL_SetColor(TavixEngine.Material,System.Int32,"            \
+      "TavixEngine.Color&)")                                                                       \
+    X(Material_INTERNAL_CALL_SetMatrix,                                                            \
+      ::TavixEngine::MaterialInternalCalls::INTERNAL_CALL_SetMatrix,                               \
+      "TavixEngine.Material::INTERNAL_CALL_SetMatrix(TavixEngine.Material,System.Int32,"           \
+      "TavixEngine.Matrix4x4&)")                                                                   \
     X(Matrix4x4_INTERNAL_CALL_Invert,                                                              \
       ::TavixEngine::MathInternalCalls::Matrix4x4_INTERNAL_CALL_Invert,                            \
       "TavixEngine.Matrix4x4::INTERNAL_CALL_Invert(TavixEngine.Matrix4x4&,"                        \
@@ -1200,6 +1231,8 @@
       "TavixEngine.ScriptableObject::CreateInstanceFromType(System.Type)")                         \
     X(Shader_PropertyToID, ::TavixEngine::ShaderInternalCalls::PropertyToID,                       \
       "TavixEngine.Shader::PropertyToID(System.String)")                                           \
+    X(Shader_get_isSupported, ::TavixEngine::ShaderInternalCalls::get_isSupported,                 \
+      "TavixEngine.Shader::get_isSupported()")                                                     \
     X(GameCenterPlatform_Internal_Authenticated,                                                   \
       ::TavixEngine::GameCenterInternalCalls::GameCenterPlatform_Internal_Authenticated,           \
       "TavixEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticated()")       \

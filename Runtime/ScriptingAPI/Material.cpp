@@ -1,18 +1,74 @@
 #include "Runtime/ScriptingAPI/Material.h"
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include <cstring>
+
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Shader.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
 {
 void Material::ctor(Material* source)
 {
     Internal_CreateWithMaterial(this, source);
+}
+
+void Material::ctor(Shader* shader)
+{
+    Internal_CreateWithShader(this, shader);
+}
+
+Shader* Material::get_shader()
+{
+    return InternalCall(Material_get_shader)(this);
+}
+
+int32_t Material::get_passCount()
+{
+    return InternalCall(Material_get_passCount)(this);
+}
+
+bool Material::SetPass(int32_t pass)
+{
+    return InternalCall(Material_SetPass)(this, pass);
+}
+
+void Material::SetColor(int32_t nameID, Color color)
+{
+    InternalCall(Material_INTERNAL_CALL_SetColor)(this, nameID, color);
+}
+
+void Material::SetColor(System::String* propertyName, Color color)
+{
+    SetColor(Shader::PropertyToID(propertyName), color);
+}
+
+void Material::SetVector(int32_t nameID, Vector4 vector)
+{
+    SetColor(nameID, Color{vector.x, vector.y, vector.z, vector.w});
+}
+
+void Material::SetVector(System::String* propertyName, Vector4 vector)
+{
+    SetVector(Shader::PropertyToID(propertyName), vector);
+}
+
+void Material::SetMatrix(int32_t nameID, Matrix4x4 matrix)
+{
+    InternalCall(Material_INTERNAL_CALL_SetMatrix)(this, nameID, matrix);
+}
+
+void Material::SetMatrix(System::String* propertyName, Matrix4x4 matrix)
+{
+    SetMatrix(Shader::PropertyToID(propertyName), matrix);
 }
 
 bool Material::HasProperty(int32_t nameID)
@@ -70,6 +126,11 @@ void Material::Internal_CreateWithMaterial(Material* self, Material* source)
     InternalCall(Material_Internal_CreateWithMaterial)(self, source);
 }
 
+void Material::Internal_CreateWithShader(Material* self, Shader* shader)
+{
+    InternalCall(Material_Internal_CreateWithShader)(self, shader);
+}
+
 namespace MaterialInternalCalls
 {
 bool HasProperty(Material* self, int32_t nameID)
@@ -82,6 +143,53 @@ void Internal_CreateWithMaterial(Material* self, Material* source)
     ::Material& original = EngineSelf<::Material>(source);
     ::Material* copy = ::Material::CreateMaterialCopy(original, 0);
     ConnectScriptingObject(self, copy);
+}
+
+void Internal_CreateWithShader(Material* self, Shader* shader)
+{
+    ::Shader& engineShader = EngineSelf<::Shader>(shader);
+    ConnectScriptingObject(self, ::Material::CreateMaterial(&engineShader, 0));
+}
+
+Shader* get_shader(Material* self)
+{
+    return ManagedOf<Shader>(EngineSelf<::Material>(self).GetShader());
+}
+
+int32_t get_passCount(Material* self)
+{
+    return EngineSelf<::Material>(self).GetPassCount();
+}
+
+bool SetPass(Material* self, int32_t pass)
+{
+    ::Material& material = EngineSelf<::Material>(self);
+    const int count = material.GetPassCount();
+    if (pass < 0 || pass >= count)
+    {
+        ErrorString(FormatString("Trying to access pass %d, but material '%s' subshader (0) has "
+                                 "only %d valid passes.",
+                                 pass, material.GetName(), count)
+                        .c_str());
+        return false;
+    }
+    ScriptPassRecord& record = GetScriptPassRecord();
+    record.shaderInstanceID = material.GetShaderPPtr();
+    record.channels = material.SetPass(pass, GetShaderGlobalState());
+    return record.channels != nullptr;
+}
+
+void INTERNAL_CALL_SetColor(Material* self, int32_t nameID, Color& color)
+{
+    EngineSelf<::Material>(self).SetColor(nameID, ColorRGBA(color.r, color.g, color.b, color.a));
+}
+
+void INTERNAL_CALL_SetMatrix(Material* self, int32_t nameID, Matrix4x4& matrix)
+{
+    static_assert(sizeof(Matrix4x4) == sizeof(float) * 16);
+    Matrix4x4f engineMatrix;
+    std::memcpy(engineMatrix.GetPtr(), &matrix, sizeof(matrix));
+    EngineSelf<::Material>(self).SetMatrix(nameID, engineMatrix);
 }
 
 void SetFloat(Material* self, int32_t nameID, float value)
@@ -105,8 +213,22 @@ void SetTexture(Material* self, int32_t nameID, Texture* texture)
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Material, "TavixEngine", "TavixEngine", "Material")
 {
     using C = TavixEngine::Material;
+    using TavixEngine::Color;
+    using TavixEngine::Matrix4x4;
+    using TavixEngine::Shader;
     using TavixEngine::Texture;
-    b.Method(".ctor", &C::ctor);
+    using TavixEngine::Vector4;
+    b.Method(".ctor", static_cast<void (C::*)(C*)>(&C::ctor));
+    b.Method(".ctor", static_cast<void (C::*)(Shader*)>(&C::ctor));
+    b.Method("get_shader", &C::get_shader);
+    b.Method("get_passCount", &C::get_passCount);
+    b.Method("SetPass", &C::SetPass);
+    b.Method("SetColor", static_cast<void (C::*)(int32_t, Color)>(&C::SetColor));
+    b.Method("SetColor", static_cast<void (C::*)(System::String*, Color)>(&C::SetColor));
+    b.Method("SetVector", static_cast<void (C::*)(int32_t, Vector4)>(&C::SetVector));
+    b.Method("SetVector", static_cast<void (C::*)(System::String*, Vector4)>(&C::SetVector));
+    b.Method("SetMatrix", static_cast<void (C::*)(int32_t, Matrix4x4)>(&C::SetMatrix));
+    b.Method("SetMatrix", static_cast<void (C::*)(System::String*, Matrix4x4)>(&C::SetMatrix));
     b.Method("HasProperty", static_cast<bool (C::*)(int32_t)>(&C::HasProperty));
     b.Method("HasProperty", static_cast<bool (C::*)(System::String*)>(&C::HasProperty));
     b.Method("SetFloat", static_cast<void (C::*)(int32_t, float)>(&C::SetFloat));
@@ -118,4 +240,5 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Material, "TavixEngine", "TavixEngine"
     b.Method("SetTexture", static_cast<void (C::*)(System::String*, Texture*)>(&C::SetTexture));
     b.Method("get_primaryTexture", &C::get_primaryTexture);
     b.Method("Internal_CreateWithMaterial", &C::Internal_CreateWithMaterial);
+    b.Method("Internal_CreateWithShader", &C::Internal_CreateWithShader);
 }

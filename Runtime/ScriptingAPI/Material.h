@@ -5,8 +5,12 @@
 
 #include "Runtime/ScriptingAPI/Object.h"
 
+#include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
+
 namespace TavixEngine
 {
+class Shader;
 class Texture;
 
 class Material : public Object
@@ -16,6 +20,16 @@ class Material : public Object
     // A new engine material copied from source (a null source raises the
     // empty null reference).
     void ctor(Material* source);
+    // A new engine material of the shader (a null shader raises the empty
+    // null reference).
+    void ctor(Shader* shader);
+
+    // The shader, or the error shader when the reference is missing.
+    Shader* get_shader();
+    int32_t get_passCount();
+    // Makes the pass current for immediate drawing (GL, Graphics.DrawMeshNow);
+    // a pass outside the shader's logs an error and answers false.
+    bool SetPass(int32_t pass);
 
     bool HasProperty(int32_t nameID);
     bool HasProperty(System::String* propertyName);
@@ -23,6 +37,13 @@ class Material : public Object
     void SetFloat(System::String* propertyName, float value);
     // Stored as the float of the value.
     void SetInt(System::String* propertyName, int32_t value);
+    void SetColor(int32_t nameID, Color color);
+    void SetColor(System::String* propertyName, Color color);
+    // Stored as the colour of the vector's four components.
+    void SetVector(int32_t nameID, Vector4 vector);
+    void SetVector(System::String* propertyName, Vector4 vector);
+    void SetMatrix(int32_t nameID, Matrix4x4 matrix);
+    void SetMatrix(System::String* propertyName, Matrix4x4 matrix);
     Texture* GetTexture(int32_t nameID);
     Texture* GetTexture(System::String* propertyName);
     // A null or destroyed texture clears the property.
@@ -32,12 +53,19 @@ class Material : public Object
     Texture* get_primaryTexture();
 
     static void Internal_CreateWithMaterial(Material* self, Material* source);
+    static void Internal_CreateWithShader(Material* self, Shader* shader);
 };
 
 namespace MaterialInternalCalls
 {
 bool HasProperty(Material* self, int32_t nameID);
 void Internal_CreateWithMaterial(Material* self, Material* source);
+void Internal_CreateWithShader(Material* self, Shader* shader);
+Shader* get_shader(Material* self);
+int32_t get_passCount(Material* self);
+bool SetPass(Material* self, int32_t pass);
+void INTERNAL_CALL_SetColor(Material* self, int32_t nameID, Color& color);
+void INTERNAL_CALL_SetMatrix(Material* self, int32_t nameID, Matrix4x4& matrix);
 void SetFloat(Material* self, int32_t nameID, float value);
 Texture* GetTexture(Material* self, int32_t nameID);
 void SetTexture(Material* self, int32_t nameID, Texture* texture);

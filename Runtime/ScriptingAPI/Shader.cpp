@@ -2,7 +2,9 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace TavixEngine
 {
@@ -11,8 +13,18 @@ int32_t Shader::PropertyToID(System::String* name)
     return InternalCall(Shader_PropertyToID)(name);
 }
 
+bool Shader::get_isSupported()
+{
+    return InternalCall(Shader_get_isSupported)(this);
+}
+
 namespace ShaderInternalCalls
 {
+bool get_isSupported(Shader* self)
+{
+    return EngineSelf<::Shader>(self).IsSupported();
+}
+
 int32_t PropertyToID(System::String* name)
 {
     if (name == nullptr)
@@ -26,4 +38,5 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Shader, "TavixEngine", "TavixEngine", 
 {
     using C = TavixEngine::Shader;
     b.Method("PropertyToID", &C::PropertyToID);
+    b.Method("get_isSupported", &C::get_isSupported);
 }

@@ -13,10 +13,13 @@ class Shader : public Object
 
     // The same ID for the same name in every call; -1 for null.
     static int32_t PropertyToID(System::String* name);
+    // Whether this device runs the shader (not the error shader's stand-in).
+    bool get_isSupported();
 };
 
 namespace ShaderInternalCalls
 {
 int32_t PropertyToID(System::String* name);
+bool get_isSupported(Shader* self);
 }  // namespace ShaderInternalCalls
 }  // namespace TavixEngine

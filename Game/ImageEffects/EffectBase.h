@@ -1,0 +1,69 @@
+#pragma once
+// The two bases of the camera image effects. An effect is a script component
+// beside a camera; after the camera has rendered, its OnRenderImage turns the
+// source picture into the destination through passes of its own shaders.
+// EffectBase checks what the platform can do and makes one material per
+// shader, switching the effect off when it cannot run; SimpleShaderEffect is
+// the smaller base of effects with one shader and one material.
+
+#include "Game/ImageEffects/EffectSurface.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::ImageEffects
+{
+class EffectBase : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(EffectBase, TavixEngine::MonoBehaviour)
+
+    void ctor();
+
+    void OnEnable();
+    void Start();
+
+    // Answers whether the effect may run; switches it off when the platform
+    // lacks image effects, render textures or (when asked) the depth format.
+    // Depth adds the depth bit to the camera's depth-texture mode.
+    bool VerifySupport(bool needDepth);
+    // As above, then refused when HDR is needed and format 2 is missing.
+    bool VerifySupport(bool needDepth, bool needHDR);
+    bool VerifySupport() { return VerifySupport(false); }
+
+    // The effect's check and materials; answers the supported flag.
+    virtual bool PrepareResources();
+
+    // The material for the shader: the given one while it uses the shader,
+    // else a new one. No shader or an unsupported one switches the effect
+    // off and answers null. A replaced material is not destroyed here.
+    Material* EnsureMaterial(Shader* shader, Material* material);
+    // As EnsureMaterial, but leaves the effect on.
+    Material* CreateMaterialFor(Shader* shader, Material* material);
+    void DisableAsUnsupported();
+    void WarnAutoDisabled();
+    bool HasComputeSupport() { return supportsCompute; }
+    // Logs that the shader is outdated (and switches off for an unsupported
+    // one); always false.
+    bool CheckOutdatedShader(Shader* shader);
+    // Four one-texel quads along the destination's edges, through every
+    // pass of the material.
+    void DrawBorder(RenderTexture* destination, Material* material);
+
+    bool supportsHDR;
+    bool supportsCompute;
+    bool isSupported;
+};
+
+class SimpleShaderEffect : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(SimpleShaderEffect, TavixEngine::MonoBehaviour)
+
+    // Switches the effect off when image effects or the shader cannot run.
+    void Start();
+    // Made on first use (hide flags 61).
+    Material* GetMaterial();
+    // Destroys the material it holds.
+    void OnDisable();
+
+    Shader* shader;
+    Material* material;
+};
+}  // namespace Game::ImageEffects

@@ -1,0 +1,49 @@
+#pragma once
+// The shader property names of the image effects, one name per role across
+// every effect and its shader text.
+
+#include "Game/ImageEffects/EffectSurface.h"
+
+namespace Game::ImageEffects::Properties
+{
+inline PropertyName mainTexture{"_MainTex"};
+// Edge detection.
+inline PropertyName sensitivity{"_Sensitivity"};
+inline PropertyName backgroundFade{"_BgFade"};
+inline PropertyName sampleDistance{"_SampleDistance"};
+inline PropertyName backgroundColor{"_BgColor"};
+inline PropertyName exponent{"_Exponent"};
+inline PropertyName threshold{"_Threshold"};
+// Displacement.
+inline PropertyName fisheyeIntensity{"_FisheyeIntensity"};
+inline PropertyName rotationMatrix{"_RotationMatrix"};
+inline PropertyName centerRadius{"_CenterRadius"};
+inline PropertyName angle{"_Angle"};
+// Global fog.
+inline PropertyName frustumCorners{"_FrustumCornersWS"};
+inline PropertyName cameraPosition{"_CameraWS"};
+inline PropertyName heightParameters{"_HeightParams"};
+inline PropertyName distanceParameters{"_DistanceParams"};
+inline PropertyName sceneFogParameters{"_SceneFogParams"};
+inline PropertyName sceneFogMode{"_SceneFogMode"};
+// Colour tones and the screen overlay.
+inline PropertyName rampTexture{"_RampTex"};
+inline PropertyName rampOffset{"_RampOffset"};
+inline PropertyName uvTransform{"_UV_Transform"};
+inline PropertyName intensity{"_Intensity"};
+inline PropertyName overlayTexture{"_Overlay"};
+// Accumulation motion blur.
+inline PropertyName accumulationOrigin{"_AccumOrig"};
+// Tilt shift.
+inline PropertyName blurSize{"_BlurSize"};
+inline PropertyName blurArea{"_BlurArea"};
+inline PropertyName blurredTexture{"_Blurred"};
+// Vignette and chromatic aberration.
+inline PropertyName separableBlurOffsets{"_Offsets"};
+inline PropertyName blur{"_Blur"};
+inline PropertyName vignetteTexture{"_VignetteTex"};
+inline PropertyName chromaticAberration{"_ChromaticAberration"};
+inline PropertyName axialAberration{"_AxialAberration"};
+inline PropertyName blurDistance{"_BlurDistance"};
+inline PropertyName luminanceDependency{"_Luminance"};
+}  // namespace Game::ImageEffects::Properties

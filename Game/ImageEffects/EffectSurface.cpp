@@ -1,0 +1,111 @@
+#include "Game/ImageEffects/EffectSurface.h"
+
+#include "Runtime/ScriptingAPI/Graphics.h"
+#include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ScriptingAPI/Shader.h"
+
+namespace Game::ImageEffects
+{
+namespace
+{
+EffectSurface s_ScriptingSurface;
+EffectSurface* s_Surface = &s_ScriptingSurface;
+}  // namespace
+
+int32_t PropertyName::Get()
+{
+    if (id == -1)
+        id = Shader::PropertyToID(System::String::New(text));
+    return id;
+}
+
+void EffectSurface::Copy(Texture* source, RenderTexture* destination)
+{
+    TavixEngine::Graphics::Blit(source, destination);
+}
+
+void EffectSurface::Blit(Texture* source, RenderTexture* destination, Material* material,
+                         int32_t pass)
+{
+    TavixEngine::Graphics::Blit(source, destination, material, pass);
+}
+
+RenderTexture* EffectSurface::GetTemporary(int32_t width, int32_t height, int32_t depth,
+                                           RenderTextureFormat format)
+{
+    return RenderTexture::GetTemporary(width, height, depth, format);
+}
+
+void EffectSurface::ReleaseTemporary(RenderTexture* texture)
+{
+    RenderTexture::ReleaseTemporary(texture);
+}
+
+RenderTexture* EffectSurface::NewRenderTexture(int32_t width, int32_t height, int32_t depth)
+{
+    return New<RenderTexture>(width, height, depth);
+}
+
+void EffectSurface::MarkRestoreExpected(RenderTexture* texture)
+{
+    texture->MarkRestoreExpected();
+}
+
+Material* EffectSurface::NewMaterial(Shader* shader)
+{
+    return New<Material>(shader);
+}
+
+void EffectSurface::SetFloat(Material* material, PropertyName& name, float value)
+{
+    material->SetFloat(name.Get(), value);
+}
+
+void EffectSurface::SetVector(Material* material, PropertyName& name, TavixEngine::Vector4 value)
+{
+    material->SetVector(name.Get(), value);
+}
+
+void EffectSurface::SetColor(Material* material, PropertyName& name, TavixEngine::Color value)
+{
+    material->SetColor(name.Get(), value);
+}
+
+void EffectSurface::SetMatrix(Material* material, PropertyName& name, TavixEngine::Matrix4x4 value)
+{
+    material->SetMatrix(name.Get(), value);
+}
+
+void EffectSurface::SetTexture(Material* material, PropertyName& name, Texture* value)
+{
+    material->SetTexture(name.Get(), value);
+}
+
+bool EffectSurface::SetPass(Material* material, int32_t pass)
+{
+    return material->SetPass(pass);
+}
+
+void EffectSurface::SetActive(RenderTexture* texture)
+{
+    RenderTexture::set_active(texture);
+}
+
+EffectSurface& GetEffectSurface()
+{
+    return *s_Surface;
+}
+
+void SetEffectSurface(EffectSurface* surface)
+{
+    s_Surface = surface != nullptr ? surface : &s_ScriptingSurface;
+}
+
+void BlitPass(Texture* source, RenderTexture* destination, Material* material, int32_t pass)
+{
+    EffectSurface& surface = GetEffectSurface();
+    surface.Blit(source, destination, material, pass);
+    if (pass < -1 || pass >= material->get_passCount())
+        surface.Copy(source, destination);
+}
+}  // namespace Game::ImageEffects

@@ -1,0 +1,92 @@
+#pragma once
+// The graphics calls of the image effects, in one place: blits, temporary
+// render textures, materials made from shaders and the values set on them.
+// The surface in use forwards each to the scripting interface; a test puts a
+// recording one in its place.
+
+#include <cstdint>
+
+#include "Runtime/ScriptingAPI/Color.h"
+#include "Runtime/ScriptingAPI/Object.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+
+namespace TavixEngine
+{
+class Material;
+class Shader;
+}  // namespace TavixEngine
+
+namespace Game::ImageEffects
+{
+using TavixEngine::Material;
+using TavixEngine::RenderTexture;
+using TavixEngine::RenderTextureFormat;
+using TavixEngine::Shader;
+using TavixEngine::Texture;
+
+// Whether a managed object still has its engine object.
+inline bool Alive(TavixEngine::Object* object)
+{
+    return TavixEngine::Object::op_Implicit(object);
+}
+
+constexpr float kDegreesToRadians = 0.017453292f;
+
+// Render-texture formats as the effects name them.
+constexpr RenderTextureFormat kDepthFormat = RenderTextureFormat(1);
+constexpr RenderTextureFormat kHDRFormat = RenderTextureFormat(2);
+constexpr RenderTextureFormat kDefaultFormat = RenderTextureFormat(7);
+
+// Hide flags of the materials and textures the effects make: not saved and
+// kept by the unused-asset unload, and also hidden.
+constexpr int32_t kHideFlagsDontSave = 52;
+constexpr int32_t kHideFlagsHideAndDontSave = 61;
+
+// A shader property's name, resolved to its ID on first use.
+struct PropertyName
+{
+    const char* text;
+    int32_t id = -1;
+    int32_t Get();
+};
+
+class EffectSurface
+{
+public:
+    virtual ~EffectSurface() = default;
+
+    virtual void Copy(Texture* source, RenderTexture* destination);
+    // Pass -1: every pass in turn.
+    virtual void Blit(Texture* source, RenderTexture* destination, Material* material,
+                      int32_t pass);
+    virtual RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depth,
+                                        RenderTextureFormat format);
+    virtual void ReleaseTemporary(RenderTexture* texture);
+    // A render texture of its own (default format; sRGB when rendering is
+    // linear), not from the pool.
+    virtual RenderTexture* NewRenderTexture(int32_t width, int32_t height, int32_t depth);
+    // The next drawing into the texture keeps and blends with its contents.
+    virtual void MarkRestoreExpected(RenderTexture* texture);
+    virtual Material* NewMaterial(Shader* shader);
+    virtual void SetFloat(Material* material, PropertyName& name, float value);
+    virtual void SetVector(Material* material, PropertyName& name, TavixEngine::Vector4 value);
+    virtual void SetColor(Material* material, PropertyName& name, TavixEngine::Color value);
+    virtual void SetMatrix(Material* material, PropertyName& name, TavixEngine::Matrix4x4 value);
+    virtual void SetTexture(Material* material, PropertyName& name, Texture* value);
+    // Makes the pass current for the immediate-mode drawing that follows.
+    virtual bool SetPass(Material* material, int32_t pass);
+    virtual void SetActive(RenderTexture* texture);
+};
+
+// The surface the effects draw through (the scripting interface's unless a
+// test set another).
+EffectSurface& GetEffectSurface();
+// Null puts the scripting interface's back.
+void SetEffectSurface(EffectSurface* surface);
+
+// A blit through the pass; a pass the material does not have (the blit
+// reports it and draws nothing) is followed by a copy, so that the frame
+// still shows the source.
+void BlitPass(Texture* source, RenderTexture* destination, Material* material, int32_t pass);
+}  // namespace Game::ImageEffects

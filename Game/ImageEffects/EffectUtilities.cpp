@@ -1,0 +1,330 @@
+#include "Game/ImageEffects/EffectUtilities.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game/ImageEffects/EffectProperties.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/GL.h"
+#include "Runtime/ScriptingAPI/Material.h"
+
+namespace Game::ImageEffects
+{
+using TavixEngine::GL;
+using TavixEngine::Mesh;
+using TavixEngine::Vector2;
+using TavixEngine::Vector3;
+using TavixEngine::Vector4;
+
+namespace
+{
+constexpr float kBorderDepth = 0.1f;
+
+// One quad with the texture's corners (0, 1), (1, 1), (1, 0), (0, 0) at
+// (x1, y1), (x2, y1), (x2, y2), (x1, y2).
+void Quad(float x1, float y1, float x2, float y2, float z)
+{
+    GL::TexCoord2(0.0f, 1.0f);
+    GL::Vertex3(x1, y1, z);
+    GL::TexCoord2(1.0f, 1.0f);
+    GL::Vertex3(x2, y1, z);
+    GL::TexCoord2(1.0f, 0.0f);
+    GL::Vertex3(x2, y2, z);
+    GL::TexCoord2(0.0f, 0.0f);
+    GL::Vertex3(x1, y2, z);
+}
+
+// The grid cell's place in clip space, and its texture coordinate.
+Vector2 CellPoint(int32_t cell, int32_t width, int32_t height)
+{
+    return Vector2{float(cell % width) / float(width), float(cell / width) / float(height)};
+}
+
+template <class Batch>
+System::ArrayOf<Mesh*>* GetBatchMeshes(int32_t width, int32_t height, int32_t perMesh)
+{
+    const int32_t cells = width * height;
+    if (Batch::HasMeshes() && Batch::currentCells == cells)
+        return Batch::meshes;
+    Batch::currentCells = cells;
+    const int32_t count = BatchMeshCount(cells, perMesh);
+    Batch::meshes = System::ArrayOf<Mesh*>::New(count);
+    for (int32_t k = 0; k < count; ++k)
+        (*Batch::meshes)[k] =
+            Batch::GetMesh(BatchMeshCells(cells, perMesh, k), k * perMesh, width, height);
+    return Batch::meshes;
+}
+
+template <class Batch>
+bool BatchHasMeshes()
+{
+    if (Batch::meshes == nullptr)
+        return false;
+    for (int32_t i = 0; i < Batch::meshes->get_Length(); ++i)
+        if (!Alive((*Batch::meshes)[i]))
+            return false;
+    return true;
+}
+
+template <class Batch>
+void CleanupBatch()
+{
+    if (Batch::meshes == nullptr)
+        return;
+    for (int32_t i = 0; i < Batch::meshes->get_Length(); ++i)
+        if ((*Batch::meshes)[i] != nullptr)
+        {
+            TavixEngine::Object::DestroyImmediate((*Batch::meshes)[i]);
+            (*Batch::meshes)[i] = nullptr;
+        }
+    Batch::meshes = nullptr;
+}
+}  // namespace
+
+int32_t BatchMeshCount(int32_t cells, int32_t perMesh)
+{
+    return cells <= 0 ? 0 : (cells + perMesh - 1) / perMesh;
+}
+
+int32_t BatchMeshCells(int32_t cells, int32_t perMesh, int32_t index)
+{
+    return std::clamp(cells - index * perMesh, 0, perMesh);
+}
+
+void ImageEffectUtility::RenderDistortion(Material* material, RenderTexture* source,
+                                          RenderTexture* destination, float angle, Vector2 center,
+                                          Vector2 radius)
+{
+    if (source->get_texelSize().y < 0.0f)
+    {
+        center.y = 1.0f - center.y;
+        angle = -angle;
+    }
+    const TavixEngine::Matrix4x4 rotation = TavixEngine::Matrix4x4::TRS(
+        Vector3{0.0f, 0.0f, 0.0f}, TavixEngine::Quaternion::Euler(0.0f, 0.0f, angle),
+        Vector3{1.0f, 1.0f, 1.0f});
+    EffectSurface& surface = GetEffectSurface();
+    surface.SetMatrix(material, Properties::rotationMatrix, rotation);
+    surface.SetVector(material, Properties::centerRadius,
+                      Vector4{center.x, center.y, radius.x, radius.y});
+    surface.SetFloat(material, Properties::angle, angle * kDegreesToRadians);
+    surface.Blit(source, destination, material, -1);
+}
+
+void ImageEffectUtility::Blit(RenderTexture* source, RenderTexture* destination)
+{
+    GetEffectSurface().Copy(source, destination);
+}
+
+void ImageEffectUtility::BlitWithMaterial(Material* material, RenderTexture* source,
+                                          RenderTexture* destination)
+{
+    GetEffectSurface().Blit(source, destination, material, -1);
+}
+
+void EffectDrawHelper::OnRenderImage(RenderTexture*, RenderTexture*)
+{
+    TavixEngine::Debug::Log(System::String::New("EffectDrawHelper draws nothing by itself"));
+}
+
+void EffectDrawHelper::DrawPlaneAlignedWithCamera(float distance, Texture* source,
+                                                  RenderTexture* destination, Material* material,
+                                                  TavixEngine::Camera* camera)
+{
+    EffectSurface& surface = GetEffectSurface();
+    surface.SetActive(destination);
+    surface.SetTexture(material, Properties::mainTexture, source);
+    GL::PushMatrix();
+    GL::LoadIdentity();
+    GL::LoadProjectionMatrix(camera->get_projectionMatrix());
+    const float half = camera->get_fieldOfView() * 0.5f * kDegreesToRadians;
+    const float c = std::cos(half) / std::sin(half);
+    const float a = camera->get_aspect();
+    const float left = a / -c * distance, right = a / c * distance;
+    const float bottom = 1.0f / -c * distance, top = 1.0f / c * distance;
+    for (int32_t pass = 0; pass < material->get_passCount(); ++pass)
+    {
+        surface.SetPass(material, pass);
+        GL::Begin(GL::QUADS);
+        Quad(left, bottom, right, top, -distance);
+        GL::End();
+    }
+    GL::PopMatrix();
+}
+
+void EffectDrawHelper::DrawBorder(RenderTexture* destination, Material* material)
+{
+    EffectSurface& surface = GetEffectSurface();
+    surface.SetActive(destination);
+    GL::PushMatrix();
+    GL::LoadOrtho();
+    const float dx = 1.0f / float(destination->get_width());
+    const float dy = 1.0f / float(destination->get_height());
+    for (int32_t pass = 0; pass < material->get_passCount(); ++pass)
+    {
+        surface.SetPass(material, pass);
+        GL::Begin(GL::QUADS);
+        Quad(0.0f, 0.0f, dx, 1.0f, kBorderDepth);
+        Quad(1.0f - dx, 0.0f, 1.0f, 1.0f, kBorderDepth);
+        Quad(0.0f, 0.0f, 1.0f, dy, kBorderDepth);
+        Quad(0.0f, 1.0f - dy, 1.0f, 1.0f, kBorderDepth);
+        GL::End();
+    }
+    GL::PopMatrix();
+}
+
+void EffectDrawHelper::DrawQuad(float x1, float x2, float y1, float y2, Texture* source,
+                                RenderTexture* destination, Material* material)
+{
+    EffectSurface& surface = GetEffectSurface();
+    surface.SetActive(destination);
+    surface.SetTexture(material, Properties::mainTexture, source);
+    GL::PushMatrix();
+    GL::LoadOrtho();
+    for (int32_t pass = 0; pass < material->get_passCount(); ++pass)
+    {
+        surface.SetPass(material, pass);
+        GL::Begin(GL::QUADS);
+        Quad(x1, y1, x2, y2, kBorderDepth);
+        GL::End();
+    }
+    GL::PopMatrix();
+}
+
+System::ArrayOf<Mesh*>* QuadMeshBatch::meshes = nullptr;
+int32_t QuadMeshBatch::currentCells = 0;
+
+bool QuadMeshBatch::HasMeshes()
+{
+    return BatchHasMeshes<QuadMeshBatch>();
+}
+
+void QuadMeshBatch::Cleanup()
+{
+    CleanupBatch<QuadMeshBatch>();
+}
+
+System::ArrayOf<Mesh*>* QuadMeshBatch::GetMeshes(int32_t width, int32_t height)
+{
+    return GetBatchMeshes<QuadMeshBatch>(width, height, kQuadsPerMesh);
+}
+
+Mesh* QuadMeshBatch::GetMesh(int32_t count, int32_t offset, int32_t width, int32_t height)
+{
+    Mesh* mesh = New<Mesh>();
+    mesh->set_hideFlags(kHideFlagsDontSave);
+    auto* positions = System::ArrayOf<Vector3>::New(count * 4);
+    auto* uv = System::ArrayOf<Vector2>::New(count * 4);
+    auto* uv2 = System::ArrayOf<Vector2>::New(count * 4);
+    auto* indices = System::ArrayOf<int32_t>::New(count * 6);
+    static const Vector2 kCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Vector2 p = CellPoint(offset + i, width, height);
+        for (int32_t v = 0; v < 4; ++v)
+        {
+            positions->Data()[4 * i + v] = Vector3{p.x * 2.0f - 1.0f, p.y * 2.0f - 1.0f, 1.0f};
+            uv->Data()[4 * i + v] = kCorners[v];
+            uv2->Data()[4 * i + v] = p;
+        }
+        int32_t* quad = indices->Data() + 6 * i;
+        quad[0] = 4 * i, quad[1] = 4 * i + 1, quad[2] = 4 * i + 2;
+        quad[3] = 4 * i + 1, quad[4] = 4 * i + 2, quad[5] = 4 * i + 3;
+    }
+    mesh->set_vertices(positions);
+    mesh->set_triangles(indices);
+    mesh->set_uv(uv);
+    mesh->set_uv2(uv2);
+    return mesh;
+}
+
+System::ArrayOf<Mesh*>* TriangleMeshBatch::meshes = nullptr;
+int32_t TriangleMeshBatch::currentCells = 0;
+
+bool TriangleMeshBatch::HasMeshes()
+{
+    return BatchHasMeshes<TriangleMeshBatch>();
+}
+
+void TriangleMeshBatch::Cleanup()
+{
+    CleanupBatch<TriangleMeshBatch>();
+}
+
+System::ArrayOf<Mesh*>* TriangleMeshBatch::GetMeshes(int32_t width, int32_t height)
+{
+    return GetBatchMeshes<TriangleMeshBatch>(width, height, kTrianglesPerMesh);
+}
+
+Mesh* TriangleMeshBatch::GetMesh(int32_t count, int32_t offset, int32_t width, int32_t height)
+{
+    Mesh* mesh = New<Mesh>();
+    mesh->set_hideFlags(kHideFlagsDontSave);
+    auto* positions = System::ArrayOf<Vector3>::New(count * 3);
+    auto* uv = System::ArrayOf<Vector2>::New(count * 3);
+    auto* uv2 = System::ArrayOf<Vector2>::New(count * 3);
+    auto* indices = System::ArrayOf<int32_t>::New(count * 3);
+    static const Vector2 kCorners[3] = {{0, 0}, {1, 0}, {0, 1}};
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Vector2 p = CellPoint(offset + i, width, height);
+        for (int32_t v = 0; v < 3; ++v)
+        {
+            positions->Data()[3 * i + v] = Vector3{p.x * 2.0f - 1.0f, p.y * 2.0f - 1.0f, 1.0f};
+            uv->Data()[3 * i + v] = kCorners[v];
+            uv2->Data()[3 * i + v] = p;
+            indices->Data()[3 * i + v] = 3 * i + v;
+        }
+    }
+    mesh->set_vertices(positions);
+    mesh->set_triangles(indices);
+    mesh->set_uv(uv);
+    mesh->set_uv2(uv2);
+    return mesh;
+}
+}  // namespace Game::ImageEffects
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ImageEffectUtility, "Game.ImageEffects",
+                             "Game.ImageEffects", "ImageEffectUtility")
+{
+    using U = Game::ImageEffects::ImageEffectUtility;
+    b.Method("RenderDistortion", &U::RenderDistortion);
+    b.Method("Blit", &U::Blit);
+    b.Method("BlitWithMaterial", &U::BlitWithMaterial);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::EffectDrawHelper, "Game.ImageEffects",
+                             "Game.ImageEffects", "EffectDrawHelper")
+{
+    using H = Game::ImageEffects::EffectDrawHelper;
+    b.Method("OnRenderImage", &H::OnRenderImage);
+    b.Method("DrawPlaneAlignedWithCamera", &H::DrawPlaneAlignedWithCamera);
+    b.Method("DrawBorder", &H::DrawBorder);
+    b.Method("DrawQuad", &H::DrawQuad);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::QuadMeshBatch, "Game.ImageEffects",
+                             "Game.ImageEffects", "QuadMeshBatch")
+{
+    using Q = Game::ImageEffects::QuadMeshBatch;
+    b.StaticField("meshes", &Q::meshes);
+    b.StaticField("currentCells", &Q::currentCells);
+    b.Method("HasMeshes", &Q::HasMeshes);
+    b.Method("Cleanup", &Q::Cleanup);
+    b.Method("GetMeshes", &Q::GetMeshes);
+    b.Method("GetMesh", &Q::GetMesh);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::TriangleMeshBatch, "Game.ImageEffects",
+                             "Game.ImageEffects", "TriangleMeshBatch")
+{
+    using T = Game::ImageEffects::TriangleMeshBatch;
+    b.StaticField("meshes", &T::meshes);
+    b.StaticField("currentCells", &T::currentCells);
+    b.Method("HasMeshes", &T::HasMeshes);
+    b.Method("Cleanup", &T::Cleanup);
+    b.Method("GetMeshes", &T::GetMeshes);
+    b.Method("GetMesh", &T::GetMesh);
+}

@@ -1,0 +1,253 @@
+#include "Game/ImageEffects/ScreenEffects.h"
+
+#include "Game/ImageEffects/EffectProperties.h"
+#include "Game/ImageEffects/EffectUtilities.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Mathf.h"
+#include "Runtime/ScriptingAPI/SystemInfo.h"
+
+namespace Game::ImageEffects
+{
+using TavixEngine::Vector2;
+using TavixEngine::Vector4;
+
+// Fisheye
+
+void Fisheye::ctor()
+{
+    EffectBase::ctor();
+    strengthX = 0.05f;
+    strengthY = 0.05f;
+}
+
+bool Fisheye::PrepareResources()
+{
+    VerifySupport(false);
+    fisheyeMaterial = EnsureMaterial(fishEyeShader, fisheyeMaterial);
+    if (!isSupported)
+        WarnAutoDisabled();
+    return isSupported;
+}
+
+void Fisheye::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    EffectSurface& surface = GetEffectSurface();
+    if (!PrepareResources())
+    {
+        surface.Copy(source, destination);
+        return;
+    }
+    const float aspect = float(source->get_width()) / float(source->get_height());
+    const float k = 0.15625f;  // 80 / 512
+    surface.SetVector(
+        fisheyeMaterial, Properties::fisheyeIntensity,
+        Vector4{strengthX * aspect * k, strengthY * k, strengthX * aspect * k, strengthY * k});
+    surface.Blit(source, destination, fisheyeMaterial, -1);
+}
+
+// Twirl and vortex
+
+void Twirl::ctor()
+{
+    radius = Vector2{0.3f, 0.3f};
+    angle = 50.0f;
+    center = Vector2{0.5f, 0.5f};
+}
+
+void Twirl::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    ImageEffectUtility::RenderDistortion(GetMaterial(), source, destination, angle, center, radius);
+}
+
+void Vortex::ctor()
+{
+    radius = Vector2{0.4f, 0.4f};
+    angle = 50.0f;
+    center = Vector2{0.5f, 0.5f};
+}
+
+void Vortex::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    ImageEffectUtility::RenderDistortion(GetMaterial(), source, destination, angle, center, radius);
+}
+
+// Tones
+
+void Grayscale::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    EffectSurface& surface = GetEffectSurface();
+    Material* m = GetMaterial();
+    surface.SetTexture(m, Properties::rampTexture, textureRamp);
+    surface.SetFloat(m, Properties::rampOffset, rampOffset);
+    surface.Blit(source, destination, m, -1);
+}
+
+void SepiaTone::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    GetEffectSurface().Blit(source, destination, GetMaterial(), -1);
+}
+
+// Screen overlay
+
+void ScreenOverlay::ctor()
+{
+    EffectBase::ctor();
+    blendMode = 3;
+    intensity = 1.0f;
+}
+
+bool ScreenOverlay::PrepareResources()
+{
+    VerifySupport(false);
+    overlayMaterial = EnsureMaterial(overlayShader, overlayMaterial);
+    if (!isSupported)
+        WarnAutoDisabled();
+    return isSupported;
+}
+
+void ScreenOverlay::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    EffectSurface& surface = GetEffectSurface();
+    if (!PrepareResources())
+    {
+        surface.Copy(source, destination);
+        return;
+    }
+    surface.SetVector(overlayMaterial, Properties::uvTransform, Vector4{1.0f, 0.0f, 0.0f, 1.0f});
+    surface.SetFloat(overlayMaterial, Properties::intensity, intensity);
+    surface.SetTexture(overlayMaterial, Properties::overlayTexture, texture);
+    BlitPass(source, destination, overlayMaterial, blendMode);
+}
+
+// Accumulation motion blur
+
+void MotionBlur::ctor()
+{
+    blurAmount = 0.8f;
+    extraBlur = false;
+}
+
+void MotionBlur::Start()
+{
+    if (!TavixEngine::SystemInfo::get_supportsRenderTextures())
+    {
+        set_enabled(false);
+        return;
+    }
+    SimpleShaderEffect::Start();
+}
+
+void MotionBlur::OnDisable()
+{
+    SimpleShaderEffect::OnDisable();
+    if (Alive(accumTexture))
+        TavixEngine::Object::DestroyImmediate(accumTexture);
+}
+
+void MotionBlur::OnRenderImage(RenderTexture* source, RenderTexture* destination)
+{
+    EffectSurface& surface = GetEffectSurface();
+    const int32_t w = source->get_width();
+    const int32_t h = source->get_height();
+    if (!Alive(accumTexture) || accumTexture->get_width() != w || accumTexture->get_height() != h)
+    {
+        if (Alive(accumTexture))
+            TavixEngine::Object::DestroyImmediate(accumTexture);
+        accumTexture = surface.NewRenderTexture(w, h, 0);
+        accumTexture->set_hideFlags(kHideFlagsHideAndDontSave);
+        surface.Copy(source, accumTexture);
+    }
+    if (extraBlur)
+    {
+        RenderTexture* blurred = surface.GetTemporary(w / 4, h / 4, 0, kDefaultFormat);
+        surface.MarkRestoreExpected(accumTexture);
+        surface.Copy(accumTexture, blurred);
+        surface.Copy(blurred, accumTexture);
+        surface.ReleaseTemporary(blurred);
+    }
+    blurAmount = TavixEngine::Mathf::Clamp(blurAmount, 0.0f, 0.92f);
+    Material* m = GetMaterial();
+    surface.SetTexture(m, Properties::mainTexture, accumTexture);
+    surface.SetFloat(m, Properties::accumulationOrigin, 1.0f - blurAmount);
+    surface.MarkRestoreExpected(accumTexture);
+    surface.Blit(source, accumTexture, m, -1);
+    surface.Copy(accumTexture, destination);
+}
+}  // namespace Game::ImageEffects
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Fisheye, "Game.ImageEffects", "Game.ImageEffects",
+                             "Fisheye")
+{
+    using F = Game::ImageEffects::Fisheye;
+    b.Field("strengthX", &F::strengthX);
+    b.Field("strengthY", &F::strengthY);
+    b.Field("fishEyeShader", &F::fishEyeShader);
+    b.Field("fisheyeMaterial", &F::fisheyeMaterial, kScriptingFieldPrivate);
+    b.Method(".ctor", &F::ctor);
+    b.Method("PrepareResources", &F::PrepareResources);
+    b.Method("OnRenderImage", &F::OnRenderImage);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Twirl, "Game.ImageEffects", "Game.ImageEffects",
+                             "Twirl")
+{
+    using T = Game::ImageEffects::Twirl;
+    b.Field("radius", &T::radius);
+    b.Field("angle", &T::angle);
+    b.Field("center", &T::center);
+    b.Method(".ctor", &T::ctor);
+    b.Method("OnRenderImage", &T::OnRenderImage);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Vortex, "Game.ImageEffects", "Game.ImageEffects",
+                             "Vortex")
+{
+    using V = Game::ImageEffects::Vortex;
+    b.Field("radius", &V::radius);
+    b.Field("angle", &V::angle);
+    b.Field("center", &V::center);
+    b.Method(".ctor", &V::ctor);
+    b.Method("OnRenderImage", &V::OnRenderImage);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::Grayscale, "Game.ImageEffects",
+                             "Game.ImageEffects", "Grayscale")
+{
+    using G = Game::ImageEffects::Grayscale;
+    b.Field("textureRamp", &G::textureRamp);
+    b.Field("rampOffset", &G::rampOffset);
+    b.Method("OnRenderImage", &G::OnRenderImage);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::SepiaTone, "Game.ImageEffects",
+                             "Game.ImageEffects", "SepiaTone")
+{
+    b.Method("OnRenderImage", &Game::ImageEffects::SepiaTone::OnRenderImage);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::ScreenOverlay, "Game.ImageEffects",
+                             "Game.ImageEffects", "ScreenOverlay")
+{
+    using S = Game::ImageEffects::ScreenOverlay;
+    b.Field("blendMode", &S::blendMode);
+    b.Field("intensity", &S::intensity);
+    b.Field("texture", &S::texture);
+    b.Field("overlayShader", &S::overlayShader);
+    b.Field("overlayMaterial", &S::overlayMaterial, kScriptingFieldPrivate);
+    b.Method(".ctor", &S::ctor);
+    b.Method("PrepareResources", &S::PrepareResources);
+    b.Method("OnRenderImage", &S::OnRenderImage);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::MotionBlur, "Game.ImageEffects",
+                             "Game.ImageEffects", "MotionBlur")
+{
+    using M = Game::ImageEffects::MotionBlur;
+    b.Field("blurAmount", &M::blurAmount);
+    b.Field("extraBlur", &M::extraBlur);
+    b.Field("accumTexture", &M::accumTexture, kScriptingFieldPrivate);
+    b.Method(".ctor", &M::ctor);
+    b.Method("Start", &M::Start);
+    b.Method("OnDisable", &M::OnDisable);
+    b.Method("OnRenderImage", &M::OnRenderImage);
+}

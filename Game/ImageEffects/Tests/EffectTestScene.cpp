@@ -1,0 +1,254 @@
+#include "Game/ImageEffects/Tests/EffectTestScene.h"
+
+#include <cstdio>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Blit.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ScriptingAPI/Shader.h"
+
+namespace EffectTests
+{
+namespace
+{
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    return text;
+}
+
+std::string Vector(float x, float y, float z, float w)
+{
+    return "(" + Number(x) + ", " + Number(y) + ", " + Number(z) + ", " + Number(w) + ")";
+}
+
+std::string ShaderName(Material* material)
+{
+    return material != nullptr && Alive(material) ? material->get_shader()->get_name()->ToUTF8()
+                                                  : std::string("null");
+}
+
+std::string Set(Material* material, PropertyName& name, const std::string& value)
+{
+    return "set " + ShaderName(material) + " " + name.text + " " + value;
+}
+}  // namespace
+
+std::string RecordingSurface::Name(TavixEngine::Object* texture)
+{
+    if (texture == nullptr || !Alive(texture))
+        return "null";
+    auto found = m_Names.find(texture->GetInstanceID());
+    return found != m_Names.end() ? found->second : "?";
+}
+
+void RecordingSurface::Label(TavixEngine::Object* texture, const std::string& name)
+{
+    m_Names[texture->GetInstanceID()] = name;
+}
+
+std::vector<std::string> RecordingSurface::Lines(const std::string& start) const
+{
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.compare(0, start.size(), start) == 0)
+            found.push_back(line);
+    return found;
+}
+
+void RecordingSurface::Copy(Texture* source, RenderTexture* destination)
+{
+    lines.push_back("copy " + Name(source) + " -> " + Name(destination));
+    EffectSurface::Copy(source, destination);
+}
+
+void RecordingSurface::Blit(Texture* source, RenderTexture* destination, Material* material,
+                            int32_t pass)
+{
+    lines.push_back("blit " + Name(source) + " -> " + Name(destination) + " " +
+                    ShaderName(material) + " pass " + std::to_string(pass));
+    EffectSurface::Blit(source, destination, material, pass);
+}
+
+RenderTexture* RecordingSurface::GetTemporary(int32_t width, int32_t height, int32_t depth,
+                                              RenderTextureFormat format)
+{
+    RenderTexture* texture = EffectSurface::GetTemporary(width, height, depth, format);
+    const std::string name = "T" + std::to_string(++m_Temporaries);
+    Label(texture, name);
+    liveTemporaries.push_back(name);
+    lines.push_back("temporary " + name + " " + std::to_string(width) + "x" +
+                    std::to_string(height) + " depth " + std::to_string(depth) + " format " +
+                    std::to_string(int32_t(format)));
+    return texture;
+}
+
+void RecordingSurface::ReleaseTemporary(RenderTexture* texture)
+{
+    const std::string name = Name(texture);
+    lines.push_back("release " + name);
+    std::erase(liveTemporaries, name);
+    EffectSurface::ReleaseTemporary(texture);
+}
+
+RenderTexture* RecordingSurface::NewRenderTexture(int32_t width, int32_t height, int32_t depth)
+{
+    RenderTexture* texture = EffectSurface::NewRenderTexture(width, height, depth);
+    const std::string name = "RT" + std::to_string(++m_Textures);
+    Label(texture, name);
+    lines.push_back("texture " + name + " " + std::to_string(width) + "x" + std::to_string(height) +
+                    " depth " + std::to_string(depth));
+    return texture;
+}
+
+void RecordingSurface::MarkRestoreExpected(RenderTexture* texture)
+{
+    lines.push_back("restore " + Name(texture));
+    EffectSurface::MarkRestoreExpected(texture);
+}
+
+Material* RecordingSurface::NewMaterial(TavixEngine::Shader* shader)
+{
+    Material* material = EffectSurface::NewMaterial(shader);
+    ++materialsMade;
+    lines.push_back("material " + ShaderName(material));
+    return material;
+}
+
+void RecordingSurface::SetFloat(Material* material, PropertyName& name, float value)
+{
+    lines.push_back(Set(material, name, Number(value)));
+    EffectSurface::SetFloat(material, name, value);
+}
+
+void RecordingSurface::SetVector(Material* material, PropertyName& name, TavixEngine::Vector4 value)
+{
+    lines.push_back(Set(material, name, Vector(value.x, value.y, value.z, value.w)));
+    EffectSurface::SetVector(material, name, value);
+}
+
+void RecordingSurface::SetColor(Material* material, PropertyName& name, TavixEngine::Color value)
+{
+    lines.push_back(Set(material, name, Vector(value.r, value.g, value.b, value.a)));
+    EffectSurface::SetColor(material, name, value);
+}
+
+void RecordingSurface::SetMatrix(Material* material, PropertyName& name,
+                                 TavixEngine::Matrix4x4 value)
+{
+    std::string rows;
+    for (int32_t row = 0; row < 4; ++row)
+    {
+        const TavixEngine::Vector4 r = value.GetRow(row);
+        rows += (row > 0 ? " " : "") + Vector(r.x, r.y, r.z, r.w);
+    }
+    lines.push_back(Set(material, name, rows));
+    EffectSurface::SetMatrix(material, name, value);
+}
+
+void RecordingSurface::SetTexture(Material* material, PropertyName& name, Texture* value)
+{
+    lines.push_back(Set(material, name, Name(value)));
+    EffectSurface::SetTexture(material, name, value);
+}
+
+bool RecordingSurface::SetPass(Material* material, int32_t pass)
+{
+    lines.push_back("pass " + ShaderName(material) + " " + std::to_string(pass));
+    return EffectSurface::SetPass(material, pass);
+}
+
+void RecordingSurface::SetActive(RenderTexture* texture)
+{
+    lines.push_back("active " + Name(texture));
+    EffectSurface::SetActive(texture);
+}
+
+std::string PassesShader(const std::string& name, int passes, bool supported)
+{
+    const std::string program = supported ? "" : " refuse";
+    std::string text = "Shader \"" + name +
+                       "\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } SubShader {";
+    for (int i = 0; i < passes; ++i)
+        text += " Pass { Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3 vertex " +
+                std::to_string(i) + program +
+                "\" } } Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3 fragment" + program +
+                "\" } } }";
+    return text + " } }";
+}
+
+void EffectScene::SetUp()
+{
+    ScriptComponentTest::SetUp();
+    m_Device = std::make_unique<PassTestDevice>();
+    m_Caps = std::make_unique<GraphicsCapsScope>();
+    AllowRenderTextures();
+    GetGraphicsCaps().shaderLevel = 30;
+    GetGraphicsCaps().supportsComputeShaders = false;
+    m_Shaders = std::make_unique<ShaderAssetScope>();
+    m_Shaders->Add(PassesShader("Hidden/BlitCopy", 1));
+    SetEffectSurface(&surface);
+}
+
+void EffectScene::TearDown()
+{
+    SetEffectSurface(nullptr);
+    RenderTexture::set_active(nullptr);
+    ScriptComponentTest::TearDown();
+    for (TavixEngine::Object* made : m_Made)
+        if (Alive(made))
+            TavixEngine::Object::DestroyImmediate(made);
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->DestroyAllTextures();
+    ForgetBlitCopyMaterial();
+    m_Shaders.reset();
+    m_Caps.reset();
+    m_Device.reset();
+}
+
+GameObject& EffectScene::NewEye(bool withCamera)
+{
+    GameObject& gameObject = NewGameObject("Eye");
+    if (withCamera)
+    {
+        EngineString error;
+        EXPECT_NE(AddComponentByName(gameObject, "Camera", &error), nullptr) << error;
+    }
+    return gameObject;
+}
+
+::Camera* EffectScene::CameraOf(GameObject& gameObject)
+{
+    return static_cast<::Camera*>(gameObject.QueryComponentExactClass(ClassID(Camera)));
+}
+
+System::Object* EffectScene::AddEffectOfClass(GameObject& gameObject, ScriptingClass* klass)
+{
+    EngineString error;
+    Component* added =
+        AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour), klass, nullptr, &error);
+    EXPECT_TRUE(error.empty()) << error;
+    return static_cast<System::Object*>(static_cast<MonoBehaviour*>(added)->GetInstance());
+}
+
+TavixEngine::Shader* EffectScene::NewShader(const std::string& name, int passes, bool supported)
+{
+    return TavixEngine::ManagedOf<TavixEngine::Shader>(
+        m_Shaders->Add(PassesShader(name, passes, supported)));
+}
+
+RenderTexture* EffectScene::NewTexture(const char* label, int32_t width, int32_t height,
+                                       RenderTextureFormat format)
+{
+    auto* texture = New<RenderTexture>(width, height, 0, format);
+    m_Made.push_back(texture);
+    surface.Label(texture, label);
+    return texture;
+}
+}  // namespace EffectTests
