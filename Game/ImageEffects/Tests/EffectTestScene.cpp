@@ -193,12 +193,12 @@ void EffectScene::SetUp()
     GetGraphicsCaps().supportsComputeShaders = false;
     m_Shaders = std::make_unique<ShaderAssetScope>();
     m_Shaders->Add(PassesShader("Hidden/BlitCopy", 1));
-    SetEffectSurface(&surface);
+    Game::ImageEffects::SetEffectSurface(&surface);
 }
 
 void EffectScene::TearDown()
 {
-    SetEffectSurface(nullptr);
+    Game::ImageEffects::SetEffectSurface(nullptr);
     RenderTexture::set_active(nullptr);
     ScriptComponentTest::TearDown();
     for (TavixEngine::Object* made : m_Made)
