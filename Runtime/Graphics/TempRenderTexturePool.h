@@ -50,6 +50,8 @@ public:
 
     size_t GetFreeCount() const { return m_FreeCount; }
     size_t GetInUseCount() const { return m_InUse.size(); }
+    // Textures made since the pool started (a request no free one served).
+    int32_t GetCreatedCount() const { return m_CreatedCount; }
     bool IsInUse(int instanceID) const;
 
 private:

@@ -130,5 +130,45 @@ TEST_P(BuiltinShadersGLES, HalfViewportClearChangesThatHalf)
                 << x << ", " << y;
 }
 
+// The image effects' shaders are written for OpenGL ES 3 alone (on an ES 2
+// context the effects find them unsupported and switch themselves off).
+TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
+{
+    if (device == nullptr)
+        GTEST_SKIP();
+    struct Case
+    {
+        const char* file;
+        int passes;
+    };
+    const Case cases[] = {
+        {"ImageEffects-ChromaticAberration.shader", 3},
+        {"ImageEffects-EdgeDetection.shader", 4},
+        {"ImageEffects-Fisheye.shader", 1},
+        {"ImageEffects-GlobalFog.shader", 3},
+        {"ImageEffects-Grayscale.shader", 1},
+        {"ImageEffects-MotionBlur.shader", 1},
+        {"ImageEffects-ScreenOverlay.shader", 5},
+        {"ImageEffects-SeparableBlur.shader", 1},
+        {"ImageEffects-Sepia.shader", 1},
+        {"ImageEffects-TiltShift.shader", 7},
+        {"ImageEffects-Twirl.shader", 1},
+        {"ImageEffects-Vignette.shader", 1},
+        {"ImageEffects-Vortex.shader", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        Shader* shader = m_Scope->Add(BuiltinShaderText(c.file));
+        if (GetParam() == kRenderingAPIOpenGLES2)
+        {
+            EXPECT_FALSE(shader->IsSupported());
+            continue;
+        }
+        ExpectEveryVariantMade(*shader);
+        EXPECT_EQ(shader->GetRuntimeShader()->GetActiveSubShader().passCount, c.passes);
+    }
+}
+
 TAVIX_INSTANTIATE_GLES_VERSIONS(BuiltinShadersGLES);
 }  // namespace

@@ -1,0 +1,317 @@
+// The effects' pictures on a headless OpenGL ES device, through their image
+// callbacks with the shaders of the data builder's built-in shaders, against
+// CPU models of those shaders (within 2/255): a 64 x 64 gradient with a
+// bright square.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "Game/ImageEffects/CameraEffects.h"
+#include "Game/ImageEffects/ScreenEffects.h"
+#include "Platform/GLContext/GLESContextGlue.h"
+#include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/Blit.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
+#include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+#include "Runtime/ScriptingAPI/Graphics.h"
+#include "Runtime/ScriptingAPI/Shader.h"
+#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
+#include "Runtime/Testing/ConsoleCapture.h"
+
+namespace EffectPictures
+{
+namespace
+{
+using namespace Game::ImageEffects;
+using TavixEngine::Color;
+using TavixEngine::RenderTexture;
+using TavixEngine::RenderTextureFormat;
+using Picture = std::vector<std::array<float, 4>>;
+
+constexpr int kSide = 64;
+
+// The test picture: red across, green up, blue 0.25, and a white square.
+std::array<float, 4> SourceColor(int x, int y)
+{
+    if (x >= 16 && x < 32 && y >= 16 && y < 32)
+        return {1.0f, 1.0f, 1.0f, 1.0f};
+    return {x / 63.0f, y / 63.0f, 0.25f, 1.0f};
+}
+
+class EffectPictureTest : public ScriptComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptComponentTest::SetUp();
+        const char* reason = nullptr;
+        if (!PrepareHeadlessGL(&reason))
+            GTEST_SKIP() << "no EGL display for OpenGL ES: " << reason;
+        ASSERT_TRUE(CreateHeadlessMainGLESContext(kEAGLRenderingAPIOpenGLES3));
+        SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
+        {
+            ConsoleCapture quiet;  // the device prints its extensions
+            m_Device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
+        }
+        ASSERT_NE(m_Device, nullptr);
+        ASSERT_TRUE(m_Device->CreateOffscreenDisplay(kSide, kSide));
+        m_Previous = GetGfxDevicePtr();
+        SetGfxDevice(m_Device);
+        m_Shaders = std::make_unique<ShaderAssetScope>(
+            BuiltinShaderText("Internal-ErrorShader.shader").c_str());
+        m_Shaders->Add(BuiltinShaderText("Internal-BlitCopy.shader"));
+        m_Device->BeginFrame();
+        source = NewTarget();
+        destination = NewTarget();
+        Fill(source, SourceColor);
+    }
+    void TearDown() override
+    {
+        if (m_Device != nullptr)
+        {
+            RenderTexture::set_active(nullptr);
+            m_Device->EndFrame();
+        }
+        ScriptComponentTest::TearDown();
+        for (TavixEngine::Object* made : m_Made)
+            if (Alive(made))
+                TavixEngine::Object::DestroyImmediate(made);
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->DestroyAllTextures();
+        ForgetBlitCopyMaterial();
+        m_Shaders.reset();
+        if (m_Device != nullptr)
+        {
+            SetGfxDevice(m_Previous);
+            TAVIX_DELETE(m_Device, kMemGfxDevice);
+            m_Device = nullptr;
+        }
+        DestroyMainGLESContext();
+    }
+
+    RenderTexture* NewTarget(RenderTextureFormat format = kDefaultFormat)
+    {
+        auto* texture = New<RenderTexture>(kSide, kSide, 0, format);
+        m_Made.push_back(texture);
+        return texture;
+    }
+    TavixEngine::Shader* Shader(const char* file)
+    {
+        ::Shader* shader = m_Shaders->Add(BuiltinShaderText(file));
+        EXPECT_TRUE(shader->IsSupported()) << file;
+        return TavixEngine::ManagedOf<TavixEngine::Shader>(shader);
+    }
+    // A texture of the colours, copied into the render texture.
+    template <class Colors>
+    TavixEngine::Texture2D* Painted(int width, int height, Colors colors)
+    {
+        auto* texture =
+            New<TavixEngine::Texture2D>(width, height, TavixEngine::TextureFormat(4), false, true);
+        m_Made.push_back(texture);
+        auto* pixels = System::ArrayOf<Color>::New(width * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const std::array<float, 4> c = colors(x, y);
+                pixels->Data()[y * width + x] = Color{c[0], c[1], c[2], c[3]};
+            }
+        texture->SetPixels(pixels);
+        texture->Apply(false, false);
+        texture->set_filterMode(TavixEngine::FilterMode::Bilinear);
+        texture->set_wrapMode(TavixEngine::TextureWrapMode::Clamp);
+        return texture;
+    }
+    template <class Colors>
+    void Fill(RenderTexture* target, Colors colors)
+    {
+        TavixEngine::Graphics::Blit(Painted(kSide, kSide, colors), target);
+    }
+    Picture Read(RenderTexture* texture)
+    {
+        RenderTexture::set_active(texture);
+        std::vector<uint8_t> rgba(kSide * kSide * 4);
+        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSide, kSide, rgba.data()));
+        Picture picture(kSide * kSide);
+        for (int i = 0; i < kSide * kSide; ++i)
+            for (int c = 0; c < 4; ++c)
+                picture[i][c] = rgba[i * 4 + c] / 255.0f;
+        return picture;
+    }
+    // Every pixel within 2/255 of the model's colour (for its source colour
+    // and its texture coordinate).
+    template <class Model>
+    void ExpectPicture(const Picture& picture, Model model)
+    {
+        int wrong = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                const std::array<float, 4> want =
+                    model(SourceColor(x, y), (x + 0.5f) / kSide, (y + 0.5f) / kSide);
+                for (int c = 0; c < 3; ++c)
+                    if (std::fabs(picture[y * kSide + x][c] - want[c]) > 2.0f / 255.0f &&
+                        wrong++ < 5)
+                        ADD_FAILURE()
+                            << "pixel (" << x << ", " << y << ") channel " << c << ": "
+                            << picture[y * kSide + x][c] * 255 << " not " << want[c] * 255;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    template <class T>
+    T* AddEffect(GameObject& gameObject)
+    {
+        EngineString error;
+        Component* added = AddComponentWithoutChecks(gameObject, ClassID(MonoBehaviour),
+                                                     T::GetScriptingClassStatic(), nullptr, &error);
+        EXPECT_TRUE(error.empty()) << error;
+        return static_cast<T*>(
+            static_cast<System::Object*>(static_cast<MonoBehaviour*>(added)->GetInstance()));
+    }
+    GameObject& NewEye()
+    {
+        GameObject& eye = NewGameObject("Eye");
+        EngineString error;
+        EXPECT_NE(AddComponentByName(eye, "Camera", &error), nullptr) << error;
+        return eye;
+    }
+
+    RenderTexture* source = nullptr;
+    RenderTexture* destination = nullptr;
+    GfxDeviceGLES* m_Device = nullptr;
+    GfxDevice* m_Previous = nullptr;
+    std::unique_ptr<ShaderAssetScope> m_Shaders;
+    std::vector<TavixEngine::Object*> m_Made;
+};
+
+std::array<float, 4> Same(std::array<float, 4> c, float, float)
+{
+    return c;
+}
+
+float Luminance(const std::array<float, 4>& c)
+{
+    return c[0] * 0.22f + c[1] * 0.707f + c[2] * 0.071f;
+}
+
+TEST_F(EffectPictureTest, TheSourceReadsBackAsPainted)
+{
+    ExpectPicture(Read(source), Same);
+}
+
+TEST_F(EffectPictureTest, GrayscaleWithAnIdentityRampAndNoOffsetKeepsAGreyPicture)
+{
+    auto grey = [](int x, int y) -> std::array<float, 4>
+    {
+        const float v = SourceColor(x, y)[0];
+        return {v, v, v, 1.0f};
+    };
+    Fill(source, grey);
+    auto* effect = AddEffect<Grayscale>(NewEye());
+    effect->shader = Shader("ImageEffects-Grayscale.shader");
+    effect->textureRamp = Painted(256, 1,
+                                  [](int x, int) -> std::array<float, 4> {
+                                      return {x / 255.0f, x / 255.0f, x / 255.0f, 1.0f};
+                                  });
+    effect->OnRenderImage(source, destination);
+    const Picture picture = Read(destination);
+    int wrong = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            wrong += std::fabs(picture[y * kSide + x][0] - grey(x, y)[0]) > 2.0f / 255.0f;
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(EffectPictureTest, SepiaTintsTheLuminance)
+{
+    auto* effect = AddEffect<SepiaTone>(NewEye());
+    effect->shader = Shader("ImageEffects-Sepia.shader");
+    effect->OnRenderImage(source, destination);
+    ExpectPicture(Read(destination),
+                  [](std::array<float, 4> c, float, float) -> std::array<float, 4>
+                  {
+                      const float g = Luminance(c);
+                      return {std::clamp(g + 0.191f, 0.0f, 1.0f),
+                              std::clamp(g - 0.054f, 0.0f, 1.0f),
+                              std::clamp(g - 0.221f, 0.0f, 1.0f), 1.0f};
+                  });
+}
+
+class VignetteTest : public EffectPictureTest
+{
+protected:
+    VignetteAndChromaticAberration* NewVignette()
+    {
+        auto* effect = AddEffect<VignetteAndChromaticAberration>(NewEye());
+        effect->vignetteShader = Shader("ImageEffects-Vignette.shader");
+        effect->separableBlurShader = Shader("ImageEffects-SeparableBlur.shader");
+        effect->chromAberrationShader = Shader("ImageEffects-ChromaticAberration.shader");
+        return effect;
+    }
+};
+
+TEST_F(VignetteTest, NoVignetteNoBlurAndNoAberrationIsACopy)
+{
+    auto* effect = NewVignette();
+    effect->intensity = 0.0f;
+    effect->chromaticAberration = 0.0f;
+    effect->axialAberration = 0.0f;
+    effect->OnRenderImage(source, destination);
+    ExpectPicture(Read(destination), Same);
+
+    // The axial mode too, even with a luminance dependency of 0 (an
+    // infinite factor in the shader): no NaN reaches the picture.
+    effect->mode = 1;
+    effect->luminanceDependency = 0.0f;
+    effect->OnRenderImage(source, destination);
+    ExpectPicture(Read(destination), Same);
+}
+
+TEST_F(VignetteTest, TheVignetteDarkensTowardsTheCorners)
+{
+    auto* effect = NewVignette();
+    effect->chromaticAberration = 0.0f;
+    effect->OnRenderImage(source, destination);
+    ExpectPicture(Read(destination),
+                  [](std::array<float, 4> c, float u, float v) -> std::array<float, 4>
+                  {
+                      const float dx = (u - 0.5f) * 2.0f, dy = (v - 0.5f) * 2.0f;
+                      const float k = 1.0f - std::clamp((dx * dx + dy * dy) * 0.375f, 0.0f, 1.0f);
+                      return {c[0] * k, c[1] * k, c[2] * k, 1.0f};
+                  });
+}
+
+TEST_F(EffectPictureTest, GlobalFogOfDensityZeroWithoutHeightFogKeepsThePicture)
+{
+    auto* fog = AddEffect<GlobalFog>(NewEye());
+    fog->fogShader = Shader("ImageEffects-GlobalFog.shader");
+    fog->heightFog = false;
+    fog->OnRenderImage(source, destination);  // no render settings: mode 0, density 0
+    ExpectPicture(Read(destination), Same);
+}
+
+TEST_F(EffectPictureTest, TheOverlayAddsItsTextureByItsIntensity)
+{
+    auto* overlay = AddEffect<ScreenOverlay>(NewEye());
+    overlay->overlayShader = Shader("ImageEffects-ScreenOverlay.shader");
+    overlay->blendMode = 0;
+    overlay->intensity = 0.5f;
+    overlay->texture = Painted(4, 4,
+                               [](int, int) -> std::array<float, 4> {
+                                   return {0.2f, 0.4f, 0.0f, 1.0f};
+                               });
+    overlay->OnRenderImage(source, destination);
+    ExpectPicture(Read(destination),
+                  [](std::array<float, 4> c, float, float) -> std::array<float, 4> {
+                      return {std::min(1.0f, c[0] + 0.1f), std::min(1.0f, c[1] + 0.2f), c[2], 1.0f};
+                  });
+}
+}  // namespace
+}  // namespace EffectPictures

@@ -1,0 +1,47 @@
+// The fisheye: each texel read from further out along its offset from the
+// centre, by _FisheyeIntensity.xy times the squared distance.
+Shader "Hidden/Image Effects/Fisheye" {
+    Properties {
+        _MainTex ("Base", 2D) = "white" {}
+        _FisheyeIntensity ("Intensity", Vector) = (0, 0, 0, 0)
+    }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Program "vp" {
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+in highp vec2 uv;
+layout(location = 0) out mediump vec4 SV_Target0;
+uniform sampler2D _MainTex;
+uniform vec4 _FisheyeIntensity;
+void main() {
+    vec2 offset = uv - 0.5;
+    vec2 bent = uv - offset * dot(offset, offset) * _FisheyeIntensity.xy;
+    SV_Target0 = texture(_MainTex, bent);
+}
+#endif
+"
+                }
+            }
+            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+        }
+    }
+    Fallback Off
+}

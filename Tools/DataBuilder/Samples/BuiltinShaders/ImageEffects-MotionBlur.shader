@@ -1,0 +1,45 @@
+// The accumulation blur: the new frame laid over the accumulation with
+// _AccumOrig of its own weight (1: the new frame alone).
+Shader "Hidden/Image Effects/Motion Blur" {
+    Properties {
+        _MainTex ("Base", 2D) = "white" {}
+        _AccumOrig ("Weight", Float) = 0.65
+    }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Blend SrcAlpha OneMinusSrcAlpha
+            ColorMask RGB
+            Program "vp" {
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+in highp vec2 uv;
+layout(location = 0) out mediump vec4 SV_Target0;
+uniform sampler2D _MainTex;
+uniform float _AccumOrig;
+void main() { SV_Target0 = vec4(texture(_MainTex, uv).rgb, _AccumOrig); }
+#endif
+"
+                }
+            }
+            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+        }
+    }
+    Fallback Off
+}

@@ -1,0 +1,48 @@
+// A separable blur: seven taps along _Offsets.xy (texture coordinates per tap).
+Shader "Hidden/Image Effects/Separable Blur" {
+    Properties {
+        _MainTex ("Base", 2D) = "white" {}
+    }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Program "vp" {
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+in highp vec2 uv;
+layout(location = 0) out mediump vec4 SV_Target0;
+uniform sampler2D _MainTex;
+uniform vec4 _Offsets;
+void main() {
+    vec2 o = _Offsets.xy;
+    vec4 sum = texture(_MainTex, uv) * 0.4;
+    sum += (texture(_MainTex, uv + o) + texture(_MainTex, uv - o)) * 0.15;
+    sum += (texture(_MainTex, uv + 2.0 * o) + texture(_MainTex, uv - 2.0 * o)) * 0.1;
+    sum += (texture(_MainTex, uv + 3.0 * o) + texture(_MainTex, uv - 3.0 * o)) * 0.05;
+    SV_Target0 = sum;
+}
+#endif
+"
+                }
+            }
+            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+        }
+    }
+    Fallback Off
+}

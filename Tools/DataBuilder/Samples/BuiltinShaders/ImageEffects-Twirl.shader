@@ -1,0 +1,50 @@
+// The twirl: texels within the radius (_CenterRadius.zw) around the centre
+// (_CenterRadius.xy) turned by _RotationMatrix, fading to none at the radius.
+Shader "Hidden/Image Effects/Twirl" {
+    Properties {
+        _MainTex ("Base", 2D) = "white" {}
+        _CenterRadius ("Centre and radius", Vector) = (0.5, 0.5, 0.3, 0.3)
+    }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Program "vp" {
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+in highp vec2 uv;
+layout(location = 0) out mediump vec4 SV_Target0;
+uniform sampler2D _MainTex;
+uniform mat4 _RotationMatrix;
+uniform vec4 _CenterRadius;
+uniform float _Angle;
+void main() {
+    vec2 offset = uv - _CenterRadius.xy;
+    vec2 turned = (_RotationMatrix * vec4(offset, 0.0, 0.0)).xy;
+    float t = min(1.0, length(offset / _CenterRadius.zw));
+    SV_Target0 = texture(_MainTex, mix(turned, offset, t) + _CenterRadius.xy);
+}
+#endif
+"
+                }
+            }
+            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+        }
+    }
+    Fallback Off
+}

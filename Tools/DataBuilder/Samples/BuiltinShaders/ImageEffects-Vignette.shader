@@ -1,0 +1,52 @@
+// The vignette: the picture darkened towards the corners by _Intensity, and
+// mixed there with the blurred half-size picture (_VignetteTex) by _Blur.
+Shader "Hidden/Image Effects/Vignette" {
+    Properties {
+        _MainTex ("Base", 2D) = "white" {}
+        _VignetteTex ("Blurred", 2D) = "black" {}
+    }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Program "vp" {
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+in highp vec2 uv;
+layout(location = 0) out mediump vec4 SV_Target0;
+uniform sampler2D _MainTex;
+uniform sampler2D _VignetteTex;
+uniform float _Intensity;
+uniform float _Blur;
+void main() {
+    vec2 d = (uv - 0.5) * 2.0;
+    float r = dot(d, d);
+    vec4 c = texture(_MainTex, uv);
+    vec4 blurred = texture(_VignetteTex, uv);
+    c = mix(c, blurred, clamp(_Blur * r, 0.0, 1.0));
+    SV_Target0 = vec4(c.rgb * (1.0 - clamp(r * _Intensity, 0.0, 1.0)), c.a);
+}
+#endif
+"
+                }
+            }
+            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+        }
+    }
+    Fallback Off
+}
