@@ -40,6 +40,13 @@ enum CameraClearFlags
     kCameraClearNothing = 4,
 };
 
+// Bits of a camera's depth texture mode.
+enum DepthTextureMode
+{
+    kDepthTextureModeDepth = 1,
+    kDepthTextureModeDepthNormals = 2,
+};
+
 enum RenderingPath
 {
     kRenderPathUsePlayerSettings = -1,
@@ -319,6 +326,21 @@ public:
     bool SetActiveTargets();
     void RenderImageFilters(Object* targetTexture, bool opaqueStage);
     void ReleasePerRenderResources(CullResults& results);
+
+    // The depth and depth-normals textures that the depth texture mode, soft
+    // particles and screen-space shadows ask for, rendered before the scene
+    // and published as "_CameraDepthTexture" and "_CameraDepthNormalsTexture"
+    // (CameraDepthTextures.cpp).
+    void UpdateDepthTextures(CullResults& results, ShaderGlobalState& globalState);
+    void RenderDepthTexture(CullResults& results, ShaderGlobalState& globalState);
+    void RenderDepthNormalsTexture(CullResults& results, ShaderGlobalState& globalState);
+    // Gives both back to the temporary pool.
+    void ReleaseDepthTextures();
+    Object* GetDepthTexture() const { return m_DepthTexture; }
+    Object* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
+    // Screen-space shadow collection is available and the projection has no
+    // oblique near plane.
+    bool UsesScreenSpaceShadows() const;
     // The player default for -1; deferred paths only where they can run.
     int CalculateRenderingPath() const;
     bool IsHDREnabled() const;
@@ -438,6 +460,8 @@ private:
     RenderSurfaceBase* m_DepthTarget;
     Object* m_TargetBuffersOwner;
     Object* m_CurrentTargetTexture;
+    Object* m_DepthTexture = nullptr;         // RenderTexture of the temporary pool
+    Object* m_DepthNormalsTexture = nullptr;  // likewise
     PPtr<Object> m_ReplacementShader;
     int m_ReplacementTag;
     CameraIntermediateRenderers* m_IntermediateRenderers;

@@ -420,6 +420,7 @@ void Camera::DoRender(CullResults& results, ShaderGlobalState& globalState,
         SendCameraEvent(*this, kOnPreRender, "FireOnPreRender");
 
     m_RenderLoop->globalState = &globalState;
+    UpdateDepthTextures(results, globalState);
     ApplyRenderingState(globalState, state, flags | kRenderFlagPrepareImageFilters);
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
@@ -474,6 +475,7 @@ void Camera::ReleasePerRenderResources(CullResults&)
 {
     m_CommandBuffers->ReleaseAllTemporaries();
     m_RenderLoop->ReleaseTempTextures();
+    ReleaseDepthTextures();
     // A stereo camera keeps its shadow maps for the second eye.
     if (GetStereoEnabled())
         return;

@@ -10,6 +10,8 @@
 
 class Shader;
 struct ActiveLights;
+struct ShaderGlobalState;
+struct VisibleNode;
 struct CameraTempTextureMap;
 struct CullResults;
 
@@ -33,6 +35,29 @@ bool IsVertexLitPassSuitable(uint32_t availableFeatures, uint32_t requiredFeatur
 // not drawn. A negative tag value is looked up on the object's shader.
 int GetReplacementSubShaderIndex(Shader* objectShader, Shader* replacement, int tagName,
                                  int tagValue);
+
+// The depth pass: each opaque object's shadow-caster pass (of its
+// replacement sub-shader when there is a replacement shader), batched,
+// sorted by sub-shader, then batch mesh and view depth, then material; renderers
+// that only cast shadows are left out. The list form takes the render nodes'
+// materials and distance keys.
+void RenderDepthPass(const dynamic_array<VisibleNode>& nodes, Shader* replacement,
+                     int replacementTag, ShaderGlobalState& state);
+void RenderDepthPassForList(const RenderNodeList& nodes, Shader* replacement, int replacementTag,
+                            ShaderGlobalState& state);
+// The replacement pass: every pass of the sub-shader of shader that each
+// object's tag value selects, object by object without batching, in sorting
+// key, sort key and descending custom order. Empty material slots draw with
+// the shared internal material.
+void RenderReplacementPass(const dynamic_array<VisibleNode>& nodes, Shader* shader,
+                           const char* tagName, ShaderGlobalState& state);
+void RenderReplacementPassForList(const RenderNodeList& nodes, Shader* shader, const char* tagName,
+                                  ShaderGlobalState& state);
+// Bits 27-31 the sub-shader, 9-26 the batch mesh ID over the high bits of the
+// depth's float, 4-8 bits 1-5 of the material's instance ID.
+uint32_t MakeDepthPassSortKey(int subShader, int batchMeshID, float depth, int materialInstanceID);
+// "Hidden/Camera-DepthNormalTexture" when it exists and is supported.
+Shader* GetDepthNormalsShader();
 
 // A pass to draw: bits 0-7 the pass index, 8-15 the pass type, bit 24 the
 // node's first suitable pass, bit 25 the node has more than one.
