@@ -310,6 +310,61 @@ void RenderReplacementPassForList(const RenderNodeList& nodes, Shader* shader, c
     DrawReplacementItems(items, CurrentCameraView(), state);
 }
 
+namespace
+{
+// The depth surface of the camera's current target: its texture's, else the
+// explicit buffer's, else the back buffer's.
+RenderSurfaceHandle CameraTargetDepthSurface(const Camera& camera)
+{
+    if (const RenderTexture* target = AsTemporaryTexture(camera.GetCurrentTargetTexture()))
+        return target->GetDepthSurfaceHandle();
+    if (RenderSurfaceHandle depth = camera.GetTargetDepthBuffer())
+        return depth;
+    return GetGfxDevice().GetBackBufferDepthSurface();
+}
+
+// The texture's colour over the camera target's depth, as the active target.
+void SetActiveWithCameraDepth(RenderTexture& texture, const Camera& camera)
+{
+    const RenderSurfaceHandle color = texture.GetColorSurfaceHandle();
+    RenderTexture::SetActiveSurfaces(1, &color, CameraTargetDepthSurface(camera), &texture, 0, -1,
+                                     0);
+}
+}  // namespace
+
+void RenderForwardObjectsIntoDepthTextures(Camera& camera, Object* depthTexture,
+                                           Object* depthNormalsTexture, const RenderNodeList& nodes,
+                                           Shader* replacement, int replacementTag,
+                                           bool depthResolved, bool skipDepth, bool keepTarget,
+                                           ShaderGlobalState& state)
+{
+    RenderTexture* depth = AsTemporaryTexture(depthTexture);
+    if (depth == nullptr || nodes.empty())
+        return;
+    const int setupFlags = keepTarget
+                               ? kRenderFlagSetRenderTarget
+                               : kRenderFlagSetRenderTarget | kRenderFlagOpaqueImageFilterTarget;
+    const int mode = camera.GetDepthTextureMode();
+    if (GetGraphicsCaps().supportsDepthStencilRenderTextures && !skipDepth &&
+        (mode & kDepthTextureModeDepth) != 0)
+    {
+        if (depthResolved)
+            RenderTexture::SetActive(depth);
+        else
+            SetActiveWithCameraDepth(*depth, camera);
+        RenderDepthPassForList(nodes, replacement, replacementTag, state);
+        camera.SetupRender(state, setupFlags);
+    }
+    RenderTexture* depthNormals = AsTemporaryTexture(depthNormalsTexture);
+    if (depthNormals != nullptr && (mode & kDepthTextureModeDepthNormals) != 0)
+        if (Shader* shader = GetDepthNormalsShader())
+        {
+            SetActiveWithCameraDepth(*depthNormals, camera);
+            RenderReplacementPassForList(nodes, shader, "RenderType", state);
+            camera.SetupRender(state, setupFlags);
+        }
+}
+
 Shader* GetDepthNormalsShader()
 {
     const ScriptMapper* mapper = GetScriptMapperPtr();

@@ -8,6 +8,8 @@
 
 #include "Runtime/Camera/RenderLoop.h"
 
+class Camera;
+class Object;
 class Shader;
 struct ActiveLights;
 struct ShaderGlobalState;
@@ -58,6 +60,19 @@ void RenderReplacementPassForList(const RenderNodeList& nodes, Shader* shader, c
 uint32_t MakeDepthPassSortKey(int subShader, int batchMeshID, float depth, int materialInstanceID);
 // "Hidden/Camera-DepthNormalTexture" when it exists and is supported.
 Shader* GetDepthNormalsShader();
+// The deferred paths' forward-drawn objects added to the depth textures that
+// their loop made: the depth pass into the depth texture (its own depth when
+// resolved, else over the camera target's depth) unless skipped or the device
+// has no packed depth-stencil textures, and the replacement pass into the
+// depth-normals texture over the camera target's depth, each as the camera's
+// depth texture mode asks; the camera's target made current again after each
+// (the opaque-stage image-filter target unless keepTarget). Nothing without a
+// depth texture or nodes.
+void RenderForwardObjectsIntoDepthTextures(Camera& camera, Object* depthTexture,
+                                           Object* depthNormalsTexture, const RenderNodeList& nodes,
+                                           Shader* replacement, int replacementTag,
+                                           bool depthResolved, bool skipDepth, bool keepTarget,
+                                           ShaderGlobalState& state);
 
 // A pass to draw: bits 0-7 the pass index, 8-15 the pass type, bit 24 the
 // node's first suitable pass, bit 25 the node has more than one.

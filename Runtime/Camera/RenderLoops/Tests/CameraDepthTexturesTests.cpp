@@ -247,4 +247,60 @@ TEST_F(CameraDepthTextureTest, TheDepthPassDrawsNearestFirst)
     EXPECT_EQ(DrawsInto("Camera DepthTexture"),
               (std::vector<std::string>{"draw near", "draw middle", "draw far"}));
 }
+
+TEST_F(CameraDepthTextureTest, ForwardDrawnObjectsJoinTheDeferredLoopsTextures)
+{
+    m_Scope.Add(kDepthNormalsShader);
+    AddRenderer("forward", Vector3f(0.0f, 0.0f, 0.0f), {CasterMaterial("Opaque", "Opaque")});
+    Camera& camera = NewClearingCamera();
+    CullResults results;
+    camera.Cull(results);
+    camera.Render(results, GetShaderGlobalState(), kRenderFlagSetRenderTarget);
+    const RenderNodeList& nodes = camera.GetRenderLoop().opaque;
+    ASSERT_EQ(nodes.size(), 1u);
+
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* depth = pool.GetTempBuffer(64, 64, kDepthBuffer24, kRTFormatDepth, 0, 1, 1);
+    RenderTexture* depthNormals = pool.GetTempBuffer(64, 64, 0, kRTFormatARGB32, 0, 1, 1);
+    ASSERT_TRUE(depth != nullptr && depthNormals != nullptr);
+    depth->SetName("Deferred Depth");
+    depthNormals->SetName("Deferred DepthNormals");
+
+    struct Case
+    {
+        int mode;
+        bool packedDepthStencil, skipDepth, withDepthNormals, withDepth;
+        bool drawsDepth, drawsDepthNormals;
+    } cases[] = {
+        {3, true, false, true, true, true, true},
+        {3, false, false, true, true, false, true},  // no packed depth: the loop's depth stays
+        {3, true, true, true, true, false, true},    // the left-overs skip the depth
+        {1, true, false, true, true, true, false},
+        {2, true, false, false, true, false, false},
+        {3, true, false, true, false, false, false},  // nothing without a depth texture
+    };
+    for (const Case& c : cases)
+    {
+        GetGraphicsCaps().supportsDepthStencilRenderTextures = c.packedDepthStencil;
+        camera.SetDepthTextureMode(c.mode);
+        s_Trace.clear();
+        RenderForwardObjectsIntoDepthTextures(
+            camera, c.withDepth ? depth : nullptr, c.withDepthNormals ? depthNormals : nullptr,
+            nodes, nullptr, -1, false, c.skipDepth, true, GetShaderGlobalState());
+        const std::string name = "mode " + std::to_string(c.mode) + " packed " +
+                                 std::to_string(c.packedDepthStencil) + " skip " +
+                                 std::to_string(c.skipDepth);
+        EXPECT_EQ(DrawsInto("Deferred Depth"), c.drawsDepth
+                                                   ? std::vector<std::string>{"draw forward"}
+                                                   : std::vector<std::string>{})
+            << name;
+        // Both passes of the depth-normals shader.
+        const std::vector<std::string> twice = {"draw forward", "draw forward"};
+        EXPECT_EQ(DrawsInto("Deferred DepthNormals"),
+                  c.drawsDepthNormals ? twice : std::vector<std::string>{})
+            << name;
+    }
+    pool.ReleaseTempBuffer(depth);
+    pool.ReleaseTempBuffer(depthNormals);
+}
 }  // namespace
