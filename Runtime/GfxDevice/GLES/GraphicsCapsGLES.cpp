@@ -523,6 +523,8 @@ void InitGLESTextureFormats(GLCalls& gl, GraphicsCaps& caps)
     auto renderable = [&gl](int format) { return IsRenderTextureFormatRenderable(gl, format); };
     rt[0] = true;
     rt[1] = caps.supportsDepthTextures;
+    // A depth render texture is a depth texture attached as the depth buffer.
+    caps.supportsDepthRenderTextures = caps.supportsDepthTextures;
     rt[3] = shadowSamplers;
     for (int f : {4, 5, 6})
         rt[f] = renderable(f);

@@ -1,11 +1,15 @@
 // A camera renders on the OpenGL ES device through the frame's camera hook:
 // it clears the 8 x 4 display and draws an opaque quad and a transparent quad
-// blended over it, read back from the display.
+// blended over it, read back from the display; a camera's depth texture holds
+// a quad's depth, read back through a shader that writes it as colour.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -143,5 +147,65 @@ TEST_P(CameraRenderGLES, OpaqueThenTransparentQuadsThroughTheFrameHook)
         }
 }
 
+// Runs a drawing when its queue comes.
+class DrawingRenderable : public Renderable
+{
+public:
+    explicit DrawingRenderable(std::function<void(ShaderGlobalState&)> draw)
+        : m_Draw(std::move(draw))
+    {
+    }
+    void RenderRenderable(const CullResults&, ShaderGlobalState& state) override { m_Draw(state); }
+
+private:
+    std::function<void(ShaderGlobalState&)> m_Draw;
+};
+
+using CameraDepthTextureGLES = CameraRenderGLES;
+
+TEST_P(CameraDepthTextureGLES, TheDepthTextureHoldsAQuadsDepth)
+{
+    if (device == nullptr || GetParam() != kRenderingAPIOpenGLES3)
+        return;  // depth textures are read on OpenGL ES 3
+    Camera& camera = NewCamera();
+    camera.SetNearClipPlane(1.0f);
+    camera.SetFarClipPlane(21.0f);
+    camera.SetDepthTextureMode(kDepthTextureModeDepth);
+    // The quad 10 in front of the camera: depth (10 - 1) / (21 - 1).
+    const double expected = 0.45;
+    Material* caster = Material::CreateMaterial(
+        m_Scope->Add(TestShader("Tags { \"LightMode\"=\"ShadowCaster\" } ZWrite On", "_Color")), 0);
+    m_Objects.push_back(caster);
+    AddQuad(Vector3f(0.0f, 0.0f, 0.0f), Vector2f(8.0f, 8.0f), caster);
+
+    // The depth under the display's first quarter as its 24-bit integer, in
+    // red (high byte), green and blue, computed and sampled in high precision.
+    std::string reader = TestShader(
+        "ZTest Always ZWrite Off",
+        "vec4(mod(floor(vec3(floor(SAMPLE.r * 16777215.0 + 0.5)) / vec3(65536.0, 256.0, 1.0)), "
+        "256.0) / 255.0, 1.0)");
+    ReplaceAll(reader, "uniform sampler2D _DeviceTex;", "uniform highp sampler2D _DeviceTex;");
+    ReplaceAll(reader, "_DeviceTex", "_CameraDepthTexture");
+    ReplaceAll(reader, "precision mediump float;", "precision highp float;");
+    ReplaceAll(reader, "Test/Material", "Test/DepthReader");
+    Material* read = Material::CreateMaterial(m_Scope->Add(reader), 0);
+    m_Objects.push_back(read);
+    DrawingRenderable readDepth([this, read](ShaderGlobalState& state)
+                                { DrawFullScreenQuad(read->SetPass(0, state)); });
+    GetRenderRegistry().AddRenderCallback(&readDepth, 2000);
+
+    device->BeginFrame();
+    GetModuleFrameHooks().RenderCameras();
+    GetRenderRegistry().RemoveRenderCallback(&readDepth);
+
+    uint8_t bytes[4];
+    const uint32_t pixel = ReadDisplay()[0];
+    std::memcpy(bytes, &pixel, 4);
+    const double depth = (bytes[0] * 65536.0 + bytes[1] * 256.0 + bytes[2]) / 16777215.0;
+    // Within the 24-bit depth buffer's step.
+    EXPECT_NEAR(depth, expected, 1.0 / 16777215.0);
+}
+
 TAVIX_INSTANTIATE_GLES_VERSIONS(CameraRenderGLES);
+TAVIX_INSTANTIATE_GLES_VERSIONS(CameraDepthTextureGLES);
 }  // namespace
