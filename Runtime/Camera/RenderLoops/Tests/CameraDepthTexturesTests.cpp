@@ -303,4 +303,25 @@ TEST_F(CameraDepthTextureTest, ForwardDrawnObjectsJoinTheDeferredLoopsTextures)
     pool.ReleaseTempBuffer(depth);
     pool.ReleaseTempBuffer(depthNormals);
 }
+TEST_F(CameraDepthTextureTest, TheCameraEventsZeroToThreeRunAroundThePasses)
+{
+    Camera& camera = NewClearingCamera();
+    camera.SetDepthTextureMode(kDepthTextureModeDepth | kDepthTextureModeDepthNormals);
+    m_Scope.Add(kDepthNormalsShader);
+    AddRenderer("caster", Vector3f(0.0f, 0.0f, 0.0f), {CasterMaterial("Opaque", "Opaque")});
+    for (int event = 0; event < 4; ++event)
+        camera.GetCommandBuffers().GetList(event).push_back(
+            ClearBuffer("Depth event", 0.125f * float(event + 1)));
+    CullAndRender(camera);
+
+    std::vector<std::string> order;
+    for (const std::string& entry : s_Trace)
+        if (entry.rfind("Clear 1", 0) == 0 || entry.rfind("draw", 0) == 0)
+            order.push_back(entry);
+    EXPECT_EQ(order, (std::vector<std::string>{"Clear 1 0.125", "draw caster @Camera DepthTexture",
+                                               "Clear 1 0.25", "Clear 1 0.375",
+                                               "draw caster @Camera DepthNormalsTexture",
+                                               "draw caster @Camera DepthNormalsTexture",
+                                               "Clear 1 0.5", "draw caster @screen"}));
+}
 }  // namespace
