@@ -2,7 +2,8 @@
 // Shader assets on the GLES device with what a camera's render needs around
 // it: the job queue, a time manager and the render registry's window over a
 // display of the given size. Objects the test lists are destroyed, last
-// first, before the materials' class state and the render target are reset.
+// first, before the materials' class state, the render target and the
+// temporary render textures are reset.
 
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GLES/Tests/ShaderAssetsGLESTestFixture.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Threads/JobQueue.h"
@@ -42,6 +44,9 @@ protected:
             m_Objects.clear();
             Material::CleanupClass();
             RenderTexture::SetActive(nullptr);
+            // The cameras' temporary textures, while their device is current.
+            if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+                pool->DestroyAllTextures();
             GetRenderRegistry().SetWindowRect(m_SavedWindow);
             SetManagerInContext(kTimeManagerSlot, m_PreviousTime);
             DestroySingleObject(m_Time);
