@@ -562,6 +562,52 @@ void TutorialPointer::OnAnimatorStateExit(TavixEngine::Animator* animator,
     AnimatedBehaviour::OnAnimatorStateExit(animator, state, layer);
     Object::Destroy(get_gameObject());
 }
+TutorialHintHandler* TutorialHint::Shown = nullptr;
+TutorialHintFlagHandler* TutorialHint::Hidden = nullptr;
+
+void TutorialHint::Show()
+{
+    if (Shown != nullptr)
+        Shown->Invoke(this);
+}
+
+void TutorialHint::Dismiss()
+{
+    Dismissed = true;
+    Hide();
+}
+
+void TutorialHint::OnHidden(AnimatedBehaviour*)
+{
+    if (Hidden != nullptr)
+        Hidden->Invoke(this, Dismissed);
+    get_gameObject()->SetActive(false);
+}
+
+void TutorialHint::DestroySelf(AnimatedBehaviour*)
+{
+    TavixEngine::Object::Destroy(get_gameObject());
+}
+
+void TutorialHint::add_Shown(TutorialHintHandler* handler)
+{
+    Shown = TutorialHintHandler::Combine(Shown, handler);
+}
+
+void TutorialHint::remove_Shown(TutorialHintHandler* handler)
+{
+    Shown = TutorialHintHandler::Remove(Shown, handler);
+}
+
+void TutorialHint::add_Hidden(TutorialHintFlagHandler* handler)
+{
+    Hidden = TutorialHintFlagHandler::Combine(Hidden, handler);
+}
+
+void TutorialHint::remove_Hidden(TutorialHintFlagHandler* handler)
+{
+    Hidden = TutorialHintFlagHandler::Remove(Hidden, handler);
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialEntry, "Game.Data", "Game.Puzzle",
@@ -694,4 +740,49 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialPointer, "Game.Data", "Game.P
     b.Method("SetPosition", &T::SetPosition);
     b.Method("Hide", &T::Hide);
     b.Method("OnAnimatorStateExit", &T::OnAnimatorStateExit);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialHintRecord, "Game.Data", "Game.Puzzle",
+                             "TutorialHintRecord")
+{
+    using R = Game::Puzzle::TutorialHintRecord;
+    b.Flags(kScriptingTypeSerializable);
+    b.Field("Id", &R::Id);
+    b.Field("Kind", &R::Kind);
+    b.Field("TextKey", &R::TextKey);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialHintHandler, "Game.Data", "Game.Puzzle",
+                             "TutorialHintHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::TutorialHintHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialHintFlagHandler, "Game.Data", "Game.Puzzle",
+                             "TutorialHintFlagHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &Game::Puzzle::TutorialHintFlagHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TutorialHint, "Game.Data", "Game.Puzzle", "TutorialHint")
+{
+    using H = Game::Puzzle::TutorialHint;
+    b.Field("Record", &H::Record);
+    b.Field("TargetId", &H::TargetId);
+    b.Field("Dismissed", &H::Dismissed, kScriptingFieldPrivate);
+    b.StaticField("Shown", &H::Shown, kScriptingFieldPrivate);
+    b.StaticField("Hidden", &H::Hidden, kScriptingFieldPrivate);
+    b.Method("Start", &H::Start);
+    b.Method("StartStep", &H::StartStep);
+    b.Method("Show", &H::Show);
+    b.Method("Hide", &H::Hide);
+    b.Method("Dismiss", &H::Dismiss);
+    b.Method("OnHidden", &H::OnHidden);
+    b.Method("DestroySelf", &H::DestroySelf);
+    b.Method("add_Shown", &H::add_Shown);
+    b.Method("remove_Shown", &H::remove_Shown);
+    b.Method("add_Hidden", &H::add_Hidden);
+    b.Method("remove_Hidden", &H::remove_Hidden);
 }

@@ -6,6 +6,9 @@
 // first matching tile event), reopens the popup in the other orientation when
 // the device turns, follows the chain and reports the tutorial's start and
 // end. TutorialPopup is the popup itself; TutorialPointer the pointing hand.
+// TutorialHint is the least base of the hints that point at one thing: its
+// data record, its show and hidden steps with their class-wide events, its
+// dismissal and its own removal.
 
 #include <cstdint>
 
@@ -225,5 +228,62 @@ class TutorialPointer : public AnimatedBehaviour
                              int32_t layer) override;
 
     TavixEngine::Animator* PointerAnimator;
+};
+
+// A hint's data: its id, its kind and the key of its text.
+class TutorialHintRecord : public System::Object
+{
+    TAVIX_MANAGED_CLASS(TutorialHintRecord, System::Object)
+
+    int32_t Id;
+    int32_t Kind;
+    System::String* TextKey;
+};
+
+class TutorialHint;
+
+class TutorialHintHandler final
+    : public System::TypedDelegate<TutorialHintHandler, void(TutorialHint*)>
+{
+    TAVIX_MANAGED_CLASS(TutorialHintHandler, System::MulticastDelegate)
+};
+
+class TutorialHintFlagHandler final
+    : public System::TypedDelegate<TutorialHintFlagHandler, void(TutorialHint*, bool)>
+{
+    TAVIX_MANAGED_CLASS(TutorialHintFlagHandler, System::MulticastDelegate)
+};
+
+class TutorialHint : public AnimatedBehaviour
+{
+    TAVIX_MANAGED_CLASS(TutorialHint, AnimatedBehaviour)
+
+    void Start() { StartStep(); }
+
+    // Virtual operations, in their slot order.
+    virtual void StartStep() {}
+    // Raises Shown.
+    virtual void Show();
+    // The hidden step at once.
+    virtual void Hide() { OnHidden(this); }
+    virtual void Dismiss();
+
+    // Raises Hidden (with whether the hint was dismissed) and deactivates the hint.
+    void OnHidden(AnimatedBehaviour*);
+    // The hint's object destroyed.
+    void DestroySelf(AnimatedBehaviour*);
+
+    static void add_Shown(TutorialHintHandler* handler);
+    static void remove_Shown(TutorialHintHandler* handler);
+    static void add_Hidden(TutorialHintFlagHandler* handler);
+    static void remove_Hidden(TutorialHintFlagHandler* handler);
+
+    TutorialHintRecord* Record;
+    // The id of the power-up the hint points at.
+    System::String* TargetId;
+    bool Dismissed;
+
+    static TutorialHintHandler* Shown;
+    static TutorialHintFlagHandler* Hidden;
 };
 }  // namespace Game::Puzzle

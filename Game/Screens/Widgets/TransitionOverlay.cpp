@@ -3,6 +3,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Game/Screens/Widgets/LocalizedTexts.h"
 #include "Game/Services/ScreenBase.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -17,6 +18,7 @@ const char* const kOverlayHideLog = "TransitionOverlay: hide";
 const char* const kOverlayHiddenLog = "TransitionOverlay: hidden";
 const char* const kOverlayProgressPrefix = "Loading: ";
 const char* const kOverlayProgressSuffix = "%";
+const char* const kTextHintLog = "TextTutorialHint: target ";
 
 using Puzzle::GameLog;
 using System::String;
@@ -85,6 +87,72 @@ void TransitionOverlay::LogProgress(float fraction)
                                     System::SingleToText(fraction * 100.0f)->ToUTF8(),
                                     kOverlayProgressSuffix}));
 }
+void TextTutorialHint::StartStep()
+{
+    HintAnimator = GetComponent<Animator>();
+    TutorialHint::StartStep();
+    HintTargetId = Record != nullptr ? Record->Id : 0;
+    Refresh();
+}
+
+void TextTutorialHint::Refresh()
+{
+    GameLog::Log(Puzzle::JoinTexts({kTextHintLog, std::to_string(HintTargetId)}));
+    if (Object::op_Implicit(Marker))
+        Marker->SetActive(Record == nullptr || Record->Kind != kUnmarkedKind);
+}
+
+void TextTutorialHint::Show()
+{
+    TutorialHint::Show();
+    Refresh();
+    if (Object::op_Implicit(Bubble) && Record != nullptr)
+    {
+        TextKey = Record->TextKey;
+        ShowText();
+    }
+    if (!Object::op_Implicit(HintAnimator))
+        return;
+    HintAnimator->set_enabled(true);
+    HintAnimator->SetTrigger(String::New(Puzzle::kScreenShowTrigger));
+    nextExitCallback =
+        Puzzle::AnimatedBehaviourCallback::Bind<&Puzzle::TutorialHint::DestroySelf>(this);
+}
+
+void TextTutorialHint::Hide()
+{
+    if (!Object::op_Implicit(HintAnimator))
+    {
+        OnHidden(this);
+        return;
+    }
+    HintAnimator->set_enabled(true);
+    HintAnimator->SetTrigger(String::New(Puzzle::kScreenHideTrigger));
+    nextExitCallback =
+        Puzzle::AnimatedBehaviourCallback::Bind<&Puzzle::TutorialHint::OnHidden>(this);
+}
+
+void TextTutorialHint::SetText(String* key)
+{
+    TextKey = key != nullptr ? key : (Record != nullptr ? Record->TextKey : nullptr);
+    ShowText();
+}
+
+void TextTutorialHint::ShowText()
+{
+    if (!Object::op_Implicit(Bubble))
+        return;
+    if (auto* text = Bubble->GetComponent<LocalizedText>(); Object::op_Implicit(text))
+    {
+        text->Key = TextKey;
+        text->Subscribe();
+    }
+}
+
+bool TextTutorialHint::HasAnimator()
+{
+    return Object::op_Implicit(HintAnimator);
+}
 }  // namespace Game::Screens
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TransitionOverlay, "Game.Screens", "Game.Screens",
@@ -99,4 +167,22 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TransitionOverlay, "Game.Screens", "
     b.Method("OnHidden", &T::OnHidden);
     b.Method("PlaceInFrontOfCamera", &T::PlaceInFrontOfCamera);
     b.Method("LogProgress", &T::LogProgress);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::TextTutorialHint, "Game.Screens", "Game.Screens",
+                             "TextTutorialHint")
+{
+    using H = Game::Screens::TextTutorialHint;
+    b.Field("Bubble", &H::Bubble);
+    b.Field("TextKey", &H::TextKey, kScriptingFieldPrivate);
+    b.Field("HintTargetId", &H::HintTargetId, kScriptingFieldPrivate);
+    b.Field("HintAnimator", &H::HintAnimator, kScriptingFieldPrivate);
+    b.Field("Marker", &H::Marker);
+    b.Method("StartStep", &H::StartStep);
+    b.Method("Show", &H::Show);
+    b.Method("Hide", &H::Hide);
+    b.Method("Refresh", &H::Refresh);
+    b.Method("SetText", &H::SetText);
+    b.Method("DismissHint", &H::DismissHint);
+    b.Method("HasAnimator", &H::HasAnimator);
 }

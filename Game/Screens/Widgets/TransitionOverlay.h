@@ -3,8 +3,12 @@
 // itself with the screens' animator triggers and deactivates itself once its
 // hide animation has ended (at once without an animator). It can stand 12
 // units in front of the main camera and logs load progress.
+// TextTutorialHint: a tutorial hint with a localised text bubble, an animator
+// and a marker hidden for hints of kind 2; its show destroys it once the
+// animation that follows ends, unless a hide comes first.
 
 #include "Game/Data/Scene/AnimatedBehaviour.h"
+#include "Game/Services/Tutorial.h"
 
 namespace Game::Screens
 {
@@ -13,6 +17,7 @@ extern const char* const kOverlayHideLog;
 extern const char* const kOverlayHiddenLog;
 extern const char* const kOverlayProgressPrefix;
 extern const char* const kOverlayProgressSuffix;
+extern const char* const kTextHintLog;
 
 class TransitionOverlay : public Puzzle::AnimatedBehaviour
 {
@@ -34,5 +39,34 @@ class TransitionOverlay : public Puzzle::AnimatedBehaviour
     static void LogProgress(float fraction);
 
     TavixEngine::Animator* OverlayAnimator;
+};
+
+class TextTutorialHint : public Puzzle::TutorialHint
+{
+    TAVIX_MANAGED_CLASS(TextTutorialHint, Puzzle::TutorialHint)
+
+    static constexpr int32_t kUnmarkedKind = 2;
+
+    // The animator, the base's step, the record's id, the refresh.
+    void StartStep() override;
+    // The base's show, the refresh, the record's text, the show trigger.
+    void Show() override;
+    // The hide trigger, then the base's hidden step; at once without an animator.
+    void Hide() override;
+    // Logs the target; the marker shown unless the record is of kind 2.
+    void Refresh();
+    // The key, else the record's, on the bubble's text.
+    void SetText(System::String* key);
+    void DismissHint() { TutorialHint::Dismiss(); }
+    bool HasAnimator();
+
+    TavixEngine::GameObject* Bubble;
+    System::String* TextKey;
+    int32_t HintTargetId;
+    TavixEngine::Animator* HintAnimator;
+    TavixEngine::GameObject* Marker;
+
+private:
+    void ShowText();
 };
 }  // namespace Game::Screens

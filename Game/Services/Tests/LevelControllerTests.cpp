@@ -33,12 +33,9 @@
 #include "Game/Services/Tutorial.h"
 #include "Game/Services/UIRoot.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/IMGUI/Engine/GUIManager.h"
-#include "Runtime/IMGUI/GUI.h"
+#include "Runtime/IMGUI/Tests/ScopedGUIClicks.h"
 #include "Runtime/ScriptingAPI/Animator.h"
-#include "Runtime/ScriptingAPI/GUISkin.h"
 #include "Runtime/ScriptingAPI/ParticleSystem.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -430,9 +427,7 @@ TEST_F(LevelControllerTest, AChargeElementTakesTheLevelsValuesOnlyWithItsPowerUp
 
 TEST_F(LevelControllerTest, TheDebugButtonsFinishTheGoalAndEndTheLimitOnlyWhileTheLevelIsOverridden)
 {
-    const bool ownsGUI = GetGUIManagerPtr() == nullptr;
-    if (ownsGUI)
-        GUIManager::Create();
+    ScopedGUIClicks gui;
     LevelController* level = StartedLevel();
     auto* goal = AddNew<ForcedGoal>("Goal");
     auto* limit = AddNew<MoveLimit>("Moves");
@@ -441,16 +436,7 @@ TEST_F(LevelControllerTest, TheDebugButtonsFinishTheGoalAndEndTheLimitOnlyWhileT
     swaps->Limit = limit;
     // A click in the middle of each button of a 640 x 960 screen: (320, 60) and
     // (480, 60), each 160 x 60.
-    auto click = [](float x, float y)
-    {
-        for (int type : {InputEvent::kMouseDown, InputEvent::kMouseUp})
-        {
-            InputEvent event;
-            event.type = type;
-            event.mousePosition = Vector2f(x, y);
-            GetGUIManager().DoGUIEvent(event, true);
-        }
-    };
+    auto click = &ScopedGUIClicks::Click;
     g_Signalled = 0;
     click(400.0f, 90.0f);
     click(560.0f, 90.0f);
@@ -463,13 +449,6 @@ TEST_F(LevelControllerTest, TheDebugButtonsFinishTheGoalAndEndTheLimitOnlyWhileT
     click(560.0f, 90.0f);
     EXPECT_EQ(g_Signalled, 1);  // reached once
     EXPECT_EQ(goal->forced, 1);
-    if (TavixEngine::Object::op_Implicit(TavixEngine::GUI::s_PlainSkin))
-        TavixEngine::Object::DestroyImmediate(TavixEngine::GUI::s_PlainSkin);
-    TavixEngine::GUI::s_PlainSkin = nullptr;
-    TavixEngine::GUISkin::current = nullptr;
-    GetGUIEventManager().ClearEvents();
-    if (ownsGUI)
-        GUIManager::Destroy();
 }
 
 TEST_F(LevelControllerTest, TheRulesFlagReachesOnlyGatedRules)

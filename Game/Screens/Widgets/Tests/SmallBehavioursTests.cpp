@@ -1,17 +1,20 @@
 // The screens' small behaviours and utilities in the popups' scene: the timed
 // notice, the first-time hint, the friend count badge, the named entry table,
-// the text truncator, the timed map advance, the transition overlay and the
-// sprite tools.
+// the text truncator, the timed map advance, the transition overlay, the
+// text hint, the debug panel's buttons and the sprite tools.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Game/Board/Shared/SpriteTools.h"
+#include "Game/Screens/Widgets/LocalizedTexts.h"
 #include "Game/Screens/Widgets/ScreenHelpers.h"
 #include "Game/Screens/Widgets/Tests/WidgetPopupScene.h"
 #include "Game/Screens/Widgets/TransitionOverlay.h"
 #include "Game/Screens/Widgets/UtilityBehaviours.h"
+#include "Runtime/IMGUI/Tests/ScopedGUIClicks.h"
+#include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/UI/Image.h"
@@ -271,6 +274,82 @@ TEST_F(SmallBehavioursTest, NumbersAreFormattedWithGroupedThousands)
                           Case{-1234567.0f, "-1,234,567"}})
         EXPECT_EQ(Utf8(SpriteTools::FormatNumber(c.value)), c.text) << c.value;
     EXPECT_EQ(Utf8(SpriteTools::FormatInt(1000000)), "1,000,000");
+}
+
+TEST_F(SmallBehavioursTest, TheTextHintHidesItsMarkerForKindTwoAndTakesTheRecordsKey)
+{
+    for (int32_t kind : {1, 2})
+    {
+        ::GameObject& object = NewGameObject("Hint", false);
+        auto* hint = AddScripted<TextTutorialHint>(object);
+        hint->Record = New<Game::Puzzle::TutorialHintRecord>();
+        hint->Record->Id = 4;
+        hint->Record->Kind = kind;
+        hint->Record->TextKey = Str("HINT_SWAP");
+        hint->Marker = Managed(NewGameObject("Marker"));
+        ::GameObject& bubble = NewGameObject("Bubble");
+        hint->Bubble = Managed(bubble);
+        auto* text = AddScripted<LocalizedText>(bubble);
+        Managed(object)->SetActive(true);
+        hint->StartStep();
+        EXPECT_EQ(hint->HintTargetId, 4);
+        EXPECT_EQ(hint->Marker->get_activeSelf(), kind != 2) << kind;
+        hint->SetText(Str("OTHER"));
+        EXPECT_EQ(Utf8(text->Key), "OTHER");
+        hint->SetText(nullptr);
+        EXPECT_EQ(Utf8(text->Key), "HINT_SWAP");
+    }
+}
+
+std::vector<std::pair<Game::Puzzle::TutorialHint*, bool>> s_Hidden;
+void RecordHidden(Game::Puzzle::TutorialHint* hint, bool dismissed)
+{
+    s_Hidden.push_back({hint, dismissed});
+}
+
+TEST_F(SmallBehavioursTest, TheTextHintGoesWhenItsShowEndsAndHidesAtOnceWithoutAnAnimator)
+{
+    s_Hidden.clear();
+    ::GameObject& plain = NewGameObject("Plain");
+    auto* bare = AddScripted<TextTutorialHint>(plain);
+    Game::Puzzle::TutorialHint::Hidden = nullptr;
+    Game::Puzzle::TutorialHint::add_Hidden(
+        Game::Puzzle::TutorialHintFlagHandler::Bind<&RecordHidden>());
+    bare->StartStep();
+    EXPECT_FALSE(bare->HasAnimator());
+    bare->DismissHint();
+    EXPECT_FALSE(Managed(plain)->get_activeSelf());
+    ASSERT_EQ(s_Hidden.size(), 1u);
+    EXPECT_EQ(s_Hidden[0].first, bare);
+    EXPECT_TRUE(s_Hidden[0].second) << "dismissed";
+
+    ::GameObject& object = NewGameObject("Animated");
+    auto* animator = Managed(object)->AddComponent<TavixEngine::Animator>();
+    auto* hint = AddScripted<TextTutorialHint>(object);
+    hint->StartStep();
+    EXPECT_TRUE(hint->HasAnimator());
+    hint->Show();
+    hint->OnAnimatorStateExit(animator, TavixEngine::AnimatorStateInfo{}, 0);
+    TavixEngine::Object* gone = hint->get_gameObject();
+    Frame();
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(gone));
+    Game::Puzzle::TutorialHint::Hidden = nullptr;
+}
+
+TEST_F(SmallBehavioursTest, TheDebugPanelsButtonsShowAScreenStoreTheTestSaveAndClearThePrefs)
+{
+    ScopedGUIClicks gui;
+    Placeholder(1);
+    AddNew<DebugPanel>("Debug");
+    auto click = &ScopedGUIClicks::Click;
+    TavixEngine::PlayerPrefs::SetInt(Str("Kept"), 1);
+    click(120.0f, 135.0f);  // "Test save"
+    EXPECT_EQ(Utf8(TavixEngine::PlayerPrefs::GetString(Str(Game::Puzzle::kSaveRecordKey))),
+              Utf8(DebugPanel::get_TestSaveText()));
+    click(60.0f, 85.0f);  // "Screen 1"
+    EXPECT_EQ(Current(), 1);
+    click(280.0f, 135.0f);  // "Clear prefs"
+    EXPECT_FALSE(TavixEngine::PlayerPrefs::HasKey(Str("Kept")));
 }
 }  // namespace
 }  // namespace DataTests

@@ -9,11 +9,8 @@
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 #include "Game/Services/Debug/BoardOverlays.h"
-#include "Runtime/GameCode/GUIEventManager.h"
 #include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/IMGUI/Engine/GUIManager.h"
-#include "Runtime/IMGUI/GUI.h"
-#include "Runtime/ScriptingAPI/GUISkin.h"
+#include "Runtime/IMGUI/Tests/ScopedGUIClicks.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
@@ -188,36 +185,20 @@ TEST_F(BoardOverlayTest, ThePanelsButtonShowsNothingBeforePlayAndThenTogglesTheP
     const bool ownsScreen = GetScreenManagerPtr() == nullptr;
     if (ownsScreen)
         CreateScreenManager();
-    const bool ownsGUI = GetGUIManagerPtr() == nullptr;
-    if (ownsGUI)
-        GUIManager::Create();
-    NewBoardOf({{TileKind::Red}}, 4);
-    BoardDebugPanel* panel = AddStarted<BoardDebugPanel>("Panel");
-    // A click inside the button's place, (0, 0) to (120, 20).
-    auto click = []
     {
-        for (int type : {InputEvent::kMouseDown, InputEvent::kMouseUp})
-        {
-            InputEvent event;
-            event.type = type;
-            event.mousePosition = Vector2f(60.0f, 10.0f);
-            GetGUIManager().DoGUIEvent(event, true);
-        }
-    };
-    click();
-    RaisePlayStarted();
-    EXPECT_FALSE(panel->Visible);  // no button was there to press
-    click();
-    EXPECT_TRUE(panel->Visible);
-    click();
-    EXPECT_FALSE(panel->Visible);
-    if (TavixEngine::Object::op_Implicit(TavixEngine::GUI::s_PlainSkin))
-        TavixEngine::Object::DestroyImmediate(TavixEngine::GUI::s_PlainSkin);
-    TavixEngine::GUI::s_PlainSkin = nullptr;
-    TavixEngine::GUISkin::current = nullptr;
-    GetGUIEventManager().ClearEvents();
-    if (ownsGUI)
-        GUIManager::Destroy();
+        ScopedGUIClicks gui;
+        NewBoardOf({{TileKind::Red}}, 4);
+        BoardDebugPanel* panel = AddStarted<BoardDebugPanel>("Panel");
+        // A click inside the button's place, (0, 0) to (120, 20).
+        auto click = [] { ScopedGUIClicks::Click(60.0f, 10.0f); };
+        click();
+        RaisePlayStarted();
+        EXPECT_FALSE(panel->Visible);  // no button was there to press
+        click();
+        EXPECT_TRUE(panel->Visible);
+        click();
+        EXPECT_FALSE(panel->Visible);
+    }
     if (ownsScreen)
         ReleaseScreenManager();
 }
