@@ -122,10 +122,38 @@ bool TransparentOrder(const RenderLoopSortContext& context, const Entry& a, cons
         c = ComparePassThenNode(a.GetPassIndex(), b.GetPassIndex(), a.nodeIndex, b.nodeIndex);
     return c < 0;
 }
+// The deferred loops' keys before the custom order.
+int CompareDeferred(bool coarseDistance, const RenderNodeData& a, const RenderNodeData& b)
+{
+    int c = CompareHead(a, b);
+    if (c == 0 && coarseDistance)
+        c = Ascending(CoarseDistance(a.distanceKey), CoarseDistance(b.distanceKey));
+    if (c == 0)
+        c = Ascending(a.lightmapIndices, b.lightmapIndices);
+    if (c == 0)
+        c = Ascending(b.batchMeshID, a.batchMeshID);
+    if (c == 0)
+        c = ByInstanceID(a.material, b.material);
+    if (c == 0)
+        c = Ascending(b.distanceKey, a.distanceKey);
+    return c;
+}
 }  // namespace
 
 namespace RenderLoopSort
 {
+bool PrePassLess(bool coarseDistance, const RenderNodeData& a, const RenderNodeData& b)
+{
+    if (int c = CompareDeferred(coarseDistance, a, b))
+        return c < 0;
+    return uint16_t(a.customOrder) > uint16_t(b.customOrder);
+}
+
+bool DeferredLess(bool coarseDistance, const RenderNodeData& a, const RenderNodeData& b)
+{
+    return CompareDeferred(coarseDistance, a, b) < 0;
+}
+
 bool OpaqueLess(const RenderLoopSortContext& context, const ForwardPassEntry& a,
                 const ForwardPassEntry& b)
 {

@@ -126,4 +126,24 @@ bool VertexLitOpaqueLess(const RenderLoopSortContext& context, const VertexLitPa
                          const VertexLitPassEntry& b);
 bool VertexLitTransparentLess(const RenderLoopSortContext& context, const VertexLitPassEntry& a,
                               const VertexLitPassEntry& b);
+// The deferred loops' node orders: sorting word, queue, coarse distance (with
+// the flag), lightmap indices, larger batch mesh first, material, nearest
+// first; the light pre-pass then larger custom order first.
+bool PrePassLess(bool coarseDistance, const RenderNodeData& a, const RenderNodeData& b);
+bool DeferredLess(bool coarseDistance, const RenderNodeData& a, const RenderNodeData& b);
 }  // namespace RenderLoopSort
+
+// Which stencil bit the deferred loops give the objects of each layer that
+// some light excludes: the first four excluded layers, in increasing order,
+// get bits 3, 2, 1 and 0; the rest none (-1).
+struct LightLayerStencilTable
+{
+    uint32_t excludedMask;
+    int layerBits[32];
+    int excludedCount;
+};
+// The layers outside the culling mask of a registered light that has one.
+uint32_t GetExcludedLightLayers();
+void BuildLightLayerStencilTable(LightLayerStencilTable& table, uint32_t excludedMask);
+// The stencil bits of the layers that the culling mask leaves out.
+uint32_t GetLightLayerStencilBits(uint32_t cullingMask, const LightLayerStencilTable& table);
