@@ -1831,6 +1831,41 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
     EXPECT_EQ(record.find("MapCompletedLevel"), std::string::npos) << record;
 }
 
+// The game sample's loss: a player who has won level 1 plays level 2 with
+// swaps that never match its goal's greens until its moves are spent; the
+// failed popup shows the score (frame 2300), and its map button goes back to
+// the map as it was, node 2 still the current one (the map after the win's
+// walk, frame 2599). Nothing of level 2 is recorded and no life is spent.
+TEST_F(PlayerEndToEnd, TheGameSampleLosesLevel2WhenItsMovesRunOutAndGoesBackToTheMap)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const std::string wonLevel1 =
+        R"({"name":"Avatar0","shownName":"Player","counter":"5","counterMax":"5",)"
+        R"("counterInterval":"1800","coins":"10","settings":{"sound":"True","music":"True",)"
+        R"("notifications":"True"},"levels":[{"id":"1","group":"1","value":"0",)"
+        R"("score":"3280","stars":"2","attempts":"1"}]})";
+    WriteText(m_Folder / "prefs", "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\n"
+                                  "i\tRecordFlagA\t1\ns\tSaveRecord\t" +
+                                      wonLevel1 + "\n");
+    const fs::path lost = m_Folder / "game-lost.png";
+    const fs::path map = m_Folder / "game-lost-map.png";
+    PlayerRun run =
+        Play(m_Folder / "Game",
+             "--headless --frames 2600 --documents " + Quoted((m_Folder / "Documents").string()) +
+                 " --input " + Quoted((sample / "lose.txt").string()) + " --screenshot 2300:" +
+                 Quoted(lost.string()) + " --screenshot 2599:" + Quoted(map.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    ExpectEqualToReviewed(lost, sample / "lost.png", 640, 960, run.Tail());
+    ExpectEqualToReviewed(map, sample / "back.png", 640, 960, run.Tail());
+    const std::string record = ReadText(m_Folder / "prefs");
+    EXPECT_NE(record.find(R"("counter":"5")"), std::string::npos) << record;
+    EXPECT_EQ(record.find(R"("id":"2")"), std::string::npos) << record;
+}
+
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
 // the map, whose frame 799 equals the headless run's reviewed picture.
