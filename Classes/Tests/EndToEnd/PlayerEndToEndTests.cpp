@@ -1969,9 +1969,9 @@ TEST_F(PlayerEndToEnd, TheClearsSamplesChainClearsAsReviewed)
 // The physics sample made by the data builder and played headless twice: the
 // tiles fall through the trigger band, land on the floor and on each other,
 // the hinged chain swings down from its anchor through them without touching
-// them, and the loggers and the ray probe print the same lines in the same
-// order on both runs; frame 120 equals the reviewed picture within 2 in every
-// channel.
+// them, the cart rolls down its ramp onto the floor behind them, and the
+// loggers and the ray probe print the same lines in the same order on both
+// runs; frame 150 equals the reviewed picture.
 TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_PHYSICS_SAMPLE).parent_path();
@@ -1980,9 +1980,9 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
     std::vector<std::string> contacts[2];
     for (int pass = 0; pass < 2; ++pass)
     {
-        const fs::path shot = m_Folder / ("physics120-" + std::to_string(pass) + ".png");
-        PlayerRun run = Play(m_Folder / "Physics", "--headless --size 256x256 --frames 121 "
-                                                   "--screenshot 120:" +
+        const fs::path shot = m_Folder / ("physics150-" + std::to_string(pass) + ".png");
+        PlayerRun run = Play(m_Folder / "Physics", "--headless --size 256x256 --frames 151 "
+                                                   "--screenshot 150:" +
                                                        Quoted(shot.string()));
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
