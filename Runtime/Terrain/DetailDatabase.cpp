@@ -389,7 +389,42 @@ struct PatchMeshArrays
     dynamic_array<Vector2f> uvs2{kMemTempAlloc};
     dynamic_array<Vector4f> tangents{kMemTempAlloc};
     dynamic_array<uint16_t> indices{kMemTempAlloc};
+
+    // Every channel written into the mesh's vertices in one pass; false when
+    // a channel is not laid out as the arrays are.
+    bool CopyInto(Mesh& mesh, uint32_t count, bool withTangents) const
+    {
+        auto position =
+            mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
+        auto normal =
+            mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
+        auto color =
+            mesh.GetChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4);
+        auto uv =
+            mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2);
+        auto uv2 =
+            mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2);
+        StrideIterator<Vector4f> tangent;
+        if (withTangents)
+            tangent =
+                mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4);
+        if (position.IsNull() || normal.IsNull() || color.IsNull() || uv.IsNull() || uv2.IsNull() ||
+            (withTangents && tangent.IsNull()))
+            return false;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            position[i] = positions[i];
+            normal[i] = normals[i];
+            color[i] = colors[i];
+            uv[i] = uvs[i];
+            uv2[i] = uvs2[i];
+            if (withTangents)
+                tangent[i] = tangents[i];
+        }
+        return true;
+    }
 };
+
 }  // namespace
 
 Mesh* DetailDatabase::CreatePatchMesh(int px, int py, int mode, const Vector3f& size, float density)
@@ -441,6 +476,8 @@ Mesh* DetailDatabase::CreatePatchMesh(int px, int py, int mode, const Vector3f& 
     const float patchCount = float(m_PatchCount);
     const float cellSpan = float(m_PatchCount) * float(samples);
     float largestHeight = 0.0f, largestHalfWidth = 0.0f;
+    MinMaxAABB box;
+    box.Init();
     int V = 0, I = 0;
     for (size_t k = 0; k < layers; ++k)
     {
@@ -502,6 +539,7 @@ Mesh* DetailDatabase::CreatePatchMesh(int px, int py, int mode, const Vector3f& 
                             a.normals[size_t(V + j)] = normal;
                             a.tangents[size_t(V + j)] = corners[j];
                         }
+                        box.Encapsulate(position);
                         largestHeight = std::max(largestHeight, height);
                         largestHalfWidth = std::max(largestHalfWidth, halfWidth);
                     }
@@ -517,8 +555,12 @@ Mesh* DetailDatabase::CreatePatchMesh(int px, int py, int mode, const Vector3f& 
                         Matrix4x4f matrix;
                         matrix.SetTRS(position, rotation, Vector3f(width, height, width));
                         for (int j = 0; j < nv; ++j)
-                            a.positions[size_t(V + j)] =
+                        {
+                            const Vector3f corner =
                                 matrix.MultiplyPoint3(prototype.vertices[size_t(j)]);
+                            a.positions[size_t(V + j)] = corner;
+                            box.Encapsulate(corner);
+                        }
                         if (mode == kDetailGrass)
                         {
                             const Vector3f normal = heightmap.GetInterpolatedNormal(u, v);
@@ -552,28 +594,33 @@ Mesh* DetailDatabase::CreatePatchMesh(int px, int py, int mode, const Vector3f& 
         channels |= 1u << kShaderChannelTangent;
     mesh->Clear(false);
     mesh->ResizeVertices(uint32_t(V), channels);
-    mesh->SetVertices(a.positions.data(), uint32_t(V));
-    mesh->SetNormals(a.normals.data(), uint32_t(V));
-    mesh->SetColors32(a.colors.data(), uint32_t(V));
-    mesh->SetUVChannel(0, a.uvs.data(), uint32_t(V));
-    mesh->SetUVChannel(1, a.uvs2.data(), uint32_t(V));
-    if (mode == kDetailBillboardGrass)
-        mesh->SetTangents(a.tangents.data(), uint32_t(V));
-    mesh->SetSubMeshCount(1, false);
-    (void)mesh->SetIndices(a.indices.data(), uint32_t(I), 0, kPrimitiveTriangles,
-                           kMeshIndices16Bit);
+    const uint32_t count = uint32_t(V);
+    if (!a.CopyInto(*mesh, count, mode == kDetailBillboardGrass))
+    {
+        mesh->SetVertices(a.positions.data(), count);
+        mesh->SetNormals(a.normals.data(), count);
+        mesh->SetColors32(a.colors.data(), count);
+        mesh->SetUVChannel(0, a.uvs.data(), count);
+        mesh->SetUVChannel(1, a.uvs2.data(), count);
+        if (mode == kDetailBillboardGrass)
+            mesh->SetTangents(a.tangents.data(), count);
+    }
+    // One triangle list over every vertex; the box is the one the positions make.
+    const uint32_t indexCount = uint32_t(I);
+    mesh->SetTriangleSubMeshLayout(&indexCount, 1);
+    std::memcpy(mesh->GetSubMeshIndexPointer(0), a.indices.data(), size_t(I) * sizeof(uint16_t));
+    AABB bounds((box.m_Max + box.m_Min) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+    mesh->SetSubMeshRangeAndBounds(0, 0, uint32_t(V), bounds);
     mesh->SetChannelsDirty(channels, true);
-    mesh->RecalculateBounds();
     if (mode == kDetailBillboardGrass)
     {
         // The quads grow in the vertex shader: room for the largest of them.
-        AABB bounds = mesh->GetBounds();
         bounds.m_Center.y += largestHeight / 2.0f;
         bounds.m_Extent.y += largestHeight / 2.0f;
         const float grow = std::max(largestHeight, largestHalfWidth);
         bounds.m_Extent.x += grow;
         bounds.m_Extent.z += grow;
-        mesh->SetBounds(bounds);
     }
+    mesh->SetBounds(bounds);
     return mesh;
 }

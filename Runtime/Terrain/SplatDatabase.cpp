@@ -1,6 +1,7 @@
 #include "Runtime/Terrain/SplatDatabase.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -77,6 +78,7 @@ ColorRGBA32* TopLevel(Texture2D& texture)
 struct LayerSampler
 {
     dynamic_array<ColorRGBA32> texels{kMemTempAlloc};
+    const ColorRGBA32* data = nullptr;  // texels, or the texture's own level
     int width = 1;
     uint32_t stepX = 0, stepY = 0, maskX = 0, maskY = 0, startX = 0, y = 0, x = 0;
 
@@ -84,7 +86,7 @@ struct LayerSampler
     ColorRGBA32 Next()
     {
         const ColorRGBA32 texel =
-            texels[size_t(y >> kFractionBits) * size_t(width) + (x >> kFractionBits)];
+            data[size_t(y >> kFractionBits) * size_t(width) + (x >> kFractionBits)];
         x = (x + stepX) & maskX;
         return texel;
     }
@@ -121,19 +123,34 @@ void SetUpSampler(LayerSampler& sampler, const SplatPrototype& splat, Texture2D*
         const int minimum = TextureFormatMinimumMipSize(format);
         width = std::max(texture->GetDataWidth() >> level, minimum);
         height = std::max(texture->GetDataHeight() >> level, minimum);
-        sampler.texels.resize_initialized(size_t(width) * size_t(height), ColorRGBA32(0, 0, 0, 0));
-        if (!texture->GetPixels32(level, sampler.texels.data(), int(sampler.texels.size())))
+        const SharedTextureData* pixels = texture->GetPixelData();
+        if (format == kTexFormatRGBA32 && pixels != nullptr && level < pixels->CountMipmaps() &&
+            MipLevelSize(pixels->GetWidth(), level) == width &&
+            MipLevelSize(pixels->GetHeight(), level) == height)
         {
-            std::fill(sampler.texels.begin(), sampler.texels.end(), ColorRGBA32(0, 0, 0, 0));
-            ErrorStringObject("Failed to get pixels of splat texture", ownerID);
+            // Already the texels read: sampled where they are.
+            sampler.data = reinterpret_cast<const ColorRGBA32*>(pixels->GetImageData(0) +
+                                                                pixels->MipLevelOffset(level));
         }
-        if (smoothness && !TextureFormatHasAlpha(format))
+        else
         {
-            const uint8_t alpha = uint8_t(std::clamp(splat.smoothness, 0.0f, 1.0f) * 255.0f);
-            for (ColorRGBA32& texel : sampler.texels)
-                texel.a = alpha;
+            sampler.texels.resize_initialized(size_t(width) * size_t(height),
+                                              ColorRGBA32(0, 0, 0, 0));
+            if (!texture->GetPixels32(level, sampler.texels.data(), int(sampler.texels.size())))
+            {
+                std::fill(sampler.texels.begin(), sampler.texels.end(), ColorRGBA32(0, 0, 0, 0));
+                ErrorStringObject("Failed to get pixels of splat texture", ownerID);
+            }
+            if (smoothness && !TextureFormatHasAlpha(format))
+            {
+                const uint8_t alpha = uint8_t(std::clamp(splat.smoothness, 0.0f, 1.0f) * 255.0f);
+                for (ColorRGBA32& texel : sampler.texels)
+                    texel.a = alpha;
+            }
         }
     }
+    if (sampler.data == nullptr)
+        sampler.data = sampler.texels.data();
     sampler.width = width;
     sampler.maskX = uint32_t(width) * 65536u - 1u;
     sampler.maskY = uint32_t(height) * 65536u - 1u;
@@ -150,59 +167,143 @@ void SetUpSampler(LayerSampler& sampler, const SplatPrototype& splat, Texture2D*
     sampler.y = (startY + sampler.stepY / 2) & sampler.maskY;
 }
 
-// The base map's texels, row by row. Linear: the square root of the weighted
-// sum of squares, in floats; otherwise (texel × weight) >> 8 summed in bytes.
-template <bool Linear>
-void BlendBaseMap(ColorRGBA32* out, int side, LayerSampler* samplers, int layers,
-                  const uint8_t* weights, int weightSide)
+static_assert(std::endian::native == std::endian::little, "texels are read as r | g << 8 | ...");
+// Layers the byte blend sums in 16-bit lanes: each adds at most 255.
+constexpr int kMaxByteBlendLayers = 256;
+
+// (texel × weight) >> 8 of each channel, added two channels a word: red and
+// blue in the 16-bit lanes of one, green and alpha of the other.
+inline void AddByteBlend(uint32_t& redBlue, uint32_t& greenAlpha, uint32_t texel, uint32_t weight)
 {
-    float squares[256];
-    for (int i = 0; i < 256; ++i)
-        squares[i] = (float(i) / 255.0f) * (float(i) / 255.0f);
+    redBlue += (((texel & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+    greenAlpha += ((((texel >> 8) & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+}
+
+inline ColorRGBA32 PackByteBlend(uint32_t redBlue, uint32_t greenAlpha)
+{
+    auto lane = [](uint32_t sum) { return uint8_t(std::min(sum, 255u)); };
+    return ColorRGBA32(lane(redBlue & 0xFFFFu), lane(greenAlpha & 0xFFFFu), lane(redBlue >> 16),
+                       lane(greenAlpha >> 16));
+}
+
+// The byte blend of the layers' texels (texel(k) for layer k) under their
+// weights, summed 256 layers at a time so that no lane overflows.
+template <class Texel>
+ColorRGBA32 ByteBlend(int layers, Texel texel, const uint8_t* weights)
+{
+    uint32_t redBlue = 0, greenAlpha = 0;
+    const int first = std::min(layers, kMaxByteBlendLayers);
+    for (int k = 0; k < first; ++k)
+        AddByteBlend(redBlue, greenAlpha, texel(k), weights[k]);
+    ColorRGBA32 sum = PackByteBlend(redBlue, greenAlpha);
+    // Later runs carry the sum so far (at most 255 a lane) beside 255 more layers.
+    for (int start = first; start < layers; start += kMaxByteBlendLayers - 1)
+    {
+        redBlue = sum.r | uint32_t(sum.b) << 16;
+        greenAlpha = sum.g | uint32_t(sum.a) << 16;
+        for (int k = start; k < std::min(layers, start + kMaxByteBlendLayers - 1); ++k)
+            AddByteBlend(redBlue, greenAlpha, texel(k), weights[k]);
+        sum = PackByteBlend(redBlue, greenAlpha);
+    }
+    return sum;
+}
+
+// One row of the byte blend of N layers, their walks held in locals.
+template <int N>
+void ByteBlendRow(ColorRGBA32* out, int side, const LayerSampler* samplers,
+                  const uint8_t* controlRow, uint32_t controlStep)
+{
+    const ColorRGBA32* rows[N];
+    uint32_t x[N], step[N], mask[N];
+    for (int k = 0; k < N; ++k)
+    {
+        const LayerSampler& s = samplers[k];
+        rows[k] = s.data + size_t(s.y >> kFractionBits) * size_t(s.width);
+        x[k] = (s.startX + s.stepX / 2) & s.maskX;
+        step[k] = s.stepX;
+        mask[k] = s.maskX;
+    }
+    uint32_t controlX = 0;
+    for (int i = 0; i < side; ++i, controlX += controlStep)
+    {
+        const uint8_t* w = controlRow + size_t(controlX >> kFractionBits) * N;
+        uint32_t redBlue = 0, greenAlpha = 0;
+        // Unrolled, so that every layer's walk stays in registers.
+#pragma GCC unroll 8
+        for (int k = 0; k < N; ++k)
+        {
+            AddByteBlend(redBlue, greenAlpha, rows[k][x[k] >> kFractionBits].AsUInt32(), w[k]);
+            x[k] = (x[k] + step[k]) & mask[k];
+        }
+        out[i] = PackByteBlend(redBlue, greenAlpha);
+    }
+}
+
+// One row of any layer count: the byte blend, or in linear space the square
+// root of the weighted sum of squares, in floats.
+template <bool Linear>
+void AnyBlendRow(ColorRGBA32* out, int side, LayerSampler* samplers, int layers,
+                 const uint8_t* controlRow, uint32_t controlStep)
+{
+    static const auto squares = []
+    {
+        std::array<float, 256> table{};
+        for (int i = 0; i < 256; ++i)
+            table[size_t(i)] = (float(i) / 255.0f) * (float(i) / 255.0f);
+        return table;
+    }();
+    for (int k = 0; k < layers; ++k)
+        samplers[k].x = (samplers[k].startX + samplers[k].stepX / 2) & samplers[k].maskX;
+    uint32_t controlX = 0;
+    for (int i = 0; i < side; ++i, controlX += controlStep)
+    {
+        const uint8_t* w = controlRow + size_t(controlX >> kFractionBits) * size_t(layers);
+        if constexpr (Linear)
+        {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int k = 0; k < layers; ++k)
+            {
+                const ColorRGBA32 t = samplers[k].Next();
+                const float weight = float(w[k]) / 255.0f;
+                r += weight * squares[t.r];
+                g += weight * squares[t.g];
+                b += weight * squares[t.b];
+                a += weight * squares[t.a];
+            }
+            auto channel = [](float sum)
+            { return uint8_t(std::min(std::sqrt(sum) * 255.0f, 255.0f)); };
+            out[i] = ColorRGBA32(channel(r), channel(g), channel(b), channel(a));
+        }
+        else
+        {
+            out[i] = ByteBlend(
+                layers, [&](int k) { return samplers[k].Next().AsUInt32(); }, w);
+        }
+    }
+}
+
+// The base map's texels, row by row; every layer's row advances by its step
+// after each.
+void BlendBaseMap(ColorRGBA32* out, int side, LayerSampler* samplers, int layers,
+                  const uint8_t* weights, int weightSide, bool linear)
+{
+    using Row = void (*)(ColorRGBA32*, int, const LayerSampler*, const uint8_t*, uint32_t);
+    static constexpr Row kRows[] = {nullptr,          &ByteBlendRow<1>, &ByteBlendRow<2>,
+                                    &ByteBlendRow<3>, &ByteBlendRow<4>, &ByteBlendRow<5>,
+                                    &ByteBlendRow<6>, &ByteBlendRow<7>, &ByteBlendRow<8>};
+    const Row row = !linear && layers < int(std::size(kRows)) ? kRows[layers] : nullptr;
     const uint32_t controlStep = (uint32_t(weightSide) << kFractionBits) / uint32_t(side);
     uint32_t controlY = 0;
-    for (int y = 0; y < side; ++y, controlY += controlStep)
+    for (int y = 0; y < side; ++y, controlY += controlStep, out += side)
     {
-        for (int k = 0; k < layers; ++k)
-            samplers[k].x = (samplers[k].startX + samplers[k].stepX / 2) & samplers[k].maskX;
         const uint8_t* controlRow =
             weights + size_t(controlY >> kFractionBits) * size_t(weightSide) * size_t(layers);
-        uint32_t controlX = 0;
-        for (int x = 0; x < side; ++x, controlX += controlStep, ++out)
-        {
-            const uint8_t* w = controlRow + size_t(controlX >> kFractionBits) * size_t(layers);
-            if constexpr (Linear)
-            {
-                float r = 0, g = 0, b = 0, a = 0;
-                for (int k = 0; k < layers; ++k)
-                {
-                    const ColorRGBA32 t = samplers[k].Next();
-                    const float weight = float(w[k]) / 255.0f;
-                    r += weight * squares[t.r];
-                    g += weight * squares[t.g];
-                    b += weight * squares[t.b];
-                    a += weight * squares[t.a];
-                }
-                auto channel = [](float sum)
-                { return uint8_t(std::min(std::sqrt(sum) * 255.0f, 255.0f)); };
-                *out = ColorRGBA32(channel(r), channel(g), channel(b), channel(a));
-            }
-            else
-            {
-                uint32_t r = 0, g = 0, b = 0, a = 0;
-                for (int k = 0; k < layers; ++k)
-                {
-                    const ColorRGBA32 t = samplers[k].Next();
-                    const uint32_t weight = w[k];
-                    r += (t.r * weight) >> 8;
-                    g += (t.g * weight) >> 8;
-                    b += (t.b * weight) >> 8;
-                    a += (t.a * weight) >> 8;
-                }
-                *out = ColorRGBA32(uint8_t(std::min(r, 255u)), uint8_t(std::min(g, 255u)),
-                                   uint8_t(std::min(b, 255u)), uint8_t(std::min(a, 255u)));
-            }
-        }
+        if (row != nullptr)
+            row(out, side, samplers, controlRow, controlStep);
+        else if (linear)
+            AnyBlendRow<true>(out, side, samplers, layers, controlRow, controlStep);
+        else
+            AnyBlendRow<false>(out, side, samplers, layers, controlRow, controlStep);
         for (int k = 0; k < layers; ++k)
             samplers[k].y = (samplers[k].y + samplers[k].stepY) & samplers[k].maskY;
     }
@@ -308,7 +409,8 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
     const int weightSide = R >= 1 && R <= Texture2D::kMaxTextureSize ? R : 1;
     const size_t controlTexels = size_t(weightSide) * size_t(weightSide);
     dynamic_array<uint8_t> weights(kMemTempAlloc);
-    weights.resize_initialized(controlTexels * size_t(layers), 0);
+    weights.resize_uninitialized(controlTexels * size_t(layers));
+    std::memset(weights.data(), 0, weights.size());
     dynamic_array<ColorRGBA32> controlPixels(kMemTempAlloc);
     for (size_t j = 0; j < controls.size(); ++j)
     {
@@ -322,17 +424,50 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
         }
         if (int(j) * 4 >= layers)
             continue;
-        controlPixels.resize_uninitialized(controlTexels);
-        if (!control->GetPixels32(0, controlPixels.data(), int(controlTexels)))
-            continue;
+        // The r, g, b, a bytes of each texel: read in place from the usual
+        // formats, else from a 32-bit RGBA copy.
+        const SharedTextureData* pixels = control->GetPixelData();
+        const int format = control->GetTextureFormat();
+        const uint8_t* texels = nullptr;
+        int channel[4] = {0, 1, 2, 3};
+        if (pixels != nullptr && (format == kTexFormatRGBA32 || format == kTexFormatARGB32) &&
+            pixels->GetWidth() == R && pixels->GetHeight() == R)
+        {
+            texels = pixels->GetImageData(0);
+            if (format == kTexFormatARGB32)
+                channel[0] = 1, channel[1] = 2, channel[2] = 3, channel[3] = 0;
+        }
+        else
+        {
+            controlPixels.resize_uninitialized(controlTexels);
+            if (!control->GetPixels32(0, controlPixels.data(), int(controlTexels)))
+                continue;
+            texels = reinterpret_cast<const uint8_t*>(controlPixels.data());
+        }
         const int first = int(j) * 4, count = std::min(4, layers - first);
+        if (count == 4 && channel[0] == 0)
+        {
+            for (size_t t = 0; t < controlTexels; ++t)
+                std::memcpy(weights.data() + t * size_t(layers) + size_t(first), texels + t * 4, 4);
+            continue;
+        }
+        if (count == 4)
+        {
+            // A, R, G, B bytes: the word turned by one byte.
+            for (size_t t = 0; t < controlTexels; ++t)
+            {
+                uint32_t word;
+                std::memcpy(&word, texels + t * 4, 4);
+                word = std::rotr(word, 8);
+                std::memcpy(weights.data() + t * size_t(layers) + size_t(first), &word, 4);
+            }
+            continue;
+        }
         for (size_t t = 0; t < controlTexels; ++t)
         {
-            const uint8_t channels[4] = {controlPixels[t].r, controlPixels[t].g, controlPixels[t].b,
-                                         controlPixels[t].a};
             uint8_t* to = weights.data() + t * size_t(layers) + size_t(first);
             for (int c = 0; c < count; ++c)
-                to[c] = channels[c];
+                to[c] = texels[t * 4 + size_t(channel[c])];
         }
     }
 
@@ -363,10 +498,8 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
         for (int k = 0; k < layers; ++k)
             SetUpSampler(samplers[size_t(k)], m_Splats[size_t(k)], layerTextures[size_t(k)], k, V,
                          terrainSize, m_MaterialRequiresSmoothness, ownerID);
-        if (anySRGB && activeColorSpace == kLinearColorSpace)
-            BlendBaseMap<true>(base, V, samplers.data(), layers, weights.data(), weightSide);
-        else
-            BlendBaseMap<false>(base, V, samplers.data(), layers, weights.data(), weightSide);
+        BlendBaseMap(base, V, samplers.data(), layers, weights.data(), weightSide,
+                     anySRGB && activeColorSpace == kLinearColorSpace);
     }
 
     // The metallic/specular map: the layers' values blended in bytes.
@@ -388,17 +521,8 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
         {
             const uint8_t* w = weights.data() +
                                (controlRow + size_t(int64_t(x) * weightSide / M)) * size_t(layers);
-            uint32_t r = 0, g = 0, b = 0, a = 0;
-            for (int k = 0; k < layers; ++k)
-            {
-                const ColorRGBA32 c = values[size_t(k)];
-                r += (c.r * uint32_t(w[k])) >> 8;
-                g += (c.g * uint32_t(w[k])) >> 8;
-                b += (c.b * uint32_t(w[k])) >> 8;
-                a += (c.a * uint32_t(w[k])) >> 8;
-            }
-            *metallic = ColorRGBA32(uint8_t(std::min(r, 255u)), uint8_t(std::min(g, 255u)),
-                                    uint8_t(std::min(b, 255u)), uint8_t(std::min(a, 255u)));
+            *metallic = ByteBlend(
+                layers, [&](int k) { return values[size_t(k)].AsUInt32(); }, w);
         }
     }
 

@@ -396,6 +396,8 @@ constexpr FastBilinear kFastBilinears[] = {
     {kARGB4444, FastBilinearRow<kARGB4444, 4>},
     {kBGR24, FastBilinearRow<kBGR24, 8>},
     {kBGRA32, FastBilinearRow<kBGRA32, 8>},
+    // 16-bit weights: the generic routine's results, with the channels fixed.
+    {kRGBA32, FastBilinearRow<kRGBA32, 16>},
 };
 
 // Generic routines by [source bytes - 1][dest bytes - 1].

@@ -141,7 +141,7 @@ uint32_t KBitBilinear(const PixelLayout& layout, int k, uint32_t a, uint32_t b, 
 TEST(PixelConverter, BilinearFastPathsFollowTheKBitRule)
 {
     const std::pair<const PixelLayout*, int> layouts[] = {
-        {&kRGB565, 5}, {&kARGB4444, 4}, {&kBGR24, 8}, {&kBGRA32, 8}};
+        {&kRGB565, 5}, {&kARGB4444, 4}, {&kBGR24, 8}, {&kBGRA32, 8}, {&kRGBA32, 16}};
     std::mt19937 random(7);
     const uint32_t columns = 33;
     for (auto [layout, k] : layouts)
