@@ -1,16 +1,16 @@
 // A scene's look over untrusted bytes: stored render settings, halos,
-// projectors, flares and lens flares. The first byte picks the reader (value
-// % 3: 0 native, 1 byte-swapped, 2 matched against the class's own type tree)
-// and the class (value / 3 % 5: render settings, halo, projector, flare, lens
-// flare); the rest is the stored form. Whatever the bytes, what the
-// object writes reads back into an object that writes the same bytes; render
-// settings then repair themselves, load (ambient probe, fog, halo texture,
-// default reflection) and answer a fog factor in [0, 1]; a halo joins an
-// active game object, registers with the scene's halo manager, is drawn by a
-// camera and leaves again; a repaired projector draws for a camera and
-// leaves the render registry with its object; a flare draws its elements for
-// a source (whatever its layout and image indices), and a lens flare takes a
-// slot while on an active object and frees it when destroyed.
+// projectors, flares, lens flares and reflection probes. The first byte picks
+// the reader (value % 3: 0 native, 1 byte-swapped, 2 matched against the
+// class's own type tree) and the class (value / 3 % 6: render settings, halo,
+// projector, flare, lens flare, reflection probe); the rest is the stored form. Whatever the bytes,
+// what the object writes reads back into an object that writes the same bytes; render settings then
+// repair themselves, load (ambient probe, fog, halo texture, default reflection) and answer a fog
+// factor in [0, 1]; a halo joins an active game object, registers with the scene's halo manager, is
+// drawn by a camera and leaves again; a repaired projector draws for a camera and leaves the render
+// registry with its object; a flare draws its elements for a source (whatever its layout and image
+// indices), and a lens flare takes a slot while on an active object and frees it when destroyed; a
+// reflection probe queues its render, is blended for a renderer and leaves the probes manager with
+// its object.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +30,8 @@
 #include "Runtime/Graphics/Flare.h"
 #include "Runtime/Graphics/Halo.h"
 #include "Runtime/Graphics/Projector.h"
+#include "Runtime/Graphics/ReflectionProbe.h"
+#include "Runtime/Graphics/ReflectionProbes.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
@@ -149,6 +151,37 @@ void PlayLensFlare(int reader, const uint8_t* data, size_t size)
     if (slot != -1 && GetFlareManager().GetSlots()[size_t(slot)].used != 0)
         __builtin_trap();
 }
+// A probe read from the bytes is registered, updated and blended for one
+// frame, and leaves no trace in the manager once its game object is gone.
+void PlayReflectionProbe(int reader, const uint8_t* data, size_t size)
+{
+    ReflectionProbe* probe = FuzzNewObject<ReflectionProbe>();
+    FuzzReadObject(reader, data, size, *probe, &FuzzNewObject<ReflectionProbe>);
+    if (probe->GetGameObjectPtr() != nullptr)
+    {
+        DestroyObjectImmediate(probe);
+        return;
+    }
+    FuzzCheckRoundTrip(*probe);
+    probe->CheckConsistency();
+    probe->m_HDR = false;
+    const char* components[] = {"Transform"};
+    GameObject& gameObject = CreateGameObjectWithHideFlags("Probe", true, 0, components, 1);
+    gameObject.AttachComponentAndNotify(*probe);
+    ReflectionProbes& manager = GetReflectionProbes();
+    probe->RenderProbe(probe->m_TimeSlicingMode);
+    manager.StartEveryFrameRenders();
+    manager.RebuildProbeData();
+    ReflectionBlendData blend;
+    manager.GetBlendInfo(AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f)),
+                         gameObject.GetTransform(), 2, blend);
+    (void)probe->GetTexture();
+    DestroyObjectImmediate(&gameObject);
+    manager.RebuildProbeData();
+    if (!manager.GetActiveProbes().empty() || !manager.GetImmediateSteps().empty() ||
+        !manager.GetTimeSlicedSteps().empty())
+        __builtin_trap();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -157,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int reader = data[0] % 3;
-    switch (data[0] / 3 % 5)
+    switch (data[0] / 3 % 6)
     {
         case 0:
             PlaySettings(reader, data + 1, size - 1);
@@ -171,8 +204,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 3:
             PlayFlare(reader, data + 1, size - 1);
             break;
-        default:
+        case 4:
             PlayLensFlare(reader, data + 1, size - 1);
+            break;
+        default:
+            PlayReflectionProbe(reader, data + 1, size - 1);
             break;
     }
     return 0;
@@ -208,6 +244,13 @@ FuzzSeeds MakeFuzzSeeds()
     lens->Reset();
     lens->m_Directional = true;
     const std::vector<uint8_t> lensBytes = WriteObjectToBytes(*lens);
+    ReflectionProbe* probe = FuzzNewObject<ReflectionProbe>();
+    probe->Reset();
+    probe->m_Mode = kReflectionProbeRealtime;
+    probe->m_TimeSlicingMode = kReflectionProbeIndividualFaces;
+    probe->m_BoxProjection = true;
+    const std::vector<uint8_t> probeBytes = WriteObjectToBytes(*probe);
+    DestroySingleObject(probe);
     DestroySingleObject(lens);
     DestroySingleObject(flare);
     DestroySingleObject(projector);
@@ -227,5 +270,8 @@ FuzzSeeds MakeFuzzSeeds()
         {"flare-type-tree", FuzzJoin({11}, flareBytes)},
         {"lens-native", FuzzJoin({12}, lensBytes)},
         {"lens-type-tree", FuzzJoin({14}, lensBytes)},
+        {"probe-native", FuzzJoin({15}, probeBytes)},
+        {"probe-swapped", FuzzJoin({16}, probeBytes)},
+        {"probe-type-tree", FuzzJoin({17}, probeBytes)},
     };
 }

@@ -3,6 +3,7 @@
 // while no terrain module runs).
 
 class Object;
+struct AABB;
 struct Vector3f;
 
 class ITerrainManager
@@ -16,4 +17,12 @@ public:
     // or z; else height = position.y + the heightmap's interpolated height there.
     virtual bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& position,
                                        const Vector3f& point, float& height) = 0;
+    // The terrain component's world box: its data's local bounds moved by the
+    // terrain's world position; false without terrain data.
+    virtual bool GetTerrainWorldBounds(const Object* terrain, AABB& bounds)
+    {
+        (void)terrain;
+        (void)bounds;
+        return false;
+    }
 };

@@ -168,7 +168,8 @@ void RenderRegistry::RenderOffscreenCameras()
         m_CurrentCamera = camera != nullptr ? m_OffscreenCameras[i] : 0;
         CullAndRender(camera);
     }
-    // Reflection probes: none exist to advance yet.
+    if (m_UpdateReflectionProbes != nullptr)
+        m_UpdateReflectionProbes();
     m_CurrentViewport = viewport;
     m_Rendering = false;
     ApplyPendingCameraChanges();

@@ -53,6 +53,7 @@ public:
     // Draws a culled camera; installed by the camera render code.
     using RenderCameraFunc = void (*)(Camera& camera, CullResults& results);
     using OnRenderObjectFunc = void (*)(Behaviour& behaviour);
+    using UpdateReflectionProbesFunc = void (*)();
 
     RenderRegistry();
     ~RenderRegistry();
@@ -90,6 +91,11 @@ public:
 
     void SetRenderCameraFunction(RenderCameraFunc function) { m_RenderCamera = function; }
     void SetOnRenderObjectFunction(OnRenderObjectFunc function) { m_OnRenderObject = function; }
+    // The reflection probes' per-frame update, between the two camera loops.
+    void SetUpdateReflectionProbesFunction(UpdateReflectionProbesFunc function)
+    {
+        m_UpdateReflectionProbes = function;
+    }
 
 private:
     void RemoveCameraID(int id);
@@ -106,6 +112,7 @@ private:
     RenderCallbacks m_RenderCallbacks;
     BehaviourListNode m_RenderObjectBehaviours{nullptr};
     RenderCameraFunc m_RenderCamera = nullptr;
+    UpdateReflectionProbesFunc m_UpdateReflectionProbes = nullptr;
     OnRenderObjectFunc m_OnRenderObject = nullptr;
 };
 

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/LightGraphics.h"
+#include "Runtime/Graphics/ReflectionProbes.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Vector3.h"
@@ -90,6 +91,7 @@ void RenderSettings::InitializeClass()
     s_LightTextureB0 = FastPropertyName::NameToIndex("_LightTextureB0");
     s_HaloFalloff = FastPropertyName::NameToIndex("_HaloFalloff");
     CreateLightRegistry();
+    ReflectionProbes::Create();
     InstallLightGraphicsHooks();
 }
 
@@ -97,6 +99,7 @@ void RenderSettings::CleanupClass()
 {
     RemoveLightGraphicsHooks();
     DestroyLightRegistry();
+    ReflectionProbes::Destroy();
 }
 
 void RenderSettings::PostInitializeClass()
@@ -354,8 +357,9 @@ void RenderSettings::ApplyDefaultReflection() const
     const PPtr<Cubemap>& reflection =
         m_DefaultReflectionMode != 0 ? m_CustomReflection : m_GeneratedSkyboxReflection;
     const Cubemap* cubemap = reflection;
-    ReflectionProbes::SetDefaultReflection(cubemap != nullptr ? cubemap->GetInstanceID() : 0,
-                                           m_ReflectionIntensity);
+    if (ReflectionProbes* probes = GetReflectionProbesPtr())
+        probes->SetDefaultReflection(cubemap != nullptr ? cubemap->GetInstanceID() : 0,
+                                     m_ReflectionIntensity);
 }
 
 void RenderSettings::OnAfterLoad(AwakeMode awakeMode)

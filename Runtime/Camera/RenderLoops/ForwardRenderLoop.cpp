@@ -36,10 +36,10 @@ bool HasObliqueNearPlane(const Matrix4x4f& projection)
     return projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
 }
 
-void ApplyReflectionProbes(GfxDevice& device, const ReflectionProbeBlendInfo& info)
+void ApplyReflectionProbes(GfxDevice& device, const ReflectionBlendData& info)
 {
-    device.GetBuiltinVector(kShaderVecSpecCube0HDR) = info.hdrValues[0];
-    device.GetBuiltinVector(kShaderVecSpecCube1HDR) = info.hdrValues[1];
+    device.GetBuiltinVector(kShaderVecSpecCube0HDR) = info.slots[0].decodeValues;
+    device.GetBuiltinVector(kShaderVecSpecCube1HDR) = info.slots[1].decodeValues;
 }
 
 class ForwardRenderLoop
@@ -175,8 +175,8 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
     LightProbeDrawState probes(batch, nullptr);
     LightmapDrawState lightmaps(batch, nullptr);
     float lastSH[kSHCoefficientCount] = {};
-    ReflectionProbeBlendInfo lastReflection = ReflectionProbes::GetDefaultReflectionData();
-    ReflectionProbeBlendInfo reflection;
+    ReflectionBlendData lastReflection = ReflectionProbes::GetDefaultReflectionData();
+    ReflectionBlendData reflection;
 
     const LightmapSettings* lightmapSettings = GetLightmapSettingsPtr();
 

@@ -112,69 +112,6 @@ Vector4f GetSceneAmbient()
     return Vector4f(sky.r, sky.g, sky.b, sky.a);
 }
 
-namespace ReflectionProbes
-{
-namespace
-{
-int s_DefaultTexture = 0;
-float s_DefaultIntensity = 1.0f;
-ReflectionProbeBlendInfo s_DefaultData{};
-bool s_DefaultDataMade = false;
-
-// The texture's decode values at the intensity; with no texture, those of
-// encoding 0 at intensity 1.
-Vector4f DecodeValues(const Texture* texture, float intensity)
-{
-    if (texture == nullptr)
-        return GetTextureDecodeValues(0, false, 1.0f);
-    const bool linear =
-        GetActiveColorSpace() == kLinearColorSpace && texture->GetStoredColorSpace() != 0;
-    return GetTextureDecodeValues(texture->GetUsageMode(), linear, intensity);
-}
-}  // namespace
-
-void SetDefaultReflection(int textureInstanceID, float intensity)
-{
-    s_DefaultTexture = textureInstanceID;
-    s_DefaultIntensity = intensity;
-    s_DefaultData = MakeDefaultData();
-    s_DefaultDataMade = true;
-}
-
-ReflectionProbeBlendInfo MakeDefaultData()
-{
-    const Texture* texture = PPtr<Texture>(s_DefaultTexture);
-    const float infinity = std::numeric_limits<float>::infinity();
-    ReflectionProbeBlendInfo info{};
-    for (int slot = 0; slot < 2; ++slot)
-    {
-        info.textureIDs[slot] =
-            texture != nullptr ? texture->GetTextureID() : GetBlackCubeTextureID();
-        info.hdrValues[slot] = DecodeValues(texture, s_DefaultIntensity);
-        info.boxCenters[slot] = Vector3f(0.0f, 0.0f, 0.0f);
-        info.boxExtents[slot] = Vector3f(infinity, infinity, infinity);
-        info.positions[slot] = Vector3f(0.0f, 0.0f, 0.0f);
-        info.boxProjections[slot] = 0.0f;
-    }
-    info.blendWeight = 0.0f;
-    return info;
-}
-
-const ReflectionProbeBlendInfo& GetDefaultReflectionData()
-{
-    if (!s_DefaultDataMade)
-        SetDefaultReflection(s_DefaultTexture, s_DefaultIntensity);
-    return s_DefaultData;
-}
-
-void GetBlendInfoForRenderer(const BaseRenderer&, ReflectionProbeBlendInfo& info)
-{
-    // No probes exist: every usage blends the default data.
-    info = GetDefaultReflectionData();
-    info.blendWeight = 1.0f;
-}
-}  // namespace ReflectionProbes
-
 void SetShadowKeywords(ShaderGlobalState& state, int lightType, int shadowType, bool screenSpace,
                        bool softAllowed)
 {

@@ -3,12 +3,13 @@
 // a scene without lights, light probes, lightmaps or reflection probes needs:
 // an object's light block holds the ambient spherical harmonics and no
 // lights, passes get no main light and no vertex lights, renderers no
-// lightmaps, and reflections the default data.
+// lightmaps.
 
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ObjectDrawState.h"
+#include "Runtime/Graphics/ReflectionProbes.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -83,36 +84,6 @@ bool HasLightmapTexture(const LightmapSettings* settings, uint16_t staticIndex);
 // sky colour; zero while no render settings exist.
 const float* GetAmbientProbe();
 Vector4f GetSceneAmbient();
-
-// A renderer's two reflection cube maps with their blend; each slot with its
-// box (centre and extents), position and box projection.
-struct ReflectionProbeBlendInfo
-{
-    TextureID textureIDs[2];
-    Vector4f hdrValues[2];
-    Vector3f boxCenters[2];
-    Vector3f boxExtents[2];
-    Vector3f positions[2];
-    float boxProjections[2];
-    float blendWeight;
-
-    friend bool operator==(const ReflectionProbeBlendInfo&,
-                           const ReflectionProbeBlendInfo&) = default;
-};
-
-namespace ReflectionProbes
-{
-// The default texture (an instance ID, 0 for none) and its intensity; rebuilds
-// the default data.
-void SetDefaultReflection(int textureInstanceID, float intensity);
-// Both slots: an unbounded box at the origin with the default texture (the
-// black cube texture when it does not resolve) and its decode values at the
-// default intensity; weight 0.
-ReflectionProbeBlendInfo MakeDefaultData();
-const ReflectionProbeBlendInfo& GetDefaultReflectionData();
-// Usage 0 (and, without probes, any usage): the default data at full weight.
-void GetBlendInfoForRenderer(const BaseRenderer& renderer, ReflectionProbeBlendInfo& info);
-}  // namespace ReflectionProbes
 
 // Shadow keywords of one light, and all of them off.
 void SetShadowKeywords(ShaderGlobalState& state, int lightType, int shadowType, bool screenSpace,

@@ -16,6 +16,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
+#include "Runtime/Graphics/ReflectionProbes.h"
 #include "Runtime/Graphics/RenderPathMaterial.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
@@ -57,7 +58,7 @@ protected:
         DestroySingleObject(m_Settings);
         GetShaderGlobalState().globalKeywords = m_SavedKeywords;
         GetShaderGlobalState().fogMode = m_SavedFogMode;
-        ReflectionProbes::SetDefaultReflection(0, 1.0f);
+        GetReflectionProbes().SetDefaultReflection(0, 1.0f);
         SetActiveColorSpaceQuery(nullptr);
     }
 
@@ -410,14 +411,15 @@ TEST_F(RenderSettingsTest, TheDefaultReflectionReachesTheProbes)
     const float infinity = std::numeric_limits<float>::infinity();
     // Mode 0 without a generated reflection: instance 0, the black cube.
     m_Settings->ApplyDefaultReflection();
-    const ReflectionProbeBlendInfo& none = ReflectionProbes::GetDefaultReflectionData();
+    const ReflectionBlendData& none = ReflectionProbes::GetDefaultReflectionData();
     for (int slot = 0; slot < 2; ++slot)
     {
-        EXPECT_EQ(none.textureIDs[slot], GetBlackCubeTextureID());
-        ExpectVector(none.hdrValues[slot], GetTextureDecodeValues(0, false, 1.0f), "no texture");
-        EXPECT_EQ(none.boxExtents[slot], Vector3f(infinity, infinity, infinity));
-        EXPECT_EQ(none.boxCenters[slot], Vector3f(0.0f, 0.0f, 0.0f));
-        EXPECT_EQ(none.boxProjections[slot], 0.0f);
+        EXPECT_EQ(none.slots[slot].textureID, GetBlackCubeTextureID());
+        ExpectVector(none.slots[slot].decodeValues, GetTextureDecodeValues(0, false, 1.0f),
+                     "no texture");
+        EXPECT_EQ(none.slots[slot].boxExtents, Vector3f(infinity, infinity, infinity));
+        EXPECT_EQ(none.slots[slot].boxCenter, Vector3f(0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(none.slots[slot].boxProjection, 0.0f);
     }
     EXPECT_EQ(none.blendWeight, 0.0f);
 
@@ -427,18 +429,18 @@ TEST_F(RenderSettingsTest, TheDefaultReflectionReachesTheProbes)
     m_Settings->m_CustomReflection = PPtr<Cubemap>(cube);
     m_Settings->m_ReflectionIntensity = 0.5f;
     m_Settings->ApplyDefaultReflection();
-    const ReflectionProbeBlendInfo& custom = ReflectionProbes::GetDefaultReflectionData();
-    EXPECT_EQ(custom.textureIDs[0], cube->GetTextureID());
-    EXPECT_EQ(custom.textureIDs[1], cube->GetTextureID());
-    ExpectVector(custom.hdrValues[1], GetTextureDecodeValues(0, false, 0.5f), "custom");
+    const ReflectionBlendData& custom = ReflectionProbes::GetDefaultReflectionData();
+    EXPECT_EQ(custom.slots[0].textureID, cube->GetTextureID());
+    EXPECT_EQ(custom.slots[1].textureID, cube->GetTextureID());
+    ExpectVector(custom.slots[1].decodeValues, GetTextureDecodeValues(0, false, 0.5f), "custom");
 
-    // A renderer handed the default data gets it at full weight.
-    ReflectionProbeBlendInfo forRenderer{};
+    // A renderer of usage 0 is handed the default data as it stands.
+    ReflectionBlendData forRenderer;
     SpriteRenderer* renderer = NewObjectOfClass<SpriteRenderer>();
     ReflectionProbes::GetBlendInfoForRenderer(*renderer, forRenderer);
     DestroySingleObject(renderer);
-    EXPECT_EQ(forRenderer.blendWeight, 1.0f);
-    EXPECT_EQ(forRenderer.textureIDs[0], cube->GetTextureID());
+    EXPECT_EQ(forRenderer.blendWeight, 0.0f);
+    EXPECT_EQ(forRenderer.slots[0].textureID, cube->GetTextureID());
     DestroySingleObject(cube);
 }
 
