@@ -16,11 +16,15 @@
 
 class BaseRenderer;
 class Camera;
+class Light;
+class RenderTexture;
 class GfxDevice;
 struct ActiveLight;
 struct ActiveLights;
 class LightmapSettings;
+struct Matrix4x4f;
 struct ShaderGlobalState;
+struct ShadowCullData;
 struct VisibleNode;
 
 // What the forward loop hands the object-lighting step.
@@ -102,3 +106,17 @@ bool ShadowsAvailable(bool requireDistance);
 // z = 0, w = 1.
 void CalculateLightShadowFade(const Camera& camera, Vector4f& outFade, float strength,
                               float shadowDistance, float radius);
+// The cascade values of a directional light's shadows: the four
+// world-to-shadow matrices, the split distances, the cascade spheres with
+// their squared radii, each cascade's scale against the first, and
+// "SHADOWS_SINGLE_CASCADE" for fewer than two cascades.
+void SetCascadedShadowShaderParams(const Matrix4x4f worldToShadow[4],
+                                   const ShadowCullData& cullData, ShaderGlobalState& state);
+// Collects a directional light's shadows from its map into a temporary
+// texture of the camera's pixel size, "Screenspace ShadowMap", cleared to
+// (1, 0, 1, 0) and drawn with "Hidden/Internal-PrePassCollectShadows" (its
+// "PCF_5x5" filter sub-shader for soft shadows where allowed). The map goes
+// back to the pool unless the camera renders in stereo. Null without the
+// shader or a texture.
+RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTexture* shadowMap,
+                                         int shadowType, ShaderGlobalState& state);
