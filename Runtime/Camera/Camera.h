@@ -19,6 +19,7 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/STLAllocator.h"
 
@@ -115,10 +116,15 @@ struct CameraIntermediateRenderers
 void DeleteUnrenderedCameraIntermediateRenderers();
 
 // What the render loops keep of one light's shadows for one camera render:
-// the temporary render texture of its shadow map (may be null).
+// the temporary render texture of its shadow map (may be null), the
+// world-to-shadow matrices and the cascade values it was rendered with.
 struct CameraShadowRecord
 {
     Object* shadowMap = nullptr;
+    Matrix4x4f worldToShadow[4] = {};
+    Vector4f cascadeSpheres[4] = {};
+    float splitDistances[5] = {};
+    int cascadeCount = 1;
 };
 
 // The camera's per-render cache of shadow records, ordered by the light's

@@ -239,6 +239,10 @@ struct ShadowCullData
     Matrix4x4f clipToWorld = Matrix4x4f().SetIdentity();
     Matrix4x4f worldToClip = Matrix4x4f().SetIdentity();
     Matrix4x4f cameraWorldToClip = Matrix4x4f().SetIdentity();
+    // The camera's view and projection of the cull (a stereo camera renders
+    // its shadow maps from them).
+    Matrix4x4f worldToCamera = Matrix4x4f().SetIdentity();
+    Matrix4x4f projection = Matrix4x4f().SetIdentity();
     Vector3f eyePosition{0.0f, 0.0f, 0.0f};
     Vector3f viewDirection{0.0f, 0.0f, 0.0f};
     int targetWidth = 0;

@@ -218,6 +218,8 @@ void PrepareShadowCullData(Camera& camera, const Vector3f& eye, Object* replacem
     out.casterPosition = eye;
 
     out.cameraWorldToClip = camera.GetWorldToClipMatrix();
+    out.worldToCamera = camera.GetWorldToCameraMatrix();
+    out.projection = camera.GetProjectionMatrix();
     out.worldToClip = out.cameraWorldToClip;
     out.worldToClip.Invert(out.clipToWorld);
     if (!SideEdgesMeetAtEye(out.clipToWorld, eye, out.projectionNear, out.projectionFar))

@@ -4,8 +4,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CommandBuffers.h"
+#include "Runtime/Camera/CullSceneNodes.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDrawing.h"
 #include "Runtime/Camera/RenderLoops/RenderLoops.h"
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
@@ -46,7 +49,7 @@ class ForwardRenderLoop
 {
 public:
     ForwardRenderLoop(RenderLoop& context, RenderNodeList& nodes)
-        : m_Context(context), m_Nodes(nodes)
+        : m_Context(context), m_Nodes(nodes), m_Shadows(context)
     {
         m_BlockOffsets.reserve(nodes.size());
         m_LightBlocks.reserve(nodes.size() * 160);
@@ -68,6 +71,7 @@ private:
     dynamic_array<uint8_t> m_LightBlocks{kMemTempAlloc};
     dynamic_array<ForwardPassEntry> m_Entries{kMemTempAlloc};
     bool m_CollectShadows = false;
+    ForwardShadows m_Shadows;
 };
 
 void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
@@ -141,8 +145,12 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
         }
         else
             m_BlockOffsets[i] = uniformBlock;
-        // Shadow receivers register with the shadowed lights of their block;
-        // no shadowed light exists without lights.
+        const VisibleNode& visible = *node.node;
+        if (m_CollectShadows && m_Context.shadowCullData != nullptr &&
+            visible.renderer->GetReceiveShadows() &&
+            IntersectsShadowCullRegion(*m_Context.shadowCullData, visible.transformInfo.worldAABB))
+            m_Shadows.AddNodeReceivers(visible.transformInfo.worldAABB, BlockOf(i),
+                                       subShader.forwardAddShadows);
         const bool hasPixelLights = BlockOf(i).pixelLightCount > 0;
         AppendPassEntries(m_Entries, i, subShader, true,
                           [&](const Shadron::Pass& pass)
@@ -162,6 +170,15 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
     ShaderGlobalState& state = *m_Context.globalState;
     GfxDevice& device = GetGfxDevice();
 
+    if (m_CollectShadows &&
+        (m_Shadows.GetMain().light != nullptr || !m_Shadows.GetOthers().empty()))
+    {
+        m_Shadows.RenderShadowedLights(state);
+        // Back to the camera's target and view after the maps.
+        Camera& camera = *m_Context.camera;
+        camera.ApplyRenderingState(state, camera.GetRenderingState(), kRenderFlagSetRenderTarget);
+    }
+    const bool softShadows = SoftShadowFilterAllowed();
     SetShadowsOffKeyword(state);
     const bool scissorWasOn = device.IsScissorEnabled();
     const RectInt scissorRect = device.GetScissorRect();
@@ -191,8 +208,12 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
         const DrawLights lights{block.mainLight,          block.pixelLightCount,
                                 block.vertexLightCount,   block.GetLights(),
                                 block.lastPixelLightFade, block.lastVertexLightFade};
-        const DrawStateKey key =
-            MakeDrawStateKey(node, passType, entry.GetPassIndex(), lights, true);
+        const ShadowedLight* shadowed =
+            passType == Shadron::kLightModeForwardBase && renderer.GetReceiveShadows()
+                ? m_Shadows.FindWithTexture(block.mainLight)
+                : nullptr;
+        DrawStateKey key = MakeDrawStateKey(node, passType, entry.GetPassIndex(), lights, true);
+        key.receivesShadows = shadowed != nullptr;
         const bool noBatch =
             node.batchMeshID != 0 ? false : (entry.HasManyPasses() || noBatchOnReuse);
 
@@ -235,6 +256,14 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
             {
                 device.SetWorldMatrix(list.identity);
                 SetupLightsForPass(device, state, block);
+                if (shadowed != nullptr)
+                {
+                    m_Shadows.SetupShadowReceiving(*shadowed->light, shadowed->texture,
+                                                   shadowed->worldToShadow, state);
+                    // Main lights are directional: their shadows read in screen form.
+                    SetShadowKeywords(state, kLightDirectional,
+                                      shadowed->light->light->GetShadows(), true, softShadows);
+                }
                 SetupRendererLightmaps(lightmapSettings, state, staticIndex, dynamicIndex);
             }
             else
@@ -259,6 +288,8 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
         device.DisableScissor();
     list.queueRenderables.DrawRemaining();
     EndListDrawing(m_Context, opaque);
+    if (m_Context.camera->GetStereoEnabled())
+        m_Shadows.ReleasePerEyeTextures();
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/Camera/RenderLoops/ShadowMaps.h"
 #include "Runtime/Camera/RenderLoops/Tests/TracingRenderer.h"
@@ -519,5 +520,127 @@ TEST_F(ShadowMapRenderingTest, CastersSortTwoSidedFirstAndBatchBySixteenthsOfThe
     RenderShadowCasters(2, casters, 4, parts, cullData, GetShaderGlobalState());
     EXPECT_TRUE(s_ShadowTrace.empty());
     EXPECT_EQ(gfx.GetFrameStats().shadowCasters, counted + 5);
+}
+}  // namespace
+
+namespace
+{
+// The forward loop's shadowed lights over a cull of the fixture's scene.
+class ForwardShadowsTest : public ShadowMapRenderingTest
+{
+protected:
+    RenderLoop& PrepareLoop(Camera& camera, CullResults& results)
+    {
+        RenderLoop& loop = camera.GetRenderLoop();
+        loop.camera = &camera;
+        loop.cullResults = &results;
+        loop.shadowCullData = results.shadowCullData;
+        loop.tempTextureMap = &camera.GetTempTextureMap();
+        loop.viewMatrix = camera.GetWorldToCameraMatrix();
+        return loop;
+    }
+};
+
+TEST_F(ForwardShadowsTest, LocalLightsBeyondTheShadowDistanceGetNoRecord)
+{
+    Camera& camera = NewViewCamera();
+    CullResults results;
+    camera.Cull(results);
+    RenderLoop& loop = PrepareLoop(camera, results);
+    TestLights made;
+    struct Case
+    {
+        const char* name;
+        int type;
+        float z;
+        float range;
+        bool record;
+    } cases[] = {
+        // The shadow distance is 50: the nearest point of the range counts.
+        {"spot within", kLightSpot, 40.0f, 5.0f, true},
+        {"spot whose range reaches in", kLightSpot, 58.0f, 10.0f, true},
+        {"spot wholly beyond", kLightSpot, 70.0f, 10.0f, false},
+        {"point wholly beyond", kLightPoint, 70.0f, 10.0f, false},
+        {"directional anywhere", kLightDirectional, 500.0f, 1.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        Light& light = made.New(c.type);
+        light.SetShadows(1);
+        light.SetRange(c.range);
+        Matrix4x4f toLight;
+        toLight.SetTranslate(Vector3f(0.0f, 0.0f, -c.z));
+        light.SetPlacement(Vector3f(0.0f, 0.0f, c.z), toLight);
+        ActiveLight active{};
+        active.light = &light;
+        active.type = c.type;
+        active.shadows = 1;
+        ForwardShadows shadows(loop);
+        const AABB box(Vector3f(0.0f, 0.0f, 10.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        shadows.AddShadowReceiver(box, active, loop.viewMatrix, 50.0f);
+        ASSERT_EQ(shadows.GetOthers().size(), c.record ? 1u : 0u) << c.name;
+        if (!c.record)
+            continue;
+        shadows.AddShadowReceiver(AABB(Vector3f(4.0f, 0.0f, 10.0f), Vector3f(1.0f, 1.0f, 1.0f)),
+                                  active, loop.viewMatrix, 50.0f);
+        ASSERT_EQ(shadows.GetOthers().size(), 1u) << c.name;
+        const MinMaxAABB& bounds = shadows.GetOthers()[0].receiverBounds;
+        EXPECT_EQ(bounds.m_Min, Vector3f(-1.0f, -1.0f, 9.0f)) << c.name;
+        EXPECT_EQ(bounds.m_Max, Vector3f(5.0f, 1.0f, 11.0f)) << c.name;
+    }
+}
+
+TEST_F(ForwardShadowsTest, AMapIsRenderedOncePerCameraFrameAndReceivedWithItsValues)
+{
+    Camera& camera = NewViewCamera();
+    NewShadowedLight(kLightDirectional, Vector3f(0, 0, 0),
+                     Facing(Vector3f(0.0f, -1.0f, 0.2f), Vector3f(0, 0, 1)));
+    AddCaster("caster", Vector3f(0.0f, 0.0f, 10.0f));
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(results.activeLights.lights.size(), 1u);
+    const ActiveLight& sun = results.activeLights.lights[0];
+    RenderLoop& loop = PrepareLoop(camera, results);
+    ShaderGlobalState& state = GetShaderGlobalState();
+    // A receiver of no size still gets a volume.
+    const AABB point(Vector3f(0.0f, 0.0f, 10.0f), Vector3f(0.0f, 0.0f, 0.0f));
+
+    ForwardShadows first(loop);
+    first.AddMainLightReceiver(point, sun);
+    s_ShadowTrace.clear();
+    first.RenderShadowedLights(state);
+    const ShadowedLight& main = first.GetMain();
+    ASSERT_NE(main.texture, nullptr);
+    EXPECT_EQ(main.receiverBounds.m_Min, Vector3f(-0.01f, -0.01f, 9.99f));
+    EXPECT_EQ(main.receiverBounds.m_Max, Vector3f(0.01f, 0.01f, 10.01f));
+    EXPECT_EQ(Traced("clear").size(), 1u);
+    EXPECT_EQ(first.FindWithTexture(&sun), &main);
+
+    // Another list of the same camera frame finds the map in the cache.
+    ForwardShadows second(loop);
+    second.AddMainLightReceiver(point, sun);
+    s_ShadowTrace.clear();
+    second.RenderShadowedLights(state);
+    EXPECT_EQ(second.GetMain().texture, main.texture);
+    EXPECT_TRUE(second.GetMain().worldToShadow.ApproxEqual(main.worldToShadow, 0.0f));
+    EXPECT_TRUE(Traced("clear").empty());
+
+    second.SetupShadowReceiving(sun, main.texture, main.worldToShadow, state);
+    GfxDevice& gfx = GetGfxDevice();
+    const float h = 0.5f / float(main.texture->GetWidth());
+    const float v = 0.5f / float(main.texture->GetHeight());
+    EXPECT_EQ(gfx.GetBuiltinVector(kShaderVecShadowOffsets0), Vector4f(-h, -v, 0.0f, 0.0f));
+    EXPECT_EQ(gfx.GetBuiltinVector(kShaderVecShadowOffsets3), Vector4f(h, v, 0.0f, 0.0f));
+    EXPECT_TRUE(gfx.GetBuiltinMatrix(kShaderMatWorld2Shadow).ApproxEqual(main.worldToShadow, 0.0f));
+    // Close fit: no sphere, so the fade is off past the strength.
+    Vector4f fade;
+    CalculateLightShadowFade(camera, fade, 1.0f, 50.0f, 50.0f);
+    EXPECT_EQ(gfx.GetBuiltinVector(kShaderVecLightShadowData), fade);
+    EXPECT_EQ(gfx.GetBuiltinVector(kShaderVecLightmapFade), fade);
+    const Shadron::PropertySheet::TextureProperty* bound =
+        state.globalProperties.FindTextureProperty(
+            FastPropertyName::NameToIndex("_ShadowMapTexture"));
+    EXPECT_NE(bound, nullptr);
+    ReleaseCachedTempTextures(camera.GetTempTextureMap());
 }
 }  // namespace
