@@ -87,6 +87,8 @@ void MapWatch::Start()
     Puzzle::UIRoot::add_ScreenShown(Puzzle::ScreenHandler::Bind<&MapWatch::OnScreenShown>(this));
     Puzzle::LevelMapAvatar::AddArrivedHandler(
         Puzzle::AvatarArrivedHandler::Bind<&MapWatch::OnAvatarArrived>(this));
+    if (TavixEngine::Object::op_Implicit(mainScreen))
+        mainScreen->Invoke(String::New("Show"), 0.0f);
     if (TavixEngine::Object::op_Implicit(livesWidget))
     {
         livesWidget->Invoke(String::New("Refresh"), 0.0f);
@@ -152,6 +154,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapWatch, "Game.Samples", "Game.Samp
 {
     using T = Game::Samples::MapWatch;
     b.Field("livesWidget", &T::livesWidget);
+    b.Field("mainScreen", &T::mainScreen);
     b.Method("Start", &T::Start);
     b.Method("OnDestroy", &T::OnDestroy);
     b.Method("OnScreenShown", &T::OnScreenShown);

@@ -1,9 +1,10 @@
 #pragma once
 // The map sample's scripts (assembly Game.Samples): the player's progress
-// the sample starts from, the map started in its scene, the taps of the gesture kit handed to the
-// map controller while no screen is open, and a watch that starts the lives widget, opens the
-// screens of the map's buttons and logs each screen shown over the map ("Map screen shown N") and
-// each arrival of the avatar.
+// the sample starts from, the map started in its scene, the taps of the
+// gesture kit handed to the map controller while no screen is open, and a
+// watch that shows the main map screen, starts the lives widget, opens the
+// screens of the map's buttons and logs each screen shown over the map ("Map
+// screen shown N") and each arrival of the avatar.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
@@ -61,7 +62,8 @@ class MapWatch : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(MapWatch, TavixEngine::MonoBehaviour)
 
-    // The screens followed; the lives widget refreshed, then ticked each second.
+    // The screens followed; the main screen shown; the lives widget
+    // refreshed, then ticked each second.
     void Start();
     void OnDestroy();
     void OnScreenShown(Game::Puzzle::ScreenBase* screen);
@@ -71,5 +73,6 @@ class MapWatch : public TavixEngine::MonoBehaviour
     void OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar, Game::Puzzle::LevelMapNode* node);
 
     TavixEngine::MonoBehaviour* livesWidget;
+    TavixEngine::MonoBehaviour* mainScreen;
 };
 }  // namespace Game::Samples

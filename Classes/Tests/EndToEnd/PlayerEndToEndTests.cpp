@@ -1610,6 +1610,39 @@ TEST_F(PlayerEndToEnd, TheMapSampleShowsTheProgressAndATapOpensTheLevelStart)
     ExpectEqualToReviewed(shot, sample / "map.png", 320, 480, run.Tail());
 }
 
+// The main map screen turned to landscape before the first frame: the map
+// and the screen's lives, coins and buttons laid out on the wide screen.
+TEST_F(PlayerEndToEnd, TheMapSamplesMainScreenTurnsToLandscape)
+{
+    const fs::path sample = fs::path(TAVIX_MAP_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_MAP_SAMPLE, m_Folder / "Map" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "map-landscape10.png";
+    PlayerRun run = Play(m_Folder / "Map", "--headless --size 320x480 --frames 12 --input " +
+                                               Quoted((sample / "rotate.txt").string()) +
+                                               " --screenshot 10:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    ExpectEqualToReviewed(shot, sample / "landscape.png", 480, 320, run.Tail());
+}
+
+// The main map screen's list button opens the level list (52), which builds
+// its rows bottom up and starts at the bottom: the first set's row and the
+// second set's.
+TEST_F(PlayerEndToEnd, TheMapSamplesLevelListShowsTheFirstTwoSetsRows)
+{
+    const fs::path sample = fs::path(TAVIX_MAP_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_MAP_SAMPLE, m_Folder / "Map" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "list45.png";
+    PlayerRun run = Play(m_Folder / "Map", "--headless --size 320x480 --frames 50 --input " +
+                                               Quoted((sample / "list.txt").string()) +
+                                               " --screenshot 45:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(run.Starting({"Map screen shown"}), (std::vector<std::string>{"Map screen shown 52"}))
+        << run.Tail();
+    ExpectEqualToReviewed(shot, sample / "list.png", 320, 480, run.Tail());
+}
+
 // The map sample's sound button opens the sound settings popup, whose music
 // toggle sound.txt taps at frames 20 and 40: the music that plays from frame
 // 5 leaves the mix from the first tap's release until the second's, and a run
@@ -1628,12 +1661,13 @@ TEST_F(PlayerEndToEnd, TheMapSamplesSoundPopupSwitchesTheMusicOffAndOnAndStoresT
     EXPECT_EQ(run.Starting({"Map screen shown"}), (std::vector<std::string>{"Map screen shown 25"}))
         << run.Tail();
     const std::vector<float> mix = ReadWavSamples(capture);
-    // The loudest sample of each frame's 1600 (1/30 s at 48000 Hz), left channel.
+    // The loudest sample of each frame's 800 (1/60 s at 48000 Hz: the main
+    // map screen's frame rate), left channel.
     std::vector<float> loudest;
-    for (size_t start = 0; 2 * (start + 1600) <= mix.size(); start += 1600)
+    for (size_t start = 0; 2 * (start + 800) <= mix.size(); start += 800)
     {
         float peak = 0.0f;
-        for (size_t i = start; i < start + 1600; ++i)
+        for (size_t i = start; i < start + 800; ++i)
             peak = std::max(peak, std::abs(mix[2 * i]));
         loudest.push_back(peak);
     }
@@ -1670,7 +1704,7 @@ TEST_F(PlayerEndToEnd, TheMapSamplesSoundPopupSwitchesTheMusicOffAndOnAndStoresT
 // preferences, as the level's end stores it): the played node celebrates and
 // the avatar walks to node 3, which unlocks, and arrives 1 + 2 + 1 s of the
 // sequence, 0.5 s in place, 1.5 s of walking and the unlock's 1.0 s later, at
-// 30 frames a second.
+// the main map screen's 60 frames a second.
 TEST_F(PlayerEndToEnd, TheMapSamplesAvatarWalksToTheNextNodeAfterACompletedLevel)
 {
     PlayerRun built = Build(TAVIX_MAP_SAMPLE, m_Folder / "Map" / "Data");
@@ -1679,13 +1713,13 @@ TEST_F(PlayerEndToEnd, TheMapSamplesAvatarWalksToTheNextNodeAfterACompletedLevel
     WriteText(prefs, "i\tMapCompletedLevel\t2\n");
     PlayerRun run =
         Play(m_Folder / "Map",
-             "--headless --gl none --size 320x480 --frames 240 --prefs " + Quoted(prefs.string()));
+             "--headless --gl none --size 320x480 --frames 480 --prefs " + Quoted(prefs.string()));
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     const std::vector<std::string> arrivals = run.Starting({"Map avatar arrived at "});
     ASSERT_EQ(arrivals.size(), 1u) << run.Tail();
     const std::string prefix = "Map avatar arrived at 3 in frame ";
     ASSERT_EQ(arrivals[0].rfind(prefix, 0), 0u) << arrivals[0];
-    EXPECT_NEAR(std::stoi(arrivals[0].substr(prefix.size())), (4.0 + 0.5 + 1.5 + 1.0) * 30, 8)
+    EXPECT_NEAR(std::stoi(arrivals[0].substr(prefix.size())), (4.0 + 0.5 + 1.5 + 1.0) * 60, 8)
         << arrivals[0];
     EXPECT_TRUE(run.Starting({"Map screen shown"}).empty()) << run.Tail();
 }

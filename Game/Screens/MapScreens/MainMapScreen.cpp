@@ -137,7 +137,11 @@ void MainMapScreen::Show()
 {
     Current = this;
     TavixEngine::Application::set_targetFrameRate(60);
-    Deref(LevelMapController::get_Instance())->Initialise();
+    // A controller made now starts the map in its own enable step.
+    if (LevelMapController* map = LevelMapController::FindExisting(); Live(map))
+        map->Initialise();
+    else
+        LevelMapController::get_Instance();
     ProgressManager* progress = Deref(ProgressManager::get_Instance());
     if (SaveRecord == nullptr)
         SaveRecord = progress->GetSaveRecord();
