@@ -13,6 +13,7 @@
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Benchmarks/HeapAllocationCounter.h"
+#include "Benchmarks/Physics3DEngine/BenchmarkPhysicsScene.h"
 #include "Platform/Physics3D/Physics3D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -33,35 +34,15 @@ class Grid
 public:
     Grid(int columns, int rows)
     {
-        EnsureClassesRegistered();
-        m_Manager = static_cast<PhysicsManager*>(CreateObjectFromClassID(
-            ClassID(PhysicsManager), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Manager->Reset();
-        SetManagerInContext(kPhysicsManagerSlot, m_Manager);
-        m_Manager->OnAfterLoad(kDefaultAwakeFromLoad);
         const char* names[] = {"Transform", "BoxCollider"};
         for (int z = 0; z < rows; ++z)
             for (int x = 0; x < columns; ++x)
-            {
-                GameObject& gameObject = CreateGameObjectWithComponents("Box", names, 2);
-                gameObject.GetTransform()->SetPosition(Vector3f(float(2 * x), 0, float(2 * z)));
-                m_Objects.push_back(&gameObject);
-            }
+                m_Scene.Make("Box", names, 2, Vector3f(float(2 * x), 0, float(2 * z)));
     }
-    Grid(const Grid&) = delete;
-    Grid& operator=(const Grid&) = delete;
-    ~Grid()
-    {
-        for (GameObject* gameObject : m_Objects)
-            DestroyObjectImmediate(gameObject);
-        SetManagerInContext(kPhysicsManagerSlot, nullptr);
-        DestroySingleObject(m_Manager);
-    }
-    PhysicsManager& Manager() const { return *m_Manager; }
+    PhysicsManager& Manager() const { return m_Scene.Manager(); }
 
 private:
-    PhysicsManager* m_Manager = nullptr;
-    std::vector<GameObject*> m_Objects;
+    BenchmarkPhysicsScene m_Scene;
 };
 
 int ColumnsOf(int colliders)

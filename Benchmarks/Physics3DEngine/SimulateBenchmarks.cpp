@@ -10,6 +10,7 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Benchmarks/Physics3DEngine/BenchmarkPhysicsScene.h"
 #include "Platform/Physics3D/Physics3D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -72,19 +73,13 @@ Layout LayoutOf(int which)
 
 void BM_PhysicsManagerSimulate(benchmark::State& state)
 {
-    EnsureClassesRegistered();
-    PhysicsManager* manager = static_cast<PhysicsManager*>(
-        CreateObjectFromClassID(ClassID(PhysicsManager), 0, kMemBaseObject, kCreateObjectDefault));
-    manager->Reset();
-    SetManagerInContext(kPhysicsManagerSlot, manager);
-    manager->OnAfterLoad(kDefaultAwakeFromLoad);
-    std::vector<GameObject*> objects;
+    BenchmarkPhysicsScene scene;
+    PhysicsManager* manager = &scene.Manager();
     for (const Layout::Box& box : LayoutOf(int(state.range(0))).boxes)
     {
         const char* names[] = {"Transform", box.sphere ? "SphereCollider" : "BoxCollider",
                                "Rigidbody"};
-        GameObject& gameObject = CreateGameObjectWithComponents("Body", names, box.dynamic ? 3 : 2);
-        gameObject.GetTransform()->SetPosition(box.position);
+        GameObject& gameObject = scene.Make("Body", names, box.dynamic ? 3 : 2, box.position);
         if (!box.sphere)
             static_cast<BoxCollider*>(gameObject.QueryComponentExactClass(ClassID(BoxCollider)))
                 ->SetSize(box.halfExtents * 2.0f);
@@ -94,7 +89,6 @@ void BM_PhysicsManagerSimulate(benchmark::State& state)
         physics3d::FilterData data = collider.GetShape()->getSimulationFilterData();
         data.word0 |= 0x21C00;
         collider.GetShape()->setSimulationFilterData(data);
-        objects.push_back(&gameObject);
     }
     for (int i = 0; i < kSettleSteps; ++i)
         manager->SimulateFixedStep(kStep);
@@ -103,9 +97,6 @@ void BM_PhysicsManagerSimulate(benchmark::State& state)
         manager->SimulateFixedStep(kStep);
     state.counters["kit allocations per step"] =
         double(GetPhysicsKitAllocator().GetAllocationCalls() - before) / double(state.iterations());
-    for (GameObject* gameObject : objects)
-        DestroyObjectImmediate(gameObject);
-    DestroySingleObject(manager);
 }
 
 uint16_t ReportEverything(uint32_t attributes0, physics3d::FilterData, uint32_t attributes1,

@@ -1,0 +1,52 @@
+#pragma once
+// A physics manager in its slot and the game objects a benchmark makes, all
+// destroyed with the scope, so that a benchmark leaves nothing behind.
+
+#include <vector>
+
+#include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+
+class BenchmarkPhysicsScene
+{
+public:
+    BenchmarkPhysicsScene()
+    {
+        EnsureClassesRegistered();
+        m_Manager = static_cast<PhysicsManager*>(CreateObjectFromClassID(
+            ClassID(PhysicsManager), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Manager->Reset();
+        SetManagerInContext(kPhysicsManagerSlot, m_Manager);
+        m_Manager->OnAfterLoad(kDefaultAwakeFromLoad);
+    }
+    BenchmarkPhysicsScene(const BenchmarkPhysicsScene&) = delete;
+    BenchmarkPhysicsScene& operator=(const BenchmarkPhysicsScene&) = delete;
+    ~BenchmarkPhysicsScene()
+    {
+        for (GameObject* gameObject : m_Objects)
+            DestroyObjectImmediate(gameObject);
+        SetManagerInContext(kPhysicsManagerSlot, nullptr);
+        DestroySingleObject(m_Manager);
+    }
+
+    // A new active game object with the components (the first "Transform")
+    // at a position, destroyed with the scene.
+    GameObject& Make(const char* name, const char* const* components, int count,
+                     const Vector3f& position)
+    {
+        GameObject& gameObject = CreateGameObjectWithComponents(name, components, count);
+        gameObject.GetTransform()->SetPosition(position);
+        m_Objects.push_back(&gameObject);
+        return gameObject;
+    }
+    PhysicsManager& Manager() const { return *m_Manager; }
+    const std::vector<GameObject*>& Objects() const { return m_Objects; }
+
+private:
+    PhysicsManager* m_Manager = nullptr;
+    std::vector<GameObject*> m_Objects;
+};
