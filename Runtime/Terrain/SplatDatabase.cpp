@@ -410,7 +410,8 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
     const size_t controlTexels = size_t(weightSide) * size_t(weightSide);
     dynamic_array<uint8_t> weights(kMemTempAlloc);
     weights.resize_uninitialized(controlTexels * size_t(layers));
-    std::memset(weights.data(), 0, weights.size());
+    if (!weights.empty())
+        std::memset(weights.data(), 0, weights.size());
     dynamic_array<ColorRGBA32> controlPixels(kMemTempAlloc);
     for (size_t j = 0; j < controls.size(); ++j)
     {
@@ -487,7 +488,8 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
     ColorRGBA32* base = TopLevel(*m_BaseMap);
     if (layers == 0)
     {
-        std::memset(base, 255, size_t(V) * size_t(V) * 4);
+        if (V > 0)
+            std::memset(base, 255, size_t(V) * size_t(V) * 4);
     }
     else if (V > 0)
     {
