@@ -1310,9 +1310,11 @@ std::function<void(const fs::path&)> AtlasStored(int32_t dimension, int32_t filt
 const std::string kStoredOrientation =
     StoredBytes(int32_t(4), int32_t(2), int32_t(0), int32_t(60), int32_t(5)) + "Tavix";
 
-// Without the scripts' file the greeter's script component has no script and
-// the greeter never asks for the second level.
-const std::vector<std::string> kNoScripts = {"The referenced script on this Behaviour is missing!"};
+// Without the scripts' file the script components (the greeter's and the
+// camera's two image effects) have no script and the greeter never asks for
+// the second level.
+const std::string kNoScript = "The referenced script on this Behaviour is missing!";
+const std::vector<std::string> kNoScripts = {kNoScript, kNoScript, kNoScript};
 
 const Damage kDamages[] = {
     {"FixedStepZero", FixedStep(0.0f), 0, {}, true, true},
@@ -1340,8 +1342,8 @@ const Damage kDamages[] = {
     {"SharedAssetsEmpty",
      [](const fs::path& data) { WriteText(data / "sharedassets0.assets", ""); },
      0,
-     {"The file 'sharedassets0.assets' could not be read: it is shorter than a header.",
-      kNoScripts[0]},
+     {"The file 'sharedassets0.assets' could not be read: it is shorter than a header.", kNoScript,
+      kNoScript, kNoScript},
      false,
      false},
     {"SharedAssetsRandom",
@@ -1356,7 +1358,7 @@ const Damage kDamages[] = {
      0,
      {"The file 'sharedassets0.assets' could not be read: its serialized file version is newer "
       "than this player reads.",
-      kNoScripts[0]},
+      kNoScript, kNoScript, kNoScript},
      false,
      false},
     {"SecondSharedAssetsTruncated",
@@ -2125,7 +2127,12 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesAreaItemClearsASquareAsReviewed)
 // are those the compressed form keeps, a shade off the described ones).
 TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewed)
 {
-    const fs::path bundle = BuildHello("Patch");
+    // The camera's image effects off: the colours as the data holds them.
+    const fs::path bundle =
+        BuildHello("Patch", {{"m_Enabled: 1\n          m_Script: grayscaleScript",
+                              "m_Enabled: 0\n          m_Script: grayscaleScript"},
+                             {"m_Enabled: 1\n          m_Script: vignetteScript",
+                              "m_Enabled: 0\n          m_Script: vignetteScript"}});
     const fs::path shot = m_Folder / "patch.png";
     PlayerRun run = Play(bundle, "--headless --size 320x480 --frames 3 --screenshot 2:" +
                                      Quoted(shot.string()));
@@ -2154,6 +2161,39 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewe
     EXPECT_TRUE((first == gold && second == plum) || (first == plum && second == gold))
         << first[0] << " " << first[1] << " " << first[2];
     EXPECT_EQ(rgb(230, 348), rgb(254, 372)) << "diagonal cells agree";
+}
+
+// The hello sample's first scene through its camera's image effects, frame
+// 30 on a 320 x 480 screen: the grayscale effect's identity ramp turns the
+// picture grey, then the vignette darkens it towards the corners (its
+// chromatic aberration fringes them). The screenshot equals the reviewed
+// picture within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheHelloSamplesCameraEffectsShowTheSceneGreyWithDarkCorners)
+{
+    const fs::path bundle = BuildHello("Effects");
+    const fs::path shot = m_Folder / "effects30.png";
+    PlayerRun run = Play(bundle, "--headless --size 320x480 --frames 31 --screenshot 30:" +
+                                     Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"The image effect", "The shader", "Missing shader"}).empty())
+        << run.Tail();
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels = CompareWithReviewed(
+        shot, fs::path(TAVIX_HELLO_SAMPLE).parent_path() / "effects30.png", 320, 480, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
+    EXPECT_EQ(differing, 0u);
+    auto rgb = [&](size_t x, size_t y)
+    {
+        const size_t at = (y * 320 + x) * 4;
+        return std::vector<int>{pixels[at], pixels[at + 1], pixels[at + 2]};
+    };
+    // The gold and plum checker cells are grey, the gold one lighter.
+    const std::vector<int> gold = rgb(254, 348), plum = rgb(230, 348);
+    EXPECT_EQ(gold[0], gold[1]);
+    EXPECT_EQ(gold[1], gold[2]);
+    EXPECT_GT(gold[0], plum[0] + 50);
+    // The background is darker in a corner than in the middle.
+    EXPECT_LT(rgb(4, 4)[0] + 10, rgb(160, 240)[0]);
 }
 
 // The hello sample's second scene on a 320 x 480 screen, frame 75: the text

@@ -25,6 +25,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/Flare.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
@@ -300,9 +301,16 @@ void Camera::ApplyRenderingState(ShaderGlobalState& globalState, const CameraRen
         else
             keywords.Enable(s_ColorSpaceGammaKeyword);
     }
-    // Image filters would prepare their textures here (flag 4); the chain
-    // makes none, so the camera draws into its target texture.
     m_CurrentTargetTexture = RendersDirectlyToScreen() ? nullptr : (Object*)m_TargetTexture;
+    // With image filters the camera draws into the chain's camera texture.
+    if ((flags & kRenderFlagPrepareImageFilters) != 0)
+    {
+        const bool intermediate = UsesImageFilters();
+        m_ImageFilters.Prepare(intermediate, IsHDREnabled(), GetTargetAntiAliasing());
+        if (RenderTexture* cameraTexture = m_ImageFilters.GetTargetTexture();
+            intermediate && cameraTexture != nullptr)
+            m_CurrentTargetTexture = cameraTexture;
+    }
 
     RenderRegistry& registry = GetRenderRegistry();
     registry.SetCurrentViewport(RoundRectToPixels(GetTargetRect(false)));
@@ -463,11 +471,27 @@ void Camera::RenderCulledScene(CullResults& results, int flags)
     Shader::ResolvePendingShaderChanges();
 }
 
-void Camera::RenderImageFilters(Object*, bool opaqueStage)
+void Camera::RenderImageFilters(Object* targetTexture, bool opaqueStage)
 {
-    // The chain holds no filter that draws yet: only the events run.
     ShaderGlobalState& globalState = RenderGlobalState(*m_RenderLoop);
     m_CommandBuffers->ExecuteEvent(opaqueStage ? 12 : 18, globalState);
+    const bool intermediate = UsesImageFilters();
+    const dynamic_array<ImageFilter>& chain =
+        opaqueStage ? m_ImageFilters.GetBeforeTransparentFilters() : m_ImageFilters.GetFilters();
+    // Without an intermediate texture the camera drew into its target: the
+    // chain's source gets a copy of it.
+    const bool grabbed = !intermediate && !chain.empty();
+    if (grabbed)
+        if (RenderTexture* source = opaqueStage ? m_ImageFilters.GetTargetTexture()
+                                                : m_ImageFilters.GetTargetForPass(false, true))
+        {
+            Blit(nullptr, source);
+            source->CorrectVerticalTexelSize(false);
+        }
+    // The final run also gives the chain's textures back.
+    if (!chain.empty() || !opaqueStage)
+        m_ImageFilters.DoRender(AsRenderTexture(targetTexture), intermediate, opaqueStage, grabbed,
+                                IsHDREnabled());
     m_CommandBuffers->ExecuteEvent(opaqueStage ? 13 : 19, globalState);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoop.h"
 
 class Camera;
@@ -13,7 +14,6 @@ class Object;
 class Shader;
 struct ActiveLights;
 struct ShaderGlobalState;
-struct VisibleNode;
 struct CameraTempTextureMap;
 struct CullResults;
 

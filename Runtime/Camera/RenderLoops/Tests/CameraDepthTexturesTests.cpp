@@ -7,6 +7,7 @@
 
 #include "Runtime/Camera/RenderLoops/Tests/CameraRenderFixture.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Graphics/Blit.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/TexEnv.h"
@@ -45,9 +46,13 @@ protected:
         for (bool& supported : caps.supportsRenderTextureFormat)
             supported = true;
         m_SavedKeywords = GetShaderGlobalState().globalKeywords;
+        // Deferred cameras render into the image filters' camera texture,
+        // which the final chain copies to their target.
+        m_Scope.Add("Shader \"Hidden/BlitCopy\" { SubShader { Pass { } } }");
     }
     ~CameraDepthTextureTest() override
     {
+        ForgetBlitCopyMaterial();
         GetShaderGlobalState().globalKeywords = m_SavedKeywords;
         GetRenderRegistry().SetCurrentCamera(nullptr);
         RenderTexture::SetActive(nullptr);

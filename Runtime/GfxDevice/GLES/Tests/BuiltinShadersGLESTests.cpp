@@ -130,8 +130,7 @@ TEST_P(BuiltinShadersGLES, HalfViewportClearChangesThatHalf)
                 << x << ", " << y;
 }
 
-// The image effects' shaders are written for OpenGL ES 3 alone (on an ES 2
-// context the effects find them unsupported and switch themselves off).
+// The image effects' shaders, on OpenGL ES 2 and 3.
 TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
 {
     if (device == nullptr)
@@ -160,11 +159,6 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
     {
         SCOPED_TRACE(c.file);
         Shader* shader = m_Scope->Add(BuiltinShaderText(c.file));
-        if (GetParam() == kRenderingAPIOpenGLES2)
-        {
-            EXPECT_FALSE(shader->IsSupported());
-            continue;
-        }
         ExpectEveryVariantMade(*shader);
         EXPECT_EQ(shader->GetRuntimeShader()->GetActiveSubShader().passCount, c.passes);
     }

@@ -11,6 +11,38 @@ Shader "Hidden/Image Effects/Chromatic Aberration" {
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _ChromaticAberration;
+uniform float _AxialAberration;
+uniform vec4 _BlurDistance;
+uniform float _Luminance;
+const vec3 kLuminance = vec3(0.22, 0.707, 0.071);
+void main() { gl_FragColor = texture2D(_MainTex, uv); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -43,11 +75,52 @@ void main() { SV_Target0 = texture(_MainTex, uv); }
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _ChromaticAberration;
+uniform float _AxialAberration;
+uniform vec4 _BlurDistance;
+uniform float _Luminance;
+const vec3 kLuminance = vec3(0.22, 0.707, 0.071);
+void main() {
+    vec2 d = (uv - 0.5) * 2.0;
+    vec2 shift = d * dot(d, d) * _MainTex_TexelSize.xy * _ChromaticAberration;
+    vec4 c = texture2D(_MainTex, uv);
+    c.g = texture2D(_MainTex, uv - shift).g;
+    gl_FragColor = c;
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -86,11 +159,61 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform float _ChromaticAberration;
+uniform float _AxialAberration;
+uniform vec4 _BlurDistance;
+uniform float _Luminance;
+const vec3 kLuminance = vec3(0.22, 0.707, 0.071);
+void main() {
+    vec2 d = (uv - 0.5) * 2.0;
+    float r = dot(d, d);
+    vec2 step1 = d * _MainTex_TexelSize.xy * _AxialAberration * r;
+    vec4 c = texture2D(_MainTex, uv);
+    vec4 blurred = c;
+    for (int i = 1; i <= 3; ++i) {
+        float t = mix(_BlurDistance.x, _BlurDistance.y, float(i) / 3.0);
+        blurred += texture2D(_MainTex, uv + step1 * t);
+    }
+    blurred *= 0.25;
+    // Bright texels keep their colour; min() keeps an infinite factor finite.
+    float keep = clamp(dot(c.rgb, kLuminance) * min(_Luminance, 1e30), 0.0, 1.0);
+    c.rb = mix(blurred.rb, c.rb, keep);
+    gl_FragColor = c;
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -138,7 +261,10 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
     }
     Fallback Off

@@ -11,6 +11,61 @@ Shader "Hidden/Image Effects/Edge Detection" {
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform highp sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraDepthNormalsTexture;
+uniform vec4 _MainTex_TexelSize;
+uniform vec4 _Sensitivity;
+uniform float _BgFade;
+uniform float _SampleDistance;
+uniform vec4 _BgColor;
+uniform float _Exponent;
+uniform float _Threshold;
+vec4 Background(vec4 c) { return mix(c, _BgColor, _BgFade); }
+float Depth(vec2 at) { return texture2D(_CameraDepthTexture, at).r; }
+// Normals (xy) and depth (zw, two bytes) of the depth-and-normals texture.
+vec3 NormalDepth(vec2 at) {
+    vec4 e = texture2D(_CameraDepthNormalsTexture, at);
+    return vec3(e.xy, dot(e.zw, vec2(1.0, 1.0 / 255.0)));
+}
+float SameSurface(vec3 a, vec3 b) {
+    vec2 n = abs(a.xy - b.xy) * _Sensitivity.y;
+    float normalsSame = step(n.x + n.y, 0.1);
+    float d = abs(a.z - b.z) * _Sensitivity.x;
+    float depthSame = step(d, 0.09 * a.z);
+    return normalsSame * depthSame;
+}
+void main() {
+    vec4 c = texture2D(_MainTex, uv);
+    vec2 s = _MainTex_TexelSize.xy * _SampleDistance;
+    vec3 centre = NormalDepth(uv);
+    float edge = SameSurface(centre, NormalDepth(uv + s)) * SameSurface(centre, NormalDepth(uv - s));
+    gl_FragColor = edge * Background(c);
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -66,11 +121,72 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform highp sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraDepthNormalsTexture;
+uniform vec4 _MainTex_TexelSize;
+uniform vec4 _Sensitivity;
+uniform float _BgFade;
+uniform float _SampleDistance;
+uniform vec4 _BgColor;
+uniform float _Exponent;
+uniform float _Threshold;
+vec4 Background(vec4 c) { return mix(c, _BgColor, _BgFade); }
+float Depth(vec2 at) { return texture2D(_CameraDepthTexture, at).r; }
+// Normals (xy) and depth (zw, two bytes) of the depth-and-normals texture.
+vec3 NormalDepth(vec2 at) {
+    vec4 e = texture2D(_CameraDepthNormalsTexture, at);
+    return vec3(e.xy, dot(e.zw, vec2(1.0, 1.0 / 255.0)));
+}
+float SameSurface(vec3 a, vec3 b) {
+    vec2 n = abs(a.xy - b.xy) * _Sensitivity.y;
+    float normalsSame = step(n.x + n.y, 0.1);
+    float d = abs(a.z - b.z) * _Sensitivity.x;
+    float depthSame = step(d, 0.09 * a.z);
+    return normalsSame * depthSame;
+}
+void main() {
+    vec4 c = texture2D(_MainTex, uv);
+    vec2 s = _MainTex_TexelSize.xy * _SampleDistance;
+    vec3 a = NormalDepth(uv + s);
+    vec3 b = NormalDepth(uv - s);
+    vec3 d = NormalDepth(uv + vec2(s.x, -s.y));
+    vec3 e = NormalDepth(uv + vec2(-s.x, s.y));
+    float edge = SameSurface(a, b) * SameSurface(d, e);
+    gl_FragColor = edge * Background(c);
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -129,11 +245,75 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform highp sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraDepthNormalsTexture;
+uniform vec4 _MainTex_TexelSize;
+uniform vec4 _Sensitivity;
+uniform float _BgFade;
+uniform float _SampleDistance;
+uniform vec4 _BgColor;
+uniform float _Exponent;
+uniform float _Threshold;
+vec4 Background(vec4 c) { return mix(c, _BgColor, _BgFade); }
+float Depth(vec2 at) { return texture2D(_CameraDepthTexture, at).r; }
+// Normals (xy) and depth (zw, two bytes) of the depth-and-normals texture.
+vec3 NormalDepth(vec2 at) {
+    vec4 e = texture2D(_CameraDepthNormalsTexture, at);
+    return vec3(e.xy, dot(e.zw, vec2(1.0, 1.0 / 255.0)));
+}
+float SameSurface(vec3 a, vec3 b) {
+    vec2 n = abs(a.xy - b.xy) * _Sensitivity.y;
+    float normalsSame = step(n.x + n.y, 0.1);
+    float d = abs(a.z - b.z) * _Sensitivity.x;
+    float depthSame = step(d, 0.09 * a.z);
+    return normalsSame * depthSame;
+}
+float Sobel(vec2 s) {
+    float tl = Depth(uv + vec2(-s.x, s.y)), t = Depth(uv + vec2(0.0, s.y)), tr = Depth(uv + s);
+    float l = Depth(uv - vec2(s.x, 0.0)), r = Depth(uv + vec2(s.x, 0.0));
+    float bl = Depth(uv - s), b = Depth(uv - vec2(0.0, s.y)), br = Depth(uv + vec2(s.x, -s.y));
+    float gx = (tr + 2.0 * r + br) - (tl + 2.0 * l + bl);
+    float gy = (tl + 2.0 * t + tr) - (bl + 2.0 * b + br);
+    return sqrt(gx * gx + gy * gy);
+}
+void main() {
+    vec4 c = texture2D(_MainTex, uv);
+    float edge = 1.0 - pow(clamp(Sobel(_MainTex_TexelSize.xy * _SampleDistance) * _Sensitivity.x, 0.0, 1.0), _Exponent);
+    gl_FragColor = edge * Background(c);
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -195,11 +375,76 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform highp sampler2D _CameraDepthTexture;
+uniform sampler2D _CameraDepthNormalsTexture;
+uniform vec4 _MainTex_TexelSize;
+uniform vec4 _Sensitivity;
+uniform float _BgFade;
+uniform float _SampleDistance;
+uniform vec4 _BgColor;
+uniform float _Exponent;
+uniform float _Threshold;
+vec4 Background(vec4 c) { return mix(c, _BgColor, _BgFade); }
+float Depth(vec2 at) { return texture2D(_CameraDepthTexture, at).r; }
+// Normals (xy) and depth (zw, two bytes) of the depth-and-normals texture.
+vec3 NormalDepth(vec2 at) {
+    vec4 e = texture2D(_CameraDepthNormalsTexture, at);
+    return vec3(e.xy, dot(e.zw, vec2(1.0, 1.0 / 255.0)));
+}
+float SameSurface(vec3 a, vec3 b) {
+    vec2 n = abs(a.xy - b.xy) * _Sensitivity.y;
+    float normalsSame = step(n.x + n.y, 0.1);
+    float d = abs(a.z - b.z) * _Sensitivity.x;
+    float depthSame = step(d, 0.09 * a.z);
+    return normalsSame * depthSame;
+}
+float Sobel(vec2 s) {
+    float tl = Depth(uv + vec2(-s.x, s.y)), t = Depth(uv + vec2(0.0, s.y)), tr = Depth(uv + s);
+    float l = Depth(uv - vec2(s.x, 0.0)), r = Depth(uv + vec2(s.x, 0.0));
+    float bl = Depth(uv - s), b = Depth(uv - vec2(0.0, s.y)), br = Depth(uv + vec2(s.x, -s.y));
+    float gx = (tr + 2.0 * r + br) - (tl + 2.0 * l + bl);
+    float gy = (tl + 2.0 * t + tr) - (bl + 2.0 * b + br);
+    return sqrt(gx * gx + gy * gy);
+}
+void main() {
+    vec4 c = texture2D(_MainTex, uv);
+    float g = Sobel(_MainTex_TexelSize.xy * _SampleDistance) * _Sensitivity.x;
+    float edge = 1.0 - step(_Threshold, pow(clamp(g, 0.0, 1.0), _Exponent));
+    gl_FragColor = edge * Background(c);
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -262,7 +507,10 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
     }
     Fallback Off

@@ -9,6 +9,37 @@ Shader "Hidden/Image Effects/Fisheye" {
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _FisheyeIntensity;
+void main() {
+    vec2 offset = uv - 0.5;
+    vec2 bent = uv - offset * dot(offset, offset) * _FisheyeIntensity.xy;
+    gl_FragColor = texture2D(_MainTex, bent);
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -40,7 +71,10 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
     }
     Fallback Off

@@ -10,6 +10,40 @@ Shader "Hidden/Image Effects/Grayscale" {
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _RampTex;
+uniform float _RampOffset;
+const vec3 kLuminance = vec3(0.22, 0.707, 0.071);
+void main() {
+    vec4 c = texture2D(_MainTex, uv);
+    float grey = dot(c.rgb, kLuminance);
+    vec4 r = texture2D(_RampTex, vec2(grey + _RampOffset, 0.5));
+    gl_FragColor = vec4(r.rgb, c.a);
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -44,7 +78,10 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
     }
     Fallback Off

@@ -10,6 +10,40 @@ Shader "Hidden/Image Effects/Screen Overlay" {
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _Overlay;
+uniform vec4 _UV_Transform;
+uniform float _Intensity;
+vec4 Picture() { return texture2D(_MainTex, uv); }
+vec4 Overlay() {
+    vec2 o = vec2(dot(uv, _UV_Transform.xy), dot(uv, _UV_Transform.zw));
+    return texture2D(_Overlay, o);
+}
+void main() { gl_FragColor = Picture() + Overlay() * _Intensity; }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -44,11 +78,48 @@ void main() { SV_Target0 = Picture() + Overlay() * _Intensity; }
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _Overlay;
+uniform vec4 _UV_Transform;
+uniform float _Intensity;
+vec4 Picture() { return texture2D(_MainTex, uv); }
+vec4 Overlay() {
+    vec2 o = vec2(dot(uv, _UV_Transform.xy), dot(uv, _UV_Transform.zw));
+    return texture2D(_Overlay, o);
+}
+void main() { gl_FragColor = 1.0 - (1.0 - Picture()) * (1.0 - Overlay() * _Intensity); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -83,11 +154,48 @@ void main() { SV_Target0 = 1.0 - (1.0 - Picture()) * (1.0 - Overlay() * _Intensi
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _Overlay;
+uniform vec4 _UV_Transform;
+uniform float _Intensity;
+vec4 Picture() { return texture2D(_MainTex, uv); }
+vec4 Overlay() {
+    vec2 o = vec2(dot(uv, _UV_Transform.xy), dot(uv, _UV_Transform.zw));
+    return texture2D(_Overlay, o);
+}
+void main() { gl_FragColor = Picture() * mix(vec4(1.0), Overlay(), _Intensity); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -122,11 +230,48 @@ void main() { SV_Target0 = Picture() * mix(vec4(1.0), Overlay(), _Intensity); }
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _Overlay;
+uniform vec4 _UV_Transform;
+uniform float _Intensity;
+vec4 Picture() { return texture2D(_MainTex, uv); }
+vec4 Overlay() {
+    vec2 o = vec2(dot(uv, _UV_Transform.xy), dot(uv, _UV_Transform.zw));
+    return texture2D(_Overlay, o);
+}
+void main() { gl_FragColor = mix(Picture(), mix(2.0 * Picture() * Overlay(), 1.0 - 2.0 * (1.0 - Picture()) * (1.0 - Overlay()), step(0.5, Picture())), _Intensity); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -161,11 +306,48 @@ void main() { SV_Target0 = mix(Picture(), mix(2.0 * Picture() * Overlay(), 1.0 -
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _Overlay;
+uniform vec4 _UV_Transform;
+uniform float _Intensity;
+vec4 Picture() { return texture2D(_MainTex, uv); }
+vec4 Overlay() {
+    vec2 o = vec2(dot(uv, _UV_Transform.xy), dot(uv, _UV_Transform.zw));
+    return texture2D(_Overlay, o);
+}
+void main() { gl_FragColor = mix(Picture(), Overlay(), Overlay().a * _Intensity); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -200,7 +382,10 @@ void main() { SV_Target0 = mix(Picture(), Overlay(), Overlay().a * _Intensity); 
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
     }
     Fallback Off

@@ -7,6 +7,40 @@ Shader "Hidden/Image Effects/Separable Blur" {
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _Offsets;
+void main() {
+    vec2 o = _Offsets.xy;
+    vec4 sum = texture2D(_MainTex, uv) * 0.4;
+    sum += (texture2D(_MainTex, uv + o) + texture2D(_MainTex, uv - o)) * 0.15;
+    sum += (texture2D(_MainTex, uv + 2.0 * o) + texture2D(_MainTex, uv - 2.0 * o)) * 0.1;
+    sum += (texture2D(_MainTex, uv + 3.0 * o) + texture2D(_MainTex, uv - 3.0 * o)) * 0.05;
+    gl_FragColor = sum;
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -41,7 +75,10 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
     }
     Fallback Off

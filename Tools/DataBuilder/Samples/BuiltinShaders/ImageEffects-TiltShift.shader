@@ -10,6 +10,53 @@ Shader "Hidden/Image Effects/Tilt Shift" {
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+#define TAPS 4
+uniform sampler2D _MainTex;
+uniform sampler2D _Blurred;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSize;
+uniform float _BlurArea;
+// How blurred the texel is: by its distance from the middle row (band) or
+// the middle (spot).
+float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
+float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
+vec4 Blur(vec2 at, float amount) {
+    vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
+    vec4 sum = texture2D(_MainTex, at);
+    float weight = 1.0;
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
+        vec2 o = vec2(cos(a), sin(a)) * r;
+        sum += texture2D(_MainTex, at + o) + texture2D(_MainTex, at + 0.5 * o);
+        weight += 2.0;
+    }
+    return sum / weight;
+}
+void main() { gl_FragColor = Blur(uv, Band(uv)); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -30,6 +77,7 @@ void main() {
 precision highp float;
 in highp vec2 uv;
 layout(location = 0) out mediump vec4 SV_Target0;
+#define TAPS 4
 uniform sampler2D _MainTex;
 uniform sampler2D _Blurred;
 uniform vec4 _MainTex_TexelSize;
@@ -39,28 +87,78 @@ uniform float _BlurArea;
 // the middle (spot).
 float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
 float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
-vec4 Blur(vec2 at, float amount, int taps) {
+vec4 Blur(vec2 at, float amount) {
     vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
     vec4 sum = texture(_MainTex, at);
     float weight = 1.0;
-    for (int i = 0; i < taps; ++i) {
-        float a = 6.2831853 * (float(i) + 0.5) / float(taps);
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
         vec2 o = vec2(cos(a), sin(a)) * r;
         sum += texture(_MainTex, at + o) + texture(_MainTex, at + 0.5 * o);
         weight += 2.0;
     }
     return sum / weight;
 }
-void main() { SV_Target0 = Blur(uv, Band(uv), 4); }
+void main() { SV_Target0 = Blur(uv, Band(uv)); }
 #endif
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+#define TAPS 4
+uniform sampler2D _MainTex;
+uniform sampler2D _Blurred;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSize;
+uniform float _BlurArea;
+// How blurred the texel is: by its distance from the middle row (band) or
+// the middle (spot).
+float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
+float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
+vec4 Blur(vec2 at, float amount) {
+    vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
+    vec4 sum = texture2D(_MainTex, at);
+    float weight = 1.0;
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
+        vec2 o = vec2(cos(a), sin(a)) * r;
+        sum += texture2D(_MainTex, at + o) + texture2D(_MainTex, at + 0.5 * o);
+        weight += 2.0;
+    }
+    return sum / weight;
+}
+void main() { gl_FragColor = Blur(uv, Spot(uv)); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -81,6 +179,7 @@ void main() {
 precision highp float;
 in highp vec2 uv;
 layout(location = 0) out mediump vec4 SV_Target0;
+#define TAPS 4
 uniform sampler2D _MainTex;
 uniform sampler2D _Blurred;
 uniform vec4 _MainTex_TexelSize;
@@ -90,28 +189,78 @@ uniform float _BlurArea;
 // the middle (spot).
 float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
 float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
-vec4 Blur(vec2 at, float amount, int taps) {
+vec4 Blur(vec2 at, float amount) {
     vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
     vec4 sum = texture(_MainTex, at);
     float weight = 1.0;
-    for (int i = 0; i < taps; ++i) {
-        float a = 6.2831853 * (float(i) + 0.5) / float(taps);
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
         vec2 o = vec2(cos(a), sin(a)) * r;
         sum += texture(_MainTex, at + o) + texture(_MainTex, at + 0.5 * o);
         weight += 2.0;
     }
     return sum / weight;
 }
-void main() { SV_Target0 = Blur(uv, Spot(uv), 4); }
+void main() { SV_Target0 = Blur(uv, Spot(uv)); }
 #endif
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+#define TAPS 8
+uniform sampler2D _MainTex;
+uniform sampler2D _Blurred;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSize;
+uniform float _BlurArea;
+// How blurred the texel is: by its distance from the middle row (band) or
+// the middle (spot).
+float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
+float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
+vec4 Blur(vec2 at, float amount) {
+    vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
+    vec4 sum = texture2D(_MainTex, at);
+    float weight = 1.0;
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
+        vec2 o = vec2(cos(a), sin(a)) * r;
+        sum += texture2D(_MainTex, at + o) + texture2D(_MainTex, at + 0.5 * o);
+        weight += 2.0;
+    }
+    return sum / weight;
+}
+void main() { gl_FragColor = Blur(uv, Band(uv)); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -132,6 +281,7 @@ void main() {
 precision highp float;
 in highp vec2 uv;
 layout(location = 0) out mediump vec4 SV_Target0;
+#define TAPS 8
 uniform sampler2D _MainTex;
 uniform sampler2D _Blurred;
 uniform vec4 _MainTex_TexelSize;
@@ -141,28 +291,78 @@ uniform float _BlurArea;
 // the middle (spot).
 float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
 float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
-vec4 Blur(vec2 at, float amount, int taps) {
+vec4 Blur(vec2 at, float amount) {
     vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
     vec4 sum = texture(_MainTex, at);
     float weight = 1.0;
-    for (int i = 0; i < taps; ++i) {
-        float a = 6.2831853 * (float(i) + 0.5) / float(taps);
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
         vec2 o = vec2(cos(a), sin(a)) * r;
         sum += texture(_MainTex, at + o) + texture(_MainTex, at + 0.5 * o);
         weight += 2.0;
     }
     return sum / weight;
 }
-void main() { SV_Target0 = Blur(uv, Band(uv), 8); }
+void main() { SV_Target0 = Blur(uv, Band(uv)); }
 #endif
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+#define TAPS 8
+uniform sampler2D _MainTex;
+uniform sampler2D _Blurred;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSize;
+uniform float _BlurArea;
+// How blurred the texel is: by its distance from the middle row (band) or
+// the middle (spot).
+float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
+float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
+vec4 Blur(vec2 at, float amount) {
+    vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
+    vec4 sum = texture2D(_MainTex, at);
+    float weight = 1.0;
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
+        vec2 o = vec2(cos(a), sin(a)) * r;
+        sum += texture2D(_MainTex, at + o) + texture2D(_MainTex, at + 0.5 * o);
+        weight += 2.0;
+    }
+    return sum / weight;
+}
+void main() { gl_FragColor = Blur(uv, Spot(uv)); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -183,6 +383,7 @@ void main() {
 precision highp float;
 in highp vec2 uv;
 layout(location = 0) out mediump vec4 SV_Target0;
+#define TAPS 8
 uniform sampler2D _MainTex;
 uniform sampler2D _Blurred;
 uniform vec4 _MainTex_TexelSize;
@@ -192,28 +393,78 @@ uniform float _BlurArea;
 // the middle (spot).
 float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
 float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
-vec4 Blur(vec2 at, float amount, int taps) {
+vec4 Blur(vec2 at, float amount) {
     vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
     vec4 sum = texture(_MainTex, at);
     float weight = 1.0;
-    for (int i = 0; i < taps; ++i) {
-        float a = 6.2831853 * (float(i) + 0.5) / float(taps);
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
         vec2 o = vec2(cos(a), sin(a)) * r;
         sum += texture(_MainTex, at + o) + texture(_MainTex, at + 0.5 * o);
         weight += 2.0;
     }
     return sum / weight;
 }
-void main() { SV_Target0 = Blur(uv, Spot(uv), 8); }
+void main() { SV_Target0 = Blur(uv, Spot(uv)); }
 #endif
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+#define TAPS 12
+uniform sampler2D _MainTex;
+uniform sampler2D _Blurred;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSize;
+uniform float _BlurArea;
+// How blurred the texel is: by its distance from the middle row (band) or
+// the middle (spot).
+float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
+float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
+vec4 Blur(vec2 at, float amount) {
+    vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
+    vec4 sum = texture2D(_MainTex, at);
+    float weight = 1.0;
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
+        vec2 o = vec2(cos(a), sin(a)) * r;
+        sum += texture2D(_MainTex, at + o) + texture2D(_MainTex, at + 0.5 * o);
+        weight += 2.0;
+    }
+    return sum / weight;
+}
+void main() { gl_FragColor = Blur(uv, Band(uv)); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -234,6 +485,7 @@ void main() {
 precision highp float;
 in highp vec2 uv;
 layout(location = 0) out mediump vec4 SV_Target0;
+#define TAPS 12
 uniform sampler2D _MainTex;
 uniform sampler2D _Blurred;
 uniform vec4 _MainTex_TexelSize;
@@ -243,28 +495,78 @@ uniform float _BlurArea;
 // the middle (spot).
 float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
 float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
-vec4 Blur(vec2 at, float amount, int taps) {
+vec4 Blur(vec2 at, float amount) {
     vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
     vec4 sum = texture(_MainTex, at);
     float weight = 1.0;
-    for (int i = 0; i < taps; ++i) {
-        float a = 6.2831853 * (float(i) + 0.5) / float(taps);
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
         vec2 o = vec2(cos(a), sin(a)) * r;
         sum += texture(_MainTex, at + o) + texture(_MainTex, at + 0.5 * o);
         weight += 2.0;
     }
     return sum / weight;
 }
-void main() { SV_Target0 = Blur(uv, Band(uv), 12); }
+void main() { SV_Target0 = Blur(uv, Band(uv)); }
 #endif
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+#define TAPS 12
+uniform sampler2D _MainTex;
+uniform sampler2D _Blurred;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSize;
+uniform float _BlurArea;
+// How blurred the texel is: by its distance from the middle row (band) or
+// the middle (spot).
+float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
+float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
+vec4 Blur(vec2 at, float amount) {
+    vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
+    vec4 sum = texture2D(_MainTex, at);
+    float weight = 1.0;
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
+        vec2 o = vec2(cos(a), sin(a)) * r;
+        sum += texture2D(_MainTex, at + o) + texture2D(_MainTex, at + 0.5 * o);
+        weight += 2.0;
+    }
+    return sum / weight;
+}
+void main() { gl_FragColor = Blur(uv, Spot(uv)); }
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -285,6 +587,7 @@ void main() {
 precision highp float;
 in highp vec2 uv;
 layout(location = 0) out mediump vec4 SV_Target0;
+#define TAPS 12
 uniform sampler2D _MainTex;
 uniform sampler2D _Blurred;
 uniform vec4 _MainTex_TexelSize;
@@ -294,28 +597,82 @@ uniform float _BlurArea;
 // the middle (spot).
 float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
 float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
-vec4 Blur(vec2 at, float amount, int taps) {
+vec4 Blur(vec2 at, float amount) {
     vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
     vec4 sum = texture(_MainTex, at);
     float weight = 1.0;
-    for (int i = 0; i < taps; ++i) {
-        float a = 6.2831853 * (float(i) + 0.5) / float(taps);
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
         vec2 o = vec2(cos(a), sin(a)) * r;
         sum += texture(_MainTex, at + o) + texture(_MainTex, at + 0.5 * o);
         weight += 2.0;
     }
     return sum / weight;
 }
-void main() { SV_Target0 = Blur(uv, Spot(uv), 12); }
+void main() { SV_Target0 = Blur(uv, Spot(uv)); }
 #endif
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+#define TAPS 1
+uniform sampler2D _MainTex;
+uniform sampler2D _Blurred;
+uniform vec4 _MainTex_TexelSize;
+uniform float _BlurSize;
+uniform float _BlurArea;
+// How blurred the texel is: by its distance from the middle row (band) or
+// the middle (spot).
+float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
+float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
+vec4 Blur(vec2 at, float amount) {
+    vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
+    vec4 sum = texture2D(_MainTex, at);
+    float weight = 1.0;
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
+        vec2 o = vec2(cos(a), sin(a)) * r;
+        sum += texture2D(_MainTex, at + o) + texture2D(_MainTex, at + 0.5 * o);
+        weight += 2.0;
+    }
+    return sum / weight;
+}
+void main() {
+    vec4 sharp = texture2D(_MainTex, uv);
+    vec4 blurred = texture2D(_Blurred, uv);
+    gl_FragColor = mix(sharp, blurred, Band(uv));
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -336,6 +693,7 @@ void main() {
 precision highp float;
 in highp vec2 uv;
 layout(location = 0) out mediump vec4 SV_Target0;
+#define TAPS 1
 uniform sampler2D _MainTex;
 uniform sampler2D _Blurred;
 uniform vec4 _MainTex_TexelSize;
@@ -345,12 +703,12 @@ uniform float _BlurArea;
 // the middle (spot).
 float Band(vec2 at) { float d = at.y * 2.0 - 1.0; return clamp(d * d * _BlurArea, 0.0, 1.0); }
 float Spot(vec2 at) { vec2 d = at * 2.0 - 1.0; return clamp(dot(d, d) * _BlurArea, 0.0, 1.0); }
-vec4 Blur(vec2 at, float amount, int taps) {
+vec4 Blur(vec2 at, float amount) {
     vec2 r = _MainTex_TexelSize.xy * _BlurSize * amount;
     vec4 sum = texture(_MainTex, at);
     float weight = 1.0;
-    for (int i = 0; i < taps; ++i) {
-        float a = 6.2831853 * (float(i) + 0.5) / float(taps);
+    for (int i = 0; i < TAPS; ++i) {
+        float a = 6.2831853 * (float(i) + 0.5) / float(TAPS);
         vec2 o = vec2(cos(a), sin(a)) * r;
         sum += texture(_MainTex, at + o) + texture(_MainTex, at + 0.5 * o);
         weight += 2.0;
@@ -366,7 +724,10 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
     }
     Fallback Off

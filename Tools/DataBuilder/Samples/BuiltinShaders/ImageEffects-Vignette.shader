@@ -9,6 +9,42 @@ Shader "Hidden/Image Effects/Vignette" {
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _VignetteTex;
+uniform float _Intensity;
+uniform float _Blur;
+void main() {
+    vec2 d = (uv - 0.5) * 2.0;
+    float r = dot(d, d);
+    vec4 c = texture2D(_MainTex, uv);
+    vec4 blurred = texture2D(_VignetteTex, uv);
+    c = mix(c, blurred, clamp(_Blur * r, 0.0, 1.0));
+    gl_FragColor = vec4(c.rgb * (1.0 - clamp(r * _Intensity, 0.0, 1.0)), c.a);
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -45,7 +81,10 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
     }
     Fallback Off

@@ -10,6 +10,42 @@ Shader "Hidden/Image Effects/Vortex" {
         Pass {
             ZTest Always Cull Off ZWrite Off
             Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform mat4 _RotationMatrix;
+uniform vec4 _CenterRadius;
+uniform float _Angle;
+void main() {
+    vec2 offset = uv - _CenterRadius.xy;
+    float fall = 1.0 - min(1.0, length(offset / _CenterRadius.zw));
+    float a = _Angle * fall * fall;
+    float c = cos(a), s = sin(a);
+    vec2 turned = vec2(offset.x * c - offset.y * s, offset.x * s + offset.y * c);
+    gl_FragColor = texture2D(_MainTex, turned + _CenterRadius.xy);
+}
+#endif
+"
+                }
                 SubProgram "gles3 " {
                     Bind "vertex" Vertex
                     Bind "texcoord" TexCoord0
@@ -46,7 +82,10 @@ void main() {
 "
                 }
             }
-            Program "fp" { SubProgram "gles3 " { "!!GLES3" } }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
         }
     }
     Fallback Off
