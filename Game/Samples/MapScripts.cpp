@@ -116,6 +116,13 @@ void MapWatch::OpenScreen(int32_t kind)
     Puzzle::UIRoot::get_Instance()->ShowScreen(Puzzle::ScreenKind(kind), false);
 }
 
+void MapWatch::Dismiss()
+{
+    const bool open = Puzzle::UIRoot::get_Instance()->get_CurrentScreen() != nullptr;
+    TavixEngine::Debug::Log(String::New(open ? "Map dismiss over a screen" : "Map dismiss"));
+    Puzzle::ScreenOpenNotifier::AnnounceScreenOpen();
+}
+
 void MapWatch::OnScreenShown(Puzzle::ScreenBase* screen)
 {
     const std::string text = "Map screen shown " + std::to_string(int32_t(screen->ScreenIndex));
@@ -159,5 +166,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapWatch, "Game.Samples", "Game.Samp
     b.Method("OnDestroy", &T::OnDestroy);
     b.Method("OnScreenShown", &T::OnScreenShown);
     b.Method("OpenScreen", &T::OpenScreen);
+    b.Method("Dismiss", &T::Dismiss);
     b.Method("OnAvatarArrived", &T::OnAvatarArrived);
 }

@@ -3,8 +3,8 @@
 // the sample starts from, the map started in its scene, the taps of the
 // gesture kit handed to the map controller while no screen is open, and a
 // watch that shows the main map screen, starts the lives widget, opens the
-// screens of the map's buttons and logs each screen shown over the map ("Map
-// screen shown N") and each arrival of the avatar.
+// screens of the map's buttons, raises the dismiss of its back button and logs each screen shown
+// over the map ("Map screen shown N") and each arrival of the avatar.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
@@ -69,6 +69,8 @@ class MapWatch : public TavixEngine::MonoBehaviour
     void OnScreenShown(Game::Puzzle::ScreenBase* screen);
     // A button's screen, over the map.
     void OpenScreen(int32_t kind);
+    // The back button: the dismiss every enabled screen answers.
+    void Dismiss();
     // "Map avatar arrived at L in frame F".
     void OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar, Game::Puzzle::LevelMapNode* node);
 

@@ -1627,6 +1627,32 @@ TEST_F(PlayerEndToEnd, TheMapSamplesMainScreenTurnsToLandscape)
     ExpectEqualToReviewed(shot, sample / "landscape.png", 480, 320, run.Tail());
 }
 
+// The back button's dismiss with no screen open: the main map screen
+// schedules the reminders (the host prints each) and the player quits, so the
+// sound button tapped later is never reached; with the sound popup open the
+// player goes on and the button is reached again.
+TEST_F(PlayerEndToEnd, TheMapSamplesDismissQuitsOnlyWithNoScreenOpen)
+{
+    const fs::path sample = fs::path(TAVIX_MAP_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_MAP_SAMPLE, m_Folder / "Map" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const std::string options = "--headless --gl none --size 320x480 --frames 60 --input ";
+    PlayerRun quit = Play(m_Folder / "Map", options + Quoted((sample / "back.txt").string()));
+    ASSERT_EQ(quit.exitCode, 0) << quit.Tail();
+    EXPECT_EQ(quit.Starting({"Map dismiss"}), (std::vector<std::string>{"Map dismiss"}));
+    EXPECT_FALSE(quit.Starting({"Local notification scheduled: "}).empty()) << quit.Tail();
+    EXPECT_TRUE(quit.Starting({"Map screen shown"}).empty()) << quit.Tail();
+
+    PlayerRun stays =
+        Play(m_Folder / "Map", options + Quoted((sample / "back-popup.txt").string()));
+    ASSERT_EQ(stays.exitCode, 0) << stays.Tail();
+    EXPECT_EQ(stays.Starting({"Map dismiss", "Map screen shown"}),
+              (std::vector<std::string>{"Map screen shown 25", "Map dismiss over a screen",
+                                        "Map screen shown 25"}))
+        << stays.Tail();
+    EXPECT_TRUE(stays.Starting({"Local notification scheduled: "}).empty()) << stays.Tail();
+}
+
 // The main map screen's list button opens the level list (52), which builds
 // its rows bottom up and starts at the bottom: the first set's row and the
 // second set's.
