@@ -1,0 +1,288 @@
+// A directional light's shadow map on the OpenGL ES device: a small grey
+// quad between the camera and a white plane casts a hard shadow, which the
+// plane reads from the map through the light's world-to-shadow matrix;
+// compared with a reviewed picture of the 64 x 64 display.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightRegistry.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoops/SceneLighting.h"
+#include "Runtime/Camera/RenderLoops/ShadowMaps.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
+#include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Math/Rotations.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
+
+namespace
+{
+constexpr int kShadowFrameSize = 64;
+
+// Depth only, for the map; grey, for the camera.
+const char* const kGLESCasterShader = R"(Shader "Test/Shadow Caster" {
+    SubShader {
+        Pass {
+            Tags { "LightMode"="ShadowCaster" }
+            Cull Off
+            Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+void main() { gl_FragColor = vec4(1.0); }
+#endif
+"
+                }
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() { SV_Target0 = vec4(1.0); }
+#endif
+"
+                }
+            }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
+        }
+        Pass { Cull Off Color (0.5, 0.5, 0.5, 1) }
+    }
+})";
+
+// White where the light reaches, dark where the map holds something nearer.
+const char* const kGLESReceiverShader = R"(Shader "Test/Shadow Receiver" {
+    SubShader {
+        Pass {
+            Cull Off
+            Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 tavix_World2Shadow0;
+varying highp vec4 xlv_SHADOW;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    xlv_SHADOW = tavix_World2Shadow0 * (_Object2World * _glesVertex);
+}
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _ShadowMapTexture;
+varying highp vec4 xlv_SHADOW;
+void main() {
+    highp float nearest = texture2D(_ShadowMapTexture, xlv_SHADOW.xy).r;
+    gl_FragColor = vec4(vec3(xlv_SHADOW.z - 0.01 > nearest ? 0.25 : 1.0), 1.0);
+}
+#endif
+"
+                }
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 tavix_World2Shadow0;
+out highp vec4 vs_SHADOW;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    vs_SHADOW = tavix_World2Shadow0 * (_Object2World * in_POSITION0);
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform highp sampler2D _ShadowMapTexture;
+in highp vec4 vs_SHADOW;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() {
+    highp float nearest = texture(_ShadowMapTexture, vs_SHADOW.xy).r;
+    SV_Target0 = vec4(vec3(vs_SHADOW.z - 0.01 > nearest ? 0.25 : 1.0), 1.0);
+}
+#endif
+"
+                }
+            }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
+        }
+    }
+})";
+
+class ShadowsGLES : public CameraFrameGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        SetUpFrame(kShadowFrameSize, kShadowFrameSize);
+        if (device == nullptr)
+            return;
+        ASSERT_TRUE(device->CreateOffscreenDisplay(kShadowFrameSize, kShadowFrameSize));
+        m_PreviousShadows = SetShadowsAvailableFunction(&ShadowsAvailable);
+        m_PreviousQuality = GetManagerPtrFromContext(kQualitySettingsSlot);
+        m_Quality = NewObjectOfClass<QualitySettings>();
+        m_Quality->Reset();
+        QualitySetting& level = m_Quality->m_QualitySettings[size_t(m_Quality->GetCurrentIndex())];
+        level.shadows = 1;
+        level.shadowDistance = 20.0f;
+        level.shadowProjection = 0;
+        level.shadowCascades = 1;
+        SetManagerInContext(kQualitySettingsSlot, m_Quality);
+        if (GetLightRegistryPtr() == nullptr)
+        {
+            CreateLightRegistry();
+            m_MadeRegistry = true;
+        }
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+                DestroyObjectImmediate(*it);
+            m_Objects.clear();
+            if (m_MadeRegistry)
+                DestroyLightRegistry();
+            SetManagerInContext(kQualitySettingsSlot, m_PreviousQuality);
+            DestroySingleObject(m_Quality);
+            SetShadowsAvailableFunction(m_PreviousShadows);
+        }
+        CameraFrameGLESTest::TearDown();
+    }
+
+    // A quad of the half size at the centre, facing the camera.
+    void AddQuad(const char* shaderText, const Vector3f& center, float half)
+    {
+        Material* material = Material::CreateMaterial(m_Scope->Add(shaderText), 0);
+        m_Objects.push_back(material);
+        auto* mesh = static_cast<Mesh*>(
+            CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(mesh);
+        const Vector3f vertices[] = {
+            {-half, -half, 0}, {half, -half, 0}, {half, half, 0}, {-half, half, 0}};
+        const int32_t triangles[] = {0, 1, 2, 0, 2, 3};
+        mesh->SetVertices(vertices, 4);
+        EXPECT_TRUE(mesh->SetTrianglesChecked(triangles, 6, 0));
+        mesh->RecalculateBounds();
+        const char* components[] = {"Transform", "MeshFilter", "MeshRenderer"};
+        GameObject& quad = CreateGameObjectWithHideFlags("Quad", false, 0, components, 3);
+        m_Objects.push_back(&quad);
+        quad.GetTransform()->SetPosition(center);
+        static_cast<MeshFilter*>(quad.QueryComponentExactClass(ClassID(MeshFilter)))
+            ->SetSharedMesh(mesh);
+        static_cast<MeshRenderer*>(quad.QueryComponentExactClass(ClassID(MeshRenderer)))
+            ->SetMaterialAt(material, 0);
+        quad.Activate();
+        m_Bounds.Encapsulate(center - Vector3f(half, half, 0.0f));
+        m_Bounds.Encapsulate(center + Vector3f(half, half, 0.0f));
+    }
+
+    MinMaxAABB m_Bounds{Vector3f(1e30f, 1e30f, 1e30f), Vector3f(-1e30f, -1e30f, -1e30f)};
+
+private:
+    ShadowsAvailableFunc m_PreviousShadows = nullptr;
+    Object* m_PreviousQuality = nullptr;
+    QualitySettings* m_Quality = nullptr;
+    bool m_MadeRegistry = false;
+};
+
+TEST_P(ShadowsGLES, AQuadCastsAHardShadowOnThePlaneBehindIt)
+{
+    if (device == nullptr)
+        return;
+    if (!ShadowsAvailable(true))
+        GTEST_SKIP() << "this context has no shadow maps";
+    Camera& camera = NewCamera();  // 16 pixels a unit, looking down +z
+    camera.SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.5f, 1.0f));
+    AddQuad(kGLESReceiverShader, Vector3f(0.0f, 0.0f, 0.0f), 4.0f);
+    AddQuad(kGLESCasterShader, Vector3f(-1.0f, 0.5f, -2.0f), 0.5f);
+    // Travelling into the view and to the right: the shadow lands one unit right
+    // of the caster.
+    const char* components[] = {"Transform", "Light"};
+    GameObject& sun = CreateGameObjectWithHideFlags("Sun", false, 0, components, 2);
+    m_Objects.push_back(&sun);
+    Quaternionf rotation;
+    LookRotationToQuaternion(Vector3f(0.5f, 0.0f, 1.0f), Vector3f(0.0f, 1.0f, 0.0f), rotation);
+    sun.GetTransform()->SetRotation(rotation);
+    auto& light = *static_cast<Light*>(sun.QueryComponentExactClass(ClassID(Light)));
+    light.SetType(kLightDirectional);
+    light.SetShadows(1);
+    light.UpdateDerivedState();
+    sun.Activate();
+    Renderer::UpdateDirtyRenderers();
+
+    device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(results.activeLights.lights.size(), 1u);
+    ShaderGlobalState& state = GetShaderGlobalState();
+    Matrix4x4f worldToShadow[4];
+    RenderTexture* map = RenderShadowMap(*results.shadowCullData, results.activeLights.lights[0],
+                                         m_Bounds, state, worldToShadow);
+    ASSERT_NE(map, nullptr);
+    device->GetBuiltinMatrix(kShaderMatWorld2Shadow) = worldToShadow[0];
+    state.globalProperties.SetTexture(FastPropertyName::NameToIndex("_ShadowMapTexture"), map);
+    camera.Render(results, state, kRenderFlagSetRenderTarget);
+    std::vector<uint8_t> frame(size_t(kShadowFrameSize) * kShadowFrameSize * 4);
+    EXPECT_TRUE(device->CaptureScreenshot(0, 0, kShadowFrameSize, kShadowFrameSize, frame.data()));
+    device->EndFrame();
+    state.globalProperties.SetTexture(FastPropertyName::NameToIndex("_ShadowMapTexture"), nullptr);
+    GetTempRenderTexturePool()->ReleaseTempBuffer(map);
+
+    auto pixel = [&frame](int x, int y) { return &frame[(size_t(y) * kShadowFrameSize + x) * 4]; };
+    // The caster is grey at (-1, 0.5), its shadow dark at (0, 0.5), the plane
+    // white elsewhere.
+    EXPECT_NEAR(pixel(16, 40)[0], 128, 2);
+    EXPECT_NEAR(pixel(32, 40)[0], 64, 2);
+    EXPECT_EQ(pixel(48, 40)[0], 255);
+    EXPECT_EQ(pixel(32, 16)[0], 255);
+
+    const std::vector<uint8_t> reviewed = ReadReviewedPicture(
+        std::string(TAVIX_FIXED_FUNCTION_GOLDEN_DIR "/") + "shadow-directional.png",
+        kShadowFrameSize, kShadowFrameSize);
+    EXPECT_FALSE(reviewed.empty()) << "shadow-directional.png cannot be read";
+    const std::vector<PictureDifference> differences =
+        reviewed.empty()
+            ? std::vector<PictureDifference>{}
+            : PictureDifferences(frame, reviewed, kShadowFrameSize, kShadowFrameSize, 2);
+    for (size_t i = 0; i < differences.size() && i < 10; ++i)
+        ADD_FAILURE() << "pixel " << differences[i].x << ", " << differences[i].y << " channel "
+                      << differences[i].channel << ": " << differences[i].actual << " vs "
+                      << differences[i].expected;
+    if (reviewed.empty() || !differences.empty())
+        KeepPicture(frame, kShadowFrameSize, kShadowFrameSize, "shadow-directional.png");
+}
+
+TAVIX_INSTANTIATE_GLES_VERSIONS(ShadowsGLES);
+}  // namespace
