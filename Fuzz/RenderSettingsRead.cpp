@@ -1,16 +1,16 @@
 // A scene's look over untrusted bytes: stored render settings, halos,
 // projectors, flares, lens flares and reflection probes. The first byte picks
 // the reader (value % 3: 0 native, 1 byte-swapped, 2 matched against the
-// class's own type tree) and the class (value / 3 % 6: render settings, halo,
-// projector, flare, lens flare, reflection probe); the rest is the stored form. Whatever the bytes,
-// what the object writes reads back into an object that writes the same bytes; render settings then
-// repair themselves, load (ambient probe, fog, halo texture, default reflection) and answer a fog
-// factor in [0, 1]; a halo joins an active game object, registers with the scene's halo manager, is
-// drawn by a camera and leaves again; a repaired projector draws for a camera and leaves the render
-// registry with its object; a flare draws its elements for a source (whatever its layout and image
-// indices), and a lens flare takes a slot while on an active object and frees it when destroyed; a
-// reflection probe queues its render, is blended for a renderer and leaves the probes manager with
-// its object.
+// class's own type tree) and the class (value / 3 % 7: render settings, halo,
+// projector, flare, lens flare, reflection probe, skybox); the rest is the stored form. Whatever
+// the bytes, what the object writes reads back into an object that writes the same bytes; render
+// settings then repair themselves, load (ambient probe, fog, halo texture, default reflection) and
+// answer a fog factor in [0, 1]; a halo joins an active game object, registers with the scene's
+// halo manager, is drawn by a camera and leaves again; a repaired projector draws for a camera and
+// leaves the render registry with its object; a flare draws its elements for a source (whatever its
+// layout and image indices), and a lens flare takes a slot while on an active object and frees it
+// when destroyed; a reflection probe queues its render, is blended for a renderer and leaves the
+// probes manager with its object.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +33,7 @@
 #include "Runtime/Graphics/ReflectionProbe.h"
 #include "Runtime/Graphics/ReflectionProbes.h"
 #include "Runtime/Graphics/RenderSettings.h"
+#include "Runtime/Graphics/Skybox.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 
@@ -182,6 +183,24 @@ void PlayReflectionProbe(int reader, const uint8_t* data, size_t size)
         !manager.GetTimeSlicedSteps().empty())
         __builtin_trap();
 }
+// A skybox read from the bytes gives its camera a material or none.
+void PlaySkybox(int reader, const uint8_t* data, size_t size)
+{
+    Skybox* skybox = FuzzNewObject<Skybox>();
+    FuzzReadObject(reader, data, size, *skybox, &FuzzNewObject<Skybox>);
+    if (skybox->GetGameObjectPtr() != nullptr)
+    {
+        DestroyObjectImmediate(skybox);
+        return;
+    }
+    FuzzCheckRoundTrip(*skybox);
+    const char* components[] = {"Transform", "Camera"};
+    GameObject& gameObject = CreateGameObjectWithHideFlags("Sky", true, 0, components, 2);
+    gameObject.AttachComponentAndNotify(*skybox);
+    auto* camera = static_cast<Camera*>(gameObject.QueryComponentExactClass(ClassID(Camera)));
+    Skybox::RenderSkybox(camera->GetSkyboxMaterial(), *camera);
+    DestroyObjectImmediate(&gameObject);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -190,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int reader = data[0] % 3;
-    switch (data[0] / 3 % 6)
+    switch (data[0] / 3 % 7)
     {
         case 0:
             PlaySettings(reader, data + 1, size - 1);
@@ -207,8 +226,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 4:
             PlayLensFlare(reader, data + 1, size - 1);
             break;
-        default:
+        case 5:
             PlayReflectionProbe(reader, data + 1, size - 1);
+            break;
+        default:
+            PlaySkybox(reader, data + 1, size - 1);
             break;
     }
     return 0;
@@ -251,6 +273,10 @@ FuzzSeeds MakeFuzzSeeds()
     probe->m_BoxProjection = true;
     const std::vector<uint8_t> probeBytes = WriteObjectToBytes(*probe);
     DestroySingleObject(probe);
+    Skybox* skybox = FuzzNewObject<Skybox>();
+    skybox->m_CustomSkybox.SetInstanceID(3);
+    const std::vector<uint8_t> skyboxBytes = WriteObjectToBytes(*skybox);
+    DestroySingleObject(skybox);
     DestroySingleObject(lens);
     DestroySingleObject(flare);
     DestroySingleObject(projector);
@@ -273,5 +299,7 @@ FuzzSeeds MakeFuzzSeeds()
         {"probe-native", FuzzJoin({15}, probeBytes)},
         {"probe-swapped", FuzzJoin({16}, probeBytes)},
         {"probe-type-tree", FuzzJoin({17}, probeBytes)},
+        {"skybox-native", FuzzJoin({18}, skyboxBytes)},
+        {"skybox-type-tree", FuzzJoin({20}, skyboxBytes)},
     };
 }

@@ -135,15 +135,12 @@ void RenderProbeCube(ReflectionProbes& manager, ReflectionProbe& probe, RenderTe
     Transform* cameraTransform = camera.GetGameObject().GetTransform();
     cameraTransform->SetRotation(Quaternionf::Identity());
     camera.SetOrthographic(false);
-    ++s_ProbeRenderDepth;
+    const ProbeRenderScope probeRender;
     cameraTransform->SetPosition(probe.GetPosition());
-    {
-        ScopedShadowDistance shadows(probe.m_ShadowDistance);
-        SetupProbeCamera(camera, probe, occlusionCulling);
-        camera.SetAspect(1.0f);
-        camera.RenderToCubemap(target, faceMask);
-    }
-    --s_ProbeRenderDepth;
+    const ScopedShadowDistance shadows(probe.m_ShadowDistance);
+    SetupProbeCamera(camera, probe, occlusionCulling);
+    camera.SetAspect(1.0f);
+    camera.RenderToCubemap(target, faceMask);
 }
 
 void RenderProbePlanar(ReflectionProbes& manager, ReflectionProbe& probe, RenderTexture* target,
@@ -193,6 +190,16 @@ const ReflectionBlendData& StaticDefaultData()
 int GetProbeRenderDepth()
 {
     return s_ProbeRenderDepth;
+}
+
+ProbeRenderScope::ProbeRenderScope()
+{
+    ++s_ProbeRenderDepth;
+}
+
+ProbeRenderScope::~ProbeRenderScope()
+{
+    --s_ProbeRenderDepth;
 }
 
 ReflectionProbes& GetReflectionProbes()
@@ -512,15 +519,18 @@ ProbeRenderResources* ReflectionProbes::GetRenderResources(const ReflectionProbe
 
 Camera& ReflectionProbes::GetProbesCamera()
 {
-    if (m_ProbesCamera == nullptr)
+    // Made again should something have destroyed it.
+    Camera* camera = m_ProbesCamera;
+    if (camera == nullptr)
     {
         const char* components[] = {"Transform", "Camera"};
         GameObject& object = CreateGameObjectWithHideFlags("Reflection Probes Camera", true,
                                                            kHideFlagHideAndDontSave, components, 2);
-        m_ProbesCamera = static_cast<Camera*>(object.QueryComponentExactClass(ClassID(Camera)));
-        m_ProbesCamera->SetEnabled(false);
+        camera = static_cast<Camera*>(object.QueryComponentExactClass(ClassID(Camera)));
+        camera->SetEnabled(false);
+        m_ProbesCamera = camera;
     }
-    return *m_ProbesCamera;
+    return *camera;
 }
 
 float BoxOverlapVolume(const AABB& a, const AABB& b)

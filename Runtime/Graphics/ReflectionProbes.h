@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
@@ -114,6 +115,15 @@ struct ProbeCandidate
 
 // Probe renders in progress; while above 0 the skybox draws without a sun.
 int GetProbeRenderDepth();
+// Counts one probe render in progress for its lifetime.
+class ProbeRenderScope
+{
+public:
+    ProbeRenderScope();
+    ~ProbeRenderScope();
+    ProbeRenderScope(const ProbeRenderScope&) = delete;
+    ProbeRenderScope& operator=(const ProbeRenderScope&) = delete;
+};
 
 class ReflectionProbes
 {
@@ -176,7 +186,7 @@ private:
 
     int m_DefaultTexture = 0;
     float m_DefaultIntensity = 1.0f;
-    Camera* m_ProbesCamera = nullptr;
+    PPtr<Camera> m_ProbesCamera;
     dynamic_array<ReflectionProbe*> m_ActiveProbes{kMemRenderer};
     dynamic_array<ProbeRenderResources*> m_ResourcesPool{kMemRenderer};
     dynamic_array<ProbeRenderStep> m_ImmediateSteps{kMemRenderer};

@@ -30,8 +30,10 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/CubeFilter.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Graphics/Screenshot.h"
+#include "Runtime/Graphics/Skybox.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/IMGUI/Engine/GUIManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -364,6 +366,8 @@ void CleanupEngineGraphics()
         CleanupBuiltinTextures();
         GrabPass::ResetGrabTextures();
         ForgetBlitCopyMaterial();
+        ReleaseCubeFilterMaterials();
+        Skybox::ReleaseMeshes();
         Shadron::CleanupOnce();
     }
     s_EngineGraphicsInitialized = false;

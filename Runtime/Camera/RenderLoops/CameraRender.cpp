@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Platform/Host/HostTime.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/IVRDevice.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Skybox.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/IMGUI/LegacyGUI/GUILayer.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -531,16 +533,28 @@ void Camera::Clear(bool colorOnly)
 
 Material* Camera::GetSkyboxMaterial() const
 {
-    // No skybox component or render settings exist yet.
-    return nullptr;
+    const GameObject* object = GetGameObjectPtr();
+    const auto* skybox =
+        object != nullptr
+            ? static_cast<const Skybox*>(object->QueryComponentExactClass(ClassID(Skybox)))
+            : nullptr;
+    if (skybox != nullptr && skybox->GetEnabled())
+        if (Material* material = skybox->GetMaterial())
+            return material;
+    const RenderSettings* settings = GetRenderSettingsPtr();
+    return settings != nullptr ? static_cast<Material*>(settings->m_SkyboxMaterial) : nullptr;
 }
 
 void Camera::RenderSkybox()
 {
-    if (m_ClearFlags != kCameraClearSkybox || GetSkyboxMaterial() == nullptr)
+    if (m_ClearFlags != kCameraClearSkybox)
+        return;
+    Material* material = GetSkyboxMaterial();
+    if (material == nullptr)
         return;
     ShaderGlobalState& globalState = RenderGlobalState(*m_RenderLoop);
     m_CommandBuffers->ExecuteEvent(14, globalState);
+    Skybox::RenderSkybox(material, *this);
     m_CommandBuffers->ExecuteEvent(15, globalState);
 }
 
