@@ -30,41 +30,12 @@ void MapProgress::Awake()
     TavixEngine::Debug::Log(String::New(text.c_str(), text.size()));
 }
 
-void MapStarter::Awake()
+void MapStarter::Start()
 {
-    using Puzzle::LevelMapController;
-    if (LevelMapController* map = LevelMapController::FindExisting();
-        TavixEngine::Object::op_Implicit(map))
-        map->Initialise();
-    else
-        LevelMapController::get_Instance();
-}
-
-void MapStarter::OnEnable()
-{
-    Puzzle::LevelMapAvatar::AddArrivedHandler(
-        Puzzle::AvatarArrivedHandler::Bind<&MapStarter::OnAvatarArrived>(this));
-}
-
-void MapStarter::OnDisable()
-{
-    Puzzle::LevelMapAvatar::RemoveArrivedHandler(
-        Puzzle::AvatarArrivedHandler::Bind<&MapStarter::OnAvatarArrived>(this));
-}
-
-void MapStarter::OnAvatarArrived(Puzzle::LevelMapAvatar* avatar, Puzzle::LevelMapNode* node)
-{
-    Puzzle::LevelMapController* map = Puzzle::LevelMapController::FindExisting();
-    if (!TavixEngine::Object::op_Implicit(map))
-        return;
-    map->InputEnabled = true;
-    Puzzle::UIRoot* screens = Puzzle::UIRoot::get_Instance();
-    if (avatar != nullptr && avatar->get_OpenOnArrival() && screens != nullptr &&
-        screens->get_CurrentScreen() == nullptr)
-    {
-        map->CurrentNode = node;
-        map->OpenLevelNode(node);
-    }
+    if (TavixEngine::Object::op_Implicit(mainScreen))
+        mainScreen->Show();
+    if (TavixEngine::Object::op_Implicit(livesWidget))
+        livesWidget->InvokeRepeating(String::New("Tick"), 0.0f, 1.0f);
 }
 
 void MapTapForwarder::Start()
@@ -143,10 +114,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapStarter, "Game.Samples", "Game.Sa
                              "MapStarter")
 {
     using T = Game::Samples::MapStarter;
-    b.Method("Awake", &T::Awake);
-    b.Method("OnEnable", &T::OnEnable);
-    b.Method("OnDisable", &T::OnDisable);
-    b.Method("OnAvatarArrived", &T::OnAvatarArrived);
+    b.Field("mainScreen", &T::mainScreen);
+    b.Field("livesWidget", &T::livesWidget);
+    b.Method("Start", &T::Start);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapTapForwarder, "Game.Samples", "Game.Samples",

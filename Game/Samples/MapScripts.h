@@ -34,18 +34,17 @@ class MapProgress : public TavixEngine::MonoBehaviour
     int32_t maxLives;
 };
 
-// Starts the scene's map: the map controller, kept across scene loads, is made
-// on the first visit (its enable step loads the map) and initialised again on
-// each later one. When the avatar arrives, the map takes taps again, and a
-// walk that opens on arrival opens the node's level while no screen is open.
+// Shows the scene's main map screen once the scene has started (the screen
+// starts the map controller, which the game keeps across scene loads), and
+// ticks its lives widget every second.
 class MapStarter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(MapStarter, TavixEngine::MonoBehaviour)
 
-    void Awake();
-    void OnEnable();
-    void OnDisable();
-    void OnAvatarArrived(Game::Puzzle::LevelMapAvatar* avatar, Game::Puzzle::LevelMapNode* node);
+    void Start();
+
+    Game::Puzzle::ScreenBase* mainScreen;
+    TavixEngine::MonoBehaviour* livesWidget;
 };
 
 class MapTapForwarder : public TavixEngine::MonoBehaviour

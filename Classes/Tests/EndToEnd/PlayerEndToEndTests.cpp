@@ -1893,12 +1893,15 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
     EXPECT_EQ(record.find("MapCompletedLevel"), std::string::npos) << record;
 }
 
-// The game sample's loss: a player who has won level 1 plays level 2 with
-// swaps that never match its goal's greens until its moves are spent; the
-// failed popup shows the score (frame 2300), and its map button goes back to
-// the map as it was, node 2 still the current one (the map after the win's
-// walk, frame 2599). Nothing of level 2 is recorded and no life is spent.
-TEST_F(PlayerEndToEnd, TheGameSampleLosesLevel2WhenItsMovesRunOutAndGoesBackToTheMap)
+// The game sample's ends of a level that is not won, for a player who has
+// won level 1 and plays level 2. Lost: swaps that never match the goal's
+// greens spend its moves, the failed popup shows the score (frame 2300), and
+// its map button goes back to the map as it was, node 2 still the current
+// one; nothing of level 2 is recorded and no life is spent. Given up: the
+// pause button's popup (frame 540) quits the level for a life, the failed
+// popup leads back to the map, and the save record keeps one life fewer with
+// the time its refill ends.
+TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
@@ -1908,24 +1911,44 @@ TEST_F(PlayerEndToEnd, TheGameSampleLosesLevel2WhenItsMovesRunOutAndGoesBackToTh
         R"("counterInterval":"1800","coins":"10","settings":{"sound":"True","music":"True",)"
         R"("notifications":"True"},"levels":[{"id":"1","group":"1","value":"0",)"
         R"("score":"3280","stars":"2","attempts":"1"}]})";
-    WriteText(m_Folder / "prefs", "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\n"
-                                  "i\tRecordFlagA\t1\ns\tSaveRecord\t" +
-                                      wonLevel1 + "\n");
-    const fs::path lost = m_Folder / "game-lost.png";
-    const fs::path map = m_Folder / "game-lost-map.png";
-    PlayerRun run =
-        Play(m_Folder / "Game",
-             "--headless --frames 2600 --documents " + Quoted((m_Folder / "Documents").string()) +
-                 " --input " + Quoted((sample / "lose.txt").string()) + " --screenshot 2300:" +
-                 Quoted(lost.string()) + " --screenshot 2599:" + Quoted(map.string()));
-    ASSERT_EQ(run.exitCode, 0) << run.Tail();
-    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
-        << run.Tail();
-    ExpectEqualToReviewed(lost, sample / "lost.png", 640, 960, run.Tail());
-    ExpectEqualToReviewed(map, sample / "back.png", 640, 960, run.Tail());
-    const std::string record = ReadText(m_Folder / "prefs");
-    EXPECT_NE(record.find(R"("counter":"5")"), std::string::npos) << record;
-    EXPECT_EQ(record.find(R"("id":"2")"), std::string::npos) << record;
+    const struct
+    {
+        const char* input;
+        int frames;
+        int shotFrame;
+        const char* reviewed;
+        const char* lives;
+        bool refilling;
+    } cases[] = {{"lose.txt", 2600, 2300, "lost.png", R"("counter":"5")", false},
+                 {"pause.txt", 900, 540, "paused.png", R"("counter":"4")", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.input);
+        WriteText(m_Folder / "prefs", "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\n"
+                                      "i\tRecordFlagA\t1\ns\tSaveRecord\t" +
+                                          wonLevel1 + "\n");
+        const fs::path shot = m_Folder / (std::string("game-") + c.reviewed);
+        const fs::path map = m_Folder / "game-after.png";
+        PlayerRun run =
+            Play(m_Folder / "Game",
+                 "--headless --frames " + std::to_string(c.frames) + " --documents " +
+                     Quoted((m_Folder / "Documents").string()) + " --input " +
+                     Quoted((sample / c.input).string()) + " --screenshot " +
+                     std::to_string(c.shotFrame) + ":" + Quoted(shot.string()) + " --screenshot " +
+                     std::to_string(c.frames - 1) + ":" + Quoted(map.string()));
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+            << run.Tail();
+        ExpectEqualToReviewed(shot, sample / c.reviewed, 640, 960, run.Tail());
+        // The map after the win's walk; with a life spent its lives and
+        // timer differ, the timer following the wall clock.
+        if (!c.refilling)
+            ExpectEqualToReviewed(map, sample / "back.png", 640, 960, run.Tail());
+        const std::string record = ReadText(m_Folder / "prefs");
+        EXPECT_NE(record.find(c.lives), std::string::npos) << record;
+        EXPECT_EQ(record.find(R"("id":"2")"), std::string::npos) << record;
+        EXPECT_EQ(record.find("\tNextLifeTime\t") != std::string::npos, c.refilling) << record;
+    }
 }
 
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
