@@ -42,6 +42,34 @@ void LogWith(const char* text, String* value)
 {
     GameLog::Log(String::Concat(String::New(text), value));
 }
+
+// Whether the text ends with a brace or bracket still open outside quotes:
+// the JSON reader takes a record cut short without an error, as the part it
+// holds, and a record read from that would have no lives and no coins. (Too
+// many closings and open quotes are the reader's own errors.)
+bool EndsCutShort(const std::string& text)
+{
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (quoted)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        }
+        else if (c == '"')
+            quoted = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if ((c == '}' || c == ']') && --depth < 0)
+            return false;
+    }
+    return depth > 0 && !quoted;
+}
 }  // namespace
 
 PlayerSaveRecord* ProgressManager::NewRecord()
@@ -69,6 +97,8 @@ void ProgressManager::Initialise()
 
 PlayerSaveRecord* ProgressManager::ReadStoredText(String* text)
 {
+    if (EndsCutShort(text->ToUTF8()))
+        return nullptr;
     try
     {
         JsonNode* document = JsonNode::Parse(text);

@@ -1951,6 +1951,78 @@ TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
     }
 }
 
+// Damaged copies of the game sample's data and damaged preferences end
+// cleanly, through a later launch into level 1: without the main data the
+// player says so and ends with status 1; a level scene cut short is reported
+// when the level loads, and the run goes on; a preferences file of noise or a
+// save record cut short gives a new player's record (five lives), the cut one
+// kept under the backup key.
+TEST_F(PlayerEndToEnd, TheGameSampleEndsCleanlyOnDamagedDataOrPreferences)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    const fs::path data = m_Folder / "Game" / "Data";
+    std::string noise;
+    for (int i = 0; i < 3000; ++i)
+        noise.push_back(char((i * 37 + 11) % 256));
+    const std::string cutRecord =
+        "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\ns\tSaveRecord\t"
+        R"({"name":"Avatar0","counter":"5","levels":[{"id":"1","stars":"2")"
+        "\n";
+    const struct
+    {
+        const char* name;
+        std::function<void()> damage;
+        std::string prefs;
+        int exitCode;
+        const char* line;  // a line the run reports, or null
+    } cases[] = {
+        {"NoMainData", [&] { fs::remove(data / "mainData"); }, "", 1,
+         "No mainData file was found, quitting player!"},
+        {"LevelSceneCutShort",
+         [&] { fs::resize_file(data / "level1", fs::file_size(data / "level1") / 2); }, "", 0,
+         "The file 'level1' could not be read: it is shorter than its header says (truncated)."},
+        {"PreferencesOfNoise", [] {}, noise, 0, nullptr},
+        {"SaveRecordCutShort", [] {}, cutRecord, 0, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        PlayerRun built = Build(TAVIX_GAME_SAMPLE, data);
+        ASSERT_EQ(built.exitCode, 0) << built.Tail();
+        c.damage();
+        WriteText(m_Folder / "prefs", c.prefs.empty() ? "s\tBirthDate\t01/01/2006 00:00:00\n"
+                                                        "i\tFirstLaunch\t1\n"
+                                                      : c.prefs);
+        // A hang ends at the timeout with status 124.
+        PlayerRun run = Play(m_Folder / "Game",
+                             "--headless --gl none --frames 500 --documents " +
+                                 Quoted((m_Folder / "Documents").string()) + " --input " +
+                                 Quoted((sample / "play.txt").string()),
+                             "timeout -k 10 300");
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.Tail();
+        for (const std::string& line : run.lines)
+        {
+            EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << run.Tail();
+            EXPECT_EQ(line.find("runtime error:"), std::string::npos) << run.Tail();
+        }
+        if (c.line != nullptr)
+        {
+            EXPECT_FALSE(run.Starting({c.line}).empty()) << run.Tail();
+        }
+        if (c.exitCode == 0)
+        {
+            const std::string stored = ReadText(m_Folder / "prefs");
+            EXPECT_NE(stored.find(R"("counter":"5","counterMax":"5")"), std::string::npos)
+                << stored;
+        }
+    }
+    const std::string stored = ReadText(m_Folder / "prefs");
+    EXPECT_NE(stored.find(std::string("SaveRecordBackup\t") + R"({"name":"Avatar0","counter":"5")"),
+              std::string::npos)
+        << stored;
+}
+
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
 // the map, whose frame 799 equals the headless run's reviewed picture.

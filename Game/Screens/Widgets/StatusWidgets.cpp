@@ -62,7 +62,8 @@ void LivesWidget::UpdateTimerLabel()
 {
     if (!Object::op_Implicit(TimerLabel))
         return;
-    const bool refilling = SecondsToNextLife >= 0.0;
+    // Full lives refill nothing, whatever is left of the last countdown.
+    const bool refilling = SecondsToNextLife >= 0.0 && Lives < MaxLives;
     if (refilling)
         TimerLabel->set_text(FormatDuration(SecondsToNextLife));
     else

@@ -383,6 +383,8 @@ TEST_F(ProgressManagerTest, AStoredTextThatCannotBeReadIsKeptUnderTheBackupKey)
     };
     const Case cases[] = {
         {"no record here", nullptr},
+        // Cut short: the reader would take the inner level entry as the record.
+        {R"({"name": "Ann", "counter": "5", "levels": [{"id": "1", "stars": "2")", nullptr},
         {R"({"name": "Ann"}]])", "Exception: JSON parse: more closing brackets than opening ones"},
     };
     for (const Case& c : cases)

@@ -65,8 +65,9 @@ TEST_F(StatusWidgetTest, TheTimeToTheNextLifeHasTwoPartsOrThreeWithHours)
         EXPECT_EQ(Utf8(LivesWidget::FormatDuration(c.seconds)), c.text) << c.seconds;
 }
 
-// The counts come from the lives manager; full lives (-1) show the full
-// text and hide the timer, any time left shows it with the timer.
+// The counts come from the lives manager; full lives show the full text and
+// hide the timer (also when their countdown's end is this second, which the
+// manager answers with 0), any time left shows it with the timer.
 TEST_F(StatusWidgetTest, TheLivesWidgetShowsTheTimerOnlyWhileALifeRefills)
 {
     SingletonBehaviour<LivesManager>::s_Instance = nullptr;
@@ -89,12 +90,15 @@ TEST_F(StatusWidgetTest, TheLivesWidgetShowsTheTimerOnlyWhileALifeRefills)
     EXPECT_EQ(Utf8(widget->CountLabel->get_text()), "3");
     struct Case
     {
+        int32_t lives;
         double seconds;
         const char* text;
         bool timerShown;
     };
-    for (const Case c : {Case{-1, "Full", false}, Case{0, "", true}, Case{75, "1:15", true}})
+    for (const Case c : {Case{3, -1, "Full", false}, Case{3, 0, "", true},
+                         Case{3, 75, "1:15", true}, Case{5, 0, "Full", false}})
     {
+        widget->Lives = c.lives;
         widget->SecondsToNextLife = c.seconds;
         widget->UpdateTimerLabel();
         EXPECT_EQ(Utf8(widget->TimerLabel->get_text()), c.text) << c.seconds;
