@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -248,12 +249,12 @@ uint32_t MakeDepthPassSortKey(int subShader, int batchMeshID, float depth, int m
            (((uint32_t(materialInstanceID) >> 1) & 0x1F) << 4);
 }
 
-void RenderDepthPass(const dynamic_array<VisibleNode>& nodes, Shader* replacement,
+void RenderDepthPass(const VisibleNode* nodes, size_t count, Shader* replacement,
                      int replacementTag, ShaderGlobalState& state)
 {
     const Matrix4x4f view = CurrentCameraView();
     DepthPassItems items(kMemTempAlloc);
-    for (const VisibleNode& node : nodes)
+    for (const VisibleNode& node : std::span(nodes, count))
     {
         BaseRenderer& renderer = *node.renderer;
         if (renderer.GetCastShadows() == 3)
@@ -281,13 +282,13 @@ void RenderDepthPassForList(const RenderNodeList& nodes, Shader* replacement, in
     DrawDepthItems(items, CurrentCameraView(), state);
 }
 
-void RenderReplacementPass(const dynamic_array<VisibleNode>& nodes, Shader* shader,
+void RenderReplacementPass(const VisibleNode* nodes, size_t count, Shader* shader,
                            const char* tagName, ShaderGlobalState& state)
 {
     const int tag = tagName != nullptr && tagName[0] != '\0' ? ShaderTagName::Intern(tagName) : -1;
     const Matrix4x4f view = CurrentCameraView();
     DepthPassItems items(kMemTempAlloc);
-    for (const VisibleNode& node : nodes)
+    for (const VisibleNode& node : std::span(nodes, count))
     {
         BaseRenderer& renderer = *node.renderer;
         const float depth = ViewSpaceZ(view, node);
@@ -438,8 +439,9 @@ void Camera::RenderDepthTexture(CullResults& results, ShaderGlobalState& globalS
     ApplyRenderingState(globalState, GetRenderingState(), 0);
     m_CommandBuffers->ExecuteEvent(0, globalState);
 
-    RenderDepthPass(results.visibleNodes, static_cast<Shader*>(results.replacementShader),
-                    results.replacementTag, globalState);
+    RenderDepthPass(results.visibleNodes.data(), results.visibleNodes.size(),
+                    static_cast<Shader*>(results.replacementShader), results.replacementTag,
+                    globalState);
 
     device.SetOddNegativeScale(false);
     static const int s_Name = FastPropertyName::NameToIndex("_CameraDepthTexture");
@@ -462,7 +464,8 @@ void Camera::RenderDepthNormalsTexture(CullResults& results, ShaderGlobalState& 
     ApplyRenderingState(globalState, GetRenderingState(), 0);
     m_CommandBuffers->ExecuteEvent(2, globalState);
 
-    RenderReplacementPass(results.visibleNodes, shader, "RenderType", globalState);
+    RenderReplacementPass(results.visibleNodes.data(), results.visibleNodes.size(), shader,
+                          "RenderType", globalState);
 
     GetGfxDevice().SetOddNegativeScale(false);
     static const int s_Name = FastPropertyName::NameToIndex("_CameraDepthNormalsTexture");

@@ -4,6 +4,7 @@
 // of the rendering path, the forward and vertex-lit loops with their pass
 // filters and sort orders, and the replacement sub-shader choice.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Camera/CameraCulling.h"
@@ -43,7 +44,7 @@ int GetReplacementSubShaderIndex(Shader* objectShader, Shader* replacement, int 
 // sorted by sub-shader, then batch mesh and view depth, then material; renderers
 // that only cast shadows are left out. The list form takes the render nodes'
 // materials and distance keys.
-void RenderDepthPass(const dynamic_array<VisibleNode>& nodes, Shader* replacement,
+void RenderDepthPass(const VisibleNode* nodes, size_t count, Shader* replacement,
                      int replacementTag, ShaderGlobalState& state);
 void RenderDepthPassForList(const RenderNodeList& nodes, Shader* replacement, int replacementTag,
                             ShaderGlobalState& state);
@@ -51,7 +52,7 @@ void RenderDepthPassForList(const RenderNodeList& nodes, Shader* replacement, in
 // object's tag value selects, object by object without batching, in sorting
 // key, sort key and descending custom order. Empty material slots draw with
 // the shared internal material.
-void RenderReplacementPass(const dynamic_array<VisibleNode>& nodes, Shader* shader,
+void RenderReplacementPass(const VisibleNode* nodes, size_t count, Shader* shader,
                            const char* tagName, ShaderGlobalState& state);
 void RenderReplacementPassForList(const RenderNodeList& nodes, Shader* shader, const char* tagName,
                                   ShaderGlobalState& state);

@@ -64,6 +64,18 @@ private:
     GraphicsCaps m_Saved;
 };
 
+// Render textures of every format and any size up to 1024 for the tests of a
+// recording device (within a GraphicsCapsScope).
+inline void AllowRenderTexturesForTests()
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.supportsRenderToTexture = true;
+    caps.maxRenderTargetSize = caps.maxTextureSize = 1024;
+    caps.npotRenderTextureSupport = 2;
+    for (bool& supported : caps.supportsRenderTextureFormat)
+        supported = true;
+}
+
 // A name map in slot 4 and an error shader (a one-pass text unless given) for
 // its lifetime; the shaders it made are destroyed with it, last made first.
 class ShaderAssetScope

@@ -39,12 +39,7 @@ protected:
     CameraDepthTextureTest()
     {
         s_TraceDrawTarget = true;
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.supportsRenderToTexture = true;
-        caps.maxRenderTargetSize = caps.maxTextureSize = 1024;
-        caps.npotRenderTextureSupport = 2;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
+        AllowRenderTexturesForTests();
         m_SavedKeywords = GetShaderGlobalState().globalKeywords;
         // Deferred cameras render into the image filters' camera texture,
         // which the final chain copies to their target.
