@@ -208,16 +208,9 @@ void DrawReplacementItems(DepthPassItems& items, const Matrix4x4f& view, ShaderG
 // made the active target; null when the pool has none.
 RenderTexture* TakeCameraTexture(int depthFormat, int colorFormat, const char* name)
 {
-    TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    RenderTexture* texture = pool != nullptr
-                                 ? pool->GetTempBuffer(-1, -1, depthFormat, colorFormat, 0,
-                                                       TempRenderTexturePool::kReadWriteLinear, 1)
-                                 : nullptr;
-    if (texture == nullptr)
-        return nullptr;
-    texture->SetName(name);
-    texture->SetFilterMode(0);
-    RenderTexture::SetActive(texture);
+    RenderTexture* texture = GetNamedTempTexture(-1, -1, depthFormat, colorFormat, name);
+    if (texture != nullptr)
+        RenderTexture::SetActive(texture);
     return texture;
 }
 
@@ -238,6 +231,21 @@ bool HasForwardOrVertexLitPasses(Shader* replacement)
                                   runtime->renderPathSubShader[Shadron::kRenderPathPrePass] >= 0);
 }
 }  // namespace
+
+RenderTexture* GetNamedTempTexture(int width, int height, int depthFormat, int colorFormat,
+                                   const char* name)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    RenderTexture* texture = pool != nullptr
+                                 ? pool->GetTempBuffer(width, height, depthFormat, colorFormat, 0,
+                                                       TempRenderTexturePool::kReadWriteLinear, 1)
+                                 : nullptr;
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    return texture;
+}
 
 uint32_t MakeDepthPassSortKey(int subShader, int batchMeshID, float depth, int materialInstanceID)
 {

@@ -150,11 +150,26 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results,
     // The devices write sRGB by their target's format: nothing to switch.
     loop.queueStart = 0;
     loop.queueEnd = kRenderQueueTransparentFirst;
-    // Until the deferred loops exist, their paths draw the opaque objects
-    // forward as well.
-    if (renderingPath == kRenderPathVertex)
+    Object* depthTexture = nullptr;
+    Object* depthNormalsTexture = nullptr;
+    bool depthResolved = false;
+    if (renderingPath == kRenderPathPrePass)
+    {
+        RenderNodeList leftOvers(kMemTempAlloc);
+        RenderLightPrePassQueue(loop, loop.opaque, leftOvers, depthTexture, depthNormalsTexture,
+                                results.activeLights, depthResolved);
+        if (!leftOvers.empty())
+        {
+            RenderForwardQueue(loop, leftOvers, true, true, results.activeLights, false);
+            RenderForwardObjectsIntoDepthTextures(*loop.camera, depthTexture, depthNormalsTexture,
+                                                  leftOvers, replacement, results.replacementTag,
+                                                  depthResolved, true, true, *loop.globalState);
+        }
+    }
+    else if (renderingPath == kRenderPathVertex)
         RenderVertexLitQueue(loop, loop.opaque, true, results.activeLights, true);
     else
+        // The deferred shading path draws forward until its loop exists.
         RenderForwardQueue(loop, loop.opaque, true, false, results.activeLights, true);
 
     Camera& camera = *loop.camera;
@@ -167,6 +182,9 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results,
         RenderVertexLitQueue(loop, loop.transparent, false, results.activeLights, false);
     else
         RenderForwardQueue(loop, loop.transparent, false, false, results.activeLights, false);
+    RenderForwardObjectsIntoDepthTextures(*loop.camera, depthTexture, depthNormalsTexture,
+                                          loop.transparent, replacement, results.replacementTag,
+                                          depthResolved, false, false, *loop.globalState);
 
     loop.cullResults = nullptr;
     loop.shadowCullData = nullptr;

@@ -12,6 +12,7 @@
 
 class Camera;
 class Object;
+class RenderTexture;
 class Shader;
 struct ActiveLights;
 struct ShaderGlobalState;
@@ -20,6 +21,14 @@ struct CullResults;
 
 void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results,
                   CameraTempTextureMap* tempTextureMap, bool callerFlag);
+
+// The light pre-pass loop over the opaque nodes (sorted in place): base pass,
+// lights, final pass. Nodes without a light pre-pass sub-shader go to
+// leftOvers in sorted order; the depth texture the lights read comes out,
+// resolved from the base pass's depth where the device can.
+void RenderLightPrePassQueue(RenderLoop& loop, RenderNodeList& nodes, RenderNodeList& leftOvers,
+                             Object*& depthTexture, Object*& depthNormalsTexture,
+                             ActiveLights& lights, bool& depthResolved);
 
 void RenderForwardQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque, bool noBatchOnReuse,
                         ActiveLights& lights, bool clearFirst);
@@ -59,6 +68,11 @@ void RenderReplacementPassForList(const RenderNodeList& nodes, Shader* shader, c
 // Bits 27-31 the sub-shader, 9-26 the batch mesh ID over the high bits of the
 // depth's float, 4-8 bits 1-5 of the material's instance ID.
 uint32_t MakeDepthPassSortKey(int subShader, int batchMeshID, float depth, int materialInstanceID);
+// A temporary render texture of linear colour without anti-aliasing, named
+// and point filtered; sizes below 1 as the pool takes them. Null when the
+// pool has none.
+RenderTexture* GetNamedTempTexture(int width, int height, int depthFormat, int colorFormat,
+                                   const char* name);
 // "Hidden/Camera-DepthNormalTexture" when it exists and is supported.
 Shader* GetDepthNormalsShader();
 // The deferred paths' forward-drawn objects added to the depth textures that
