@@ -1,7 +1,8 @@
-// A directional light's shadow map on the OpenGL ES device: a small grey
-// quad between the camera and a white plane casts a hard shadow, which the
-// plane reads from the map through the light's world-to-shadow matrix;
-// compared with a reviewed picture of the 64 x 64 display.
+// Shadow maps on the OpenGL ES device: a small grey quad between the camera
+// and a white plane casts a hard shadow under a directional and under a spot
+// light, which the plane reads from the map through the light's
+// world-to-shadow matrix; compared with reviewed pictures of the 64 x 64
+// display.
 
 #include <gtest/gtest.h>
 
@@ -98,8 +99,9 @@ void main() {
 uniform highp sampler2D _ShadowMapTexture;
 varying highp vec4 xlv_SHADOW;
 void main() {
-    highp float nearest = texture2D(_ShadowMapTexture, xlv_SHADOW.xy).r;
-    gl_FragColor = vec4(vec3(xlv_SHADOW.z - 0.01 > nearest ? 0.25 : 1.0), 1.0);
+    highp vec3 shadow = xlv_SHADOW.xyz / xlv_SHADOW.w;
+    highp float nearest = texture2D(_ShadowMapTexture, shadow.xy).r;
+    gl_FragColor = vec4(vec3(shadow.z - 0.01 > nearest ? 0.25 : 1.0), 1.0);
 }
 #endif
 "
@@ -125,8 +127,9 @@ uniform highp sampler2D _ShadowMapTexture;
 in highp vec4 vs_SHADOW;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main() {
-    highp float nearest = texture(_ShadowMapTexture, vs_SHADOW.xy).r;
-    SV_Target0 = vec4(vec3(vs_SHADOW.z - 0.01 > nearest ? 0.25 : 1.0), 1.0);
+    highp vec3 shadow = vs_SHADOW.xyz / vs_SHADOW.w;
+    highp float nearest = texture(_ShadowMapTexture, shadow.xy).r;
+    SV_Target0 = vec4(vec3(shadow.z - 0.01 > nearest ? 0.25 : 1.0), 1.0);
 }
 #endif
 "
@@ -208,6 +211,81 @@ protected:
         m_Bounds.Encapsulate(center + Vector3f(half, half, 0.0f));
     }
 
+    Camera& NewSceneCamera()
+    {
+        Camera& camera = NewCamera();  // 16 pixels a unit, looking down +z
+        camera.SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.5f, 1.0f));
+        m_Camera = &camera;
+        return camera;
+    }
+
+    Light& NewShadowedLight(int type, const Vector3f& position, const Vector3f& forward)
+    {
+        const char* components[] = {"Transform", "Light"};
+        GameObject& lamp = CreateGameObjectWithHideFlags("Lamp", false, 0, components, 2);
+        m_Objects.push_back(&lamp);
+        Quaternionf rotation;
+        LookRotationToQuaternion(forward, Vector3f(0.0f, 1.0f, 0.0f), rotation);
+        lamp.GetTransform()->SetPosition(position);
+        lamp.GetTransform()->SetRotation(rotation);
+        auto& light = *static_cast<Light*>(lamp.QueryComponentExactClass(ClassID(Light)));
+        light.SetType(type);
+        light.SetShadows(1);
+        light.UpdateDerivedState();
+        lamp.Activate();
+        return light;
+    }
+
+    // The light's map rendered and handed to the plane, then the camera's frame.
+    std::vector<uint8_t> RenderShadowedFrame()
+    {
+        Renderer::UpdateDirtyRenderers();
+        device->BeginFrame();
+        CullResults results;
+        m_Camera->Cull(results);
+        EXPECT_EQ(results.activeLights.lights.size(), 1u);
+        std::vector<uint8_t> frame(size_t(kShadowFrameSize) * kShadowFrameSize * 4);
+        if (results.activeLights.lights.size() != 1)
+            return frame;
+        ShaderGlobalState& state = GetShaderGlobalState();
+        Matrix4x4f worldToShadow[4];
+        RenderTexture* map =
+            RenderShadowMap(*results.shadowCullData, results.activeLights.lights[0], m_Bounds,
+                            state, worldToShadow);
+        EXPECT_NE(map, nullptr);
+        const int name = FastPropertyName::NameToIndex("_ShadowMapTexture");
+        device->GetBuiltinMatrix(kShaderMatWorld2Shadow) = worldToShadow[0];
+        state.globalProperties.SetTexture(name, map);
+        m_Camera->Render(results, state, kRenderFlagSetRenderTarget);
+        EXPECT_TRUE(
+            device->CaptureScreenshot(0, 0, kShadowFrameSize, kShadowFrameSize, frame.data()));
+        device->EndFrame();
+        state.globalProperties.SetTexture(name, nullptr);
+        GetTempRenderTexturePool()->ReleaseTempBuffer(map);
+        return frame;
+    }
+
+    // Differences from the reviewed picture fail the test; the frame is kept
+    // under the name when it differs.
+    void ExpectReviewed(const std::vector<uint8_t>& frame, const char* name)
+    {
+        const std::vector<uint8_t> reviewed =
+            ReadReviewedPicture(std::string(TAVIX_FIXED_FUNCTION_GOLDEN_DIR "/") + name,
+                                kShadowFrameSize, kShadowFrameSize);
+        EXPECT_FALSE(reviewed.empty()) << name << " cannot be read";
+        const std::vector<PictureDifference> differences =
+            reviewed.empty()
+                ? std::vector<PictureDifference>{}
+                : PictureDifferences(frame, reviewed, kShadowFrameSize, kShadowFrameSize, 2);
+        for (size_t i = 0; i < differences.size() && i < 10; ++i)
+            ADD_FAILURE() << "pixel " << differences[i].x << ", " << differences[i].y << " channel "
+                          << differences[i].channel << ": " << differences[i].actual << " vs "
+                          << differences[i].expected;
+        if (reviewed.empty() || !differences.empty())
+            KeepPicture(frame, kShadowFrameSize, kShadowFrameSize, name);
+    }
+
+    Camera* m_Camera = nullptr;
     MinMaxAABB m_Bounds{Vector3f(1e30f, 1e30f, 1e30f), Vector3f(-1e30f, -1e30f, -1e30f)};
 
 private:
@@ -217,49 +295,20 @@ private:
     bool m_MadeRegistry = false;
 };
 
-TEST_P(ShadowsGLES, AQuadCastsAHardShadowOnThePlaneBehindIt)
+// The camera, the plane and the caster quad at (x, 0.5, -2); a shadowed light.
+TEST_P(ShadowsGLES, AQuadCastsAHardShadowUnderADirectionalLight)
 {
     if (device == nullptr)
         return;
     if (!ShadowsAvailable(true))
         GTEST_SKIP() << "this context has no shadow maps";
-    Camera& camera = NewCamera();  // 16 pixels a unit, looking down +z
-    camera.SetBackgroundColor(ColorRGBA(0.0f, 0.0f, 0.5f, 1.0f));
+    // Travelling into the view and to the right: the shadow lands one unit
+    // right of the caster.
+    NewSceneCamera();
     AddQuad(kGLESReceiverShader, Vector3f(0.0f, 0.0f, 0.0f), 4.0f);
     AddQuad(kGLESCasterShader, Vector3f(-1.0f, 0.5f, -2.0f), 0.5f);
-    // Travelling into the view and to the right: the shadow lands one unit right
-    // of the caster.
-    const char* components[] = {"Transform", "Light"};
-    GameObject& sun = CreateGameObjectWithHideFlags("Sun", false, 0, components, 2);
-    m_Objects.push_back(&sun);
-    Quaternionf rotation;
-    LookRotationToQuaternion(Vector3f(0.5f, 0.0f, 1.0f), Vector3f(0.0f, 1.0f, 0.0f), rotation);
-    sun.GetTransform()->SetRotation(rotation);
-    auto& light = *static_cast<Light*>(sun.QueryComponentExactClass(ClassID(Light)));
-    light.SetType(kLightDirectional);
-    light.SetShadows(1);
-    light.UpdateDerivedState();
-    sun.Activate();
-    Renderer::UpdateDirtyRenderers();
-
-    device->BeginFrame();
-    CullResults results;
-    camera.Cull(results);
-    ASSERT_EQ(results.activeLights.lights.size(), 1u);
-    ShaderGlobalState& state = GetShaderGlobalState();
-    Matrix4x4f worldToShadow[4];
-    RenderTexture* map = RenderShadowMap(*results.shadowCullData, results.activeLights.lights[0],
-                                         m_Bounds, state, worldToShadow);
-    ASSERT_NE(map, nullptr);
-    device->GetBuiltinMatrix(kShaderMatWorld2Shadow) = worldToShadow[0];
-    state.globalProperties.SetTexture(FastPropertyName::NameToIndex("_ShadowMapTexture"), map);
-    camera.Render(results, state, kRenderFlagSetRenderTarget);
-    std::vector<uint8_t> frame(size_t(kShadowFrameSize) * kShadowFrameSize * 4);
-    EXPECT_TRUE(device->CaptureScreenshot(0, 0, kShadowFrameSize, kShadowFrameSize, frame.data()));
-    device->EndFrame();
-    state.globalProperties.SetTexture(FastPropertyName::NameToIndex("_ShadowMapTexture"), nullptr);
-    GetTempRenderTexturePool()->ReleaseTempBuffer(map);
-
+    NewShadowedLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.0f, 1.0f));
+    const std::vector<uint8_t> frame = RenderShadowedFrame();
     auto pixel = [&frame](int x, int y) { return &frame[(size_t(y) * kShadowFrameSize + x) * 4]; };
     // The caster is grey at (-1, 0.5), its shadow dark at (0, 0.5), the plane
     // white elsewhere.
@@ -267,21 +316,33 @@ TEST_P(ShadowsGLES, AQuadCastsAHardShadowOnThePlaneBehindIt)
     EXPECT_NEAR(pixel(32, 40)[0], 64, 2);
     EXPECT_EQ(pixel(48, 40)[0], 255);
     EXPECT_EQ(pixel(32, 16)[0], 255);
+    ExpectReviewed(frame, "shadow-directional.png");
+}
 
-    const std::vector<uint8_t> reviewed = ReadReviewedPicture(
-        std::string(TAVIX_FIXED_FUNCTION_GOLDEN_DIR "/") + "shadow-directional.png",
-        kShadowFrameSize, kShadowFrameSize);
-    EXPECT_FALSE(reviewed.empty()) << "shadow-directional.png cannot be read";
-    const std::vector<PictureDifference> differences =
-        reviewed.empty()
-            ? std::vector<PictureDifference>{}
-            : PictureDifferences(frame, reviewed, kShadowFrameSize, kShadowFrameSize, 2);
-    for (size_t i = 0; i < differences.size() && i < 10; ++i)
-        ADD_FAILURE() << "pixel " << differences[i].x << ", " << differences[i].y << " channel "
-                      << differences[i].channel << ": " << differences[i].actual << " vs "
-                      << differences[i].expected;
-    if (reviewed.empty() || !differences.empty())
-        KeepPicture(frame, kShadowFrameSize, kShadowFrameSize, "shadow-directional.png");
+TEST_P(ShadowsGLES, AQuadCastsAHardShadowUnderASpotLight)
+{
+    if (device == nullptr)
+        return;
+    if (!ShadowsAvailable(true))
+        GTEST_SKIP() << "this context has no shadow maps";
+    // The light 6 units before the plane, 4 before the caster: the shadow is
+    // the caster half as large again, centred at x = -1.5 + 2 x 1.5 = 1.5.
+    NewSceneCamera();
+    AddQuad(kGLESReceiverShader, Vector3f(0.0f, 0.0f, 0.0f), 4.0f);
+    AddQuad(kGLESCasterShader, Vector3f(0.5f, 0.5f, -2.0f), 0.5f);
+    Light& light =
+        NewShadowedLight(kLightSpot, Vector3f(-1.5f, 0.5f, -6.0f), Vector3f(0.0f, 0.0f, 1.0f));
+    light.SetSpotAngle(90.0f);
+    light.SetRange(20.0f);
+    light.UpdateDerivedState();
+    const std::vector<uint8_t> frame = RenderShadowedFrame();
+    auto pixel = [&frame](int x, int y) { return &frame[(size_t(y) * kShadowFrameSize + x) * 4]; };
+    // The caster at (0.5, 0.5), the shadow beside it at (1.5, 0.5), lit below.
+    EXPECT_NEAR(pixel(40, 40)[0], 128, 2);
+    EXPECT_NEAR(pixel(56, 40)[0], 64, 2);
+    EXPECT_EQ(pixel(56, 16)[0], 255);
+    EXPECT_EQ(pixel(8, 40)[0], 255);
+    ExpectReviewed(frame, "shadow-spot.png");
 }
 
 TAVIX_INSTANTIATE_GLES_VERSIONS(ShadowsGLES);
