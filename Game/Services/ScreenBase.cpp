@@ -183,6 +183,12 @@ void ScreenBase::OnOrientationChanged(ScreenOrientationMode mode)
         SwitchOrientation(mode);
 }
 
+void ScreenBase::Start()
+{
+    if (HasOrientationLayout)
+        OnOrientationLayout(ScreenOrientationMode::Portrait, true);
+}
+
 void ScreenBase::HideScreenForOrientation(ScreenKind portrait, ScreenKind landscape,
                                           ScreenOrientationMode mode, bool useCurrent)
 {
@@ -309,6 +315,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenBase, "Game.Data", "Game.Puzzle
     b.Method("SwitchOrientation", &C::SwitchOrientation);
     b.Method("IsScreenForMode", &C::IsScreenForMode);
     b.Method("OnOrientationLayout", &C::OnOrientationLayout);
+    b.Method("Start", &C::Start);
     b.Method("HideScreenForOrientation", &C::HideScreenForOrientation);
     b.Method("HandleScreenOpenChanged", &C::HandleScreenOpenChanged);
     b.Method("GetCurrentIndex", &C::GetCurrentIndex);

@@ -65,6 +65,9 @@ class ScreenBase : public AnimatedBehaviour
     // the watcher's orientation applies, not the mode.
     virtual void OnOrientationLayout(ScreenOrientationMode, bool) {}
 
+    // The start message: with HasOrientationLayout, the layout of the
+    // watcher's orientation.
+    void Start();
     // The kind of the orientation (the watcher's with useCurrent, else the
     // mode) made or taken from the cache, inactive; other modes do nothing.
     void HideScreenForOrientation(ScreenKind portrait, ScreenKind landscape,

@@ -102,6 +102,7 @@ bool AgeConfirmed()
 
 void MainMapScreen::Start()
 {
+    ScreenBase::Start();
     if (FirstTimeHint* hint = FirstTimeHint::get_Instance(); Live(hint))
         hint->Refresh();
 }

@@ -51,7 +51,7 @@ class MainMapScreen : public Puzzle::ScreenBase
     static constexpr int32_t kFirstRewardLevel = 8;
     static constexpr int32_t kArrivalCycle = 10;
 
-    // The first-time hint refreshed.
+    // The base's, then the first-time hint refreshed.
     void Start();
     // The save record; the arrival, timed reward, restriction and
     // achievement handlers; then the base's.

@@ -190,5 +190,16 @@ TEST_F(MainMapScreenTest, AShowFillsTheLivesAndCoinsAndHidesTheTipBelowLevelEigh
     EXPECT_FALSE(screen->TimedRewardButton->get_activeSelf());
     EXPECT_EQ(screen->ArrivalCounter, 4);
 }
+
+TEST_F(MainMapScreenTest, WithItsOrientationLayoutTheStartAndEachTurnHideThatLevelStart)
+{
+    screen->HasOrientationLayout = true;
+    screen->Start();
+    ScreenBase* portrait = UIRoot::get_Instance()->GetScreen(ScreenKind(7));
+    EXPECT_FALSE(Active(portrait));
+    Show<ScreenBase>(8);
+    OrientationWatcher::get_Instance()->SetMode(ScreenOrientationMode::Landscape);
+    EXPECT_FALSE(Active(UIRoot::get_Instance()->GetScreen(ScreenKind(8))));
+}
 }  // namespace
 }  // namespace DataTests
