@@ -78,19 +78,14 @@ bool EdgeDetection::PrepareResources()
     if (mode != lastMode)
         SetCameraFlag();
     lastMode = mode;
-    if (!isSupported)
-        WarnAutoDisabled();
-    return isSupported;
+    return SupportedOrWarned();
 }
 
 void EdgeDetection::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 {
     EffectSurface& surface = GetEffectSurface();
-    if (!PrepareResources())
-    {
-        surface.Copy(source, destination);
+    if (!PreparedOrCopied(source, destination))
         return;
-    }
     Material* m = edgeDetectMaterial;
     surface.SetVector(m, Properties::sensitivity,
                       Vector4{sensitivityDepth, sensitivityNormals, 1.0f, sensitivityNormals});
@@ -119,9 +114,7 @@ bool GlobalFog::PrepareResources()
 {
     VerifySupport(true);
     fogMaterial = EnsureMaterial(fogShader, fogMaterial);
-    if (!isSupported)
-        WarnAutoDisabled();
-    return isSupported;
+    return SupportedOrWarned();
 }
 
 void GlobalFog::OnRenderImage(RenderTexture* source, RenderTexture* destination)
@@ -224,19 +217,14 @@ bool TiltShift::PrepareResources()
 {
     VerifySupport(true);
     tiltShiftMaterial = EnsureMaterial(tiltShiftShader, tiltShiftMaterial);
-    if (!isSupported)
-        WarnAutoDisabled();
-    return isSupported;
+    return SupportedOrWarned();
 }
 
 void TiltShift::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 {
     EffectSurface& surface = GetEffectSurface();
-    if (!PrepareResources())
-    {
-        surface.Copy(source, destination);
+    if (!PreparedOrCopied(source, destination))
         return;
-    }
     Material* m = tiltShiftMaterial;
     surface.SetFloat(m, Properties::blurSize, maxBlurSize < 0.0f ? 0.0f : maxBlurSize);
     surface.SetFloat(m, Properties::blurArea, blurArea);
@@ -280,20 +268,15 @@ bool VignetteAndChromaticAberration::PrepareResources()
     vignetteMaterial = EnsureMaterial(vignetteShader, vignetteMaterial);
     separableBlurMaterial = EnsureMaterial(separableBlurShader, separableBlurMaterial);
     chromAberrationMaterial = EnsureMaterial(chromAberrationShader, chromAberrationMaterial);
-    if (!isSupported)
-        WarnAutoDisabled();
-    return isSupported;
+    return SupportedOrWarned();
 }
 
 void VignetteAndChromaticAberration::OnRenderImage(RenderTexture* source,
                                                    RenderTexture* destination)
 {
     EffectSurface& surface = GetEffectSurface();
-    if (!PrepareResources())
-    {
-        surface.Copy(source, destination);
+    if (!PreparedOrCopied(source, destination))
         return;
-    }
     const int32_t w = source->get_width();
     const int32_t h = source->get_height();
     const bool prepass = blur != 0.0f || intensity != 0.0f;
@@ -310,18 +293,10 @@ void VignetteAndChromaticAberration::OnRenderImage(RenderTexture* source,
             halfBlurred = surface.GetTemporary(w / 2, h / 2, 0, source->get_format());
             BlitPass(source, halfBlurred, chromAberrationMaterial, 0);
             for (int32_t i = 0; i < 2; ++i)
-            {
-                surface.SetVector(separableBlurMaterial, Properties::separableBlurOffsets,
-                                  Vector4{0.0f, blurSpread * texel, 0.0f, 0.0f});
-                RenderTexture* next = surface.GetTemporary(w / 2, h / 2, 0, source->get_format());
-                BlitPass(halfBlurred, next, separableBlurMaterial, -1);
-                surface.ReleaseTemporary(halfBlurred);
-                surface.SetVector(separableBlurMaterial, Properties::separableBlurOffsets,
-                                  Vector4{blurSpread * texel / widthOverHeight, 0.0f, 0.0f, 0.0f});
-                halfBlurred = surface.GetTemporary(w / 2, h / 2, 0, source->get_format());
-                BlitPass(next, halfBlurred, separableBlurMaterial, -1);
-                surface.ReleaseTemporary(next);
-            }
+                halfBlurred = BlurBothWays(
+                    halfBlurred, w / 2, h / 2, source->get_format(), separableBlurMaterial,
+                    Vector4{0.0f, blurSpread * texel, 0.0f, 0.0f},
+                    Vector4{blurSpread * texel / widthOverHeight, 0.0f, 0.0f, 0.0f});
         }
         surface.SetFloat(vignetteMaterial, Properties::intensity, intensity);
         surface.SetFloat(vignetteMaterial, Properties::blur, blur);

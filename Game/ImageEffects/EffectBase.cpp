@@ -154,6 +154,21 @@ void EffectBase::WarnAutoDisabled()
                                  "platform.")}));
 }
 
+bool EffectBase::SupportedOrWarned()
+{
+    if (!isSupported)
+        WarnAutoDisabled();
+    return isSupported;
+}
+
+bool EffectBase::PreparedOrCopied(RenderTexture* source, RenderTexture* destination)
+{
+    if (PrepareResources())
+        return true;
+    GetEffectSurface().Copy(source, destination);
+    return false;
+}
+
 bool EffectBase::CheckOutdatedShader(Shader* shader)
 {
     Debug::Log(ShaderMessage(shader, this,

@@ -39,6 +39,12 @@ class EffectBase : public TavixEngine::MonoBehaviour
     Material* CreateMaterialFor(Shader* shader, Material* material);
     void DisableAsUnsupported();
     void WarnAutoDisabled();
+    // The end of every PrepareResources: the warning when the effect cannot
+    // run, and the supported flag.
+    bool SupportedOrWarned();
+    // The start of every image callback: PrepareResources, and when it fails
+    // a copy of the source into the destination (answering false).
+    bool PreparedOrCopied(RenderTexture* source, RenderTexture* destination);
     bool HasComputeSupport() { return supportsCompute; }
     // Logs that the shader is outdated (and switches off for an unsupported
     // one); always false.

@@ -46,4 +46,13 @@ inline PropertyName chromaticAberration{"_ChromaticAberration"};
 inline PropertyName axialAberration{"_AxialAberration"};
 inline PropertyName blurDistance{"_BlurDistance"};
 inline PropertyName luminanceDependency{"_Luminance"};
+// The fast bloom and blurs.
+inline PropertyName parameters{"_Parameter"};
+inline PropertyName bloomTexture{"_Bloom"};
+// The contrast effects.
+inline PropertyName currentLuminance{"_CurTex"};
+inline PropertyName adaptationParameters{"_AdaptParams"};
+inline PropertyName adaptedTexture{"_AdaptTex"};
+inline PropertyName highDepth{"_HrDepthTex"};
+inline PropertyName lowDepth{"_LrDepthTex"};
 }  // namespace Game::ImageEffects::Properties

@@ -1,5 +1,9 @@
 #include "Game/ImageEffects/EffectSurface.h"
 
+#include <algorithm>
+
+#include "Game/ImageEffects/EffectProperties.h"
+#include "Runtime/ScriptingAPI/GL.h"
 #include "Runtime/ScriptingAPI/Graphics.h"
 #include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/Shader.h"
@@ -81,6 +85,12 @@ void EffectSurface::SetTexture(Material* material, PropertyName& name, Texture* 
     material->SetTexture(name.Get(), value);
 }
 
+void EffectSurface::BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
+                                 System::ArrayOf<TavixEngine::Vector2>* offsets)
+{
+    TavixEngine::Graphics::BlitMultiTap(source, destination, material, offsets);
+}
+
 bool EffectSurface::SetPass(Material* material, int32_t pass)
 {
     return material->SetPass(pass);
@@ -91,6 +101,11 @@ void EffectSurface::SetActive(RenderTexture* texture)
     RenderTexture::set_active(texture);
 }
 
+void EffectSurface::Clear(TavixEngine::Color color)
+{
+    TavixEngine::GL::Clear(false, true, color);
+}
+
 EffectSurface& GetEffectSurface()
 {
     return *s_Surface;
@@ -99,6 +114,23 @@ EffectSurface& GetEffectSurface()
 void SetEffectSurface(EffectSurface* surface)
 {
     s_Surface = surface != nullptr ? surface : &s_ScriptingSurface;
+}
+
+RenderTexture* BlurBothWays(RenderTexture* texture, int32_t width, int32_t height,
+                            RenderTextureFormat format, Material* blur,
+                            TavixEngine::Vector4 vertical, TavixEngine::Vector4 horizontal)
+{
+    EffectSurface& surface = GetEffectSurface();
+    for (const TavixEngine::Vector4& offsets : {vertical, horizontal})
+    {
+        surface.SetVector(blur, Properties::separableBlurOffsets, offsets);
+        RenderTexture* next =
+            surface.GetTemporary(std::max(width, 1), std::max(height, 1), 0, format);
+        surface.Blit(texture, next, blur, -1);
+        surface.ReleaseTemporary(texture);
+        texture = next;
+    }
+    return texture;
 }
 
 void BlitPass(Texture* source, RenderTexture* destination, Material* material, int32_t pass)

@@ -74,9 +74,15 @@ public:
     virtual void SetColor(Material* material, PropertyName& name, TavixEngine::Color value);
     virtual void SetMatrix(Material* material, PropertyName& name, TavixEngine::Matrix4x4 value);
     virtual void SetTexture(Material* material, PropertyName& name, Texture* value);
+    // Every pass, the quad's texture coordinate set j moved by offset j (in
+    // texels of the source).
+    virtual void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
+                              System::ArrayOf<TavixEngine::Vector2>* offsets);
     // Makes the pass current for the immediate-mode drawing that follows.
     virtual bool SetPass(Material* material, int32_t pass);
     virtual void SetActive(RenderTexture* texture);
+    // Clears the active target's colour.
+    virtual void Clear(TavixEngine::Color color);
 };
 
 // The surface the effects draw through (the scripting interface's unless a
@@ -89,4 +95,13 @@ void SetEffectSurface(EffectSurface* surface);
 // reports it and draws nothing) is followed by a copy, so that the frame
 // still shows the source.
 void BlitPass(Texture* source, RenderTexture* destination, Material* material, int32_t pass);
+
+// One round of a separable blur: texture blurred through every pass of the
+// blur material with the vertical offsets into a new temporary of width by
+// height (at least one pixel a side) and the format, then with the
+// horizontal offsets into another; each replaces the one before, which goes
+// back to the pool. Answers the last.
+RenderTexture* BlurBothWays(RenderTexture* texture, int32_t width, int32_t height,
+                            RenderTextureFormat format, Material* blur,
+                            TavixEngine::Vector4 vertical, TavixEngine::Vector4 horizontal);
 }  // namespace Game::ImageEffects

@@ -24,19 +24,14 @@ bool Fisheye::PrepareResources()
 {
     VerifySupport(false);
     fisheyeMaterial = EnsureMaterial(fishEyeShader, fisheyeMaterial);
-    if (!isSupported)
-        WarnAutoDisabled();
-    return isSupported;
+    return SupportedOrWarned();
 }
 
 void Fisheye::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 {
     EffectSurface& surface = GetEffectSurface();
-    if (!PrepareResources())
-    {
-        surface.Copy(source, destination);
+    if (!PreparedOrCopied(source, destination))
         return;
-    }
     const float aspect = float(source->get_width()) / float(source->get_height());
     const float k = 0.15625f;  // 80 / 512
     surface.SetVector(
@@ -100,19 +95,14 @@ bool ScreenOverlay::PrepareResources()
 {
     VerifySupport(false);
     overlayMaterial = EnsureMaterial(overlayShader, overlayMaterial);
-    if (!isSupported)
-        WarnAutoDisabled();
-    return isSupported;
+    return SupportedOrWarned();
 }
 
 void ScreenOverlay::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 {
     EffectSurface& surface = GetEffectSurface();
-    if (!PrepareResources())
-    {
-        surface.Copy(source, destination);
+    if (!PreparedOrCopied(source, destination))
         return;
-    }
     surface.SetVector(overlayMaterial, Properties::uvTransform, Vector4{1.0f, 0.0f, 0.0f, 1.0f});
     surface.SetFloat(overlayMaterial, Properties::intensity, intensity);
     surface.SetTexture(overlayMaterial, Properties::overlayTexture, texture);

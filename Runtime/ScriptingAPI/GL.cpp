@@ -6,9 +6,12 @@
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MatrixStack.h"
+#include "Runtime/Graphics/RenderTargetClear.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
 
 namespace TavixEngine
 {
@@ -60,6 +63,11 @@ void GL::PushMatrix()
 void GL::PopMatrix()
 {
     InternalCall(GL_PopMatrix)();
+}
+
+void GL::Clear(bool clearDepth, bool clearColor, Color backgroundColor, float depth)
+{
+    InternalCall(GL_INTERNAL_CALL_Internal_Clear)(clearDepth, clearColor, backgroundColor, depth);
 }
 
 namespace GLInternalCalls
@@ -127,6 +135,13 @@ void INTERNAL_CALL_LoadProjectionMatrix(Matrix4x4& matrix)
     GetGfxDevice().SetProjectionMatrix(projection);
 }
 
+void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, Color& color, float depth)
+{
+    const uint32_t flags = (clearColor ? 1u : 0u) | (clearDepth ? 6u : 0u);
+    ClearRenderTarget(flags, ColorRGBA(color.r, color.g, color.b, color.a), depth, 0,
+                      &GetShaderGlobalState());
+}
+
 void PushMatrix()
 {
     GfxDevice& device = GetGfxDevice();
@@ -161,4 +176,5 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GL, "TavixEngine", "TavixEngine", "GL"
     b.Method("LoadProjectionMatrix", &C::LoadProjectionMatrix);
     b.Method("PushMatrix", &C::PushMatrix);
     b.Method("PopMatrix", &C::PopMatrix);
+    b.Method("Clear", &C::Clear);
 }

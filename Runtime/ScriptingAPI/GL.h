@@ -4,6 +4,7 @@
 // and their save stacks.
 
 #include "Platform/ClassLibrary/SystemObject.h"
+#include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
 
 namespace TavixEngine
@@ -31,6 +32,8 @@ class GL : public System::Object
     static void LoadProjectionMatrix(Matrix4x4 matrix);
     static void PushMatrix();
     static void PopMatrix();
+    // The current target's depth (and stencil) and colour as asked.
+    static void Clear(bool clearDepth, bool clearColor, Color backgroundColor, float depth = 1.0f);
 };
 
 namespace GLInternalCalls
@@ -43,6 +46,7 @@ void MultiTexCoord2(int32_t unit, float x, float y);
 void LoadOrtho();
 void LoadIdentity();
 void INTERNAL_CALL_LoadProjectionMatrix(Matrix4x4& matrix);
+void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, Color& color, float depth);
 // The device's view, world and projection matrices, in that order, each onto
 // its stack.
 void PushMatrix();

@@ -34,6 +34,12 @@ void Graphics::Blit(Texture* source, RenderTexture* destination, Material* mater
     InternalCall(Graphics_Internal_BlitMaterial)(source, destination, material, pass, true);
 }
 
+void Graphics::BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
+                            System::ArrayOf<Vector2>* offsets)
+{
+    InternalCall(Graphics_Internal_BlitMultiTap)(source, destination, material, offsets);
+}
+
 namespace GraphicsInternalCalls
 {
 void Blit(Texture* source, RenderTexture* destination)
@@ -82,4 +88,5 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Graphics, "TavixEngine", "TavixEngine"
     using namespace TavixEngine;
     b.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*)>(&C::Blit));
     b.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&C::Blit));
+    b.Method("BlitMultiTap", &C::BlitMultiTap);
 }

@@ -25,6 +25,9 @@ class Graphics : public System::Object
     // becomes the active render target.
     static void Blit(Texture* source, RenderTexture* destination, Material* material,
                      int32_t pass = -1);
+    // Every pass of the material, one tap per offset (in texels of the source).
+    static void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
+                             System::ArrayOf<Vector2>* offsets);
 };
 
 namespace GraphicsInternalCalls

@@ -542,6 +542,10 @@
     X(GL_LoadOrtho, ::TavixEngine::GLInternalCalls::LoadOrtho, "TavixEngine.GL::LoadOrtho()")      \
     X(GL_LoadIdentity, ::TavixEngine::GLInternalCalls::LoadIdentity,                               \
       "TavixEngine.GL::LoadIdentity()")                                                            \
+    X(GL_INTERNAL_CALL_Internal_Clear,                                                             \
+      ::TavixEngine::GLInternalCalls::INTERNAL_CALL_Internal_Clear,                                \
+      "TavixEngine.GL::INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,"                \
+      "TavixEngine.Color&,System.Single)")                                                         \
     X(GL_INTERNAL_CALL_LoadProjectionMatrix,                                                       \
       ::TavixEngine::GLInternalCalls::INTERNAL_CALL_LoadProjectionMatrix,                          \
       "TavixEngine.GL::INTERNAL_CALL_LoadProjectionMatrix(TavixEngine.Matrix4x4&)")                \

@@ -11,7 +11,9 @@
 #include <functional>
 #include <vector>
 
+#include "Game/ImageEffects/BlurEffects.h"
 #include "Game/ImageEffects/CameraEffects.h"
+#include "Game/ImageEffects/ContrastEffects.h"
 #include "Game/ImageEffects/ScreenEffects.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
@@ -312,6 +314,49 @@ TEST_F(EffectPictureTest, TheOverlayAddsItsTextureByItsIntensity)
                   [](std::array<float, 4> c, float, float) -> std::array<float, 4> {
                       return {std::min(1.0f, c[0] + 0.1f), std::min(1.0f, c[1] + 0.2f), c[2], 1.0f};
                   });
+}
+// Blurs and the unsharp mask of a uniform picture give it back; a bloom
+// whose threshold no colour passes adds nothing.
+TEST_F(EffectPictureTest, TheBlursOfAUniformPictureAndABloomOfNothingKeepIt)
+{
+    auto uniform = [](int, int) -> std::array<float, 4> {
+        return {0.4f, 0.6f, 0.2f, 1.0f};
+    };
+    Fill(source, uniform);
+    auto expectUniform = [&](const char* name)
+    {
+        SCOPED_TRACE(name);
+        const Picture picture = Read(destination);
+        int wrong = 0;
+        for (const std::array<float, 4>& pixel : picture)
+            for (int c = 0; c < 3; ++c)
+                wrong += std::fabs(pixel[c] - uniform(0, 0)[c]) > 2.0f / 255.0f;
+        EXPECT_EQ(wrong, 0);
+    };
+    auto* fast = AddEffect<BlurOptimized>(NewEye());
+    fast->blurShader = Shader("ImageEffects-FastBlur.shader");
+    fast->OnRenderImage(source, destination);
+    expectUniform("BlurOptimized");
+
+    Blur::s_Material = nullptr;
+    auto* cone = AddEffect<Blur>(NewEye());
+    cone->blurShader = Shader("ImageEffects-ConeBlur.shader");
+    cone->OnRenderImage(source, destination);
+    expectUniform("Blur");
+    cone->set_enabled(false);
+
+    auto* contrast = AddEffect<ContrastEnhance>(NewEye());
+    contrast->separableBlurShader = Shader("ImageEffects-SeparableBlur.shader");
+    contrast->contrastCompositeShader = Shader("ImageEffects-ContrastComposite.shader");
+    contrast->OnRenderImage(source, destination);
+    expectUniform("ContrastEnhance");
+
+    auto* bloom = AddEffect<BloomOptimized>(NewEye());
+    bloom->fastBloomShader = Shader("ImageEffects-FastBloom.shader");
+    bloom->threshold = 1.0f;
+    bloom->blurIterations = 2;
+    bloom->OnRenderImage(source, destination);
+    expectUniform("BloomOptimized");
 }
 }  // namespace
 }  // namespace EffectPictures

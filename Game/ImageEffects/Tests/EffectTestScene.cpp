@@ -158,6 +158,17 @@ void RecordingSurface::SetTexture(Material* material, PropertyName& name, Textur
     EffectSurface::SetTexture(material, name, value);
 }
 
+void RecordingSurface::BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
+                                    System::ArrayOf<TavixEngine::Vector2>* offsets)
+{
+    std::string line =
+        "taps " + Name(source) + " -> " + Name(destination) + " " + ShaderName(material);
+    for (int32_t i = 0; i < offsets->get_Length(); ++i)
+        line += " (" + Number((*offsets)[i].x) + ", " + Number((*offsets)[i].y) + ")";
+    lines.push_back(line);
+    EffectSurface::BlitMultiTap(source, destination, material, offsets);
+}
+
 bool RecordingSurface::SetPass(Material* material, int32_t pass)
 {
     lines.push_back("pass " + ShaderName(material) + " " + std::to_string(pass));
@@ -168,6 +179,12 @@ void RecordingSurface::SetActive(RenderTexture* texture)
 {
     lines.push_back("active " + Name(texture));
     EffectSurface::SetActive(texture);
+}
+
+void RecordingSurface::Clear(TavixEngine::Color color)
+{
+    lines.push_back("clear " + Vector(color.r, color.g, color.b, color.a));
+    EffectSurface::Clear(color);
 }
 
 std::string PassesShader(const std::string& name, int passes, bool supported)

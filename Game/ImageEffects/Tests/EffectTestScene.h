@@ -45,8 +45,11 @@ public:
     void SetColor(Material* material, PropertyName& name, TavixEngine::Color value) override;
     void SetMatrix(Material* material, PropertyName& name, TavixEngine::Matrix4x4 value) override;
     void SetTexture(Material* material, PropertyName& name, Texture* value) override;
+    void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
+                      System::ArrayOf<TavixEngine::Vector2>* offsets) override;
     bool SetPass(Material* material, int32_t pass) override;
     void SetActive(RenderTexture* texture) override;
+    void Clear(TavixEngine::Color color) override;
 
     // What the log calls the texture ("null" for none).
     std::string Name(TavixEngine::Object* texture);

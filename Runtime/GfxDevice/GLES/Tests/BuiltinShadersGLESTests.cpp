@@ -154,6 +154,16 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
         {"ImageEffects-Twirl.shader", 1},
         {"ImageEffects-Vignette.shader", 1},
         {"ImageEffects-Vortex.shader", 1},
+        {"ImageEffects-FastBloom.shader", 6},
+        {"ImageEffects-FastBlur.shader", 5},
+        {"ImageEffects-ConeBlur.shader", 1},
+        {"ImageEffects-ContrastComposite.shader", 1},
+        {"ImageEffects-ContrastStretchLuminance.shader", 1},
+        {"ImageEffects-ContrastStretchReduce.shader", 1},
+        {"ImageEffects-ContrastStretchAdaptation.shader", 1},
+        {"ImageEffects-ContrastStretchApply.shader", 1},
+        {"ImageEffects-ConvertDepth.shader", 1},
+        {"ImageEffects-CreaseApply.shader", 1},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,90 @@
+// The contrast stretch's adaptation: the adapted range (_MainTex) moved by
+// _AdaptParams.x towards the current one (_CurTex), kept within _AdaptParams.y
+// and .z.
+Shader "Hidden/Image Effects/Contrast Stretch Adaptation" {
+    Properties {
+        _MainTex ("Base", 2D) = "white" {}
+        _CurTex ("Current", 2D) = "white" {}
+    }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _CurTex;
+uniform vec4 _AdaptParams;
+void main() {
+    vec4 adapted = texture2D(_MainTex, vec2(0.5));
+    vec4 current = texture2D(_CurTex, vec2(0.5));
+    vec2 range = mix(adapted.rg, current.rg, _AdaptParams.x);
+    range.x = min(range.x, _AdaptParams.y);
+    range.y = max(range.y, _AdaptParams.z);
+    gl_FragColor = vec4(range, 0.0, 1.0);
+}
+#endif
+"
+                }
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+in highp vec2 uv;
+layout(location = 0) out mediump vec4 SV_Target0;
+uniform sampler2D _MainTex;
+uniform sampler2D _CurTex;
+uniform vec4 _AdaptParams;
+void main() {
+    vec4 adapted = texture(_MainTex, vec2(0.5));
+    vec4 current = texture(_CurTex, vec2(0.5));
+    vec2 range = mix(adapted.rg, current.rg, _AdaptParams.x);
+    range.x = min(range.x, _AdaptParams.y);
+    range.y = max(range.y, _AdaptParams.z);
+    SV_Target0 = vec4(range, 0.0, 1.0);
+}
+#endif
+"
+                }
+            }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
+        }
+    }
+    Fallback Off
+}
