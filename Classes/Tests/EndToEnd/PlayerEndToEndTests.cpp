@@ -2023,6 +2023,27 @@ TEST_F(PlayerEndToEnd, TheGameSampleEndsCleanlyOnDamagedDataOrPreferences)
         << stored;
 }
 
+// The game sample's map plays its group's music once it is ready, looped: the
+// half-second clip still sounds in the last second of a later launch's 200
+// frames.
+TEST_F(PlayerEndToEnd, TheGameSamplesMapPlaysItsGroupsMusic)
+{
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\n");
+    const fs::path capture = m_Folder / "game-music.wav";
+    PlayerRun run = Play(m_Folder / "Game", "--headless --gl none --frames 200 --documents " +
+                                                Quoted((m_Folder / "Documents").string()) +
+                                                " --audio-capture " + Quoted(capture.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    const std::vector<float> mix = ReadWavSamples(capture);
+    ASSERT_GT(mix.size(), 48000u) << run.Tail();
+    float loudest = 0.0f;
+    for (size_t i = mix.size() - 48000; i < mix.size(); ++i)
+        loudest = std::max(loudest, std::abs(mix[i]));
+    EXPECT_GT(loudest, 0.1f) << run.Tail();
+}
+
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
 // the map, whose frame 799 equals the headless run's reviewed picture.
