@@ -25,6 +25,7 @@ enum RenderTextureFormat : int
     kRTFormatARGBHalf = 2,
     kRTFormatShadowMap = 3,
     kRTFormatDefault = 7,
+    kRTFormatARGB2101010 = 8,
     kRTFormatDefaultHDR = 9,
     kRTFormatLast = 21,
 };

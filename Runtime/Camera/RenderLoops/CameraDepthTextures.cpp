@@ -233,13 +233,12 @@ bool HasForwardOrVertexLitPasses(Shader* replacement)
 }  // namespace
 
 RenderTexture* GetNamedTempTexture(int width, int height, int depthFormat, int colorFormat,
-                                   const char* name)
+                                   const char* name, int readWrite)
 {
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
-    RenderTexture* texture = pool != nullptr
-                                 ? pool->GetTempBuffer(width, height, depthFormat, colorFormat, 0,
-                                                       TempRenderTexturePool::kReadWriteLinear, 1)
-                                 : nullptr;
+    RenderTexture* texture = pool != nullptr ? pool->GetTempBuffer(width, height, depthFormat,
+                                                                   colorFormat, 0, readWrite, 1)
+                                             : nullptr;
     if (texture == nullptr)
         return nullptr;
     texture->SetName(name);

@@ -2,6 +2,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/RenderLoops.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Shaders/GrabPass.h"
@@ -100,6 +101,26 @@ void AddRenderNodes(RenderLoop& loop, const VisibleNode& visible, Shader* replac
         node.sortingKey = renderer.GetSortingKey();
     }
 }
+// The deferred loops' objects without the path's sub-shader, drawn forward
+// (without fog on the deferred shading path) and added to the depth textures.
+void RenderLeftOverForward(int renderingPath, RenderLoop& loop, CullResults& results,
+                           RenderNodeList& leftOvers, Object* depthTexture,
+                           Object* depthNormalsTexture, bool depthResolved)
+{
+    if (leftOvers.empty())
+        return;
+    RenderSettings* settings = GetRenderSettingsPtr();
+    const bool fog = settings != nullptr && settings->m_Fog;
+    if (renderingPath == kRenderPathDeferred && settings != nullptr)
+        settings->SetFogEnabled(false);
+    RenderForwardQueue(loop, leftOvers, true, true, results.activeLights, false);
+    RenderForwardObjectsIntoDepthTextures(
+        *loop.camera, depthTexture, depthNormalsTexture, leftOvers,
+        static_cast<Shader*>(results.replacementShader), results.replacementTag, depthResolved,
+        true, true, *loop.globalState);
+    if (renderingPath == kRenderPathDeferred && settings != nullptr)
+        settings->SetFogEnabled(fog);
+}
 }  // namespace
 
 int GetReplacementSubShaderIndex(Shader* objectShader, Shader* replacement, int tagName,
@@ -153,23 +174,21 @@ void DoRenderLoop(RenderLoop& loop, int renderingPath, CullResults& results,
     Object* depthTexture = nullptr;
     Object* depthNormalsTexture = nullptr;
     bool depthResolved = false;
-    if (renderingPath == kRenderPathPrePass)
+    if (renderingPath == kRenderPathPrePass || renderingPath == kRenderPathDeferred)
     {
         RenderNodeList leftOvers(kMemTempAlloc);
-        RenderLightPrePassQueue(loop, loop.opaque, leftOvers, depthTexture, depthNormalsTexture,
-                                results.activeLights, depthResolved);
-        if (!leftOvers.empty())
-        {
-            RenderForwardQueue(loop, leftOvers, true, true, results.activeLights, false);
-            RenderForwardObjectsIntoDepthTextures(*loop.camera, depthTexture, depthNormalsTexture,
-                                                  leftOvers, replacement, results.replacementTag,
-                                                  depthResolved, true, true, *loop.globalState);
-        }
+        if (renderingPath == kRenderPathPrePass)
+            RenderLightPrePassQueue(loop, loop.opaque, leftOvers, depthTexture, depthNormalsTexture,
+                                    results.activeLights, depthResolved);
+        else
+            RenderDeferredShadingQueue(loop, loop.opaque, leftOvers, depthTexture,
+                                       depthNormalsTexture, results.activeLights, depthResolved);
+        RenderLeftOverForward(renderingPath, loop, results, leftOvers, depthTexture,
+                              depthNormalsTexture, depthResolved);
     }
     else if (renderingPath == kRenderPathVertex)
         RenderVertexLitQueue(loop, loop.opaque, true, results.activeLights, true);
     else
-        // The deferred shading path draws forward until its loop exists.
         RenderForwardQueue(loop, loop.opaque, true, false, results.activeLights, true);
 
     Camera& camera = *loop.camera;

@@ -30,6 +30,14 @@ void RenderLightPrePassQueue(RenderLoop& loop, RenderNodeList& nodes, RenderNode
                              Object*& depthTexture, Object*& depthNormalsTexture,
                              ActiveLights& lights, bool& depthResolved);
 
+// The deferred shading loop: the G-buffer pass, the lights into its fourth
+// target (an HDR camera's own target), and for cameras without HDR the copy
+// into the camera's target. Left-overs as in the light pre-pass loop; nothing
+// at all without the graphics settings' deferred shading shader.
+void RenderDeferredShadingQueue(RenderLoop& loop, RenderNodeList& nodes, RenderNodeList& leftOvers,
+                                Object*& depthTexture, Object*& depthNormalsTexture,
+                                ActiveLights& lights, bool& depthResolved);
+
 void RenderForwardQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque, bool noBatchOnReuse,
                         ActiveLights& lights, bool clearFirst);
 void RenderVertexLitQueue(RenderLoop& loop, RenderNodeList& nodes, bool opaque,
@@ -68,11 +76,11 @@ void RenderReplacementPassForList(const RenderNodeList& nodes, Shader* shader, c
 // Bits 27-31 the sub-shader, 9-26 the batch mesh ID over the high bits of the
 // depth's float, 4-8 bits 1-5 of the material's instance ID.
 uint32_t MakeDepthPassSortKey(int subShader, int batchMeshID, float depth, int materialInstanceID);
-// A temporary render texture of linear colour without anti-aliasing, named
-// and point filtered; sizes below 1 as the pool takes them. Null when the
-// pool has none.
+// A temporary render texture without anti-aliasing, named and point
+// filtered; sizes below 1 and the read/write mode (1: linear) as the pool
+// takes them. Null when the pool has none.
 RenderTexture* GetNamedTempTexture(int width, int height, int depthFormat, int colorFormat,
-                                   const char* name);
+                                   const char* name, int readWrite = 1);
 // "Hidden/Camera-DepthNormalTexture" when it exists and is supported.
 Shader* GetDepthNormalsShader();
 // The deferred paths' forward-drawn objects added to the depth textures that

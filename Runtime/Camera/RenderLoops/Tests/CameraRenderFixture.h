@@ -289,7 +289,7 @@ protected:
 };
 
 // A command buffer that clears the colour to red.
-RenderingCommandBuffer* ClearBuffer(const char* name, float red)
+[[maybe_unused]] RenderingCommandBuffer* ClearBuffer(const char* name, float red)
 {
     RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(name);
     dynamic_array<uint8_t, 16>& stream = buffer->GetStream();

@@ -1,0 +1,251 @@
+// The deferred loops on a recording device. Light pre-pass: the base pass
+// into the normals texture, the final pass into the camera's target (the
+// image-filter texture on the deferred paths), the objects without a light
+// pre-pass sub-shader drawn forward afterwards in sorted order, the fake light
+// buffer without lights and the base pass's stencil. Deferred shading: the
+// G-buffer pass, its left-overs, the clear of a camera that clears nothing,
+// an HDR camera's three G-buffer textures without a final pass, and the
+// normals the lights read.
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/Tests/CameraRenderFixture.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TexEnv.h"
+
+namespace
+{
+class LightPrePassLoopTest : public CameraRenderTest
+{
+protected:
+    LightPrePassLoopTest()
+    {
+        s_TraceDrawTarget = true;
+        AllowRenderTexturesForTests();
+        GetGraphicsCaps().supportsLegacyDeferredPath = true;
+        // The deferred paths render through the image-filter texture and copy
+        // it to the screen.
+        m_Scope.Add("Shader \"Hidden/BlitCopy\" { SubShader { Pass { } } }");
+    }
+    ~LightPrePassLoopTest() override
+    {
+        GetRenderRegistry().SetCurrentCamera(nullptr);
+        RenderTexture::SetActive(nullptr);
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->DestroyAllTextures();
+    }
+
+    Camera& NewDeferredCamera()
+    {
+        Camera& camera = NewClearingCamera();
+        camera.SetOrthographic(false);
+        camera.SetRenderingPath(kRenderPathPrePass);
+        return camera;
+    }
+
+    static std::string PublishedTexture(const char* property)
+    {
+        const Shadron::TexEnv* slot = GetShaderGlobalState().globalProperties.FindTexEnv(
+            FastPropertyName::NameToIndex(property));
+        return slot != nullptr && slot->texture != nullptr ? slot->texture->GetName() : "";
+    }
+};
+
+TEST_F(LightPrePassLoopTest, BaseAndFinalPassesThenTheLeftOversForward)
+{
+    Camera& camera = NewDeferredCamera();  // at z = -10 looking down +z
+    Material* deferred = NewMaterial("Deferred", "Geometry", {"PrePassBase", "PrePassFinal"});
+    Material* forward = NewMaterial("Forward", "Geometry", {"ForwardBase"});
+    AddRenderer("far left over", Vector3f(0.0f, 0.0f, 6.0f), {forward});
+    AddRenderer("lit", Vector3f(1.0f, 0.0f, 0.0f), {deferred});
+    AddRenderer("near left over", Vector3f(-1.0f, 0.0f, 0.0f), {forward});
+
+    CullAndRender(camera);
+
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"draw lit @Deferred NormalsSpec",
+                                                 "draw lit @ImageEffects Temp",
+                                                 "draw near left over @ImageEffects Temp",
+                                                 "draw far left over @ImageEffects Temp"}));
+    const RenderLoop& loop = camera.GetRenderLoop();
+    EXPECT_EQ(loop.opaque.size(), 3u);
+}
+
+TEST_F(LightPrePassLoopTest, WithoutLightsTheFinalPassReadsAWhiteFakeLightBuffer)
+{
+    Camera& camera = NewDeferredCamera();
+    AddRenderer("lit", Vector3f(0.0f, 0.0f, 0.0f),
+                {NewMaterial("Deferred", "Geometry", {"PrePassBase", "PrePassFinal"})});
+    CullAndRender(camera);
+    EXPECT_EQ(PublishedTexture("_LightBuffer"), "Fake Light Buffer");
+    EXPECT_EQ(PublishedTexture("_CameraNormalsTexture"), "") << "no light pass ran";
+    EXPECT_NE(std::find(s_Trace.begin(), s_Trace.end(), "Clear 1 1"), s_Trace.end())
+        << "cleared to white";
+}
+
+TEST_F(LightPrePassLoopTest, TheBasePassNeverWritesStencilBitFour)
+{
+    Camera& camera = NewDeferredCamera();
+    AddRenderer("lit", Vector3f(0.0f, 0.0f, 0.0f),
+                {NewMaterial("Deferred", "Geometry", {"PrePassBase", "PrePassFinal"})});
+    CullAndRender(camera);
+    bool replaces = false;
+    for (const EngineString& call : device.GetCalls("CreateStencilState"))
+    {
+        const std::string text = call.c_str();
+        // The record's bytes in hex: enable, read mask, write mask, ...
+        const size_t open = text.find('{');
+        unsigned enable = 0, read = 0, write = 0;
+        ASSERT_EQ(std::sscanf(text.c_str() + open + 1, "%2x%2x%2x", &enable, &read, &write), 3)
+            << text;
+        if (enable != 0)
+        {
+            replaces = true;
+            EXPECT_EQ(write & 16, 0) << text;
+        }
+    }
+    EXPECT_TRUE(replaces) << "the base pass sets its stencil";
+}
+TEST_F(LightPrePassLoopTest, ALightAddsIntoTheLightBufferThatTheFinalPassReads)
+{
+    Camera& camera = NewDeferredCamera();
+    AddRenderer("lit", Vector3f(0.0f, 0.0f, 0.0f),
+                {NewMaterial("Deferred", "Geometry", {"PrePassBase", "PrePassFinal"})});
+    // The graphics settings' light pre-pass shader: two passes.
+    Object* previous = GetManagerPtrFromContext(kGraphicsSettingsSlot);
+    {
+        ScopedManager<GraphicsSettings> settings(kGraphicsSettingsSlot);
+        settings->m_LegacyDeferred.m_Shader =
+            PPtr<Object>(m_Scope.Add(ShaderText("LightPass", "Geometry", {"Always", "Always"})));
+        NewLightObject(m_GameObjects, kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f),
+                       Quaternionf::Identity());
+        CullAndRender(camera);
+    }
+    SetManagerInContext(kGraphicsSettingsSlot, previous);
+    EXPECT_EQ(PublishedTexture("_LightBuffer"), "Light Buffer");
+    EXPECT_EQ(PublishedTexture("_CameraNormalsTexture"), "Deferred NormalsSpec");
+    EXPECT_NE(std::find(s_Trace.begin(), s_Trace.end(), "Clear 1 1"), s_Trace.end())
+        << "the light buffer starts white";
+}
+// A deferred shading camera with the graphics settings' deferred shader of
+// two passes (lights, final copy).
+class DeferredShadingLoopTest : public LightPrePassLoopTest
+{
+protected:
+    DeferredShadingLoopTest() : m_PreviousSettings(GetManagerPtrFromContext(kGraphicsSettingsSlot))
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.supportsDeferredShadingPath = true;
+        caps.supportsMixedBitDepthMRTs = true;
+        m_Settings.emplace(kGraphicsSettingsSlot);
+        (*m_Settings)->m_Deferred.m_Shader = PPtr<Object>(
+            m_Scope.Add(ShaderText("DeferredShading", "Geometry", {"Always", "Always"})));
+    }
+    ~DeferredShadingLoopTest() override
+    {
+        m_Settings.reset();
+        SetManagerInContext(kGraphicsSettingsSlot, m_PreviousSettings);
+    }
+
+    Camera& NewDeferredShadingCamera()
+    {
+        Camera& camera = NewDeferredCamera();
+        camera.SetRenderingPath(kRenderPathDeferred);
+        return camera;
+    }
+    Material* GBufferMaterial() { return NewMaterial("GBuffer", "Geometry", {"Deferred"}); }
+
+    // The G-buffer textures of the render in progress, seen at queue 3000.
+    void WatchGBuffer(Camera& camera)
+    {
+        AddRenderable("G-buffer watch", 3000).onRender = [this, &camera]
+        {
+            m_GBuffer.clear();
+            for (int slot = 10; slot < 14; ++slot)
+                if (Object* texture = camera.GetRenderLoop().GetTempTexture(slot))
+                    m_GBuffer.push_back(texture);
+        };
+    }
+
+    Object* m_PreviousSettings;
+    std::optional<ScopedManager<GraphicsSettings>> m_Settings;
+    std::vector<Object*> m_GBuffer;
+};
+
+TEST_F(DeferredShadingLoopTest, TheGBufferPassThenTheLeftOversForward)
+{
+    Camera& camera = NewDeferredShadingCamera();
+    Material* forward = NewMaterial("Forward", "Geometry", {"ForwardBase"});
+    AddRenderer("far left over", Vector3f(0.0f, 0.0f, 6.0f), {forward});
+    AddRenderer("lit", Vector3f(1.0f, 0.0f, 0.0f), {GBufferMaterial()});
+    AddRenderer("near left over", Vector3f(-1.0f, 0.0f, 0.0f), {forward});
+    WatchGBuffer(camera);
+    CullAndRender(camera);
+
+    EXPECT_EQ(Draws(), (std::vector<std::string>{
+                           "draw lit @Deferred GBuffer", "draw near left over @ImageEffects Temp",
+                           "draw far left over @ImageEffects Temp", "renderable G-buffer watch"}));
+    ASSERT_EQ(m_GBuffer.size(), 4u);
+    // The lights read the third target as the normals.
+    const Shadron::TexEnv* normals = GetShaderGlobalState().globalProperties.FindTexEnv(
+        FastPropertyName::NameToIndex("_CameraNormalsTexture"));
+    ASSERT_NE(normals, nullptr);
+    EXPECT_EQ(normals->texture, m_GBuffer[2]);
+    EXPECT_EQ(PublishedTexture("_LightBuffer"), "Deferred GBuffer") << "the final pass ran";
+}
+
+TEST_F(DeferredShadingLoopTest, ACameraThatClearsNothingKeepsItsDepthAndStencil)
+{
+    AddRenderer("lit", Vector3f(0.0f, 0.0f, 0.0f), {GBufferMaterial()});
+    struct Case
+    {
+        int clearFlags;
+        const char* gbufferClear;
+    } cases[] = {{kCameraClearNothing, "Clear 1 0"}, {kCameraClearSolidColor, "Clear 7 0"}};
+    Camera& camera = NewDeferredShadingCamera();
+    for (const Case& c : cases)
+    {
+        camera.SetClearFlags(c.clearFlags);
+        s_Trace.clear();
+        CullAndRender(camera);
+        EXPECT_NE(std::find(s_Trace.begin(), s_Trace.end(), c.gbufferClear), s_Trace.end())
+            << c.clearFlags;
+    }
+}
+
+TEST_F(DeferredShadingLoopTest, HDRCamerasMakeThreeTargetsAndNoFinalPass)
+{
+    Camera& camera = NewDeferredShadingCamera();
+    camera.SetHDR(true);
+    ASSERT_TRUE(camera.IsHDREnabled());
+    AddRenderer("lit", Vector3f(0.0f, 0.0f, 0.0f), {GBufferMaterial()});
+    WatchGBuffer(camera);
+    const int lightBuffer = FastPropertyName::NameToIndex("_LightBuffer");
+    GetShaderGlobalState().globalProperties.SetTextureWithScaleOffset(
+        lightBuffer, GetBlackTexture(), 1.0f, 1.0f, 0.0f, 0.0f);
+    CullAndRender(camera);
+    EXPECT_EQ(m_GBuffer.size(), 3u);
+    for (Object* texture : m_GBuffer)
+        EXPECT_STREQ(texture->GetName(), "Deferred GBuffer");
+    EXPECT_EQ(GetShaderGlobalState().globalProperties.FindTexEnv(lightBuffer)->texture,
+              GetBlackTexture())
+        << "no final pass published the lighting target";
+}
+
+TEST_F(DeferredShadingLoopTest, WithoutTheDeferredShaderNothingOfTheOpaqueListIsDrawn)
+{
+    (*m_Settings)->m_Deferred.m_Shader = PPtr<Object>();
+    Camera& camera = NewDeferredShadingCamera();
+    AddRenderer("lit", Vector3f(0.0f, 0.0f, 0.0f), {GBufferMaterial()});
+    CullAndRender(camera);
+    EXPECT_TRUE(Draws().empty());
+}
+}  // namespace
