@@ -29,19 +29,23 @@ FastPropertyName s_ShadowMapTexture;
 [[maybe_unused]] const bool s_CollectNamesQueued =
     (FastPropertyName::Init(&s_ShadowMapTexture, "_ShadowMapTexture"), true);
 
-// Made once, kept for the process.
+// Made on first use and kept; made again only when its shader was replaced
+// (a shader that was unloaded leaves the material drawing nothing).
 PPtr<Material> s_CollectShadowsMaterial;
 
 Material* GetCollectShadowsMaterial()
 {
-    if (Material* material = s_CollectShadowsMaterial)
-        return material;
     ScriptMapper* mapper = GetScriptMapperPtr();
     Shader* shader =
         mapper != nullptr ? mapper->FindShader("Hidden/Internal-PrePassCollectShadows") : nullptr;
     if (shader == nullptr)
         return nullptr;
-    Material* material = Material::CreateMaterial(shader, kHideFlagHideAndDontSave);
+    Material* material = s_CollectShadowsMaterial;
+    if (material != nullptr && material->GetShader() == shader)
+        return material;
+    if (material != nullptr)
+        DestroySingleObject(material);
+    material = Material::CreateMaterial(shader, kHideFlagHideAndDontSave);
     s_CollectShadowsMaterial = material;
     return material;
 }

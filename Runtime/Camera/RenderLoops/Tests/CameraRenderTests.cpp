@@ -4,6 +4,7 @@
 // rendering path and HDR choice and the clear colour.
 
 #include "Runtime/Camera/RenderLoops/Tests/CameraRenderFixture.h"
+#include "Runtime/Camera/RenderLoops/Tests/StereoTestDevice.h"
 
 namespace
 {
@@ -469,27 +470,6 @@ TEST_F(CameraRenderTest, ADestroyedCameraReleasesItsTargetSurfacesAndItsTemporar
     EXPECT_FALSE(pool.IsInUse(temporaryID));
     pool.DestroyAllTextures();
 }
-// A headset that always renders both eyes.
-class StereoDevice : public IVRDevice
-{
-public:
-    void FinishEye(int) override {}
-    void CreateGraphicsResources() override {}
-    void ReleaseGraphicsResources() override {}
-    void ReloadDevice() override {}
-    void BeginStereoRendering(Camera*) override {}
-    void OnDeviceActivated() override {}
-    void OnDeviceDeactivating() override {}
-    void SetPaused(bool) override {}
-    void OnSceneLoaded() override {}
-    Rectf GetEyeRect(int) override { return Rectf(0.0f, 0.0f, 1.0f, 1.0f); }
-    VREyeRecord GetEyeRecord(int, const Rectf&) override { return VREyeRecord{}; }
-    bool GetStereoEnabled() override { return true; }
-    bool GetEnabled() override { return true; }
-    int GetDeviceType() override { return 1; }
-    void SetEnabledFlag(bool) override {}
-};
-
 TEST_F(CameraRenderTest, ADestroyedStereoCameraGivesItsShadowMapsBack)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -497,8 +477,6 @@ TEST_F(CameraRenderTest, ADestroyedStereoCameraGivesItsShadowMapsBack)
     for (bool& supported : caps.supportsRenderTextureFormat)
         supported = true;
     StereoDevice headset;
-    IVRDevice* const previous = GetIVRDevice();
-    SetIVRDevice(&headset);
     TempRenderTexturePool& pool = *GetTempRenderTexturePool();
     RenderTexture* shadowMap = pool.GetTempBuffer(8, 8, 0, 0, 0, 0, 1);
     ASSERT_NE(shadowMap, nullptr);
@@ -513,7 +491,6 @@ TEST_F(CameraRenderTest, ADestroyedStereoCameraGivesItsShadowMapsBack)
     EXPECT_TRUE(pool.IsInUse(shadowMapID));
     DestroyObjectImmediate(&camera);
     EXPECT_FALSE(pool.IsInUse(shadowMapID));
-    SetIVRDevice(previous);
     pool.DestroyAllTextures();
 }
 

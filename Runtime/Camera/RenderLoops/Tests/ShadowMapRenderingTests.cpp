@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/Camera/RenderLoops/ShadowMaps.h"
+#include "Runtime/Camera/RenderLoops/Tests/StereoTestDevice.h"
 #include "Runtime/Camera/RenderLoops/Tests/TracingRenderer.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
@@ -529,6 +530,17 @@ namespace
 class ForwardShadowsTest : public ShadowMapRenderingTest
 {
 protected:
+    ~ForwardShadowsTest() override { GetRenderRegistry().SetCurrentCamera(nullptr); }
+
+    // A sun shining down and ahead, and a caster 10 ahead of the camera.
+    Light& AddSunAndCaster()
+    {
+        Light& sun = NewShadowedLight(kLightDirectional, Vector3f(0, 0, 0),
+                                      Facing(Vector3f(0.0f, -1.0f, 0.2f), Vector3f(0, 0, 1)));
+        AddCaster("caster", Vector3f(0.0f, 0.0f, 10.0f));
+        return sun;
+    }
+
     RenderLoop& PrepareLoop(Camera& camera, CullResults& results)
     {
         RenderLoop& loop = camera.GetRenderLoop();
@@ -593,9 +605,7 @@ TEST_F(ForwardShadowsTest, LocalLightsBeyondTheShadowDistanceGetNoRecord)
 TEST_F(ForwardShadowsTest, AMapIsRenderedOncePerCameraFrameAndReceivedWithItsValues)
 {
     Camera& camera = NewViewCamera();
-    NewShadowedLight(kLightDirectional, Vector3f(0, 0, 0),
-                     Facing(Vector3f(0.0f, -1.0f, 0.2f), Vector3f(0, 0, 1)));
-    AddCaster("caster", Vector3f(0.0f, 0.0f, 10.0f));
+    AddSunAndCaster();
     CullResults results;
     camera.Cull(results);
     ASSERT_EQ(results.activeLights.lights.size(), 1u);
@@ -642,5 +652,60 @@ TEST_F(ForwardShadowsTest, AMapIsRenderedOncePerCameraFrameAndReceivedWithItsVal
             FastPropertyName::NameToIndex("_ShadowMapTexture"));
     EXPECT_NE(bound, nullptr);
     ReleaseCachedTempTextures(camera.GetTempTextureMap());
+}
+
+// Both eyes of a stereo camera: the first renders the map, the second finds
+// it in the cache; each collects its own screen texture, given back after
+// its list.
+TEST_F(ForwardShadowsTest, InStereoTheMapIsRenderedOnceAndTheScreenShadowsPerEye)
+{
+    GetGraphicsCaps().supportsScreenSpaceShadows = true;
+    m_Scope.Add("Shader \"Hidden/Internal-PrePassCollectShadows\" { SubShader { Pass { } } }");
+    StereoDevice headset;
+    Camera& camera = NewViewCamera();
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    // The screen textures take the size of the camera that renders.
+    GetRenderRegistry().SetCurrentCamera(&camera);
+    Light& light = AddSunAndCaster();
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_EQ(results.activeLights.lights.size(), 1u);
+    const ActiveLight& sun = results.activeLights.lights[0];
+    RenderLoop& loop = PrepareLoop(camera, results);
+    ShaderGlobalState& state = GetShaderGlobalState();
+    const AABB receiver(Vector3f(0.0f, 0.0f, 10.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    const size_t inUse = pool.GetInUseCount();
+    const Matrix4x4f view = camera.GetWorldToCameraMatrix();
+
+    ForwardShadows left(loop);
+    left.AddMainLightReceiver(receiver, sun);
+    s_ShadowTrace.clear();
+    left.RenderShadowedLights(state);
+    // The map's clear, then the screen texture's.
+    EXPECT_EQ(Traced("clear"), (std::vector<std::string>{"clear 7", "clear 1"}));
+    ASSERT_NE(left.GetMain().texture, nullptr);
+    EXPECT_TRUE(left.GetMain().perEye);
+    EXPECT_STREQ(left.GetMain().texture->GetName(), "Screenspace ShadowMap");
+    const CameraShadowRecord* cached =
+        PerObjectRenderCache::Find(camera.GetTempTextureMap(), &light);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_STREQ(static_cast<RenderTexture*>(cached->shadowMap)->GetName(), "Shadowmap");
+
+    ForwardShadows right(loop);
+    right.AddMainLightReceiver(receiver, sun);
+    s_ShadowTrace.clear();
+    right.RenderShadowedLights(state);
+    EXPECT_EQ(Traced("clear"), std::vector<std::string>{"clear 1"});
+    ASSERT_NE(right.GetMain().texture, nullptr);
+    EXPECT_NE(right.GetMain().texture, left.GetMain().texture);
+    EXPECT_TRUE(camera.GetWorldToCameraMatrix().ApproxEqual(view, 0.0f));
+
+    EXPECT_EQ(pool.GetInUseCount(), inUse + 3);
+    left.ReleasePerEyeTextures();
+    right.ReleasePerEyeTextures();
+    EXPECT_EQ(pool.GetInUseCount(), inUse + 1);
+    ReleaseCachedTempTextures(camera.GetTempTextureMap());
+    EXPECT_EQ(pool.GetInUseCount(), inUse);
 }
 }  // namespace

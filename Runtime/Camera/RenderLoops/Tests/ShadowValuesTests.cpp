@@ -28,7 +28,11 @@ class ShadowValuesTest : public CameraQualityScene
 {
 protected:
     ShadowValuesTest() : m_SavedCaps(GetGraphicsCaps()) {}
-    ~ShadowValuesTest() override { GetGraphicsCaps() = m_SavedCaps; }
+    ~ShadowValuesTest() override
+    {
+        GetRenderRegistry().SetCurrentCamera(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
 
     GraphicsCaps m_SavedCaps;
 };
@@ -184,7 +188,6 @@ TEST_F(ShadowValuesTest, ScreenShadowsAreCollectedIntoAClearedTextureOfTheCamera
     EXPECT_EQ(pool.GetInUseCount(), inUse + 1);
     EXPECT_EQ(ShadowKeywords(state), (std::vector<std::string>{"SCREEN"}));
     pool.ReleaseTempBuffer(screen);
-    GetRenderRegistry().SetCurrentCamera(nullptr);
     for (GameObject* gameObject : lights)
         DestroyObjectImmediate(gameObject);
 }
