@@ -2023,25 +2023,46 @@ TEST_F(PlayerEndToEnd, TheGameSampleEndsCleanlyOnDamagedDataOrPreferences)
         << stored;
 }
 
-// The game sample's map plays its group's music once it is ready, looped: the
-// half-second clip still sounds in the last second of a later launch's 200
-// frames.
-TEST_F(PlayerEndToEnd, TheGameSamplesMapPlaysItsGroupsMusic)
+// The game sample's map plays its group's music once it is ready, looped,
+// until the sound settings popup's music toggle switches it off (sound.txt,
+// frame 200): the half-second clip sounds before the popup opens (frames 100
+// to 140 of 400) and not in the last 100 frames. The switch is stored, and a
+// new run's map stays silent.
+TEST_F(PlayerEndToEnd, TheGameSamplesMapMusicPlaysUntilTheSoundSettingsSwitchItOffForGood)
 {
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
     WriteText(m_Folder / "prefs", "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\n");
+    // The loudest sample between two fractions of the capture.
+    const auto loudest = [](const std::vector<float>& mix, double from, double to)
+    {
+        float peak = 0.0f;
+        for (size_t i = size_t(mix.size() * from); i < size_t(mix.size() * to); ++i)
+            peak = std::max(peak, std::abs(mix[i]));
+        return peak;
+    };
+    const std::string options =
+        "--headless --gl none --documents " + Quoted((m_Folder / "Documents").string());
     const fs::path capture = m_Folder / "game-music.wav";
-    PlayerRun run = Play(m_Folder / "Game", "--headless --gl none --frames 200 --documents " +
-                                                Quoted((m_Folder / "Documents").string()) +
+    PlayerRun run = Play(m_Folder / "Game", options + " --frames 400 --input " +
+                                                Quoted((sample / "sound.txt").string()) +
                                                 " --audio-capture " + Quoted(capture.string()));
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     const std::vector<float> mix = ReadWavSamples(capture);
-    ASSERT_GT(mix.size(), 48000u) << run.Tail();
-    float loudest = 0.0f;
-    for (size_t i = mix.size() - 48000; i < mix.size(); ++i)
-        loudest = std::max(loudest, std::abs(mix[i]));
-    EXPECT_GT(loudest, 0.1f) << run.Tail();
+    ASSERT_FALSE(mix.empty()) << run.Tail();
+    EXPECT_GT(loudest(mix, 0.25, 0.35), 0.1f) << run.Tail();
+    EXPECT_EQ(loudest(mix, 0.75, 1.0), 0.0f) << run.Tail();
+    const std::string stored = ReadText(m_Folder / "prefs");
+    EXPECT_NE(stored.find(R"("music":"False")"), std::string::npos) << stored;
+
+    const fs::path again = m_Folder / "game-music-again.wav";
+    PlayerRun later = Play(m_Folder / "Game",
+                           options + " --frames 200 --audio-capture " + Quoted(again.string()));
+    ASSERT_EQ(later.exitCode, 0) << later.Tail();
+    const std::vector<float> silent = ReadWavSamples(again);
+    ASSERT_FALSE(silent.empty()) << later.Tail();
+    EXPECT_EQ(loudest(silent, 0.0, 1.0), 0.0f) << later.Tail();
 }
 
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
