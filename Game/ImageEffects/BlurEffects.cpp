@@ -40,12 +40,6 @@ RenderTexture* TwoPasses(RenderTexture* texture, int32_t width, int32_t height,
     }
     return texture;
 }
-
-void DestroyIfAlive(Material* material)
-{
-    if (Alive(material))
-        TavixEngine::Object::DestroyImmediate(material);
-}
 }  // namespace
 
 // Bloom (optimized)

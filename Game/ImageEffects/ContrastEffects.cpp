@@ -36,12 +36,6 @@ Material* HiddenMaterial(Shader* shader, Material*& material)
     return material;
 }
 
-void DestroyIfAlive(TavixEngine::Object* object)
-{
-    if (Alive(object))
-        TavixEngine::Object::DestroyImmediate(object);
-}
-
 bool Supported(Shader* shader)
 {
     return Alive(shader) && shader->get_isSupported();

@@ -55,4 +55,14 @@ inline PropertyName adaptationParameters{"_AdaptParams"};
 inline PropertyName adaptedTexture{"_AdaptTex"};
 inline PropertyName highDepth{"_HrDepthTex"};
 inline PropertyName lowDepth{"_LrDepthTex"};
+// Colour correction.
+inline PropertyName rgbTexture{"_RgbTex"};
+inline PropertyName zCurveTexture{"_ZCurve"};
+inline PropertyName rgbDepthTexture{"_RgbDepthTex"};
+inline PropertyName saturation{"_Saturation"};
+inline PropertyName selectiveFromColor{"_FromColor"};
+inline PropertyName selectiveToColor{"_ToColor"};
+inline PropertyName lookupScale{"_Scale"};
+inline PropertyName lookupOffset{"_Offset"};
+inline PropertyName lookupTexture{"_ClutTex"};
 }  // namespace Game::ImageEffects::Properties

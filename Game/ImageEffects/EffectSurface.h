@@ -33,6 +33,13 @@ inline bool Alive(TavixEngine::Object* object)
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
+// Destroys the object at once unless it is gone already.
+inline void DestroyIfAlive(TavixEngine::Object* object)
+{
+    if (Alive(object))
+        TavixEngine::Object::DestroyImmediate(object);
+}
+
 // Render-texture formats as the effects name them.
 constexpr RenderTextureFormat kDepthFormat = RenderTextureFormat(1);
 constexpr RenderTextureFormat kHDRFormat = RenderTextureFormat(2);

@@ -13,6 +13,7 @@
 
 #include "Game/ImageEffects/BlurEffects.h"
 #include "Game/ImageEffects/CameraEffects.h"
+#include "Game/ImageEffects/ColorCorrectionEffects.h"
 #include "Game/ImageEffects/ContrastEffects.h"
 #include "Game/ImageEffects/ScreenEffects.h"
 #include "Platform/GLContext/GLESContextGlue.h"
@@ -357,6 +358,21 @@ TEST_F(EffectPictureTest, TheBlursOfAUniformPictureAndABloomOfNothingKeepIt)
     bloom->blurIterations = 2;
     bloom->OnRenderImage(source, destination);
     expectUniform("BloomOptimized");
+}
+// The identity lookup (16 x 16 x 16) gives every colour back within 1/255.
+TEST_F(EffectPictureTest, TheIdentityLookupKeepsThePicture)
+{
+    auto* lookup = AddEffect<ColorCorrectionLookup>(NewEye());
+    lookup->shader = Shader("ImageEffects-ColorCorrectionLookup.shader");
+    lookup->OnRenderImage(source, destination);
+    const Picture picture = Read(destination);
+    int wrong = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            for (int c = 0; c < 3; ++c)
+                wrong += std::fabs(picture[y * kSide + x][c] - SourceColor(x, y)[c]) >
+                         1.0f / 255.0f + 1e-6f;
+    EXPECT_EQ(wrong, 0);
 }
 }  // namespace
 }  // namespace EffectPictures

@@ -139,6 +139,7 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
     {
         const char* file;
         int passes;
+        bool es2 = true;  // 3D textures need OpenGL ES 3
     };
     const Case cases[] = {
         {"ImageEffects-ChromaticAberration.shader", 3},
@@ -164,11 +165,21 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
         {"ImageEffects-ContrastStretchApply.shader", 1},
         {"ImageEffects-ConvertDepth.shader", 1},
         {"ImageEffects-CreaseApply.shader", 1},
+        {"ImageEffects-ColorCorrectionCurves.shader", 1},
+        {"ImageEffects-ColorCorrectionCurvesDepth.shader", 1},
+        {"ImageEffects-ColorCorrectionSelective.shader", 1},
+        {"ImageEffects-ColorCorrectionLookup.shader", 2, false},
+        {"ImageEffects-ColorCorrectionRamp.shader", 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.file);
         Shader* shader = m_Scope->Add(BuiltinShaderText(c.file));
+        if (!c.es2 && GetParam() == kRenderingAPIOpenGLES2)
+        {
+            EXPECT_FALSE(shader->IsSupported());
+            continue;
+        }
         ExpectEveryVariantMade(*shader);
         EXPECT_EQ(shader->GetRuntimeShader()->GetActiveSubShader().passCount, c.passes);
     }

@@ -1,0 +1,80 @@
+// Colour correction by a ramp: each channel looked up across _RampTex.
+Shader "Hidden/Image Effects/Color Correction Ramp" {
+    Properties {
+        _MainTex ("Base", 2D) = "white" {}
+        _RampTex ("Ramp", 2D) = "white" {}
+    }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform sampler2D _RampTex;
+void main() {
+    vec4 c = texture2D(_MainTex, uv);
+    gl_FragColor = vec4(texture2D(_RampTex, vec2(c.r, 0.5)).r, texture2D(_RampTex, vec2(c.g, 0.5)).g,
+                      texture2D(_RampTex, vec2(c.b, 0.5)).b, c.a);
+}
+#endif
+"
+                }
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+in highp vec2 uv;
+layout(location = 0) out mediump vec4 SV_Target0;
+uniform sampler2D _MainTex;
+uniform sampler2D _RampTex;
+void main() {
+    vec4 c = texture(_MainTex, uv);
+    SV_Target0 = vec4(texture(_RampTex, vec2(c.r, 0.5)).r, texture(_RampTex, vec2(c.g, 0.5)).g,
+                      texture(_RampTex, vec2(c.b, 0.5)).b, c.a);
+}
+#endif
+"
+                }
+            }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
+        }
+    }
+    Fallback Off
+}
