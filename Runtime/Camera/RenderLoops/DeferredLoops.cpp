@@ -351,6 +351,37 @@ void BeginDeferredQueue(PrePassState& pass, RenderNodeList& nodes,
     pass.receiverBounds.Init();
     SetStencilStateEnabled(false);
 }
+
+// The left-overs' depth in the camera target's depth buffer through the given
+// colour surface, before the lights read it: every left-over when the camera
+// asks for a depth texture, else those that receive shadows and draw forward,
+// and only when the first light is a shadowed directional light.
+void RenderForwardObjectsDepth(PrePassState& pass, const RenderNodeList& leftOvers,
+                               RenderTexture& color, const ActiveLights& lights)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    Camera& camera = pass.camera;
+    const bool asksDepth = (camera.GetDepthTextureMode() & kDepthTextureModeDepth) != 0;
+    const bool shadowedSun = !lights.lights.empty() && lights.lights[0].type == kLightDirectional &&
+                             lights.lights[0].shadows != 0;
+    if (!caps.supportsDepthStencilRenderTextures || leftOvers.empty() ||
+        (!asksDepth && !shadowedSun))
+        return;
+    RenderNodeList nodes(kMemTempAlloc);
+    for (const RenderNodeData& node : leftOvers)
+        if (asksDepth || (node.node->renderer->GetReceiveShadows() &&
+                          PathSubShader(node, Shadron::kRenderPathForward) >= 0))
+            nodes.push_back(node);
+    if (nodes.empty())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    SetActiveOverCameraDepth(camera, color, 0);
+    if (caps.requestsGlobalDepthBias)
+        device.SetGlobalDepthBias(0.0f, 1.0f);
+    RenderDepthPassForList(nodes, nullptr, -1, pass.state);
+    if (caps.requestsGlobalDepthBias)
+        device.SetGlobalDepthBias(0.0f, 0.0f);
+}
 }  // namespace
 
 namespace LightPrePass
@@ -488,6 +519,8 @@ void RenderLightPrePassQueue(RenderLoop& loop, RenderNodeList& nodes, RenderNode
     BeginDeferredQueue(pass, nodes, &RenderLoopSort::PrePassLess);
 
     RenderTexture* normals = LightPrePass::RenderBasePass(pass, nodes, leftOvers);
+    if (normals != nullptr)
+        RenderForwardObjectsDepth(pass, leftOvers, *normals, lights);
     depthTexture = ResolveDeferredDepth(loop, depthResolved);
 
     RenderTexture* lightBuffer = LightPrePass::RenderLighting(pass, normals, depthTexture, lights);
@@ -618,6 +651,12 @@ void RenderDeferredShadingQueue(RenderLoop& loop, RenderNodeList& nodes, RenderN
     const bool hdr = camera.IsHDREnabled();
     RenderTexture* gbuffer[4];
     DeferredShading::RenderGBuffer(pass, nodes, leftOvers, gbuffer, hdr);
+    if (gbuffer[0] != nullptr)
+    {
+        RenderForwardObjectsDepth(pass, leftOvers, *gbuffer[0], lights);
+        if (hdr)
+            RenderTexture::SetActive(CameraTarget(camera));
+    }
     depthTexture = ResolveDeferredDepth(loop, depthResolved);
     static const int s_GBufferNames[4] = {FastPropertyName::NameToIndex("_CameraGBufferTexture0"),
                                           FastPropertyName::NameToIndex("_CameraGBufferTexture1"),

@@ -135,6 +135,26 @@ TEST_F(LightPrePassLoopTest, ALightAddsIntoTheLightBufferThatTheFinalPassReads)
     EXPECT_NE(std::find(s_Trace.begin(), s_Trace.end(), "Clear 1 1"), s_Trace.end())
         << "the light buffer starts white";
 }
+TEST_F(LightPrePassLoopTest, LeftOversJoinTheDepthBeforeTheLightsWhenTheCameraAsksForIt)
+{
+    GetGraphicsCaps().supportsDepthStencilRenderTextures = true;
+    Camera& camera = NewDeferredCamera();
+    AddRenderer("lit", Vector3f(1.0f, 0.0f, 0.0f),
+                {NewMaterial("Deferred", "Geometry", {"PrePassBase", "PrePassFinal"})});
+    AddRenderer("left over", Vector3f(-1.0f, 0.0f, 0.0f),
+                {NewMaterial("Forward", "Geometry", {"ForwardBase", "ShadowCaster"})});
+    for (int mode : {0, int(kDepthTextureModeDepth)})
+    {
+        camera.SetDepthTextureMode(mode);
+        s_Trace.clear();
+        CullAndRender(camera);
+        const std::vector<std::string> draws = Draws();
+        const bool depthDrawn = std::find(draws.begin(), draws.end(),
+                                          "draw left over @Deferred NormalsSpec") != draws.end();
+        EXPECT_EQ(depthDrawn, mode != 0) << "mode " << mode;
+    }
+}
+
 // A deferred shading camera with the graphics settings' deferred shader of
 // two passes (lights, final copy).
 class DeferredShadingLoopTest : public LightPrePassLoopTest
