@@ -1,7 +1,9 @@
 // The in-level effects in the in-level display's scene on the virtual clock:
 // the straight flight landing once with its sound and callback and its
 // object gone the frame after, a launch delay that keeps the piece hidden,
-// the bent curve's points, the mascot's limit progress, the star bar's
+// the bent curve's points, the mascot's limit progress and its animator's
+// reactions (a cheer for six and not five, once per cooldown, excitement past
+// the threshold, idle variants only while calm), the star bar's
 // markers and fill (none for a level without star values), and the limit
 // variant label.
 
@@ -17,6 +19,12 @@
 #include "Game/Screens/Widgets/CurvePath.h"
 #include "Game/Screens/Widgets/Tests/ScreenScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Assets/AnimatorController.h"
+#include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -176,6 +184,155 @@ TEST_F(LevelEffectsTest, TheMascotsLimitProgressIsTheUsedShareOfTheAllowance)
     mascot->IdleTimer = 0.0f;
     mascot->SetState(1);
     EXPECT_FLOAT_EQ(mascot->CheerTimer, 0.0f);
+}
+
+// A mascot whose animator rests in "Idle" and goes at once to a state named
+// after each of the mascot's triggers; the test returns it to "Idle".
+class MascotTest : public LevelEffectsTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelEffectsTest::SetUp();
+        using namespace movira;
+        MachineDesc machine;
+        StateDesc idle;
+        idle.id = NameHash("Idle");
+        std::vector<ParameterDesc> parameters;
+        for (uint32_t k = 0; k < std::size(kTriggers); ++k)
+        {
+            parameters.push_back({NameHash(kTriggers[k]), kTriggerType});
+            idle.transitions.push_back(OnTrigger(k + 1, NameHash(kTriggers[k]), 0.0f));
+        }
+        machine.states = {idle};
+        for (const char* trigger : kTriggers)
+        {
+            StateDesc reaction;
+            reaction.id = NameHash(trigger);
+            machine.states.push_back(reaction);
+        }
+        for (const char* value : {"Mood", "Variant"})
+            parameters.push_back({NameHash(value), kFloatType});
+        controller = static_cast<AnimatorController*>(CreateObjectFromClassID(
+            ClassID(AnimatorController), 0, kMemBaseObject, kCreateObjectDefault));
+        controller->SetControllerConstant(
+            BuildController(SingleMachine(parameters, machine), controller->GetAllocator()), 4096);
+
+        GameObject& object = NewGameObject("Mascot", false);
+        managed = Managed(object)->AddComponent<TavixEngine::Animator>();
+        animator = &TavixEngine::EngineSelf<::Animator>(managed);
+        animator->SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(controller));
+        animator->OnAfterLoad(kDefaultAwakeFromLoad);
+        mascot = Add<LevelMascot>(object);
+        Managed(object)->SetActive(true);
+        Frame(0.1);  // Start finds the animator and the board's limit
+        moves = NewMoves(20.0f, 20);
+        mascot->Limit = moves;
+        mascot->ExcitedThreshold = 0.5f;
+    }
+    void TearDown() override
+    {
+        LevelEffectsTest::TearDown();
+        DestroyObjectImmediate(controller);
+    }
+    // The group of that size scored, as the score manager tells it.
+    void Scored(int32_t size)
+    {
+        auto* tiles = New<ScoreEntryList>();
+        for (int32_t i = 0; i < size; ++i)
+            tiles->Add(New<ScoreEntry>(0, TileKind(1)));
+        ScoreManager::PointsAwarded->Invoke(100.0f, tiles);
+    }
+    void Passes()
+    {
+        GetAnimatorManager().UpdatePass1();
+        GetAnimatorManager().UpdatePass2();
+    }
+    // The state the animator went to since the last call ("Idle": none); it
+    // is back in "Idle" afterwards.
+    std::string Reaction()
+    {
+        Passes();
+        for (const char* trigger : kTriggers)
+            if (managed->GetCurrentAnimatorStateInfo(0).MatchesName(Str(trigger)))
+            {
+                animator->Play(movira::NameHash("Idle"), 0, 0.0f);
+                Passes();
+                return trigger;
+            }
+        return "Idle";
+    }
+
+    static constexpr const char* kTriggers[] = {"Cheer", "Excited", "IdleVariant", "Signal",
+                                                "Farewell"};
+    AnimatorController* controller = nullptr;
+    TavixEngine::Animator* managed = nullptr;
+    ::Animator* animator = nullptr;
+    LevelMascot* mascot = nullptr;
+    MoveLimit* moves = nullptr;
+};
+
+TEST_F(MascotTest, ItCheersForAGroupOfSixNotFiveAndOncePerCooldown)
+{
+    ASSERT_EQ(Reaction(), "Idle");
+    ASSERT_TRUE(managed->GetCurrentAnimatorStateInfo(0).MatchesName(Str("Idle")));
+    mascot->IdleTimer = 100.0f;  // no idle variant in between
+    Scored(5);
+    EXPECT_EQ(Reaction(), "Idle");
+    Scored(6);
+    EXPECT_EQ(Reaction(), "Cheer");
+    // Within the 4 s cooldown a second big group does not cheer again.
+    Frame(0.1);
+    Scored(7);
+    EXPECT_EQ(Reaction(), "Idle");
+    for (int i = 0; i < 40; ++i)
+        Frame(0.1);
+    mascot->IdleTimer = 100.0f;
+    Scored(6);
+    EXPECT_EQ(Reaction(), "Cheer");
+}
+
+TEST_F(MascotTest, PastTheThresholdItGetsExcitedAndThenReactsToEveryGroup)
+{
+    mascot->IdleTimer = 100.0f;
+    // The poll every 3 seconds: nothing while no move is used ...
+    for (int i = 0; i < 31; ++i)
+        Frame(0.1);
+    EXPECT_EQ(Reaction(), "Idle");
+    // ... and excited at 60% of the moves used.
+    moves->MovesLeft = 8;
+    for (int i = 0; i < 30; ++i)
+        Frame(0.1);
+    EXPECT_EQ(Reaction(), "Excited");
+    EXPECT_TRUE(mascot->Excited);
+    // Excited, a small group excites it again once the cooldown is over,
+    // and a big group cheers.
+    Scored(2);
+    EXPECT_EQ(Reaction(), "Idle");
+    for (int i = 0; i < 41; ++i)
+        Frame(0.1);
+    Scored(2);
+    EXPECT_EQ(Reaction(), "Excited");
+    Scored(6);
+    EXPECT_EQ(Reaction(), "Cheer");
+}
+
+TEST_F(MascotTest, TheIdleTimerPlaysAnIdleVariantOnlyWhileCalm)
+{
+    mascot->IdleMin = mascot->IdleMax = 1.0f;
+    mascot->IdleTimer = 1.0f;
+    for (int i = 0; i < 11; ++i)
+        Frame(0.1);
+    EXPECT_EQ(Reaction(), "IdleVariant");
+    // Once the mood is up, the timer runs out without a variant.
+    mascot->SetState(3);
+    EXPECT_TRUE(mascot->Excited);
+    for (int i = 0; i < 11; ++i)
+        Frame(0.1);
+    EXPECT_EQ(Reaction(), "Idle");
+    // The record signal plays its own reaction.
+    SwapController::RecordSignal->Invoke();
+    EXPECT_EQ(Reaction(), "Signal");
 }
 
 TEST_F(LevelEffectsTest, TheStarBarPlacesItsMarkersAndFillsStepByStep)
