@@ -479,6 +479,7 @@ struct SceneData final : Scene
     KitArray<PairRecord*> pairs;
     KitArray<StepPoint> points;
     KitArray<RemovedReport> removed;
+    KitArray<Cloth*> cloths;
     KitArray<JointCore*> brokenJoints;  // broken in the last step, reported at its results
     uint32_t stepSerial = 0;
     StepTask stepTask;
@@ -506,6 +507,9 @@ struct SceneData final : Scene
     // The joints that broke in the step, to the event callback.
     void DeliverBrokenJoints();
 };
+
+// The scene's cloths through one step (KitCloth.cpp).
+void StepCloths(SceneData& scene, float elapsed);
 
 // The scene whose step runs now (steps never overlap: Bullet runs serially).
 extern SceneData* g_SteppingScene;

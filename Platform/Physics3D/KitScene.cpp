@@ -138,6 +138,8 @@ void Scene::release()
         SceneChange change(&self);
         while (!self.actors.empty())
             removeActor(*self.actors[self.actors.size() - 1]->owner);
+        while (!self.cloths.empty())
+            removeCloth(*self.cloths[self.cloths.size() - 1]);
         KitDelete(self.world);
         KitDelete(self.solver);
         KitDelete(self.broadphase);
@@ -244,7 +246,7 @@ void Scene::removeActor(Actor& actor, bool wakeOnLostTouch)
 
 uint32_t Scene::getNbActors(uint32_t typeFlags) const
 {
-    uint32_t count = 0;
+    uint32_t count = (typeFlags & kActorCloth) != 0 ? Data(*this).cloths.size() : 0;
     for (const ActorCore* actor : Data(*this).actors)
         if ((TypeFlagOf(*actor) & typeFlags) != 0)
             ++count;
@@ -369,6 +371,7 @@ void SceneData::Step()
     CollectTouches();
     gCompoundChildShapePairCallback = childPairs;
     g_SteppingScene = nullptr;
+    StepCloths(*this, elapsed);
     stepRan = true;
 }
 

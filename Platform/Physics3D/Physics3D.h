@@ -159,6 +159,7 @@ class Actor;
 class RigidActor;
 class RigidStatic;
 class RigidDynamic;
+class Cloth;
 
 // Null when the kit cannot start (a second foundation, a wrong version).
 Foundation* CreateFoundation(uint32_t version, AllocatorCallback& allocator,
@@ -629,6 +630,11 @@ public:
                        uint32_t startIndex = 0) const;
     // The actor's shape pairs are filtered again at the next step.
     void resetFiltering(Actor& actor);
+    // Cloth actors (Cloth.h) step with the scene after its bodies; getNbActors
+    // counts them under kActorCloth.
+    void addCloth(Cloth& cloth);
+    void removeCloth(Cloth& cloth);
+    uint32_t getCloths(Cloth** buffer, uint32_t size, uint32_t startIndex = 0) const;
 
     // Ray casts and sweeps along a unit direction up to distance (an infinite
     // one is bounded by the scene's extent), reported to the hit callback in
