@@ -400,4 +400,12 @@ void SceneData::UpdateSolverIterations()
                 std::max(iterations, actor->positionIterations + actor->velocityIterations);
     world->getSolverInfo().m_numIterations = int(std::max(iterations, 1u));
 }
+uint16_t DefaultSimulationFilterShader(uint32_t attributes0, FilterData, uint32_t attributes1,
+                                       FilterData, uint16_t& pairFlags, const void*, uint32_t)
+{
+    pairFlags = ((attributes0 | attributes1) & kFilterAttributeTrigger) != 0
+                    ? uint16_t(kPairNotifyTouchFound | kPairNotifyTouchLost)
+                    : uint16_t(kPairSolveContact | kPairDetectDiscreteContact);
+    return 0;
+}
 }  // namespace physics3d

@@ -397,6 +397,12 @@ using FilterShader = uint16_t (*)(uint32_t attributes0, FilterData data0, uint32
                                   FilterData data1, uint16_t& pairFlags, const void* constantBlock,
                                   uint32_t constantBlockSize);
 
+// The extensions' filter: every pair solves and detects its contacts, a
+// trigger's finds and loses touches.
+uint16_t DefaultSimulationFilterShader(uint32_t attributes0, FilterData data0, uint32_t attributes1,
+                                       FilterData data1, uint16_t& pairFlags,
+                                       const void* constantBlock, uint32_t constantBlockSize);
+
 // What the reports carry (filled from Bullet's manifolds by the kit).
 enum PairEvents : uint16_t
 {

@@ -1,5 +1,9 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 
+#include "Platform/Physics3D/Cloth.h"
+#include "Runtime/Dynamics/Cloth.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -44,6 +48,7 @@ physics3d::Foundation* s_Foundation = nullptr;
 physics3d::Physics* s_Physics = nullptr;
 physics3d::Cooking* s_Cooking = nullptr;
 physics3d::Scene* s_Scene = nullptr;
+physics3d::Scene* s_ClothScene = nullptr;
 physics3d::TolerancesScale s_Scale;
 PhysicsRaycast* s_Raycast = nullptr;
 
@@ -89,8 +94,13 @@ void PhysicsResetInterpolationHook()
         manager->ResetInterpolatedPoses();
 }
 
-void PhysicsNoOpHook()
+void PhysicsClothHook()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->UpdateCloth();
+        manager->FinishClothSkinning();
+    }
 }
 
 // The body a collider's messages go to, or the collider itself without one.
@@ -144,6 +154,37 @@ ScriptingObjectPtr CreateCollisionScriptObject(const CollisionRecord& collision)
     return CreateScriptCollision(native);
 }
 
+namespace
+{
+// The main scene's description (the cloth scene starts from it).
+physics3d::SceneDesc MainSceneDescription(bool adaptiveForce)
+{
+    physics3d::SceneDesc desc;
+    desc.gravity = physics3d::Vec3{0.0f, -9.81f, 0.0f};
+    desc.filterShader = &CollisionFilterShader;
+    desc.meshContactMargin = 0.01f * s_Scale.length;
+    desc.frictionType = 0;
+    desc.contactCorrelationDistance = 0.025f * s_Scale.length;
+    desc.bounceThresholdVelocity = 0.2f * s_Scale.speed;
+    desc.frictionOffsetThreshold = 0.04f * s_Scale.length;
+    desc.flags =
+        uint16_t(physics3d::kSceneEnableCCD | (adaptiveForce ? physics3d::kSceneAdaptiveForce : 0));
+    desc.cpuDispatcher = &GetPhysicsJobDispatcher();
+    desc.staticStructure = 1;
+    desc.dynamicStructure = 1;
+    desc.dynamicTreeRebuildRateHint = 100;
+    desc.solverBatchSize = 128;
+    desc.nbContactDataBlocks = 0;
+    desc.maxNbContactDataBlocks = 65536;
+    desc.contactReportStreamBufferSize = 8192;
+    desc.ccdMaxPasses = 1;
+    desc.simulationOrder = 0;
+    desc.wakeCounterResetValue = 20.0f * 0.02f;
+    return desc;
+}
+
+}  // namespace
+
 physics3d::Physics* GetPhysicsSDK()
 {
     return s_Physics;
@@ -157,6 +198,50 @@ physics3d::Scene* GetPhysicsScene()
 physics3d::Cooking* GetPhysicsCooking()
 {
     return s_Cooking;
+}
+
+physics3d::Scene* GetClothScene()
+{
+    if (s_ClothScene != nullptr || s_Physics == nullptr || s_Scene == nullptr)
+        return s_ClothScene;
+    physics3d::SceneDesc desc = MainSceneDescription(false);
+    desc.gravity = physics3d::Vec3{0.0f, 0.0f, 0.0f};
+    desc.filterShader = &physics3d::DefaultSimulationFilterShader;
+    desc.flags = 0;
+    s_ClothScene = s_Physics->createScene(desc);
+    if (s_ClothScene != nullptr)
+        if (const PhysicsManager* manager = GetPhysicsManagerPtr())
+            s_ClothScene->setGravity(KitVector(manager->GetGravity()));
+    return s_ClothScene;
+}
+
+void PhysicsManager::UpdateCloth()
+{
+    if (s_ClothScene == nullptr)
+        return;
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(0, &m_ClothRenderers);
+    if (s_ClothScene->getNbActors(physics3d::kActorCloth) == 0)
+    {
+        s_ClothScene->release();
+        s_ClothScene = nullptr;
+        return;
+    }
+    const float dt = GetTimeManager().GetDeltaTime();
+    if (!(dt > 0.0f))
+        return;
+    SimulateAndFetch(*s_ClothScene, GetClothCompletionTask(), dt);
+    const uint32_t count = s_ClothScene->getNbActors(physics3d::kActorCloth);
+    dynamic_array<physics3d::Cloth*> cloths(count, kMemTempAlloc);
+    s_ClothScene->getCloths(cloths.data(), count);
+    for (physics3d::Cloth* cloth : cloths)
+        static_cast<Cloth*>(cloth->userData)->ReadBackResults();
+}
+
+void PhysicsManager::FinishClothSkinning()
+{
+    SkinnedMeshRenderer::UploadClothSkinnedVertices(m_ClothRenderers.data(),
+                                                    m_ClothRenderers.size());
+    m_ClothRenderers.clear();
 }
 
 PhysicsManager* GetPhysicsManagerPtr()
@@ -226,8 +311,7 @@ void PhysicsManager::InitializeClass()
     ModuleFrameHooks& hooks = GetModuleFrameHooks();
     hooks.PhysicsFixedUpdate = &PhysicsFixedUpdateHook;
     hooks.PhysicsInterpolation = &PhysicsInterpolationHook;
-    // Cloth comes with its own class.
-    hooks.PhysicsClothUpdate = &PhysicsNoOpHook;
+    hooks.PhysicsClothUpdate = &PhysicsClothHook;
     hooks.PhysicsResetInterpolatedTransforms = &PhysicsResetInterpolationHook;
     GetGlobalCallbacks().didUnloadScene.Register(&PhysicsManager::RecreateEmptyScene);
     MonoBehaviour::SetCollisionConverter(&CollisionForScripts);
@@ -273,27 +357,7 @@ void PhysicsManager::CleanupClass()
 
 void PhysicsManager::CreatePhysicsScene(bool adaptiveForce)
 {
-    physics3d::SceneDesc desc;
-    desc.gravity = physics3d::Vec3{0.0f, -9.81f, 0.0f};
-    desc.filterShader = &CollisionFilterShader;
-    desc.meshContactMargin = 0.01f * s_Scale.length;
-    desc.frictionType = 0;
-    desc.contactCorrelationDistance = 0.025f * s_Scale.length;
-    desc.bounceThresholdVelocity = 0.2f * s_Scale.speed;
-    desc.frictionOffsetThreshold = 0.04f * s_Scale.length;
-    desc.flags =
-        uint16_t(physics3d::kSceneEnableCCD | (adaptiveForce ? physics3d::kSceneAdaptiveForce : 0));
-    desc.cpuDispatcher = &GetPhysicsJobDispatcher();
-    desc.staticStructure = 1;
-    desc.dynamicStructure = 1;
-    desc.dynamicTreeRebuildRateHint = 100;
-    desc.solverBatchSize = 128;
-    desc.nbContactDataBlocks = 0;
-    desc.maxNbContactDataBlocks = 65536;
-    desc.contactReportStreamBufferSize = 8192;
-    desc.ccdMaxPasses = 1;
-    desc.simulationOrder = 0;
-    desc.wakeCounterResetValue = 20.0f * 0.02f;
+    const physics3d::SceneDesc desc = MainSceneDescription(adaptiveForce);
     s_Scene = s_Physics->createScene(desc);
     s_Scene->setGravity(physics3d::Vec3{0.0f, -9.81f, 0.0f});
 
@@ -319,6 +383,12 @@ void PhysicsManager::ReleasePhysicsScene()
     if (s_Scene == nullptr)
         return;
     ReleaseVehicleRegistry();
+    if (s_ClothScene != nullptr)
+    {
+        s_ClothScene->fetchResults(false);
+        s_ClothScene->release();
+        s_ClothScene = nullptr;
+    }
     s_Scene->release();
     s_Scene = nullptr;
 }

@@ -23,6 +23,7 @@ class Collider;
 class PhysicMaterial;
 struct MessageIdentifier;
 class Rigidbody;
+class SkinnedMeshRenderer;
 struct RigidbodyInterpolationInfo;
 
 // One trigger report entry (status: 4 touch found, 16 touch lost).
@@ -176,6 +177,11 @@ public:
     // step, and after the fixed steps.
     void ResetInterpolatedPoses();
     void Simulate();
+    // The frame's cloth step: the cloth renderers skinned and handed to their
+    // cloths, the cloth scene simulated (released once no cloth is left) and
+    // read back; then their vertices uploaded.
+    void UpdateCloth();
+    void FinishClothSkinning();
     // Simulate with the fixed delta given.
     void SimulateFixedStep(float dt);
     void InterpolatePoses();
@@ -248,6 +254,7 @@ private:
     dynamic_array<int> m_ColliderClasses{kMemPhysics};
     dynamic_array<uint32_t> m_LayerCollisionMatrix{kMemPhysics};
     double m_SimulatedTime = 0.0;
+    dynamic_array<SkinnedMeshRenderer*> m_ClothRenderers{kMemPhysics};
     bool m_RigidbodyClassPresent = false;
     dynamic_array<TriggerPairRecord> m_TriggerRecords{kMemPhysics};
     dynamic_array<CollisionRecord*> m_CollisionRecords{kMemPhysics};
@@ -275,6 +282,8 @@ PhysicsManager* GetPhysicsManagerPtr();
 physics3d::Physics* GetPhysicsSDK();
 physics3d::Scene* GetPhysicsScene();
 physics3d::Cooking* GetPhysicsCooking();
+// The cloth scene, made on the first request (null without the kit).
+physics3d::Scene* GetClothScene();
 
 // What a ray hit is asked for: position, normal, distance and (u, v).
 constexpr uint16_t kRaycastHitFlags =

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
+#include "Runtime/Dynamics/Cloth.h"
 #include "Runtime/Dynamics/MemoryStream.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScripting.h"
@@ -55,9 +56,10 @@ void MeshError(const Mesh& mesh, const EngineString& text)
     ErrorStringObject((text + " " + MeshContext(mesh)).c_str(), mesh.GetInstanceID());
 }
 
-// The mesh's positions and one triangle list of all its sub-meshes, welded.
+}  // namespace
+
 bool ExtractCollisionData(const Mesh& mesh, dynamic_array<Vector3f>& positions,
-                          dynamic_array<uint16_t>& indices)
+                          dynamic_array<uint16_t>& indices, dynamic_array<uint16_t>* remap)
 {
     const uint32_t vertexCount = mesh.GetVertexCount();
     if (vertexCount == 0)
@@ -112,10 +114,15 @@ bool ExtractCollisionData(const Mesh& mesh, dynamic_array<Vector3f>& positions,
             return false;
         }
     }
-    dynamic_array<uint16_t> remap(kMemTempAlloc);
-    WeldVertices(positions, indices, remap);
-    return true;
+    dynamic_array<uint16_t> ownRemap(kMemTempAlloc);
+    dynamic_array<uint16_t>& welded = remap != nullptr ? *remap : ownRemap;
+    WeldVertices(positions, indices, welded);
+    // A refused weld leaves no remap.
+    return remap == nullptr || welded.size() == vertexCount;
 }
+
+namespace
+{
 
 // Cooks the mesh into the stream; false when it can't be.
 bool Cook(Mesh& mesh, PhysicsMeshKind kind, const Matrix4x4f& transform, int transformType,
@@ -126,7 +133,7 @@ bool Cook(Mesh& mesh, PhysicsMeshKind kind, const Matrix4x4f& transform, int tra
         return false;
     dynamic_array<Vector3f> positions(kMemTempAlloc);
     dynamic_array<uint16_t> indices(kMemTempAlloc);
-    if (!ExtractCollisionData(mesh, positions, indices))
+    if (!ExtractCollisionData(mesh, positions, indices, nullptr))
         return false;
     if (transformType != 0)
         for (Vector3f& p : positions)
@@ -216,6 +223,19 @@ void PhysicsModule::GetRigidbodyState(Component& body, RigidbodyState& state)
 Vector3f PhysicsModule::GetRigidbodyVelocity(Component& body)
 {
     return BodyOf(body).GetVelocity();
+}
+
+void PhysicsModule::SetClothSkinnedVertices(Cloth& cloth, const void* vertices, const void* normals,
+                                            const void* tangents, int stride, bool first)
+{
+    cloth.ApplySkinnedInput(vertices, normals, tangents, stride);
+    if (first)
+        cloth.ReadBackResults();
+}
+
+AABB PhysicsModule::GetClothWorldBounds(Cloth& cloth)
+{
+    return cloth.GetBounds();
 }
 
 Vector3f PhysicsModule::GetGravity()

@@ -18,15 +18,15 @@ public:
                             int flags) override;
     bool CookMesh(Mesh& mesh, PhysicsMeshKind kind, int target,
                   dynamic_array<uint8_t>& bytes) override;
-    void SetClothSkinnedVertices(Cloth&, const void*, const void*, const void*, int, bool) override
-    {
-    }
+    // The cloth's skinned input; with first, its read-back at once.
+    void SetClothSkinnedVertices(Cloth& cloth, const void* vertices, const void* normals,
+                                 const void* tangents, int stride, bool first) override;
     void* CreateHeightField(const PhysicsHeightFieldDescription& description) override;
     void ReleaseHeightField(void* heightField) override;
     void ReleaseTriangleMesh(void* triangleMesh) override;
     void ReleaseConvexMesh(void* convexMesh) override;
     void* CreateMeshFromMemory(PhysicsMeshKind kind, const void* data, size_t length) override;
-    AABB GetClothWorldBounds(Cloth&) override { return AABB::zero; }
+    AABB GetClothWorldBounds(Cloth& cloth) override;
 };
 
 // The kit mesh of a mesh's triangles or hull, its positions transformed by
@@ -34,3 +34,9 @@ public:
 // the winding turns); null, with the reason logged, when it can't be made.
 void* CreateCookedMesh(Mesh& mesh, PhysicsMeshKind kind, const Matrix4x4f& transform,
                        int transformType);
+
+// The mesh's positions and one triangle list of all its sub-meshes, welded;
+// remap (when given) gets each mesh vertex's welded one. False, with the
+// reason logged, when it can't be extracted.
+bool ExtractCollisionData(const Mesh& mesh, dynamic_array<Vector3f>& positions,
+                          dynamic_array<uint16_t>& indices, dynamic_array<uint16_t>* remap);

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/ScriptingAPI/ControllerColliderHit.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/Testing/TestClassSetup.h"
@@ -120,6 +121,36 @@ GameObject& PhysicsObjectsTest::Make(const char* name, const Vector3f& position,
     GameObject& gameObject = MakeObject(name, position, components);
     m_Objects.push_back(&gameObject);
     return gameObject;
+}
+
+void PhysicsModuleTest::SetUp()
+{
+    m_Previous = GetIPhysics();
+    SetIPhysics(&m_Module);
+}
+
+void PhysicsModuleTest::TearDown()
+{
+    PhysicsObjectsTest::TearDown();
+    for (Mesh* mesh : m_Meshes)
+        DestroySingleObject(mesh);
+    SetIPhysics(m_Previous);
+}
+
+Mesh& PhysicsModuleTest::NewMesh(
+    const char* name, const std::vector<Vector3f>& positions,
+    const std::vector<std::pair<int, std::vector<uint16_t>>>& subMeshes)
+{
+    auto* mesh = static_cast<Mesh*>(
+        CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Meshes.push_back(mesh);
+    mesh->SetName(name);
+    mesh->SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh->SetSubMeshCount(uint32_t(subMeshes.size()), false);
+    for (size_t i = 0; i < subMeshes.size(); ++i)
+        mesh->SetIndices(subMeshes[i].second.data(), uint32_t(subMeshes[i].second.size()),
+                         uint32_t(i), subMeshes[i].first, kMeshIndices16Bit);
+    return *mesh;
 }
 
 TestPhysicsListener& Listen(GameObject& gameObject, uint32_t supported)

@@ -6,15 +6,19 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/Physics3D/Physics3D.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsModule.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/TestClassIDs.h"
+
+class Mesh;
 
 // A component that records the physics messages its game object receives,
 // with the other collider's name or the collision's other side (a float
@@ -77,6 +81,23 @@ protected:
 
     ScopedPhysicsManager m_Manager;
     std::vector<GameObject*> m_Objects;
+};
+
+// The same with the physics module in the IPhysics slot and the meshes it made
+// destroyed after.
+class PhysicsModuleTest : public PhysicsObjectsTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A new mesh of the positions and of one triangle sub-mesh per index list
+    // (each with its topology).
+    Mesh& NewMesh(const char* name, const std::vector<Vector3f>& positions,
+                  const std::vector<std::pair<int, std::vector<uint16_t>>>& subMeshes);
+
+    PhysicsModule m_Module;
+    IPhysics* m_Previous = nullptr;
+    std::vector<Mesh*> m_Meshes;
 };
 
 // The kit's material at an index of the physics object's list (null past the end).

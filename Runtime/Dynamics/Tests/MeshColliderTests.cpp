@@ -34,35 +34,9 @@ using SubMeshes = std::vector<std::pair<int, Indices>>;
 const std::vector<Vector3f> kSquare = {{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}};
 const Indices kSquareTriangles = {0, 0, 1, 0, 1, 2, 0, 2, 3};
 
-class MeshColliderTest : public PhysicsObjectsTest
+class MeshColliderTest : public PhysicsModuleTest
 {
 protected:
-    void SetUp() override
-    {
-        m_Previous = GetIPhysics();
-        SetIPhysics(&m_Module);
-    }
-    void TearDown() override
-    {
-        PhysicsObjectsTest::TearDown();
-        for (Mesh* mesh : m_Meshes)
-            DestroySingleObject(mesh);
-        SetIPhysics(m_Previous);
-    }
-    Mesh& NewMesh(const char* name, const std::vector<Vector3f>& positions,
-                  const SubMeshes& subMeshes)
-    {
-        auto* mesh = static_cast<Mesh*>(
-            CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Meshes.push_back(mesh);
-        mesh->SetName(name);
-        mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-        mesh->SetSubMeshCount(uint32_t(subMeshes.size()), false);
-        for (size_t i = 0; i < subMeshes.size(); ++i)
-            mesh->SetIndices(subMeshes[i].second.data(), uint32_t(subMeshes[i].second.size()),
-                             uint32_t(i), subMeshes[i].first, kMeshIndices16Bit);
-        return *mesh;
-    }
     Mesh& Square() { return NewMesh("Square", kSquare, {{kPrimitiveTriangles, kSquareTriangles}}); }
     MeshCollider& Collide(Mesh& mesh, const Vector3f& position, const Vector3f& scale,
                           bool convex = false, bool withBody = false)
@@ -80,10 +54,6 @@ protected:
     {
         return collider.GetShape()->getGeometry();
     }
-
-    PhysicsModule m_Module;
-    IPhysics* m_Previous = nullptr;
-    std::vector<Mesh*> m_Meshes;
 };
 
 TEST_F(MeshColliderTest, ScaledCollidersShareTheMeshsCookedMeshAndMirroredOnesBake)
