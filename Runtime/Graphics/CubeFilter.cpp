@@ -262,10 +262,10 @@ bool FilterCubeMips(RenderTexture* a, RenderTexture* b, int faceMask, int firstM
 bool FilterProbeMips(ProbeRenderResources& resources, int faceMask, int firstMip, int lastMip,
                      bool final)
 {
-    if (resources.texture == nullptr || !resources.texture->GetMipMap())
+    RenderTexture* texture = resources.texture;
+    if (texture == nullptr || !texture->GetMipMap())
         return false;
-    return FilterCubeMips(resources.texture, resources.filterPartner, faceMask, firstMip, lastMip,
-                          final);
+    return FilterCubeMips(texture, resources.filterPartner, faceMask, firstMip, lastMip, final);
 }
 
 void ReleaseCubeFilterMaterials()

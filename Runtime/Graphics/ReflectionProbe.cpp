@@ -156,11 +156,16 @@ void ReflectionProbe::RemoveFromManager()
 
 void ReflectionProbe::ReleaseRealtimeTexture()
 {
-    if (m_RealtimeTexture != nullptr)
-        DestroySingleObject(m_RealtimeTexture);
-    m_RealtimeTexture = nullptr;
+    if (RenderTexture* texture = m_RealtimeTexture)
+        DestroySingleObject(texture);
+    m_RealtimeTexture = PPtr<RenderTexture>();
     m_RealtimeTextureValid = false;
     m_RenderResources = nullptr;
+}
+
+RenderTexture* ReflectionProbe::GetRealtimeTexture() const
+{
+    return m_RealtimeTexture;
 }
 
 int ReflectionProbe::GetTexture() const
@@ -171,8 +176,8 @@ int ReflectionProbe::GetTexture() const
             return m_BakedTexture.GetInstanceID();
         case kReflectionProbeRealtime:
         {
-            if (m_RealtimeTexture != nullptr && m_RealtimeTextureValid)
-                return m_RealtimeTexture->GetInstanceID();
+            if (RenderTexture* texture = m_RealtimeTexture; texture && m_RealtimeTextureValid)
+                return texture->GetInstanceID();
             const Cubemap* black = GetBlackCubeTexture();
             return black != nullptr ? black->GetInstanceID() : 0;
         }
@@ -259,9 +264,13 @@ RenderTexture* ReflectionProbe::CreateProbeTexture(bool mipMaps) const
 
 void ReflectionProbe::FinishRender(ProbeRenderResources& resources)
 {
-    if (m_RealtimeTexture == nullptr)
-        m_RealtimeTexture = CreateProbeTexture(GetGraphicsCaps().shaderLevel > 20);
-    CubeBlend(resources.texture, resources.texture, m_RealtimeTexture, 1.0f);
+    RenderTexture* texture = m_RealtimeTexture;
+    if (texture == nullptr)
+    {
+        texture = CreateProbeTexture(GetGraphicsCaps().shaderLevel > 20);
+        m_RealtimeTexture = PPtr<RenderTexture>(texture);
+    }
+    CubeBlend(resources.texture, resources.texture, texture, 1.0f);
     m_RealtimeTextureValid = true;
     m_RenderInProgress = false;
 }

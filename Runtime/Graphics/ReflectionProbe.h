@@ -79,7 +79,7 @@ public:
     void SetRenderInProgress(bool inProgress) { m_RenderInProgress = inProgress; }
     int64_t GetEntryIndex() const { return m_EntryIndex; }
     void SetEntryIndex(int64_t index) { m_EntryIndex = index; }
-    RenderTexture* GetRealtimeTexture() const { return m_RealtimeTexture; }
+    RenderTexture* GetRealtimeTexture() const;
     bool IsRealtimeTextureValid() const { return m_RealtimeTextureValid; }
     ProbeRenderResources* GetRenderResources() const { return m_RenderResources; }
     void SetRenderResources(ProbeRenderResources* resources) { m_RenderResources = resources; }
@@ -115,7 +115,7 @@ private:
 
     bool m_RenderInProgress = false;
     int64_t m_EntryIndex = -1;
-    RenderTexture* m_RealtimeTexture = nullptr;
+    PPtr<RenderTexture> m_RealtimeTexture;
     ProbeRenderResources* m_RenderResources = nullptr;
     bool m_RealtimeTextureValid = false;
 };

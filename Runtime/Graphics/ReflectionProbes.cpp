@@ -235,8 +235,11 @@ ReflectionProbes::~ReflectionProbes()
 {
     for (ProbeRenderResources* resources : m_ResourcesPool)
     {
-        DestroySingleObject(resources->texture);
-        DestroySingleObject(resources->filterPartner);
+        // The textures may have gone with the objects before the manager.
+        for (RenderTexture* texture :
+             {(RenderTexture*)resources->texture, (RenderTexture*)resources->filterPartner})
+            if (texture != nullptr)
+                DestroySingleObject(texture);
         delete resources;
     }
 }
@@ -414,8 +417,12 @@ void ReflectionProbes::ProcessRenderQueue()
     if (quality == nullptr || !quality->GetCurrent().realtimeReflectionProbes)
         return;
     // Steps may queue more; run the ones present now.
+    // (Copied, not swapped: the list keeps its own memory label.)
     dynamic_array<ProbeRenderStep> immediate(kMemTempAlloc);
-    immediate.swap(m_ImmediateSteps);
+    immediate.reserve(m_ImmediateSteps.size());
+    for (const ProbeRenderStep& step : m_ImmediateSteps)
+        immediate.push_back(step);
+    m_ImmediateSteps.clear();
     for (const ProbeRenderStep& step : immediate)
         if (IsActive(*step.probe))
             RunStep(step);
@@ -470,6 +477,8 @@ void ReflectionProbes::RenderFacesStep(ReflectionProbe& probe, int faceMask)
     if (oneBounce)
         BlankEntries();
     RenderTexture* target = probe.GetRenderResources()->texture;
+    if (target == nullptr)
+        return;
     if (probe.m_Type == kReflectionProbeCube)
         RenderProbeCube(*this, probe, target, faceMask, probe.m_UseOcclusionCulling);
     else if (probe.m_Type == kReflectionProbePlanar)
@@ -509,10 +518,11 @@ ProbeRenderResources* ReflectionProbes::GetRenderResources(const ReflectionProbe
             return resources;
         }
     const bool mipMaps = GetGraphicsCaps().shaderLevel > 20;
-    auto* resources = new ProbeRenderResources{{key[0], key[1]},
-                                               false,
-                                               probe.CreateProbeTexture(mipMaps),
-                                               probe.CreateProbeTexture(mipMaps)};
+    auto* resources =
+        new ProbeRenderResources{{key[0], key[1]},
+                                 false,
+                                 PPtr<RenderTexture>(probe.CreateProbeTexture(mipMaps)),
+                                 PPtr<RenderTexture>(probe.CreateProbeTexture(mipMaps))};
     m_ResourcesPool.push_back(resources);
     return resources;
 }

@@ -102,8 +102,8 @@ struct ProbeRenderResources
 {
     uint64_t key[2];
     bool free;
-    RenderTexture* texture;
-    RenderTexture* filterPartner;
+    PPtr<RenderTexture> texture;
+    PPtr<RenderTexture> filterPartner;
 };
 
 struct ProbeCandidate

@@ -10,12 +10,16 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CubeFilter.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/ReflectionProbe.h"
 #include "Runtime/Graphics/ReflectionProbes.h"
+#include "Runtime/Graphics/RenderSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -265,6 +269,43 @@ TEST_F(ReflectionProbeTest, RemovingAProbeKeepsTheOtherStepsInOrder)
     EXPECT_EQ(active[0], &a);
     EXPECT_EQ(active[1], &c);
     Manager().AddProbe(b);
+}
+
+TEST_F(ReflectionProbeTest, TheQualitySwitchHoldsTheStepsAndACompleteRenderFinishes)
+{
+    ScopedManager<QualitySettings> quality(kQualitySettingsSlot);
+    ScopedManager<RenderSettings> settings(kRenderSettingsSlot);
+    settings->m_ReflectionBounces = 3;
+    const_cast<QualitySetting&>(quality->GetCurrent()).realtimeReflectionProbes = false;
+    ReflectionProbe& sliced = NewProbe(Vector3f(0.0f, 0.0f, 0.0f), kReflectionProbeRealtime,
+                                       kReflectionProbeRefreshEveryFrame);
+    ReflectionProbe& complete = NewProbe(Vector3f(0.0f, 0.0f, 0.0f), kReflectionProbeRealtime,
+                                         kReflectionProbeRefreshOnAwake);
+    // Both probes queued a complete render when loaded; the every-frame one
+    // waits for it before it slices another.
+    ASSERT_EQ(Manager().GetImmediateSteps().size(), 2u);
+    for (int frame = 0; frame < 3; ++frame)
+        Manager().Update();
+    EXPECT_EQ(Manager().GetImmediateSteps().size(), 2u);
+    EXPECT_TRUE(Manager().GetTimeSlicedSteps().empty());
+    EXPECT_EQ(complete.GetTexture(), BlackCube());
+
+    const_cast<QualitySetting&>(quality->GetCurrent()).realtimeReflectionProbes = true;
+    sliced.m_TimeSlicingMode = kReflectionProbeAllFacesAtOnce;
+    Manager().Update();
+    EXPECT_TRUE(Manager().GetImmediateSteps().empty());
+    EXPECT_FALSE(complete.IsRenderInProgress());
+    ASSERT_NE(complete.GetRealtimeTexture(), nullptr);
+    EXPECT_TRUE(complete.IsRealtimeTextureValid());
+    EXPECT_EQ(complete.GetTexture(), complete.GetRealtimeTexture()->GetInstanceID());
+    // Equal probes share one pooled pair, given back after each finish.
+    ASSERT_EQ(Manager().GetResourcesPool().size(), 1u);
+    EXPECT_TRUE(Manager().GetResourcesPool()[0]->free);
+    EXPECT_EQ(complete.GetRenderResources(), nullptr);
+    // The finished every-frame probe slices its next render, one step a frame.
+    Manager().Update();
+    EXPECT_EQ(Manager().GetTimeSlicedSteps().size(), 2u);
+    EXPECT_TRUE(sliced.IsRenderInProgress());
 }
 
 TEST(ReflectionBlendTest, BoxOverlapVolumeOfTouchingAndApartBoxes)
