@@ -89,6 +89,10 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
                          ? ObjectLightSettings::kDirectionalLightmaps
                          : 0;
     settings.pixelLightCount = quality != nullptr ? quality->GetCurrent().pixelLightCount : 0;
+    settings.probesHaveProbes =
+        lightmapSettings != nullptr && lightmapSettings->LightProbesHaveProbes();
+    settings.probesHaveData =
+        lightmapSettings != nullptr && lightmapSettings->LightProbesHaveData();
     std::memcpy(settings.ambientSH, GetAmbientProbe(), sizeof(settings.ambientSH));
 
     if (m_Context.cullResults != nullptr)
@@ -139,7 +143,11 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
         if (!uniformLighting || uniformBlock == kNoBlock)
         {
             m_BlockOffsets[i] = uint32_t(m_LightBlocks.size());
-            ComputeObjectLighting(nullptr, 0, lights, *node.node, settings, m_LightBlocks);
+            int lightCount = 0;
+            const LightPair* lightList =
+                GetNodeLightList(m_Context.cullResults, *node.node, lightCount);
+            ComputeObjectLighting(lightList, lightCount, lights, *node.node, settings,
+                                  m_LightBlocks);
             if (uniformLighting)
                 uniformBlock = m_BlockOffsets[i];
         }
@@ -182,6 +190,7 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
     SetShadowsOffKeyword(state);
     const bool scissorWasOn = device.IsScissorEnabled();
     const RectInt scissorRect = device.GetScissorRect();
+    const Rectf viewport = m_Context.camera->GetScreenPixelRect();
 
     SetupBuiltinLightmapParams(GetLightmapSettingsPtr(), device);
     device.SetViewMatrix(m_Context.viewMatrix);
@@ -235,10 +244,32 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
             ApplyReflectionProbes(device, reflection);
         }
 
-        // "FORWARDADD" entries exist only for objects with per-pixel lights,
-        // which need the per-light pass setup of the lights.
+        // One draw per per-pixel light, scissored to a local light's rectangle.
         if (passType == Shadron::kLightModeForwardAdd)
+        {
+            const ActiveLight* const* pixelLights = block.GetLights();
+            for (int l = 0; l < block.pixelLightCount; ++l)
+            {
+                const ActiveLight& light = *pixelLights[l];
+                const bool local = light.type != kLightDirectional;
+                device.SetWorldMatrix(list.identity);
+                light.light->SetupForPass(l == block.pixelLightCount - 1 ? block.lastPixelLightFade
+                                                                         : 1.0f);
+                if (local)
+                    SetScissorRectForLight(light.screenRect, viewport, false, device);
+                list.channels = node.material->SetPassWithShader(entry.GetPassIndex(), node.shader,
+                                                                 state, node.GetSubShader());
+                if (list.channels != nullptr)
+                {
+                    batch.Add(&renderer, *node.node, node.subset, *list.channels);
+                    batch.FlushRenderers();
+                }
+                if (local)
+                    SetScissorEnabled(scissorWasOn, scissorRect, device);
+            }
+            list.channels = nullptr;
             continue;
+        }
 
         if (setPass)
         {

@@ -1,11 +1,13 @@
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -14,8 +16,10 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/RenderSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 
 namespace
@@ -36,38 +40,320 @@ bool ObjectLightingIsUniform(const ActiveLights& lights)
     return lights.numLights == 0;
 }
 
-void ComputeObjectLighting(const int*, int, const ActiveLights&, const VisibleNode&,
-                           const ObjectLightSettings& settings, dynamic_array<uint8_t>& buffer)
+namespace
 {
-    // No light reaches an object yet: ambient only.
-    ForwardLightsBlock block;
-    std::memcpy(block.sh, settings.ambientSH, sizeof(block.sh));
-    block.mainLight = nullptr;
-    block.pixelLightCount = 0;
-    block.vertexLightCount = 0;
-    block.lastPixelLightFade = 1.0f;
-    block.lastVertexLightFade = 1.0f;
-    AppendBytes(buffer, block);
+// Appends n light pointers at once.
+void AppendLights(dynamic_array<uint8_t>& buffer, const ActiveLight* const* lights, int n)
+{
+    const size_t at = buffer.size();
+    buffer.resize_uninitialized(at + size_t(n) * sizeof(const ActiveLight*));
+    if (n > 0)
+        std::memcpy(buffer.data() + at, lights, size_t(n) * sizeof(const ActiveLight*));
 }
 
-void AppendObjectLightIndices(const int*, int, const ActiveLights&, int,
+ForwardLightsBlock& BlockAt(dynamic_array<uint8_t>& buffer, size_t at)
+{
+    return *reinterpret_cast<ForwardLightsBlock*>(buffer.data() + at);
+}
+
+// The fade of the light at a class boundary, from its neighbours'
+// importances; none across an important light's bias.
+bool CrossFade(const float* importance, int at, float& fade)
+{
+    const float gap = importance[at - 1] - importance[at + 1];
+    if (!(gap < Light::GetRenderModeImportanceBias(kLightRenderModeImportant)))
+        return false;
+    fade = std::min(std::max((importance[at] - importance[at + 1]) / (gap + 0.001f), 0.0f), 1.0f);
+    return true;
+}
+
+int MaxVertexLights()
+{
+    return std::min(GetGraphicsCaps().maxVertexLights, 8);
+}
+}  // namespace
+
+const LightPair* GetNodeLightList(const CullResults* results, const VisibleNode& node, int& count)
+{
+    count = 0;
+    if (results == nullptr || results->visibleNodes.empty())
+        return nullptr;
+    const VisibleNode* first = results->visibleNodes.data();
+    if (&node < first || &node >= first + results->visibleNodes.size())
+        return nullptr;
+    const size_t index = size_t(&node - first);
+    if (index + 1 >= results->lightOffsets.size())
+        return nullptr;
+    const int start = results->lightOffsets[index];
+    count = results->lightOffsets[index + 1] - start;
+    return results->lightPairs.data() + start;
+}
+
+void AddLightToObjectSH(const VisibleNode& node, const ActiveLight& active,
+                        float sh[kSHCoefficientCount], float weight)
+{
+    const Light& light = *active.light;
+    const ColorRGBA& color = light.GetFinalColor();
+    Vector3f direction;
+    float scale = weight;
+    if (active.type == kLightDirectional)
+        direction = -light.GetForward();
+    else
+    {
+        const AABB& bounds = node.transformInfo.worldAABB;
+        const Vector3f toLight = active.position - bounds.m_Center;
+        const float distance = Magnitude(toLight);
+        direction = distance > 0.00001f ? toLight / distance : Vector3f(0.0f, 0.0f, 0.0f);
+        const float sqrExtent = SqrMagnitude(bounds.m_Extent);
+        const float sqrRange = active.range * active.range;
+        float attenuation = light.ComputeAttenuation(std::max(distance * distance, sqrExtent));
+        if (sqrExtent > sqrRange)
+            attenuation *= sqrRange / sqrExtent;
+        scale *= attenuation;
+    }
+    SphericalHarmonicsL2 lightSH;
+    std::memcpy(lightSH.sh, sh, sizeof(lightSH.sh));
+    lightSH.AddDirectionalLight(direction,
+                                Vector3f(color.r * scale, color.g * scale, color.b * scale));
+    std::memcpy(sh, lightSH.sh, sizeof(lightSH.sh));
+}
+
+void ComputeObjectLighting(const LightPair* lightList, int lightCount, const ActiveLights& lights,
+                           const VisibleNode& node, const ObjectLightSettings& settings,
+                           dynamic_array<uint8_t>& buffer)
+{
+    const BaseRenderer& renderer = *node.renderer;
+    const uint32_t layerBit = 1u << (renderer.GetLayer() & 31);
+    const bool probes =
+        renderer.UsesLightProbesNow(settings.probesHaveProbes, settings.probesHaveData);
+    const bool bakedProbes =
+        probes && (settings.flags & ObjectLightSettings::kDirectionalLightmaps) == 0;
+    const bool lightmapped = (settings.flags & ObjectLightSettings::kLightmapped) != 0;
+    const bool noForwardAdd = (settings.flags & ObjectLightSettings::kNoForwardAdd) != 0;
+
+    // Off-screen lights do not light a forward-rendered object.
+    const LightPair* list = lightList;
+    dynamic_array<LightPair> onScreen{kMemTempAlloc};
+    if ((settings.flags & ObjectLightSettings::kVertexLitFallback) == 0 &&
+        node.litByOffscreenLights)
+    {
+        onScreen.reserve(size_t(lightCount));
+        for (int i = 0; i < lightCount; ++i)
+            if (!lights.lights[size_t(lightList[i].lightIndex)].offScreen)
+                onScreen.push_back(lightList[i]);
+        list = onScreen.data();
+        lightCount = int(onScreen.size());
+    }
+
+    const size_t at = buffer.size();
+    {
+        ForwardLightsBlock header;
+        header.mainLight = nullptr;
+        header.pixelLightCount = 0;
+        header.vertexLightCount = 0;
+        header.lastPixelLightFade = 1.0f;
+        header.lastVertexLightFade = 1.0f;
+        std::memset(header.sh, 0, sizeof(header.sh));
+        AppendBytes(buffer, header);
+    }
+
+    if ((settings.flags & ObjectLightSettings::kVertexLitFallback) != 0)
+    {
+        const int count = std::min(MaxVertexLights(), lightCount);
+        for (int i = 0; i < count; ++i)
+            AppendBytes(buffer, &lights.lights[size_t(list[i].lightIndex)]);
+        BlockAt(buffer, at).vertexLightCount = count;
+        return;
+    }
+
+    const ActiveLight* mainLight = nullptr;
+    if (lights.hasMainLight && !lights.lights.empty())
+    {
+        const ActiveLight& first = lights.lights[0];
+        if ((first.cullingMask & layerBit) != 0 && !first.hasCookie &&
+            !(bakedProbes && first.lightmappingClass == kLightBakedAndRealtime))
+            mainLight = &first;
+    }
+    float sh[kSHCoefficientCount];
+    std::memcpy(sh, probes ? kZeroSH : settings.ambientSH, sizeof(sh));
+
+    // The vertex lights gather apart and follow the per-pixel ones.
+    const ActiveLight* vertexLights[4];
+    int pixelCount = 0;
+    int vertexCount = 0;
+    int lastAutomaticPixel = -1;
+    for (int j = 0; j < lightCount; ++j)
+    {
+        const ActiveLight& light = lights.lights[size_t(list[j].lightIndex)];
+        const int mode = light.renderMode;
+        const bool realtimeOnLightmapped = lightmapped && light.lightmappingClass == kLightRealtime;
+        if (&light == &lights.lights[0] && mainLight != nullptr && !realtimeOnLightmapped)
+            continue;
+        if (mainLight == nullptr && light.type == kLightDirectional &&
+            mode != kLightRenderModeNotImportant && !light.hasCookie && !realtimeOnLightmapped)
+        {
+            mainLight = &light;
+            continue;
+        }
+        const bool perPixel = !((mode == kLightRenderModeImportant && noForwardAdd) ||
+                                mode == kLightRenderModeNotImportant ||
+                                (mode == kLightRenderModeAuto &&
+                                 (pixelCount >= settings.pixelLightCount || noForwardAdd)));
+        if (perPixel)
+        {
+            AppendBytes(buffer, &light);
+            ++pixelCount;
+            if (mode != kLightRenderModeImportant && pixelCount == settings.pixelLightCount)
+                lastAutomaticPixel = j;
+        }
+        else if (lightmapped)
+            continue;
+        else if (light.type == kLightDirectional || vertexCount > 3)
+            AddLightToObjectSH(node, light, sh, 1.0f);
+        else
+            vertexLights[vertexCount++] = &light;
+    }
+
+    float importance[64];
+    dynamic_array<float> manyImportances{kMemTempAlloc};
+    float* imp = importance;
+    if (lightCount > 64)
+    {
+        manyImportances.resize_uninitialized(size_t(lightCount));
+        imp = manyImportances.data();
+    }
+    for (int i = 0; i < lightCount; ++i)
+        imp[i] = list[i].importance;
+
+    float lastPixelFade = 1.0f;
+    int lastLight = pixelCount + vertexCount - 1;
+    const int g = lastAutomaticPixel;
+    if (g >= 1 && g < lightCount - 1 && CrossFade(imp, g, lastPixelFade))
+    {
+        if (!lightmapped)
+        {
+            const ActiveLight& faded = lights.lights[size_t(list[g].lightIndex)];
+            if (faded.type == kLightDirectional)
+                AddLightToObjectSH(node, faded, sh, 1.0f - lastPixelFade);
+            else
+            {
+                // The last per-pixel light fades in as the first vertex light.
+                const int kept = std::min(vertexCount, 3);
+                for (int i = kept; i > 0; --i)
+                    vertexLights[i] = vertexLights[i - 1];
+                vertexLights[0] = &faded;
+                if (vertexCount == 4)
+                    lastLight = pixelCount + vertexCount - 2;
+                vertexCount = kept + 1;
+            }
+        }
+    }
+    float lastVertexFade = 1.0f;
+    if (vertexCount >= 1 && lastLight >= 1 && lastLight < lightCount - 1)
+        CrossFade(imp, lastLight, lastVertexFade);
+
+    AppendLights(buffer, vertexLights, vertexCount);
+    ForwardLightsBlock& block = BlockAt(buffer, at);
+    std::memcpy(block.sh, sh, sizeof(sh));
+    block.mainLight = mainLight;
+    block.pixelLightCount = pixelCount;
+    block.vertexLightCount = vertexCount;
+    block.lastPixelLightFade = lastPixelFade;
+    block.lastVertexLightFade = lastVertexFade;
+}
+
+void AppendObjectLightIndices(const LightPair* lightList, int lightCount,
+                              const ActiveLights& lights, int maxLights,
                               dynamic_array<uint8_t>& buffer)
 {
-    AppendBytes(buffer, int32_t(0));
+    const int count = std::min(std::min(maxLights, 8), lightCount);
+    AppendBytes(buffer, VertexLightList{count, 0});
+    for (int i = 0; i < count; ++i)
+        AppendBytes(buffer, &lights.lights[size_t(lightList[i].lightIndex)]);
 }
 
 void SetupLightsForPass(GfxDevice& device, ShaderGlobalState& state,
                         const ForwardLightsBlock& block)
 {
+    const int vertexCount = block.vertexLightCount;
+    if (vertexCount > 0)
+    {
+        const ActiveLight* const* vertexLights = block.GetLights() + block.pixelLightCount;
+        Vector4f x(0.0f, 0.0f, 0.0f, 0.0f);
+        Vector4f y(0.0f, 0.0f, 0.0f, 0.0f);
+        Vector4f z(0.0f, 0.0f, 0.0f, 0.0f);
+        Vector4f attenuation(1.0f, 1.0f, 1.0f, 1.0f);
+        Vector4f colors[4] = {};
+        for (int i = 0; i < std::min(vertexCount, 4); ++i)
+        {
+            const ActiveLight& active = *vertexLights[i];
+            const Light& light = *active.light;
+            float scale = 1.0f;
+            if (i == 0 && block.lastPixelLightFade != 1.0f)
+                scale = 1.0f - block.lastPixelLightFade;
+            else if (i == vertexCount - 1)
+                scale = block.lastVertexLightFade;
+            const Vector3f& position = light.GetWorldPosition();
+            x[i] = position.x;
+            y[i] = position.y;
+            z[i] = position.z;
+            attenuation[i] = 25.0f / (light.GetRange() * light.GetRange());
+            const ColorRGBA& color = light.GetFinalColor();
+            colors[i] =
+                Vector4f(color.r * scale, color.g * scale, color.b * scale, color.a * scale);
+        }
+        device.GetBuiltinVector(kShaderVec4LightPosX0) = x;
+        device.GetBuiltinVector(kShaderVec4LightPosY0) = y;
+        device.GetBuiltinVector(kShaderVec4LightPosZ0) = z;
+        device.GetBuiltinVector(kShaderVec4LightAtten0) = attenuation;
+        for (int i = 0; i < 4; ++i)
+            device.GetBuiltinVector(BuiltinVectorIndex(kShaderVecLightColor0 + i)) = colors[i];
+        state.globalKeywords.Enable(kKeywordVertexLightOn);
+    }
+    else
+        state.globalKeywords.Disable(kKeywordVertexLightOn);
+
     if (block.mainLight == nullptr)
+    {
         device.GetBuiltinVector(kShaderVecMainLightColor0) = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-    state.globalKeywords.Disable(kKeywordVertexLightOn);
-    SetupVertexLights(device, 0, nullptr);
+        return;
+    }
+    block.mainLight->light->SetupForPass(1.0f);
 }
 
-void SetupVertexLights(GfxDevice& device, int lightCount, const ActiveLight* const*)
+void SetupVertexLights(GfxDevice& device, int lightCount, const ActiveLight* const* lights)
 {
-    device.DisableLights(lightCount);
+    const int count = std::min(GetGraphicsCaps().maxVertexLights, lightCount);
+    for (int i = 0; i < count; ++i)
+        lights[i]->light->SetupVertexLight(i, lights[i]->fade);
+    device.DisableLights(count);
+}
+
+RectInt LightScissorPixelRect(const Rectf& rect, const Rectf& viewport, bool keepOrigin)
+{
+    Rectf pixels(rect.x * viewport.width, rect.y * viewport.height, rect.width * viewport.width,
+                 rect.height * viewport.height);
+    if (!keepOrigin)
+    {
+        pixels.x += viewport.x;
+        pixels.y += viewport.y;
+    }
+    return RoundRectToPixels(pixels);
+}
+
+void SetScissorRectForLight(const Rectf& rect, const Rectf& viewport, bool keepOrigin,
+                            GfxDevice& device)
+{
+    device.SetScissorRect(
+        FlipScreenRectIfNeeded(device, LightScissorPixelRect(rect, viewport, keepOrigin)));
+}
+
+void SetScissorEnabled(bool enabled, const RectInt& rect, GfxDevice& device)
+{
+    if (enabled)
+        device.SetScissorRect(rect);
+    else
+        device.DisableScissor();
 }
 
 bool HasLightmapTexture(const LightmapSettings*, uint16_t)

@@ -1,15 +1,14 @@
 #pragma once
-// The lighting the render loops ask for per object and per pass, in the form
-// a scene without lights, light probes, lightmaps or reflection probes needs:
-// an object's light block holds the ambient spherical harmonics and no
-// lights, passes get no main light and no vertex lights, renderers no
-// lightmaps.
+// The lighting the render loops ask for per object and per pass: each
+// object's choice of main, per-pixel, vertex and spherical-harmonics lights,
+// its device setup, and the scene's ambient, lightmap and shadow values.
 
 #include <cstdint>
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ObjectDrawState.h"
 #include "Runtime/Graphics/ReflectionProbes.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/DynamicArray.h"
@@ -21,6 +20,8 @@ class RenderTexture;
 class GfxDevice;
 struct ActiveLight;
 struct ActiveLights;
+struct CullResults;
+struct LightPair;
 class LightmapSettings;
 struct Matrix4x4f;
 struct ShaderGlobalState;
@@ -40,6 +41,9 @@ struct ObjectLightSettings
     uint8_t flags;
     int pixelLightCount;
     float ambientSH[kSHCoefficientCount];
+    // The scene's light probes hold probes, and data for them.
+    bool probesHaveProbes = false;
+    bool probesHaveData = false;
 };
 
 // One object's lights, followed in the buffer by its light pointers: the
@@ -63,20 +67,52 @@ struct ForwardLightsBlock
 // Whether every node's ForwardLightsBlock is the same for one settings'
 // ambient: so it is while no light reaches the view.
 bool ObjectLightingIsUniform(const ActiveLights& lights);
-// Appends the node's ForwardLightsBlock to the buffer.
-void ComputeObjectLighting(const int* lightIndices, int lightIndexCount, const ActiveLights& lights,
+// The light list of a visible node of the results (null, count 0 without one).
+const LightPair* GetNodeLightList(const CullResults* results, const VisibleNode& node, int& count);
+// Appends the node's ForwardLightsBlock to the buffer: from its light list
+// (most important first) the main directional light, up to the settings'
+// pixel light count of per-pixel lights (important lights beyond it), up to
+// four vertex lights and the rest in the block's spherical harmonics, with
+// the fades of the last per-pixel and the last vertex light.
+void ComputeObjectLighting(const LightPair* lightList, int lightCount, const ActiveLights& lights,
                            const VisibleNode& node, const ObjectLightSettings& settings,
                            dynamic_array<uint8_t>& buffer);
-// Appends the node's vertex-lit light list {count, light pointers}.
-void AppendObjectLightIndices(const int* lightIndices, int lightIndexCount,
+// Adds one light, weighted, to an object's spherical harmonics: directional
+// lights from their direction, local ones from the object's centre,
+// attenuated at the larger of its distance and its box's extent.
+void AddLightToObjectSH(const VisibleNode& node, const ActiveLight& light,
+                        float sh[kSHCoefficientCount], float weight);
+// The vertex-lit light list of a node: a count (padded to pointer size) and
+// the first count lights' pointers, at most maxLights.
+struct VertexLightList
+{
+    int32_t count;
+    int32_t padding;
+
+    const ActiveLight* const* GetLights() const
+    {
+        return reinterpret_cast<const ActiveLight* const*>(this + 1);
+    }
+};
+// Appends the node's VertexLightList.
+void AppendObjectLightIndices(const LightPair* lightList, int lightCount,
                               const ActiveLights& lights, int maxLights,
                               dynamic_array<uint8_t>& buffer);
 
-// The main light of a forward base pass and its vertex lights.
+// The main light of a forward base pass and its four vertex lights (as
+// vectors of x, y, z and attenuation, with "VERTEXLIGHT_ON").
 void SetupLightsForPass(GfxDevice& device, ShaderGlobalState& state,
                         const ForwardLightsBlock& block);
-// Vertex lights to the device's fixed-function lights.
+// Vertex lights to the device's fixed-function lights, each scaled by its fade.
 void SetupVertexLights(GfxDevice& device, int lightCount, const ActiveLight* const* lights);
+// A light's screen rectangle (viewport units) in pixels of the viewport,
+// offset by its origin unless keepOrigin; before any flip.
+RectInt LightScissorPixelRect(const Rectf& rect, const Rectf& viewport, bool keepOrigin);
+// That rectangle, flipped where the device needs it, as the scissor.
+void SetScissorRectForLight(const Rectf& rect, const Rectf& viewport, bool keepOrigin,
+                            GfxDevice& device);
+// The scissor back to a saved state.
+void SetScissorEnabled(bool enabled, const RectInt& rect, GfxDevice& device);
 // The lightmap keywords (and, with lightmaps, textures) of a renderer.
 void SetupRendererLightmaps(const LightmapSettings* settings, ShaderGlobalState& state,
                             uint16_t staticIndex, uint16_t dynamicIndex);

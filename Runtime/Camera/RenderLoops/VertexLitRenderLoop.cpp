@@ -16,16 +16,6 @@
 
 namespace
 {
-struct VertexLightList
-{
-    int32_t count;
-
-    const ActiveLight* const* GetLights() const
-    {
-        return reinterpret_cast<const ActiveLight* const*>(this + 1);
-    }
-};
-
 class VertexLitRenderLoop
 {
 public:
@@ -84,7 +74,10 @@ void VertexLitRenderLoop::Prepare(bool opaque, ActiveLights& lights)
         if (node.GetSubShader() >= int(shader->subShaders.size()))
             continue;
         m_ListOffsets[i] = m_LightLists.size();
-        AppendObjectLightIndices(nullptr, 0, lights, maxLights, m_LightLists);
+        int lightCount = 0;
+        const LightPair* lightList =
+            GetNodeLightList(m_Context.cullResults, *node.node, lightCount);
+        AppendObjectLightIndices(lightList, lightCount, lights, maxLights, m_LightLists);
         AppendPassEntries(m_Entries, i, *shader->subShaders[size_t(node.GetSubShader())], false,
                           [&](const Shadron::Pass& pass)
                           {

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/ForwardShadows.h"
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/Camera/RenderLoops/ShadowMaps.h"
