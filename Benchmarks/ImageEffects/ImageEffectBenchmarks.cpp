@@ -1,4 +1,5 @@
-// One frame of each single-pass image effect on a 720 x 1280 picture, on the
+// One frame of each single-pass image effect, and of the adaptive tonemapping,
+// on a 720 x 1280 picture, on the
 // headless OpenGL ES device (llvmpipe), with the GPU's work finished in each
 // iteration, beside one full-screen copy without a material in the same run.
 // The counter "new_temporaries" is the pool's textures made after the first
@@ -15,6 +16,7 @@
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Game/ImageEffects/CameraEffects.h"
 #include "Game/ImageEffects/ScreenEffects.h"
+#include "Game/ImageEffects/Tonemapping.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
@@ -175,4 +177,7 @@ TAVIX_EFFECT_BENCHMARK(
     effect->separableBlurShader = bench.Shader("ImageEffects-SeparableBlur.shader");
     effect->chromAberrationShader = bench.Shader("ImageEffects-ChromaticAberration.shader");
     effect->blur = 1.0f);
+TAVIX_EFFECT_BENCHMARK(TonemappingAdaptive, Tonemapping,
+                       effect->tonemapper = bench.Shader("ImageEffects-Tonemapping.shader");
+                       effect->type = 6);
 }  // namespace

@@ -65,4 +65,11 @@ inline PropertyName selectiveToColor{"_ToColor"};
 inline PropertyName lookupScale{"_Scale"};
 inline PropertyName lookupOffset{"_Offset"};
 inline PropertyName lookupTexture{"_ClutTex"};
+// Tonemapping.
+inline PropertyName exposureAdjustment{"_ExposureAdjustment"};
+inline PropertyName rangeScale{"_RangeScale"};
+inline PropertyName curveTexture{"_Curve"};
+inline PropertyName adaptionSpeed{"_AdaptionSpeed"};
+inline PropertyName hdrParameters{"_HdrParams"};
+inline PropertyName smallTexture{"_SmallTex"};
 }  // namespace Game::ImageEffects::Properties

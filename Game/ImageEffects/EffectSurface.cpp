@@ -45,9 +45,10 @@ void EffectSurface::ReleaseTemporary(RenderTexture* texture)
     RenderTexture::ReleaseTemporary(texture);
 }
 
-RenderTexture* EffectSurface::NewRenderTexture(int32_t width, int32_t height, int32_t depth)
+RenderTexture* EffectSurface::NewRenderTexture(int32_t width, int32_t height, int32_t depth,
+                                               RenderTextureFormat format)
 {
-    return New<RenderTexture>(width, height, depth);
+    return New<RenderTexture>(width, height, depth, format);
 }
 
 void EffectSurface::MarkRestoreExpected(RenderTexture* texture)

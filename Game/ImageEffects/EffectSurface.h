@@ -72,7 +72,8 @@ public:
     virtual void ReleaseTemporary(RenderTexture* texture);
     // A render texture of its own (default format; sRGB when rendering is
     // linear), not from the pool.
-    virtual RenderTexture* NewRenderTexture(int32_t width, int32_t height, int32_t depth);
+    virtual RenderTexture* NewRenderTexture(int32_t width, int32_t height, int32_t depth,
+                                            RenderTextureFormat format = kDefaultFormat);
     // The next drawing into the texture keeps and blends with its contents.
     virtual void MarkRestoreExpected(RenderTexture* texture);
     virtual Material* NewMaterial(Shader* shader);

@@ -35,14 +35,6 @@ protected:
         EXPECT_TRUE(stretch->get_enabled());
         return stretch;
     }
-    static Lines Only(const Lines& lines, const std::string& start)
-    {
-        Lines found;
-        for (const std::string& line : lines)
-            if (line.rfind(start, 0) == 0)
-                found.push_back(line);
-        return found;
-    }
 
     RenderTexture* destination = nullptr;
 };
@@ -88,8 +80,8 @@ TEST_F(ContrastEffectTest, TheStretchReducesTheLuminanceToOneTexel)
         surface.Label(source, "src");
         surface.Label(destination, "dst");
         const Lines lines = Render(stretch, source, destination);
-        EXPECT_EQ(Only(lines, "blit T"), c.reduces);
-        const Lines temporaries = Only(lines, "temporary");
+        EXPECT_EQ(Starting(lines, "blit T"), c.reduces);
+        const Lines temporaries = Starting(lines, "temporary");
         ASSERT_FALSE(temporaries.empty());
         EXPECT_NE(temporaries.back().find(" 1x1 "), std::string::npos) << temporaries.back();
         if (c.width == 5)
@@ -105,7 +97,7 @@ TEST_F(ContrastEffectTest, TheAdaptationMovesByTheFrameTimeAndAtLeastAHundredth)
     auto adaptation = [&]
     {
         const Lines lines = Render(stretch, source, destination);
-        const Lines set = Only(lines, "set Test/Adapt _AdaptParams");
+        const Lines set = Starting(lines, "set Test/Adapt _AdaptParams");
         return set.empty() ? std::string() : set.front();
     };
     Frame(0.02);
@@ -116,8 +108,8 @@ TEST_F(ContrastEffectTest, TheAdaptationMovesByTheFrameTimeAndAtLeastAHundredth)
     EXPECT_EQ(adaptation(), "set Test/Adapt _AdaptParams (0.01, 0.2, 0.6, 0)");
     m_Time->SetTimeScale(1.0f);
     // The two textures take turns: each frame draws the other one.
-    const Lines first = Only(Render(stretch, source, destination), "blit RT");
-    const Lines second = Only(Render(stretch, source, destination), "blit RT");
+    const Lines first = Starting(Render(stretch, source, destination), "blit RT");
+    const Lines second = Starting(Render(stretch, source, destination), "blit RT");
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_NE(first, second);
@@ -142,7 +134,7 @@ TEST_F(ContrastEffectTest, CreaseShadingWithoutSoftnessUsesThePlainHalfSizeDepth
                      "release T3", "release T4"}));
     crease->softness = 1;
     const Lines soft = Render(crease, source, destination);
-    EXPECT_EQ(Only(soft, "set Test/Blur"),
+    EXPECT_EQ(Starting(soft, "set Test/Blur"),
               (Lines{"set Test/Blur _Offsets (0, 0.00195312, 0, 0)",
                      "set Test/Blur _Offsets (0.000976562, 0, 0, 0)"}));
 }

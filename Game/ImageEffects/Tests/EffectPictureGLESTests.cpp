@@ -16,6 +16,7 @@
 #include "Game/ImageEffects/ColorCorrectionEffects.h"
 #include "Game/ImageEffects/ContrastEffects.h"
 #include "Game/ImageEffects/ScreenEffects.h"
+#include "Game/ImageEffects/Tonemapping.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/Graphics.h"
+#include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/Shader.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/ConsoleCapture.h"
@@ -373,6 +375,62 @@ TEST_F(EffectPictureTest, TheIdentityLookupKeepsThePicture)
                 wrong += std::fabs(picture[y * kSide + x][c] - SourceColor(x, y)[c]) >
                          1.0f / 255.0f + 1e-6f;
     EXPECT_EQ(wrong, 0);
+}
+// Writes 8 times the texture coordinate's x into every channel.
+const char* const kHDRRampShader =
+    "Shader \"Test/HDR Ramp\" { SubShader { Pass { ZTest Always Cull Off ZWrite Off "
+    "Program \"vp\" { SubProgram \"gles3 \" { Bind \"vertex\" Vertex Bind \"texcoord\" TexCoord0 "
+    "\"!!GLES3\n#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\n"
+    "in mediump vec4 in_TEXCOORD0;\nuniform highp mat4 glstate_matrix_mvp;\n"
+    "out highp vec2 uv;\nvoid main() { gl_Position = glstate_matrix_mvp * in_POSITION0; "
+    "uv = in_TEXCOORD0.xy; }\n#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\n"
+    "in highp vec2 uv;\nlayout(location = 0) out mediump vec4 SV_Target0;\n"
+    "void main() { SV_Target0 = vec4(vec3(8.0 * uv.x), 1.0); }\n#endif\n\" } } "
+    "Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3\" } } } } }";
+
+// The filmic curve of the tonemapping shader's pass 8.
+float Filmic(float x)
+{
+    const float a = 0.15f, b = 0.5f, c = 0.1f, d = 0.2f, e = 0.02f, f = 0.3f;
+    return ((x * (a * x + c * b) + d * e) / (x * (a * x + b) + d * f)) - e / f;
+}
+
+// A half-float ramp from 0 to 8 keeps its order through the fixed operators,
+// and the filmic one (type 3) matches its model above 1.
+TEST_F(EffectPictureTest, TonemappingKeepsTheOrderOfAnHDRRamp)
+{
+    RenderTexture* hdr = NewTarget(kHDRFormat);
+    auto* ramp = New<TavixEngine::Material>(
+        TavixEngine::ManagedOf<TavixEngine::Shader>(m_Shaders->Add(kHDRRampShader)));
+    m_Made.push_back(ramp);
+    TavixEngine::Graphics::Blit(source, hdr, ramp, 0);
+    auto* tonemapping = AddEffect<Tonemapping>(NewEye());
+    tonemapping->tonemapper = Shader("ImageEffects-Tonemapping.shader");
+    for (int32_t type : {0, 2, 3, 4})
+    {
+        SCOPED_TRACE(type);
+        tonemapping->type = type;
+        tonemapping->OnRenderImage(hdr, destination);
+        const Picture picture = Read(destination);
+        int unordered = 0;
+        for (int x = 1; x < kSide; ++x)
+            unordered += picture[10 * kSide + x][0] < picture[10 * kSide + x - 1][0];
+        EXPECT_EQ(unordered, 0);
+        EXPECT_GT(picture[10 * kSide + kSide - 1][0], picture[10 * kSide][0]);
+        if (type != 3)
+            continue;
+        int wrong = 0;
+        for (int x = 0; x < kSide; ++x)
+        {
+            const float value = 8.0f * (x + 0.5f) / kSide;
+            if (value <= 1.0f)
+                continue;
+            // The 8-bit destination keeps what passes 1 as 1.
+            const float want = std::min(1.0f, Filmic(2.0f * 1.5f * value) / Filmic(11.2f));
+            wrong += std::fabs(picture[10 * kSide + x][0] - want) > 2.0f / 255.0f;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 }  // namespace
 }  // namespace EffectPictures

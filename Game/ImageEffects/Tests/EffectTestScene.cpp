@@ -53,7 +53,7 @@ void RecordingSurface::Label(TavixEngine::Object* texture, const std::string& na
     m_Names[texture->GetInstanceID()] = name;
 }
 
-std::vector<std::string> RecordingSurface::Lines(const std::string& start) const
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& start)
 {
     std::vector<std::string> found;
     for (const std::string& line : lines)
@@ -97,9 +97,10 @@ void RecordingSurface::ReleaseTemporary(RenderTexture* texture)
     EffectSurface::ReleaseTemporary(texture);
 }
 
-RenderTexture* RecordingSurface::NewRenderTexture(int32_t width, int32_t height, int32_t depth)
+RenderTexture* RecordingSurface::NewRenderTexture(int32_t width, int32_t height, int32_t depth,
+                                                  RenderTextureFormat format)
 {
-    RenderTexture* texture = EffectSurface::NewRenderTexture(width, height, depth);
+    RenderTexture* texture = EffectSurface::NewRenderTexture(width, height, depth, format);
     const std::string name = "RT" + std::to_string(++m_Textures);
     Label(texture, name);
     lines.push_back("texture " + name + " " + std::to_string(width) + "x" + std::to_string(height) +

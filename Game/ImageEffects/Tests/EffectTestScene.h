@@ -28,6 +28,9 @@ using TavixEngine::RenderTexture;
 using TavixEngine::RenderTextureFormat;
 using TavixEngine::Texture;
 
+// The lines with that start, in order.
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& start);
+
 class RecordingSurface : public EffectSurface
 {
 public:
@@ -37,7 +40,8 @@ public:
     RenderTexture* GetTemporary(int32_t width, int32_t height, int32_t depth,
                                 RenderTextureFormat format) override;
     void ReleaseTemporary(RenderTexture* texture) override;
-    RenderTexture* NewRenderTexture(int32_t width, int32_t height, int32_t depth) override;
+    RenderTexture* NewRenderTexture(int32_t width, int32_t height, int32_t depth,
+                                    RenderTextureFormat format = kDefaultFormat) override;
     void MarkRestoreExpected(RenderTexture* texture) override;
     Material* NewMaterial(TavixEngine::Shader* shader) override;
     void SetFloat(Material* material, PropertyName& name, float value) override;
@@ -57,7 +61,10 @@ public:
     // The lines since the last take.
     std::vector<std::string> Take() { return std::exchange(lines, {}); }
     // The lines with that start.
-    std::vector<std::string> Lines(const std::string& start) const;
+    std::vector<std::string> Lines(const std::string& start) const
+    {
+        return Starting(lines, start);
+    }
 
     std::vector<std::string> lines;
     // Temporaries not given back, by name.

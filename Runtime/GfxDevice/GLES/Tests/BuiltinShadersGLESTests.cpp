@@ -170,6 +170,7 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
         {"ImageEffects-ColorCorrectionSelective.shader", 1},
         {"ImageEffects-ColorCorrectionLookup.shader", 2, false},
         {"ImageEffects-ColorCorrectionRamp.shader", 1},
+        {"ImageEffects-Tonemapping.shader", 11},
     };
     for (const Case& c : cases)
     {
