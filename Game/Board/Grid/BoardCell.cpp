@@ -65,6 +65,7 @@ void BoardCell::ctor()
     AcceptsActions = true;
     RelinkOnBuild = true;
     RemovalAllowed = true;
+    Replaceable = true;
     RequestList = New<TileRequestList>();
     Colour = {0.0f, 0.0f, 0.0f, 1.0f};
 }
@@ -585,6 +586,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.Field("ColourPicked", &C::ColourPicked, kScriptingFieldPrivate);
     b.Field("TileSet", &C::TileSet, kScriptingFieldPrivate);
     b.Field("RemovalAllowed", &C::RemovalAllowed);
+    b.Field("Replaceable", &C::Replaceable);
     b.StaticField("NeighbourOffsets", &C::NeighbourOffsets, kScriptingFieldPrivate);
     b.StaticField("TileEvent1", &C::TileEvent1, kScriptingFieldPrivate);
     b.StaticField("TileEvent2", &C::TileEvent2, kScriptingFieldPrivate);

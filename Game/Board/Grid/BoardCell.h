@@ -262,6 +262,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
     CellTileHandler* TileSet;
     // Hits of special pieces may reach the cell's piece.
     bool RemovalAllowed;
+    // A dropped piece may take the place of the cell's piece.
+    bool Replaceable;
 
     // The (row, column) offsets of the eight directions, clockwise from up.
     static System::ArrayOf<GridPosition>* NeighbourOffsets;

@@ -2,18 +2,28 @@
 
 #include <cmath>
 
+#include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/PowerUps/PowerUp.h"
+#include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/PieceSpec.h"
 #include "Game/Data/Scene/CountdownCounter.h"
+#include "Game/Screens/Level/FlyToCellEffect.h"
+#include "Game/Services/LevelController.h"
+#include "Game/Services/PendingBoosters.h"
 #include "Game/Services/ScoreManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
 #include "Runtime/ScriptingAPI/Random.h"
+#include "Runtime/ScriptingAPI/Transform.h"
 
 namespace Game::Screens
 {
@@ -206,6 +216,86 @@ Puzzle::PieceSpec* PieceDropObjective::ChooseSpawnTable()
         return tables->get_Item(TavixEngine::Random::Range(0, tables->get_Count()));
     return tables->get_Item(fixedIndex + 1 < tables->get_Count() ? fixedIndex + 1 : 0);
 }
+
+Puzzle::BoardCell* PieceDropObjective::ChooseCell()
+{
+    if (eligibleCells == nullptr)
+    {
+        eligibleCells = New<System::Collections::Generic::List<Puzzle::BoardCell*>>();
+        Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+        if (Live(controller) && Live(controller->get_Board()))
+            controller->get_Board()->ForEachCell(
+                Puzzle::CellAction::Bind<&PieceDropObjective::CollectCell>(this), true);
+    }
+    if (eligibleCells->get_Count() == 0)
+        return nullptr;
+    return eligibleCells->get_Item(TavixEngine::Random::Range(0, eligibleCells->get_Count()));
+}
+
+void PieceDropObjective::CollectCell(Puzzle::BoardCell* cell)
+{
+    if (IsCellEligible(cell))
+        eligibleCells->Add(cell);
+}
+
+bool PieceDropObjective::IsCellEligible(Puzzle::BoardCell* cell)
+{
+    if (!Live(cell))
+        return false;
+    Puzzle::DefaultTile* tile = cell->get_Tile();
+    return Live(tile) && tile->Shuffleable && cell->Replaceable && tile->Clearable;
+}
+
+void PieceDropObjective::LaunchPiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile* piece)
+{
+    Puzzle::LevelController* level = Puzzle::LevelController::get_Instance();
+    auto* prefab = Live(level) ? As<FlyToCellEffect>(level->FlyEffectPrefab) : nullptr;
+    if (prefab == nullptr || !Live(cell))
+    {
+        Puzzle::GameLog::LogWarning(
+            System::String::New("PieceDropObjective: no fly effect or cell for a piece"));
+        PlacePiece(cell, piece);
+        return;
+    }
+    FlyToCellEffect* effect = Object::Instantiate(prefab);
+    effect->get_gameObject()->set_name(System::String::New("DropEffect"));
+    auto* placement = New<PiecePlacement>();
+    placement->objective = this;
+    placement->cell = cell;
+    placement->piece = piece;
+    effect->arrivedCallback = System::Action::Bind<&PiecePlacement::Place>(placement);
+    effect->Launch(screenTarget, cell->get_Tile());
+}
+
+void PieceDropObjective::PlacePiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile* piece)
+{
+    if (!Live(piece))
+        return;
+    Puzzle::DefaultTile* old = Live(cell) ? cell->get_Tile() : nullptr;
+    if (!Live(old))
+    {
+        // The cell lost its tile while the piece flew: drop the piece rather
+        // than leave it over the board, outside every cell.
+        Object::Destroy(piece->get_gameObject());
+        return;
+    }
+    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    if (Live(controller) && Live(controller->get_Builder()))
+        controller->get_Builder()->PlaceTile(cell, piece, false, true, true);
+    else
+        cell->SetTile(piece);
+    Object::Destroy(old->get_gameObject());
+    piece->ResetTile();
+    piece->SetCell(cell);
+    piece->set_Board(cell->get_Board());
+    piece->RefreshMoveRoutine();
+    Puzzle::PendingBoosters::SpawnPlacementEffect(cell->get_transform());
+    if (Live(placeSound))
+        if (Puzzle::GameSoundPlayer* sounds = Puzzle::GameSoundPlayer::get_Instance())
+            sounds->PlayClip(placeSound);
+    if (Puzzle::LevelController* level = Puzzle::LevelController::get_Instance(); Live(level))
+        level->EvaluateCellComponents();
+}
 }  // namespace Game::Screens
 
 using namespace Game::Screens;
@@ -292,4 +382,17 @@ TAVIX_MANAGED_CLASS_METADATA(PieceDropObjective, "Game.Screens", "Game.Screens",
     b.Method("GetStage", &T::GetStage);
     b.Method("RemoveDuplicateStages", &T::RemoveDuplicateStages);
     b.Method("ChooseSpawnTable", &T::ChooseSpawnTable);
+    b.Method("ChooseCell", &T::ChooseCell);
+    b.Method("IsCellEligible", &T::IsCellEligible);
+    b.Method("LaunchPiece", &T::LaunchPiece);
+    b.Method("PlacePiece", &T::PlacePiece);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(PiecePlacement, "Game.Screens", "Game.Screens", "PiecePlacement")
+{
+    using T = PiecePlacement;
+    b.Field("objective", &T::objective);
+    b.Field("cell", &T::cell);
+    b.Field("piece", &T::piece);
+    b.Method("Place", &T::Place);
 }

@@ -19,6 +19,7 @@ namespace Game::Puzzle
 {
 class BoardCell;
 class CountdownCounter;
+class DefaultTile;
 class PieceSpec;
 class PowerUp;
 }  // namespace Game::Puzzle
@@ -120,6 +121,19 @@ class PieceDropObjective : public BoardEventObjective
     void RemoveDuplicateStages();
     // At random, or the table after the fixed index (the first past the end).
     Puzzle::PieceSpec* ChooseSpawnTable();
+    // A random eligible cell of the board's rows in play, drawn with
+    // replacement from the cells gathered on first use; null for none.
+    Puzzle::BoardCell* ChooseCell();
+    // A cell holding a tile that may be shuffled and cleared, and that the
+    // cell lets a dropped piece replace.
+    bool IsCellEligible(Puzzle::BoardCell* cell);
+    // The level controller's fly effect from the screen target to the cell's
+    // tile, placing the piece on arrival.
+    void LaunchPiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile* piece);
+    // The piece replaces the cell's tile; nothing when the cell lost its tile
+    // meanwhile (the piece is destroyed, not left over the board).
+    void PlacePiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile* piece);
+    void CollectCell(Puzzle::BoardCell* cell);
 
     PieceDropStageList* stages;
     int32_t count;
@@ -131,5 +145,17 @@ class PieceDropObjective : public BoardEventObjective
     bool dropSwitch;
     TavixEngine::AudioClip* startSound;
     TavixEngine::AudioClip* placeSound;
+};
+
+// A launched piece and its cell, placed when the effect arrives.
+class PiecePlacement : public System::Object
+{
+    TAVIX_MANAGED_CLASS(PiecePlacement, System::Object)
+
+    void Place() { objective->PlacePiece(cell, piece); }
+
+    PieceDropObjective* objective;
+    Puzzle::BoardCell* cell;
+    Puzzle::DefaultTile* piece;
 };
 }  // namespace Game::Screens

@@ -1,16 +1,22 @@
 // The piece-drop objective's stages: sorted by key with one stage a key, the
 // stage of a key clamped to the stages, the spawn table a drop takes, the
 // display counted down to its threshold, and the busy board giving back only
-// its own unit of activity.
+// its own unit of activity; the eligible cells, the placement of a dropped
+// piece (none into a cell that lost its tile) and its launch.
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "Game/Board/Grid/BoardActivityCounter.h"
+#include "Game/Board/Matching/MatchSearches.h"
+#include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Spawning/PieceSpec.h"
 #include "Game/Data/Scene/CountdownCounter.h"
+#include "Game/Screens/Level/FlyToCellEffect.h"
 #include "Game/Screens/Level/PieceDropObjective.h"
+#include "Game/Screens/Level/Tests/HudScene.h"
 #include "Game/Screens/Widgets/Tests/ScreenScene.h"
 
 namespace ScreenTests
@@ -120,3 +126,117 @@ TEST_F(PieceDropObjectiveTest, TheIdleBoardGivesBackOnlyTheBusyCallsUnit)
 }
 }  // namespace
 }  // namespace ScreenTests
+
+namespace DataTests
+{
+namespace
+{
+using Game::Screens::FlyToCellEffect;
+using Game::Screens::PieceDropObjective;
+
+// The drop's cells and pieces on the in-level display's 2 x 4 board.
+class PieceDropPlacementTest : public HudScene
+{
+protected:
+    void SetUp() override
+    {
+        HudScene::SetUp();
+        objective = AddNew<PieceDropObjective>("Objective");
+        objective->screenTarget = Managed(NewGameObject("Target"))->get_transform();
+        swaps->Rules = AddNew<GroupMatchRules>("Rules");  // the placement re-evaluates the cells
+    }
+    DefaultTile* TileAt(int32_t row, int32_t column)
+    {
+        DefaultTile* tile = NewTile();
+        swaps->Board->GetCell(row, column)->SetTile(tile);
+        return tile;
+    }
+    BoardCell* Cell(int32_t row, int32_t column) { return swaps->Board->GetCell(row, column); }
+
+    PieceDropObjective* objective = nullptr;
+};
+
+TEST_F(PieceDropPlacementTest, ACellIsEligibleWithAShuffleableClearableTileItLetsBeReplaced)
+{
+    struct Case
+    {
+        bool tile, shuffleable, clearable, replaceable, eligible;
+    } const cases[] = {
+        {true, true, true, true, true},   {false, true, true, true, false},
+        {true, false, true, true, false}, {true, true, false, true, false},
+        {true, true, true, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        BoardCell* cell = Cell(0, 0);
+        cell->SetTile(nullptr);
+        if (c.tile)
+        {
+            DefaultTile* tile = TileAt(0, 0);
+            tile->Shuffleable = c.shuffleable;
+            tile->Clearable = c.clearable;
+        }
+        cell->Replaceable = c.replaceable;
+        EXPECT_EQ(objective->IsCellEligible(cell), c.eligible)
+            << c.tile << c.shuffleable << c.clearable << c.replaceable;
+    }
+    EXPECT_FALSE(objective->IsCellEligible(nullptr));
+}
+
+TEST_F(PieceDropPlacementTest, TheCellChoiceDrawsFromTheEligibleCellsGatheredOnFirstUse)
+{
+    TileAt(0, 1);
+    TileAt(1, 2);
+    TileAt(1, 3)->Clearable = false;
+    std::set<BoardCell*> chosen;
+    for (int i = 0; i < 40; ++i)
+        chosen.insert(objective->ChooseCell());
+    EXPECT_EQ(chosen, (std::set<BoardCell*>{Cell(0, 1), Cell(1, 2)}));
+    // The gathered cells stand until the drop clears them.
+    TileAt(0, 0);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_NE(objective->ChooseCell(), Cell(0, 0));
+    objective->eligibleCells = nullptr;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 2; ++r)
+            Cell(r, c)->SetTile(nullptr);
+    EXPECT_EQ(objective->ChooseCell(), nullptr);
+}
+
+TEST_F(PieceDropPlacementTest, APlacedPieceReplacesTheCellsTileAndALostTileDropsThePiece)
+{
+    DefaultTile* old = TileAt(0, 2);
+    DefaultTile* piece = NewTile();
+    objective->PlacePiece(Cell(0, 2), piece);
+    EXPECT_EQ(Cell(0, 2)->get_Tile(), piece);
+    EXPECT_EQ(piece->get_Cell(), Cell(0, 2));
+    EXPECT_EQ(piece->get_Board(), swaps->Board);
+    Frame(0.1);
+    EXPECT_FALSE(Live(old));
+    EXPECT_TRUE(Live(piece));
+
+    // The cell lost its tile while the piece flew: the piece goes, the cell
+    // stays empty.
+    DefaultTile* late = NewTile();
+    objective->PlacePiece(Cell(1, 0), late);
+    EXPECT_EQ(Cell(1, 0)->get_Tile(), nullptr);
+    Frame(0.1);
+    EXPECT_FALSE(Live(late));
+    objective->PlacePiece(Cell(0, 2), nullptr);
+    EXPECT_EQ(Cell(0, 2)->get_Tile(), piece);
+}
+
+TEST_F(PieceDropPlacementTest, ALaunchedPieceIsPlacedWhenTheFlyEffectArrives)
+{
+    GameObject& prefabObject = NewGameObject("FlyEffect", false);
+    LevelController::Instance->FlyEffectPrefab = AddScripted<FlyToCellEffect>(prefabObject);
+    DefaultTile* old = TileAt(1, 1);
+    DefaultTile* piece = NewTile();
+    objective->LaunchPiece(Cell(1, 1), piece);
+    EXPECT_EQ(Cell(1, 1)->get_Tile(), old);  // still flying
+    for (int i = 0; i < 30 && Cell(1, 1)->get_Tile() != piece; ++i)
+        Frame(0.1);
+    EXPECT_EQ(Cell(1, 1)->get_Tile(), piece);
+}
+}  // namespace
+}  // namespace DataTests
