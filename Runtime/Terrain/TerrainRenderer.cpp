@@ -23,6 +23,20 @@ namespace
 constexpr int kStackFillLimit = 2000;
 constexpr float kPi = 3.14159265358979f;
 
+// CalculateSqrDistancePointAABB's value, inlined and without branches for the walks.
+inline float DistanceSq(const Vector3f& point, const AABB& box)
+{
+    float sum = 0.0f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float d = point[axis] - box.m_Center[axis];
+        const float e = box.m_Extent[axis];
+        const float out = std::max(std::max(-e - d, d - e), 0.0f);
+        sum += out * out;
+    }
+    return sum;
+}
+
 const Heightmap* HeightmapOf(PPtr<TerrainData> data)
 {
     TerrainData* terrainData = data.Deref();
@@ -146,21 +160,27 @@ QuadTreeNode* TerrainRenderer::NeighborPatch(const QuadTreeNode& patch, int dire
     const int y = patch.y + kDY[direction];
     const int n = 1 << (m_Levels - patch.level);
     owner = this;
+    if (x >= 0 && x < n && y >= 0 && y < n)
+        return PatchAt(x, y, patch.level);
     if (x == -1)
         owner = m_Neighbors[kNeighborLeft];
     else if (x == n)
         owner = m_Neighbors[kNeighborRight];
     else if (y == n)
         owner = m_Neighbors[kNeighborTop];
-    else if (y == -1)
+    else
         owner = m_Neighbors[kNeighborBottom];
     return FindPatch(x, y, patch.level);
 }
 
 void TerrainRenderer::SetDrawn(QuadTreeNode& patch)
 {
+    SetDrawn(patch, DistanceSq(m_CameraPosition, patch.worldBounds));
+}
+
+void TerrainRenderer::SetDrawn(QuadTreeNode& patch, float distanceSq)
+{
     patch.mode = QuadTreeNode::kDrawn;
-    const float distanceSq = CalculateSqrDistancePointAABB(m_CameraPosition, patch.worldBounds);
     if (distanceSq < m_SplatDistanceSq)
         patch.flags |= QuadTreeNode::kNear;
     else
@@ -207,11 +227,11 @@ void TerrainRenderer::ComputeLODFromView(const Vector3f& cameraPosition, float l
 
 void TerrainRenderer::LODWalk(QuadTreeNode& patch)
 {
-    const float distanceSq = CalculateSqrDistancePointAABB(m_CameraPosition, patch.worldBounds);
+    const float distanceSq = DistanceSq(m_CameraPosition, patch.worldBounds);
     const float allowed = m_LODScale * patch.maxError;
     if (distanceSq > allowed * allowed || patch.level <= m_FinestLevel)
     {
-        SetDrawn(patch);
+        SetDrawn(patch, distanceSq);
         return;
     }
     patch.mode = QuadTreeNode::kSplit;

@@ -39,20 +39,22 @@ struct QuadTreeNode
         kIndicesDirty = 4,
     };
 
+    // What the walks read first, together in the first cache line.
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t level = 0;
+    int32_t mode = kNotDrawn;
+    int32_t previousMode = kNotDrawn;
+    float maxError = 1.0f;
+    AABB worldBounds;
+    uint8_t flags = 0;
+    int32_t edgeMask = -1;  // the mask of the index buffer in use; -1 none yet
+
     IndexBuffer* indexBuffer = nullptr;    // shared, not owned
     VertexBuffer* vertexBuffer = nullptr;  // owned while assigned
     uint32_t vertexStride = 0;
     DrawBuffersRange range;
     AABB localBounds;
-    int32_t edgeMask = -1;  // the mask of the index buffer in use; -1 none yet
-    float maxError = 1.0f;
-    int32_t mode = kNotDrawn;
-    int32_t previousMode = kNotDrawn;
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t level = 0;
-    AABB worldBounds;
-    uint8_t flags = 0;
 };
 
 class TerrainRenderer
@@ -155,6 +157,7 @@ private:
     QuadTreeNode& Child(const QuadTreeNode& patch, int which);
     QuadTreeNode* NeighborPatch(const QuadTreeNode& patch, int direction, TerrainRenderer*& owner);
     void SetDrawn(QuadTreeNode& patch);
+    void SetDrawn(QuadTreeNode& patch, float distanceSq);
     void ClearDescendants(const QuadTreeNode& patch);
     void LODWalk(QuadTreeNode& patch);
     void NeighborWalk(QuadTreeNode& patch);
