@@ -217,6 +217,86 @@ Puzzle::PieceSpec* PieceDropObjective::ChooseSpawnTable()
     return tables->get_Item(fixedIndex + 1 < tables->get_Count() ? fixedIndex + 1 : 0);
 }
 
+void PieceDropObjective::BeginDrop()
+{
+    if (Live(startSound))
+        if (Puzzle::GameSoundPlayer* sounds = Puzzle::GameSoundPlayer::get_Instance())
+            sounds->PlayClip(startSound);
+    if (currentStage == nullptr)
+        SetUp(0, screenTarget);
+    if (Live(startPrefab))
+        Object::Instantiate(startPrefab)->set_name(System::String::New("DropStart"));
+    count = 0;
+    auto* routine = New<PieceDropRoutine>();
+    routine->objective = this;
+    StartCoroutine(routine);
+}
+
+bool PieceDropRoutine::MoveNext()
+{
+    PieceDropStage* stage = objective->currentStage;
+    switch (step)
+    {
+        case 0:
+            current = New<TavixEngine::WaitForSeconds>(2.0f);
+            step = 1;
+            return true;
+        case 1:
+            // A cell may be drawn twice in one drop.
+            placements = New<System::Collections::Generic::List<System::Object*>>();
+            for (int32_t i = 0; stage != nullptr && i < stage->pieceCount; ++i)
+            {
+                Puzzle::PieceSpec* table = objective->ChooseSpawnTable();
+                Puzzle::BoardCell* cell = objective->ChooseCell();
+                if (table == nullptr)
+                    continue;
+                Puzzle::DefaultTile* piece = table->CreatePiece(-1, nullptr, nullptr);
+                if (piece == nullptr)
+                    continue;
+                auto* placement = New<PiecePlacement>();
+                placement->objective = objective;
+                placement->cell = cell;
+                placement->piece = piece;
+                placements->Add(placement);
+            }
+            objective->eligibleCells = nullptr;
+            current = nullptr;  // a frame
+            step = 2;
+            return true;
+        case 2:
+            if (index < placements->get_Count())
+            {
+                if (Live(objective->targetEffectPrefab) && Live(objective->screenTarget))
+                    TavixEngine::Object::Instantiate(
+                        objective->targetEffectPrefab,
+                        objective->screenTarget->get_transform()->get_position(),
+                        TavixEngine::Quaternion::get_identity());
+                current = New<TavixEngine::WaitForSeconds>(0.5f);
+                step = 3;
+                return true;
+            }
+            current = New<TavixEngine::WaitForSeconds>(stage != nullptr ? stage->finalDelay : 0.0f);
+            step = 4;
+            return true;
+        case 3:
+        {
+            auto* placement = TavixEngine::CastTo<PiecePlacement>(placements->get_Item(index++));
+            objective->LaunchPiece(placement->cell, placement->piece);
+            current = New<TavixEngine::WaitForSeconds>(stage != nullptr ? stage->pieceDelay : 0.0f);
+            step = 2;
+            return true;
+        }
+        default:
+            current = nullptr;
+            return false;
+    }
+}
+
+void PieceDropRoutine::Reset()
+{
+    System::ThrowNotSupportedException();
+}
+
 Puzzle::BoardCell* PieceDropObjective::ChooseCell()
 {
     if (eligibleCells == nullptr)
@@ -382,10 +462,22 @@ TAVIX_MANAGED_CLASS_METADATA(PieceDropObjective, "Game.Screens", "Game.Screens",
     b.Method("GetStage", &T::GetStage);
     b.Method("RemoveDuplicateStages", &T::RemoveDuplicateStages);
     b.Method("ChooseSpawnTable", &T::ChooseSpawnTable);
+    b.Method("BeginDrop", &T::BeginDrop);
     b.Method("ChooseCell", &T::ChooseCell);
     b.Method("IsCellEligible", &T::IsCellEligible);
     b.Method("LaunchPiece", &T::LaunchPiece);
     b.Method("PlacePiece", &T::PlacePiece);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(PieceDropRoutine, "Game.Screens", "Game.Screens", "PieceDropRoutine")
+{
+    using T = PieceDropRoutine;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("objective", &T::objective, kScriptingFieldPrivate);
+    b.Field("current", &T::current, kScriptingFieldPrivate);
+    b.Field("step", &T::step, kScriptingFieldPrivate);
+    b.Field("index", &T::index, kScriptingFieldPrivate);
+    b.Field("placements", &T::placements, kScriptingFieldPrivate);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(PiecePlacement, "Game.Screens", "Game.Screens", "PiecePlacement")

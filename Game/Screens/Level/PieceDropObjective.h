@@ -115,6 +115,11 @@ class PieceDropObjective : public BoardEventObjective
     void CountOne();
     // A stage, its threshold reached and the input free.
     bool IsDropDue();
+    // The start sound and prefab, the count back to 0 and the drop routine:
+    // after 2 s the stage's pieces are made from its tables with their cells,
+    // then each flies from the screen target (0.5 s after its target effect)
+    // followed by the stage's delays.
+    void BeginDrop();
     // The stage of the key clamped to the stages; null without stages.
     PieceDropStage* GetStage(int32_t key);
     // Walking down from the second last, a key equal to the last one kept goes.
@@ -145,6 +150,23 @@ class PieceDropObjective : public BoardEventObjective
     bool dropSwitch;
     TavixEngine::AudioClip* startSound;
     TavixEngine::AudioClip* placeSound;
+};
+
+// The drop routine of BeginDrop.
+class PieceDropRoutine : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(PieceDropRoutine, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return current; }
+    // Raises System.NotSupportedException.
+    void Reset() override;
+
+    PieceDropObjective* objective;
+    System::Object* current;
+    int32_t step;
+    int32_t index;
+    System::Collections::Generic::List<System::Object*>* placements;
 };
 
 // A launched piece and its cell, placed when the effect arrives.

@@ -240,3 +240,33 @@ TEST_F(PieceDropPlacementTest, ALaunchedPieceIsPlacedWhenTheFlyEffectArrives)
 }
 }  // namespace
 }  // namespace DataTests
+
+namespace DataTests
+{
+namespace
+{
+using Game::Screens::PieceDropStage;
+using Game::Screens::PieceDropStageList;
+
+TEST_F(PieceDropPlacementTest, ADropWithoutSpawnTablesStartsCountsAgainAndLaunchesNothing)
+{
+    objective->stages = New<PieceDropStageList>();
+    auto* stage = New<PieceDropStage>();
+    stage->finalDelay = 1.0f;
+    objective->stages->Add(stage);
+    objective->startPrefab = Managed(NewGameObject("Start"));
+    objective->targetEffectPrefab = Managed(NewGameObject("TargetEffect"));
+    objective->count = 5;
+    objective->BeginDrop();
+    // No stage yet: the stage of key 0 is set up; the start prefab is copied.
+    EXPECT_EQ(objective->currentStage, stage);
+    EXPECT_EQ(objective->count, 0);
+    EXPECT_NE(TavixEngine::GameObject::Find(Str("DropStart")), nullptr);
+    TileAt(0, 0);
+    for (int i = 0; i < 40; ++i)
+        Frame(0.1);
+    // No table, no piece: no target effect and the board untouched.
+    EXPECT_EQ(TavixEngine::GameObject::Find(Str("TargetEffect(Clone)")), nullptr);
+}
+}  // namespace
+}  // namespace DataTests
