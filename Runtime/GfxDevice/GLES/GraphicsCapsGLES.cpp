@@ -326,6 +326,8 @@ void InitGLESCaps(GLCalls& gl, GraphicsCaps& caps, int level)
     gles.maxVertexTextureUnits = GetInteger(gl, GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS);
 
     caps.supportsRenderToTexture = caps.supportsRenderToCubemap = true;
+    // Drawing into a mip other than 0 of a texture.
+    caps.supportsRenderTextureMipmaps = !es2 || rules.Has("GL_OES_fbo_render_mipmap");
     caps.supportsRenderTo3DTexture = caps.supports3DTextures && caps.supportsComputeShaders;
     bool packedDepthStencil = HasPackedDepthStencil(gl, caps, level);
     caps.supportsDepthStencilRenderTextures = packedDepthStencil;
