@@ -113,7 +113,7 @@ public:
     void setVirtualParticles(uint32_t count, const uint32_t* indices, uint32_t weightCount,
                              const Vec3* weights);
     uint32_t getNbVirtualParticles() const;
-    // Constraint iterations per second.
+    // Constraint iterations per second (at most kClothMaxIterations a step).
     void setSolverFrequency(float frequency);
     float getSolverFrequency() const;
     // A cloth whose fastest particle stays below this for kSleepAfter seconds sleeps.
@@ -161,6 +161,8 @@ protected:
     ~Cloth() = default;
 };
 
+// The most solver iterations one step runs, whatever its frequency.
+constexpr int kClothMaxIterations = 256;
 // Seconds a slow cloth waits before it sleeps.
 constexpr float kClothSleepAfter = 0.5f;
 

@@ -764,7 +764,11 @@ void ClothData::Step(const Vec3& gravity, float elapsed)
     if (sleeping || current.empty())
         return;
     MoveFrame();
-    const int iterations = std::max(1, int(std::ceil(elapsed * frequency - 1e-3f)));
+    // Capped, so that an absurd frequency cannot stall a frame.
+    const float wanted = std::ceil(elapsed * frequency - 1e-3f);
+    const int iterations = wanted >= float(kClothMaxIterations) ? kClothMaxIterations
+                           : wanted >= 1.0f                     ? int(wanted)
+                                                                : 1;
     const float h = elapsed / float(iterations);
     // World accelerations into the cloth's frame.
     const btQuaternion toLocal = ToBullet(pose.q).inverse();

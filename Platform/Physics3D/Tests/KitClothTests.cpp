@@ -204,3 +204,26 @@ TEST(PhysicsKitCloth, SleepsWhenSlowAndHoldsStillUntilWoken)
     EXPECT_GT(world.Particle(15).z, 0.05f);
 }
 }  // namespace
+
+namespace
+{
+TEST(PhysicsKitCloth, AStepRunsItsFrequencysIterationsUpToTheCap)
+{
+    // A free sheet falls from rest by g × h² × n(n + 1) / 2 in n iterations of h.
+    const struct
+    {
+        float frequency;
+        int iterations;
+    } cases[] = {{120.0f, 4}, {1.0f, 1}, {7680.0f, 256}, {4.0e9f, kClothMaxIterations}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.frequency);
+        ClothWorld world(Grid(2, 1.0f, false), At(0, 0, 0));
+        world.cloth->setSolverFrequency(c.frequency);
+        world.kit.Step(1.0f / 30.0f);
+        const float h = 1.0f / 30.0f / float(c.iterations);
+        EXPECT_NEAR(world.Particle(0).y, -9.81f * h * h * c.iterations * (c.iterations + 1) / 2,
+                    1e-6f);
+    }
+}
+}  // namespace
