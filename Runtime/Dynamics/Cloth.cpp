@@ -720,6 +720,10 @@ void Cloth::ReadBackResults()
     }
     m_ClothActor->unlockParticleData();
     UpdateBounds();
+    // The renderer's array is handed again each frame it is skinned; kept
+    // longer, a frame without skinning would write into a freed array.
+    m_SkinnedPositions = nullptr;
+    m_SkinnedNormals = nullptr;
 }
 
 void Cloth::SetEnabled(bool enabled)

@@ -360,5 +360,15 @@ TEST_F(ClothTest, TheReadBackFillsTheRendererAndItsBoundsComeFromTheCloth)
     EXPECT_NEAR(cloth.GetBounds().m_Center.x, 6.0f, 1e-4f);
     EXPECT_NEAR(cloth.GetBounds().m_Center.y, m_Vertices[4].position.y, 1e-4f);
     EXPECT_EQ(m_Module.GetClothWorldBounds(cloth).m_Center, cloth.GetBounds().m_Center);
+
+    // A step without skinned input (the renderer not skinned, or gone) writes nothing.
+    const std::vector<ClothVertex> before = m_Vertices;
+    m_Clock.Advance(0.05);
+    m_Time->Update();
+    m_Manager->UpdateCloth();
+    EXPECT_EQ(std::memcmp(before.data(), m_Vertices.data(), before.size() * sizeof(ClothVertex)),
+              0);
+    EXPECT_LT(cloth.GetKitCloth()->lockParticleData()[4].y, m_Vertices[4].position.y);  // it fell
+    cloth.GetKitCloth()->unlockParticleData();
 }
 }  // namespace
