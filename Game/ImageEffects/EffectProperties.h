@@ -72,4 +72,10 @@ inline PropertyName curveTexture{"_Curve"};
 inline PropertyName adaptionSpeed{"_AdaptionSpeed"};
 inline PropertyName hdrParameters{"_HdrParams"};
 inline PropertyName smallTexture{"_SmallTex"};
+// Antialiasing.
+inline PropertyName offsetScale{"_OffsetScale"};
+inline PropertyName blurRadius{"_BlurRadius"};
+inline PropertyName edgeThresholdMin{"_EdgeThresholdMin"};
+inline PropertyName edgeThreshold{"_EdgeThreshold"};
+inline PropertyName edgeSharpness{"_EdgeSharpness"};
 }  // namespace Game::ImageEffects::Properties

@@ -56,6 +56,11 @@ void EffectSurface::MarkRestoreExpected(RenderTexture* texture)
     texture->MarkRestoreExpected();
 }
 
+void EffectSurface::SetAnisoLevel(Texture* texture, int32_t level)
+{
+    texture->set_anisoLevel(level);
+}
+
 Material* EffectSurface::NewMaterial(Shader* shader)
 {
     return New<Material>(shader);

@@ -76,6 +76,7 @@ public:
                                             RenderTextureFormat format = kDefaultFormat);
     // The next drawing into the texture keeps and blends with its contents.
     virtual void MarkRestoreExpected(RenderTexture* texture);
+    virtual void SetAnisoLevel(Texture* texture, int32_t level);
     virtual Material* NewMaterial(Shader* shader);
     virtual void SetFloat(Material* material, PropertyName& name, float value);
     virtual void SetVector(Material* material, PropertyName& name, TavixEngine::Vector4 value);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "Game/ImageEffects/Antialiasing.h"
 #include "Game/ImageEffects/BlurEffects.h"
 #include "Game/ImageEffects/CameraEffects.h"
 #include "Game/ImageEffects/ColorCorrectionEffects.h"
@@ -431,6 +432,55 @@ TEST_F(EffectPictureTest, TonemappingKeepsTheOrderOfAnHDRRamp)
         }
         EXPECT_EQ(wrong, 0);
     }
+}
+// A hard diagonal staircase, white below the diagonal and black above: every
+// filter softens the stair steps and keeps the pixels 3 texels or more from
+// them.
+TEST_F(EffectPictureTest, EveryAntialiasingFilterSoftensAStaircaseAndKeepsFlatAreas)
+{
+    auto staircase = [](int x, int y) -> std::array<float, 4>
+    {
+        const float v = x > y ? 1.0f : 0.0f;
+        return {v, v, v, 1.0f};
+    };
+    Fill(source, staircase);
+    auto* effect = AddEffect<Antialiasing>(NewEye());
+    effect->lumaDirectedShader = Shader("ImageEffects-AntialiasingLumaDirected.shader");
+    effect->edgeThresholdShader = Shader("ImageEffects-AntialiasingEdgeThreshold.shader");
+    effect->wideSpanShader = Shader("ImageEffects-AntialiasingWideSpan.shader");
+    effect->narrowSpanShader = Shader("ImageEffects-AntialiasingNarrowSpan.shader");
+    effect->edgeNormalsShader = Shader("ImageEffects-AntialiasingEdgeNormals.shader");
+    effect->supersampleShader = Shader("ImageEffects-AntialiasingSupersample.shader");
+    effect->edgeDirectedShader = Shader("ImageEffects-AntialiasingEdgeDirected.shader");
+    for (int32_t mode = 0; mode <= 6; ++mode)
+        for (bool flag : {false, true})
+        {
+            if (flag && mode != 6)
+                continue;  // the sharp edge-directed variant only
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (flag ? " sharp" : ""));
+            effect->mode = mode;
+            effect->edgeDirectedSharp = flag;
+            effect->OnRenderImage(source, destination);
+            const Picture picture = Read(destination);
+            int changedFlat = 0;
+            float softened = 0.0f;
+            int onSteps = 0;
+            for (int y = 4; y < kSide - 4; ++y)
+                for (int x = 4; x < kSide - 4; ++x)
+                {
+                    const float got = picture[y * kSide + x][0];
+                    const float was = staircase(x, y)[0];
+                    if (std::abs(x - y) >= 3)
+                        changedFlat += std::fabs(got - was) > 2.0f / 255.0f;
+                    else if (x == y || x == y + 1)
+                    {
+                        softened += std::fabs(got - was);
+                        ++onSteps;
+                    }
+                }
+            EXPECT_EQ(changedFlat, 0);
+            EXPECT_GT(softened / onSteps, 0.05f);
+        }
 }
 }  // namespace
 }  // namespace EffectPictures

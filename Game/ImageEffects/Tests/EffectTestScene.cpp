@@ -114,6 +114,12 @@ void RecordingSurface::MarkRestoreExpected(RenderTexture* texture)
     EffectSurface::MarkRestoreExpected(texture);
 }
 
+void RecordingSurface::SetAnisoLevel(Texture* texture, int32_t level)
+{
+    lines.push_back("aniso " + Name(texture) + " " + std::to_string(level));
+    EffectSurface::SetAnisoLevel(texture, level);
+}
+
 Material* RecordingSurface::NewMaterial(TavixEngine::Shader* shader)
 {
     Material* material = EffectSurface::NewMaterial(shader);

@@ -43,6 +43,7 @@ public:
     RenderTexture* NewRenderTexture(int32_t width, int32_t height, int32_t depth,
                                     RenderTextureFormat format = kDefaultFormat) override;
     void MarkRestoreExpected(RenderTexture* texture) override;
+    void SetAnisoLevel(Texture* texture, int32_t level) override;
     Material* NewMaterial(TavixEngine::Shader* shader) override;
     void SetFloat(Material* material, PropertyName& name, float value) override;
     void SetVector(Material* material, PropertyName& name, TavixEngine::Vector4 value) override;

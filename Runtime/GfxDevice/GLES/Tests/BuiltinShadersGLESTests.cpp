@@ -171,6 +171,13 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
         {"ImageEffects-ColorCorrectionLookup.shader", 2, false},
         {"ImageEffects-ColorCorrectionRamp.shader", 1},
         {"ImageEffects-Tonemapping.shader", 11},
+        {"ImageEffects-AntialiasingLumaDirected.shader", 1},
+        {"ImageEffects-AntialiasingEdgeThreshold.shader", 1},
+        {"ImageEffects-AntialiasingWideSpan.shader", 1},
+        {"ImageEffects-AntialiasingNarrowSpan.shader", 1},
+        {"ImageEffects-AntialiasingEdgeNormals.shader", 2},
+        {"ImageEffects-AntialiasingSupersample.shader", 1},
+        {"ImageEffects-AntialiasingEdgeDirected.shader", 3},
     };
     for (const Case& c : cases)
     {
