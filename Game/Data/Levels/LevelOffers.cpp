@@ -61,7 +61,7 @@ Civil CivilOf(DateTime time)
 String* Format(DateTime time)
 {
     const Civil c = CivilOf(time);
-    char text[32];
+    char text[80];
     std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", c.month, c.day, c.year,
                   c.hour, c.minute, c.second);
     return String::New(text);

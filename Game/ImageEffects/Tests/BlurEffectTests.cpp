@@ -153,7 +153,9 @@ TEST_F(BlurEffectTest, ATinySourceGetsTemporariesOfOnePixelASide)
                                Render(fast, tiny, destination)})
         for (const std::string& line : lines)
             if (line.rfind("temporary", 0) == 0)
+            {
                 EXPECT_NE(line.find(" 1x1 "), std::string::npos) << line;
+            }
 }
 }  // namespace
 }  // namespace EffectTests

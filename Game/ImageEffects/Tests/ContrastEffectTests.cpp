@@ -85,7 +85,9 @@ TEST_F(ContrastEffectTest, TheStretchReducesTheLuminanceToOneTexel)
         ASSERT_FALSE(temporaries.empty());
         EXPECT_NE(temporaries.back().find(" 1x1 "), std::string::npos) << temporaries.back();
         if (c.width == 5)
+        {
             EXPECT_NE(temporaries[1].find(" 2x1 "), std::string::npos) << temporaries[1];
+        }
     }
 }
 

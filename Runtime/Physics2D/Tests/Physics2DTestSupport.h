@@ -58,7 +58,9 @@ void CheckReadInEveryBackend(T& source, const Build& build, const std::function<
     build(little);
     build(big);
     if (storedTree == nullptr)
+    {
         EXPECT_EQ(WriteObjectStream(source), little.Get()) << "written form";
+    }
     TypeTree generated;
     GenerateObjectTypeTree(source, generated, kNoTransferOptions);
     const TypeTree& tree = storedTree != nullptr ? *storedTree : generated;

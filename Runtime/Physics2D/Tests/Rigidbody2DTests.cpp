@@ -204,7 +204,9 @@ TEST_F(Rigidbody2DTest, ConstraintsFreezeTheRotationAndHoldTheCentreInPlace)
         EXPECT_EQ(std::fabs(b2.GetPosition().y - 2.0f) > 0.01f, c.movesY);
         // The frozen axes keep their place under gravity too.
         if (!c.movesY)
+        {
             EXPECT_NEAR(b2.GetPosition().y, 2.0f, 0.01f);
+        }
     }
     // Removing every constraint removes the joints.
     Rigidbody2D& body = NewBody();

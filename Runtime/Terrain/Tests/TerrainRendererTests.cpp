@@ -101,7 +101,9 @@ TEST_F(TerrainRendererTest, TheFinestAllowedLevelBoundsTheSplit)
         ASSERT_EQ(drawn.size(), c.drawn) << c.maximumLOD;
         for (const QuadTreeNode& patch : renderer.GetPatches())
             if (patch.mode == QuadTreeNode::kDrawn)
+            {
                 EXPECT_EQ(patch.level, c.level) << c.maximumLOD;
+            }
     }
 }
 
