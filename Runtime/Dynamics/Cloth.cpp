@@ -104,9 +104,7 @@ Cloth::~Cloth()
 {
     if (m_ClothActor != nullptr)
     {
-        physics3d::ClothFabric* fabric = m_ClothActor->getFabric();
-        m_ClothActor->release();
-        fabric->release();
+        m_ClothActor->release();  // gives back its fabric too
     }
 }
 
@@ -207,9 +205,7 @@ void Cloth::ReleaseCloth()
 {
     if (m_ClothActor != nullptr)
     {
-        physics3d::ClothFabric* fabric = m_ClothActor->getFabric();
-        m_ClothActor->release();
-        fabric->release();
+        m_ClothActor->release();  // gives back its fabric too
         m_ClothActor = nullptr;
     }
     if (SkinnedMeshRenderer* renderer = GetRenderer())

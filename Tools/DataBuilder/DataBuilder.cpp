@@ -815,9 +815,22 @@ int FillRank(const Object& object)
 
 DataBuild::~DataBuild()
 {
-    for (BuiltFile& file : m_Files)
-        for (BuiltObject& object : file.objects)
-            DestroySingleObject(object.object);
+    // Scripts first, then the other components, then game objects: each one's
+    // clean-up may still look at the objects after it.
+    const auto rank = [](const Object& object)
+    {
+        if (IsDerivedFromClassID(object.GetClassID(), ClassID(MonoBehaviour)))
+            return 0;
+        return object.GetClassID() == ClassID(GameObject) ? 2 : 1;
+    };
+    for (const int pass : {0, 1, 2})
+        for (BuiltFile& file : m_Files)
+            for (BuiltObject& object : file.objects)
+                if (object.object != nullptr && rank(*object.object) == pass)
+                {
+                    DestroySingleObject(object.object);
+                    object.object = nullptr;
+                }
 }
 
 namespace
