@@ -42,6 +42,38 @@ Vector2 CellPoint(int32_t cell, int32_t width, int32_t height)
     return Vector2{float(cell % width) / float(width), float(cell / width) / float(height)};
 }
 
+// A mesh of count grid cells from offset on, each cell the given corners at
+// the cell's point, joined by the given indices into those corners.
+template <int32_t Corners, int32_t Indices>
+Mesh* CellMesh(int32_t count, int32_t offset, int32_t width, int32_t height,
+               const Vector2 (&corners)[Corners], const int32_t (&cellIndices)[Indices])
+{
+    Mesh* mesh = New<Mesh>();
+    mesh->set_hideFlags(kHideFlagsDontSave);
+    auto* positions = System::ArrayOf<Vector3>::New(count * Corners);
+    auto* uv = System::ArrayOf<Vector2>::New(count * Corners);
+    auto* uv2 = System::ArrayOf<Vector2>::New(count * Corners);
+    auto* indices = System::ArrayOf<int32_t>::New(count * Indices);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Vector2 p = CellPoint(offset + i, width, height);
+        for (int32_t v = 0; v < Corners; ++v)
+        {
+            positions->Data()[Corners * i + v] =
+                Vector3{p.x * 2.0f - 1.0f, p.y * 2.0f - 1.0f, 1.0f};
+            uv->Data()[Corners * i + v] = corners[v];
+            uv2->Data()[Corners * i + v] = p;
+        }
+        for (int32_t k = 0; k < Indices; ++k)
+            indices->Data()[Indices * i + k] = Corners * i + cellIndices[k];
+    }
+    mesh->set_vertices(positions);
+    mesh->set_triangles(indices);
+    mesh->set_uv(uv);
+    mesh->set_uv2(uv2);
+    return mesh;
+}
+
 template <class Batch>
 System::ArrayOf<Mesh*>* GetBatchMeshes(int32_t width, int32_t height, int32_t perMesh)
 {
@@ -213,31 +245,9 @@ System::ArrayOf<Mesh*>* QuadMeshBatch::GetMeshes(int32_t width, int32_t height)
 
 Mesh* QuadMeshBatch::GetMesh(int32_t count, int32_t offset, int32_t width, int32_t height)
 {
-    Mesh* mesh = New<Mesh>();
-    mesh->set_hideFlags(kHideFlagsDontSave);
-    auto* positions = System::ArrayOf<Vector3>::New(count * 4);
-    auto* uv = System::ArrayOf<Vector2>::New(count * 4);
-    auto* uv2 = System::ArrayOf<Vector2>::New(count * 4);
-    auto* indices = System::ArrayOf<int32_t>::New(count * 6);
     static const Vector2 kCorners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const Vector2 p = CellPoint(offset + i, width, height);
-        for (int32_t v = 0; v < 4; ++v)
-        {
-            positions->Data()[4 * i + v] = Vector3{p.x * 2.0f - 1.0f, p.y * 2.0f - 1.0f, 1.0f};
-            uv->Data()[4 * i + v] = kCorners[v];
-            uv2->Data()[4 * i + v] = p;
-        }
-        int32_t* quad = indices->Data() + 6 * i;
-        quad[0] = 4 * i, quad[1] = 4 * i + 1, quad[2] = 4 * i + 2;
-        quad[3] = 4 * i + 1, quad[4] = 4 * i + 2, quad[5] = 4 * i + 3;
-    }
-    mesh->set_vertices(positions);
-    mesh->set_triangles(indices);
-    mesh->set_uv(uv);
-    mesh->set_uv2(uv2);
-    return mesh;
+    static const int32_t kIndices[6] = {0, 1, 2, 1, 2, 3};
+    return CellMesh(count, offset, width, height, kCorners, kIndices);
 }
 
 System::ArrayOf<Mesh*>* TriangleMeshBatch::meshes = nullptr;
@@ -260,29 +270,9 @@ System::ArrayOf<Mesh*>* TriangleMeshBatch::GetMeshes(int32_t width, int32_t heig
 
 Mesh* TriangleMeshBatch::GetMesh(int32_t count, int32_t offset, int32_t width, int32_t height)
 {
-    Mesh* mesh = New<Mesh>();
-    mesh->set_hideFlags(kHideFlagsDontSave);
-    auto* positions = System::ArrayOf<Vector3>::New(count * 3);
-    auto* uv = System::ArrayOf<Vector2>::New(count * 3);
-    auto* uv2 = System::ArrayOf<Vector2>::New(count * 3);
-    auto* indices = System::ArrayOf<int32_t>::New(count * 3);
     static const Vector2 kCorners[3] = {{0, 0}, {1, 0}, {0, 1}};
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const Vector2 p = CellPoint(offset + i, width, height);
-        for (int32_t v = 0; v < 3; ++v)
-        {
-            positions->Data()[3 * i + v] = Vector3{p.x * 2.0f - 1.0f, p.y * 2.0f - 1.0f, 1.0f};
-            uv->Data()[3 * i + v] = kCorners[v];
-            uv2->Data()[3 * i + v] = p;
-            indices->Data()[3 * i + v] = 3 * i + v;
-        }
-    }
-    mesh->set_vertices(positions);
-    mesh->set_triangles(indices);
-    mesh->set_uv(uv);
-    mesh->set_uv2(uv2);
-    return mesh;
+    static const int32_t kIndices[3] = {0, 1, 2};
+    return CellMesh(count, offset, width, height, kCorners, kIndices);
 }
 }  // namespace Game::ImageEffects
 
