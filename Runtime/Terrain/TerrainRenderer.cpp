@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -20,7 +19,6 @@
 
 namespace
 {
-constexpr int kStackFillLimit = 2000;
 constexpr float kPi = 3.14159265358979f;
 
 // CalculateSqrDistancePointAABB's value, inlined and without branches for the walks.
@@ -112,38 +110,42 @@ QuadTreeNode& TerrainRenderer::Child(const QuadTreeNode& patch, int which)
 
 QuadTreeNode* TerrainRenderer::FindPatch(int x, int y, int level)
 {
-    TerrainRenderer* renderer = this;
+    TerrainRenderer* owner = nullptr;
+    return FindPatch(x, y, level, owner);
+}
+
+QuadTreeNode* TerrainRenderer::FindPatch(int x, int y, int level, TerrainRenderer*& owner)
+{
+    owner = this;
     // Each border crossing moves into one neighbour; two crossings at most.
-    for (int step = 0; step < 3 && renderer != nullptr; ++step)
+    for (int step = 0; step < 3 && owner != nullptr; ++step)
     {
-        if (level < 0 || level > renderer->m_Levels || renderer->m_Patches.empty())
+        if (level < 0 || level > owner->m_Levels || owner->m_Patches.empty())
             return nullptr;
-        const int n = 1 << (renderer->m_Levels - level);
+        const int n = 1 << (owner->m_Levels - level);
         if (x >= 0 && x < n && y >= 0 && y < n)
-            return renderer->PatchAt(x, y, level);
+            return owner->PatchAt(x, y, level);
         if (x == -1)
         {
-            renderer = renderer->m_Neighbors[kNeighborLeft];
-            x = renderer != nullptr
-                    ? (1 << (renderer->m_Levels - std::min(level, renderer->m_Levels))) - 1
-                    : 0;
+            owner = owner->m_Neighbors[kNeighborLeft];
+            x = owner != nullptr ? (1 << (owner->m_Levels - std::min(level, owner->m_Levels))) - 1
+                                 : 0;
         }
         else if (x == n)
         {
-            renderer = renderer->m_Neighbors[kNeighborRight];
+            owner = owner->m_Neighbors[kNeighborRight];
             x = 0;
         }
         else if (y == n)
         {
-            renderer = renderer->m_Neighbors[kNeighborTop];
+            owner = owner->m_Neighbors[kNeighborTop];
             y = 0;
         }
         else if (y == -1)
         {
-            renderer = renderer->m_Neighbors[kNeighborBottom];
-            y = renderer != nullptr
-                    ? (1 << (renderer->m_Levels - std::min(level, renderer->m_Levels))) - 1
-                    : 0;
+            owner = owner->m_Neighbors[kNeighborBottom];
+            y = owner != nullptr ? (1 << (owner->m_Levels - std::min(level, owner->m_Levels))) - 1
+                                 : 0;
         }
         else
             return nullptr;
@@ -156,21 +158,7 @@ QuadTreeNode* TerrainRenderer::NeighborPatch(const QuadTreeNode& patch, int dire
 {
     static const int kDX[4] = {-1, 1, 0, 0};
     static const int kDY[4] = {0, 0, 1, -1};
-    const int x = patch.x + kDX[direction];
-    const int y = patch.y + kDY[direction];
-    const int n = 1 << (m_Levels - patch.level);
-    owner = this;
-    if (x >= 0 && x < n && y >= 0 && y < n)
-        return PatchAt(x, y, patch.level);
-    if (x == -1)
-        owner = m_Neighbors[kNeighborLeft];
-    else if (x == n)
-        owner = m_Neighbors[kNeighborRight];
-    else if (y == n)
-        owner = m_Neighbors[kNeighborTop];
-    else
-        owner = m_Neighbors[kNeighborBottom];
-    return FindPatch(x, y, patch.level);
+    return FindPatch(patch.x + kDX[direction], patch.y + kDY[direction], patch.level, owner);
 }
 
 void TerrainRenderer::SetDrawn(QuadTreeNode& patch)
@@ -431,16 +419,9 @@ VertexBuffer* TerrainRenderer::GetPatchVertexBuffer(int x, int y, int level, uin
         buffer = device.CreateVertexBuffer();
 
     const size_t bytes = size_t(kPatchVertexStride) * kPatchVertexCount;
-    alignas(32) uint8_t stackBlock[kStackFillLimit];
-    uint8_t* block = stackBlock;
-    dynamic_array<uint8_t> heapBlock(kMemTempAlloc);
-    if (bytes + 31 >= size_t(kStackFillLimit))
-    {
-        heapBlock.resize_uninitialized(bytes + 31);
-        block = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(heapBlock.data()) + 31) &
-                                           ~uintptr_t(31));
-    }
-    std::memset(block, 0, bytes);
+    dynamic_array<uint8_t> vertices(kMemTempAlloc);
+    vertices.resize_initialized(bytes, 0);
+    uint8_t* block = vertices.data();
     if (const Heightmap* heightmap = HeightmapOf(m_TerrainData))
         heightmap->FillPatchVertices(reinterpret_cast<Vector3f*>(block), kPatchVertexStride,
                                      reinterpret_cast<Vector3f*>(block + 12), kPatchVertexStride,

@@ -155,6 +155,8 @@ private:
     QuadTreeNode* PatchAt(int x, int y, int level);
     // Children 0 (2x, 2y), 1 (2x + 1, 2y), 2 (2x, 2y + 1), 3 (2x + 1, 2y + 1).
     QuadTreeNode& Child(const QuadTreeNode& patch, int which);
+    // FindPatch, also giving the renderer that holds the patch.
+    QuadTreeNode* FindPatch(int x, int y, int level, TerrainRenderer*& owner);
     QuadTreeNode* NeighborPatch(const QuadTreeNode& patch, int direction, TerrainRenderer*& owner);
     void SetDrawn(QuadTreeNode& patch);
     void SetDrawn(QuadTreeNode& patch, float distanceSq);
