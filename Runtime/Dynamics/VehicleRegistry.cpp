@@ -141,8 +141,6 @@ void UpdateVehicles(float dt)
             StampVehicle(*r.vehicles[index], index);
     }
     r.dirty.clear();
-    for (uint8_t& bit : r.dirtyBits)
-        bit = 0;
 
     if (r.buffer == nullptr || r.buffer->capacity < uint32_t(r.totalWheels))
         ReplaceQueryBuffer(uint32_t(r.totalWheels) + kQueryHeadroom);
