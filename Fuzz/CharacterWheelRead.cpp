@@ -94,15 +94,9 @@ void PlayWheel(WheelCollider& wheel)
 template <class T>
 void Play(int reader, const uint8_t* data, size_t size)
 {
-    T* object = FuzzNewObject<T>();
-    if (reader == 3)
-        FuzzReadObjectWithStoredTree(data, size, *object);
-    else
-        FuzzReadObject(reader, data, size, *object, &FuzzNewObject<T>);
-    if (!FuzzNamesNoGameObject(*object))
+    T* object = FuzzReadComponent<T>(reader, data, size);
+    if (object == nullptr)
         return;
-    FuzzCheckRoundTrip(*object);
-    object->CheckConsistency();
     if constexpr (std::is_same_v<T, CharacterController>)
         PlayController(*object, reader == 3 ? StoredTreeVersion(data, size) : 2);
     else

@@ -35,6 +35,23 @@ inline bool FuzzNamesNoGameObject(Component& component)
     return false;
 }
 
+// A component of type T read from the data by the reader (3: with its stored
+// type tree), round-tripped and checked; null when it names a game object.
+template <class T>
+T* FuzzReadComponent(int reader, const uint8_t* data, size_t size)
+{
+    T* object = FuzzNewObject<T>();
+    if (reader == 3)
+        FuzzReadObjectWithStoredTree(data, size, *object);
+    else
+        FuzzReadObject(reader, data, size, *object, &FuzzNewObject<T>);
+    if (!FuzzNamesNoGameObject(*object))
+        return nullptr;
+    FuzzCheckRoundTrip(*object);
+    object->CheckConsistency();
+    return object;
+}
+
 // The component joins a new active game object with the components (the
 // first of them "Transform"), loads there, takes the fixed steps and leaves
 // with it.

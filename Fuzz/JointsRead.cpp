@@ -53,15 +53,9 @@ void CheckLimits(const Object& object)
 template <class T>
 void Play(int reader, const uint8_t* data, size_t size)
 {
-    T* joint = FuzzNewObject<T>();
-    if (reader == 3)
-        FuzzReadObjectWithStoredTree(data, size, *joint);
-    else
-        FuzzReadObject(reader, data, size, *joint, &FuzzNewObject<T>);
-    if (!FuzzNamesNoGameObject(*joint))
+    T* joint = FuzzReadComponent<T>(reader, data, size);
+    if (joint == nullptr)
         return;
-    FuzzCheckRoundTrip(*joint);
-    joint->CheckConsistency();
     CheckLimits(*joint);
     const char* components[] = {"Transform", "Rigidbody", "SphereCollider"};
     FuzzPlayOnHost(*joint, components, 3, 3);
