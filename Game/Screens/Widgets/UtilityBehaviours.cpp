@@ -33,21 +33,13 @@ using namespace Game::Puzzle;
 using System::String;
 using TavixEngine::Object;
 
-namespace
-{
-bool SameName(String* a, String* b)
-{
-    return a->get_Length() == b->get_Length() && a->ToUTF8() == b->ToUTF8();
-}
-}  // namespace
-
 NamedEntry* NamedEntryTable::FindEntry(String* name)
 {
     if (name == nullptr || Entries == nullptr)
         return nullptr;
     for (int32_t i = 0; i < Entries->get_Length(); ++i)
         if (NamedEntry* entry = (*Entries)[i];
-            entry != nullptr && entry->Name != nullptr && SameName(entry->Name, name))
+            entry != nullptr && entry->Name != nullptr && entry->Name->Equals(name))
             return entry;
     return nullptr;
 }
