@@ -98,6 +98,14 @@ bool AgeConfirmed()
 {
     return Deref(SettingsManager::get_Instance())->get_IsOldEnough();
 }
+
+// The map's music source, or null without a live one.
+Puzzle::SoundSource* MapMusic()
+{
+    Puzzle::SoundSource* music =
+        Deref(Puzzle::GameSoundPlayer::get_Instance())->FindSource(String::New(kMapMusicName));
+    return Live(music) ? music : nullptr;
+}
 }  // namespace
 
 void MainMapScreen::Start()
@@ -303,17 +311,13 @@ void MainMapScreen::OnOffer()
 
 void MainMapScreen::OnMusicUp()
 {
-    if (Puzzle::SoundSource* music =
-            Deref(Puzzle::GameSoundPlayer::get_Instance())->FindSource(String::New(kMapMusicName));
-        Live(music))
+    if (Puzzle::SoundSource* music = MapMusic())
         music->LayerUp();
 }
 
 void MainMapScreen::OnMusicDown()
 {
-    if (Puzzle::SoundSource* music =
-            Deref(Puzzle::GameSoundPlayer::get_Instance())->FindSource(String::New(kMapMusicName));
-        Live(music))
+    if (Puzzle::SoundSource* music = MapMusic())
         music->LayerDown();
 }
 
