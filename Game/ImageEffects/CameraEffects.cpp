@@ -27,13 +27,6 @@ TavixEngine::Camera* CameraOf(TavixEngine::Component* component)
 {
     return component->GetComponent<TavixEngine::Camera>();
 }
-
-void AddDepthTextureBits(TavixEngine::Camera* camera, int32_t bits)
-{
-    if (!Alive(camera) || bits == 0)
-        return;
-    camera->set_depthTextureMode(DepthTextureMode(int32_t(camera->get_depthTextureMode()) | bits));
-}
 }  // namespace
 
 // Edge detection

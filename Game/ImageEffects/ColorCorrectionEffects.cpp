@@ -124,10 +124,8 @@ void ColorCorrectionCurves::OnRenderImage(RenderTexture* source, RenderTexture* 
         updateTexturesOnStartup = false;
     }
     if (useDepthCorrection)
-        if (auto* camera = GetComponent<TavixEngine::Camera>(); Alive(camera))
-            camera->set_depthTextureMode(
-                TavixEngine::DepthTextureMode(int32_t(camera->get_depthTextureMode()) |
-                                              int32_t(TavixEngine::DepthTextureMode::Depth)));
+        AddDepthTextureBits(GetComponent<TavixEngine::Camera>(),
+                            int32_t(TavixEngine::DepthTextureMode::Depth));
     RenderTexture* target = destination;
     if (selectiveCc)
         target = surface.GetTemporary(source->get_width(), source->get_height(), 0, kDefaultFormat);

@@ -44,6 +44,14 @@ String* ShaderMessage(Shader* shader, EffectBase* effect, const char* closing)
 constexpr int32_t kComputeShaderLevel = 50;
 }  // namespace
 
+void AddDepthTextureBits(TavixEngine::Camera* camera, int32_t bits)
+{
+    if (!Alive(camera) || bits == 0)
+        return;
+    camera->set_depthTextureMode(
+        TavixEngine::DepthTextureMode(int32_t(camera->get_depthTextureMode()) | bits));
+}
+
 void EffectBase::ctor()
 {
     supportsHDR = true;
@@ -79,10 +87,8 @@ bool EffectBase::VerifySupport(bool needDepth)
             DisableAsUnsupported();
             return false;
         }
-        if (auto* camera = GetComponent<TavixEngine::Camera>(); Alive(camera))
-            camera->set_depthTextureMode(
-                TavixEngine::DepthTextureMode(int32_t(camera->get_depthTextureMode()) |
-                                              int32_t(TavixEngine::DepthTextureMode::Depth)));
+        AddDepthTextureBits(GetComponent<TavixEngine::Camera>(),
+                            int32_t(TavixEngine::DepthTextureMode::Depth));
     }
     return true;
 }

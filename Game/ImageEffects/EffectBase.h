@@ -9,8 +9,16 @@
 #include "Game/ImageEffects/EffectSurface.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
+namespace TavixEngine
+{
+class Camera;
+}
+
 namespace Game::ImageEffects
 {
+// Adds the bits to the camera's depth-texture mode (nothing without a camera).
+void AddDepthTextureBits(TavixEngine::Camera* camera, int32_t bits);
+
 class EffectBase : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(EffectBase, TavixEngine::MonoBehaviour)

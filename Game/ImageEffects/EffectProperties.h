@@ -78,4 +78,24 @@ inline PropertyName blurRadius{"_BlurRadius"};
 inline PropertyName edgeThresholdMin{"_EdgeThresholdMin"};
 inline PropertyName edgeThreshold{"_EdgeThreshold"};
 inline PropertyName edgeSharpness{"_EdgeSharpness"};
+// Ambient obscurance and occlusion.
+inline PropertyName projectionInfo{"_ProjInfo"};
+inline PropertyName inverseProjection{"_ProjectionInv"};
+inline PropertyName randomTexture{"_Rand"};
+inline PropertyName radius{"_Radius"};
+inline PropertyName squaredRadius{"_Radius2"};
+inline PropertyName blurFilterDistance{"_BlurFilterDistance"};
+inline PropertyName axis{"_Axis"};
+inline PropertyName occlusionTexture{"_SSAO"};
+inline PropertyName farCorner{"_FarCorner"};
+inline PropertyName noiseScale{"_NoiseScale"};
+inline PropertyName ssaoParameters{"_Params"};
+inline PropertyName texelOffset{"_TexelOffsetScale"};
+// Sun shafts (the colour buffer is the screen blend's, shared with the bloom).
+inline PropertyName blurRadius4{"_BlurRadius4"};
+inline PropertyName sunPosition{"_SunPosition"};
+inline PropertyName sunThreshold{"_SunThreshold"};
+inline PropertyName sunColor{"_SunColor"};
+inline PropertyName skybox{"_Skybox"};
+inline PropertyName colorBuffer{"_ColorBuffer"};
 }  // namespace Game::ImageEffects::Properties

@@ -112,6 +112,11 @@ void EffectSurface::Clear(TavixEngine::Color color)
     TavixEngine::GL::Clear(false, true, color);
 }
 
+void EffectSurface::ClearWithSkybox(bool clearDepth, TavixEngine::Camera* camera)
+{
+    TavixEngine::GL::ClearWithSkybox(clearDepth, camera);
+}
+
 EffectSurface& GetEffectSurface()
 {
     return *s_Surface;

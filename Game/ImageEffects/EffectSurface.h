@@ -13,6 +13,7 @@
 
 namespace TavixEngine
 {
+class Camera;
 class Material;
 class Shader;
 }  // namespace TavixEngine
@@ -44,6 +45,7 @@ inline void DestroyIfAlive(TavixEngine::Object* object)
 constexpr RenderTextureFormat kDepthFormat = RenderTextureFormat(1);
 constexpr RenderTextureFormat kHDRFormat = RenderTextureFormat(2);
 constexpr RenderTextureFormat kDefaultFormat = RenderTextureFormat(7);
+constexpr RenderTextureFormat kHDRDefaultFormat = RenderTextureFormat(9);
 
 // Hide flags of the materials and textures the effects make: not saved and
 // kept by the unused-asset unload, and also hidden.
@@ -92,6 +94,8 @@ public:
     virtual void SetActive(RenderTexture* texture);
     // Clears the active target's colour.
     virtual void Clear(TavixEngine::Color color);
+    // Fills the active target with the camera's skybox (or its background).
+    virtual void ClearWithSkybox(bool clearDepth, TavixEngine::Camera* camera);
 };
 
 // The surface the effects draw through (the scripting interface's unless a

@@ -3,15 +3,20 @@
 #include <cstring>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MatrixStack.h"
 #include "Runtime/Graphics/RenderTargetClear.h"
+#include "Runtime/Graphics/Skybox.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
+#include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
 {
@@ -63,6 +68,11 @@ void GL::PushMatrix()
 void GL::PopMatrix()
 {
     InternalCall(GL_PopMatrix)();
+}
+
+void GL::ClearWithSkybox(bool clearDepth, Camera* camera)
+{
+    InternalCall(GL_ClearWithSkybox)(clearDepth, camera);
 }
 
 void GL::Clear(bool clearDepth, bool clearColor, Color backgroundColor, float depth)
@@ -142,6 +152,16 @@ void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, Color& color
                       &GetShaderGlobalState());
 }
 
+void ClearWithSkybox(bool clearDepth, Camera* camera)
+{
+    auto* engine =
+        camera != nullptr ? static_cast<::Camera*>(ScriptingObjectGetEnginePtr(camera)) : nullptr;
+    TAVIX_FAIL_IF(engine == nullptr, "GL.ClearWithSkybox needs a camera");
+    ClearRenderTarget(1u | (clearDepth ? 6u : 0u), engine->GetBackgroundColor(), 1.0f, 0,
+                      &GetShaderGlobalState());
+    Skybox::RenderSkybox(engine->GetSkyboxMaterial(), *engine);
+}
+
 void PushMatrix()
 {
     GfxDevice& device = GetGfxDevice();
@@ -177,4 +197,5 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GL, "TavixEngine", "TavixEngine", "GL"
     b.Method("PushMatrix", &C::PushMatrix);
     b.Method("PopMatrix", &C::PopMatrix);
     b.Method("Clear", &C::Clear);
+    b.Method("ClearWithSkybox", &C::ClearWithSkybox);
 }

@@ -9,6 +9,8 @@
 
 namespace TavixEngine
 {
+class Camera;
+
 class GL : public System::Object
 {
     TAVIX_MANAGED_CLASS(GL, System::Object)
@@ -34,6 +36,9 @@ class GL : public System::Object
     static void PopMatrix();
     // The current target's depth (and stencil) and colour as asked.
     static void Clear(bool clearDepth, bool clearColor, Color backgroundColor, float depth = 1.0f);
+    // Fills the active target with the camera's background colour, then its
+    // skybox where it has one.
+    static void ClearWithSkybox(bool clearDepth, Camera* camera);
 };
 
 namespace GLInternalCalls
@@ -47,6 +52,7 @@ void LoadOrtho();
 void LoadIdentity();
 void INTERNAL_CALL_LoadProjectionMatrix(Matrix4x4& matrix);
 void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, Color& color, float depth);
+void ClearWithSkybox(bool clearDepth, Camera* camera);
 // The device's view, world and projection matrices, in that order, each onto
 // its stack.
 void PushMatrix();

@@ -546,6 +546,8 @@
       ::TavixEngine::GLInternalCalls::INTERNAL_CALL_Internal_Clear,                                \
       "TavixEngine.GL::INTERNAL_CALL_Internal_Clear(System.Boolean,System.Boolean,"                \
       "TavixEngine.Color&,System.Single)")                                                         \
+    X(GL_ClearWithSkybox, ::TavixEngine::GLInternalCalls::ClearWithSkybox,                         \
+      "TavixEngine.GL::ClearWithSkybox(System.Boolean,TavixEngine.Camera)")                        \
     X(GL_INTERNAL_CALL_LoadProjectionMatrix,                                                       \
       ::TavixEngine::GLInternalCalls::INTERNAL_CALL_LoadProjectionMatrix,                          \
       "TavixEngine.GL::INTERNAL_CALL_LoadProjectionMatrix(TavixEngine.Matrix4x4&)")                \

@@ -16,19 +16,25 @@
 #include "Game/ImageEffects/CameraEffects.h"
 #include "Game/ImageEffects/ColorCorrectionEffects.h"
 #include "Game/ImageEffects/ContrastEffects.h"
+#include "Game/ImageEffects/LightingEffects.h"
 #include "Game/ImageEffects/ScreenEffects.h"
 #include "Game/ImageEffects/Tonemapping.h"
 #include "Platform/GLContext/GLESContextGlue.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/Graphics.h"
 #include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/Shader.h"
+#include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
@@ -180,6 +186,10 @@ protected:
         EXPECT_TRUE(error.empty()) << error;
         return static_cast<T*>(
             static_cast<System::Object*>(static_cast<MonoBehaviour*>(added)->GetInstance()));
+    }
+    static ::Camera* CameraOfEye(GameObject& eye)
+    {
+        return static_cast<::Camera*>(eye.QueryComponentExactClass(ClassID(Camera)));
     }
     GameObject& NewEye()
     {
@@ -481,6 +491,102 @@ TEST_F(EffectPictureTest, EveryAntialiasingFilterSoftensAStaircaseAndKeepsFlatAr
             EXPECT_EQ(changedFlat, 0);
             EXPECT_GT(softened / onSteps, 0.05f);
         }
+}
+// The effects that read the camera's depth get it as a painted texture, with
+// near 1 and far 10 (eye depth 1 / (1 - 0.9 d)).
+class DepthPictureTest : public EffectPictureTest
+{
+protected:
+    void SetUp() override
+    {
+        EffectPictureTest::SetUp();
+        if (m_Device != nullptr)
+            m_Device->GetBuiltinVector(kShaderVecZBufferParams) =
+                Vector4f(-9.0f, 10.0f, -0.9f, 1.0f);
+    }
+    // The stored depth of an eye distance.
+    static float Stored(float eye) { return (1.0f - 1.0f / eye) / 0.9f; }
+    template <class Depth>
+    TavixEngine::Texture2D* DepthTexture(Depth depth)
+    {
+        auto* texture = Painted(kSide, kSide,
+                                [&](int x, int y) -> std::array<float, 4>
+                                {
+                                    const float d = depth(x, y);
+                                    return {d, d, d, 1.0f};
+                                });
+        texture->set_filterMode(TavixEngine::FilterMode::Point);
+        return texture;
+    }
+    PropertyName m_DepthName{"_CameraDepthTexture"};
+};
+
+// A step in depth, the left half at 3 and the right at 3.5: the far side
+// darkens next to the step (where the near side rises over it), and every
+// flat area away from the step keeps its colour.
+TEST_F(DepthPictureTest, ObscuranceDarkensTheInnerCornerOfADepthStepAndKeepsFlatAreas)
+{
+    auto grey = [](int, int) -> std::array<float, 4> {
+        return {0.5f, 0.5f, 0.5f, 1.0f};
+    };
+    Fill(source, grey);
+    GameObject& eye = NewEye();
+    // The camera's pixels are the picture's.
+    TavixEngine::ManagedOf<TavixEngine::Camera>(CameraOfEye(eye))->set_targetTexture(destination);
+    auto* ao = AddEffect<ScreenSpaceAmbientObscurance>(eye);
+    ao->aoShader = Shader("ImageEffects-AmbientObscurance.shader");
+    ao->radius = 1.0f;
+    ao->intensity = 1.0f;
+    ao->blurIterations = 0;
+    ASSERT_TRUE(ao->PrepareResources());
+    ao->aoMaterial->SetTexture(
+        m_DepthName.Get(),
+        DepthTexture([](int x, int) { return Stored(x < kSide / 2 ? 3.0f : 3.5f); }));
+    ao->OnRenderImage(source, destination);
+    const Picture picture = Read(destination);
+    int changed = 0;
+    float corner = 0.0f;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+        {
+            const float value = picture[y * kSide + x][0];
+            const bool nearStep = x >= kSide / 2 - 1 && x < kSide / 2 + 16;
+            if (!nearStep)
+                changed += std::fabs(value - 0.5f) > 2.0f / 255.0f;
+            if (x == kSide / 2 + 1 && y == kSide / 2)
+                corner = value;
+        }
+    EXPECT_EQ(changed, 0);
+    EXPECT_LT(corner, 0.45f);
+}
+
+// The sun behind the camera adds no light, in either blend.
+TEST_F(DepthPictureTest, SunShaftsFromASunBehindTheCameraKeepThePicture)
+{
+    GameObject& eye = NewEye();
+    auto* shafts = AddEffect<SunShafts>(eye);
+    shafts->sunShaftsShader = Shader("ImageEffects-SunShafts.shader");
+    shafts->simpleClearShader = Shader("ImageEffects-SimpleClear.shader");
+    GameObject& sun = NewGameObject("Sun");
+    sun.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    shafts->sunTransform = TavixEngine::ManagedOf<TavixEngine::Transform>(sun.GetTransform());
+    shafts->sunThreshold = Color{0.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(shafts->PrepareResources());
+    shafts->sunShaftsMaterial->SetTexture(m_DepthName.Get(),
+                                          DepthTexture([](int, int) { return 1.0f; }));
+    for (int32_t blend : {0, 1})
+    {
+        SCOPED_TRACE(blend);
+        shafts->screenBlendMode = blend;
+        shafts->OnRenderImage(source, destination);
+        ExpectPicture(Read(destination), Same);
+    }
+
+    // In front of the camera the sky near the sun brightens.
+    sun.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 10.0f));
+    shafts->OnRenderImage(source, destination);
+    const Picture lit = Read(destination);
+    EXPECT_GT(lit[40 * kSide + 40][0], SourceColor(40, 40)[0] + 0.05f);
 }
 }  // namespace
 }  // namespace EffectPictures

@@ -194,6 +194,12 @@ void RecordingSurface::Clear(TavixEngine::Color color)
     EffectSurface::Clear(color);
 }
 
+void RecordingSurface::ClearWithSkybox(bool clearDepth, TavixEngine::Camera* camera)
+{
+    lines.push_back(std::string("clear skybox") + (clearDepth ? " and depth" : ""));
+    EffectSurface::ClearWithSkybox(clearDepth, camera);
+}
+
 std::string PassesShader(const std::string& name, int passes, bool supported)
 {
     const std::string program = supported ? "" : " refuse";

@@ -55,6 +55,7 @@ public:
     bool SetPass(Material* material, int32_t pass) override;
     void SetActive(RenderTexture* texture) override;
     void Clear(TavixEngine::Color color) override;
+    void ClearWithSkybox(bool clearDepth, TavixEngine::Camera* camera) override;
 
     // What the log calls the texture ("null" for none).
     std::string Name(TavixEngine::Object* texture);

@@ -178,6 +178,10 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
         {"ImageEffects-AntialiasingEdgeNormals.shader", 2},
         {"ImageEffects-AntialiasingSupersample.shader", 1},
         {"ImageEffects-AntialiasingEdgeDirected.shader", 3},
+        {"ImageEffects-AmbientObscurance.shader", 5},
+        {"ImageEffects-AmbientOcclusion.shader", 5},
+        {"ImageEffects-SunShafts.shader", 5},
+        {"ImageEffects-SimpleClear.shader", 1},
     };
     for (const Case& c : cases)
     {
