@@ -62,7 +62,11 @@ case "$command" in
             -n $(find "$(dirname "$sample")" -newer "$data/mainData" -print -quit) ]]; then
             "$build/Tools/DataBuilder" "$sample" "$data"
         fi
-        exec "$build/Classes/Tavix" --bundle "$bundle" "$@"
+        # A sample's store kit state (the game's) is the default --store;
+        # one given on the command line comes later and wins.
+        store=()
+        [[ -f $data/store.json ]] && store=(--store "$data/store.json")
+        exec "$build/Classes/Tavix" --bundle "$bundle" "${store[@]}" "$@"
         ;;
     test)
         ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600 "$@"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Data/Scene/MenuWidgets.h"
 #include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Screens/Map/LevelMapRoot.h"
@@ -36,6 +37,11 @@ void MapStarter::Start()
         mainScreen->Show();
     if (TavixEngine::Object::op_Implicit(livesWidget))
         livesWidget->InvokeRepeating(String::New("Tick"), 0.0f, 1.0f);
+}
+
+void MapStarter::OpenShop()
+{
+    Puzzle::CoinsLabel::OpenShop();
 }
 
 void MapTapForwarder::Start()
@@ -117,6 +123,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapStarter, "Game.Samples", "Game.Sa
     b.Field("mainScreen", &T::mainScreen);
     b.Field("livesWidget", &T::livesWidget);
     b.Method("Start", &T::Start);
+    b.Method("OpenShop", &T::OpenShop);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MapTapForwarder, "Game.Samples", "Game.Samples",

@@ -36,12 +36,13 @@ class MapProgress : public TavixEngine::MonoBehaviour
 
 // Shows the scene's main map screen once the scene has started (the screen
 // starts the map controller, which the game keeps across scene loads), and
-// ticks its lives widget every second.
+// ticks its lives widget every second; the coins button opens the shop.
 class MapStarter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(MapStarter, TavixEngine::MonoBehaviour)
 
     void Start();
+    void OpenShop();
 
     Game::Puzzle::ScreenBase* mainScreen;
     TavixEngine::MonoBehaviour* livesWidget;

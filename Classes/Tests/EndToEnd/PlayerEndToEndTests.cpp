@@ -2065,6 +2065,75 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapMusicPlaysUntilTheSoundSettingsSwitchItO
     EXPECT_EQ(loudest(silent, 0.0, 1.0), 0.0f) << later.Tail();
 }
 
+// The game sample's coin store on a later launch (store.txt): the map's coins
+// button opens the store (frame 190), which lists the store kit's coin pack
+// at the kit's price, and the pack's buy button buys it through the kit, whose
+// state is the sample's own with the purchase's end of each row. Bought: the
+// store closes, the map's coins follow to 110 (frames 240 and 299) and the
+// save record keeps them, so that a new launch's map shows them too.
+// Cancelled (first): the store stays open with 10 coins (frame 240, its buy
+// button now the selected one) until its close button goes back to the map
+// as it was.
+TEST_F(PlayerEndToEnd, TheGameSamplesCoinStoreBuysACoinPackThroughTheStoreKit)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const std::string state = ReadText(sample / "store.json");
+    const std::string sold = R"("purchase": "ok")";
+    ASSERT_NE(state.find(sold), std::string::npos) << state;
+    const struct
+    {
+        const char* purchase;
+        const char* at240;
+        const char* at299;
+        const char* coins;
+    } cases[] = {{"cancel", "cancelled.png", "map.png", R"("coins":"10")"},
+                 {"ok", "bought.png", "bought.png", R"("coins":"110")"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.purchase);
+        std::string ended = state;
+        ended.replace(ended.find(sold), sold.size(),
+                      std::string(R"("purchase": ")") + c.purchase + "\"");
+        WriteText(m_Folder / "store.json", ended);
+        WriteText(m_Folder / "prefs", "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\n");
+        const std::string options = "--headless --documents " +
+                                    Quoted((m_Folder / "Documents").string()) + " --store " +
+                                    Quoted((m_Folder / "store.json").string());
+        const std::vector<std::pair<int, const char*>> shots = {
+            {190, "store.png"}, {240, c.at240}, {299, c.at299}};
+        std::string shotOptions;
+        for (const auto& [frame, reviewed] : shots)
+            shotOptions += " --screenshot " + std::to_string(frame) + ":" +
+                           Quoted((m_Folder / ("game-" + std::to_string(frame) + ".png")).string());
+        PlayerRun run =
+            Play(m_Folder / "Game", options + " --frames 300 --input " +
+                                        Quoted((sample / "store.txt").string()) + shotOptions);
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed",
+                                  "The referenced script on this Behaviour is missing"})
+                        .empty())
+            << run.Tail();
+        for (const auto& [frame, reviewed] : shots)
+        {
+            SCOPED_TRACE(frame);
+            ExpectEqualToReviewed(m_Folder / ("game-" + std::to_string(frame) + ".png"),
+                                  sample / reviewed, 640, 960, run.Tail());
+        }
+        const std::string record = ReadText(m_Folder / "prefs");
+        EXPECT_NE(record.find(c.coins), std::string::npos) << record;
+    }
+    // The bought coins on the next launch's map, from the preferences of the
+    // purchase.
+    const fs::path again = m_Folder / "game-again.png";
+    PlayerRun later = Play(m_Folder / "Game", "--headless --frames 150 --documents " +
+                                                  Quoted((m_Folder / "Documents").string()) +
+                                                  " --screenshot 140:" + Quoted(again.string()));
+    ASSERT_EQ(later.exitCode, 0) << later.Tail();
+    ExpectEqualToReviewed(again, sample / "bought.png", 640, 960, later.Tail());
+}
+
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
 // the map, whose frame 799 equals the headless run's reviewed picture.

@@ -71,6 +71,7 @@ constexpr KeyText kEnglish[] = {
     {"POWERUP_ROCKET_INFO", "Tap a piece to clear its row."},
     {"POWERUP_RECOLOUR_INFO", "Tap a piece to give it another colour."},
     {"POWERUP_SHUFFLE_INFO", "Shuffle every piece on the board."},
+    {"STORE_COINS_PILE", "A pile of coins"},
 };
 constexpr KeyText kFrench[] = {
     {"PLAYER_DEFAULT_NAME", "Joueur"},
@@ -116,6 +117,7 @@ constexpr KeyText kFrench[] = {
     {"POWERUP_ROCKET_INFO", "Touche une pièce pour effacer sa rangée."},
     {"POWERUP_RECOLOUR_INFO", "Touche une pièce pour changer sa couleur."},
     {"POWERUP_SHUFFLE_INFO", "Mélange toutes les pièces du plateau."},
+    {"STORE_COINS_PILE", "Un tas de pièces"},
 };
 constexpr Language kLanguages[] = {
     {"en", "English", 10, kEnglish, std::size(kEnglish)},
