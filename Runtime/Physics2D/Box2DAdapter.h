@@ -29,6 +29,10 @@ inline Collider2D* GetCollider(b2Fixture& fixture)
 {
     return reinterpret_cast<Collider2D*>(fixture.GetUserData().pointer);
 }
+inline void SetCollider(b2FixtureDef& definition, Collider2D* collider)
+{
+    definition.userData.pointer = reinterpret_cast<uintptr_t>(collider);
+}
 template <class T>
 T* GetJointOwner(b2Joint& joint)
 {

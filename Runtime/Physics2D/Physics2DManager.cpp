@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Physics2D/Angles2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -23,12 +24,6 @@ namespace
 bool IsFinite(float value)
 {
     return std::isfinite(value);
-}
-
-// The rotation about the world z axis by angle radians.
-Quaternionf RotationAboutZ(float angle)
-{
-    return Quaternionf(0.0f, 0.0f, std::sin(0.5f * angle), std::cos(0.5f * angle));
 }
 
 void SetMessageEnabledForClass(int classID, bool enabled)
@@ -60,6 +55,18 @@ void Physics2DManager::RemoveRigidbody(Rigidbody2D& body)
     body.GetDepthNode().Unlink();
     body.GetInterpolationPose().node.Unlink();
     m_InterpolationListDirty = true;
+}
+
+void Physics2DManager::MarkColliderContacts(Collider2D& collider, bool recreating)
+{
+    if (Physics2DWorld* record = GetPhysics2DWorld())
+        record->listener.MarkColliderContacts(collider, recreating);
+}
+
+void Physics2DManager::RemoveColliderContacts(Collider2D& collider)
+{
+    if (Physics2DWorld* record = GetPhysics2DWorld())
+        record->listener.RemoveColliderContacts(collider);
 }
 
 void Physics2DManager::SetTransformMessagesEnabled(bool enabled)

@@ -10,6 +10,7 @@
 #include "Runtime/Physics2D/Physics2DList.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+class Collider2D;
 class Rigidbody2D;
 
 class Physics2DManager : public IPhysics2D
@@ -35,6 +36,10 @@ public:
     // (Re)links the body at the end of the list of its transform's depth.
     void AddRigidbody(Rigidbody2D& body);
     void RemoveRigidbody(Rigidbody2D& body);
+
+    // The world's contact listener's, for colliders whose fixtures go.
+    void MarkColliderContacts(Collider2D& collider, bool recreating);
+    void RemoveColliderContacts(Collider2D& collider);
 
     // Switches "OnTransformChanged" of every collider class.
     void SetTransformMessagesEnabled(bool enabled);

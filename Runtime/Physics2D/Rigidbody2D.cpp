@@ -2,6 +2,7 @@
 
 #include <box2d/b2_wheel_joint.h>
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -12,7 +13,9 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Physics2D/Angles2D.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
@@ -51,12 +54,6 @@ float ClampedMass(float mass)
 float ClampedGravityScale(float scale)
 {
     return Clamped(scale, -kLimit, kLimit, kDefaultGravityScale);
-}
-
-// The angle about z of a rotation.
-float AngleAboutZ(const Quaternionf& q)
-{
-    return 2.0f * std::atan2(q.z, q.w);
 }
 
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
@@ -221,8 +218,9 @@ void Rigidbody2D::OnAfterLoad(AwakeMode awakeMode)
             m_Body->SetBullet(m_CollisionDetection == 1);
         SetSleepingMode(m_SleepingMode);
     }
-    // Colliders already on the object and below it attach to a new body once
-    // colliders exist.
+    // Colliders already on the object and below it attach to the new body.
+    if ((awakeMode & kInstantiateOrCreateFromCodeAwakeFromLoad) != 0)
+        RecreateColliders();
 }
 
 void Rigidbody2D::Deactivate(int operation)
@@ -230,8 +228,19 @@ void Rigidbody2D::Deactivate(int operation)
     Super::Deactivate(operation);
     if (m_Body == nullptr)
         return;
-    // The body's colliders move to the next body up, or lose their fixtures,
-    // and its contacts and joints go, once colliders and joints exist.
+    // The body's colliders move to the next body up while the game object
+    // stays active, else lose their fixtures. Its joints go with their issue.
+    if (m_Body->GetFixtureList() != nullptr)
+    {
+        dynamic_array<Collider2D*> colliders(kMemTempAlloc);
+        GetAttachedColliders(colliders);
+        const bool stays = GetGameObject().IsActive();
+        for (Collider2D* collider : colliders)
+            if (stays)
+                collider->Recreate(false, this);
+            else
+                collider->DestroyFixtures(false);
+    }
     ApplyConstraints(true);
     if (b2World* world = GetBox2DWorld())
         Box2DAdapter::DestroyBody(*world, m_Body);
@@ -362,6 +371,31 @@ bool Rigidbody2D::IsSleeping() const
 bool Rigidbody2D::IsSimulated() const
 {
     return m_Body != nullptr && m_Body->IsEnabled();
+}
+
+int Rigidbody2D::GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const
+{
+    if (m_Body == nullptr)
+        return 0;
+    const size_t start = colliders.size();
+    for (b2Fixture* fixture = m_Body->GetFixtureList(); fixture != nullptr;
+         fixture = fixture->GetNext())
+        colliders.push_back(Box2DAdapter::GetCollider(*fixture));
+    std::sort(colliders.begin() + start, colliders.end());
+    colliders.erase(std::unique(colliders.begin() + start, colliders.end()), colliders.end());
+    return int(colliders.size() - start);
+}
+
+void Rigidbody2D::RecreateColliders()
+{
+    dynamic_array<Component*> colliders(kMemTempAlloc);
+    GetGameObject().CollectComponentsInChildren(false, ClassID(Collider2D), colliders);
+    for (Component* component : colliders)
+    {
+        Collider2D& collider = *static_cast<Collider2D*>(component);
+        if (collider.GetEnabled())
+            collider.Recreate(false, nullptr);
+    }
 }
 
 void Rigidbody2D::ApplyConstraints(bool destroyOnly)

@@ -13,8 +13,10 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics2D/Physics2DList.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
 class b2Body;
+class Collider2D;
 class b2Joint;
 class Rigidbody2D;
 struct AnimatorMoveBuiltinData;
@@ -113,6 +115,13 @@ public:
     float GetAngularVelocityDegrees() const;
     bool IsSleeping() const;
     bool IsSimulated() const;
+
+    // The distinct colliders of the body's fixtures, in address order; appends
+    // and gives their number.
+    int GetAttachedColliders(dynamic_array<Collider2D*>& colliders) const;
+    // Rebuilds the enabled colliders of the game object and its active
+    // descendants, so that they attach to this body.
+    void RecreateColliders();
 
     // The body's fixed rotation from bit 4, and the freeze joints from bits 1
     // and 2 at the current centre of mass (only destroyed with destroyOnly).

@@ -20,8 +20,6 @@
 namespace
 {
 using BodyAccess = Rigidbody2DTestAccess;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 void BuildBodyForm(ByteBuilder& b, float mass, int32_t constraints)
 {

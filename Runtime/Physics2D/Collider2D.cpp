@@ -1,0 +1,416 @@
+#include "Runtime/Physics2D/Collider2D.h"
+
+#include <box2d/b2_body.h>
+#include <box2d/b2_shape.h>
+
+#include <cmath>
+
+#include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics2D/Angles2D.h"
+#include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DWorld.h"
+#include "Runtime/Physics2D/PhysicsMaterial2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+
+TAVIX_IMPLEMENT_CLASS(Collider2D);
+TAVIX_IMPLEMENT_TRANSFER(Collider2D);
+
+namespace
+{
+void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
+{
+    static_cast<Collider2D*>(receiver)->OnTransformChanged(data.GetData<int>());
+}
+
+void OnLayersChangedMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<Collider2D*>(receiver)->Refilter();
+}
+
+void OnDidAddComponentMessage(Object* receiver, int, MessageData& data)
+{
+    static_cast<Collider2D*>(receiver)->OnComponentAdded(data.GetData<Object*>());
+}
+
+void OnDidRemoveComponentMessage(Object* receiver, int, MessageData& data)
+{
+    static_cast<Collider2D*>(receiver)->OnComponentRemoved(data.GetData<Object*>());
+}
+
+bool IsEffector(const Object* object)
+{
+    return object != nullptr && IsDerivedFromClassID(object->GetClassID(), ClassID(Effector2D));
+}
+
+// The game object's own Rigidbody2D when it may carry shapes.
+Rigidbody2D* UsableRigidbody(GameObject& gameObject, const Rigidbody2D* ignore)
+{
+    auto* body =
+        static_cast<Rigidbody2D*>(gameObject.QueryComponentExactClass(ClassID(Rigidbody2D)));
+    if (body == nullptr || body == ignore || !gameObject.IsActive())
+        return nullptr;
+    return body;
+}
+
+// The local scale of the transform of the body's Rigidbody2D; zero on the ground.
+Vector3f BodyScale(b2Body& body)
+{
+    Rigidbody2D* owner = Box2DAdapter::GetRigidbody(body);
+    if (owner == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return owner->GetGameObject().GetTransform()->GetLocalScale();
+}
+
+bool IsFinite(const Vector2f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+}  // namespace
+
+void Collider2D::InitializeClass()
+{
+    const int id = ClassID(Collider2D);
+    RegisterMessageHandler(id, kOnTransformChanged, &OnTransformChangedMessage,
+                           kMessageParameterInt);
+    RegisterMessageHandler(id, kOnLayersChanged, &OnLayersChangedMessage, 0);
+    RegisterMessageHandler(id, kOnDidAddComponent, &OnDidAddComponentMessage,
+                           kOnDidAddComponent.parameterKind);
+    RegisterMessageHandler(id, kOnDidRemoveComponent, &OnDidRemoveComponentMessage,
+                           kOnDidRemoveComponent.parameterKind);
+}
+
+Collider2D::Collider2D(MemLabelIdentifier label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_IsTrigger(false), m_UsedByEffector(false), m_Offset(0.0f, 0.0f),
+      m_Fixtures(kMemPhysics2D), m_BodyScale(0.0f, 0.0f, 0.0f), m_CachedEffector(nullptr)
+{
+    m_ShapeMatrix.SetIdentity();
+}
+
+Collider2D::~Collider2D() = default;
+
+template <class TransferFunction>
+void Collider2D::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Material, "m_Material");
+    transfer.Transfer(m_IsTrigger, "m_IsTrigger");
+    transfer.Transfer(m_UsedByEffector, "m_UsedByEffector");
+    transfer.Align();
+    transfer.Transfer(m_Offset, "m_Offset", kFieldVectorOrColor);
+}
+
+void Collider2D::Reset()
+{
+    Super::Reset();
+    m_Material = PPtr<PhysicsMaterial2D>();
+    m_IsTrigger = false;
+    m_UsedByEffector = false;
+    m_Offset = Vector2f(0.0f, 0.0f);
+}
+
+void Collider2D::CheckConsistency()
+{
+    Super::CheckConsistency();
+    if (!IsFinite(m_Offset))
+        m_Offset = Vector2f(0.0f, 0.0f);
+}
+
+void Collider2D::OnAfterLoad(AwakeMode awakeMode)
+{
+    Super::OnAfterLoad(awakeMode);
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    const int mode = awakeMode;
+    if (mode == 0 || (mode & (kInstantiateOrCreateFromCodeAwakeFromLoad | 16)) != 0)
+        Recreate((mode & 16) != 0, nullptr);
+    m_CachedEffector = FindEffector();
+}
+
+void Collider2D::Deactivate(int operation)
+{
+    Super::Deactivate(operation);
+    DestroyFixtures(false);
+    if (Physics2DManager* manager = GetPhysics2DManager())
+        manager->RemoveColliderContacts(*this);
+}
+
+void Collider2D::AddToManager()
+{
+    if (m_Fixtures.empty())
+        Create(nullptr);
+}
+
+void Collider2D::RemoveFromManager()
+{
+    DestroyFixtures(false);
+}
+
+void Collider2D::Recreate(bool recreating, const Rigidbody2D* ignore)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+    {
+        DestroyFixtures(false);
+        return;
+    }
+    DestroyFixtures(recreating && GetEnabled());
+    if (GetEnabled())
+        Create(ignore);
+}
+
+void Collider2D::DestroyFixtures(bool recreating)
+{
+    if (!m_Fixtures.empty())
+    {
+        if (Physics2DManager* manager = GetPhysics2DManager())
+            manager->MarkColliderContacts(*this, recreating);
+        for (b2Fixture* fixture : m_Fixtures)
+            Box2DAdapter::DestroyFixture(*fixture->GetBody(), fixture);
+        m_Fixtures.clear_dealloc();
+    }
+    m_ShapeMatrix.SetIdentity();
+}
+
+b2Body* Collider2D::ComputeShapeTransform(const Rigidbody2D* ignore, Matrix4x4f& matrix) const
+{
+    Transform& transform = *GetGameObject().GetTransform();
+    const Matrix4x4f& local = transform.GetLocalToWorldMatrix();
+    if (Rigidbody2D* own = UsableRigidbody(GetGameObject(), ignore))
+        if (b2Body* body = own->GetBody())
+        {
+            // The body sits at the transform's position.
+            Matrix4x4f rotationAndScale = local;
+            rotationAndScale[12] = rotationAndScale[13] = rotationAndScale[14] = 0.0f;
+            const float angle = AngleAboutZ(transform.GetRotation());
+            matrix.SetTR(Vector3f(0.0f, 0.0f, 0.0f), RotationAboutZ(-angle));
+            matrix *= rotationAndScale;
+            return body;
+        }
+    for (Transform* parent = transform.GetParent(); parent != nullptr; parent = parent->GetParent())
+    {
+        Rigidbody2D* owner = UsableRigidbody(parent->GetGameObject(), ignore);
+        if (owner == nullptr || owner->GetBody() == nullptr)
+            continue;
+        Vector3f position;
+        Quaternionf rotation;
+        parent->GetPositionAndRotation(position, rotation);
+        matrix.SetTRInverse(position, RotationAboutZ(AngleAboutZ(rotation)));
+        matrix *= local;
+        return owner->GetBody();
+    }
+    matrix = local;
+    return GetGroundBody();
+}
+
+void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& definition, b2Body& body,
+                                const b2Shape* const* shapes, size_t count)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || !GetEnabled())
+        return;
+    GetFrictionAndBounciness(definition.friction, definition.restitution);
+    definition.density = 1.0f;
+    definition.isSensor = m_IsTrigger;
+    Box2DAdapter::SetCollider(definition, this);
+
+    if (count == 0)
+    {
+        if (b2Fixture* fixture = Box2DAdapter::CreateFixture(body, definition))
+            m_Fixtures.push_back(fixture);
+    }
+    else
+    {
+        m_Fixtures.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            definition.shape = shapes[i];
+            if (b2Fixture* fixture = Box2DAdapter::CreateFixture(body, definition))
+                m_Fixtures.push_back(fixture);
+        }
+    }
+    m_ShapeMatrix = matrix;
+    m_BodyScale = BodyScale(body);
+}
+
+void Collider2D::GetFrictionAndBounciness(float& friction, float& bounciness) const
+{
+    const PhysicsMaterial2DValues values = GetPhysicsMaterial2DValues(m_Material);
+    friction = values.friction;
+    bounciness = values.bounciness;
+}
+
+Rigidbody2D* Collider2D::FindRigidbody(GameObject& gameObject, const Rigidbody2D* ignore)
+{
+    if (Rigidbody2D* own = UsableRigidbody(gameObject, ignore))
+        return own;
+    Transform* transform = gameObject.GetTransform();
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+         parent != nullptr; parent = parent->GetParent())
+        if (Rigidbody2D* owner = UsableRigidbody(parent->GetGameObject(), ignore))
+            return owner;
+    return nullptr;
+}
+
+Rigidbody2D* Collider2D::GetAttachedRigidbody() const
+{
+    b2Body* body = GetBody();
+    if (body == nullptr || body->GetType() == b2_staticBody)
+        return nullptr;
+    return Box2DAdapter::GetRigidbody(*body);
+}
+
+b2Body* Collider2D::GetBody() const
+{
+    return m_Fixtures.empty() ? nullptr : m_Fixtures[0]->GetBody();
+}
+
+void Collider2D::Refilter()
+{
+    for (b2Fixture* fixture : m_Fixtures)
+        fixture->Refilter();
+}
+
+bool Collider2D::OverlapPoint(const Vector2f& point) const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return false;
+    for (const b2Fixture* fixture : m_Fixtures)
+        if (fixture->TestPoint(b2Vec2(point.x, point.y)))
+            return true;
+    return false;
+}
+
+void Collider2D::SetIsTrigger(bool trigger)
+{
+    if (trigger == m_IsTrigger)
+        return;
+    m_IsTrigger = trigger;
+    Recreate(true, nullptr);
+}
+
+void Collider2D::SetOffset(const Vector2f& offset)
+{
+    const Vector2f d = offset - m_Offset;
+    if (d.x * d.x + d.y * d.y <= kShapeTolerance2D * kShapeTolerance2D)
+        return;
+    m_Offset = offset;
+    Recreate(true, nullptr);
+}
+
+void Collider2D::OnTransformChanged(int mask)
+{
+    Physics2DManager* manager = GetPhysics2DManager();
+    if (!IsAddedToManager() || (manager != nullptr && !manager->GetTransformMessagesEnabled()))
+        return;
+    if ((mask & kParentChanged) != 0 &&
+        GetAttachedRigidbody() != FindRigidbody(GetGameObject(), nullptr))
+    {
+        Recreate(true, nullptr);
+        return;
+    }
+
+    Matrix4x4f matrix;
+    b2Body* body = ComputeShapeTransform(nullptr, matrix);
+    if (body != nullptr)
+    {
+        const Vector3f scale = BodyScale(*body);
+        bool same = SqrMagnitude(scale - m_BodyScale) <= kShapeTolerance2D * kShapeTolerance2D;
+        for (int i = 0; i < 16 && same; ++i)
+            same = std::fabs(matrix[i] - m_ShapeMatrix[i]) <= kShapeTolerance2D;
+        if (same)
+            return;
+    }
+    const int shapeBits = kPositionChanged | kRotationChanged | kScaleChanged;
+    if ((mask & shapeBits) != 0)
+        Recreate(true, nullptr);
+}
+
+Behaviour* Collider2D::FindEffector() const
+{
+    return static_cast<Behaviour*>(GetGameObject().QueryComponentDerivedFrom(ClassID(Effector2D)));
+}
+
+void Collider2D::OnComponentAdded(Object* component)
+{
+    if (IsEffector(component))
+        m_CachedEffector = static_cast<Behaviour*>(component);
+}
+
+void Collider2D::OnComponentRemoved(Object* component)
+{
+    if (m_CachedEffector != nullptr && IsEffector(component))
+        m_CachedEffector = nullptr;
+}
+
+bool IsValidPolygonShape(const b2Vec2* points, int count)
+{
+    if (count < 3 || count > b2_maxPolygonVertices)
+        return false;
+
+    b2Vec2 kept[b2_maxPolygonVertices];
+    int k = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        bool unique = true;
+        for (int j = 0; j < k && unique; ++j)
+            unique = b2DistanceSquared(points[i], kept[j]) >= 0.0025f;
+        if (unique)
+            kept[k++] = points[i];
+    }
+    if (k < 3)
+        return false;
+
+    // Gift wrapping from the rightmost point (the lower one on equal x).
+    int first = 0;
+    for (int i = 1; i < k; ++i)
+        if (kept[i].x > kept[first].x || (kept[i].x == kept[first].x && kept[i].y < kept[first].y))
+            first = i;
+    int hull[b2_maxPolygonVertices];
+    int m = 0;
+    int current = first;
+    for (;;)
+    {
+        if (m == b2_maxPolygonVertices)
+            return false;
+        hull[m] = current;
+        int next = 0;
+        for (int j = 1; j < k; ++j)
+        {
+            if (next == current)
+            {
+                next = j;
+                continue;
+            }
+            const b2Vec2 r = kept[next] - kept[current];
+            const b2Vec2 v = kept[j] - kept[current];
+            const float c = b2Cross(r, v);
+            if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared()))
+                next = j;
+        }
+        ++m;
+        current = next;
+        if (next == first)
+            break;
+    }
+    if (m < 3)
+        return false;
+
+    float area = 0.0f;
+    for (int i = 0; i < m; ++i)
+    {
+        const b2Vec2& a = kept[hull[i]];
+        const b2Vec2& b = kept[hull[(i + 1) % m]];
+        if (b2DistanceSquared(a, b) <= 1.4210855e-14f)
+            return false;
+        area += (a.x * b.y - a.y * b.x) * 0.5f;
+    }
+    return std::isfinite(area) && area > 1.1920929e-7f;
+}
