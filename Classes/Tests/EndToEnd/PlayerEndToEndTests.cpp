@@ -2065,6 +2065,87 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapMusicPlaysUntilTheSoundSettingsSwitchItO
     EXPECT_EQ(loudest(silent, 0.0, 1.0), 0.0f) << later.Tail();
 }
 
+// The preferences of a later launch of the game sample whose player has
+// done levels 1 to levelsDone (the first group's six, then the second's),
+// each with 3000 points and two stars, five lives and ten coins.
+std::string GamePreferencesWithLevelsDone(int levelsDone)
+{
+    std::string levels;
+    for (int level = 1; level <= levelsDone; ++level)
+        levels += std::string(level > 1 ? "," : "") + R"({"id":")" + std::to_string(level) +
+                  R"(","group":")" + (level <= 6 ? "1" : "2") +
+                  R"(","value":"0","score":"3000","stars":"2","attempts":"1"})";
+    return "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\ni\tRecordFlagA\t1\n"
+           "s\tSaveRecord\t"
+           R"({"name":"Avatar0","shownName":"Player","counter":"5","counterMax":"5",)"
+           R"("counterInterval":"1800","coins":"10","settings":{"sound":"True",)"
+           R"("music":"True","notifications":"True"},"levels":[)" +
+           levels + "]}\n";
+}
+
+// The game sample's level 4 counts seconds (time.txt, after levels 1 to 3):
+// the head-up label names the time, and the seconds left follow the level's
+// clock from the first cleared pieces (28 at frame 600, after a swap); they
+// run out with the goal short, the failed popup opens over a time of 0
+// (frame 2400) and leads back to the map; nothing of level 4 is recorded and
+// no life is spent.
+TEST_F(PlayerEndToEnd, TheGameSamplesTimedLevelCountsItsSecondsDownToTheFailedPopup)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(3));
+    const fs::path timed = m_Folder / "game-timed.png";
+    const fs::path timeout = m_Folder / "game-timeout.png";
+    PlayerRun run =
+        Play(m_Folder / "Game",
+             "--headless --frames 2600 --documents " + Quoted((m_Folder / "Documents").string()) +
+                 " --input " + Quoted((sample / "time.txt").string()) + " --screenshot 600:" +
+                 Quoted(timed.string()) + " --screenshot 2400:" + Quoted(timeout.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    ExpectEqualToReviewed(timed, sample / "timed.png", 640, 960, run.Tail());
+    ExpectEqualToReviewed(timeout, sample / "timeout.png", 640, 960, run.Tail());
+    const std::string record = ReadText(m_Folder / "prefs");
+    EXPECT_NE(record.find(R"("counter":"5")"), std::string::npos) << record;
+    EXPECT_EQ(record.find(R"("id":"4")"), std::string::npos) << record;
+    EXPECT_NE(record.find(R"("id":"3")"), std::string::npos) << record;
+}
+
+// The game sample's map on a later launch: with the first group's six levels
+// done it shows the second group's map, its own path with node 7 current
+// (frame 140); turned to landscape right at frame 50 (rotate.txt), the first
+// group's map fills the wide screen (frame 140).
+TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const struct
+    {
+        int levelsDone;
+        const char* input;  // or null
+        const char* reviewed;
+        uint32_t width;
+        uint32_t height;
+    } cases[] = {{6, nullptr, "lake.png", 640, 960}, {0, "rotate.txt", "landscape.png", 960, 640}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reviewed);
+        WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(c.levelsDone));
+        const fs::path shot = m_Folder / (std::string("game-") + c.reviewed);
+        const std::string input =
+            c.input != nullptr ? " --input " + Quoted((sample / c.input).string()) : "";
+        PlayerRun run =
+            Play(m_Folder / "Game", "--headless --frames 150 --documents " +
+                                        Quoted((m_Folder / "Documents").string()) + input +
+                                        " --screenshot 140:" + Quoted(shot.string()));
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        ExpectEqualToReviewed(shot, sample / c.reviewed, c.width, c.height, run.Tail());
+    }
+}
+
 // The game sample's coin store on a later launch (store.txt): the map's coins
 // button opens the store (frame 190), which lists the store kit's coin pack
 // at the kit's price, and the pack's buy button buys it through the kit, whose
