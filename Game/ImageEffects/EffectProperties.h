@@ -98,4 +98,16 @@ inline PropertyName sunThreshold{"_SunThreshold"};
 inline PropertyName sunColor{"_SunColor"};
 inline PropertyName skybox{"_Skybox"};
 inline PropertyName colorBuffer{"_ColorBuffer"};
+// Noise and grain, and noise and scratches.
+inline PropertyName noiseTime{"_NoiseTime"};
+inline PropertyName noiseTexture{"_NoiseTex"};
+inline PropertyName noisePerChannel{"_NoisePerChannel"};
+inline PropertyName noiseTiling{"_NoiseTilingPerChannel"};
+inline PropertyName midGrey{"_MidGrey"};
+inline PropertyName noiseAmount{"_NoiseAmount"};
+inline PropertyName grainTexture{"_GrainTex"};
+inline PropertyName scratchTexture{"_ScratchTex"};
+inline PropertyName grainOffsetScale{"_GrainOffsetScale"};
+inline PropertyName scratchOffsetScale{"_ScratchOffsetScale"};
+inline PropertyName noiseIntensity{"_Intensity4"};
 }  // namespace Game::ImageEffects::Properties

@@ -17,6 +17,7 @@
 #include "Game/ImageEffects/ColorCorrectionEffects.h"
 #include "Game/ImageEffects/ContrastEffects.h"
 #include "Game/ImageEffects/LightingEffects.h"
+#include "Game/ImageEffects/NoiseEffects.h"
 #include "Game/ImageEffects/ScreenEffects.h"
 #include "Game/ImageEffects/Tonemapping.h"
 #include "Platform/GLContext/GLESContextGlue.h"
@@ -492,6 +493,37 @@ TEST_F(EffectPictureTest, EveryAntialiasingFilterSoftensAStaircaseAndKeepsFlatAr
             EXPECT_GT(softened / onSteps, 0.05f);
         }
 }
+// Grain of no strength leaves the picture as it was, drawn straight over it
+// or through the smaller grain texture; with strength it moves the colours.
+TEST_F(EffectPictureTest, GrainWithAMultiplierOfZeroKeepsThePicture)
+{
+    auto* grain = AddEffect<NoiseAndGrain>(NewEye());
+    grain->noiseShader = Shader("ImageEffects-NoiseAndGrain.shader");
+    grain->noiseTexture = Painted(64, 64,
+                                  [](int x, int y) -> std::array<float, 4>
+                                  {
+                                      const float n = float((x * 37 + y * 91) % 64) / 63.0f;
+                                      return {n, 1.0f - n, n * 0.5f, 1.0f};
+                                  });
+    grain->intensityMultiplier = 0.0f;
+    for (float softness : {0.0f, 0.5f})
+    {
+        SCOPED_TRACE(softness);
+        grain->softness = softness;
+        grain->OnRenderImage(source, destination);
+        ExpectPicture(Read(destination), Same);
+    }
+    grain->intensityMultiplier = 1.0f;
+    grain->softness = 0.0f;
+    grain->OnRenderImage(source, destination);
+    const Picture grainy = Read(destination);
+    int moved = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            moved += std::fabs(grainy[y * kSide + x][0] - SourceColor(x, y)[0]) > 4.0f / 255.0f;
+    EXPECT_GT(moved, kSide * kSide / 4);
+}
+
 // The effects that read the camera's depth get it as a painted texture, with
 // near 1 and far 10 (eye depth 1 / (1 - 0.9 d)).
 class DepthPictureTest : public EffectPictureTest

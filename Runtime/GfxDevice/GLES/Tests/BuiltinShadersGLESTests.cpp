@@ -139,7 +139,7 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
     {
         const char* file;
         int passes;
-        bool es2 = true;  // 3D textures need OpenGL ES 3
+        bool es2 = true;  // 3D textures and the compute-capable shaders need OpenGL ES 3
     };
     const Case cases[] = {
         {"ImageEffects-ChromaticAberration.shader", 3},
@@ -182,6 +182,10 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
         {"ImageEffects-AmbientOcclusion.shader", 5},
         {"ImageEffects-SunShafts.shader", 5},
         {"ImageEffects-SimpleClear.shader", 1},
+        {"ImageEffects-NoiseAndGrain.shader", 3},
+        {"ImageEffects-NoiseAndGrainCompute.shader", 5, false},
+        {"ImageEffects-NoiseAndScratches.shader", 1},
+        {"ImageEffects-NoiseAndScratchesColor.shader", 1},
     };
     for (const Case& c : cases)
     {
