@@ -126,7 +126,8 @@ void Transform::SupportedMessagesDidChange(uint32_t mask)
 
 Vector3f Transform::GetPosition() const
 {
-    return ToWorldPoint(m_Father, m_LocalPosition);
+    // A root's position is its local one, read without the walk.
+    return m_Father != nullptr ? ToWorldPoint(m_Father, m_LocalPosition) : m_LocalPosition;
 }
 
 Quaternionf Transform::GetRotation() const

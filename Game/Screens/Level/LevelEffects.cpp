@@ -1,5 +1,6 @@
 #include "Game/Screens/Level/LevelEffects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -156,13 +157,13 @@ void FlyingGoalPiece::Update()
         const float frame = TavixEngine::Time::get_deltaTime();
         if (Straight)
         {
-            Elapsed = std::fmin(Elapsed + frame, StraightDuration);
+            Elapsed = std::min(Elapsed + frame, StraightDuration);
             const float e = std::cos(Elapsed / StraightDuration * kQuarterTurn);
             own->set_position(Vector3::Lerp(Start, End, 1.0f - e));
         }
         else
         {
-            CurveProgress = std::fmin(CurveProgress + frame / CurveDuration, 1.0f);
+            CurveProgress = std::min(CurveProgress + frame / CurveDuration, 1.0f);
             own->set_localPosition(Deref(Curve)->GetPoint(CurveProgress));
         }
         return;

@@ -20,11 +20,26 @@ Vector3 BezierMath::QuadraticDerivative(Vector3 p0, Vector3 p1, Vector3 p2, floa
     return 2.0f * (1.0f - t) * (p1 - p0) + 2.0f * t * (p2 - p1);
 }
 
-Vector3 BezierMath::CubicPoint(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t)
+namespace
+{
+// The cubic point of four points in a row, component by component in the
+// order of the weighted sum; read in place, so that a curve's points are not
+// copied for each call.
+inline Vector3 CubicPointOf(const Vector3* p, float t)
 {
     t = Mathf::Clamp01(t);
     const float u = 1.0f - t;
-    return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
+    const float a = u * u * u, b = 3.0f * u * u * t, c = 3.0f * u * t * t, d = t * t * t;
+    return {a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x,
+            a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y,
+            a * p[0].z + b * p[1].z + c * p[2].z + d * p[3].z};
+}
+}  // namespace
+
+Vector3 BezierMath::CubicPoint(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t)
+{
+    const Vector3 p[4] = {p0, p1, p2, p3};
+    return CubicPointOf(p, t);
 }
 
 Vector3 BezierMath::CubicDerivative(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t)
@@ -54,8 +69,7 @@ Vector3 WorldDirection(TavixEngine::Transform* transform, Vector3 derivative)
 
 Vector3 CurvePath::GetPoint(float t)
 {
-    const Vector3* p = Points->Data();
-    return BezierMath::CubicPoint(p[0], p[1], p[2], p[3], t);
+    return CubicPointOf(Points->Data(), t);
 }
 
 Vector3 CurvePath::GetVelocity(float t)
