@@ -4,12 +4,14 @@
 
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Board/Controller/GestureRouter.h"
+#include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Grid/BoardDelegates.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/Shared/GameLog.h"
@@ -31,9 +33,15 @@ using Puzzle::Live;
 
 ObjectiveHandler* ObjectiveBase::Completed = nullptr;
 ObjectiveProgressHandler* ObjectiveBase::ProgressChanged = nullptr;
+BoardEventObjectiveHandler* BoardEventObjective::DropStarted = nullptr;
+BoardEventObjectiveHandler* BoardEventObjective::PiecePlaced = nullptr;
+BoardEventObjectiveHandler* BoardEventObjective::EventCounted = nullptr;
+BoardEventObjectiveHandler* BoardEventObjective::DropFinished = nullptr;
 
 namespace
 {
+const char* const kWarningText = "PieceDropObjective: no fly effect or cell for a piece";
+
 int32_t CompareStages(PieceDropStage* a, PieceDropStage* b)
 {
     return a == nullptr ? 1 : a->CompareTo(b);
@@ -91,6 +99,89 @@ void ObjectiveBase::add_ProgressChanged(ObjectiveProgressHandler* handler)
 void ObjectiveBase::remove_ProgressChanged(ObjectiveProgressHandler* handler)
 {
     ProgressChanged = ObjectiveProgressHandler::Remove(ProgressChanged, handler);
+}
+
+void BoardEventObjective::OnEnable()
+{
+    ObjectiveBase::OnEnable();
+    Puzzle::SceneControllerBase::add_Signalled(
+        System::Action::Bind<&BoardEventObjective::OnLevelSignalled>(this));
+    Puzzle::SceneControllerBase::add_LevelCompleted(
+        System::Action::Bind<&BoardEventObjective::OnLevelCompleted>(this));
+    Puzzle::TileGroupAction::add_GroupApplied(
+        Puzzle::TileGroupHandler::Bind<&BoardEventObjective::OnGroupApplied>(this));
+}
+
+void BoardEventObjective::OnDisable()
+{
+    ObjectiveBase::OnDisable();
+    Puzzle::SceneControllerBase::remove_Signalled(
+        System::Action::Bind<&BoardEventObjective::OnLevelSignalled>(this));
+    Puzzle::SceneControllerBase::remove_LevelCompleted(
+        System::Action::Bind<&BoardEventObjective::OnLevelCompleted>(this));
+    Puzzle::TileGroupAction::remove_GroupApplied(
+        Puzzle::TileGroupHandler::Bind<&BoardEventObjective::OnGroupApplied>(this));
+}
+
+void BoardEventObjective::OnLevelEnded()
+{
+    set_enabled(false);
+}
+
+void BoardEventObjective::OnDropStarting()
+{
+    RaiseDropStarted();
+}
+
+void BoardEventObjective::OnDropFinished()
+{
+    SetBoardBusy(false);
+    RaiseDropFinished();
+}
+
+void BoardEventObjective::Warn()
+{
+    Puzzle::GameLog::LogWarning(System::String::New(kWarningText));
+}
+
+void BoardEventObjective::add_DropStarted(BoardEventObjectiveHandler* handler)
+{
+    DropStarted = BoardEventObjectiveHandler::Combine(DropStarted, handler);
+}
+
+void BoardEventObjective::remove_DropStarted(BoardEventObjectiveHandler* handler)
+{
+    DropStarted = BoardEventObjectiveHandler::Remove(DropStarted, handler);
+}
+
+void BoardEventObjective::add_PiecePlaced(BoardEventObjectiveHandler* handler)
+{
+    PiecePlaced = BoardEventObjectiveHandler::Combine(PiecePlaced, handler);
+}
+
+void BoardEventObjective::remove_PiecePlaced(BoardEventObjectiveHandler* handler)
+{
+    PiecePlaced = BoardEventObjectiveHandler::Remove(PiecePlaced, handler);
+}
+
+void BoardEventObjective::add_EventCounted(BoardEventObjectiveHandler* handler)
+{
+    EventCounted = BoardEventObjectiveHandler::Combine(EventCounted, handler);
+}
+
+void BoardEventObjective::remove_EventCounted(BoardEventObjectiveHandler* handler)
+{
+    EventCounted = BoardEventObjectiveHandler::Remove(EventCounted, handler);
+}
+
+void BoardEventObjective::add_DropFinished(BoardEventObjectiveHandler* handler)
+{
+    DropFinished = BoardEventObjectiveHandler::Combine(DropFinished, handler);
+}
+
+void BoardEventObjective::remove_DropFinished(BoardEventObjectiveHandler* handler)
+{
+    DropFinished = BoardEventObjectiveHandler::Remove(DropFinished, handler);
 }
 
 void BoardEventObjective::ResetObjective()
@@ -162,12 +253,59 @@ void PieceDropObjective::SetUpDisplay()
         progressDisplay->Set(currentStage->threshold);
 }
 
+void PieceDropObjective::Start()
+{
+    const int32_t key = stageKey;
+    ResetObjective();
+    SetUp(key, screenTarget);
+}
+
+void PieceDropObjective::ResetDisplay()
+{
+    if (Live(progressDisplay))
+        progressDisplay->Reset();
+    RaiseProgressChanged();
+}
+
 void PieceDropObjective::CountOne()
 {
     ++count;
     if (Live(progressDisplay))
         progressDisplay->Decrement();
+    RaiseEventCounted();
     RaiseProgressChanged();
+    CheckDrop();
+}
+
+void PieceDropObjective::CheckDrop()
+{
+    if (!dropping && IsDropDue())
+        BeginDrop();
+}
+
+void PieceDropObjective::OnGroupApplied(Puzzle::TileGroupAction*,
+                                        System::Collections::Generic::List<Puzzle::DefaultTile*>*)
+{
+    CountOne();
+}
+
+void PieceDropObjective::OnDropStarting()
+{
+    dropping = true;
+    BoardEventObjective::OnDropStarting();
+}
+
+void PieceDropObjective::OnLevelEnded()
+{
+    StopAllCoroutines();
+    dropping = false;
+    BoardEventObjective::OnLevelEnded();
+}
+
+void PieceDropObjective::OnDropFinished()
+{
+    dropping = false;
+    BoardEventObjective::OnDropFinished();
 }
 
 bool PieceDropObjective::IsDropDue()
@@ -219,6 +357,7 @@ Puzzle::PieceSpec* PieceDropObjective::ChooseSpawnTable()
 
 void PieceDropObjective::BeginDrop()
 {
+    OnDropStarting();
     if (Live(startSound))
         if (Puzzle::GameSoundPlayer* sounds = Puzzle::GameSoundPlayer::get_Instance())
             sounds->PlayClip(startSound);
@@ -227,6 +366,7 @@ void PieceDropObjective::BeginDrop()
     if (Live(startPrefab))
         Object::Instantiate(startPrefab)->set_name(System::String::New("DropStart"));
     count = 0;
+    ResetDisplay();
     auto* routine = New<PieceDropRoutine>();
     routine->objective = this;
     StartCoroutine(routine);
@@ -242,6 +382,8 @@ bool PieceDropRoutine::MoveNext()
             step = 1;
             return true;
         case 1:
+            // The board rests from here until the finish hook gives it back.
+            BoardEventObjective::SetBoardBusy(true);
             // A cell may be drawn twice in one drop.
             placements = New<System::Collections::Generic::List<System::Object*>>();
             for (int32_t i = 0; stage != nullptr && i < stage->pieceCount; ++i)
@@ -250,7 +392,7 @@ bool PieceDropRoutine::MoveNext()
                 Puzzle::BoardCell* cell = objective->ChooseCell();
                 if (table == nullptr)
                     continue;
-                Puzzle::DefaultTile* piece = table->CreatePiece(-1, nullptr, nullptr);
+                Puzzle::DefaultTile* piece = table->CreatePiece(0, nullptr, nullptr);
                 if (piece == nullptr)
                     continue;
                 auto* placement = New<PiecePlacement>();
@@ -278,6 +420,11 @@ bool PieceDropRoutine::MoveNext()
             current = New<TavixEngine::WaitForSeconds>(stage != nullptr ? stage->finalDelay : 0.0f);
             step = 4;
             return true;
+        case 4:
+            objective->OnDropFinished();
+            current = nullptr;
+            step = 5;
+            return false;
         case 3:
         {
             auto* placement = TavixEngine::CastTo<PiecePlacement>(placements->get_Item(index++));
@@ -332,8 +479,7 @@ void PieceDropObjective::LaunchPiece(Puzzle::BoardCell* cell, Puzzle::DefaultTil
     auto* prefab = Live(level) ? As<FlyToCellEffect>(level->FlyEffectPrefab) : nullptr;
     if (prefab == nullptr || !Live(cell))
     {
-        Puzzle::GameLog::LogWarning(
-            System::String::New("PieceDropObjective: no fly effect or cell for a piece"));
+        Warn();
         PlacePiece(cell, piece);
         return;
     }
@@ -375,6 +521,7 @@ void PieceDropObjective::PlacePiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile
             sounds->PlayClip(placeSound);
     if (Puzzle::LevelController* level = Puzzle::LevelController::get_Instance(); Live(level))
         level->EvaluateCellComponents();
+    RaisePiecePlaced();
 }
 }  // namespace Game::Screens
 
@@ -391,6 +538,13 @@ TAVIX_MANAGED_CLASS_METADATA(ObjectiveProgressHandler, "Game.Screens", "Game.Scr
 {
     b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
     b.Method("Invoke", &ObjectiveProgressHandler::Invoke);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardEventObjectiveHandler, "Game.Screens", "Game.Screens",
+                             "BoardEventObjectiveHandler")
+{
+    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
+    b.Method("Invoke", &BoardEventObjectiveHandler::Invoke);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(ObjectiveBase, "Game.Screens", "Game.Screens", "ObjectiveBase")
@@ -419,9 +573,34 @@ TAVIX_MANAGED_CLASS_METADATA(BoardEventObjective, "Game.Screens", "Game.Screens"
     b.Field("progressDisplay", &T::progressDisplay);
     b.Field("screenTarget", &T::screenTarget);
     b.Field("stageKey", &T::stageKey);
+    b.StaticField("DropStarted", &T::DropStarted, kScriptingFieldPrivate);
+    b.StaticField("PiecePlaced", &T::PiecePlaced, kScriptingFieldPrivate);
+    b.StaticField("EventCounted", &T::EventCounted, kScriptingFieldPrivate);
+    b.StaticField("DropFinished", &T::DropFinished, kScriptingFieldPrivate);
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("OnDisable", &T::OnDisable);
     b.Method("ResetObjective", &T::ResetObjective);
     b.Method("SetUp", &T::SetUp);
     b.Method("SetBoardBusy", &T::SetBoardBusy);
+    b.Method("Warn", &T::Warn);
+    b.Method("OnGroupApplied", &T::OnGroupApplied);
+    b.Method("OnLevelEnded", &T::OnLevelEnded);
+    b.Method("OnDropStarting", &T::OnDropStarting);
+    b.Method("OnDropFinished", &T::OnDropFinished);
+    b.Method("OnLevelSignalled", &T::OnLevelSignalled);
+    b.Method("OnLevelCompleted", &T::OnLevelCompleted);
+    b.Method("RaiseDropStarted", &T::RaiseDropStarted);
+    b.Method("RaisePiecePlaced", &T::RaisePiecePlaced);
+    b.Method("RaiseEventCounted", &T::RaiseEventCounted);
+    b.Method("RaiseDropFinished", &T::RaiseDropFinished);
+    b.Method("add_DropStarted", &T::add_DropStarted);
+    b.Method("remove_DropStarted", &T::remove_DropStarted);
+    b.Method("add_PiecePlaced", &T::add_PiecePlaced);
+    b.Method("remove_PiecePlaced", &T::remove_PiecePlaced);
+    b.Method("add_EventCounted", &T::add_EventCounted);
+    b.Method("remove_EventCounted", &T::remove_EventCounted);
+    b.Method("add_DropFinished", &T::add_DropFinished);
+    b.Method("remove_DropFinished", &T::remove_DropFinished);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(PieceDropStage, "Game.Screens", "Game.Screens", "PieceDropStage")
@@ -453,11 +632,18 @@ TAVIX_MANAGED_CLASS_METADATA(PieceDropObjective, "Game.Screens", "Game.Screens",
     b.Field("dropSwitch", &T::dropSwitch);
     b.Field("startSound", &T::startSound);
     b.Field("placeSound", &T::placeSound);
+    b.Field("dropping", &T::dropping, kScriptingFieldPrivate);
     b.Method(".ctor", &T::ctor);
+    b.Method("Start", &T::Start);
     b.Method("ResetObjective", &T::ResetObjective);
     b.Method("SetUp", &T::SetUp);
     b.Method("SetUpDisplay", &T::SetUpDisplay);
+    b.Method("ResetDisplay", &T::ResetDisplay);
     b.Method("CountOne", &T::CountOne);
+    b.Method("CheckDrop", &T::CheckDrop);
+    b.Method("OnGroupApplied", &T::OnGroupApplied);
+    b.Method("OnDropStarting", &T::OnDropStarting);
+    b.Method("OnDropFinished", &T::OnDropFinished);
     b.Method("IsDropDue", &T::IsDropDue);
     b.Method("GetStage", &T::GetStage);
     b.Method("RemoveDuplicateStages", &T::RemoveDuplicateStages);

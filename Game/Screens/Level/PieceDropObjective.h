@@ -1,8 +1,9 @@
 #pragma once
 // Level objectives: ObjectiveBase with its completion and progress events,
-// BoardEventObjective, which counts board events towards the stages of a
-// drop, and PieceDropObjective's stages: sorted by key, one per key, the
-// stage of a key and the spawn table a drop takes.
+// BoardEventObjective, which counts the board's applied groups towards the
+// stages of a drop and tells of a drop through four class-wide events, and
+// PieceDropObjective: its stages (sorted by key, one per key), the spawn
+// table and cells a drop takes, and the drop itself.
 
 #include <cstdint>
 
@@ -18,6 +19,7 @@ class AudioClip;
 namespace Game::Puzzle
 {
 class BoardCell;
+class TileGroupAction;
 class CountdownCounter;
 class DefaultTile;
 class PieceSpec;
@@ -37,6 +39,14 @@ class ObjectiveProgressHandler final
     : public System::TypedDelegate<ObjectiveProgressHandler, void(ObjectiveBase*, float)>
 {
     TAVIX_MANAGED_CLASS(ObjectiveProgressHandler, System::MulticastDelegate)
+};
+
+class BoardEventObjective;
+
+class BoardEventObjectiveHandler final
+    : public System::TypedDelegate<BoardEventObjectiveHandler, void(BoardEventObjective*)>
+{
+    TAVIX_MANAGED_CLASS(BoardEventObjectiveHandler, System::MulticastDelegate)
 };
 
 class ObjectiveBase : public TavixEngine::MonoBehaviour
@@ -70,6 +80,10 @@ class BoardEventObjective : public ObjectiveBase
 {
     TAVIX_MANAGED_CLASS(BoardEventObjective, ObjectiveBase)
 
+    // The base's subscriptions, then the level's end (signalled and
+    // completed) and every group the board's actions apply.
+    void OnEnable() override;
+    void OnDisable() override;
     // The base's reset, then stage key 0.
     void ResetObjective() override;
     virtual void SetUp(int32_t key, TavixEngine::Component* target);
@@ -77,10 +91,53 @@ class BoardEventObjective : public ObjectiveBase
     // Idle: the input unlocked, that one unit given back (the units of pieces
     // still falling or clearing stay theirs) and a resolve pass started.
     static void SetBoardBusy(bool busy);
+    void Warn();
+
+    // The hooks the handlers and a drop forward to. A counted group; the
+    // base counts nothing.
+    virtual void OnGroupApplied(Puzzle::TileGroupAction*,
+                                System::Collections::Generic::List<Puzzle::DefaultTile*>*)
+    {
+    }
+    // The level is over: the objective stops counting (disabled).
+    virtual void OnLevelEnded();
+    // A drop begins: DropStarted.
+    virtual void OnDropStarting();
+    // A drop is over: the board it held busy given back, then DropFinished.
+    virtual void OnDropFinished();
+    void OnLevelSignalled() { OnLevelEnded(); }
+    void OnLevelCompleted() { OnLevelEnded(); }
+
+    // The four events, each with the objective: a drop began, a dropped
+    // piece was placed, a drop is over, a board event was counted.
+    void RaiseDropStarted() { Raise(DropStarted); }
+    void RaisePiecePlaced() { Raise(PiecePlaced); }
+    void RaiseDropFinished() { Raise(DropFinished); }
+    void RaiseEventCounted() { Raise(EventCounted); }
+    static void add_DropStarted(BoardEventObjectiveHandler* handler);
+    static void remove_DropStarted(BoardEventObjectiveHandler* handler);
+    static void add_PiecePlaced(BoardEventObjectiveHandler* handler);
+    static void remove_PiecePlaced(BoardEventObjectiveHandler* handler);
+    static void add_DropFinished(BoardEventObjectiveHandler* handler);
+    static void remove_DropFinished(BoardEventObjectiveHandler* handler);
+    static void add_EventCounted(BoardEventObjectiveHandler* handler);
+    static void remove_EventCounted(BoardEventObjectiveHandler* handler);
 
     Puzzle::CountdownCounter* progressDisplay;
     TavixEngine::Component* screenTarget;
     int32_t stageKey;
+
+    static BoardEventObjectiveHandler* DropStarted;
+    static BoardEventObjectiveHandler* PiecePlaced;
+    static BoardEventObjectiveHandler* DropFinished;
+    static BoardEventObjectiveHandler* EventCounted;
+
+private:
+    void Raise(BoardEventObjectiveHandler* handler)
+    {
+        if (handler != nullptr)
+            handler->Invoke(this);
+    }
 };
 
 class PieceDropStage : public System::Object
@@ -107,18 +164,36 @@ class PieceDropObjective : public BoardEventObjective
     TAVIX_MANAGED_CLASS(PieceDropObjective, BoardEventObjective)
 
     void ctor() { dropSwitch = true; }
+    // An objective placed in a scene starts at its stored stage key: reset,
+    // then set up with it and its screen target.
+    void Start();
     // The base's reset; the stages sorted by key, one per key.
     void ResetObjective() override;
     void SetUp(int32_t key, TavixEngine::Component* target) override;
     // The display starts at the stage's threshold.
     void SetUpDisplay();
+    // The display back at the threshold, the progress told.
+    void ResetDisplay();
+    // One more event: the display counted down, EventCounted and the
+    // progress told, then CheckDrop.
     void CountOne();
+    // A drop begins when one is due and none runs.
+    void CheckDrop();
+    // Every applied group counts one.
+    void OnGroupApplied(Puzzle::TileGroupAction* action,
+                        System::Collections::Generic::List<Puzzle::DefaultTile*>* group) override;
+    void OnDropStarting() override;
+    void OnDropFinished() override;
+    // A drop not yet under way goes with the level (the board is held only
+    // once the pieces are made, and a held board never ends a level).
+    void OnLevelEnded() override;
     // A stage, its threshold reached and the input free.
     bool IsDropDue();
-    // The start sound and prefab, the count back to 0 and the drop routine:
-    // after 2 s the stage's pieces are made from its tables with their cells,
-    // then each flies from the screen target (0.5 s after its target effect)
-    // followed by the stage's delays.
+    // The start hook, sound and prefab, the count back to 0 with the display
+    // and the drop routine: after 2 s the board is held busy and the stage's
+    // pieces are made from its tables with their cells, then each flies from
+    // the screen target (0.5 s after its target effect) followed by the
+    // stage's delays, and the finish hook gives the board back.
     void BeginDrop();
     // The stage of the key clamped to the stages; null without stages.
     PieceDropStage* GetStage(int32_t key);
@@ -150,6 +225,8 @@ class PieceDropObjective : public BoardEventObjective
     bool dropSwitch;
     TavixEngine::AudioClip* startSound;
     TavixEngine::AudioClip* placeSound;
+    // A drop's routine runs (from its start hook to its finish hook).
+    bool dropping;
 };
 
 // The drop routine of BeginDrop.

@@ -15,6 +15,7 @@
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/MatchRules.h"
 #include "Game/Data/Levels/LevelTable.h"
 #include "Game/Services/LevelController.h"
 #include "Game/Services/Tests/ServicesScene.h"
@@ -75,6 +76,8 @@ protected:
         SwapController::PlayStarted = SwapController::PlayResumed = nullptr;
         SwapController::InputLockSet = nullptr;
         LevelLimit::Changed = nullptr;
+        SceneControllerBase::Signalled = SceneControllerBase::LevelCompleted = nullptr;
+        TileGroupAction::GroupApplied = nullptr;
     }
     // The catalogue's definition of the level, as the widgets read it.
     LevelDefinition* Level(int32_t number) { return catalog->GetLevel(number); }

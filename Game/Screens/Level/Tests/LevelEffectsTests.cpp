@@ -3,7 +3,8 @@
 // object gone the frame after, a launch delay that keeps the piece hidden,
 // the bent curve's points, the mascot's limit progress and its animator's
 // reactions (a cheer for six and not five, once per cooldown, excitement past
-// the threshold, idle variants only while calm), the star bar's
+// the threshold, idle variants only while calm), the objective reactor's
+// answers to the objective events, the star bar's
 // markers and fill (none for a level without star values), and the limit
 // variant label.
 
@@ -15,6 +16,8 @@
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Audio/SoundSource.h"
 #include "Game/Screens/Level/LevelEffects.h"
+#include "Game/Screens/Level/ObjectiveEventReactor.h"
+#include "Game/Screens/Level/PieceDropObjective.h"
 #include "Game/Screens/Level/Tests/HudScene.h"
 #include "Game/Screens/Widgets/CurvePath.h"
 #include "Game/Screens/Widgets/Tests/ScreenScene.h"
@@ -186,26 +189,33 @@ TEST_F(LevelEffectsTest, TheMascotsLimitProgressIsTheUsedShareOfTheAllowance)
     EXPECT_FLOAT_EQ(mascot->CheerTimer, 0.0f);
 }
 
-// A mascot whose animator rests in "Idle" and goes at once to a state named
-// after each of the mascot's triggers; the test returns it to "Idle".
-class MascotTest : public LevelEffectsTest
+// A character whose animator rests in "Idle" and goes at once to a state
+// named after each of its triggers; the test returns it to "Idle".
+class AnimatedCharacterTest : public LevelEffectsTest
 {
 protected:
-    void SetUp() override
+    void TearDown() override
     {
-        LevelEffectsTest::SetUp();
+        LevelEffectsTest::TearDown();
+        if (controller != nullptr)
+            DestroyObjectImmediate(controller);
+    }
+    // An inactive object whose animator plays the triggers' controller.
+    GameObject& NewCharacter(std::vector<const char*> triggerNames)
+    {
         using namespace movira;
+        triggers = std::move(triggerNames);
         MachineDesc machine;
         StateDesc idle;
         idle.id = NameHash("Idle");
         std::vector<ParameterDesc> parameters;
-        for (uint32_t k = 0; k < std::size(kTriggers); ++k)
+        for (uint32_t k = 0; k < triggers.size(); ++k)
         {
-            parameters.push_back({NameHash(kTriggers[k]), kTriggerType});
-            idle.transitions.push_back(OnTrigger(k + 1, NameHash(kTriggers[k]), 0.0f));
+            parameters.push_back({NameHash(triggers[k]), kTriggerType});
+            idle.transitions.push_back(OnTrigger(k + 1, NameHash(triggers[k]), 0.0f));
         }
         machine.states = {idle};
-        for (const char* trigger : kTriggers)
+        for (const char* trigger : triggers)
         {
             StateDesc reaction;
             reaction.id = NameHash(trigger);
@@ -218,22 +228,56 @@ protected:
         controller->SetControllerConstant(
             BuildController(SingleMachine(parameters, machine), controller->GetAllocator()), 4096);
 
-        GameObject& object = NewGameObject("Mascot", false);
+        GameObject& object = NewGameObject("Character", false);
         managed = Managed(object)->AddComponent<TavixEngine::Animator>();
         animator = &TavixEngine::EngineSelf<::Animator>(managed);
         animator->SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(controller));
         animator->OnAfterLoad(kDefaultAwakeFromLoad);
+        return object;
+    }
+    void Passes()
+    {
+        GetAnimatorManager().UpdatePass1();
+        GetAnimatorManager().UpdatePass2();
+    }
+    // The state the animator went to since the last call ("Idle": none); it
+    // is back in "Idle" afterwards unless asked to stay.
+    std::string Reaction(bool stay = false)
+    {
+        Passes();
+        for (const char* trigger : triggers)
+            if (managed->GetCurrentAnimatorStateInfo(0).MatchesName(Str(trigger)))
+            {
+                if (!stay)
+                {
+                    animator->Play(movira::NameHash("Idle"), 0, 0.0f);
+                    Passes();
+                }
+                return trigger;
+            }
+        return "Idle";
+    }
+
+    std::vector<const char*> triggers;
+    AnimatorController* controller = nullptr;
+    TavixEngine::Animator* managed = nullptr;
+    ::Animator* animator = nullptr;
+};
+
+class MascotTest : public AnimatedCharacterTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimatedCharacterTest::SetUp();
+        GameObject& object =
+            NewCharacter({"Cheer", "Excited", "IdleVariant", "Signal", "Farewell"});
         mascot = Add<LevelMascot>(object);
         Managed(object)->SetActive(true);
         Frame(0.1);  // Start finds the animator and the board's limit
         moves = NewMoves(20.0f, 20);
         mascot->Limit = moves;
         mascot->ExcitedThreshold = 0.5f;
-    }
-    void TearDown() override
-    {
-        LevelEffectsTest::TearDown();
-        DestroyObjectImmediate(controller);
     }
     // The group of that size scored, as the score manager tells it.
     void Scored(int32_t size)
@@ -243,31 +287,7 @@ protected:
             tiles->Add(New<ScoreEntry>(0, TileKind(1)));
         ScoreManager::PointsAwarded->Invoke(100.0f, tiles);
     }
-    void Passes()
-    {
-        GetAnimatorManager().UpdatePass1();
-        GetAnimatorManager().UpdatePass2();
-    }
-    // The state the animator went to since the last call ("Idle": none); it
-    // is back in "Idle" afterwards.
-    std::string Reaction()
-    {
-        Passes();
-        for (const char* trigger : kTriggers)
-            if (managed->GetCurrentAnimatorStateInfo(0).MatchesName(Str(trigger)))
-            {
-                animator->Play(movira::NameHash("Idle"), 0, 0.0f);
-                Passes();
-                return trigger;
-            }
-        return "Idle";
-    }
 
-    static constexpr const char* kTriggers[] = {"Cheer", "Excited", "IdleVariant", "Signal",
-                                                "Farewell"};
-    AnimatorController* controller = nullptr;
-    TavixEngine::Animator* managed = nullptr;
-    ::Animator* animator = nullptr;
     LevelMascot* mascot = nullptr;
     MoveLimit* moves = nullptr;
 };
@@ -446,6 +466,45 @@ TEST_F(LevelEffectsTest, TheVariantLabelShowsThePartOfItsRecordByTheLimit)
         EXPECT_EQ(TextOf(label->Label), c.shown);
         EXPECT_EQ(label->TimedMark->get_activeSelf(), c.timedMark);
         EXPECT_EQ(label->MovesMark->get_activeSelf(), c.movesMark);
+    }
+}
+
+// The reactor answers the four objective events with its states: a drop's
+// start throws, a placed piece nods only from "Idle", a drop's end
+// celebrates, a counted event reacts; disabled it answers nothing.
+TEST_F(AnimatedCharacterTest, TheObjectiveReactorAnswersTheFourObjectiveEvents)
+{
+    GameObject& object = NewCharacter({"Throw", "Nod", "Celebrate", "React"});
+    auto* reactor = Add<ObjectiveEventReactor>(object);
+    Managed(object)->SetActive(true);
+    auto* objective = AddNew<PieceDropObjective>("Objective");
+    ASSERT_EQ(Reaction(), "Idle");
+    EXPECT_EQ(reactor->Animator, managed);
+    EXPECT_GE(reactor->IdleTimer, 4.0f);
+    EXPECT_LE(reactor->IdleTimer, 10.0f);
+
+    objective->RaiseDropStarted();
+    EXPECT_EQ(Reaction(/*stay*/ true), "Throw");
+    objective->RaisePiecePlaced();  // not in "Idle": no nod
+    EXPECT_EQ(Reaction(), "Throw");
+    const struct
+    {
+        void (BoardEventObjective::*raise)();
+        const char* reaction;
+    } cases[] = {{&BoardEventObjective::RaiseDropStarted, "Throw"},
+                 {&BoardEventObjective::RaisePiecePlaced, "Nod"},
+                 {&BoardEventObjective::RaiseDropFinished, "Celebrate"},
+                 {&BoardEventObjective::RaiseEventCounted, "React"}};
+    for (const auto& c : cases)
+    {
+        (objective->*c.raise)();
+        EXPECT_EQ(Reaction(), c.reaction);
+    }
+    reactor->set_enabled(false);
+    for (const auto& c : cases)
+    {
+        (objective->*c.raise)();
+        EXPECT_EQ(Reaction(), "Idle") << c.reaction;
     }
 }
 }  // namespace

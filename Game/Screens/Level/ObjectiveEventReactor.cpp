@@ -1,0 +1,119 @@
+#include "Game/Screens/Level/ObjectiveEventReactor.h"
+
+#include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/LevelLimit.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Screens/Level/PieceDropObjective.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Animator.h"
+#include "Runtime/ScriptingAPI/Random.h"
+#include "Runtime/ScriptingAPI/Sprite.h"
+
+namespace Game::Screens
+{
+using Puzzle::Live;
+
+namespace
+{
+const char* const kReactTrigger = "React";
+const char* const kCelebrateTrigger = "Celebrate";
+const char* const kThrowTrigger = "Throw";
+const char* const kNodTrigger = "Nod";
+const char* const kIdleState = "Idle";
+}  // namespace
+
+void CharacterBehaviour::ctor()
+{
+    IdleMin = 4.0f;
+    IdleMax = 10.0f;
+}
+
+void CharacterBehaviour::OnEnable()
+{
+    Animator = GetComponentInChildren<TavixEngine::Animator>();
+    Renderer = GetComponentInChildren<TavixEngine::SpriteRenderer>();
+    Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
+    Limit = Live(controller) ? controller->get_Limit() : nullptr;
+    IdleTimer = TavixEngine::Random::Range(IdleMin, IdleMax);
+    SetState(4);
+}
+
+void CharacterBehaviour::SetState(int32_t state)
+{
+    if (!Live(Animator))
+        return;
+    if (state == 5)
+        Animator->SetTrigger(System::String::New(kReactTrigger));
+    else if (state == 8)
+        Animator->SetTrigger(System::String::New(kCelebrateTrigger));
+}
+
+void ObjectiveEventReactor::OnEnable()
+{
+    CharacterBehaviour::OnEnable();
+    BoardEventObjective::add_DropStarted(
+        BoardEventObjectiveHandler::Bind<&ObjectiveEventReactor::OnDropStarted>(this));
+    BoardEventObjective::add_PiecePlaced(
+        BoardEventObjectiveHandler::Bind<&ObjectiveEventReactor::OnPiecePlaced>(this));
+    BoardEventObjective::add_DropFinished(
+        BoardEventObjectiveHandler::Bind<&ObjectiveEventReactor::OnDropFinished>(this));
+    BoardEventObjective::add_EventCounted(
+        BoardEventObjectiveHandler::Bind<&ObjectiveEventReactor::OnEventCounted>(this));
+}
+
+void ObjectiveEventReactor::OnDisable()
+{
+    BoardEventObjective::remove_DropStarted(
+        BoardEventObjectiveHandler::Bind<&ObjectiveEventReactor::OnDropStarted>(this));
+    BoardEventObjective::remove_PiecePlaced(
+        BoardEventObjectiveHandler::Bind<&ObjectiveEventReactor::OnPiecePlaced>(this));
+    BoardEventObjective::remove_DropFinished(
+        BoardEventObjectiveHandler::Bind<&ObjectiveEventReactor::OnDropFinished>(this));
+    BoardEventObjective::remove_EventCounted(
+        BoardEventObjectiveHandler::Bind<&ObjectiveEventReactor::OnEventCounted>(this));
+    CharacterBehaviour::OnDisable();
+}
+
+void ObjectiveEventReactor::SetState(int32_t state)
+{
+    CharacterBehaviour::SetState(state);
+    if (!Live(Animator))
+        return;
+    if (state == 6)
+        Animator->SetTrigger(System::String::New(kThrowTrigger));
+    else if (state == 7 &&
+             Animator->GetCurrentAnimatorStateInfo(0).MatchesName(System::String::New(kIdleState)))
+        Animator->SetTrigger(System::String::New(kNodTrigger));
+}
+}  // namespace Game::Screens
+
+using namespace Game::Screens;
+
+TAVIX_MANAGED_CLASS_METADATA(CharacterBehaviour, "Game.Screens", "Game.Screens",
+                             "CharacterBehaviour")
+{
+    using T = CharacterBehaviour;
+    b.Field("IdleMin", &T::IdleMin);
+    b.Field("IdleMax", &T::IdleMax);
+    b.Field("IdleTimer", &T::IdleTimer);
+    b.Field("Limit", &T::Limit);
+    b.Field("Animator", &T::Animator);
+    b.Field("Renderer", &T::Renderer);
+    b.Method(".ctor", &T::ctor);
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("OnDisable", &T::OnDisable);
+    b.Method("SetState", &T::SetState);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(ObjectiveEventReactor, "Game.Screens", "Game.Screens",
+                             "ObjectiveEventReactor")
+{
+    using T = ObjectiveEventReactor;
+    b.Method("OnEnable", &T::OnEnable);
+    b.Method("OnDisable", &T::OnDisable);
+    b.Method("SetState", &T::SetState);
+    b.Method("OnDropStarted", &T::OnDropStarted);
+    b.Method("OnPiecePlaced", &T::OnPiecePlaced);
+    b.Method("OnDropFinished", &T::OnDropFinished);
+    b.Method("OnEventCounted", &T::OnEventCounted);
+}

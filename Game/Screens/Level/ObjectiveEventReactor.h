@@ -1,0 +1,62 @@
+#pragma once
+// CharacterBehaviour, the base of the level's characters: on enable it finds
+// its animator and renderer among its children, takes the level's limit from
+// the board controller, draws its idle time and calms down (state 4); its
+// states fire the animator's triggers. ObjectiveEventReactor is a character
+// that answers the board objectives' four events.
+
+#include <cstdint>
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Animator;
+}
+
+namespace Game::Puzzle
+{
+class LevelLimit;
+}
+
+namespace Game::Screens
+{
+class BoardEventObjective;
+
+class CharacterBehaviour : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(CharacterBehaviour, TavixEngine::MonoBehaviour)
+
+    void ctor();
+    virtual void OnEnable();
+    virtual void OnDisable() {}
+    // 5 fires the react trigger and 8 the celebrate trigger; other states
+    // fire none. Nothing without an animator.
+    virtual void SetState(int32_t state);
+
+    float IdleMin;
+    float IdleMax;
+    float IdleTimer;
+    Puzzle::LevelLimit* Limit;
+    TavixEngine::Animator* Animator;
+    TavixEngine::Component* Renderer;
+};
+
+class ObjectiveEventReactor : public CharacterBehaviour
+{
+    TAVIX_MANAGED_CLASS(ObjectiveEventReactor, CharacterBehaviour)
+
+    // The base's enable, then the four objective events.
+    void OnEnable() override;
+    // The four events removed, then the base's disable.
+    void OnDisable() override;
+    // The base's state; then 6 fires the throw trigger, and 7 the nod
+    // trigger while layer 0 is in its idle state.
+    void SetState(int32_t state) override;
+
+    void OnDropStarted(BoardEventObjective*) { SetState(6); }
+    void OnPiecePlaced(BoardEventObjective*) { SetState(7); }
+    void OnDropFinished(BoardEventObjective*) { SetState(8); }
+    void OnEventCounted(BoardEventObjective*) { SetState(5); }
+};
+}  // namespace Game::Screens
