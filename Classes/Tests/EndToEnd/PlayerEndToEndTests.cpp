@@ -1793,6 +1793,26 @@ TEST_F(PlayerEndToEnd, TheHudSamplesScoreAndMovesFollowTheDragAsReviewed)
     ExpectEqualToReviewed(shot, sample / "hud.png", 256, 256, run.Tail());
 }
 
+// The drops sample: the hud sample's level with a piece-drop objective. The
+// level sample's drag clears a group, which begins a drop: frame 216 shows
+// the typed-out title, the first dropped piece in its cell and the second
+// flying to its own, equal to the reviewed picture within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheDropsSamplesPiecesFlyIntoTheBoardAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_DROPS_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_DROPS_SAMPLE, m_Folder / "Drops" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "drops216.png";
+    const fs::path drag = fs::path(TAVIX_LEVEL_SAMPLE).parent_path() / "drag.txt";
+    PlayerRun run = Play(m_Folder / "Drops", "--headless --size 256x256 --frames 220 --input " +
+                                                 Quoted(drag.string()) +
+                                                 " --screenshot 216:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    ExpectEqualToReviewed(shot, sample / "drops.png", 256, 256, run.Tail());
+}
+
 // The level end sample: the hud sample's level of one move, whose goal is a
 // score of 780, with the level result and failed popups as screen prefabs. A
 // drag that makes three reds (800 points) wins: frame 199 shows the result

@@ -14,6 +14,7 @@
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/PowerUps/PowerUp.h"
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Spawning/PieceSpec.h"
@@ -24,7 +25,6 @@
 #include "Game/Services/ScoreManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
-#include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
 namespace Game::Screens
@@ -351,7 +351,7 @@ Puzzle::PieceSpec* PieceDropObjective::ChooseSpawnTable()
         return nullptr;
     auto* tables = currentStage->spawnTables;
     if (currentStage->randomTable)
-        return tables->get_Item(TavixEngine::Random::Range(0, tables->get_Count()));
+        return tables->get_Item(Puzzle::BoardRandom::Range(0, tables->get_Count()));
     return tables->get_Item(fixedIndex + 1 < tables->get_Count() ? fixedIndex + 1 : 0);
 }
 
@@ -395,6 +395,9 @@ bool PieceDropRoutine::MoveNext()
                 Puzzle::DefaultTile* piece = table->CreatePiece(0, nullptr, nullptr);
                 if (piece == nullptr)
                     continue;
+                // Out of sight until it is placed: the builder makes it at
+                // its own origin.
+                piece->get_gameObject()->SetActive(false);
                 auto* placement = New<PiecePlacement>();
                 placement->objective = objective;
                 placement->cell = cell;
@@ -456,7 +459,9 @@ Puzzle::BoardCell* PieceDropObjective::ChooseCell()
     }
     if (eligibleCells->get_Count() == 0)
         return nullptr;
-    return eligibleCells->get_Item(TavixEngine::Random::Range(0, eligibleCells->get_Count()));
+    // The board's own stream: a level replayed with the same moves drops the
+    // same pieces into the same cells.
+    return eligibleCells->get_Item(Puzzle::BoardRandom::Range(0, eligibleCells->get_Count()));
 }
 
 void PieceDropObjective::CollectCell(Puzzle::BoardCell* cell)
@@ -505,6 +510,7 @@ void PieceDropObjective::PlacePiece(Puzzle::BoardCell* cell, Puzzle::DefaultTile
         Object::Destroy(piece->get_gameObject());
         return;
     }
+    piece->get_gameObject()->SetActive(true);
     Puzzle::SwapController* controller = Puzzle::SwapController::get_Instance();
     if (Live(controller) && Live(controller->get_Builder()))
         controller->get_Builder()->PlaceTile(cell, piece, false, true, true);

@@ -475,6 +475,14 @@ TEST_F(PieceDropTest, AnAppliedGroupDropsTheStagesPiecesIntoTheBoard)
         Frame(0.1);
     EXPECT_EQ(counter->get_Count(), activity + 1);
     EXPECT_EQ(input->get_LockCount(), locks + 1);
+    // The pieces made wait out of sight for their flights.
+    TavixEngine::Transform* pieces = board->get_transform();
+    int32_t waiting = 0;
+    for (int32_t i = 0; i < pieces->get_childCount(); ++i)
+        if (auto* tile = pieces->GetChild(i)->GetComponent<DefaultTile>();
+            Live(tile) && tile->State == kDropState)
+            waiting += !tile->get_gameObject()->get_activeSelf() ? 1 : 100;
+    EXPECT_EQ(waiting, 2);
     for (int i = 0; i < 80 && events->Text().back() != 'F'; ++i)
         Frame(0.1);
     EXPECT_EQ(events->Text(), "CSPPF");
@@ -484,7 +492,6 @@ TEST_F(PieceDropTest, AnAppliedGroupDropsTheStagesPiecesIntoTheBoard)
     // A cell drawn twice holds the second piece; the first one is gone.
     Frame(0.1);
     // The pieces the builder made (its children) of the drop's state.
-    TavixEngine::Transform* pieces = board->get_transform();
     int32_t made = 0;
     for (int32_t i = 0; i < pieces->get_childCount(); ++i)
         if (auto* tile = pieces->GetChild(i)->GetComponent<DefaultTile>(); Live(tile))
