@@ -83,6 +83,12 @@ forbid "the networking kit stands on the foundation only" \
     -- Platform/Network
 forbid "nothing below the networking kit includes it" "${inc}Platform/Network/" \
     -- $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound Platform/Physics3D $foundation
+forbid "the GI kit stands on the foundation only" \
+    "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound|Physics3D|Network))/" \
+    -- Platform/GI
+forbid "only the GI runtime includes the GI kit" "${inc}Platform/GI/" \
+    -- $host Platform/ScriptRuntime Platform/ClassLibrary Platform/Sound Platform/Physics3D \
+    Platform/Network $foundation Runtime/Camera Runtime/Graphics Runtime/BaseClasses Classes Game
 forbid "the game service stands on the foundation only" \
     "${inc}(Runtime/($over_foundation)|Platform/(ScriptRuntime|ClassLibrary|Sound))/" \
     -- Platform/GameCenter

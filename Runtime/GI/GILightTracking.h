@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/GI/GIKitSolver.h"
 #include "Runtime/GI/HashedKeySet.h"
 
 class Light;
@@ -26,22 +27,7 @@ using GILightSet = HashedKeySet<GILightEntry>;
 using GILightSetDiff = HashedKeySetDiff<GILightEntry>;
 
 // The kit's input light as ConvertLightForGI fills it; the caller presets it.
-struct GIInputLight
-{
-    int32_t type = -1;  // 0 spot, 1 point, 2 directional, -1 none
-    uint8_t preset = 1;
-    uint8_t reserved0[11] = {};
-    float position[4] = {};
-    float direction[4] = {};
-    uint8_t reserved1[32] = {};
-    float color[4] = {};
-    float zero = 0.0f;
-    float range = 0.0f;
-    float coneAngle = 0.0f;
-    float derivedConeAngle = 0.0f;
-    uint8_t reserved2[24] = {};
-    const float* falloffTable = nullptr;
-};
+using GIInputLight = Enlighten::InputLight;
 static_assert(offsetof(GIInputLight, position) == 16 && offsetof(GIInputLight, direction) == 32 &&
                   offsetof(GIInputLight, color) == 80 && offsetof(GIInputLight, zero) == 96 &&
                   offsetof(GIInputLight, range) == 100 &&
