@@ -12,7 +12,7 @@ namespace Enlighten
 // worker solves alone. Every unit reads only the update's lights and
 // environments and its own object, so the order the workers take them in
 // changes nothing.
-struct SolveJob final : ITask
+struct SolveJob final : ITask, IWorkContext
 {
     std::vector<CpuSystem*> systems;
     std::vector<ProbeSet*> probeSets;
@@ -24,6 +24,16 @@ struct SolveJob final : ITask
 
     bool IsDone() const override { return next.load() >= count; }
 
+    int32_t Step(void* argument) override
+    {
+        static_cast<void>(argument);
+        const size_t unit = next.fetch_add(1);
+        if (unit >= count)
+            return 0;
+        Run(unit);
+        return next.load() < count ? 1 : 0;
+    }
+
     void Run(size_t unit)
     {
         if (unit < systems.size())
@@ -34,17 +44,9 @@ struct SolveJob final : ITask
     }
 };
 
-int32_t WorkerStep(void* context, void* argument)
+int32_t WorkerStep(IWorkContext* context, void* argument)
 {
-    static_cast<void>(argument);
-    auto* job = static_cast<SolveJob*>(context);
-    if (job == nullptr)
-        return 0;
-    const size_t unit = job->next.fetch_add(1);
-    if (unit >= job->count)
-        return 0;
-    job->Run(unit);
-    return job->next.load() < job->count ? 1 : 0;
+    return context != nullptr ? context->Step(argument) : 0;
 }
 
 namespace
@@ -262,9 +264,9 @@ void ProbeSet::Solve(const SolverLight* lights, size_t lightCount,
         float* out = m_Output + size_t(p) * 12;
         for (int c = 0; c < 3; ++c)
         {
+            out[c * 4] = terms.constant[c];
             for (int axis = 0; axis < 3; ++axis)
-                out[c * 4 + axis] = terms.linear[c][axis];
-            out[c * 4 + 3] = terms.constant[c];
+                out[c * 4 + 1 + axis] = terms.linear[c][axis];
         }
     }
 }

@@ -30,18 +30,30 @@ protected:
     ~ITask() = default;
 };
 
+// Work shared by the workers: each step takes the next piece.
+class IWorkContext
+{
+public:
+    // 1 while more work remains, else 0.
+    virtual int32_t Step(void* argument) = 0;
+
+protected:
+    ~IWorkContext() = default;
+};
+
 // What a worker is handed: the kit's work context, a task that says when all
 // of it is done, and the argument of the worker step.
 struct WorkRecord
 {
-    void* context;
+    IWorkContext* context;
     ITask* task;
     void* argument;
 };
 static_assert(sizeof(WorkRecord) == 24, "work records lie 24 bytes apart");
 
-// One step of a worker over a work context: 1 while more work remains.
-int32_t WorkerStep(void* context, void* argument);
+// One step of a worker over a work context (0 for none): 1 while more work
+// remains.
+int32_t WorkerStep(IWorkContext* context, void* argument);
 
 // The host's worker threads: Execute runs records[i] on worker i, for every
 // worker, and returns when all are done.
@@ -171,7 +183,7 @@ private:
 };
 
 // A probe set: writes 12 floats per probe at its output, per colour (red,
-// green, blue) the linear terms x, y, z and the constant term of the
+// green, blue) the constant term and the linear terms x, y, z of the
 // irradiance over π around the probe.
 class ProbeSet
 {

@@ -1,5 +1,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 
+#include <algorithm>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 
@@ -45,4 +47,16 @@ LightmapSettings* GetLightmapSettingsPtr()
     return manager != nullptr && manager->GetClassID() == ClassID(LightmapSettings)
                ? static_cast<LightmapSettings*>(manager)
                : nullptr;
+}
+
+void LightmapSettings::SetRealtimeLightmapEntries(const RealtimeLightmapEntry* entries, int count)
+{
+    delete[] realtimeLightmapEntries;
+    realtimeLightmapEntries = nullptr;
+    realtimeLightmapEntryCount = 0;
+    if (count <= 0 || entries == nullptr)
+        return;
+    realtimeLightmapEntries = new RealtimeLightmapEntry[size_t(count)];
+    std::copy(entries, entries + count, realtimeLightmapEntries);
+    realtimeLightmapEntryCount = uint32_t(count);
 }

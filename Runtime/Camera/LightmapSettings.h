@@ -86,6 +86,9 @@ public:
                                                   : defaultRealtimeLightmapEntry;
     }
 
+    // One entry per system atlas of the GI runtime; count 0 clears them.
+    void SetRealtimeLightmapEntries(const RealtimeLightmapEntry* entries, int count);
+
     GISceneMapping& GetGISceneMapping() { return m_EnlightenSceneMapping; }
     const GISceneMapping& GetGISceneMapping() const { return m_EnlightenSceneMapping; }
 

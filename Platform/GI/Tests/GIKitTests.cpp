@@ -450,10 +450,10 @@ TEST(GIKitUpdateManager, ProbeSetsWriteTwelveFloatsPerProbe)
         for (int c = 0; c < 3; ++c)
         {
             const float* v = coefficients.data() + 12 + probe * 12 + c * 4;
-            EXPECT_EQ(v[0], 0.0f);
-            EXPECT_EQ(v[1], colors[c] * 0.5f);
-            EXPECT_EQ(v[2], 0.0f);
-            EXPECT_EQ(v[3], colors[c] * 0.25f);
+            EXPECT_EQ(v[0], colors[c] * 0.25f);
+            EXPECT_EQ(v[1], 0.0f);
+            EXPECT_EQ(v[2], colors[c] * 0.5f);
+            EXPECT_EQ(v[3], 0.0f);
         }
     EXPECT_EQ(coefficients[11], -1.0f) << "nothing before the output position";
     EXPECT_EQ(coefficients[0], -1.0f);

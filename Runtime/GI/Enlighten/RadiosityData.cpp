@@ -1,5 +1,9 @@
 #include "Runtime/GI/Enlighten/RadiosityData.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "Platform/GI/GIKitData.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace
@@ -48,6 +52,50 @@ void RadiosityData::Release()
     normalTexture = nullptr;
     TAVIX_DELETE(chartMap, kMemGI);
     chartMap = nullptr;
+    ReleaseInputBuffers();
+}
+
+bool RadiosityData::GetAlbedoSize(int32_t& width, int32_t& height) const
+{
+    if (systemCore == nullptr)
+        return false;
+    Enlighten::SystemCore* core =
+        Enlighten::ReadSystemCore(systemCore->bytes.data(), systemCore->bytes.size());
+    const bool known = Enlighten::GetTextureAlbedoSize(core, width, height);
+    Enlighten::DeleteSystemCore(core);
+    return known;
+}
+
+uint8_t* RadiosityData::GetAlbedoBuffer()
+{
+    if (albedoBuffer == nullptr)
+    {
+        int32_t width = 0, height = 0;
+        if (!GetAlbedoSize(width, height))
+            return nullptr;
+        const size_t size = std::max<size_t>(size_t(width) * size_t(height) * 4, 4);
+        for (uint8_t** buffer : {&albedoBuffer, &emissionBuffer})
+        {
+            *buffer = static_cast<uint8_t*>(TAVIX_MALLOC_ALIGNED(kMemGI, size, 16));
+            std::memset(*buffer, 0, size);
+        }
+    }
+    return albedoBuffer;
+}
+
+uint8_t* RadiosityData::GetEmissionBuffer()
+{
+    return GetAlbedoBuffer() != nullptr ? emissionBuffer : nullptr;
+}
+
+void RadiosityData::ReleaseInputBuffers()
+{
+    for (uint8_t** buffer : {&albedoBuffer, &emissionBuffer})
+    {
+        if (*buffer != nullptr)
+            TAVIX_FREE(kMemGI, *buffer);
+        *buffer = nullptr;
+    }
 }
 
 RadiosityData& GIDataStore::FindOrCreateSystem(const Hash128& hash)
@@ -172,6 +220,12 @@ void GIDataStore::ClearCubeMaps()
     FreeAll(m_CubeMaps);
     m_CubeMapHashes.Clear();
     m_CubeMapHashesSecondary.Clear();
+}
+
+void GIDataStore::ReleaseInputBuffers()
+{
+    for (auto& [hash, record] : m_Systems)
+        record->ReleaseInputBuffers();
 }
 
 void GIDataStore::ClearAll()

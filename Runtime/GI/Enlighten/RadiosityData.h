@@ -16,12 +16,23 @@ struct RadiosityData
     GIKitData* albedoWorkspace = nullptr;
     RadiosityNormalTexture* normalTexture = nullptr;
     GIChartMap* chartMap = nullptr;
+    // The albedo and emission, albedo width × height × 4 bytes each (8-bit
+    // RGBA; the emission RGBM of range 97), made together and zeroed on the
+    // first request for either; null without a system core.
+    uint8_t* albedoBuffer = nullptr;
+    uint8_t* emissionBuffer = nullptr;
 
     RadiosityData() = default;
     RadiosityData(const RadiosityData&) = delete;
     RadiosityData& operator=(const RadiosityData&) = delete;
     ~RadiosityData() { Release(); }
     void Release();
+
+    // The system core's albedo size; false without a readable core.
+    bool GetAlbedoSize(int32_t& width, int32_t& height) const;
+    uint8_t* GetAlbedoBuffer();
+    uint8_t* GetEmissionBuffer();
+    void ReleaseInputBuffers();
 };
 
 struct GIHashEntry
@@ -60,6 +71,8 @@ public:
     void ClearProbeSets();
     void ClearCubeMaps();
     void ClearAll();
+    // Frees every record's albedo and emission buffers (made again on use).
+    void ReleaseInputBuffers();
 
     GIHashSet& GetLoadedSystems() { return m_LoadedSystems; }
     GIHashSet& GetLoadedProbeSets() { return m_LoadedProbeSets; }

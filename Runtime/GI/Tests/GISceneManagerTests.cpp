@@ -93,6 +93,9 @@ protected:
             CreateLightRegistry();
             m_MadeRegistry = true;
         }
+        // A manager of the test's clients only (the GI runtime's start-up made
+        // one with its own client).
+        GISceneManager::Destroy();
         GISceneManager::Create();
     }
     ~GISceneManagerTest() override

@@ -677,6 +677,7 @@ public:
     {
         updates.push_back({&renderer, color});
     }
+    bool MarkRendererSystemDirty(int) override { return false; }
     std::vector<std::pair<Renderer*, ColorRGBA>> updates;
 };
 

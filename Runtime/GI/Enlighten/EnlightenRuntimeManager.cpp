@@ -1,0 +1,959 @@
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Platform/GI/GIKitAllocator.h"
+#include "Platform/Host/HostProcessor.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/GISceneMapping.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/GI/Enlighten/AtlasedSystem.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/GIEnvironment.h"
+#include "Runtime/GI/GIGuid.h"
+#include "Runtime/GI/GIMetaPass.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+namespace
+{
+const int kGIUsagePlain = 0;
+const int kGIUsageRGBM = 2;
+const float kEmissionRange = 97.0f;
+const Hash128 kAllOnes(~0ull, ~0ull);
+
+EnlightenRuntimeManager* s_Manager = nullptr;
+Enlighten::AnsiAllocator* s_KitAllocator = nullptr;
+
+const GISettings* GetGISettings()
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr ? &settings->m_GISettings : nullptr;
+}
+
+// A scene without lightmap settings has no realtime GI.
+bool RealtimeLightmapsOn()
+{
+    const GISettings* settings = GetGISettings();
+    return settings != nullptr && settings->m_EnableRealtimeLightmaps;
+}
+
+const GISceneMapping* GetMapping()
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr ? &settings->GetGISceneMapping() : nullptr;
+}
+
+Texture2D* ResolveTexture(int32_t id)
+{
+    return id != 0 ? PPtr<Texture2D>(id).Deref() : nullptr;
+}
+
+// Keeps a sorted list without duplicates.
+void InsertSorted(dynamic_array<Hash128>& list, const Hash128& value)
+{
+    Hash128* first = list.data();
+    Hash128* last = first + list.size();
+    Hash128* at = std::lower_bound(first, last, value);
+    if (at != last && *at == value)
+        return;
+    const size_t index = size_t(at - first);
+    list.push_back(value);
+    std::rotate(list.data() + index, list.data() + list.size() - 1, list.data() + list.size());
+}
+
+// A kit record read from the data store's bytes; deleted with the holder.
+template <class T, T* (*Read)(const void*, size_t), void (*Delete)(T*)>
+struct KitRecord
+{
+    T* value;
+    explicit KitRecord(const GIKitData* data)
+        : value(data != nullptr ? Read(data->bytes.data(), data->bytes.size()) : nullptr)
+    {
+    }
+    ~KitRecord() { Delete(value); }
+    KitRecord(const KitRecord&) = delete;
+    KitRecord& operator=(const KitRecord&) = delete;
+};
+using SystemCoreRecord =
+    KitRecord<Enlighten::SystemCore, Enlighten::ReadSystemCore, Enlighten::DeleteSystemCore>;
+using InputWorkspaceRecord = KitRecord<Enlighten::InputWorkspace, Enlighten::ReadInputWorkspace,
+                                       Enlighten::DeleteInputWorkspace>;
+using VisibilityRecord = KitRecord<Enlighten::VisibilityData, Enlighten::ReadVisibilityData,
+                                   Enlighten::DeleteVisibilityData>;
+using ProbeSetRecord =
+    KitRecord<Enlighten::ProbeSetCore, Enlighten::ReadProbeSetCore, Enlighten::DeleteProbeSetCore>;
+
+void LogManagerError(const char* text)
+{
+    ErrorString(text);
+}
+}  // namespace
+
+// --- The module --------------------------------------------------------------
+
+void InitializeEnlightenRuntime()
+{
+    if (s_Manager != nullptr)
+        return;
+    s_KitAllocator = TAVIX_NEW(Enlighten::AnsiAllocator, kMemGI)();
+    Enlighten::SetMemoryAllocator(s_KitAllocator);
+    GISceneManager::Create();
+    void* memory = TAVIX_MALLOC_ALIGNED(kMemGI, sizeof(EnlightenRuntimeManager), 16);
+    s_Manager = new (memory) EnlightenRuntimeManager();
+    SetIEnlighten(s_Manager);
+}
+
+void CleanupEnlightenRuntime()
+{
+    if (s_Manager == nullptr)
+        return;
+    SetIEnlighten(nullptr);
+    s_Manager->~EnlightenRuntimeManager();
+    TAVIX_FREE(kMemGI, s_Manager);
+    s_Manager = nullptr;
+    GISceneManager::Destroy();
+    Enlighten::SetMemoryAllocator(nullptr);
+    TAVIX_DELETE(s_KitAllocator, kMemGI);
+    s_KitAllocator = nullptr;
+}
+
+bool IsEnlightenRuntimeAvailable()
+{
+    return s_Manager != nullptr;
+}
+
+EnlightenRuntimeManager* GetEnlightenRuntimeManager()
+{
+    return s_Manager;
+}
+
+namespace
+{
+const InitCleanupRegistration s_Registration([](void*) { InitializeEnlightenRuntime(); },
+                                             [](void*) { CleanupEnlightenRuntime(); }, 0);
+}  // namespace
+
+// --- Life -------------------------------------------------------------------
+
+EnlightenRuntimeManager::EnlightenRuntimeManager()
+{
+    if (GISceneManager* scene = GISceneManager::Get())
+        scene->AddClient(this);
+    m_ProcessorCount = GetProcessorCount();
+}
+
+EnlightenRuntimeManager::~EnlightenRuntimeManager()
+{
+    if (GISceneManager* scene = GISceneManager::Get())
+        scene->RemoveClient(this);
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->ShutdownWorkers();
+        m_UpdateManager->Release();
+        m_UpdateManager = nullptr;
+    }
+    if (m_LightProbes != nullptr)
+        m_LightProbes->SetDynamicCoefficients(nullptr, 0);
+    ReleaseAtlasTextures();
+}
+
+int32_t EnlightenRuntimeManager::GetUpdatePhases()
+{
+    return RealtimeLightmapsOn()
+               ? kGIPhaseLights | kGIPhaseEnvironment | kGIPhasePreUpdate | kGIPhaseUpdate
+               : 0;
+}
+
+int32_t EnlightenRuntimeManager::GetLightSelection()
+{
+    const GISettings* settings = GetGISettings();
+    if (settings != nullptr && !settings->m_EnableBakedLightmaps)
+        return 7;
+    return RealtimeLightmapsOn() ? 4 : 0;
+}
+
+Hash128 EnlightenRuntimeManager::GetEnvironmentHash()
+{
+    const GISettings* settings = GetGISettings();
+    if (settings == nullptr || !settings->m_EnableBakedLightmaps ||
+        (settings->m_EnvironmentLightingMode == 0 && settings->m_EnableRealtimeLightmaps))
+        return GISceneManagerClient::GetEnvironmentHash();
+    return Hash128();
+}
+
+void EnlightenRuntimeManager::OnSceneLoaded(const EngineString& scenePath)
+{
+    const EngineString directory = DeleteLastPathNameComponent(scenePath);
+    const EngineString name = DeletePathNameExtension(GetLastPathNameComponent(scenePath));
+    LoadSceneGIData(AppendPathName(AppendPathName(directory, "GI"), name));
+}
+
+void EnlightenRuntimeManager::ReleaseInputBuffers()
+{
+    GISceneManagerClient::ReleaseInputBuffers();
+    m_DataStore.ReleaseInputBuffers();
+}
+
+int32_t EnlightenRuntimeManager::ComputeWorkerThreadCount(int32_t processorCount) const
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    const int32_t percent = settings != nullptr
+                                ? settings->m_RuntimeCPUUsage
+                                : int32_t(LightmapSettings::kDefaultRuntimeCPUUsage);
+    const float usage = std::clamp(float(percent) / 100.0f, 0.0f, 1.0f);
+    const int32_t n = std::min(int32_t(float(processorCount) * usage), processorCount);
+    return std::max(n, 1);
+}
+
+HLRTManager* EnlightenRuntimeManager::GetUpdateManager()
+{
+    if (m_UpdateManager == nullptr)
+        CreateUpdateManager();
+    return m_UpdateManager;
+}
+
+void EnlightenRuntimeManager::ClearObjectMaps()
+{
+    m_GuidToInputHash.clear();
+    m_Systems.clear();
+    m_ProbeSets.clear();
+    m_CurrentSystems.Clear();
+    m_CurrentProbeSets.Clear();
+}
+
+bool EnlightenRuntimeManager::CreateUpdateManager()
+{
+    if (m_UpdateManager != nullptr)
+    {
+        m_UpdateManager->Flush();
+        m_UpdateManager->ShutdownWorkers();
+        m_UpdateManager->Release();
+        m_UpdateManager = nullptr;
+    }
+    ClearObjectMaps();
+    GISceneManagerClient::Clear();
+
+    m_WorkerThreadCount = ComputeWorkerThreadCount(m_ProcessorCount);
+    Enlighten::UpdateManagerProperties properties;
+    properties.textureAllocator = &m_TextureAllocator;
+    properties.threadGroup = HLRTThreadGroup::Create(m_WorkerThreadCount);
+    m_UpdateManager = CreateHLRTManager(properties);
+    if (m_UpdateManager == nullptr)
+    {
+        properties.threadGroup->Release();
+        return false;
+    }
+    return ApplyWorkerProperties(true);
+}
+
+bool EnlightenRuntimeManager::ApplyWorkerProperties(bool force)
+{
+    const GISettings* settings = GetGISettings();
+    const float bounce = settings != nullptr ? settings->m_BounceScale : 1.0f;
+    const float indirect = settings != nullptr ? settings->m_IndirectOutputScale : 1.0f;
+    const float coherence = settings != nullptr ? settings->m_TemporalCoherenceThreshold : 1.0f;
+    if (!force && bounce == m_WorkerProperties.bounceScale &&
+        indirect == m_WorkerProperties.indirectOutputScale &&
+        coherence == m_WorkerProperties.temporalCoherenceThreshold)
+        return true;
+    m_WorkerProperties.bounceScale = bounce;
+    m_WorkerProperties.indirectOutputScale = indirect;
+    m_WorkerProperties.temporalCoherenceThreshold = coherence;
+    m_WorkerProperties.reserved20 = 0.2f;
+    m_WorkerProperties.flags[0] = 0;  // byte 28
+    m_WorkerProperties.flags[5] = 0;  // byte 33
+    HLRTManager* manager = GetUpdateManager();
+    if (manager == nullptr || !manager->SetWorkerProperties(&m_WorkerProperties))
+        return false;
+    manager->EnqueueInvalidateAll(-1);
+    return true;
+}
+
+void EnlightenRuntimeManager::Update()
+{
+    if (m_UpdateManager == nullptr && (!CreateUpdateManager() || m_UpdateManager == nullptr))
+        return;
+    if (m_WorkerThreadCount != ComputeWorkerThreadCount(m_ProcessorCount) && !CreateUpdateManager())
+        return;
+    RepairSystemState();
+    if (m_LightProbes != nullptr)
+        RepairProbeSetState(*m_LightProbes);
+
+    dynamic_array<Hash128> changed(kMemTempAlloc);
+    changed.swap(m_ChangedSystems);
+    for (const Hash128& guid : changed)
+        UpdateSystemAlbedo(guid);
+
+    if (!ApplyWorkerProperties(false))
+        LogManagerError("EnlightenRuntimeManager: Failed to set worker properties.\n");
+
+    if (!m_PendingAlbedoUploads.empty())
+    {
+        for (const Hash128& guid : m_PendingAlbedoUploads)
+            UploadSystemAlbedo(guid);
+        ++m_AlbedoVersion;
+        m_PendingAlbedoUploads.clear();
+    }
+
+    m_UpdateManager->Update();
+    ++m_UpdateCount;
+
+    if (UploadModifiedAtlasTextures())
+        ++m_OutputVersion;
+    ReleaseUnusedAtlasTextures();
+}
+
+// --- Loading ----------------------------------------------------------------
+
+void EnlightenRuntimeManager::LoadSceneGIData(const EngineString& folder)
+{
+    const GISceneMapping* mapping = GetMapping();
+    dynamic_array<Hash128> hashes(kMemTempAlloc);
+    GIHashSet systems(kMemTempAlloc);
+    if (mapping != nullptr)
+        for (const EnlightenSystemInformation& system : mapping->m_Systems)
+        {
+            hashes.push_back(system.inputSystemHash);
+            systems.Append({system.inputSystemHash});
+        }
+    GIHashSet probeSets(kMemTempAlloc);
+    if (m_LightProbes != nullptr)
+        for (size_t i = 0; i < m_LightProbes->GetProbeSetCount(); ++i)
+            probeSets.Append({m_LightProbes->GetProbeSetHash(i)});
+
+    const bool same = systems.GetHash() == m_DataStore.GetLoadedSystems().GetHash() &&
+                      probeSets.GetHash() == m_DataStore.GetLoadedProbeSets().GetHash();
+    if (!same && RealtimeLightmapsOn())
+    {
+        Clear();
+        LoadSystemData(folder, hashes);
+        RepairSystemState();
+        if (m_LightProbes != nullptr)
+        {
+            m_LightProbes->RebuildProbeSetIndex();
+            for (size_t i = 0; i < m_LightProbes->GetProbeSetCount(); ++i)
+                m_DataStore.LoadProbeSet(folder, m_LightProbes->GetProbeSetHash(i));
+            ResizeProbeCoefficients(size_t(std::max(m_LightProbes->GetProbeCount(), 0)));
+            m_DataStore.CommitProbeSets();
+            RepairProbeSetState(*m_LightProbes);
+        }
+    }
+    if (m_LightProbes != nullptr)
+        m_LightProbes->SetDynamicCoefficients(m_ProbeCoefficients.data(),
+                                              int32_t(m_ProbeCoefficients.size() / 12));
+    m_EnvironmentHash = Hash128();
+    RenderAllSystemAlbedo();
+    SetOutputsToLightmapSettings();
+}
+
+void EnlightenRuntimeManager::LoadSystemData(const EngineString& folder,
+                                             const dynamic_array<Hash128>& hashes)
+{
+    for (const Hash128& hash : hashes)
+    {
+        bool ok = m_DataStore.LoadSystemInputWorkspace(folder, hash);
+        ok &= m_DataStore.LoadSystemVisibility(folder, hash);
+        ok &= m_DataStore.LoadSystemCore(folder, hash);
+        ok &= m_DataStore.LoadSystemAlbedoWorkspace(folder, hash);
+        if (!ok)
+            LogManagerError(FormatString("Failed loading system data for hash: 0x%s",
+                                         GIHashToString(hash).c_str())
+                                .c_str());
+    }
+}
+
+void EnlightenRuntimeManager::ResizeProbeCoefficients(size_t probeCount)
+{
+    if (m_UpdateManager != nullptr)
+        RemoveAllProbeSets();
+    m_ProbeCoefficients.resize_initialized(probeCount * 12, 0.0f);
+    std::fill(m_ProbeCoefficients.begin(), m_ProbeCoefficients.end(), 0.0f);
+}
+
+void EnlightenRuntimeManager::Clear()
+{
+    GISceneManagerClient::Clear();
+    m_ChangedSystems.clear();
+    m_PendingAlbedoUploads.clear();
+    m_AlbedoVersion = 0;
+    m_OutputVersion = 0;
+    if (m_UpdateManager != nullptr)
+    {
+        for (const GISystemEntry& entry : m_CurrentSystems)
+            m_UpdateManager->EnqueueRemoveSystem(entry.guid, 0);
+        RemoveAllProbeSets();
+        m_UpdateManager->Flush();
+        m_UpdateManager->ResetAfterRemovals();
+    }
+    m_DataStore.ClearAll();
+    m_WorkerProperties = Enlighten::UpdateManagerWorkerProperties();
+    ReleaseAtlasTextures();
+    m_EnvironmentResolution = Enlighten::kEnvironmentResolution;
+    m_EnvironmentBuffer.clear_dealloc();
+    m_EnvironmentGuid = kAllOnes;
+    m_UpdateCount = 0;
+    ClearObjectMaps();
+}
+
+// --- Kit synchronisation ----------------------------------------------------
+
+void EnlightenRuntimeManager::RemoveSystemNow(const Hash128& guid)
+{
+    m_UpdateManager->EnqueueRemoveSystem(guid, 0);
+    m_UpdateManager->Flush();
+    m_GuidToInputHash.erase(guid);
+    m_Systems.erase(guid);
+}
+
+void EnlightenRuntimeManager::RepairSystemState()
+{
+    GISystemSet wanted(kMemTempAlloc);
+    if (RealtimeLightmapsOn())
+        for (const GIHashEntry& entry : m_DataStore.GetLoadedSystems())
+            wanted.Append({entry.key, Hash128()});
+    if (wanted.GetHash() == m_CurrentSystems.GetHash())
+        return;
+    HashedKeySetDiff<GISystemEntry> diff;
+    const size_t changes = ComputeHashedKeySetDiff(m_CurrentSystems, wanted, diff);
+    if (changes > 0 && !AddRemoveSystems(diff))
+        LogManagerError(
+            "EnlightenRuntimeManager::RepairSystemState - Failed to update GI systems.");
+    if (changes > 0)
+        if (HLRTManager* manager = GetUpdateManager())
+            manager->EnqueueInvalidateAll(-1);
+}
+
+bool EnlightenRuntimeManager::AddRemoveSystems(const HashedKeySetDiff<GISystemEntry>& diff)
+{
+    HLRTManager* manager = GetUpdateManager();
+    if (manager == nullptr)
+        return false;
+    const GISceneMapping* mapping = GetMapping();
+    auto mapped = [mapping](const Hash128& hash)
+    { return mapping != nullptr && mapping->FindSystemByHash(hash) != nullptr; };
+
+    bool result = true;
+    for (const GISystemEntry& entry : diff.removed)
+    {
+        if (mapped(entry.key) && m_CurrentSystems.Find(entry.key) != nullptr)
+        {
+            auto it = m_GuidToInputHash.find(entry.guid);
+            if (it != m_GuidToInputHash.end() && it->second == entry.key)
+                RemoveSystemNow(entry.guid);
+        }
+        m_CurrentSystems.Remove(entry.key);
+    }
+    for (const GISystemEntry& entry : diff.added)
+    {
+        const Hash128& hash = entry.key;
+        RadiosityData* data = m_DataStore.FindSystemData(hash);
+        const SystemCoreRecord core(data != nullptr ? data->systemCore : nullptr);
+        if (core.value == nullptr)
+        {
+            LogManagerError("Error adding system: No precomputed data present.");
+            result = false;
+            continue;
+        }
+        const Hash128 guid = core.value->guid;
+        if (!mapped(hash))
+        {
+            m_CurrentSystems.Append({hash, guid});
+            continue;
+        }
+        if (core.value->environmentResolution != Enlighten::kEnvironmentResolution)
+        {
+            LogManagerError("Error adding system: Environment resolution is not matching.");
+            result = false;
+            continue;
+        }
+        if (manager->HasSystem(guid))
+            RemoveSystemNow(guid);
+        const InputWorkspaceRecord workspace(data->inputWorkspace);
+        const VisibilityRecord visibility(data->visibility);
+        Enlighten::CpuSystem* system =
+            manager->AllocateSystem(core.value, workspace.value, visibility.value, 1);
+        if (system == nullptr)
+        {
+            LogManagerError("Error adding system: Failed to allocate system.");
+            result = false;
+            continue;
+        }
+        if (!manager->AddSystem(system))
+        {
+            Enlighten::KitDelete(system);
+            manager->EnqueueRemoveSystem(guid, 0);
+            LogManagerError("Error adding system: Failed to add system to manager.");
+            result = false;
+            continue;
+        }
+        manager->EnqueueSetParameter(guid, &Enlighten::CpuSystem::SetEnvironmentGuid,
+                                     m_EnvironmentGuid);
+        m_CurrentSystems.Append({hash, guid});
+        m_Systems[guid] = system;
+        m_GuidToInputHash[guid] = hash;
+        UpdateSystemAlbedo(guid);
+    }
+    return result;
+}
+
+void EnlightenRuntimeManager::RepairProbeSetState(const GILightProbesSource& probes)
+{
+    GISystemSet wanted(kMemTempAlloc);
+    for (const GIHashEntry& entry : m_DataStore.GetLoadedProbeSets())
+        wanted.Append({entry.key, Hash128()});
+    if (wanted.GetHash() == m_CurrentProbeSets.GetHash())
+        return;
+    uint32_t first = 0;
+    for (const GISystemEntry& entry : wanted)
+        if (!probes.FindProbeSet(entry.key, first))
+            return;
+    HashedKeySetDiff<GISystemEntry> diff;
+    const size_t changes = ComputeHashedKeySetDiff(m_CurrentProbeSets, wanted, diff);
+    if (changes > 0 && !AddRemoveProbeSets(diff, probes))
+        LogManagerError(
+            "EnlightenRuntimeManager::RepairProbeSetState - Failed to update light probes.");
+    if (changes > 0)
+        if (HLRTManager* manager = GetUpdateManager())
+            manager->EnqueueInvalidateAll(-1);
+}
+
+bool EnlightenRuntimeManager::AddRemoveProbeSets(const HashedKeySetDiff<GISystemEntry>& diff,
+                                                 const GILightProbesSource& probes)
+{
+    HLRTManager* manager = GetUpdateManager();
+    if (manager == nullptr)
+        return false;
+    bool result = true;
+    for (const GISystemEntry& entry : diff.removed)
+    {
+        auto it = m_GuidToInputHash.find(entry.guid);
+        if (it != m_GuidToInputHash.end() && it->second == entry.key)
+        {
+            manager->EnqueueRemoveProbeSet(entry.guid, 0);
+            manager->Flush();
+            m_GuidToInputHash.erase(entry.guid);
+            m_ProbeSets.erase(entry.guid);
+        }
+        m_CurrentProbeSets.Remove(entry.key);
+    }
+    for (const GISystemEntry& entry : diff.added)
+    {
+        const GIKitData* data = m_DataStore.FindProbeSet(entry.key);
+        if (data == nullptr)
+        {
+            LogManagerError("Error adding probeSet: No precomputed data present.");
+            result = false;
+            continue;
+        }
+        const Hash128 guid = data->GetGuid();
+        if (manager->HasProbeSet(guid))
+        {
+            manager->EnqueueRemoveProbeSet(guid, 0);
+            manager->Flush();
+        }
+        if (AddProbeSet(entry.key, *data, probes))
+            m_CurrentProbeSets.Append({entry.key, guid});
+    }
+    return result;
+}
+
+bool EnlightenRuntimeManager::AddProbeSet(const Hash128& hash, const GIKitData& data,
+                                          const GILightProbesSource& probes)
+{
+    HLRTManager* manager = GetUpdateManager();
+    uint32_t first = 0;
+    const ProbeSetRecord core(&data);
+    if (manager == nullptr || !probes.FindProbeSet(hash, first))
+        return false;
+    // The set's probes must lie inside the coefficient buffer.
+    const size_t probeCount = core.value != nullptr ? core.value->positions.size() / 3 : 0;
+    Enlighten::ProbeSet* probeSet = nullptr;
+    if (core.value != nullptr && (size_t(first) + probeCount) * 12 <= m_ProbeCoefficients.size())
+        probeSet = manager->AllocateProbeSet(core.value, 0, 0, 4,
+                                             m_ProbeCoefficients.data() + size_t(first) * 12);
+    if (probeSet == nullptr)
+    {
+        LogManagerError("Error adding probe set: Failed to allocate probe set.");
+        return false;
+    }
+    if (core.value->environmentResolution != Enlighten::kEnvironmentResolution)
+    {
+        probeSet->Release();
+        LogManagerError("Error adding probe set: Environment resolution is not matching.");
+        return false;
+    }
+    if (!manager->AddProbeSet(probeSet))
+    {
+        probeSet->Release();
+        LogManagerError("Error adding probe set: Failed to add probe set to manager.");
+        return false;
+    }
+    const Hash128 guid = probeSet->GetGuid();
+    manager->EnqueueSetParameter(guid, &Enlighten::ProbeSet::SetEnvironmentGuid, m_EnvironmentGuid);
+    m_ProbeSets[guid] = probeSet;
+    m_GuidToInputHash[guid] = hash;
+    return true;
+}
+
+void EnlightenRuntimeManager::RemoveAllProbeSets()
+{
+    if (m_UpdateManager == nullptr)
+        return;
+    for (const GISystemEntry& entry : m_CurrentProbeSets)
+    {
+        m_UpdateManager->EnqueueRemoveProbeSet(entry.guid, 0);
+        m_GuidToInputHash.erase(entry.guid);
+        m_ProbeSets.erase(entry.guid);
+    }
+    m_UpdateManager->Flush();
+}
+
+void EnlightenRuntimeManager::OnLightsChanged(const GILightSetDiff& diff)
+{
+    HLRTManager* manager = GetUpdateManager();
+    if (manager == nullptr)
+        return;
+    size_t changes = 0;
+    for (const GILightEntry& entry : diff.removed)
+    {
+        manager->EnqueueRemoveLight(entry.key);
+        m_LightSet.Remove(entry.key);
+        ++changes;
+    }
+    for (const GILightEntry& entry : diff.added)
+    {
+        m_LightSet.Append(entry);
+        const Light* light = PPtr<Light>(entry.lightID).Deref();
+        GIInputLight record;
+        record.type = -1;
+        record.preset = 1;
+        if (light != nullptr && ConvertLightForGI(*light, record))
+        {
+            manager->EnqueueUpdateLight(entry.key, record, 1, 0, 0, 1);
+            ++changes;
+        }
+    }
+    if (changes > 0)
+        manager->EnqueueInvalidateAll(-1);
+}
+
+void EnlightenRuntimeManager::OnEnvironmentChanged(const Hash128& hash)
+{
+    HLRTManager* manager = GetUpdateManager();
+    if (manager != nullptr)
+    {
+        if (hash.IsValid())
+        {
+            const size_t floats = size_t(m_EnvironmentResolution) * m_EnvironmentResolution * 24;
+            if (m_EnvironmentBuffer.size() != floats)
+                m_EnvironmentBuffer.resize_initialized(floats, 0.0f);
+            if (CaptureGIEnvironment(int(m_EnvironmentResolution), m_EnvironmentBuffer.data()))
+                manager->EnqueueUpdateEnvironment(m_EnvironmentGuid, m_EnvironmentResolution,
+                                                  m_EnvironmentBuffer.data());
+            else
+                manager->EnqueueRemoveEnvironment(m_EnvironmentGuid);
+            manager->EnqueueEnvironmentChanged();
+            manager->EnqueueInvalidateAll(-1);
+        }
+        else
+        {
+            manager->EnqueueRemoveEnvironment(m_EnvironmentGuid);
+            manager->EnqueueEnvironmentChanged();
+        }
+    }
+    GISceneManagerClient::OnEnvironmentChanged(hash);
+}
+
+bool EnlightenRuntimeManager::UpdateSystemAlbedo(const Hash128& guid)
+{
+    // The meta pass that renders a system's albedo and emission is not built:
+    // the albedo and emission buffers keep what they hold (the emission that
+    // UpdateRendererEmission wrote), and nothing is queued.
+    static_cast<void>(guid);
+    return false;
+}
+
+bool EnlightenRuntimeManager::RenderAllSystemAlbedo()
+{
+    bool all = true;
+    for (const auto& [guid, system] : m_Systems)
+        all &= UpdateSystemAlbedo(guid);
+    return all;
+}
+
+bool EnlightenRuntimeManager::UploadSystemAlbedo(const Hash128& guid)
+{
+    RadiosityData* data = m_DataStore.FindSystemData(FindInputHashForGuid(guid));
+    HLRTManager* manager = GetUpdateManager();
+    if (data == nullptr || manager == nullptr)
+        return false;
+    Enlighten::SystemAlbedoData albedo;
+    albedo.albedo = data->GetAlbedoBuffer();
+    albedo.emission = data->GetEmissionBuffer();
+    albedo.emissionRange = kEmissionRange;
+    manager->EnqueueSetParameter(guid, &Enlighten::CpuSystem::SetAlbedoData, albedo);
+    return true;
+}
+
+Hash128 EnlightenRuntimeManager::FindInputHashForGuid(const Hash128& guid) const
+{
+    auto it = m_GuidToInputHash.find(guid);
+    return it != m_GuidToInputHash.end() ? it->second : Hash128();
+}
+
+// --- The IEnlighten side ----------------------------------------------------
+
+void EnlightenRuntimeManager::UpdateDynamicEmission(Renderer& renderer, const ColorRGBA& color)
+{
+    UpdateRendererEmission(&renderer, color);
+}
+
+bool EnlightenRuntimeManager::UpdateRendererEmission(const Renderer* renderer,
+                                                     const ColorRGBA& color)
+{
+    const GISceneMapping* mapping = GetMapping();
+    const int id = renderer != nullptr ? renderer->GetInstanceID() : 0;
+    const EnlightenRendererInformation* entry =
+        mapping != nullptr ? mapping->FindRendererEntry(id) : nullptr;
+    const EnlightenSystemInformation* system =
+        entry != nullptr && entry->systemId >= 0 &&
+                size_t(entry->systemId) < mapping->m_Systems.size()
+            ? &mapping->m_Systems[size_t(entry->systemId)]
+            : nullptr;
+    if (system == nullptr)
+        return false;
+    RadiosityData* data = m_DataStore.FindSystemData(system->inputSystemHash);
+    if (data == nullptr || !UpdateEmissionInAlbedoData(entry->instanceHash, *data, color))
+        return false;
+    InsertSorted(m_PendingAlbedoUploads, system->radiositySystemHash);
+    return true;
+}
+
+bool EnlightenRuntimeManager::MarkRendererSystemDirty(int rendererInstanceID)
+{
+    const GISceneMapping* mapping = GetMapping();
+    const EnlightenRendererInformation* entry =
+        mapping != nullptr ? mapping->FindRendererEntry(rendererInstanceID) : nullptr;
+    if (entry == nullptr || entry->systemId < 0 ||
+        size_t(entry->systemId) >= mapping->m_Systems.size())
+        return false;
+    const Hash128 guid = mapping->m_Systems[size_t(entry->systemId)].radiositySystemHash;
+    if (!guid.IsValid())
+        return false;
+    InsertSorted(m_ChangedSystems, guid);
+    return true;
+}
+
+// --- Atlases ----------------------------------------------------------------
+
+const EnlightenSystemInformation*
+EnlightenRuntimeManager::FindMappingSystemByGuid(const Hash128& guid) const
+{
+    const GISceneMapping* mapping = GetMapping();
+    if (mapping == nullptr)
+        return nullptr;
+    for (const EnlightenSystemInformation& system : mapping->m_Systems)
+        if (system.radiositySystemHash == guid)
+            return &system;
+    return nullptr;
+}
+
+int32_t EnlightenRuntimeManager::GetAtlasRowBytes(const Hash128& guid) const
+{
+    const GISceneMapping* mapping = GetMapping();
+    const EnlightenSystemInformation* system = FindMappingSystemByGuid(guid);
+    const EnlightenSystemAtlasInformation* atlas =
+        system != nullptr ? mapping->GetSystemLightmapRecord(system) : nullptr;
+    return atlas != nullptr && atlas->atlasSize > 0 ? atlas->atlasSize * 4 : 0;
+}
+
+uint8_t* EnlightenRuntimeManager::AcquireAtlasOutput(const Hash128& guid, uint32_t kind,
+                                                     int32_t width, int32_t height,
+                                                     GIAtlasTextures*& record)
+{
+    record = nullptr;
+    const int slot = kind < 2 ? int(kind) : 0;
+    const GISceneMapping* mapping = GetMapping();
+    const EnlightenSystemInformation* system = FindMappingSystemByGuid(guid);
+    const EnlightenSystemAtlasInformation* atlas =
+        system != nullptr ? mapping->GetSystemLightmapRecord(system) : nullptr;
+    if (atlas == nullptr)
+        return nullptr;
+    // A system whose rectangle leaves its atlas gets no place to write.
+    const int64_t size = atlas->atlasSize;
+    const int64_t x = system->atlasOffsetX, y = system->atlasOffsetY;
+    if (size <= 0 || x < 0 || y < 0 || width < 0 || height < 0 || x + width > size ||
+        y + height > size)
+        return nullptr;
+
+    GIAtlasTextures*& entry = m_AtlasTextures[atlas->atlasHash];
+    if (entry == nullptr)
+        entry = TAVIX_NEW(GIAtlasTextures, kMemGI)();
+    else
+        entry->users.fetch_add(1);
+    GIAtlasTextures& textures = *entry;
+
+    if (ResolveTexture(textures.textures[slot]) == nullptr)
+    {
+        Texture2D* texture = CreateGITexture2D(int(size), int(size), kTexFormatRGBA32, kGIUsageRGBM,
+                                               "Tavix GI SystemTex RGBM");
+        textures.textures[slot] = texture != nullptr ? texture->GetInstanceID() : 0;
+        textures.modified[slot] = true;
+    }
+    if (slot == 1)
+    {
+        if (ResolveTexture(textures.textures[GIAtlasTextures::kDirectionality]) == nullptr)
+        {
+            Texture2D* texture =
+                CreateGITexture2D(int(size), int(size), kTexFormatRGBA32, kGIUsagePlain,
+                                  "Tavix GI SystemTex Directionality");
+            textures.textures[GIAtlasTextures::kDirectionality] =
+                texture != nullptr ? texture->GetInstanceID() : 0;
+        }
+        Texture2D* directionality =
+            ResolveTexture(textures.textures[GIAtlasTextures::kDirectionality]);
+        const RadiosityData* data = m_DataStore.FindSystemData(system->inputSystemHash);
+        if (directionality != nullptr && data != nullptr && data->normalTexture != nullptr)
+        {
+            directionality->UnshareTextureData();
+            uint8_t* pixels = directionality->GetPixelData()->GetImageData(0);
+            const RadiosityNormalTexture& normals = *data->normalTexture;
+            // Clipped to the atlas like the output.
+            const int64_t w = std::min<int64_t>(normals.width, size - x);
+            const int64_t h = std::min<int64_t>(normals.height, size - y);
+            for (int64_t row = 0; row < h; ++row)
+                std::memcpy(pixels + ((y + row) * size + x) * 4,
+                            normals.texels + row * int64_t(normals.width) * 4, size_t(w) * 4);
+            textures.modified[GIAtlasTextures::kDirectionality] = true;
+        }
+    }
+    Texture2D* texture = ResolveTexture(textures.textures[slot]);
+    record = entry;
+    if (texture == nullptr)
+        return nullptr;
+    texture->UnshareTextureData();
+    return texture->GetPixelData()->GetImageData(0) + (y * size + x) * 4;
+}
+
+Texture2D* EnlightenRuntimeManager::GetSystemOutputTexture(const Hash128& inputHash,
+                                                           int index) const
+{
+    if (index < 0 || index >= GIAtlasTextures::kTextureCount)
+        return nullptr;
+    const GISystemEntry* entry = const_cast<GISystemSet&>(m_CurrentSystems).Find(inputHash);
+    if (entry == nullptr)
+        return nullptr;
+    auto it = m_Systems.find(entry->guid);
+    if (it == m_Systems.end())
+        return nullptr;
+    const GIAtlasTextures* atlas = static_cast<AtlasedSystem*>(it->second)->GetAtlas();
+    return atlas != nullptr ? ResolveTexture(atlas->textures[index]) : nullptr;
+}
+
+void EnlightenRuntimeManager::SetOutputsToLightmapSettings()
+{
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (settings == nullptr)
+        return;
+    const GISceneMapping& mapping = settings->GetGISceneMapping();
+    dynamic_array<LightmapSettings::RealtimeLightmapEntry> entries(kMemTempAlloc);
+    for (const EnlightenSystemAtlasInformation& atlas : mapping.m_SystemAtlases)
+    {
+        const EnlightenSystemInformation* system =
+            atlas.firstSystemId >= 0 && size_t(atlas.firstSystemId) < mapping.m_Systems.size()
+                ? &mapping.m_Systems[size_t(atlas.firstSystemId)]
+                : nullptr;
+        Texture2D* t[3] = {};
+        if (system != nullptr)
+            for (int i = 0; i < 3; ++i)
+                t[i] = GetSystemOutputTexture(system->inputSystemHash, i);
+        if (t[0] == nullptr && system != nullptr)
+            WarningString(FormatString("GI output for inputsystem: %s (%s) is missing.",
+                                       GIHashToString(system->radiositySystemHash).c_str(),
+                                       GIHashToString(system->inputSystemHash).c_str())
+                              .c_str());
+        auto id = [](Texture2D* texture)
+        { return texture != nullptr ? texture->GetTextureID() : GetBlackTextureID(); };
+        entries.push_back({id(t[0]), id(t[1]), id(t[2])});
+    }
+    settings->SetRealtimeLightmapEntries(entries.data(), int(entries.size()));
+}
+
+bool EnlightenRuntimeManager::UploadModifiedAtlasTextures()
+{
+    bool any = false;
+    for (auto& [hash, record] : m_AtlasTextures)
+        for (int i = 0; i < GIAtlasTextures::kTextureCount; ++i)
+        {
+            if (!record->modified[i])
+                continue;
+            record->modified[i] = false;
+            any = true;
+            if (Texture2D* texture = ResolveTexture(record->textures[i]))
+                texture->ApplyFromScript(false, false);
+        }
+    return any;
+}
+
+void EnlightenRuntimeManager::ReleaseAtlasRecord(GIAtlasTextures& record)
+{
+    if (record.users.load() > 0)
+    {
+        LogManagerError(
+            "Attempting to release atlas texture that is in use. Cannot release texture.");
+        return;
+    }
+    for (int32_t& id : record.textures)
+    {
+        if (Texture2D* texture = ResolveTexture(id))
+            DestroySingleObject(texture);
+        id = 0;
+    }
+}
+
+void EnlightenRuntimeManager::ReleaseUnusedAtlasTextures()
+{
+    for (auto it = m_AtlasTextures.begin(); it != m_AtlasTextures.end();)
+    {
+        GIAtlasTextures* record = it->second;
+        if (record->users.load() != 0 || record->reservedCount.load() != 0)
+        {
+            ++it;
+            continue;
+        }
+        ReleaseAtlasRecord(*record);
+        TAVIX_DELETE(record, kMemGI);
+        it = m_AtlasTextures.erase(it);
+    }
+}
+
+void EnlightenRuntimeManager::ReleaseAtlasTextures()
+{
+    // Records still used by kit systems (only before the systems are removed)
+    // keep their textures, and are destroyed once the count reaches 0 in a
+    // later ReleaseUnusedAtlasTextures.
+    for (auto it = m_AtlasTextures.begin(); it != m_AtlasTextures.end();)
+    {
+        GIAtlasTextures* record = it->second;
+        ReleaseAtlasRecord(*record);
+        if (record->users.load() > 0)
+        {
+            ++it;
+            continue;
+        }
+        TAVIX_DELETE(record, kMemGI);
+        it = m_AtlasTextures.erase(it);
+    }
+}

@@ -1,0 +1,484 @@
+// The realtime GI runtime over a scene of two systems in one 16 × 16 atlas:
+// texels of the solver's closed form, uploads and output versions, the
+// lightmap settings' entries, lights and sky kept in line, reloads that read
+// nothing, the worker count, clears, refused data, probe sets, and the
+// atlas records with their users.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform/GI/GIKitData.h"
+#include "Platform/GI/GIKitSolver.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightRegistry.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/Tests/LightTestSupport.h"
+#include "Runtime/Files/FileOperations.h"
+#include "Runtime/GI/Enlighten/AtlasedSystem.h"
+#include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
+#include "Runtime/GI/Enlighten/HLRTManager.h"
+#include "Runtime/GI/GISceneManager.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestTempDirectory.h"
+
+namespace
+{
+using KitBytes = dynamic_array<uint8_t>;
+
+const float kRadiansPerDegree = 3.14159265358979f / 180.0f;
+const Hash128 kAtlasHash(0xa71a5, 1);
+const int kAtlasSize = 16;
+const int kSystemSize = 8;
+
+struct SystemSpec
+{
+    Hash128 input;
+    Hash128 guid;
+    int x, y;
+    uint32_t environmentResolution = 8;
+};
+
+// Light probes of one set per hash, each of two probes.
+class TestProbes : public GILightProbesSource
+{
+public:
+    size_t GetProbeSetCount() const override { return sets.size(); }
+    Hash128 GetProbeSetHash(size_t index) const override { return sets[index]; }
+    bool FindProbeSet(const Hash128& hash, uint32_t& firstProbe) const override
+    {
+        for (size_t i = 0; i < indexed.size(); ++i)
+            if (indexed[i] == hash)
+            {
+                firstProbe = uint32_t(i) * 2;
+                return true;
+            }
+        return false;
+    }
+    int32_t GetProbeCount() const override { return int32_t(sets.size()) * 2; }
+    void RebuildProbeSetIndex() override { indexed = sets; }
+    void SetDynamicCoefficients(const float* values, int32_t count) override
+    {
+        coefficients = values;
+        attachedCount = count;
+    }
+
+    std::vector<Hash128> sets;
+    std::vector<Hash128> indexed;
+    const float* coefficients = nullptr;
+    int32_t attachedCount = -1;
+};
+
+class EnlightenRuntimeTest : public ::testing::Test
+{
+protected:
+    EnlightenRuntimeTest()
+    {
+        if (GetLightRegistryPtr() == nullptr)
+        {
+            CreateLightRegistry();
+            m_MadeRegistry = true;
+        }
+        // A fresh runtime over a fresh GI scene manager, whatever ran before.
+        CleanupEnlightenRuntime();
+        GISceneManager::Destroy();
+        InitializeEnlightenRuntime();
+        m_Settings->m_GISettings.m_EnableRealtimeLightmaps = true;
+        Manager().SetProcessorCount(4);
+        m_Systems = {{Hash128(0x0a, 1), Hash128(0xa, 0xa), 0, 0},
+                     {Hash128(0x0b, 2), Hash128(0xb, 0xb), 8, 8}};
+    }
+    ~EnlightenRuntimeTest() override
+    {
+        CleanupEnlightenRuntime();
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            DestroyObjectImmediate(*it);
+        if (m_MadeRegistry)
+            DestroyLightRegistry();
+    }
+
+    EnlightenRuntimeManager& Manager() { return *GetEnlightenRuntimeManager(); }
+    EngineString Folder() const { return EngineString((m_Temp.Path() + "/GI/level").c_str()); }
+
+    void Write(const Hash128& hash, const char* kind, const void* bytes, size_t size)
+    {
+        const std::string path = m_Temp.Path() + "/GI/level/" + MakeGIFileName(hash, kind).c_str();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(WriteBytesToFile(bytes, size, path.c_str()));
+    }
+    void Write(const Hash128& hash, const char* kind, const KitBytes& bytes)
+    {
+        Write(hash, kind, bytes.data(), bytes.size());
+    }
+    // Every file of one flat 8 × 8 system on y = 0 facing up.
+    void WriteSystem(const SystemSpec& spec)
+    {
+        Enlighten::SystemCore core{spec.guid,   spec.environmentResolution,
+                                   kSystemSize, kSystemSize,
+                                   kSystemSize, kSystemSize};
+        Enlighten::InputWorkspace workspace;
+        workspace.guid = spec.guid;
+        for (int y = 0; y < kSystemSize; ++y)
+            for (int x = 0; x < kSystemSize; ++x)
+                workspace.points.push_back(
+                    {{float(spec.x + x), 0.0f, float(spec.y + y)}, {0.0f, 1.0f, 0.0f}});
+        Enlighten::VisibilityData visibility;
+        visibility.guid = spec.guid;
+        KitBytes bytes(kMemGI);
+        Enlighten::WriteInputWorkspace(workspace, bytes);
+        Write(spec.input, "iws.neo", bytes);
+        Enlighten::WriteVisibilityData(visibility, bytes);
+        KitBytes sized(kMemGI);
+        const int32_t length = int32_t(bytes.size());
+        sized.resize_uninitialized(4 + bytes.size());
+        std::memcpy(sized.data(), &length, 4);
+        std::memcpy(sized.data() + 4, bytes.data(), bytes.size());
+        Write(spec.input, "vis", sized);
+        Enlighten::WriteSystemCore(core, bytes);
+        Write(spec.input, "rsc.neo", bytes);
+        Enlighten::AlbedoWorkspace albedo;
+        albedo.guid = spec.guid;
+        albedo.width = albedo.height = kSystemSize;
+        albedo.materials.push_back(Hash128(0x3a7, 0));
+        albedo.texelMaterials.resize_initialized(kSystemSize * kSystemSize, 0);
+        Enlighten::WriteAlbedoWorkspace(albedo, bytes);
+        Write(spec.input, "taw", bytes);
+        // Normals and charts: the sizes, then 4-byte texels (normals 0x11 each).
+        std::vector<int32_t> texels(2 + kSystemSize * kSystemSize, 0x11111111);
+        texels[0] = texels[1] = kSystemSize;
+        Write(spec.input, "rnt", texels.data(), texels.size() * 4);
+        std::fill(texels.begin() + 2, texels.end(), 0);
+        Write(spec.input, "ecm", texels.data(), texels.size() * 4);
+    }
+    // The scene's mapping of the systems, all in one atlas, and their files.
+    void MakeScene()
+    {
+        GISceneMapping& mapping = m_Settings->GetGISceneMapping();
+        mapping = GISceneMapping();
+        mapping.m_SystemAtlases.push_back({kAtlasSize, kAtlasHash, 0});
+        for (const SystemSpec& spec : m_Systems)
+        {
+            mapping.m_Systems.push_back({0, 0, 0, spec.x, spec.y, spec.input, spec.guid});
+            WriteSystem(spec);
+        }
+        mapping.RebuildLookup();
+    }
+    void Frame() { GISceneManager::Get()->Update(); }
+
+    Light& AddSun(float degrees, const ColorRGBA& color, float intensity)
+    {
+        // Turned about x from looking down +z: 90 degrees looks straight down.
+        const float half = degrees * kRadiansPerDegree * 0.5f;
+        Light& light = NewLightObject(m_Objects, kLightDirectional, Vector3f(0, 5, 0),
+                                      Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half)));
+        light.SetColor(color);
+        light.SetIntensity(intensity);
+        light.UpdateDerivedState();
+        return light;
+    }
+
+    GIAtlasTextures* Atlas()
+    {
+        auto it = Manager().GetAtlasTextures().find(kAtlasHash);
+        return it != Manager().GetAtlasTextures().end() ? it->second : nullptr;
+    }
+    // A texel of atlas texture 0, decoded.
+    float AtlasTexel(int x, int y, int channel)
+    {
+        Texture2D* texture = PPtr<Texture2D>(Atlas()->textures[0]).Deref();
+        const uint8_t* texel = texture->GetPixelData()->GetImageData(0) + (y * kAtlasSize + x) * 4;
+        float rgb[3];
+        Enlighten::DecodeRGBM(texel, Enlighten::kRGBMRange, rgb);
+        return rgb[channel];
+    }
+    std::vector<uint8_t> AtlasBytes(int index)
+    {
+        Texture2D* texture = PPtr<Texture2D>(Atlas()->textures[index]).Deref();
+        const uint8_t* pixels = texture->GetPixelData()->GetImageData(0);
+        return std::vector<uint8_t>(pixels, pixels + kAtlasSize * kAtlasSize * 4);
+    }
+
+    bool m_MadeRegistry = false;
+    TestTempDirectory m_Temp;
+    ScopedManager<LightmapSettings> m_Settings{kLightmapSettingsSlot};
+    std::vector<GameObject*> m_Objects;
+    std::vector<SystemSpec> m_Systems;
+};
+
+float TexelTolerance(float value)
+{
+    return std::ceil(value / Enlighten::kRGBMRange * 255.0f) / 255.0f * Enlighten::kRGBMRange /
+               255.0f +
+           1.0f / 255.0f;
+}
+}  // namespace
+
+TEST_F(EnlightenRuntimeTest, ASunLightsBothSystemsOfTheAtlasByTheClosedForm)
+{
+    MakeScene();
+    AddSun(60.0f, ColorRGBA(1.0f, 0.5f, 0.25f, 1.0f), 1.5f);
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    ASSERT_EQ(Manager().GetSystems().size(), 2u);
+    ASSERT_NE(Atlas(), nullptr);
+    EXPECT_EQ(Manager().GetAtlasTextures().size(), 1u);
+    EXPECT_EQ(Atlas()->users.load(), 4) << "two systems, two outputs each";
+
+    // The entries name the atlas's textures.
+    ASSERT_EQ(m_Settings->realtimeLightmapEntryCount, 1u);
+    const LightmapSettings::RealtimeLightmapEntry& entry = m_Settings->GetRealtimeLightmapEntry(0);
+    EXPECT_EQ(entry.firstOutput, PPtr<Texture2D>(Atlas()->textures[0]).Deref()->GetTextureID());
+    EXPECT_EQ(entry.directionality, PPtr<Texture2D>(Atlas()->textures[2]).Deref()->GetTextureID());
+
+    const uint32_t version = Manager().GetOutputVersion();
+    Frame();
+    EXPECT_EQ(Manager().GetOutputVersion(), version + 1);
+    for (bool modified : Atlas()->modified)
+        EXPECT_FALSE(modified);
+    // Colour × intensity made linear, times the cosine to the sun.
+    const float cosine = std::sin(60.0f * kRadiansPerDegree);
+    const float expected[3] = {GammaToLinearSpace(1.5f) * cosine,
+                               GammaToLinearSpace(0.75f) * cosine,
+                               GammaToLinearSpace(0.375f) * cosine};
+    for (const SystemSpec& spec : m_Systems)
+        for (int c = 0; c < 3; ++c)
+        {
+            EXPECT_NEAR(AtlasTexel(spec.x + 3, spec.y + 5, c), expected[c],
+                        TexelTolerance(expected[0]));
+            EXPECT_NEAR(AtlasTexel(spec.x + 7, spec.y + 7, c), expected[c],
+                        TexelTolerance(expected[0]));
+        }
+    EXPECT_EQ(AtlasTexel(12, 2, 0), 0.0f) << "no system lies there";
+    // The directionality holds the normals copied in at each system's place.
+    const std::vector<uint8_t> directionality = AtlasBytes(2);
+    EXPECT_EQ(directionality[(9 * kAtlasSize + 9) * 4], 0x11);
+    EXPECT_EQ(directionality[(2 * kAtlasSize + 12) * 4], 0);
+
+    // A frame that wrote outputs raises the version by exactly one.
+    Frame();
+    EXPECT_EQ(Manager().GetOutputVersion(), version + 2);
+}
+
+TEST_F(EnlightenRuntimeTest, LightsAndSkyReachTheKitAsTheyChange)
+{
+    MakeScene();
+    Light& sun = AddSun(90.0f, ColorRGBA(1, 1, 1, 1), 1.0f);
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    Frame();
+    HLRTManager* kit = Manager().GetUpdateManager();
+    ASSERT_EQ(kit->GetLightCount(), 1u);
+    const Hash128 before = Manager().GetLightSet().begin()->key;
+    EXPECT_TRUE(kit->HasLight(before));
+    EXPECT_NEAR(AtlasTexel(1, 1, 0), 1.0f, TexelTolerance(1.0f));
+
+    sun.SetColor(ColorRGBA(1, 0, 0, 1));
+    sun.UpdateDerivedState();
+    Frame();
+    ASSERT_EQ(kit->GetLightCount(), 1u);
+    const Hash128 after = Manager().GetLightSet().begin()->key;
+    EXPECT_FALSE(after == before);
+    EXPECT_TRUE(kit->HasLight(after));
+    EXPECT_FALSE(kit->HasLight(before));
+    EXPECT_EQ(AtlasTexel(1, 1, 1), 0.0f);
+
+    // A zero sky removes the kit's sky, renders nothing, invalidates nothing.
+    kit->Flush();
+    const uint32_t invalidated = kit->GetInvalidateCount();
+    const uint32_t changes = kit->GetEnvironmentChangeCount();
+    Manager().OnEnvironmentChanged(Hash128());
+    kit->Flush();
+    EXPECT_EQ(kit->GetInvalidateCount(), invalidated);
+    EXPECT_EQ(kit->GetEnvironmentChangeCount(), changes + 1);
+    EXPECT_FALSE(kit->HasEnvironment(Manager().GetEnvironmentGuid()));
+}
+
+TEST_F(EnlightenRuntimeTest, TheSameSceneAgainReadsNothingAndKeepsTheKitObjects)
+{
+    MakeScene();
+    const EngineString scene((m_Temp.Path() + "/level.scene").c_str());
+    Manager().OnSceneLoaded(scene);
+    const auto systems = Manager().GetSystems();
+    std::filesystem::remove_all(m_Temp.Path() + "/GI");
+    Manager().OnSceneLoaded(scene);  // a read would log failures
+    EXPECT_EQ(Manager().GetSystems(), systems);
+    EXPECT_EQ(Manager().GetUpdateManager()->GetSystemCount(), 2u);
+
+    // Realtime lightmaps off: no frame calls, and other data is not read.
+    m_Settings->m_GISettings.m_EnableRealtimeLightmaps = false;
+    EXPECT_EQ(Manager().GetUpdatePhases(), 0);
+    m_Systems.push_back({Hash128(0x0c, 3), Hash128(0xc, 0xc), 0, 8});
+    MakeScene();
+    Manager().OnSceneLoaded(scene);
+    EXPECT_EQ(Manager().GetDataStore().GetSystemCount(), 2u);
+    EXPECT_EQ(Manager().GetSystems(), systems);
+}
+
+TEST_F(EnlightenRuntimeTest, WorkerCountFollowsTheCPUUsageAndResultsDoNot)
+{
+    struct Case
+    {
+        int32_t usage;
+        int32_t processors;
+        int32_t workers;
+    };
+    const Case cases[] = {{0, 4, 1}, {100, 4, 4}, {250, 4, 4}, {50, 6, 3}, {-10, 8, 1}, {25, 8, 2}};
+    for (const Case& c : cases)
+    {
+        m_Settings->m_RuntimeCPUUsage = c.usage;
+        EXPECT_EQ(Manager().ComputeWorkerThreadCount(c.processors), c.workers)
+            << c.usage << "% of " << c.processors;
+    }
+
+    MakeScene();
+    AddSun(50.0f, ColorRGBA(1, 0.8f, 0.6f, 1), 2.0f);
+    m_Settings->m_RuntimeCPUUsage = 25;  // one worker of four processors
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    Frame();
+    Frame();
+    EXPECT_EQ(Manager().GetWorkerThreadCount(), 1);
+    const std::vector<uint8_t> alone = AtlasBytes(0);
+    EXPECT_EQ(Manager().GetUpdateManager()->GetThreadGroup()->GetThreadCount(), 1);
+
+    // A change at run time: a new update manager next frame, every object again.
+    m_Settings->m_RuntimeCPUUsage = 100;
+    Frame();
+    Frame();
+    EXPECT_EQ(Manager().GetWorkerThreadCount(), 4);
+    EXPECT_EQ(Manager().GetUpdateManager()->GetThreadGroup()->GetThreadCount(), 4);
+    EXPECT_EQ(Manager().GetUpdateManager()->GetSystemCount(), 2u);
+    EXPECT_EQ(Manager().GetUpdateManager()->GetLightCount(), 1u);
+    EXPECT_EQ(AtlasBytes(0), alone);
+}
+
+TEST_F(EnlightenRuntimeTest, ClearForgetsTheSceneButKeepsTheUpdateManager)
+{
+    MakeScene();
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    Frame();
+    HLRTManager* kit = Manager().GetUpdateManager();
+    Manager().Clear();
+    EXPECT_EQ(Manager().GetEnvironmentGuid(), Hash128(~0ull, ~0ull));
+    EXPECT_EQ(Manager().GetEnvironmentResolution(), 8u);
+    EXPECT_EQ(Manager().GetUpdateManager(), kit);
+    EXPECT_EQ(kit->GetSystemCount(), 0u);
+    EXPECT_TRUE(Manager().GetAtlasTextures().empty()) << "its systems were gone";
+    EXPECT_EQ(Manager().GetDataStore().GetSystemCount(), 0u);
+}
+
+TEST_F(EnlightenRuntimeTest, RefusedAndUnmappedSystemsLeaveTheOthers)
+{
+    m_Systems.push_back({Hash128(0x0c, 3), Hash128(0xc, 0xc), 8, 0, 4});
+    m_Systems.push_back({Hash128(0x0d, 4), Hash128(0xd, 0xd), 0, 8, 16});
+    MakeScene();
+    // A system whose data is loaded but that the mapping no longer lists.
+    const SystemSpec unmapped{Hash128(0x0e, 5), Hash128(0xe, 0xe), 0, 0};
+    WriteSystem(unmapped);
+    dynamic_array<Hash128> extra(kMemTempAlloc);
+    extra.push_back(unmapped.input);
+    Manager().LoadSystemData(Folder(), extra);
+
+    // At the load and again at the frame: refused systems stay wanted.
+    for (int i = 0; i < 4; ++i)
+        TestLog::ExpectError("Error adding system: Environment resolution is not matching.");
+    for (int i = 0; i < 2; ++i)
+        TestLog::ExpectError(
+            "EnlightenRuntimeManager::RepairSystemState - Failed to update GI systems.");
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    // The unmapped system's data went with the reload's clear; load it again.
+    Manager().LoadSystemData(Folder(), extra);
+    Frame();
+    EXPECT_EQ(Manager().GetUpdateManager()->GetSystemCount(), 2u);
+    EXPECT_NE(Manager().GetCurrentSystems().Find(unmapped.input), nullptr);
+    EXPECT_EQ(Manager().GetSystems().count(unmapped.guid), 0u);
+}
+
+TEST_F(EnlightenRuntimeTest, ProbeSetsNeedTheirIndexAndTheirResolution)
+{
+    auto writeProbes = [&](const Hash128& hash, uint64_t guid, uint32_t resolution)
+    {
+        Enlighten::ProbeSetCore core;
+        core.guid = Hash128(guid, guid);
+        core.environmentResolution = resolution;
+        const float positions[6] = {0, 1, 0, 2, 1, 0};
+        core.positions.assign(positions, positions + 6);
+        KitBytes bytes(kMemGI);
+        Enlighten::WriteProbeSetCore(core, bytes);
+        Write(hash, "rpc.neo", bytes);
+    };
+    const Hash128 good(0x51, 1), refused(0x52, 2);
+    writeProbes(good, 0x510, 8);
+    writeProbes(refused, 0x520, 16);
+    TestProbes probes;
+    probes.sets = {good, refused};
+    Manager().SetLightProbes(&probes);
+    MakeScene();
+    AddSun(90.0f, ColorRGBA(1, 1, 1, 1), 1.0f);
+    // At the load and again at the frame: a refused set stays wanted.
+    for (int i = 0; i < 2; ++i)
+        TestLog::ExpectError("Error adding probe set: Environment resolution is not matching.");
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    EXPECT_EQ(probes.attachedCount, 4);
+    EXPECT_EQ(probes.coefficients, Manager().GetProbeCoefficients().data());
+    EXPECT_EQ(Manager().GetUpdateManager()->GetProbeSetCount(), 1u);
+    Frame();
+    // The sun from above: a quarter of its colour constant, half along +Y.
+    const float* first = Manager().GetProbeCoefficients().data();
+    EXPECT_FLOAT_EQ(first[0], 0.25f);
+    EXPECT_FLOAT_EQ(first[2], 0.5f);
+    EXPECT_EQ(first[24], 0.0f) << "the refused set's probes stay dark";
+
+    // A wanted set the index lacks blocks every probe-set change.
+    probes.indexed = {refused};
+    const uint32_t before = Manager().GetUpdateManager()->GetInvalidateCount();
+    Manager().GetDataStore().GetLoadedProbeSets().Remove(refused);
+    Frame();
+    EXPECT_EQ(Manager().GetUpdateManager()->GetProbeSetCount(), 1u);
+    EXPECT_EQ(Manager().GetUpdateManager()->GetInvalidateCount(), before);
+    Manager().SetLightProbes(nullptr);
+}
+
+TEST_F(EnlightenRuntimeTest, AtlasRecordsCountTheirUsersAndGoWithTheLast)
+{
+    // One system placed beyond its atlas (mended: no output), one missing
+    // from the mapping.
+    m_Systems[1].x = 12;
+    MakeScene();
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    auto* inside = static_cast<AtlasedSystem*>(Manager().GetSystems().at(m_Systems[0].guid));
+    auto* outside = static_cast<AtlasedSystem*>(Manager().GetSystems().at(m_Systems[1].guid));
+    EXPECT_NE(inside->GetOutputData(0), nullptr);
+    EXPECT_EQ(inside->GetOutputPitch(0), kAtlasSize * 4);
+    EXPECT_EQ(outside->GetOutputData(0), nullptr);
+    EXPECT_EQ(outside->GetOutputPitch(0), 0);
+    EXPECT_EQ(outside->GetAtlas(), nullptr);
+    EXPECT_EQ(Atlas()->users.load(), 2);
+
+    AtlasedSystem stray;
+    stray.AllocateOutput(0);
+    EXPECT_EQ(stray.GetOutputData(0), nullptr);
+    EXPECT_EQ(stray.GetOutputPitch(0), 0);
+
+    // Output 3 marks texture 0.
+    Frame();
+    inside->SetOutputUpdated(3, true);
+    inside->CommitOutputs();
+    EXPECT_TRUE(Atlas()->modified[0]);
+    EXPECT_FALSE(Atlas()->modified[1]);
+
+    // The last system gone: the record and its three textures go next frame.
+    const int32_t ids[3] = {Atlas()->textures[0], Atlas()->textures[1], Atlas()->textures[2]};
+    m_Settings->m_GISettings.m_EnableRealtimeLightmaps = false;
+    Manager().Update();
+    EXPECT_EQ(Atlas(), nullptr);
+    for (int32_t id : ids)
+        EXPECT_EQ(PPtr<Texture2D>(id).Deref(), nullptr);
+}
