@@ -1,6 +1,7 @@
 #include "Runtime/GI/Enlighten/EnlightenRuntimeManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "Platform/GI/GIKitAllocator.h"
@@ -20,10 +21,13 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/SpookyHash.h"
 
 namespace
 {
@@ -956,4 +960,187 @@ void EnlightenRuntimeManager::ReleaseAtlasTextures()
         TAVIX_DELETE(record, kMemGI);
         it = m_AtlasTextures.erase(it);
     }
+}
+
+// --- Debug textures ---------------------------------------------------------
+
+namespace
+{
+enum
+{
+    kDebugAlbedo = 1,
+    kDebugEmission = 2,
+    kDebugFirstOutput = 3,
+    kDebugSecondOutput = 4,
+    kDebugLitPoints = 7,
+};
+}  // namespace
+
+bool EnlightenRuntimeManager::GetDebugTextureSize(const EnlightenSystemInformation& system,
+                                                  int32_t kind, int32_t& width,
+                                                  int32_t& height) const
+{
+    const RadiosityData* data = m_DataStore.FindSystemData(system.inputSystemHash);
+    if (data == nullptr)
+        return false;
+    if (kind == kDebugLitPoints)
+    {
+        const InputWorkspaceRecord workspace(data->inputWorkspace);
+        const int32_t n = Enlighten::GetNumberOfPointsInInputWorkspace(workspace.value);
+        if (n < 1)
+            return false;
+        width = std::max(int32_t(std::sqrt(double(n))), 1);
+        height = n / width + 1;
+        return true;
+    }
+    const SystemCoreRecord core(data->systemCore);
+    if (core.value == nullptr)
+        return false;
+    switch (kind)
+    {
+        case kDebugAlbedo:
+        case kDebugEmission:
+            width = core.value->albedoWidth;
+            height = core.value->albedoHeight;
+            return true;
+        case kDebugFirstOutput:
+        case kDebugSecondOutput:
+            width = core.value->outputWidth;
+            height = core.value->outputHeight;
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool EnlightenRuntimeManager::FillDebugImage(const EnlightenSystemInformation& system, int32_t kind,
+                                             int32_t width, int32_t height, ColorRGBA32* image)
+{
+    RadiosityData* data = m_DataStore.FindSystemData(system.inputSystemHash);
+    const size_t texels = size_t(width) * size_t(height);
+    if (data == nullptr)
+        return false;
+    if (kind == kDebugAlbedo || kind == kDebugEmission)
+    {
+        const uint8_t* buffer =
+            data->albedoBuffer != nullptr
+                ? (kind == kDebugAlbedo ? data->albedoBuffer : data->emissionBuffer)
+                : nullptr;
+        int32_t w = 0, h = 0;
+        if (buffer == nullptr || !data->GetAlbedoSize(w, h) || w != width || h != height)
+            return false;
+        std::memcpy(image, buffer, texels * 4);
+        return true;
+    }
+    if (kind != kDebugLitPoints)
+        return false;
+    const InputWorkspaceRecord workspace(data->inputWorkspace);
+    HLRTManager* manager = GetUpdateManager();
+    if (workspace.value == nullptr || manager == nullptr)
+        return false;
+    Enlighten::InputLightingBuffer* lighting = nullptr;
+    manager->EnqueueCopyInputLighting(system.radiositySystemHash, &lighting);
+    manager->Flush();
+    std::fill(image, image + texels, ColorRGBA32(0, 0, 0, 0));
+    const int32_t n = Enlighten::GetNumberOfPointsInInputWorkspace(workspace.value);
+    for (int32_t i = 0; i < n && size_t(i) < texels; ++i)
+    {
+        float rgba[4] = {0, 0, 0, 1};
+        if (lighting != nullptr)
+            Enlighten::GetInputWorkspaceLitDebugPoint(*workspace.value, i, *lighting, rgba);
+        image[i] = ColorRGBA32(Enlighten::UnitToByte(rgba[0]), Enlighten::UnitToByte(rgba[1]),
+                               Enlighten::UnitToByte(rgba[2]), 255);
+    }
+    Enlighten::DeleteInputLightingBuffer(lighting);
+    return true;
+}
+
+Texture2D* EnlightenRuntimeManager::CreateGIDebugTexture(const Hash128& guid, int32_t kind)
+{
+    const GISceneMapping* mapping = GetMapping();
+    const EnlightenSystemInformation* system = FindMappingSystemByGuid(guid);
+    int32_t w = 0, h = 0;
+    if (system == nullptr || !GetDebugTextureSize(*system, kind, w, h) || w <= 0 || h <= 0)
+        return nullptr;
+    int across = 1, down = 1;
+    const bool terrain = mapping->FindTerrainRecordByHash(system->inputSystemHash, across, down) &&
+                         across > 0 && down > 0;
+    int32_t width = w, height = h;
+    dynamic_array<ColorRGBA32> image(kMemTempAlloc);
+    if (kind == kDebugFirstOutput || kind == kDebugSecondOutput)
+    {
+        Texture2D* output =
+            GetSystemOutputTexture(system->inputSystemHash, kind == kDebugFirstOutput ? 0 : 1);
+        if (output == nullptr)
+            return nullptr;
+        // Chunks share their border texels in the atlas.
+        if (terrain)
+        {
+            width = across * (w - 1) + 1;
+            height = down * (h - 1) + 1;
+        }
+        image.resize_uninitialized(size_t(width) * size_t(height));
+        if (!output->GetPixels32(system->atlasOffsetX, system->atlasOffsetY, width, height, 0,
+                                 image.data(), 0))
+            return nullptr;
+    }
+    else if (terrain)
+    {
+        width = across * w;
+        height = down * h;
+        image.resize_initialized(size_t(width) * size_t(height), ColorRGBA32(0, 0, 0, 0));
+        dynamic_array<ColorRGBA32> chunk(size_t(w) * size_t(h), kMemTempAlloc);
+        const size_t first = size_t(system - mapping->m_Systems.data());
+        const int terrainID =
+            mapping->GetRendererEntryByIndex(int(first)) != nullptr
+                ? mapping->GetRendererEntryByIndex(int(first))->renderer.GetInstanceID()
+                : 0;
+        for (size_t j = 0; j < size_t(across) * size_t(down); ++j)
+        {
+            if (first + j >= mapping->m_Systems.size())
+                return nullptr;
+            const EnlightenSystemInformation& part = mapping->m_Systems[first + j];
+            Vector4f st;
+            if (!FillDebugImage(part, kind, w, h, chunk.data()) ||
+                !mapping->GetTerrainChunkScaleOffset(st, terrainID, part.inputSystemHash))
+                return nullptr;
+            const int column = int(st.z / st.x + 0.5f), row = int(st.w / st.y + 0.5f);
+            // Clipped to the texture like the atlas output.
+            for (int y = 0; y < h && row * h + y < height; ++y)
+                for (int x = 0; x < w && column * w + x < width; ++x)
+                    image[size_t(row * h + y) * size_t(width) + size_t(column * w + x)] =
+                        chunk[size_t(y) * size_t(w) + size_t(x)];
+        }
+    }
+    else
+    {
+        image.resize_uninitialized(size_t(w) * size_t(h));
+        if (!FillDebugImage(*system, kind, w, h, image.data()))
+            return nullptr;
+    }
+
+    const bool rgbm = kind == kDebugEmission || kind == kDebugFirstOutput;
+    Texture2D* texture =
+        CreateGITexture2D(width, height, kTexFormatRGBA32, rgbm ? kGIUsageRGBM : kGIUsagePlain,
+                          FormatString("Tavix GI textype:%d (%dx%d)", kind, width, height).c_str());
+    if (texture == nullptr)
+        return nullptr;
+    if (!rgbm)
+        texture->SetStoredColorSpace(1);
+    texture->SetPixels32(0, image.data(), int(image.size()));
+    texture->UploadWithoutMipRebuild();
+    if (kind == kDebugAlbedo || kind == kDebugEmission || kind == kDebugLitPoints)
+        texture->SetFilterMode(0);
+    return texture;
+}
+
+Hash128 EnlightenRuntimeManager::GetGIDebugTextureVersion(const Hash128& guid, int32_t kind) const
+{
+    uint64_t h1 = guid.u64[0], h2 = guid.u64[1];
+    SpookyHash::Hash128(&kind, sizeof(kind), &h1, &h2);
+    if (kind == kDebugAlbedo || kind == kDebugEmission)
+        SpookyHash::Hash128(&m_AlbedoVersion, sizeof(m_AlbedoVersion), &h1, &h2);
+    else if (kind == kDebugFirstOutput || kind == kDebugSecondOutput || kind == kDebugLitPoints)
+        SpookyHash::Hash128(&m_OutputVersion, sizeof(m_OutputVersion), &h1, &h2);
+    return Hash128(h1, h2);
 }

@@ -19,6 +19,7 @@
 
 class HLRTManager;
 class Texture2D;
+struct ColorRGBA32;
 struct EnlightenSystemInformation;
 
 // The output textures of one lightmap atlas, shared by its systems.
@@ -125,6 +126,13 @@ public:
     void ReleaseUnusedAtlasTextures();
     void ReleaseAtlasTextures();
 
+    // A new texture showing one of a system's GI inputs or outputs (kinds 1
+    // albedo, 2 emission, 3 and 4 the outputs, 7 the lit input points), named
+    // "Tavix GI textype:<kind> (<w>x<h>)"; null for other kinds or missing data.
+    Texture2D* CreateGIDebugTexture(const Hash128& guid, int32_t kind);
+    // Changes whenever the texture of that kind would show something else.
+    Hash128 GetGIDebugTextureVersion(const Hash128& guid, int32_t kind) const;
+
     Hash128 FindInputHashForGuid(const Hash128& guid) const;
 
     // The scene's light probes (null: the scene has none); not owned.
@@ -154,6 +162,10 @@ private:
     void RemoveSystemNow(const Hash128& guid);
     void ReleaseAtlasRecord(GIAtlasTextures& record);
     const EnlightenSystemInformation* FindMappingSystemByGuid(const Hash128& guid) const;
+    bool GetDebugTextureSize(const EnlightenSystemInformation& system, int32_t kind, int32_t& width,
+                             int32_t& height) const;
+    bool FillDebugImage(const EnlightenSystemInformation& system, int32_t kind, int32_t width,
+                        int32_t height, ColorRGBA32* image);
 
     dynamic_array<Hash128> m_ChangedSystems{kMemGI};
     dynamic_array<Hash128> m_PendingAlbedoUploads{kMemGI};

@@ -47,6 +47,7 @@ struct SystemSpec
     Hash128 guid;
     int x, y;
     uint32_t environmentResolution = 8;
+    int width = kSystemSize, height = kSystemSize;
 };
 
 // Light probes of one set per hash, each of two probes.
@@ -120,16 +121,16 @@ protected:
     {
         Write(hash, kind, bytes.data(), bytes.size());
     }
-    // Every file of one flat 8 × 8 system on y = 0 facing up.
+    // Every file of one flat system on y = 0 facing up.
     void WriteSystem(const SystemSpec& spec)
     {
-        Enlighten::SystemCore core{spec.guid,   spec.environmentResolution,
-                                   kSystemSize, kSystemSize,
-                                   kSystemSize, kSystemSize};
+        Enlighten::SystemCore core{spec.guid,  spec.environmentResolution,
+                                   spec.width, spec.height,
+                                   spec.width, spec.height};
         Enlighten::InputWorkspace workspace;
         workspace.guid = spec.guid;
-        for (int y = 0; y < kSystemSize; ++y)
-            for (int x = 0; x < kSystemSize; ++x)
+        for (int y = 0; y < spec.height; ++y)
+            for (int x = 0; x < spec.width; ++x)
                 workspace.points.push_back(
                     {{float(spec.x + x), 0.0f, float(spec.y + y)}, {0.0f, 1.0f, 0.0f}});
         Enlighten::VisibilityData visibility;
@@ -148,14 +149,16 @@ protected:
         Write(spec.input, "rsc.neo", bytes);
         Enlighten::AlbedoWorkspace albedo;
         albedo.guid = spec.guid;
-        albedo.width = albedo.height = kSystemSize;
+        albedo.width = spec.width;
+        albedo.height = spec.height;
         albedo.materials.push_back(Hash128(0x3a7, 0));
-        albedo.texelMaterials.resize_initialized(kSystemSize * kSystemSize, 0);
+        albedo.texelMaterials.resize_initialized(size_t(spec.width * spec.height), 0);
         Enlighten::WriteAlbedoWorkspace(albedo, bytes);
         Write(spec.input, "taw", bytes);
         // Normals and charts: the sizes, then 4-byte texels (normals 0x11 each).
-        std::vector<int32_t> texels(2 + kSystemSize * kSystemSize, 0x11111111);
-        texels[0] = texels[1] = kSystemSize;
+        std::vector<int32_t> texels(size_t(2 + spec.width * spec.height), 0x11111111);
+        texels[0] = spec.width;
+        texels[1] = spec.height;
         Write(spec.input, "rnt", texels.data(), texels.size() * 4);
         std::fill(texels.begin() + 2, texels.end(), 0);
         Write(spec.input, "ecm", texels.data(), texels.size() * 4);
@@ -165,7 +168,7 @@ protected:
     {
         GISceneMapping& mapping = m_Settings->GetGISceneMapping();
         mapping = GISceneMapping();
-        mapping.m_SystemAtlases.push_back({kAtlasSize, kAtlasHash, 0});
+        mapping.m_SystemAtlases.push_back({m_AtlasSize, kAtlasHash, 0});
         for (const SystemSpec& spec : m_Systems)
         {
             mapping.m_Systems.push_back({0, 0, 0, spec.x, spec.y, spec.input, spec.guid});
@@ -213,6 +216,7 @@ protected:
     ScopedManager<LightmapSettings> m_Settings{kLightmapSettingsSlot};
     std::vector<GameObject*> m_Objects;
     std::vector<SystemSpec> m_Systems;
+    int m_AtlasSize = kAtlasSize;
 };
 
 float TexelTolerance(float value)
@@ -481,4 +485,53 @@ TEST_F(EnlightenRuntimeTest, AtlasRecordsCountTheirUsersAndGoWithTheLast)
     EXPECT_EQ(Atlas(), nullptr);
     for (int32_t id : ids)
         EXPECT_EQ(PPtr<Texture2D>(id).Deref(), nullptr);
+}
+
+TEST_F(EnlightenRuntimeTest, DebugTexturesShowTheLitPointsAndTheTerrainsOutput)
+{
+    // Ten input points: 3 × 4 texels, the last two black.
+    m_Systems = {{Hash128(0x0a, 1), Hash128(0xa, 0xa), 0, 0, 8, 5, 2}};
+    MakeScene();
+    AddSun(90.0f, ColorRGBA(1, 1, 1, 1), 1.0f);
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    Frame();
+    const Hash128 guid = m_Systems[0].guid;
+    Texture2D* points = Manager().CreateGIDebugTexture(guid, 7);
+    ASSERT_NE(points, nullptr);
+    EXPECT_EQ(points->GetDataWidth(), 3);
+    EXPECT_EQ(points->GetDataHeight(), 4);
+    EXPECT_STREQ(points->GetName(), "Tavix GI textype:7 (3x4)");
+    std::vector<ColorRGBA32> texels(12);
+    ASSERT_TRUE(points->GetPixels32(0, texels.data(), 12));
+    EXPECT_EQ(texels[9].r, 255);
+    for (int i : {10, 11})
+        EXPECT_EQ(texels[size_t(i)].r + texels[size_t(i)].g + texels[size_t(i)].b, 0) << i;
+    DestroySingleObject(points);
+    for (int kind : {0, 5, 6})
+        EXPECT_EQ(Manager().CreateGIDebugTexture(guid, kind), nullptr) << kind;
+
+    // The version follows the outputs.
+    const Hash128 version = Manager().GetGIDebugTextureVersion(guid, 3);
+    EXPECT_EQ(Manager().GetGIDebugTextureVersion(guid, 3), version);
+    Frame();
+    EXPECT_FALSE(Manager().GetGIDebugTextureVersion(guid, 3) == version);
+}
+
+TEST_F(EnlightenRuntimeTest, ATerrainsOutputDebugTextureSharesTheChunkBorders)
+{
+    // 2 × 2 chunks of 16 × 16 sharing their borders in a 32 × 32 atlas.
+    m_AtlasSize = 32;
+    m_Systems.clear();
+    for (int j = 0; j < 4; ++j)
+        m_Systems.push_back(
+            {Hash128(0x70 + j, 1), Hash128(0x7a + j, 2), (j % 2) * 15, (j / 2) * 15, 8, 16, 16});
+    MakeScene();
+    m_Settings->GetGISceneMapping().m_TerrainChunks.push_back({0, 2, 2});
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    Frame();
+    Texture2D* output = Manager().CreateGIDebugTexture(m_Systems[0].guid, 3);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->GetDataWidth(), 31);
+    EXPECT_EQ(output->GetDataHeight(), 31);
+    DestroySingleObject(output);
 }
