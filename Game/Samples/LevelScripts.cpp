@@ -3,21 +3,29 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Data/Level/LevelWidgets.h"
+#include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/UI/Text.h"
 
 namespace Game::Samples
 {
+using Tavix::Localisation::LanguageManager;
 using TavixEngine::Object;
 
 void LimitLabel::OnEnable()
 {
+    shownKey = nullptr;
     Puzzle::TimeLimit::add_Tick(Puzzle::TimeLimitHandler::Bind<&LimitLabel::OnTick>(this));
+    LanguageManager::add_LanguageChanged(
+        System::Action::Bind<&LimitLabel::OnLanguageChanged>(this));
 }
 
 void LimitLabel::OnDisable()
 {
     Puzzle::TimeLimit::remove_Tick(Puzzle::TimeLimitHandler::Bind<&LimitLabel::OnTick>(this));
+    if (LanguageManager::get_HasInstance())
+        LanguageManager::remove_LanguageChanged(
+            System::Action::Bind<&LimitLabel::OnLanguageChanged>(this));
 }
 
 void LimitLabel::Update()
@@ -26,13 +34,16 @@ void LimitLabel::Update()
     Puzzle::LevelLimit* limit = Object::op_Implicit(controller) ? controller->get_Limit() : nullptr;
     if (!Object::op_Implicit(limit) || !Object::op_Implicit(Label))
         return;
-    System::String* text = movesText;
+    System::String* key = movesKey;
     if (Object::op_Implicit(As<Puzzle::StepLimit>(limit)))
-        text = stepsText;
+        key = stepsKey;
     else if (Object::op_Implicit(As<Puzzle::TimeLimit>(limit)))
-        text = secondsText;
-    if (text != nullptr && !text->Equals(Label->get_text()))
-        Label->set_text(text);
+        key = secondsKey;
+    if (key == nullptr || key->Equals(shownKey))
+        return;
+    shownKey = key;
+    System::String* text = LanguageManager::get_Instance()->GetTextValue(key);
+    Label->set_text(text != nullptr ? text : key);
 }
 
 void LimitLabel::OnTick(Puzzle::TimeLimit*)
@@ -48,11 +59,13 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LimitLabel, "Game.Samples", "Game.Sa
     using T = Game::Samples::LimitLabel;
     b.Field("Label", &T::Label);
     b.Field("Display", &T::Display);
-    b.Field("movesText", &T::movesText);
-    b.Field("stepsText", &T::stepsText);
-    b.Field("secondsText", &T::secondsText);
+    b.Field("movesKey", &T::movesKey);
+    b.Field("stepsKey", &T::stepsKey);
+    b.Field("secondsKey", &T::secondsKey);
+    b.Field("shownKey", &T::shownKey, kScriptingFieldPrivate);
     b.Method("OnEnable", &T::OnEnable);
     b.Method("OnDisable", &T::OnDisable);
     b.Method("Update", &T::Update);
     b.Method("OnTick", &T::OnTick);
+    b.Method("OnLanguageChanged", &T::OnLanguageChanged);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The game sample's level scene scripts (assembly Game.Samples): the head-up
-// label of the level's limit, which names the limit's kind, and refreshes the
-// limit display on each tick of a level's clock (the display follows the
-// limit's changes, and a clock's ticks are none).
+// label of the level's limit, which names the limit's kind in the current
+// language, and refreshes the limit display on each tick of a level's clock
+// (the display follows the limit's changes, and a clock's ticks are none).
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
@@ -25,15 +25,17 @@ class LimitLabel : public TavixEngine::MonoBehaviour
 
     void OnEnable();
     void OnDisable();
-    // Label shows movesText, stepsText or secondsText for the swap
-    // controller's limit, once it has one.
+    // Label shows the text of movesKey, stepsKey or secondsKey for the swap
+    // controller's limit, once it has one, again after a language change.
     void Update();
     void OnTick(Game::Puzzle::TimeLimit* limit);
+    void OnLanguageChanged() { shownKey = nullptr; }
 
     TavixEngine::UI::Text* Label;
     Game::Puzzle::HudLimitDisplay* Display;
-    System::String* movesText;
-    System::String* stepsText;
-    System::String* secondsText;
+    System::String* movesKey;
+    System::String* stepsKey;
+    System::String* secondsKey;
+    System::String* shownKey;
 };
 }  // namespace Game::Samples

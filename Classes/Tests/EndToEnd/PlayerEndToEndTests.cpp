@@ -2235,6 +2235,41 @@ TEST_F(PlayerEndToEnd, TheGameSamplesCoinStoreBuysACoinPackThroughTheStoreKit)
     ExpectEqualToReviewed(again, sample / "bought.png", 640, 960, later.Tail());
 }
 
+// The game sample's labels follow the player's language: a later launch on a
+// French device shows the map (frame 140) and the coin store that store.txt
+// opens (frame 240; without a store kit its pack shows the catalogue's price
+// and the purchase fails) in French, and stores the language in the save record,
+// so that the next launch, on a device of another language, keeps it.
+TEST_F(PlayerEndToEnd, TheGameSamplesLabelsShowThePlayersLanguage)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\n");
+    const std::string options =
+        "--headless --frames 250 --documents " + Quoted((m_Folder / "Documents").string());
+    const fs::path map = m_Folder / "game-french-map.png";
+    const fs::path store = m_Folder / "game-french.png";
+    PlayerRun french = Play(m_Folder / "Game",
+                            options + " --input " + Quoted((sample / "store.txt").string()) +
+                                " --screenshot 140:" + Quoted(map.string()) +
+                                " --screenshot 240:" + Quoted(store.string()),
+                            "env LC_ALL=fr_FR.UTF-8");
+    ASSERT_EQ(french.exitCode, 0) << french.Tail();
+    EXPECT_TRUE(french.Starting({"Localisation: no text for the key"}).empty()) << french.Tail();
+    ExpectEqualToReviewed(map, sample / "french-map.png", 640, 960, french.Tail());
+    ExpectEqualToReviewed(store, sample / "french.png", 640, 960, french.Tail());
+    const std::string record = ReadText(m_Folder / "prefs");
+    EXPECT_NE(record.find(R"("settings":{"text":"fr")"), std::string::npos) << record;
+
+    const fs::path again = m_Folder / "game-french-again.png";
+    PlayerRun later =
+        Play(m_Folder / "Game", options + " --screenshot 140:" + Quoted(again.string()),
+             "env LC_ALL=C.UTF-8");
+    ASSERT_EQ(later.exitCode, 0) << later.Tail();
+    ExpectEqualToReviewed(again, sample / "french-map.png", 640, 960, later.Tail());
+}
+
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
 // the map, whose frame 799 equals the headless run's reviewed picture.
