@@ -28,9 +28,11 @@ namespace
 {
 constexpr float kFixedStep = 0.02f;
 
+}  // namespace
+
 // Engine start-up for classes and the 2D module, once per process; the
 // settings and time managers in their slots.
-void EnsurePhysics2D()
+void EnsurePhysics2DStarted()
 {
     static bool started = false;
     if (started)
@@ -47,6 +49,8 @@ void EnsurePhysics2D()
     }
 }
 
+namespace
+{
 // Where body i starts; far apart, so that nothing would touch.
 b2Vec2 StartOf(int i)
 {
@@ -55,7 +59,7 @@ b2Vec2 StartOf(int i)
 
 void BM_Physics2D_FixedStepWithWriteBack(benchmark::State& state)
 {
-    EnsurePhysics2D();
+    EnsurePhysics2DStarted();
     const int count = int(state.range(0));
     std::vector<GameObject*> objects;
     const char* components[] = {"Transform", "Rigidbody2D"};
@@ -77,7 +81,7 @@ void BM_Physics2D_FixedStepWithWriteBack(benchmark::State& state)
 
 void BM_Physics2D_BareWorldStep(benchmark::State& state)
 {
-    EnsurePhysics2D();
+    EnsurePhysics2DStarted();
     const int count = int(state.range(0));
     b2World world(b2Vec2(0.0f, -9.81f));
     for (int i = 0; i < count; ++i)

@@ -88,6 +88,40 @@ bool DestroyFixture(b2Body& body, b2Fixture* fixture)
     return true;
 }
 
+size_t CreateFixtures(b2Body& body, b2FixtureDef& definition, const b2Shape* const* shapes,
+                      size_t count, b2Fixture** fixtures)
+{
+    if (IsLocked(body))
+        return 0;
+    // Made without density, the library leaves the mass alone; the fixtures
+    // then get theirs and the body one reset.
+    const float density = definition.density;
+    definition.density = 0.0f;
+    definition.restitutionThreshold = s_Solver.velocityThreshold;
+    for (size_t i = 0; i < count; ++i)
+    {
+        definition.shape = shapes[i];
+        fixtures[i] = body.CreateFixture(&definition);
+        fixtures[i]->SetDensity(density);
+    }
+    definition.density = density;
+    ResetMassData(body);
+    return count;
+}
+
+bool DestroyFixtures(b2Body& body, b2Fixture* const* fixtures, size_t count)
+{
+    if (IsLocked(body))
+        return false;
+    // Without density the library's reset at each destruction skips them.
+    for (size_t i = 0; i < count; ++i)
+        fixtures[i]->SetDensity(0.0f);
+    for (size_t i = 0; i < count; ++i)
+        body.DestroyFixture(fixtures[i]);
+    ResetMassData(body);
+    return true;
+}
+
 void ResetMassData(b2Body& body)
 {
     Rigidbody2D* owner = GetRigidbody(body);

@@ -63,6 +63,13 @@ bool SetFixedRotation(b2Body& body, bool fixedRotation);
 // velocity threshold.
 b2Fixture* CreateFixture(b2Body& body, b2FixtureDef& definition);
 bool DestroyFixture(b2Body& body, b2Fixture* fixture);
+// One fixture of the definition per shape, then one mass reset for them all
+// (the library resets the mass at every fixture). Writes the fixtures made
+// (none while locked) and gives their number.
+size_t CreateFixtures(b2Body& body, b2FixtureDef& definition, const b2Shape* const* shapes,
+                      size_t count, b2Fixture** fixtures);
+// The fixtures of the body, with one mass reset at the end. False while locked.
+bool DestroyFixtures(b2Body& body, b2Fixture* const* fixtures, size_t count);
 
 // The engine's mass data. A dynamic body's mass is its Rigidbody2D's m_Mass;
 // the shapes of the fixtures with density that are not sensors (a trigger

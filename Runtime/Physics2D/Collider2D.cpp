@@ -171,8 +171,9 @@ void Collider2D::DestroyFixtures(bool recreating)
     {
         if (Physics2DManager* manager = GetPhysics2DManager())
             manager->MarkColliderContacts(*this, recreating);
-        for (b2Fixture* fixture : m_Fixtures)
-            Box2DAdapter::DestroyFixture(*fixture->GetBody(), fixture);
+        // All on one body.
+        Box2DAdapter::DestroyFixtures(*m_Fixtures[0]->GetBody(), m_Fixtures.data(),
+                                      m_Fixtures.size());
         m_Fixtures.clear_dealloc();
     }
     m_ShapeMatrix.SetIdentity();
@@ -220,21 +221,17 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& definiti
     definition.isSensor = m_IsTrigger;
     Box2DAdapter::SetCollider(definition, this);
 
+    const b2Shape* own = definition.shape;
     if (count == 0)
     {
-        if (b2Fixture* fixture = Box2DAdapter::CreateFixture(body, definition))
-            m_Fixtures.push_back(fixture);
+        shapes = &own;
+        count = 1;
     }
-    else
-    {
-        m_Fixtures.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-        {
-            definition.shape = shapes[i];
-            if (b2Fixture* fixture = Box2DAdapter::CreateFixture(body, definition))
-                m_Fixtures.push_back(fixture);
-        }
-    }
+    const size_t start = m_Fixtures.size();
+    m_Fixtures.resize_uninitialized(start + count);
+    const size_t made =
+        Box2DAdapter::CreateFixtures(body, definition, shapes, count, m_Fixtures.data() + start);
+    m_Fixtures.resize_uninitialized(start + made);
     m_ShapeMatrix = matrix;
     m_BodyScale = BodyScale(body);
 }

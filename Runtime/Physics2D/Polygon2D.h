@@ -35,6 +35,14 @@ public:
     void GenerateFromSprite(Sprite& sprite, const Vector2f& offset, uint32_t alphaTolerance,
                             uint32_t holeDetection, float detail);
 
+    // Stored as "m_Paths": an array of paths, each an array of points.
+    static const char* GetTypeString() { return "Polygon2D"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Paths, "m_Paths");
+    }
+
 private:
     std::vector<Path> m_Paths;
 };

@@ -2417,6 +2417,32 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
         }
 }
 
+// The 2D physics sample made by the data builder and played headless twice:
+// the crates stack on the ground, the ball rolls down the edge ramp and the
+// star (a polygon collider) lands between them; frame 150 equals the reviewed
+// picture on both runs.
+TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollAndSettleAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_PHYSICS2D_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_PHYSICS2D_SAMPLE, m_Folder / "Physics2D" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        const fs::path shot = m_Folder / ("physics2d150-" + std::to_string(pass) + ".png");
+        PlayerRun run = Play(m_Folder / "Physics2D", "--headless --size 256x256 --frames 151 "
+                                                     "--screenshot 150:" +
+                                                         Quoted(shot.string()));
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+            << run.Tail();
+        size_t differing = 0;
+        const std::vector<uint8_t> pixels =
+            CompareWithReviewed(shot, sample / "frame.png", 256, 256, differing);
+        ASSERT_FALSE(pixels.empty()) << run.Tail();
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
 // The navigation sample made by the data builder and played headless, once as
 // it starts and once on a single processor (so without job workers): the goal
 // script sends the ten agents through the crowd, and they go around the wall

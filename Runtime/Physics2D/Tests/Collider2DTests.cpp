@@ -408,6 +408,7 @@ TEST_F(Collider2DTest, MassBounceAndFriction)
     EXPECT_FLOAT_EQ(b2.GetInertia() - 10.0f * b2.GetLocalCenter().LengthSquared(),
                     5.0f * aboutCentre);
     EXPECT_FLOAT_EQ(b2.GetLocalCenter().x, 1.0f);
+    EXPECT_EQ(box.GetFixtures()[0]->GetDensity(), 1.0f);
 
     // Triggers and edges add nothing: inertia 1 about the origin.
     box.SetIsTrigger(true);

@@ -1,0 +1,256 @@
+#include "Runtime/Physics2D/ConvexDecomposition2D.h"
+
+#include <GL/glu.h>
+
+#include <cstdint>
+#include <deque>
+#include <utility>
+#include <vector>
+
+namespace
+{
+struct TessVertex
+{
+    GLdouble position[3];
+    int index;
+};
+
+// What the tessellator's callbacks fill. The tessellator keeps pointers to
+// the vertices: the given ones are reserved up front, the made ones in a deque.
+struct Tessellation
+{
+    std::vector<TessVertex> given;
+    std::deque<TessVertex> made;  // where contours cross, numbered after the given ones
+    std::vector<int> corners;     // three a triangle
+};
+
+struct Position
+{
+    double x, y;
+};
+
+void OnVertex(void* vertex, void* data)
+{
+    static_cast<Tessellation*>(data)->corners.push_back(static_cast<TessVertex*>(vertex)->index);
+}
+
+void OnCombine(GLdouble coordinates[3], void* [4], GLfloat[4], void** out, void* data)
+{
+    auto& result = *static_cast<Tessellation*>(data);
+    result.made.push_back(
+        {{coordinates[0], coordinates[1], 0.0}, int(result.given.size() + result.made.size())});
+    *out = &result.made.back();
+}
+
+void OnEdgeFlag(GLboolean)
+{
+    // Present so that the tessellator gives separate triangles only.
+}
+
+// A piece as the merge keeps it: its corners, counter-clockwise, and for the
+// edge from each corner the triangle on its other side.
+struct Piece
+{
+    int corners[b2_maxPolygonVertices];
+    int twins[b2_maxPolygonVertices];  // the triangle across each edge, or -1
+    int count;
+    bool alive;
+};
+
+double Cross(const Position& a, const Position& b, const Position& c)
+{
+    return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+}
+
+// Whether the loop of corners is convex (collinear corners allowed, spikes
+// and repeated corners not).
+bool IsConvexLoop(const int* corners, int count, const std::vector<Position>& vertices)
+{
+    for (int i = 0; i < count; ++i)
+        for (int j = i + 1; j < count; ++j)
+            if (corners[i] == corners[j])
+                return false;
+    for (int i = 0; i < count; ++i)
+    {
+        const Position& a = vertices[corners[(i + count - 1) % count]];
+        const Position& b = vertices[corners[i]];
+        const Position& c = vertices[corners[(i + 1) % count]];
+        const double cross = Cross(a, b, c);
+        if (cross < 0.0)
+            return false;
+        if (cross == 0.0)
+        {
+            const double dot = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
+            if (dot <= 0.0)
+                return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contourCount,
+                      int maxVertices, ConvexPieces2D& pieces)
+{
+    pieces.vertices.clear();
+    pieces.sizes.clear();
+    if (maxVertices > b2_maxPolygonVertices)
+        maxVertices = b2_maxPolygonVertices;
+    GLUtesselator* tess = gluNewTess();
+    if (tess == nullptr)
+        return;
+    using Callback = void (*)();
+    gluTessCallback(tess, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&OnVertex));
+    gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&OnCombine));
+    gluTessCallback(tess, GLU_TESS_EDGE_FLAG, reinterpret_cast<Callback>(&OnEdgeFlag));
+    gluTessProperty(tess, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_ODD);
+    gluTessNormal(tess, 0, 0, 1);
+
+    Tessellation result;
+    int total = 0;
+    for (int c = 0; c < contourCount; ++c)
+        total += contourSizes[c];
+    result.given.reserve(size_t(total));
+    result.corners.reserve(size_t(total) * 3);
+    gluTessBeginPolygon(tess, &result);
+    const b2Vec2* point = points;
+    for (int c = 0; c < contourCount; ++c)
+    {
+        gluTessBeginContour(tess);
+        for (int i = 0; i < contourSizes[c]; ++i, ++point)
+        {
+            result.given.push_back({{point->x, point->y, 0.0}, int(result.given.size())});
+            gluTessVertex(tess, result.given.back().position, &result.given.back());
+        }
+        gluTessEndContour(tess);
+    }
+    gluTessEndPolygon(tess);
+    gluDeleteTess(tess);
+
+    // The triangles, counter-clockwise, and for each edge the triangle across it.
+    std::vector<Position> vertices;
+    vertices.reserve(result.given.size() + result.made.size());
+    for (const TessVertex& v : result.given)
+        vertices.push_back({v.position[0], v.position[1]});
+    for (const TessVertex& v : result.made)
+        vertices.push_back({v.position[0], v.position[1]});
+    const int triangleCount = int(result.corners.size() / 3);
+    std::vector<Piece> merged(static_cast<size_t>(triangleCount));
+    for (int t = 0; t < triangleCount; ++t)
+    {
+        Piece& piece = merged[t];
+        piece.count = 3;
+        piece.alive = true;
+        for (int k = 0; k < 3; ++k)
+            piece.corners[k] = result.corners[size_t(t) * 3 + k];
+        if (Cross(vertices[piece.corners[0]], vertices[piece.corners[1]],
+                  vertices[piece.corners[2]]) < 0.0)
+            std::swap(piece.corners[1], piece.corners[2]);
+    }
+    // Each vertex's outgoing edges (their end and triangle), counted first.
+    std::vector<int> first(vertices.size() + 1, 0);
+    for (const Piece& piece : merged)
+        for (int k = 0; k < 3; ++k)
+            ++first[size_t(piece.corners[k]) + 1];
+    for (size_t v = 1; v < first.size(); ++v)
+        first[v] += first[v - 1];
+    std::vector<int> cursor(first.begin(), first.end() - 1);
+    std::vector<int> edgeEnd(size_t(triangleCount) * 3), edgeTriangle(size_t(triangleCount) * 3);
+    for (int t = 0; t < triangleCount; ++t)
+        for (int k = 0; k < 3; ++k)
+        {
+            const int e = cursor[size_t(merged[t].corners[k])]++;
+            edgeEnd[e] = merged[t].corners[(k + 1) % 3];
+            edgeTriangle[e] = t;
+        }
+    for (int t = 0; t < triangleCount; ++t)
+        for (int k = 0; k < 3; ++k)
+        {
+            const int a = merged[t].corners[k], b = merged[t].corners[(k + 1) % 3];
+            merged[t].twins[k] = -1;
+            for (int e = first[b]; e < first[size_t(b) + 1]; ++e)
+                if (edgeEnd[e] == a)
+                    merged[t].twins[k] = edgeTriangle[e];
+        }
+    // The piece a triangle now belongs to.
+    std::vector<int> owner(static_cast<size_t>(triangleCount));
+    for (int t = 0; t < triangleCount; ++t)
+        owner[t] = t;
+    const auto pieceOf = [&owner](int t)
+    {
+        while (owner[t] != t)
+            t = owner[t] = owner[owner[t]];
+        return t;
+    };
+
+    // Greedy merge in triangle order: each piece takes in its neighbours
+    // across its edges, in edge order, while it stays convex.
+    for (int p = 0; p < triangleCount; ++p)
+    {
+        Piece& piece = merged[p];
+        if (!piece.alive)
+            continue;
+        for (int i = 0; i < piece.count && piece.count < maxVertices;)
+        {
+            const int across = piece.twins[i];
+            const int q = across < 0 ? p : pieceOf(across);
+            const Piece& other = merged[q];
+            if (q == p || piece.count + other.count - 2 > maxVertices)
+            {
+                ++i;
+                continue;
+            }
+            const int a = piece.corners[i], b = piece.corners[(i + 1) % piece.count];
+            int j = 0;
+            while (j < other.count && other.corners[j] != b)
+                ++j;
+            if (j == other.count || other.corners[(j + 1) % other.count] != a)
+            {
+                ++i;  // a degenerate tessellation gave two pieces the same edge
+                continue;
+            }
+            // piece up to a, then the other's corners after a up to before b,
+            // then piece from b on; each edge keeps the triangle across it.
+            Piece joined{{}, {}, 0, true};
+            for (int k = 0; k < i; ++k)
+            {
+                joined.corners[joined.count] = piece.corners[k];
+                joined.twins[joined.count++] = piece.twins[k];
+            }
+            joined.corners[joined.count] = a;
+            joined.twins[joined.count++] = other.twins[(j + 1) % other.count];
+            for (int k = 2; k < other.count; ++k)
+            {
+                joined.corners[joined.count] = other.corners[(j + k) % other.count];
+                joined.twins[joined.count++] = other.twins[(j + k) % other.count];
+            }
+            for (int k = i + 1; k < piece.count; ++k)
+            {
+                joined.corners[joined.count] = piece.corners[k];
+                joined.twins[joined.count++] = piece.twins[k];
+            }
+            if (!IsConvexLoop(joined.corners, joined.count, vertices))
+            {
+                ++i;
+                continue;
+            }
+            merged[q].alive = false;
+            owner[q] = p;
+            piece = joined;
+            // Edge i is now the first of the other's edges. The edges before
+            // it stay refused: a merge only widens the corners at a and b.
+        }
+    }
+
+    for (const Piece& piece : merged)
+    {
+        if (!piece.alive)
+            continue;
+        for (int i = 0; i < piece.count; ++i)
+        {
+            const Position& v = vertices[piece.corners[i]];
+            pieces.vertices.emplace_back(float(v.x), float(v.y));
+        }
+        pieces.sizes.push_back(piece.count);
+    }
+}
