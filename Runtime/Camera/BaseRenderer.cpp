@@ -1,5 +1,8 @@
 #include "Runtime/Camera/BaseRenderer.h"
 
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Utilities/Logging.h"
 
 BaseRenderer::BaseRenderer(RendererType type) : m_RendererType(static_cast<uint8_t>(type))
@@ -47,4 +50,26 @@ bool BaseRenderer::UsesLightProbesNow(bool probesAvailable, bool probeDataAvaila
     const bool noLightmaps = m_LightmapIndex >= 0xFFFE && m_DynamicLightmapIndex >= 0xFFFE;
     return noLightmaps && ((m_LightProbeUsage == 1 && probesAvailable) ||
                            (m_LightProbeUsage == 2 && probeDataAvailable));
+}
+
+bool BaseRenderer::CalculateLightProbeSH(const AABB& bounds, SphericalHarmonicsL2& sh)
+{
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    if (m_LightProbeUsage == 2)
+    {
+        if (settings != nullptr)
+            settings->GetProbeCoefficients(m_LightProbeSlot, sh);
+        else
+            sh.SetZero();
+        return true;
+    }
+    if (m_LightProbeUsage != 1)
+        return false;
+    const Transform* anchor = m_ProbeAnchor;
+    const Vector3f position = anchor != nullptr ? anchor->GetPosition() : bounds.m_Center;
+    if (settings != nullptr)
+        settings->InterpolateLightProbes(position, m_LightProbeSlot, sh);
+    else
+        sh.SetZero();
+    return true;
 }

@@ -17,6 +17,7 @@ class Material;
 class Mesh;
 class PropertyBlock;
 class Transform;
+struct SphericalHarmonicsL2;
 struct BatchDescription;
 
 // World matrix, world bounds, local bounds and transform-type bits, copied
@@ -139,6 +140,14 @@ public:
     // No static or dynamic lightmap (0xFFFE or 0xFFFF), and probes to
     // interpolate (usage 1) or stored probe data (usage 2). Any thread.
     bool UsesLightProbesNow(bool probesAvailable, bool probeDataAvailable) const;
+    // The scene's light-probe lighting of the renderer: usage 2 the stored
+    // probe of the probe slot; usage 1 interpolated at the anchor's position
+    // (else the bounds' centre), the probe slot the walk's start cell,
+    // updated. False, sh untouched, for other usages.
+    bool CalculateLightProbeSH(const AABB& bounds, SphericalHarmonicsL2& sh);
+    int GetLightProbeSlot() const { return m_LightProbeSlot; }
+    void SetLightProbeSlot(int slot) { m_LightProbeSlot = slot; }
+    void SetLightProbeUsage(uint32_t usage) { m_LightProbeUsage = usage; }
     uint32_t GetSortingKey() const { return m_SortingKey; }
     PropertyBlock* GetPropertyBlock() const { return m_CustomProperties; }
     PPtr<Transform> GetProbeAnchor() const { return m_ProbeAnchor; }
@@ -162,6 +171,7 @@ protected:
     PropertyBlock* m_CustomProperties = nullptr;
     uint32_t m_SortingKey = 0x80008000u;
     uint32_t m_LightProbeUsage = 0;
-    int32_t m_ReservedIndex = -1;
+    // Usage 1: the light probe cell to start from; usage 2: the probe.
+    int32_t m_LightProbeSlot = -1;
     PPtr<Transform> m_ProbeAnchor;
 };

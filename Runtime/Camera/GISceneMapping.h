@@ -21,6 +21,10 @@ struct EnlightenRendererInformation
     Vector4f dynamicLightmapSTInSystem;
     int32_t systemId;  // index into the systems
     Hash128 instanceHash;
+
+    static const char* GetTypeString() { return "EnlightenRendererInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSystemInformation
@@ -32,6 +36,10 @@ struct EnlightenSystemInformation
     int32_t atlasOffsetY;
     Hash128 inputSystemHash;  // the system hash the queries search for
     Hash128 radiositySystemHash;
+
+    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSystemAtlasInformation
@@ -39,6 +47,10 @@ struct EnlightenSystemAtlasInformation
     int32_t atlasSize;
     Hash128 atlasHash;
     int32_t firstSystemId;
+
+    static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // A terrain's chunk systems: chunks across × chunks down consecutive systems
@@ -49,6 +61,10 @@ struct EnlightenTerrainChunksInformation
     int32_t firstSystemId;
     int32_t numChunksInX;
     int32_t numChunksInY;
+
+    static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Where a system's realtime lightmap lies in its atlas, as the GI runtime's
@@ -107,6 +123,10 @@ public:
     // The entry's realtime lightmap scale and offset, in the atlas when there
     // is one in use.
     static Vector4f GetDynamicLightmapST(const GIAtlasPlacement* atlas, const RendererEntry& entry);
+
+    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     dynamic_array<EnlightenRendererInformation> m_Renderers;
     dynamic_array<EnlightenSystemInformation> m_Systems;

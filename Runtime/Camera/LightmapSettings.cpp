@@ -4,8 +4,128 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialize/TransferClassReference.h"
+#include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(LightmapSettings);
+
+namespace
+{
+LightmapTextureResolver s_TextureResolver = nullptr;
+}
+
+void SetLightmapTextureResolver(LightmapTextureResolver resolver)
+{
+    s_TextureResolver = resolver;
+}
+
+// Stored form
+
+template <class TransferFunction>
+void LightmapData::Transfer(TransferFunction& transfer)
+{
+    TransferReferenceOfClass(transfer, m_Lightmap, ClassID(Texture2D), "m_Lightmap");
+    TransferReferenceOfClass(transfer, m_IndirectLightmap, ClassID(Texture2D),
+                             "m_IndirectLightmap");
+}
+
+template <class TransferFunction>
+void GISettings::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(m_BounceScale, "m_BounceScale");
+    transfer.Transfer(m_IndirectOutputScale, "m_IndirectOutputScale");
+    transfer.Transfer(m_AlbedoBoost, "m_AlbedoBoost");
+    transfer.Transfer(m_TemporalCoherenceThreshold, "m_TemporalCoherenceThreshold");
+    transfer.Transfer(m_EnvironmentLightingMode, "m_EnvironmentLightingMode");
+    transfer.Transfer(m_EnableBakedLightmaps, "m_EnableBakedLightmaps");
+    transfer.Transfer(m_EnableRealtimeLightmaps, "m_EnableRealtimeLightmaps");
+    transfer.Align();
+    if constexpr (requires { transfer.IsStoredVersionAtMost(1); })
+    {
+        // Version 1 kept a dynamic-environment flag instead of the mode.
+        if (transfer.IsStoredVersionAtMost(1))
+        {
+            bool dynamicEnvironment = true;
+            transfer.Transfer(dynamicEnvironment, "m_DynamicEnv");
+            m_EnvironmentLightingMode =
+                transfer.DidReadLastField() ? (dynamicEnvironment ? 0u : 1u) : 0u;
+        }
+    }
+}
+
+template <class TransferFunction>
+void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(renderer, "renderer");
+    transfer.Transfer(dynamicLightmapSTInSystem, "dynamicLightmapSTInSystem", kFieldVectorOrColor);
+    transfer.Transfer(systemId, "systemId");
+    transfer.Transfer(instanceHash, "instanceHash");
+}
+
+template <class TransferFunction>
+void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(rendererIndex, "rendererIndex");
+    transfer.Transfer(rendererSize, "rendererSize");
+    transfer.Transfer(atlasIndex, "atlasIndex");
+    transfer.Transfer(atlasOffsetX, "atlasOffsetX");
+    transfer.Transfer(atlasOffsetY, "atlasOffsetY");
+    transfer.Transfer(inputSystemHash, "inputSystemHash");
+    transfer.Transfer(radiositySystemHash, "radiositySystemHash");
+}
+
+template <class TransferFunction>
+void EnlightenSystemAtlasInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(atlasSize, "atlasSize");
+    transfer.Transfer(atlasHash, "atlasHash");
+    transfer.Transfer(firstSystemId, "firstSystemId");
+}
+
+template <class TransferFunction>
+void EnlightenTerrainChunksInformation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(firstSystemId, "firstSystemId");
+    transfer.Transfer(numChunksInX, "numChunksInX");
+    transfer.Transfer(numChunksInY, "numChunksInY");
+}
+
+template <class TransferFunction>
+void GISceneMapping::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Renderers, "m_Renderers");
+    transfer.Transfer(m_Systems, "m_Systems");
+    transfer.Transfer(m_SystemAtlases, "m_SystemAtlases");
+    transfer.Transfer(m_TerrainChunks, "m_TerrainChunks");
+}
+
+template <class TransferFunction>
+void LightmapSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    transfer.Transfer(m_EnlightenSceneMapping, "m_EnlightenSceneMapping");
+    transfer.Transfer(m_LightProbes, "m_LightProbes");
+    transfer.Transfer(m_Lightmaps, "m_Lightmaps");
+    transfer.Transfer(m_LightmapsMode, "m_LightmapsMode");
+    transfer.Align();
+    transfer.Transfer(m_GISettings, "m_GISettings");
+    transfer.Transfer(m_RuntimeCPUUsage, "m_RuntimeCPUUsage");
+    if constexpr (requires { transfer.IsStoredVersionAtMost(1); })
+    {
+        if (transfer.IsStoredVersionAtMost(3))
+            m_LightmapsMode = 1;
+        if (transfer.IsStoredVersionAtMost(1))
+            m_GISettings.m_EnableBakedLightmaps = m_GISettings.m_EnableRealtimeLightmaps = true;
+    }
+}
+TAVIX_IMPLEMENT_TRANSFER(LightmapSettings);
 
 void GISettings::Reset()
 {
@@ -39,6 +159,86 @@ void LightmapSettings::Reset()
     m_LightmapsMode = 1;
     m_RuntimeCPUUsage = kDefaultRuntimeCPUUsage;
     m_GISettings.Reset();
+}
+
+void LightmapSettings::OnAfterLoad(AwakeMode awakeMode)
+{
+    Super::OnAfterLoad(awakeMode);
+    m_EnlightenSceneMapping.RebuildLookup();
+    RebuildBakedLightmapEntries();
+}
+
+void LightmapSettings::RebuildBakedLightmapEntries()
+{
+    delete[] bakedLightmapEntries;
+    bakedLightmapEntries = nullptr;
+    bakedLightmapEntryCount = uint32_t(m_Lightmaps.size());
+    if (bakedLightmapEntryCount == 0)
+        return;
+    bakedLightmapEntries = new BakedLightmapEntry[bakedLightmapEntryCount];
+    for (uint32_t i = 0; i < bakedLightmapEntryCount; ++i)
+    {
+        const LightmapData& data = m_Lightmaps[i];
+        BakedLightmapEntry& entry = bakedLightmapEntries[i];
+        entry.lightmap = s_TextureResolver != nullptr ? s_TextureResolver(data.m_Lightmap) : 0;
+        entry.indirectLightmap =
+            s_TextureResolver != nullptr ? s_TextureResolver(data.m_IndirectLightmap) : 0;
+    }
+}
+
+void LightmapSettings::AppendLightmaps(const LightmapData* lightmaps, int count)
+{
+    const int current = int(m_Lightmaps.size());
+    int appended = count;
+    if (count + current > kMaxLightmaps)
+    {
+        appended = std::max(kMaxLightmaps - current, 0);
+        ErrorString(FormatString("Can't append %i lightmaps, since that would exceed the %i "
+                                 "lightmaps limit. Appending only %i lightmaps. Objects that use "
+                                 "lightmaps past that limit won't get proper lightmaps.",
+                                 count, int(kMaxLightmaps), appended)
+                        .c_str());
+    }
+    if (appended < 1)
+        return;
+    for (int i = 0; i < appended; ++i)
+        m_Lightmaps.push_back(lightmaps[i]);
+    RebuildBakedLightmapEntries();
+}
+
+LightProbes* LightmapSettings::GetLightProbes() const
+{
+    return m_LightProbes;
+}
+
+bool LightmapSettings::LightProbesHaveProbes() const
+{
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && probes->GetProbeCount() > 0;
+}
+
+void LightmapSettings::InterpolateLightProbes(const Vector3f& position, int& hint,
+                                              SphericalHarmonicsL2& sh) const
+{
+    const LightProbes* probes = GetLightProbes();
+    if (probes == nullptr)
+    {
+        sh.SetZero();
+        return;
+    }
+    Vector4f weights;
+    float t = 0.0f;
+    probes->InterpolateAtPosition(position, hint, weights, t, sh,
+                                  m_GISettings.m_IndirectOutputScale);
+}
+
+void LightmapSettings::GetProbeCoefficients(int probe, SphericalHarmonicsL2& sh) const
+{
+    const LightProbes* probes = GetLightProbes();
+    if (probes == nullptr)
+        sh.SetZero();
+    else
+        probes->GetProbeCoefficientsForRendering(probe, sh, m_GISettings.m_IndirectOutputScale);
 }
 
 LightmapSettings* GetLightmapSettingsPtr()

@@ -2,7 +2,8 @@
 // LightmapSettings (class 157): a scene's lightmaps, light probes, GI
 // settings and the GI scene mapping, in manager slot 22. Rendering reads the
 // runtime tables of GPU texture IDs, falling back on the zero default
-// entries for an index past a table's end.
+// entries for an index past a table's end. An additive scene's settings are
+// merged into the current ones (RenderLoops/LightmapSetup.cpp).
 
 #include <cstdint>
 
@@ -13,12 +14,16 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class LightProbes;
-class Texture2D;
 
+// Both references name Texture2D objects (stored as "PPtr<Texture2D>").
 struct LightmapData
 {
-    PPtr<Texture2D> m_Lightmap;
-    PPtr<Texture2D> m_IndirectLightmap;
+    PPtr<Object> m_Lightmap;
+    PPtr<Object> m_IndirectLightmap;
+
+    static const char* GetTypeString() { return "LightmapData"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct GISettings
@@ -33,11 +38,24 @@ struct GISettings
     uint32_t m_EnvironmentLightingMode;
     bool m_EnableBakedLightmaps;
     bool m_EnableRealtimeLightmaps;
+
+    static const char* GetTypeString() { return "GISettings"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
+
+struct SphericalHarmonicsL2;
+struct Vector3f;
+
+// The GPU texture ID of a lightmap reference; the built-in black texture's
+// for one that does not resolve. Installed by the graphics library.
+using LightmapTextureResolver = TextureID (*)(const PPtr<Object>& texture);
+void SetLightmapTextureResolver(LightmapTextureResolver resolver);
 
 class LightmapSettings : public LevelGameManager
 {
     TAVIX_DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager)
+    TAVIX_DECLARE_TRANSFER()
 public:
     // The GPU texture IDs of one lightmap's pair.
     struct BakedLightmapEntry
@@ -59,6 +77,7 @@ public:
         // renderers' lightmap keyword is chosen as for lightmaps mode 0.
         kGIModeSuspended = 2,
         kDefaultRuntimeCPUUsage = 25,
+        kMaxLightmaps = 254,
     };
 
     explicit LightmapSettings(MemLabelIdentifier label, ObjectCreationMode mode);
@@ -66,14 +85,29 @@ public:
     // The lightmaps mode, the CPU usage and the GI settings; giMode, the
     // arrays and the tables stay.
     void Reset() override;
+    // Resolves the lightmaps' texture IDs.
+    void OnAfterLoad(AwakeMode awakeMode) override;
+
+    // Appends the pairs after the current lightmaps, as many as keep the
+    // total at most 254 (the rest dropped with an error).
+    void AppendLightmaps(const LightmapData* lightmaps, int count);
+    // One pair of texture IDs per lightmap again.
+    void RebuildBakedLightmapEntries();
 
     // The render loops draw every lightmap as a single (non-directional) one,
     // whatever m_LightmapsMode holds.
     int GetLightmapsMode() const { return 0; }
     int GetRuntimeGIMode() const { return giMode; }
-    // No light probe data is read yet: no probes.
-    bool LightProbesHaveProbes() const { return false; }
-    bool LightProbesHaveData() const { return false; }
+    // The scene's light probes, resolved; null without them.
+    LightProbes* GetLightProbes() const;
+    bool LightProbesHaveData() const { return GetLightProbes() != nullptr; }
+    bool LightProbesHaveProbes() const;
+    // The light probes' lighting at a position (hint: the cell to start the
+    // walk from, updated) and of one probe, for rendering, with the dynamic
+    // GI coefficients scaled by m_IndirectOutputScale. Zero without probes.
+    void InterpolateLightProbes(const Vector3f& position, int& hint,
+                                SphericalHarmonicsL2& sh) const;
+    void GetProbeCoefficients(int probe, SphericalHarmonicsL2& sh) const;
 
     const BakedLightmapEntry& GetBakedLightmapEntry(uint32_t index) const
     {

@@ -259,3 +259,9 @@ QualitySettings* GetQualitySettingsPtr()
 {
     return static_cast<QualitySettings*>(GetManagerPtrFromContext(kQualitySettingsSlot));
 }
+
+uint8_t QualitySettings::GetPassFeatureMask()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && quality->GetCurrent().softVegetation ? 1 : 0;
+}

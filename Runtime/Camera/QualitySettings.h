@@ -80,6 +80,9 @@ public:
     void ApplySettings();
 
     const QualitySetting& GetCurrent() const { return m_QualitySettings[size_t(m_CurrentQuality)]; }
+    // The quality features that shader passes may require (the current
+    // level's "softVegetation" byte); 0 while no quality settings exist.
+    static uint8_t GetPassFeatureMask();
     int GetCurrentIndex() const { return m_CurrentQuality; }
     float GetShadowDistance() const { return GetCurrent().shadowDistance; }
     // A negative distance is stored as 0.

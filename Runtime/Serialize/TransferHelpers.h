@@ -55,16 +55,18 @@ void TransferAlignedBytes(TransferFunction& transfer, Bytes& bytes, const char* 
     }
 }
 
-// An array of plain values. When the native read finds a resource image armed
-// for it, the stream holds the count and the byte offset of the values in the
-// image, and the array views the image's memory without copying or owning it
-// (empty when the image cannot serve the range, or at a misaligned offset). Every other read and
-// backend transfers the array as usual.
+// An array of plain values, or of structures of them that the image holds as
+// they are laid out in memory. When the native read finds a resource image
+// armed for it, the stream holds the count and the byte offset of the values
+// in the image, and the array views the image's memory without copying or
+// owning it (empty when the image cannot serve the range, or at a misaligned
+// offset). Every other read and backend transfers the array as usual.
 template <class TransferFunction, class T, size_t Align>
 void TransferPlainArray(TransferFunction& transfer, dynamic_array<T, Align>& values,
                         const char* name, uint32_t metaFlags = kNoFieldMetaFlags)
 {
-    static_assert(kIsPlainTransferValue<T>);
+    static_assert(kIsPlainTransferValue<T> || (kTransferKind<T> == TransferKind::kStructure &&
+                                               std::is_trivially_copyable_v<T>));
     if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
     {
         CachedBlockReader& reader = transfer.GetCachedReader();

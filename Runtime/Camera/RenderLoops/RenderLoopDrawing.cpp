@@ -154,8 +154,7 @@ uint32_t GetPassRequiredFeatures(const Shadron::Pass& pass)
 
 uint32_t GetAvailablePassFeatures()
 {
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    return quality != nullptr && quality->GetCurrent().softVegetation ? 1u : 0u;
+    return QualitySettings::GetPassFeatureMask();
 }
 
 bool UseRGBMLightmaps()

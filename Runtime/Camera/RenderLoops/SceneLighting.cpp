@@ -252,6 +252,14 @@ void ComputeObjectLighting(const LightPair* lightList, int lightCount, const Act
     if (vertexCount >= 1 && lastLight >= 1 && lastLight < lightCount - 1)
         CrossFade(imp, lastLight, lastVertexFade);
 
+    if (probes)
+    {
+        SphericalHarmonicsL2 probeSH;
+        if (node.renderer->CalculateLightProbeSH(node.transformInfo.worldAABB, probeSH))
+            for (int i = 0; i < kSHCoefficientCount; ++i)
+                sh[i] += probeSH.sh[i];
+    }
+
     AppendLights(buffer, vertexLights, vertexCount);
     ForwardLightsBlock& block = BlockAt(buffer, at);
     std::memcpy(block.sh, sh, sizeof(sh));
@@ -356,31 +364,15 @@ void SetScissorEnabled(bool enabled, const RectInt& rect, GfxDevice& device)
         device.DisableScissor();
 }
 
-bool HasLightmapTexture(const LightmapSettings*, uint16_t)
+void GetLightProbeSHForRenderer(BaseRenderer& renderer, const AABB& bounds,
+                                const float defaultSH[kSHCoefficientCount], bool useProbes,
+                                float sh[kSHCoefficientCount])
 {
-    // The settings hold no lightmaps yet.
-    return false;
-}
-
-void SetupRendererLightmaps(const LightmapSettings*, ShaderGlobalState& state, uint16_t, uint16_t)
-{
-    ShaderKeywordSet& keywords = state.globalKeywords;
-    keywords.Disable(kKeywordDirLightmapCombined);
-    keywords.Disable(kKeywordDirLightmapSeparate);
-    keywords.Enable(kKeywordDirLightmapOff);
-    keywords.Disable(kKeywordLightmapOn);
-    keywords.Enable(kKeywordLightmapOff);
-    keywords.Disable(kKeywordDynamicLightmapOn);
-    keywords.Enable(kKeywordDynamicLightmapOff);
-}
-
-void SetupBuiltinLightmapParams(const LightmapSettings*, GfxDevice& device)
-{
-    // Plain values: there is no first lightmap whose encoding would count.
-    device.GetBuiltinVector(kShaderVecLightmapHDR) = GetTextureDecodeValues(0, false, 1.0f);
-    device.GetBuiltinVector(kShaderVecDynamicLightmapHDR) =
-        GetActiveColorSpace() == kLinearColorSpace ? Vector4f(5.0f, 1.0f, 0.0f, 0.0f)
-                                                   : Vector4f(5.0f, 0.45454547f, 0.0f, 0.0f);
+    SphericalHarmonicsL2 probeSH;
+    if (useProbes && renderer.CalculateLightProbeSH(bounds, probeSH))
+        std::memcpy(sh, probeSH.sh, sizeof(probeSH.sh));
+    else
+        std::memcpy(sh, defaultSH, sizeof(probeSH.sh));
 }
 
 const float* GetAmbientProbe()

@@ -14,6 +14,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class BaseRenderer;
+struct AABB;
 class Camera;
 class Light;
 class RenderTexture;
@@ -118,8 +119,17 @@ void SetupRendererLightmaps(const LightmapSettings* settings, ShaderGlobalState&
                             uint16_t staticIndex, uint16_t dynamicIndex);
 // "tavix_Lightmap_HDR" and "tavix_DynamicLightmap_HDR".
 void SetupBuiltinLightmapParams(const LightmapSettings* settings, GfxDevice& device);
+// The decode values of the first lightmap's texture (a plain texture's
+// without one), and of realtime lightmaps: (5, 1) linear, (5, 1 / 2.2) gamma.
+Vector4f GetLightmapDecodeValues(const LightmapSettings* settings);
+Vector4f GetDynamicLightmapDecodeValues();
 // Whether the settings hold a lightmap for the static index.
 bool HasLightmapTexture(const LightmapSettings* settings, uint16_t staticIndex);
+// The renderer's light-probe SH when useProbes and it has one, else the
+// default (the ambient probe).
+void GetLightProbeSHForRenderer(BaseRenderer& renderer, const AABB& bounds,
+                                const float defaultSH[kSHCoefficientCount], bool useProbes,
+                                float sh[kSHCoefficientCount]);
 // The scene's ambient lighting: the render settings' final probe and scaled
 // sky colour; zero while no render settings exist.
 const float* GetAmbientProbe();
