@@ -8,8 +8,6 @@
 // The sample's data is built into a temporary folder that is removed at the end.
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +21,7 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/HeapAllocationCounter.h"
+#include "Benchmarks/Sample/PlayerProcess.h"
 #include "Game/Samples/HelloScripts.h"
 #include "Platform/Host/HostFolders.h"
 #include "Platform/Host/HostUserDefaults.h"
@@ -36,8 +35,6 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
-
-extern char** environ;
 
 namespace
 {
@@ -58,89 +55,6 @@ const fs::path& SampleFolder()
     }();
     return folder;
 }
-
-// Starts a process with its output on a pipe; answers the reading end.
-pid_t Spawn(const std::vector<std::string>& arguments, int* output)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    *output = pipeEnds[0];
-    return pid;
-}
-
-// Reads the output until a line starts with the prefix; false at its end.
-bool ReadUntilLine(int output, const char* prefix)
-{
-    std::string line;
-    char c;
-    while (read(output, &c, 1) == 1)
-    {
-        if (c != '\n')
-        {
-            line += c;
-            continue;
-        }
-        if (line.rfind(prefix, 0) == 0)
-            return true;
-        line.clear();
-    }
-    return false;
-}
-
-bool Finish(pid_t pid, int output)
-{
-    char buffer[4096];
-    while (read(output, buffer, sizeof buffer) > 0)
-    {
-    }
-    close(output);
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Sets an environment variable for the scope's length (null: removes it).
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(const char* name, const char* value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        m_Had = std::getenv(name) != nullptr;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (m_Had)
-            setenv(m_Name, m_Old.c_str(), 1);
-        else
-            unsetenv(m_Name);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* m_Name;
-    std::string m_Old;
-    bool m_Had = false;
-};
 
 // From the player's start to its first frame presented: the second frame's
 // first script line ("Greeter Update 2") comes right after that present, so the

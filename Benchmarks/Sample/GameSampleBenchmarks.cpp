@@ -1,0 +1,174 @@
+// The game sample in the player process, headless on the default 640 x 960
+// screen and the virtual clock (so every run plays the same frames), beside
+// the level sample, the game's board alone: the start of a later launch to the
+// first frame of the map (frame 24, where the start-up scene has handed over),
+// beside the level sample's start to its first frame; and a steady frame of
+// level 1 (the board settled under the in-level screen, the head-up texts and
+// their canvases, frames 500 to 800 of play.txt's run), beside a steady frame
+// of the level sample's settled board (frames 100 to 400). A steady frame is
+// the difference of two runs that end that many frames apart, divided by the
+// frames, so that start-up and shutdown drop out. Both samples are built into
+// a temporary folder, with Mesa's shader cache, removed at the end.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Benchmarks/BenchmarkCompare.h"
+#include "Benchmarks/Sample/PlayerProcess.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A temporary folder holding a bundle of each sample, removed at exit.
+class SampleBundles
+{
+public:
+    SampleBundles()
+    {
+        char pattern[] = "/tmp/tavix-game-benchmark-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        Build(TAVIX_GAME_SAMPLE, "Game");
+        Build(TAVIX_LEVEL_SAMPLE, "Level");
+    }
+    ~SampleBundles() { fs::remove_all(m_Folder); }
+    SampleBundles(const SampleBundles&) = delete;
+    SampleBundles& operator=(const SampleBundles&) = delete;
+
+    const fs::path& Folder() const { return m_Folder; }
+
+private:
+    void Build(const char* description, const char* bundle)
+    {
+        const std::string command = std::string("'") + TAVIX_DATA_BUILDER + "' '" + description +
+                                    "' '" + (m_Folder / bundle / "Data").string() +
+                                    "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "the data builder failed: %s\n", command.c_str());
+    }
+
+    fs::path m_Folder;
+};
+
+const SampleBundles& Bundles()
+{
+    static const SampleBundles bundles;
+    return bundles;
+}
+
+// The player on a bundle for the frames, from a later launch's preferences
+// (written afresh, so that every run starts alike) with the input script; the
+// seconds from its start to its exit, or a negative number when it failed.
+double PlaySeconds(const char* bundle, int frames, const char* input = nullptr)
+{
+    const fs::path& folder = Bundles().Folder();
+    std::ofstream(folder / "prefs") << "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\n";
+    std::vector<std::string> arguments = {TAVIX_PLAYER,  "--headless",
+                                          "--frames",    std::to_string(frames),
+                                          "--bundle",    (folder / bundle).string(),
+                                          "--library",   (folder / "Library").string(),
+                                          "--caches",    (folder / "Caches").string(),
+                                          "--documents", (folder / "Documents").string(),
+                                          "--prefs",     (folder / "prefs").string()};
+    if (input != nullptr)
+        arguments.insert(arguments.end(), {"--input", input});
+    const Clock::time_point start = Clock::now();
+    int output = -1;
+    const pid_t pid = Spawn(arguments, &output);
+    const bool finished = pid > 0 && Finish(pid, output);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return finished ? seconds : -1.0;
+}
+
+// Mesa's shader cache in the temporary folder, warmed by an untimed run.
+class WarmShaderCache
+{
+public:
+    explicit WarmShaderCache(const char* bundle)
+        : m_On("MESA_SHADER_CACHE_DISABLE", nullptr),
+          m_Folder("MESA_SHADER_CACHE_DIR", (Bundles().Folder() / "MesaCache").c_str())
+    {
+        PlaySeconds(bundle, 2);
+    }
+
+private:
+    ScopedEnvironment m_On;
+    ScopedEnvironment m_Folder;
+};
+
+// The player from its start to the end of the frame given by the argument.
+void StartToFrame(benchmark::State& state, const char* bundle)
+{
+    WarmShaderCache cache(bundle);
+    for (auto _ : state)
+        if (PlaySeconds(bundle, int(state.range(0))) < 0.0)
+        {
+            state.SkipWithError("the player did not run its frames");
+            break;
+        }
+}
+
+void BM_GameSample_StartToFirstMapFrame(benchmark::State& state)
+{
+    StartToFrame(state, "Game");
+}
+BENCHMARK(BM_GameSample_StartToFirstMapFrame)
+    ->ArgName("frames")
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_LevelSample_StartToFirstFrame(benchmark::State& state)
+{
+    StartToFrame(state, "Level");
+}
+BENCHMARK(BM_LevelSample_StartToFirstFrame)
+    ->ArgName("frames")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+TAVIX_BENCHMARK_COMPARE("BM_GameSample_StartToFirstMapFrame/frames:24/real_time",
+                        "BM_LevelSample_StartToFirstFrame/frames:1/real_time");
+
+// A steady frame: a run to the first frame given and one 300 frames longer.
+void SteadyFrame(benchmark::State& state, const char* bundle, int from, const char* input)
+{
+    constexpr int kFrames = 300;
+    WarmShaderCache cache(bundle);
+    for (auto _ : state)
+    {
+        const double shorter = PlaySeconds(bundle, from, input);
+        const double longer = PlaySeconds(bundle, from + kFrames, input);
+        if (shorter < 0.0 || longer < 0.0)
+        {
+            state.SkipWithError("the player did not run its frames");
+            break;
+        }
+        state.SetIterationTime((longer - shorter) / kFrames);
+    }
+}
+
+void BM_GameSample_LevelFrame(benchmark::State& state)
+{
+    SteadyFrame(state, "Game", 500, TAVIX_GAME_SAMPLE_PLAY);
+}
+BENCHMARK(BM_GameSample_LevelFrame)->Iterations(3)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+void BM_LevelSample_Frame(benchmark::State& state)
+{
+    SteadyFrame(state, "Level", 100, nullptr);
+}
+BENCHMARK(BM_LevelSample_Frame)->Iterations(3)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+TAVIX_BENCHMARK_COMPARE("BM_GameSample_LevelFrame/iterations:3/manual_time",
+                        "BM_LevelSample_Frame/iterations:3/manual_time");
+}  // namespace
