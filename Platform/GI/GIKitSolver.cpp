@@ -25,16 +25,6 @@ bool Normalize(float v[3])
     return true;
 }
 
-float SampleFalloff(const float table[16], float distance, float range)
-{
-    if (!(range > 0.0f) || distance >= range)
-        return 0.0f;
-    const float at = 15.0f * (1.0f - distance / range);
-    const int index = std::min(int(at), 14);
-    const float t = at - float(index);
-    return table[index] + (table[index + 1] - table[index]) * t;
-}
-
 // The direction through texel (s, t) of a face, s and t in [-1, 1].
 void FaceDirection(int face, double s, double t, double d[3])
 {
@@ -79,12 +69,15 @@ bool PrepareSolverLight(const InputLight& light, SolverLight& prepared)
         prepared.color[i] = light.color[i];
     }
     prepared.range = light.range;
+    prepared.inverseRange = light.range > 0.0f ? 1.0f / light.range : 0.0f;
     if (light.falloffTable != nullptr)
         std::memcpy(prepared.falloff, light.falloffTable, sizeof(prepared.falloff));
     else
         std::fill(prepared.falloff, prepared.falloff + 16, 1.0f);
     prepared.cosOuter = std::cos(light.coneAngle * 0.5f);
     prepared.cosInner = std::cos(light.derivedConeAngle * 0.5f);
+    const float span = prepared.cosInner - prepared.cosOuter;
+    prepared.inverseConeSpan = span > 0.0f ? 1.0f / span : 0.0f;
     switch (light.type)
     {
         case kDirectionalLight:
@@ -98,45 +91,59 @@ bool PrepareSolverLight(const InputLight& light, SolverLight& prepared)
     }
 }
 
-bool EvaluateLightAt(const SolverLight& light, const float position[3], float color[3],
-                     float toLight[3])
+namespace
+{
+inline bool LightAt(const SolverLight& light, const float position[3], float color[3],
+                    float toLight[3])
 {
     float scale = 1.0f;
     if (light.type == kDirectionalLight)
-        std::memcpy(toLight, light.toLight, 3 * sizeof(float));
+    {
+        toLight[0] = light.toLight[0];
+        toLight[1] = light.toLight[1];
+        toLight[2] = light.toLight[2];
+    }
     else
     {
-        for (int i = 0; i < 3; ++i)
-            toLight[i] = light.position[i] - position[i];
-        const float distance = std::sqrt(Dot(toLight, toLight));
-        if (!(distance > 0.0f))
+        const float lx = light.position[0] - position[0];
+        const float ly = light.position[1] - position[1];
+        const float lz = light.position[2] - position[2];
+        const float distance = std::sqrt(lx * lx + ly * ly + lz * lz);
+        if (!(distance > 0.0f) || distance >= light.range)
             return false;
-        for (int i = 0; i < 3; ++i)
-            toLight[i] /= distance;
-        scale = SampleFalloff(light.falloff, distance, light.range);
+        const float inverse = 1.0f / distance;
+        toLight[0] = lx * inverse;
+        toLight[1] = ly * inverse;
+        toLight[2] = lz * inverse;
+        // The falloff table at 15 × (1 − d / range), linearly between entries.
+        const float at = 15.0f * (1.0f - distance * light.inverseRange);
+        const int index = std::min(int(at), 14);
+        const float t = at - float(index);
+        scale = light.falloff[index] + (light.falloff[index + 1] - light.falloff[index]) * t;
         if (light.type == kSpotLight)
         {
             // The angle between the spot's axis and the point, as a cosine.
             const float c = Dot(toLight, light.toLight);
-            const float span = light.cosInner - light.cosOuter;
-            const float cone =
-                span > 0.0f ? (c - light.cosOuter) / span : (c >= light.cosOuter ? 1.0f : 0.0f);
+            const float cone = light.inverseConeSpan > 0.0f
+                                   ? (c - light.cosOuter) * light.inverseConeSpan
+                                   : (c >= light.cosOuter ? 1.0f : 0.0f);
             scale *= std::clamp(cone, 0.0f, 1.0f);
         }
     }
     if (!(scale > 0.0f))
         return false;
-    for (int i = 0; i < 3; ++i)
-        color[i] = light.color[i] * scale;
+    color[0] = light.color[0] * scale;
+    color[1] = light.color[1] * scale;
+    color[2] = light.color[2] * scale;
     return true;
 }
 
-void AccumulateLight(const SolverLight& light, const float position[3], const float normal[3],
+inline void AddLight(const SolverLight& light, const float position[3], const float normal[3],
                      float rgb[3], float direction[3])
 {
     float color[3];
     float l[3];
-    if (!EvaluateLightAt(light, position, color, l))
+    if (!LightAt(light, position, color, l))
         return;
     const float lambert = Dot(normal, l);
     if (!(lambert > 0.0f))
@@ -149,6 +156,85 @@ void AccumulateLight(const SolverLight& light, const float position[3], const fl
     }
     for (int i = 0; i < 3; ++i)
         direction[i] += l[i] * weight;
+}
+
+inline uint8_t ToByte(float value)
+{
+    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+inline void ToRGBM(const float rgb[3], float range, uint8_t out[4])
+{
+    const float largest = std::max(std::max(rgb[0], rgb[1]), std::max(rgb[2], 0.0f));
+    // The multiplier rounded up to a byte, so that rgb / (m × range) ≤ 1.
+    const float m = std::clamp(std::ceil(largest / range * 255.0f), 1.0f, 255.0f) / 255.0f;
+    const float inverse = 1.0f / (m * range);
+    for (int c = 0; c < 3; ++c)
+        out[c] = ToByte(std::max(rgb[c], 0.0f) * inverse);
+    out[3] = uint8_t(m * 255.0f + 0.5f);
+}
+
+inline void Sky(const EnvironmentTerms& terms, const float normal[3], float rgb[3])
+{
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = std::max(0.0f, terms.constant[c] + Dot(terms.linear[c], normal));
+}
+}  // namespace
+
+bool EvaluateLightAt(const SolverLight& light, const float position[3], float color[3],
+                     float toLight[3])
+{
+    return LightAt(light, position, color, toLight);
+}
+
+void AccumulateLight(const SolverLight& light, const float position[3], const float normal[3],
+                     float rgb[3], float direction[3])
+{
+    AddLight(light, position, normal, rgb, direction);
+}
+
+void SolvePoints(const PointsToSolve& points)
+{
+    size_t x = 0, y = 0;
+    for (size_t i = 0; i < points.count; ++i, ++x)
+    {
+        if (x == size_t(points.width))
+        {
+            x = 0;
+            ++y;
+        }
+        const float* position = points.positions + i * 6;
+        const float* normal = position + 3;
+        float direct[3] = {};
+        float direction[3] = {};
+        for (size_t l = 0; l < points.lightCount; ++l)
+            AddLight(points.lights[l], position, normal, direct, direction);
+        float sky[3] = {};
+        if (points.environment != nullptr)
+            Sky(*points.environment, normal, sky);
+        float* irradiance = points.irradiance + i * 3;
+        const float visibility = points.skyVisibility[i];
+        for (int c = 0; c < 3; ++c)
+            irradiance[c] = direct[c] + sky[c] * visibility + points.bounce[c];
+
+        if (points.output0 != nullptr)
+        {
+            const float scaled[3] = {irradiance[0] * points.outputScale,
+                                     irradiance[1] * points.outputScale,
+                                     irradiance[2] * points.outputScale};
+            ToRGBM(scaled, kRGBMRange, points.output0 + y * size_t(points.pitch0) + x * 4);
+        }
+        if (points.output1 != nullptr)
+        {
+            uint8_t* texel = points.output1 + y * size_t(points.pitch1) + x * 4;
+            const float total = direct[0] + direct[1] + direct[2];
+            const float length = std::sqrt(Dot(direction, direction));
+            const float inverse = length > 0.0f ? 0.5f / length : 0.0f;
+            for (int c = 0; c < 3; ++c)
+                texel[c] = ToByte(direction[c] * inverse + 0.5f);
+            texel[3] = ToByte(total > 0.0f ? length / total : 0.0f);
+        }
+    }
 }
 
 void ComputeEnvironmentTerms(const float* texels, uint32_t resolution, EnvironmentTerms& terms)
@@ -191,23 +277,17 @@ void ComputeEnvironmentTerms(const float* texels, uint32_t resolution, Environme
 
 void EvaluateEnvironment(const EnvironmentTerms& terms, const float normal[3], float rgb[3])
 {
-    for (int c = 0; c < 3; ++c)
-        rgb[c] = std::max(0.0f, terms.constant[c] + Dot(terms.linear[c], normal));
+    Sky(terms, normal, rgb);
 }
 
 uint8_t UnitToByte(float value)
 {
-    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    return ToByte(value);
 }
 
 void EncodeRGBM(const float rgb[3], float range, uint8_t out[4])
 {
-    const float largest = std::max({rgb[0], rgb[1], rgb[2], 0.0f});
-    // The multiplier rounded up to a byte, so that rgb / (m × range) ≤ 1.
-    const float m = std::clamp(std::ceil(largest / range * 255.0f), 1.0f, 255.0f) / 255.0f;
-    for (int c = 0; c < 3; ++c)
-        out[c] = UnitToByte(std::max(rgb[c], 0.0f) / (m * range));
-    out[3] = uint8_t(m * 255.0f + 0.5f);
+    ToRGBM(rgb, range, out);
 }
 
 void DecodeRGBM(const uint8_t in[4], float range, float rgb[3])

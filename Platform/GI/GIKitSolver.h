@@ -16,6 +16,7 @@
 // irradiance × albedo plus emission. The output texel is irradiance × the
 // indirect output scale, as RGBM of range 5.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Enlighten
@@ -57,7 +58,9 @@ struct SolverLight
     float toLight[3];  // directional lights: the unit direction to the light
     float color[3];
     float range;
+    float inverseRange;
     float cosOuter, cosInner;
+    float inverseConeSpan;  // 1 / (cosInner − cosOuter); 0 for a hard edge
     float falloff[16];
 };
 bool PrepareSolverLight(const InputLight& light, SolverLight& prepared);
@@ -71,6 +74,29 @@ bool EvaluateLightAt(const SolverLight& light, const float position[3], float co
 // direction (added to direction) serves the directionality output.
 void AccumulateLight(const SolverLight& light, const float position[3], const float normal[3],
                      float rgb[3], float direction[3]);
+
+// The points of one system lit at once: irradiance (3 floats a point) out, and
+// when given, output 0 (RGBM of the irradiance × the output scale) and output
+// 1 (directionality) as 4-byte texels, point i at (i mod width, i / width).
+struct EnvironmentTerms;
+struct PointsToSolve
+{
+    const float* positions;  // 6 floats a point: position, then normal
+    size_t count;
+    const float* skyVisibility;  // one a point
+    const SolverLight* lights;
+    size_t lightCount;
+    const EnvironmentTerms* environment;  // null: no sky
+    float bounce[3];
+    float outputScale;
+    int32_t width;
+    float* irradiance;
+    uint8_t* output0;
+    int32_t pitch0;
+    uint8_t* output1;
+    int32_t pitch1;
+};
+void SolvePoints(const PointsToSolve& points);
 
 // A sky as the solver evaluates it: per colour, the constant and linear terms
 // of irradiance over π.

@@ -178,43 +178,24 @@ void CpuSystem::Solve(const SolverLight* lights, size_t lightCount,
 
     uint8_t* irradianceOutput = GetOutputData(0);
     uint8_t* directionOutput = GetOutputData(1);
-    const int32_t irradiancePitch = GetOutputPitch(0);
-    const int32_t directionPitch = GetOutputPitch(1);
-    for (size_t i = 0; i < count; ++i)
-    {
-        const InputPoint& point = m_Points[i];
-        float direct[3] = {};
-        float direction[3] = {};
-        for (size_t l = 0; l < lightCount; ++l)
-            AccumulateLight(lights[l], point.position, point.normal, direct, direction);
-        float sky[3] = {};
-        if (environment != nullptr)
-            EvaluateEnvironment(*environment, point.normal, sky);
-        float* irradiance = &m_NextIrradiance[i * 3];
-        for (int c = 0; c < 3; ++c)
-            irradiance[c] = direct[c] + sky[c] * m_SkyVisibility[i] + bounce[c];
-
-        const size_t x = i % size_t(m_OutputWidth);
-        const size_t y = i / size_t(m_OutputWidth);
-        if (irradianceOutput != nullptr)
-        {
-            const float scaled[3] = {irradiance[0] * properties.indirectOutputScale,
-                                     irradiance[1] * properties.indirectOutputScale,
-                                     irradiance[2] * properties.indirectOutputScale};
-            EncodeRGBM(scaled, kRGBMRange, irradianceOutput + y * irradiancePitch + x * 4);
-        }
-        if (directionOutput != nullptr)
-        {
-            uint8_t* texel = directionOutput + y * directionPitch + x * 4;
-            const float total = direct[0] + direct[1] + direct[2];
-            const float length =
-                std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
-                          direction[2] * direction[2]);
-            for (int c = 0; c < 3; ++c)
-                texel[c] = UnitToByte(length > 0.0f ? direction[c] / length * 0.5f + 0.5f : 0.5f);
-            texel[3] = UnitToByte(total > 0.0f ? length / total : 0.0f);
-        }
-    }
+    PointsToSolve points;
+    static_assert(sizeof(InputPoint) == 6 * sizeof(float), "points are 6 floats");
+    points.positions = m_Points.empty() ? nullptr : m_Points[0].position;
+    points.count = count;
+    points.skyVisibility = m_SkyVisibility.data();
+    points.lights = lights;
+    points.lightCount = lightCount;
+    points.environment = environment;
+    for (int c = 0; c < 3; ++c)
+        points.bounce[c] = bounce[c];
+    points.outputScale = properties.indirectOutputScale;
+    points.width = m_OutputWidth;
+    points.irradiance = m_NextIrradiance.data();
+    points.output0 = irradianceOutput;
+    points.pitch0 = GetOutputPitch(0);
+    points.output1 = directionOutput;
+    points.pitch1 = GetOutputPitch(1);
+    SolvePoints(points);
     if (irradianceOutput != nullptr)
         SetOutputUpdated(0, true);
     if (directionOutput != nullptr)

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/GISceneMapping.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/GI/Enlighten/AtlasedSystem.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
@@ -104,6 +105,47 @@ void LogManagerError(const char* text)
 }
 }  // namespace
 
+// The scene's light probes as the runtime reaches them.
+class SceneLightProbes final : public GILightProbesSource
+{
+public:
+    LightProbes* probes = nullptr;
+
+    size_t GetProbeSetCount() const override { return probes->GetData().m_ProbeSets.size(); }
+    Hash128 GetProbeSetHash(size_t index) const override
+    {
+        return probes->GetData().m_ProbeSets[index].m_Hash;
+    }
+    bool FindProbeSet(const Hash128& hash, uint32_t& firstProbe) const override
+    {
+        const LightProbes::ProbeSetEntries& index = probes->GetProbeSetIndex();
+        const LightProbes::ProbeSetEntry* entry = probes->FindProbeSetByHash(hash);
+        if (entry == nullptr || entry == index.end() || entry->value.m_Offset < 0)
+            return false;
+        firstProbe = uint32_t(entry->value.m_Offset);
+        return true;
+    }
+    int32_t GetProbeCount() const override { return probes->GetProbeCount(); }
+    void RebuildProbeSetIndex() override { probes->RebuildProbeSetIndex(); }
+    void SetDynamicCoefficients(const float* coefficients, int32_t probeCount) override
+    {
+        probes->SetDynamicCoefficients(coefficients, probeCount);
+    }
+};
+
+GILightProbesSource* EnlightenRuntimeManager::GetLightProbes()
+{
+    if (m_LightProbesOverride != nullptr)
+        return m_LightProbesOverride;
+    LightProbes* probes = GetSceneLightProbes();
+    if (probes == nullptr)
+        return nullptr;
+    if (m_SceneLightProbes == nullptr)
+        m_SceneLightProbes = TAVIX_NEW(SceneLightProbes, kMemGI)();
+    m_SceneLightProbes->probes = probes;
+    return m_SceneLightProbes;
+}
+
 // --- The module --------------------------------------------------------------
 
 void InitializeEnlightenRuntime()
@@ -168,9 +210,10 @@ EnlightenRuntimeManager::~EnlightenRuntimeManager()
         m_UpdateManager->Release();
         m_UpdateManager = nullptr;
     }
-    if (m_LightProbes != nullptr)
-        m_LightProbes->SetDynamicCoefficients(nullptr, 0);
+    if (GILightProbesSource* probes = GetLightProbes())
+        probes->SetDynamicCoefficients(nullptr, 0);
     ReleaseAtlasTextures();
+    TAVIX_DELETE(m_SceneLightProbes, kMemGI);
 }
 
 int32_t EnlightenRuntimeManager::GetUpdatePhases()
@@ -292,8 +335,8 @@ void EnlightenRuntimeManager::Update()
     if (m_WorkerThreadCount != ComputeWorkerThreadCount(m_ProcessorCount) && !CreateUpdateManager())
         return;
     RepairSystemState();
-    if (m_LightProbes != nullptr)
-        RepairProbeSetState(*m_LightProbes);
+    if (GILightProbesSource* probes = GetLightProbes())
+        RepairProbeSetState(*probes);
 
     dynamic_array<Hash128> changed(kMemTempAlloc);
     changed.swap(m_ChangedSystems);
@@ -333,9 +376,10 @@ void EnlightenRuntimeManager::LoadSceneGIData(const EngineString& folder)
             systems.Append({system.inputSystemHash});
         }
     GIHashSet probeSets(kMemTempAlloc);
-    if (m_LightProbes != nullptr)
-        for (size_t i = 0; i < m_LightProbes->GetProbeSetCount(); ++i)
-            probeSets.Append({m_LightProbes->GetProbeSetHash(i)});
+    GILightProbesSource* lightProbes = GetLightProbes();
+    if (lightProbes != nullptr)
+        for (size_t i = 0; i < lightProbes->GetProbeSetCount(); ++i)
+            probeSets.Append({lightProbes->GetProbeSetHash(i)});
 
     const bool same = systems.GetHash() == m_DataStore.GetLoadedSystems().GetHash() &&
                       probeSets.GetHash() == m_DataStore.GetLoadedProbeSets().GetHash();
@@ -344,19 +388,19 @@ void EnlightenRuntimeManager::LoadSceneGIData(const EngineString& folder)
         Clear();
         LoadSystemData(folder, hashes);
         RepairSystemState();
-        if (m_LightProbes != nullptr)
+        if (lightProbes != nullptr)
         {
-            m_LightProbes->RebuildProbeSetIndex();
-            for (size_t i = 0; i < m_LightProbes->GetProbeSetCount(); ++i)
-                m_DataStore.LoadProbeSet(folder, m_LightProbes->GetProbeSetHash(i));
-            ResizeProbeCoefficients(size_t(std::max(m_LightProbes->GetProbeCount(), 0)));
+            lightProbes->RebuildProbeSetIndex();
+            for (size_t i = 0; i < lightProbes->GetProbeSetCount(); ++i)
+                m_DataStore.LoadProbeSet(folder, lightProbes->GetProbeSetHash(i));
+            ResizeProbeCoefficients(size_t(std::max(lightProbes->GetProbeCount(), 0)));
             m_DataStore.CommitProbeSets();
-            RepairProbeSetState(*m_LightProbes);
+            RepairProbeSetState(*lightProbes);
         }
     }
-    if (m_LightProbes != nullptr)
-        m_LightProbes->SetDynamicCoefficients(m_ProbeCoefficients.data(),
-                                              int32_t(m_ProbeCoefficients.size() / 12));
+    if (lightProbes != nullptr)
+        lightProbes->SetDynamicCoefficients(m_ProbeCoefficients.data(),
+                                            int32_t(m_ProbeCoefficients.size() / 12));
     m_EnvironmentHash = Hash128();
     RenderAllSystemAlbedo();
     SetOutputsToLightmapSettings();

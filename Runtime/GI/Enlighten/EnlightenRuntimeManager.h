@@ -21,6 +21,7 @@ class HLRTManager;
 class Texture2D;
 struct ColorRGBA32;
 struct EnlightenSystemInformation;
+class SceneLightProbes;
 
 // The output textures of one lightmap atlas, shared by its systems.
 struct GIAtlasTextures
@@ -135,8 +136,10 @@ public:
 
     Hash128 FindInputHashForGuid(const Hash128& guid) const;
 
-    // The scene's light probes (null: the scene has none); not owned.
-    void SetLightProbes(GILightProbesSource* probes) { m_LightProbes = probes; }
+    // Light probes in place of the scene's (null: the scene's again); not owned.
+    void SetLightProbes(GILightProbesSource* probes) { m_LightProbesOverride = probes; }
+    // The scene's light probes (or those set in their place), null without.
+    GILightProbesSource* GetLightProbes();
     // The processor count the worker count is computed from.
     void SetProcessorCount(int32_t count) { m_ProcessorCount = count; }
 
@@ -188,7 +191,8 @@ private:
     Hash128 m_EnvironmentGuid{0, 8};
     uint64_t m_UpdateCount = 0;
     int32_t m_ProcessorCount;
-    GILightProbesSource* m_LightProbes = nullptr;
+    GILightProbesSource* m_LightProbesOverride = nullptr;
+    SceneLightProbes* m_SceneLightProbes = nullptr;
 };
 
 // The module: made at start-up (order 0) with the GI scene manager and the

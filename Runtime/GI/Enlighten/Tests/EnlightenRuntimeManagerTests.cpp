@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
@@ -29,6 +30,7 @@
 #include "Runtime/GI/GISceneManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
@@ -407,30 +409,35 @@ TEST_F(EnlightenRuntimeTest, RefusedAndUnmappedSystemsLeaveTheOthers)
 
 TEST_F(EnlightenRuntimeTest, ProbeSetsNeedTheirIndexAndTheirResolution)
 {
-    auto writeProbes = [&](const Hash128& hash, uint64_t guid, uint32_t resolution)
+    auto writeProbes = [&](const Hash128& hash, uint64_t guid, uint32_t resolution, int count = 2)
     {
         Enlighten::ProbeSetCore core;
         core.guid = Hash128(guid, guid);
         core.environmentResolution = resolution;
-        const float positions[6] = {0, 1, 0, 2, 1, 0};
-        core.positions.assign(positions, positions + 6);
+        core.positions.resize_initialized(size_t(count) * 3, 1.0f);
         KitBytes bytes(kMemGI);
         Enlighten::WriteProbeSetCore(core, bytes);
         Write(hash, "rpc.neo", bytes);
     };
-    const Hash128 good(0x51, 1), refused(0x52, 2);
+    const Hash128 good(0x51, 1), refused(0x52, 2), tooMany(0x53, 3);
     writeProbes(good, 0x510, 8);
     writeProbes(refused, 0x520, 16);
+    // Three probes where the light probes keep two, at the buffer's end
+    // (mended: not allocated rather than written past the buffer).
+    writeProbes(tooMany, 0x530, 8, 3);
     TestProbes probes;
-    probes.sets = {good, refused};
+    probes.sets = {good, refused, tooMany};
     Manager().SetLightProbes(&probes);
     MakeScene();
     AddSun(90.0f, ColorRGBA(1, 1, 1, 1), 1.0f);
     // At the load and again at the frame: a refused set stays wanted.
     for (int i = 0; i < 2; ++i)
+    {
         TestLog::ExpectError("Error adding probe set: Environment resolution is not matching.");
+        TestLog::ExpectError("Error adding probe set: Failed to allocate probe set.");
+    }
     Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
-    EXPECT_EQ(probes.attachedCount, 4);
+    EXPECT_EQ(probes.attachedCount, 6);
     EXPECT_EQ(probes.coefficients, Manager().GetProbeCoefficients().data());
     EXPECT_EQ(Manager().GetUpdateManager()->GetProbeSetCount(), 1u);
     Frame();
@@ -439,9 +446,10 @@ TEST_F(EnlightenRuntimeTest, ProbeSetsNeedTheirIndexAndTheirResolution)
     EXPECT_FLOAT_EQ(first[0], 0.25f);
     EXPECT_FLOAT_EQ(first[2], 0.5f);
     EXPECT_EQ(first[24], 0.0f) << "the refused set's probes stay dark";
+    EXPECT_EQ(first[48], 0.0f) << "and so do the oversized set's";
 
     // A wanted set the index lacks blocks every probe-set change.
-    probes.indexed = {refused};
+    probes.indexed = {refused, tooMany};
     const uint32_t before = Manager().GetUpdateManager()->GetInvalidateCount();
     Manager().GetDataStore().GetLoadedProbeSets().Remove(refused);
     Frame();
@@ -534,4 +542,32 @@ TEST_F(EnlightenRuntimeTest, ATerrainsOutputDebugTextureSharesTheChunkBorders)
     EXPECT_EQ(output->GetDataWidth(), 31);
     EXPECT_EQ(output->GetDataHeight(), 31);
     DestroySingleObject(output);
+}
+
+TEST_F(EnlightenRuntimeTest, TheScenesLightProbesTakeTheCoefficients)
+{
+    const Hash128 set(0x61, 1);
+    Enlighten::ProbeSetCore core;
+    core.guid = Hash128(0x610, 0x610);
+    core.environmentResolution = 8;
+    core.positions.resize_initialized(6, 1.0f);
+    KitBytes bytes(kMemGI);
+    Enlighten::WriteProbeSetCore(core, bytes);
+    Write(set, "rpc.neo", bytes);
+
+    LightProbes* probes = NewObjectOfClass<LightProbes>();
+    probes->GetData().m_ProbeSets.push_back({set, 0, 2});
+    probes->GetData().m_Positions.resize_initialized(2, Vector3f(1, 1, 1));
+    m_Settings->m_LightProbes = probes;
+    MakeScene();
+    AddSun(90.0f, ColorRGBA(1, 1, 1, 1), 1.0f);
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    EXPECT_EQ(probes->GetDynamicCoefficients(), Manager().GetProbeCoefficients().data());
+    EXPECT_EQ(Manager().GetUpdateManager()->GetProbeSetCount(), 1u);
+    Frame();
+    EXPECT_FLOAT_EQ(probes->GetDynamicCoefficients()[12], 0.25f) << "the second probe";
+    CleanupEnlightenRuntime();
+    EXPECT_EQ(probes->GetDynamicCoefficients(), nullptr) << "detached";
+    m_Settings->m_LightProbes = nullptr;
+    DestroySingleObject(probes);
 }
