@@ -19,8 +19,7 @@ namespace
 // A bilinear temporary of the size (at least one pixel a side) and format.
 RenderTexture* BilinearTemporary(int32_t width, int32_t height, RenderTextureFormat format)
 {
-    RenderTexture* texture =
-        GetEffectSurface().GetTemporary(std::max(width, 1), std::max(height, 1), 0, format);
+    RenderTexture* texture = TemporaryOfAtLeastOnePixel(width, height, format);
     texture->set_filterMode(FilterMode::Bilinear);
     return texture;
 }

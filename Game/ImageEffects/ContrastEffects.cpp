@@ -19,12 +19,6 @@ using TavixEngine::Vector4;
 namespace
 {
 // A temporary without depth in the default format, at least one pixel a side.
-RenderTexture* Temporary(int32_t width, int32_t height)
-{
-    return GetEffectSurface().GetTemporary(std::max(width, 1), std::max(height, 1), 0,
-                                           kDefaultFormat);
-}
-
 // The material of the shader, made (hide flags 61) when missing or destroyed.
 Material* HiddenMaterial(Shader* shader, Material*& material)
 {
@@ -67,9 +61,9 @@ void ContrastEnhance::OnRenderImage(RenderTexture* source, RenderTexture* destin
         return;
     const int32_t w = source->get_width();
     const int32_t h = source->get_height();
-    RenderTexture* half = Temporary(w / 2, h / 2);
+    RenderTexture* half = TemporaryOfAtLeastOnePixel(w / 2, h / 2);
     surface.Copy(source, half);
-    RenderTexture* quarter = Temporary(w / 4, h / 4);
+    RenderTexture* quarter = TemporaryOfAtLeastOnePixel(w / 4, h / 4);
     surface.Copy(half, quarter);
     surface.ReleaseTemporary(half);
 
@@ -171,12 +165,13 @@ void ContrastStretch::CalculateAdaptation(Texture* current)
 void ContrastStretch::OnRenderImage(RenderTexture* source, RenderTexture* destination)
 {
     EffectSurface& surface = GetEffectSurface();
-    RenderTexture* luminance = Temporary(source->get_width(), source->get_height());
+    RenderTexture* luminance =
+        TemporaryOfAtLeastOnePixel(source->get_width(), source->get_height());
     surface.Blit(source, luminance, GetLuminanceMaterial(), -1);
     while (luminance->get_width() > 1 || luminance->get_height() > 1)
     {
-        RenderTexture* reduced = Temporary(std::max(1, luminance->get_width() / 2),
-                                           std::max(1, luminance->get_height() / 2));
+        RenderTexture* reduced = TemporaryOfAtLeastOnePixel(
+            std::max(1, luminance->get_width() / 2), std::max(1, luminance->get_height() / 2));
         surface.Blit(luminance, reduced, GetReduceMaterial(), -1);
         surface.ReleaseTemporary(luminance);
         luminance = reduced;
@@ -216,8 +211,8 @@ void CreaseShading::OnRenderImage(RenderTexture* source, RenderTexture* destinat
     const int32_t h = source->get_height();
     const float aspect = float(w) / float(h);
     const float texel = 1.0f / 512.0f;
-    RenderTexture* depth = Temporary(w, h);
-    RenderTexture* lowDepth = Temporary(w / 2, h / 2);
+    RenderTexture* depth = TemporaryOfAtLeastOnePixel(w, h);
+    RenderTexture* lowDepth = TemporaryOfAtLeastOnePixel(w / 2, h / 2);
     surface.Blit(source, depth, depthFetchMaterial, -1);
     surface.Copy(depth, lowDepth);
     for (int32_t i = 0; i < softness; ++i)

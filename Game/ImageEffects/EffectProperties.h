@@ -110,4 +110,31 @@ inline PropertyName scratchTexture{"_ScratchTex"};
 inline PropertyName grainOffsetScale{"_GrainOffsetScale"};
 inline PropertyName scratchOffsetScale{"_ScratchOffsetScale"};
 inline PropertyName noiseIntensity{"_Intensity4"};
+// Camera motion blur.
+inline PropertyName inverseViewProjection{"_InvViewProj"};
+inline PropertyName previousViewProjection{"_PrevViewProj"};
+inline PropertyName toPreviousViewProjection{"_ToPrevViewProjCombined"};
+inline PropertyName maxVelocity{"_MaxVelocity"};
+inline PropertyName maxRadius{"_MaxRadiusOrKInPaper"};
+inline PropertyName minVelocity{"_MinVelocity"};
+inline PropertyName velocityScale{"_VelocityScale"};
+inline PropertyName jitter{"_Jitter"};
+inline PropertyName velocityTexture{"_VelTex"};
+inline PropertyName neighbourMaxTexture{"_NeighbourMaxTex"};
+inline PropertyName tileTexture{"_TileTexDebug"};
+inline PropertyName blurDirection{"_BlurDirectionPointer"};
+inline PropertyName displayVelocityScale{"_DisplayVelocityScale"};
+inline PropertyName softZDistance{"_SoftZDistance"};
+// Depth of field, the older one.
+inline PropertyName foregroundBlurExtrude{"_ForegroundBlurExtrude"};
+inline PropertyName curveParameters{"_CurveParams"};
+inline PropertyName inverseRenderTargetSize{"_InvRenderTargetSize"};
+inline PropertyName thresholdVector{"_ThresholdVector"};
+inline PropertyName tapLow{"_TapLow"};
+inline PropertyName tapMedium{"_TapMedium"};
+inline PropertyName tapLowBackground{"_TapLowBackground"};
+inline PropertyName tapLowForeground{"_TapLowForeground"};
+inline PropertyName tapHigh{"_TapHigh"};
+inline PropertyName bokehSource{"_Source"};
+inline PropertyName aspectScale{"_ArScale"};
 }  // namespace Game::ImageEffects::Properties

@@ -117,6 +117,11 @@ void EffectSurface::ClearWithSkybox(bool clearDepth, TavixEngine::Camera* camera
     TavixEngine::GL::ClearWithSkybox(clearDepth, camera);
 }
 
+void EffectSurface::DrawMeshNow(TavixEngine::Mesh* mesh, const TavixEngine::Matrix4x4& matrix)
+{
+    TavixEngine::Graphics::DrawMeshNow(mesh, matrix);
+}
+
 EffectSurface& GetEffectSurface()
 {
     return *s_Surface;
@@ -135,13 +140,27 @@ RenderTexture* BlurBothWays(RenderTexture* texture, int32_t width, int32_t heigh
     for (const TavixEngine::Vector4& offsets : {vertical, horizontal})
     {
         surface.SetVector(blur, Properties::separableBlurOffsets, offsets);
-        RenderTexture* next =
-            surface.GetTemporary(std::max(width, 1), std::max(height, 1), 0, format);
+        RenderTexture* next = TemporaryOfAtLeastOnePixel(width, height, format);
         surface.Blit(texture, next, blur, -1);
         surface.ReleaseTemporary(texture);
         texture = next;
     }
     return texture;
+}
+
+RenderTexture* TemporaryOfAtLeastOnePixel(int32_t width, int32_t height, RenderTextureFormat format)
+{
+    return GetEffectSurface().GetTemporary(std::max(width, 1), std::max(height, 1), 0, format);
+}
+
+void BlitOntoItself(RenderTexture* texture, Material* material, int32_t pass)
+{
+    EffectSurface& surface = GetEffectSurface();
+    RenderTexture* copy =
+        surface.GetTemporary(texture->get_width(), texture->get_height(), 0, texture->get_format());
+    BlitPass(texture, copy, material, pass);
+    surface.Copy(copy, texture);
+    surface.ReleaseTemporary(copy);
 }
 
 void BlitPass(Texture* source, RenderTexture* destination, Material* material, int32_t pass)

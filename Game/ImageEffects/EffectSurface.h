@@ -15,6 +15,7 @@ namespace TavixEngine
 {
 class Camera;
 class Material;
+class Mesh;
 class Shader;
 }  // namespace TavixEngine
 
@@ -96,6 +97,8 @@ public:
     virtual void Clear(TavixEngine::Color color);
     // Fills the active target with the camera's skybox (or its background).
     virtual void ClearWithSkybox(bool clearDepth, TavixEngine::Camera* camera);
+    // The mesh at the matrix through the current pass.
+    virtual void DrawMeshNow(TavixEngine::Mesh* mesh, const TavixEngine::Matrix4x4& matrix);
 };
 
 // The surface the effects draw through (the scripting interface's unless a
@@ -108,6 +111,15 @@ void SetEffectSurface(EffectSurface* surface);
 // reports it and draws nothing) is followed by a copy, so that the frame
 // still shows the source.
 void BlitPass(Texture* source, RenderTexture* destination, Material* material, int32_t pass);
+
+// A temporary of at least one pixel a side (the pool takes a side below 1
+// as the camera's), without depth.
+RenderTexture* TemporaryOfAtLeastOnePixel(int32_t width, int32_t height,
+                                          RenderTextureFormat format = kDefaultFormat);
+
+// A pass that reads and writes one texture, which OpenGL ES leaves undefined:
+// drawn into a temporary of the texture's size and format and copied back.
+void BlitOntoItself(RenderTexture* texture, Material* material, int32_t pass);
 
 // One round of a separable blur: texture blurred through every pass of the
 // blur material with the vertical offsets into a new temporary of width by

@@ -75,6 +75,11 @@ void GL::ClearWithSkybox(bool clearDepth, Camera* camera)
     InternalCall(GL_ClearWithSkybox)(clearDepth, camera);
 }
 
+Matrix4x4 GL::GetGPUProjectionMatrix(Matrix4x4 projection, bool renderIntoTexture)
+{
+    return InternalCall(GL_INTERNAL_CALL_GetGPUProjectionMatrix)(projection, renderIntoTexture);
+}
+
 void GL::Clear(bool clearDepth, bool clearColor, Color backgroundColor, float depth)
 {
     InternalCall(GL_INTERNAL_CALL_Internal_Clear)(clearDepth, clearColor, backgroundColor, depth);
@@ -162,6 +167,18 @@ void ClearWithSkybox(bool clearDepth, Camera* camera)
     Skybox::RenderSkybox(engine->GetSkyboxMaterial(), *engine);
 }
 
+Matrix4x4 INTERNAL_CALL_GetGPUProjectionMatrix(Matrix4x4& projection, bool renderIntoTexture)
+{
+    Matrix4x4f matrix;
+    std::memcpy(matrix.GetPtr(), &projection, sizeof(projection));
+    GfxDevice& device = GetGfxDevice();
+    device.CalculateDeviceProjectionMatrix(matrix, device.UsesOpenGLConventions(),
+                                           renderIntoTexture && device.GetInvertProjectionMatrix());
+    Matrix4x4 result;
+    std::memcpy(&result, matrix.GetPtr(), sizeof(result));
+    return result;
+}
+
 void PushMatrix()
 {
     GfxDevice& device = GetGfxDevice();
@@ -198,4 +215,5 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GL, "TavixEngine", "TavixEngine", "GL"
     b.Method("PopMatrix", &C::PopMatrix);
     b.Method("Clear", &C::Clear);
     b.Method("ClearWithSkybox", &C::ClearWithSkybox);
+    b.Method("GetGPUProjectionMatrix", &C::GetGPUProjectionMatrix);
 }

@@ -39,6 +39,10 @@ class GL : public System::Object
     // Fills the active target with the camera's background colour, then its
     // skybox where it has one.
     static void ClearWithSkybox(bool clearDepth, Camera* camera);
+    Matrix4x4 INTERNAL_CALL_GetGPUProjectionMatrix(Matrix4x4& projection, bool renderIntoTexture);
+    // The projection as the device takes it (into a render texture or the
+    // screen): its clip depth range and, where the device flips, its y.
+    static Matrix4x4 GetGPUProjectionMatrix(Matrix4x4 projection, bool renderIntoTexture);
 };
 
 namespace GLInternalCalls
@@ -53,6 +57,7 @@ void LoadIdentity();
 void INTERNAL_CALL_LoadProjectionMatrix(Matrix4x4& matrix);
 void INTERNAL_CALL_Internal_Clear(bool clearDepth, bool clearColor, Color& color, float depth);
 void ClearWithSkybox(bool clearDepth, Camera* camera);
+Matrix4x4 INTERNAL_CALL_GetGPUProjectionMatrix(Matrix4x4& projection, bool renderIntoTexture);
 // The device's view, world and projection matrices, in that order, each onto
 // its stack.
 void PushMatrix();

@@ -1,14 +1,20 @@
 #include "Runtime/ScriptingAPI/Graphics.h"
 
+#include <cstring>
+
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/Blit.h"
+#include "Runtime/Graphics/Mesh/DrawMesh.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ScriptingAPI/Mesh.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
@@ -38,6 +44,12 @@ void Graphics::BlitMultiTap(Texture* source, RenderTexture* destination, Materia
                             System::ArrayOf<Vector2>* offsets)
 {
     InternalCall(Graphics_Internal_BlitMultiTap)(source, destination, material, offsets);
+}
+
+void Graphics::DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix)
+{
+    Matrix4x4 at = matrix;
+    InternalCall(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2)(mesh, at, -1);
 }
 
 namespace GraphicsInternalCalls
@@ -79,6 +91,25 @@ void Internal_BlitMultiTap(Texture* source, RenderTexture* destination, Material
                  *engineMaterial, offsets->get_Length(),
                  reinterpret_cast<const ::Vector2f*>(offsets->Data()), -1);
 }
+void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4& matrix, int32_t materialIndex)
+{
+    ::Mesh* engineMesh = EngineOrNull<::Mesh>(mesh);
+    if (engineMesh == nullptr)
+    {
+        ErrorString("Graphics.DrawMeshNow: mesh is null");
+        return;
+    }
+    const ChannelAssigns* channels = GetScriptPassRecord().channels;
+    if (channels == nullptr)
+    {
+        ErrorString("Graphics.DrawMeshNow: no pass is set");
+        return;
+    }
+    static_assert(sizeof(Matrix4x4) == sizeof(float) * 16);
+    Matrix4x4f at;
+    std::memcpy(at.GetPtr(), &matrix, sizeof(matrix));
+    ::DrawMeshNow(*channels, *engineMesh, at, materialIndex);
+}
 }  // namespace GraphicsInternalCalls
 }  // namespace TavixEngine
 
@@ -89,4 +120,5 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Graphics, "TavixEngine", "TavixEngine"
     b.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*)>(&C::Blit));
     b.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&C::Blit));
     b.Method("BlitMultiTap", &C::BlitMultiTap);
+    b.Method("DrawMeshNow", &C::DrawMeshNow);
 }

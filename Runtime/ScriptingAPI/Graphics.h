@@ -11,8 +11,10 @@
 namespace TavixEngine
 {
 class Material;
+class Mesh;
 class RenderTexture;
 class Texture;
+struct Matrix4x4;
 
 class Graphics : public System::Object
 {
@@ -28,6 +30,9 @@ class Graphics : public System::Object
     // Every pass of the material, one tap per offset (in texels of the source).
     static void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
                              System::ArrayOf<Vector2>* offsets);
+    // Every sub-mesh of the mesh at the matrix, through the pass that
+    // Material.SetPass made current.
+    static void DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix);
 };
 
 namespace GraphicsInternalCalls
@@ -40,5 +45,8 @@ void Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material
 // is null" without offsets; one tap per offset.
 void Internal_BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
                            System::ArrayOf<Vector2>* offsets);
+// "Graphics.DrawMeshNow: mesh is null" without a mesh, "...: no pass is set"
+// before any Material.SetPass.
+void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4& matrix, int32_t materialIndex);
 }  // namespace GraphicsInternalCalls
 }  // namespace TavixEngine

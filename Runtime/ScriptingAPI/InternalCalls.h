@@ -548,6 +548,10 @@
       "TavixEngine.Color&,System.Single)")                                                         \
     X(GL_ClearWithSkybox, ::TavixEngine::GLInternalCalls::ClearWithSkybox,                         \
       "TavixEngine.GL::ClearWithSkybox(System.Boolean,TavixEngine.Camera)")                        \
+    X(GL_INTERNAL_CALL_GetGPUProjectionMatrix,                                                     \
+      ::TavixEngine::GLInternalCalls::INTERNAL_CALL_GetGPUProjectionMatrix,                        \
+      "TavixEngine.GL::INTERNAL_CALL_GetGPUProjectionMatrix(TavixEngine.Matrix4x4&,"               \
+      "System.Boolean)")                                                                           \
     X(GL_INTERNAL_CALL_LoadProjectionMatrix,                                                       \
       ::TavixEngine::GLInternalCalls::INTERNAL_CALL_LoadProjectionMatrix,                          \
       "TavixEngine.GL::INTERNAL_CALL_LoadProjectionMatrix(TavixEngine.Matrix4x4&)")                \
@@ -560,6 +564,10 @@
     X(Graphics_Internal_BlitMaterial, ::TavixEngine::GraphicsInternalCalls::Internal_BlitMaterial, \
       "TavixEngine.Graphics::Internal_BlitMaterial(TavixEngine.Texture,TavixEngine.RenderTexture," \
       "TavixEngine.Material,System.Int32,System.Boolean)")                                         \
+    X(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2,                                                \
+      ::TavixEngine::GraphicsInternalCalls::INTERNAL_CALL_Internal_DrawMeshNow2,                   \
+      "TavixEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(TavixEngine.Mesh,"                \
+      "TavixEngine.Matrix4x4&,System.Int32)")                                                      \
     X(Graphics_Internal_BlitMultiTap, ::TavixEngine::GraphicsInternalCalls::Internal_BlitMultiTap, \
       "TavixEngine.Graphics::Internal_BlitMultiTap(TavixEngine.Texture,TavixEngine.RenderTexture," \
       "TavixEngine.Material,TavixEngine.Vector2[])")                                               \

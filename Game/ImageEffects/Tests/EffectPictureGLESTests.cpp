@@ -16,6 +16,7 @@
 #include "Game/ImageEffects/CameraEffects.h"
 #include "Game/ImageEffects/ColorCorrectionEffects.h"
 #include "Game/ImageEffects/ContrastEffects.h"
+#include "Game/ImageEffects/DepthOfFieldEffects.h"
 #include "Game/ImageEffects/LightingEffects.h"
 #include "Game/ImageEffects/NoiseEffects.h"
 #include "Game/ImageEffects/ScreenEffects.h"
@@ -619,6 +620,32 @@ TEST_F(DepthPictureTest, SunShaftsFromASunBehindTheCameraKeepThePicture)
     shafts->OnRenderImage(source, destination);
     const Picture lit = Read(destination);
     EXPECT_GT(lit[40 * kSide + 40][0], SourceColor(40, 40)[0] + 0.05f);
+}
+
+// Within the sharp zone the older depth of field keeps the picture (its pass
+// over the source runs through a copy); far behind it the square's edges
+// blur.
+TEST_F(DepthPictureTest, TheOldDepthOfFieldKeepsWhatIsInFocusAndBlursTheBackground)
+{
+    GameObject& eye = NewEye();
+    auto* dof = AddEffect<DepthOfFieldDeprecated>(eye);
+    dof->dofShader = Shader("ImageEffects-DepthOfFieldDeprecated.shader");
+    dof->dofBlurShader = Shader("ImageEffects-DepthOfFieldDeprecatedBlur.shader");
+    dof->focalSize = 1.0e6f;
+    ASSERT_TRUE(dof->PrepareResources());
+    dof->dofMaterial->SetTexture(m_DepthName.Get(), DepthTexture([](int, int) { return 0.9f; }));
+    RenderTexture* original = NewTarget();
+    TavixEngine::Graphics::Blit(source, original);
+    dof->OnRenderImage(original, destination);
+    ExpectPicture(Read(destination), Same);
+
+    dof->focalSize = 0.0f;
+    TavixEngine::Graphics::Blit(source, original);
+    dof->OnRenderImage(original, destination);
+    const Picture blurred = Read(destination);
+    // Just outside the white square's corner the white spreads in.
+    EXPECT_GT(blurred[14 * kSide + 14][2], SourceColor(14, 14)[2] + 0.05f);
+    EXPECT_LT(blurred[30 * kSide + 30][2], 1.0f - 0.05f);
 }
 }  // namespace
 }  // namespace EffectPictures

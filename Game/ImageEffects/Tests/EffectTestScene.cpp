@@ -62,6 +62,23 @@ std::vector<std::string> Starting(const std::vector<std::string>& lines, const s
     return found;
 }
 
+std::vector<std::string> WithoutValues(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        if (line.rfind("set ", 0) != 0)
+            kept.push_back(line);
+    return kept;
+}
+
+size_t CountOf(const std::vector<std::string>& lines, const std::string& text)
+{
+    size_t count = 0;
+    for (const std::string& line : lines)
+        count += line.find(text) != std::string::npos;
+    return count;
+}
+
 void RecordingSurface::Copy(Texture* source, RenderTexture* destination)
 {
     lines.push_back("copy " + Name(source) + " -> " + Name(destination));
@@ -198,6 +215,12 @@ void RecordingSurface::ClearWithSkybox(bool clearDepth, TavixEngine::Camera* cam
 {
     lines.push_back(std::string("clear skybox") + (clearDepth ? " and depth" : ""));
     EffectSurface::ClearWithSkybox(clearDepth, camera);
+}
+
+void RecordingSurface::DrawMeshNow(TavixEngine::Mesh* mesh, const TavixEngine::Matrix4x4& matrix)
+{
+    lines.push_back("mesh");
+    EffectSurface::DrawMeshNow(mesh, matrix);
 }
 
 std::string PassesShader(const std::string& name, int passes, bool supported)

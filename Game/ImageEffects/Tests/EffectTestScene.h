@@ -30,6 +30,10 @@ using TavixEngine::Texture;
 
 // The lines with that start, in order.
 std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& start);
+// The lines without the property values set.
+std::vector<std::string> WithoutValues(const std::vector<std::string>& lines);
+// How many lines hold the text.
+size_t CountOf(const std::vector<std::string>& lines, const std::string& text);
 
 class RecordingSurface : public EffectSurface
 {
@@ -56,6 +60,7 @@ public:
     void SetActive(RenderTexture* texture) override;
     void Clear(TavixEngine::Color color) override;
     void ClearWithSkybox(bool clearDepth, TavixEngine::Camera* camera) override;
+    void DrawMeshNow(TavixEngine::Mesh* mesh, const TavixEngine::Matrix4x4& matrix) override;
 
     // What the log calls the texture ("null" for none).
     std::string Name(TavixEngine::Object* texture);

@@ -20,23 +20,6 @@ namespace
 using namespace Game::ImageEffects;
 using Lines = std::vector<std::string>;
 
-// The lines without the values set (blits, temporaries, passes).
-Lines Draws(const Lines& lines)
-{
-    Lines draws;
-    for (const std::string& line : lines)
-        if (line.rfind("set ", 0) != 0)
-            draws.push_back(line);
-    return draws;
-}
-
-size_t Count(const Lines& lines, const std::string& text)
-{
-    return size_t(std::count_if(lines.begin(), lines.end(),
-                                [&](const std::string& line)
-                                { return line.find(text) != std::string::npos; }));
-}
-
 class LightingEffectTest : public EffectScene
 {
 protected:
@@ -57,7 +40,7 @@ TEST_F(LightingEffectTest, ObscuranceAtHalfSizeIsScaledBackBeforeTheBlur)
     ao->aoShader = NewShader("Test/AO", 5);
     ao->downsample = 1;
     EXPECT_EQ(
-        Draws(Render(ao, source, destination)),
+        WithoutValues(Render(ao, source, destination)),
         (Lines{"material Test/AO", "temporary T1 32x16 depth 0 format 7",
                "blit src -> T1 Test/AO pass 0", "temporary T2 64x32 depth 0 format 7",
                "blit T1 -> T2 Test/AO pass 4", "release T1", "temporary T3 64x32 depth 0 format 7",
@@ -69,11 +52,11 @@ TEST_F(LightingEffectTest, ObscuranceAtHalfSizeIsScaledBackBeforeTheBlur)
     ao->downsample = 0;
     ao->blurIterations = 0;
     const Lines lines = Render(ao, source, destination);
-    EXPECT_EQ(Draws(lines),
+    EXPECT_EQ(WithoutValues(lines),
               (Lines{"temporary T5 64x32 depth 0 format 7", "blit src -> T5 Test/AO pass 0",
                      "blit src -> dst Test/AO pass 2", "release T5"}));
-    EXPECT_EQ(Count(lines, "set Test/AO _SSAO T5"), 1u);
-    EXPECT_EQ(Count(lines, "set Test/AO _Radius2 0.04"), 1u);
+    EXPECT_EQ(CountOf(lines, "set Test/AO _SSAO T5"), 1u);
+    EXPECT_EQ(CountOf(lines, "set Test/AO _Radius2 0.04"), 1u);
 }
 
 class OcclusionTest : public LightingEffectTest
@@ -116,7 +99,7 @@ TEST_F(OcclusionTest, DownsamplingZeroIsOneAndTheSampleCountIsTheOcclusionPass)
     ssao->downsampling = 0;
     ssao->blur = 0;
     ssao->sampleCount = 2;
-    EXPECT_EQ(Draws(Render(ssao, source, destination)),
+    EXPECT_EQ(WithoutValues(Render(ssao, source, destination)),
               (Lines{"temporary T1 64x32 depth 0 format 7", "blit src -> T1 Test/SSAO5 pass 2",
                      "blit src -> dst Test/SSAO5 pass 4", "release T1"}));
     EXPECT_EQ(ssao->downsampling, 1);
@@ -125,16 +108,16 @@ TEST_F(OcclusionTest, DownsamplingZeroIsOneAndTheSampleCountIsTheOcclusionPass)
     ssao->downsampling = 2;
     ssao->blur = 9;
     const Lines lines = Render(ssao, source, destination);
-    EXPECT_EQ(Draws(lines),
+    EXPECT_EQ(WithoutValues(lines),
               (Lines{"temporary T2 32x16 depth 0 format 7", "blit null -> T2 Test/SSAO5 pass 2",
                      "temporary T3 64x32 depth 0 format 7", "blit null -> T3 Test/SSAO5 pass 3",
                      "release T2", "temporary T4 64x32 depth 0 format 7",
                      "blit src -> T4 Test/SSAO5 pass 3", "release T3",
                      "blit src -> dst Test/SSAO5 pass 4", "release T4"}));
     EXPECT_EQ(ssao->blur, 4);
-    EXPECT_EQ(Count(lines, "set Test/SSAO5 _TexelOffsetScale (0.0625, 0, 0, 0)"), 1u);
-    EXPECT_EQ(Count(lines, "set Test/SSAO5 _TexelOffsetScale (0, 0.125, 0, 0)"), 1u);
-    EXPECT_EQ(Count(lines, "set Test/SSAO5 _NoiseScale (32, 16, 0, 0)"), 1u);
+    EXPECT_EQ(CountOf(lines, "set Test/SSAO5 _TexelOffsetScale (0.0625, 0, 0, 0)"), 1u);
+    EXPECT_EQ(CountOf(lines, "set Test/SSAO5 _TexelOffsetScale (0, 0.125, 0, 0)"), 1u);
+    EXPECT_EQ(CountOf(lines, "set Test/SSAO5 _NoiseScale (32, 16, 0, 0)"), 1u);
 }
 
 class SunShaftsTest : public LightingEffectTest
@@ -167,10 +150,10 @@ TEST_F(SunShaftsTest, TheResolutionDividesTheMaskAndIterationsZeroStillBlursTwic
         ASSERT_EQ(temporaries.size(), 3u);
         for (const std::string& line : temporaries)
             EXPECT_NE(line.find(std::string(" ") + c.size + " "), std::string::npos) << line;
-        EXPECT_EQ(Count(lines, "Test/Shafts pass 1"), 2u);
-        EXPECT_EQ(Count(lines, "blit src -> dst Test/Shafts pass 0"), 1u);
+        EXPECT_EQ(CountOf(lines, "Test/Shafts pass 1"), 2u);
+        EXPECT_EQ(CountOf(lines, "blit src -> dst Test/Shafts pass 0"), 1u);
         // The mask's border is cleared through the clear shader's pass.
-        EXPECT_EQ(Count(lines, "pass Test/Clear 0"), 1u);
+        EXPECT_EQ(CountOf(lines, "pass Test/Clear 0"), 1u);
     }
     EXPECT_EQ(shafts->radialBlurIterations, 1);
 }
@@ -184,9 +167,9 @@ TEST_F(SunShaftsTest, ASunBehindTheCameraAddsNothingButEveryBlurRuns)
     shafts->sunTransform = TavixEngine::ManagedOf<TavixEngine::Transform>(sun.GetTransform());
     shafts->screenBlendMode = 1;
     const Lines lines = Render(shafts, source, destination);
-    EXPECT_EQ(Count(lines, "Test/Shafts pass 1"), 4u);
-    EXPECT_EQ(Count(lines, "set Test/Shafts _SunColor (0, 0, 0, 0)"), 1u);
-    EXPECT_EQ(Count(lines, "blit src -> dst Test/Shafts pass 4"), 1u);
+    EXPECT_EQ(CountOf(lines, "Test/Shafts pass 1"), 4u);
+    EXPECT_EQ(CountOf(lines, "set Test/Shafts _SunColor (0, 0, 0, 0)"), 1u);
+    EXPECT_EQ(CountOf(lines, "blit src -> dst Test/Shafts pass 4"), 1u);
     // The blur radii widen by six steps of the radius over 768 each time.
     const Lines radii = Starting(lines, "set Test/Shafts _BlurRadius4");
     ASSERT_EQ(radii.size(), 6u);
@@ -195,8 +178,8 @@ TEST_F(SunShaftsTest, ASunBehindTheCameraAddsNothingButEveryBlurRuns)
 
     // In front of the camera: the sun's colour times the intensity.
     sun.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, 10.0f));
-    EXPECT_EQ(Count(Render(shafts, source, destination), "set Test/Shafts _SunColor (1.15, 1.15, "
-                                                         "1.15, 1.15)"),
+    EXPECT_EQ(CountOf(Render(shafts, source, destination), "set Test/Shafts _SunColor (1.15, 1.15, "
+                                                           "1.15, 1.15)"),
               1u);
 }
 
@@ -205,7 +188,7 @@ TEST_F(SunShaftsTest, WithoutTheDepthTextureTheMaskComesFromTheSkybox)
     GameObject& eye = NewEye();
     auto* shafts = NewShafts(eye);
     shafts->useDepthTexture = false;
-    const Lines lines = Draws(Render(shafts, source, destination));
+    const Lines lines = WithoutValues(Render(shafts, source, destination));
     ASSERT_GE(lines.size(), 8u);
     EXPECT_EQ(
         Lines(lines.begin() + 2, lines.begin() + 8),

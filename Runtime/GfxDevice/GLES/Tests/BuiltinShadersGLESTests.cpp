@@ -186,6 +186,11 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
         {"ImageEffects-NoiseAndGrainCompute.shader", 5, false},
         {"ImageEffects-NoiseAndScratches.shader", 1},
         {"ImageEffects-NoiseAndScratchesColor.shader", 1},
+        {"ImageEffects-CameraMotionBlur.shader", 8},
+        {"ImageEffects-CameraMotionBlurCompute.shader", 3, false},
+        {"ImageEffects-DepthOfFieldDeprecated.shader", 12},
+        {"ImageEffects-DepthOfFieldDeprecatedBlur.shader", 5},
+        {"ImageEffects-DepthOfFieldDeprecatedBokeh.shader", 1, false},
     };
     for (const Case& c : cases)
     {
