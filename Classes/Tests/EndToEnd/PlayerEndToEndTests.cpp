@@ -2270,6 +2270,60 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLabelsShowThePlayersLanguage)
     ExpectEqualToReviewed(again, sample / "french-map.png", 640, 960, later.Tail());
 }
 
+// The game sample's sounds with the music switched off (win.txt up to its
+// swap, headless on the virtual clock, the mix captured): the map is silent
+// until the tap on node 1 clicks; the level loads and its goal banner shows
+// in silence; the first resolve passes clear the board's start matches with
+// their sound, and after a silence the swap's matches sound again.
+TEST_F(PlayerEndToEnd, TheGameSamplesTapsAndMatchesSoundWithTheMusicOff)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs",
+              "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\ns\tSaveRecord\t"
+              R"({"name":"Avatar0","counter":"5","counterMax":"5","coins":"10",)"
+              R"("settings":{"sound":"True","music":"False","notifications":"True"}})"
+              "\n");
+    const fs::path capture = m_Folder / "game-sounds.wav";
+    PlayerRun run =
+        Play(m_Folder / "Game", "--headless --gl none --frames 600 --documents " +
+                                    Quoted((m_Folder / "Documents").string()) + " --input " +
+                                    Quoted((sample / "win.txt").string()) + " --audio-capture " +
+                                    Quoted(capture.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    const std::vector<float> mix = ReadWavSamples(capture);
+    ASSERT_FALSE(mix.empty()) << run.Tail();
+    // The loudest sample between two times of the capture (48 kHz stereo).
+    const auto loudest = [&](double from, double to)
+    {
+        float peak = 0.0f;
+        for (size_t i = size_t(from * 96000); i < std::min(mix.size(), size_t(to * 96000)); ++i)
+            peak = std::max(peak, std::abs(mix[i]));
+        return peak;
+    };
+    const struct
+    {
+        double from;
+        double to;
+        bool sounds;
+        const char* what;
+    } windows[] = {{0.0, 2.8, false, "the map"},
+                   {2.85, 2.95, true, "the node's tap"},
+                   {2.95, 5.2, false, "the level's load and its banner"},
+                   {5.25, 7.0, true, "the start matches"},
+                   {7.0, 8.85, false, "the settled board"},
+                   {8.9, 9.8, true, "the swap's matches"}};
+    for (const auto& w : windows)
+    {
+        SCOPED_TRACE(w.what);
+        if (w.sounds)
+            EXPECT_GT(loudest(w.from, w.to), 0.1f);
+        else
+            EXPECT_EQ(loudest(w.from, w.to), 0.0f);
+    }
+}
+
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
 // the map, whose frame 799 equals the headless run's reviewed picture.
