@@ -1774,23 +1774,29 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesDragClearsAMatchAsReviewed)
 }
 
 // The hud sample: the level sample's board set up by the level controller,
-// with a score panel and a moves limit panel. The level sample's drag makes
-// a match of four: frame 140 shows the score after the cascade and one move
-// fewer, equal to the reviewed picture within 2 in every channel.
-TEST_F(PlayerEndToEnd, TheHudSamplesScoreAndMovesFollowTheDragAsReviewed)
+// with the level's head-up display right of it: the score, the moves left,
+// the star bar, a counter per goal (greens and reds) and two power-up
+// buttons. The level sample's drag makes a match of four greens: frame 60
+// (before it) and frame 140 (after the cascade: the score, the bar's fill,
+// four greens fewer to collect and one move fewer) equal the reviewed
+// pictures within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheHudSamplesHeadUpDisplayFollowsTheDragAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_HUD_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_HUD_SAMPLE, m_Folder / "Hud" / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    const fs::path shot = m_Folder / "hud140.png";
+    const fs::path before = m_Folder / "hud60.png";
+    const fs::path after = m_Folder / "hud140.png";
     const fs::path drag = fs::path(TAVIX_LEVEL_SAMPLE).parent_path() / "drag.txt";
-    PlayerRun run = Play(m_Folder / "Hud", "--headless --size 256x256 --frames 140 --input " +
+    PlayerRun run = Play(m_Folder / "Hud", "--headless --size 384x256 --frames 141 --input " +
                                                Quoted(drag.string()) +
-                                               " --screenshot 140:" + Quoted(shot.string()));
+                                               " --screenshot 60:" + Quoted(before.string()) +
+                                               " --screenshot 140:" + Quoted(after.string()));
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
         << run.Tail();
-    ExpectEqualToReviewed(shot, sample / "hud.png", 256, 256, run.Tail());
+    ExpectEqualToReviewed(before, sample / "hud60.png", 384, 256, run.Tail());
+    ExpectEqualToReviewed(after, sample / "hud.png", 384, 256, run.Tail());
 }
 
 // The drops sample: the hud sample's level with a piece-drop objective. The

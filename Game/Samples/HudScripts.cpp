@@ -1,0 +1,38 @@
+#include "Game/Samples/HudScripts.h"
+
+#include "Game/Screens/Level/LevelEffects.h"
+#include "Game/Services/ScoreManager.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace Game::Samples
+{
+void StarBarFeed::OnEnable()
+{
+    Puzzle::ScoreManager::add_ScoreChanged(
+        Puzzle::ValueHandler::Bind<&StarBarFeed::OnScoreChanged>(this));
+}
+
+void StarBarFeed::OnDisable()
+{
+    Puzzle::ScoreManager::remove_ScoreChanged(
+        Puzzle::ValueHandler::Bind<&StarBarFeed::OnScoreChanged>(this));
+}
+
+void StarBarFeed::OnScoreChanged(float score)
+{
+    if (!TavixEngine::Object::op_Implicit(Bar))
+        return;
+    Bar->UpdateStars(score);
+    Bar->SetTarget(score);
+}
+}  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::StarBarFeed, "Game.Samples", "Game.Samples",
+                             "StarBarFeed")
+{
+    using P = Game::Samples::StarBarFeed;
+    b.Field("Bar", &P::Bar);
+    b.Method("OnEnable", &P::OnEnable);
+    b.Method("OnDisable", &P::OnDisable);
+    b.Method("OnScoreChanged", &P::OnScoreChanged);
+}
