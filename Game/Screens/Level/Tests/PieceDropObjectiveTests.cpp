@@ -290,8 +290,11 @@ TEST_F(PieceDropPlacementTest, ADropWithoutSpawnTablesStartsCountsAgainAndLaunch
     TileAt(0, 0);
     for (int i = 0; i < 40; ++i)
         Frame(0.1);
-    // No table, no piece: no target effect and the board untouched.
+    // No table, no piece: no target effect and the board untouched; the
+    // final delay waited, the finish hook gave the board back.
     EXPECT_EQ(TavixEngine::GameObject::Find(Str("TargetEffect(Clone)")), nullptr);
+    EXPECT_FALSE(objective->dropping);
+    EXPECT_EQ(BoardActivityCounter::get_Instance()->get_Count(), 0);
 }
 }  // namespace
 }  // namespace DataTests
