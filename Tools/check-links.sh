@@ -25,7 +25,7 @@ layers=(
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
     TavixAnimationLegacy TavixAnimator TavixAudio TavixParticleSystem TavixTextRendering
     TavixIMGUI TavixWebRequest TavixScriptingAPI TavixUI TavixOcclusion TavixDynamics TavixPlayer
-    TavixConversionTracking TavixTweening TavixGameBoard TavixGameSamples TavixGameScreens
+    TavixConversionTracking TavixTweening TavixGameBoard TavixGameScreens TavixGameSamples
     TavixDataBuilder TavixEntryPoints TavixFrontEnd
 )
 if [ -n "${TAVIX_LAYERS:-}" ]; then
