@@ -138,7 +138,10 @@ void Collider2D::Deactivate(int operation)
     Super::Deactivate(operation);
     DestroyFixtures(false);
     if (Physics2DManager* manager = GetPhysics2DManager())
+    {
         manager->RemoveColliderContacts(*this);
+        manager->RemoveIgnoredPairs(*this);
+    }
 }
 
 void Collider2D::AddToManager()

@@ -15,6 +15,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Physics2D/Angles2D.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -33,9 +34,12 @@ void SetMessageEnabledForClass(int classID, bool enabled)
 }  // namespace
 
 Physics2DManager::Physics2DManager()
-    : m_ColliderClassIDs(kMemPhysics2D), m_TransformMessagesEnabled(true),
-      m_InterpolationListDirty(true)
+    : m_IgnoredPairs(32, kMemPhysics2D), m_ColliderClassIDs(kMemPhysics2D),
+      m_TransformMessagesEnabled(true), m_InterpolationListDirty(true)
 {
+    m_IgnoredPairs.SetEmptyKey(ColliderPair2D{nullptr, nullptr});
+    Collider2D* const allBits = reinterpret_cast<Collider2D*>(~uintptr_t(0));
+    m_IgnoredPairs.SetDeletedKey(ColliderPair2D{allBits, allBits});
     Object::FindAllDerivedClasses(ClassID(Collider2D), m_ColliderClassIDs, true);
 }
 
@@ -55,6 +59,36 @@ void Physics2DManager::RemoveRigidbody(Rigidbody2D& body)
     body.GetDepthNode().Unlink();
     body.GetInterpolationPose().node.Unlink();
     m_InterpolationListDirty = true;
+}
+
+void Physics2DManager::IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore)
+{
+    if (a == nullptr || b == nullptr || a == b)
+        return;
+    const ColliderPair2D pair = OrderedColliderPair(a, b);
+    if (ignore)
+        m_IgnoredPairs.Insert({pair, 1});
+    else if (m_IgnoredPairs.Erase(pair) == 0)
+        return;
+    pair.first->Refilter();
+    pair.second->Refilter();
+}
+
+bool Physics2DManager::GetIgnoreCollision(Collider2D* a, Collider2D* b) const
+{
+    if (a == nullptr || b == nullptr || a == b || m_IgnoredPairs.empty())
+        return false;
+    return m_IgnoredPairs.Find(OrderedColliderPair(a, b)) != m_IgnoredPairs.end();
+}
+
+void Physics2DManager::RemoveIgnoredPairs(const Collider2D& collider)
+{
+    for (auto it = m_IgnoredPairs.begin(); it != m_IgnoredPairs.end(); ++it)
+        if (it->first.first == &collider || it->first.second == &collider)
+        {
+            const ColliderPair2D pair = it->first;
+            m_IgnoredPairs.Erase(pair);
+        }
 }
 
 void Physics2DManager::MarkColliderContacts(Collider2D& collider, bool recreating)

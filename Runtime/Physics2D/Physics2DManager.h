@@ -7,7 +7,9 @@
 // messages are switched off. Main thread only.
 
 #include "Runtime/BaseClasses/IPhysics2D.h"
+#include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/Physics2DList.h"
+#include "Runtime/Utilities/DenseHashMap.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Collider2D;
@@ -37,6 +39,15 @@ public:
     void AddRigidbody(Rigidbody2D& body);
     void RemoveRigidbody(Rigidbody2D& body);
 
+    // Pairs of colliders that never touch, whichever way round they are given.
+    // A change refilters both colliders, so that touching pairs part (or may
+    // touch again) at the next step. Null or identical colliders do nothing.
+    void IgnoreCollision(Collider2D* a, Collider2D* b, bool ignore);
+    bool GetIgnoreCollision(Collider2D* a, Collider2D* b) const;
+    // Forgets the collider's pairs, without refiltering (it is going away).
+    void RemoveIgnoredPairs(const Collider2D& collider);
+    size_t GetIgnoredPairCount() const { return size_t(m_IgnoredPairs.size()); }
+
     // The world's contact listener's, for colliders whose fixtures go.
     void MarkColliderContacts(Collider2D& collider, bool recreating);
     void RemoveColliderContacts(Collider2D& collider);
@@ -61,6 +72,8 @@ public:
 
 private:
     void WriteBack(Rigidbody2D& body);
+
+    DenseHashMap<ColliderPair2D, int32_t, ColliderPairHash> m_IgnoredPairs;
 
     Physics2DList<Rigidbody2D> m_DepthLists[kDepthListCount];
     Physics2DList<Rigidbody2D> m_InterpolationList;

@@ -30,6 +30,7 @@ void Physics2DWorld::CreateBox2DWorld(const b2Vec2& gravity)
 {
     world = TAVIX_NEW(b2World, kMemPhysics2D)(gravity);
     world->SetContactListener(&listener);
+    world->SetContactFilter(&filter);
     b2BodyDef ground;  // static at the origin, awake, may sleep, no user data
     groundBody = world->CreateBody(&ground);
 }

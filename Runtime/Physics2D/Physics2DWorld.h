@@ -1,12 +1,13 @@
 #pragma once
 // The one 2D world of the process: the Box2D world, its static ground body and
-// the contact listener, reached through a global record. The settings' class
+// the contact listener and filter, reached through a global record. The settings' class
 // initialiser creates it and their cleanup destroys it; a single scene load
 // that left it empty makes a fresh one.
 
 #include <box2d/b2_math.h>
 
 #include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/ContactFilter2D.h"
 
 class IPhysics2D;
 class Physics2DManager;
@@ -19,8 +20,9 @@ struct Physics2DWorld
     b2World* world = nullptr;
     b2Body* groundBody = nullptr;  // static, at the origin
     CollisionListener2D listener;
+    ContactFilter2D filter;
 
-    // A world with the gravity, the listener and the ground body.
+    // A world with the gravity, the listener, the filter and the ground body.
     void CreateBox2DWorld(const b2Vec2& gravity);
     void DestroyBox2DWorld();
     // After a single scene load destroyed the previous scene's objects: a
