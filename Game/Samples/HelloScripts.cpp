@@ -7,6 +7,8 @@
 #include "Runtime/ScriptingAPI/Canvas.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
+#include "Runtime/ScriptingAPI/Mesh.h"
+#include "Runtime/ScriptingAPI/MeshFilter.h"
 #include "Runtime/ScriptingAPI/Screen.h"
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
@@ -190,6 +192,31 @@ void CanvasQuad::Start()
     renderer->SetVertices(quad);
 }
 
+void LitQuad::Start()
+{
+    auto* vertices = System::ArrayOf<Vector3>::New(4);
+    auto* normals = System::ArrayOf<Vector3>::New(4);
+    const float corners[4][2] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        vertices->Data()[i] = Vector3{corners[i][0], corners[i][1], 0.0f};
+        normals->Data()[i] = Vector3{0.0f, 0.0f, -1.0f};
+    }
+    auto* triangles = System::ArrayOf<int32_t>::New(6);
+    const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    for (int32_t i = 0; i < 6; ++i)
+        triangles->Data()[i] = indices[i];
+    auto* mesh = New<TavixEngine::Mesh>();
+    mesh->set_vertices(vertices);
+    mesh->set_normals(normals);
+    mesh->set_triangles(triangles);
+    mesh->RecalculateBounds();
+    GetComponent<TavixEngine::MeshFilter>()->set_sharedMesh(mesh);
+    char text[48];
+    std::snprintf(text, sizeof text, "LitQuad built %d vertices", vertices->get_Length());
+    Say(text);
+}
+
 void CanvasQuad::Update()
 {
     // The canvas numbers its renderers when it first draws, after the first update.
@@ -263,6 +290,11 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::DisplayWatcher, "Game.Samples", "Gam
     b.Method("Awake", &W::Awake);
     b.Method("Update", &W::Update);
     b.Method("OnDisplaysUpdated", &W::OnDisplaysUpdated, kScriptingMethodPrivate);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LitQuad, "Game.Samples", "Game.Samples", "LitQuad")
+{
+    b.Method("Start", &Game::Samples::LitQuad::Start);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::CanvasQuad, "Game.Samples", "Game.Samples",

@@ -83,6 +83,16 @@ class CanvasQuad : public TavixEngine::MonoBehaviour
     int32_t updates;
 };
 
+// Builds a unit quad facing -z (four vertices with their normals, two
+// triangles) at its first frame and gives it to its game object's mesh
+// filter; logs the vertex count it built.
+class LitQuad : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(LitQuad, TavixEngine::MonoBehaviour)
+
+    void Start();
+};
+
 // Logs the screen's size as scripts read it, at the first update and whenever
 // it changes, with the frame.
 class ScreenWatcher : public TavixEngine::MonoBehaviour

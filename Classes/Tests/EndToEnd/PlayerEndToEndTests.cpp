@@ -2657,8 +2657,10 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCameraEffectsShowTheSceneGreyWithDarkCorne
 // bottom from yellow to cyan, three billboards of the tile at the top right, the
 // fading squares of the legacy particle puff at the right edge (its generators
 // re-seed at the scene's load, so the frame is the same every run), a warm
-// glowing halo left of the tile, partly under the orange panel, and the pale
-// blue halo of a point light at the panel's lower right. The screenshot
+// glowing halo left of the tile, partly under the orange panel, the pale
+// blue halo of a point light at the panel's lower right, and below it a
+// quad that a script built, lit by the sun and, in an additive pass, by that
+// point light, brighter towards the light. The screenshot
 // equals the reviewed picture exactly, except within 2 on pixels that differ from a neighbour there
 // (the edges of glyphs and sprites, where rasterisation may round either way).
 TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewedPicture)
@@ -2721,6 +2723,13 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewed
     };
     EXPECT_GE(count(105, 215, 60, 100, {255, 255, 255}), 40);
     EXPECT_GE(count(0, 45, 280, 330, {240, 200, 60}), 1000);
+    // The point light's pass adds to the lit quad's upper part, nearer the
+    // light, and less to its bottom edge.
+    EXPECT_TRUE(run.Has("LitQuad built 4 vertices")) << run.Tail();
+    auto blue = [&](uint32_t x, uint32_t y)
+    { return int(pixels[(size_t(y) * width + x) * 4 + 2]); };
+    EXPECT_GT(blue(246, 395), blue(246, 420) + 10);
+    EXPECT_GT(blue(246, 420), 100);
 }
 
 // A social or store state file the kit cannot take stops the player before

@@ -30,7 +30,7 @@ template <class T>
 void AppendBytes(dynamic_array<uint8_t>& buffer, const T& value)
 {
     const size_t at = buffer.size();
-    buffer.resize_uninitialized(at + sizeof(T));
+    buffer.resize_uninitialized(at + sizeof(T), true);
     std::memcpy(buffer.data() + at, &value, sizeof(T));
 }
 }  // namespace
@@ -46,7 +46,7 @@ namespace
 void AppendLights(dynamic_array<uint8_t>& buffer, const ActiveLight* const* lights, int n)
 {
     const size_t at = buffer.size();
-    buffer.resize_uninitialized(at + size_t(n) * sizeof(const ActiveLight*));
+    buffer.resize_uninitialized(at + size_t(n) * sizeof(const ActiveLight*), true);
     if (n > 0)
         std::memcpy(buffer.data() + at, lights, size_t(n) * sizeof(const ActiveLight*));
 }
