@@ -1,28 +1,91 @@
 #pragma once
 // The terrain module as the engine reaches it (slot GetITerrainManager, null
-// while no terrain module runs).
+// while no terrain module runs). Terrains are passed as the objects they are
+// (class Terrain, 218); the core does not see their class. Operations the
+// module does not answer do nothing.
 
+#include <cstdint>
+#include <utility>
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class Component;
+class GameObject;
+class Heightmap;
+class Material;
+class Mesh;
 class Object;
-struct AABB;
-struct Vector3f;
+class Terrain;
+class TerrainData;
 
 class ITerrainManager
 {
 public:
     virtual ~ITerrainManager() = default;
 
+    // The heightmap's physics height field and its size.
+    virtual void* GetHeightField(Heightmap& heightmap)
+    {
+        (void)heightmap;
+        return nullptr;
+    }
+    virtual Vector3f GetHeightmapSize(const Heightmap& heightmap)
+    {
+        (void)heightmap;
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    }
     // The ground height of a terrain at a world point: false when terrainData is
     // null or no terrain data object, or when the point's offset from the
     // terrain's world position, divided by the terrain's size, leaves 0..1 in x
     // or z; else height = position.y + the heightmap's interpolated height there.
     virtual bool GetInterpolatedHeight(const Object* terrainData, const Vector3f& position,
                                        const Vector3f& point, float& height) = 0;
-    // The terrain component's world box: its data's local bounds moved by the
-    // terrain's world position; false without terrain data.
-    virtual bool GetTerrainWorldBounds(const Object* terrain, AABB& bounds)
+    // Culls and draws every terrain whose layer is in the mask for the render
+    // registry's current camera: its patches and details become the camera's
+    // one-frame renderers.
+    virtual void CullAllTerrains(uint32_t cullingMask) { (void)cullingMask; }
+    // Terrains that are not part of a stored file lose their lightmaps.
+    virtual void ResetAllLightmaps() {}
+    virtual void AddTerrain(Terrain& terrain) { (void)terrain; }
+    virtual void RemoveTerrain(Terrain& terrain) { (void)terrain; }
+    // The first registered terrain, and all of them in registration order.
+    virtual Terrain* GetActiveTerrain() { return nullptr; }
+    virtual const dynamic_array<Terrain*>* GetActiveTerrains() { return nullptr; }
+    virtual void UnloadTerrainsFromGfxDevice() {}
+    virtual void ReloadTerrainsToGfxDevice() {}
+    // For the GI meta pass: the material a terrain's albedo is drawn with, the
+    // texture property whose scale and offset it sets, the proxy mesh it draws.
+    virtual Material* GetSplatBaseMapMaterial(const Object& terrain)
     {
         (void)terrain;
-        (void)bounds;
-        return false;
+        return nullptr;
     }
+    virtual const char* GetMainTexPropertyName() { return "_MainTex"; }
+    // The terrain's world box: its data's root box moved by its position.
+    virtual AABB GetTerrainBoundsForGI(const Object& terrain)
+    {
+        (void)terrain;
+        return AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    }
+    virtual AABB GetTerrainBoundsForProbes(const Object& terrain)
+    {
+        (void)terrain;
+        return AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+    }
+    virtual Mesh* GetGIProxyMesh(const Object& terrain)
+    {
+        (void)terrain;
+        return nullptr;
+    }
+    // A game object "Terrain" with a transform and a terrain showing the data,
+    // and its collider when the terrain physics module runs (else null).
+    virtual std::pair<GameObject*, Component*> CreateTerrainGameObject(TerrainData* terrainData)
+    {
+        (void)terrainData;
+        return {nullptr, nullptr};
+    }
+    // Registers again every terrain that its data does not list as a user.
+    virtual void ReconnectTerrains() {}
 };

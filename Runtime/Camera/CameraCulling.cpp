@@ -4,8 +4,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/ITerrainManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/LODGroupManager.h"
@@ -207,11 +209,14 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
     CullingScratch::SetIntermediateSource(
         results, kCullSceneIntermediateRenderers, 0, scene.GetIntermediateRenderers(),
         scene.GetIntermediateBounds(), scene.GetIntermediateRendererCount());
+    // The terrains add their patches and details to the camera's own list.
+    if (ITerrainManager* terrains = GetITerrainManager())
+        terrains->CullAllTerrains(camera.GetCullingMask());
     CameraIntermediateRenderers& own = camera.GetIntermediateRenderers();
     CullingScratch::SetIntermediateSource(results, kCullCameraIntermediateRenderers, 1,
                                           own.renderers.data(), own.bounds.data(),
                                           int(own.renderers.size()));
-    // No terrain manager exists.
+    // Terrain patches arrive as the camera's one-frame renderers.
     results.sources[kCullTerrainPatches] = {nullptr, nullptr, 0};
 
     int* indices = CullingScratch::AllocateOutputs(results);

@@ -612,11 +612,7 @@ void ReflectionProbes::GetBlendInfo(const AABB& rendererBox, Transform* anchor, 
             usage = 3;
         }
         else if (terrain != nullptr && terrains != nullptr)
-        {
-            AABB bounds;
-            if (terrains->GetTerrainWorldBounds(terrain, bounds))
-                box = bounds;
-        }
+            box = terrains->GetTerrainBoundsForProbes(*terrain);
         else
             box.m_Center = anchor->GetPosition();
     }

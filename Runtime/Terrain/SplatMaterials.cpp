@@ -29,7 +29,7 @@ const SplatShaderNames kSpecularNames = {"Nature/Terrain/Specular",
                                          "Hidden/TerrainEngine/Splatmap/Specular-Base"};
 
 FastPropertyName s_Control, s_SpecColor, s_Shininess, s_Smoothness, s_SpecularTex, s_MetallicTex,
-    s_MainTex;
+    s_SplatMainTex;
 FastPropertyName s_Splat[kLayersPerPass], s_Normal[kLayersPerPass], s_Specular[kLayersPerPass],
     s_Metallic[kLayersPerPass], s_LayerSmoothness[kLayersPerPass];
 
@@ -41,7 +41,7 @@ bool QueueSplatNames()
     FastPropertyName::Init(&s_Smoothness, "_Smoothness");
     FastPropertyName::Init(&s_SpecularTex, "_SpecularTex");
     FastPropertyName::Init(&s_MetallicTex, "_MetallicTex");
-    FastPropertyName::Init(&s_MainTex, "_MainTex");
+    FastPropertyName::Init(&s_SplatMainTex, "_MainTex");
     static const char* const kNames[5][kLayersPerPass] = {
         {"_Splat0", "_Splat1", "_Splat2", "_Splat3"},
         {"_Normal0", "_Normal1", "_Normal2", "_Normal3"},
@@ -63,7 +63,7 @@ int NormalMapKeyword()
     return keyword;
 }
 
-Shader* FindShaderNamed(const char* name)
+Shader* FindSplatShader(const char* name)
 {
     ScriptMapper* mapper = GetScriptMapperPtr();
     return mapper != nullptr ? mapper->FindShader(name) : nullptr;
@@ -204,18 +204,18 @@ void SplatMaterials::FindShaders()
 {
     Material* templateMaterial = m_TemplateMaterial.Deref();
     m_FirstPassShader = templateMaterial != nullptr ? templateMaterial->GetShader()
-                                                    : FindShaderNamed(m_ShaderNames->firstPass);
+                                                    : FindSplatShader(m_ShaderNames->firstPass);
     m_AddPassShader =
         m_FirstPassShader != nullptr ? m_FirstPassShader->GetDependency("AddPassShader") : nullptr;
     if (m_AddPassShader == nullptr)
-        m_AddPassShader = FindShaderNamed(m_ShaderNames->addPass);
+        m_AddPassShader = FindSplatShader(m_ShaderNames->addPass);
     m_BaseMapShader =
         m_FirstPassShader != nullptr ? m_FirstPassShader->GetDependency("BaseMapShader") : nullptr;
     if (m_BaseMapShader == nullptr)
-        m_BaseMapShader = FindShaderNamed(m_ShaderNames->baseMap);
+        m_BaseMapShader = FindSplatShader(m_ShaderNames->baseMap);
     if (m_FirstPassShader != nullptr && m_AddPassShader != nullptr && m_BaseMapShader != nullptr)
         return;
-    Shader* diffuse = FindShaderNamed("Diffuse");
+    Shader* diffuse = FindSplatShader("Diffuse");
     for (Shader** shader : {&m_FirstPassShader, &m_AddPassShader, &m_BaseMapShader})
         if (*shader == nullptr)
             *shader = diffuse;
@@ -286,13 +286,13 @@ void SplatMaterials::UpdatePassMaterials(Material* changedTemplate, bool noTempl
         if (data != nullptr)
         {
             SplatDatabase& splats = data->GetSplatDatabase();
-            SetTextureIfPresent(*material, s_MainTex, splats.GetBaseMap());
+            SetTextureIfPresent(*material, s_SplatMainTex, splats.GetBaseMap());
             if (material->GetTag("SplatCount", false, "") == "4")
                 SetLayerValues(*material, splats, data->GetHeightmap().GetSize(), i);
         }
         else
         {
-            for (const FastPropertyName* name : {&s_MainTex, &s_Control})
+            for (const FastPropertyName* name : {&s_SplatMainTex, &s_Control})
                 SetTextureIfPresent(*material, *name, nullptr);
             for (int j = 0; j < kLayersPerPass; ++j)
             {
@@ -327,7 +327,7 @@ void SplatMaterials::UpdateBaseMapMaterial(Material* changedTemplate, bool noTem
         material.SetShaderKeywords(changedTemplate->GetShaderKeywordSet());
     }
     // Set whether or not the shader declares them, so the slots always exist.
-    material.SetTexture(s_MainTex.index, splats.GetBaseMap());
+    material.SetTexture(s_SplatMainTex.index, splats.GetBaseMap());
     material.SetTexture(mapProperty.index, splats.GetMetallicSpecularMap());
     if (noTemplate)
         SetLegacyValues(material);

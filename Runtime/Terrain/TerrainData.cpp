@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Terrain/Terrain.h"
 
 TAVIX_IMPLEMENT_CLASS(TerrainData);
 
@@ -109,7 +110,9 @@ void TerrainData::UpdateUsers(int flags)
         GameObject* gameObject = PPtr<GameObject>(m_Users[i]).Deref();
         if (gameObject == nullptr)
             continue;
-        // The terrain component (class 218) is told directly first once it exists.
+        if (auto* terrain =
+                static_cast<Terrain*>(gameObject->QueryComponentDerivedFrom(ClassID(Terrain))))
+            terrain->OnTerrainChanged(flags);
         MessageData data;
         data.SetData(flags, kMessageParameterInt);
         gameObject->SendMessage(kOnTerrainChanged, data);

@@ -21,7 +21,11 @@ struct TerrainChangedFlags
 {
     enum : int
     {
+        Heightmap = 1,
+        TreeInstances = 2,
+        DelayedHeightmapUpdate = 4,  // the patch errors changed
         Everything = 8,
+        RemoveDirtyDetailsImmediately = 16,
         AboutToBeDestroyed = 256,
     };
 };

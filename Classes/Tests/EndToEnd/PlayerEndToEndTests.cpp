@@ -2503,6 +2503,28 @@ TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollAndSettleAsReviewed)
     }
 }
 
+// The terrain sample made by the data builder and played headless: the
+// hillside's patches and splat materials draw it lit and textured, without a
+// missing-shader error, and frame 30 equals the reviewed picture.
+TEST_F(PlayerEndToEnd, TheTerrainSampleShowsItsHillsideAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_TERRAIN_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_TERRAIN_SAMPLE, m_Folder / "Terrain" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "terrain30.png";
+    PlayerRun run = Play(m_Folder / "Terrain",
+                         "--headless --size 320x240 --frames 31 --screenshot 30:" +
+                             Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"Unable to find shaders", "Loading manager failed"}).empty())
+        << run.Tail();
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels =
+        CompareWithReviewed(shot, sample / "frame30.png", 320, 240, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
+    EXPECT_EQ(differing, 0u);
+}
+
 // The navigation sample made by the data builder and played headless, once as
 // it starts and once on a single processor (so without job workers): the goal
 // script sends the ten agents through the crowd, and they go around the wall
