@@ -11,16 +11,18 @@
 
 enum class Color32Field
 {
-    kGradientKey,    // a gradient's key: one 32-bit value, reversed whole
-    kScriptColor32,  // a script Color32 field or array element: bytes r, g, b, a as stored
-    kTreeColor,      // a terrain tree's colours: bytes r, g, b, a as stored
+    kGradientKey,      // a gradient's key: one 32-bit value, reversed whole
+    kScriptColor32,    // a script Color32 field or array element: bytes r, g, b, a as stored
+    kTreeColor,        // a terrain tree's colours: bytes r, g, b, a as stored
+    kTerrainSpecular,  // a terrain's legacy specular colour: bytes r, g, b, a as stored
 };
 
 // Whether the field's bytes stay in stored order in data of the other byte
 // order; otherwise the four are reversed as one 32-bit value.
 constexpr bool KeepsStoredByteOrder(Color32Field field)
 {
-    return field == Color32Field::kScriptColor32 || field == Color32Field::kTreeColor;
+    return field == Color32Field::kScriptColor32 || field == Color32Field::kTreeColor ||
+           field == Color32Field::kTerrainSpecular;
 }
 
 // Transfers a 32-bit colour held by a field of that kind: the read backends

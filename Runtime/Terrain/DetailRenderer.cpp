@@ -34,8 +34,8 @@ const char* const kDetailShaderNames[DetailRenderer::kModeCount] = {
     "Hidden/TerrainEngine/Details/WavingDoublePass",
 };
 
-FastPropertyName s_DrawCutoff, s_DrawMainTex, s_DrawMaxDistanceSqr, s_DrawCameraPosition, s_DrawWaveAndDistance,
-    s_DrawWavingTint, s_DrawCameraRight, s_DrawCameraUp;
+FastPropertyName s_DrawCutoff, s_DrawMainTex, s_DrawMaxDistanceSqr, s_DrawCameraPosition,
+    s_DrawWaveAndDistance, s_DrawWavingTint, s_DrawCameraRight, s_DrawCameraUp;
 
 bool QueueDrawNames()
 {
@@ -176,9 +176,10 @@ DetailRenderer::Patch& DetailRenderer::GetOrCreatePatch(int x, int y, int mode, 
     Patch& patch = m_Patches[mode][key];
     if (!patch.initialized)
     {
-        patch.mesh = data != nullptr ? data->GetDetailDatabase().CreatePatchMesh(
-                                           x, y, mode, m_TerrainSize, density)
-                                     : nullptr;
+        patch.mesh =
+            data != nullptr
+                ? data->GetDetailDatabase().CreatePatchMesh(x, y, mode, m_TerrainSize, density)
+                : nullptr;
         patch.empty = patch.mesh == nullptr;
         patch.x = x;
         patch.y = y;
@@ -188,8 +189,7 @@ DetailRenderer::Patch& DetailRenderer::GetOrCreatePatch(int x, int y, int mode, 
     return patch;
 }
 
-void DetailRenderer::Render(Camera& camera, int layer, bool collect, float distance,
-                            float density)
+void DetailRenderer::Render(Camera& camera, int layer, bool collect, float distance, float density)
 {
     density = std::clamp(density, 0.0f, 1.0f);
     TerrainData* data = m_TerrainData.Deref();
@@ -225,14 +225,14 @@ void DetailRenderer::Render(Camera& camera, int layer, bool collect, float dista
     Plane planes[6];
     ExtractProjectionPlanes(camera.GetWorldToClipMatrix(), planes);
     bool takesPart[kModeCount] = {true, true, true};
-    const Shader* billboard =
-        m_Materials[kDetailBillboardGrass] != nullptr
-            ? m_Materials[kDetailBillboardGrass]->GetShader()
-            : nullptr;
+    const Shader* billboard = m_Materials[kDetailBillboardGrass] != nullptr
+                                  ? m_Materials[kDetailBillboardGrass]->GetShader()
+                                  : nullptr;
     takesPart[kDetailBillboardGrass] = billboard != nullptr && billboard->IsSupported();
 
     const float distanceSq = distance * distance;
-    auto visit = [&](int x, int z) {
+    auto visit = [&](int x, int z)
+    {
         if (details->IsPatchEmpty(x, z))
             return;
         for (int mode = 0; mode < kModeCount; ++mode)
@@ -278,8 +278,8 @@ void DetailRenderer::Render(Camera& camera, int layer, bool collect, float dista
         Vector3f local = transform->InverseTransformDirection(Vector3f(0.0f, 1.0f, 0.0f));
         local.z = 0.0f;
         up = NormalizeOrZero(transform->TransformDirection(local));
-        right = NormalizeOrZero(
-            Cross(transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f)), up));
+        right =
+            NormalizeOrZero(Cross(transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f)), up));
     }
 
     Matrix4x4f matrix;
@@ -290,11 +290,11 @@ void DetailRenderer::Render(Camera& camera, int layer, bool collect, float dista
         block.Clear();
         block.AddFloat(s_DrawMaxDistanceSqr.index, distanceSq);
         block.AddVector(s_DrawCameraPosition.index, Vector4f(R.x, R.y, R.z, 1.0f / distanceSq));
-        block.AddVector(s_DrawWaveAndDistance.index,
-                        Vector4f(m_WaveTime, details->m_WavingGrassSpeed * 0.4f,
-                                 mode == kDetailVertexLit ? 0.0f
-                                                          : details->m_WavingGrassAmount * 6.0f,
-                                 distanceSq));
+        block.AddVector(
+            s_DrawWaveAndDistance.index,
+            Vector4f(m_WaveTime, details->m_WavingGrassSpeed * 0.4f,
+                     mode == kDetailVertexLit ? 0.0f : details->m_WavingGrassAmount * 6.0f,
+                     distanceSq));
         block.AddColor(s_DrawWavingTint.index, details->m_WavingGrassTint);
         block.AddVector(s_DrawCameraRight.index, Vector4f(right.x, right.y, right.z, 0.0f));
         block.AddVector(s_DrawCameraUp.index, Vector4f(up.x, up.y, up.z, 0.0f));

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Serialize/TransferColor32.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Runtime/Shaders/Material.h"
@@ -39,8 +40,7 @@ int32_t CurrentFrame()
 // A reference that is read through its setter (the type-tree reader only when
 // it was stored) and only reported to the remapper.
 template <class TransferFunction, class T, class Setter>
-void TransferThroughSetter(TransferFunction& transfer, PPtr<T> value, const char* name,
-                           Setter set)
+void TransferThroughSetter(TransferFunction& transfer, PPtr<T> value, const char* name, Setter set)
 {
     transfer.Transfer(value, name);
     if constexpr (TransferFunction::IsReading())
@@ -126,7 +126,7 @@ void Terrain::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_ReflectionProbeUsage, "m_ReflectionProbeUsage");
     transfer.Transfer(m_MaterialType, "m_MaterialType");
-    transfer.Transfer(m_LegacySpecular, "m_LegacySpecular");
+    TransferColor32(transfer, m_LegacySpecular, "m_LegacySpecular", Color32Field::kTerrainSpecular);
     transfer.Transfer(m_LegacyShininess, "m_LegacyShininess");
     TransferThroughSetter(transfer, m_MaterialTemplate, "m_MaterialTemplate",
                           [this](PPtr<Material> value) { SetMaterialTemplate(value); });

@@ -26,8 +26,7 @@ TerrainManager* s_Manager = nullptr;
 
 const Terrain* AsTerrain(const Object& object)
 {
-    return object.GetClassID() == ClassID(Terrain) ? static_cast<const Terrain*>(&object)
-                                                   : nullptr;
+    return object.GetClassID() == ClassID(Terrain) ? static_cast<const Terrain*>(&object) : nullptr;
 }
 Terrain* AsTerrain(Object& object)
 {
@@ -60,7 +59,9 @@ ModuleRegistration s_TerrainModule(kModuleTerrain, &TerrainManager::ModuleStartu
                                    &TerrainManager::ModuleShutdown);
 }  // namespace
 
-TerrainManager::TerrainManager() : m_Visible(kMemRenderer), m_Terrains(kMemRenderer) {}
+TerrainManager::TerrainManager() : m_Visible(kMemRenderer), m_Terrains(kMemRenderer)
+{
+}
 
 TerrainManager::~TerrainManager() = default;
 
@@ -246,7 +247,8 @@ Material* TerrainManager::GetSplatBaseMapMaterial(const Object& object)
 AABB TerrainManager::GetTerrainBoundsForGI(const Object& object)
 {
     const Terrain* terrain = AsTerrain(object);
-    return terrain != nullptr ? terrain->GetWorldBounds() : ITerrainManager::GetTerrainBoundsForGI(object);
+    return terrain != nullptr ? terrain->GetWorldBounds()
+                              : ITerrainManager::GetTerrainBoundsForGI(object);
 }
 
 AABB TerrainManager::GetTerrainBoundsForProbes(const Object& object)

@@ -2512,9 +2512,9 @@ TEST_F(PlayerEndToEnd, TheTerrainSampleShowsItsHillsideAsReviewed)
     PlayerRun built = Build(TAVIX_TERRAIN_SAMPLE, m_Folder / "Terrain" / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
     const fs::path shot = m_Folder / "terrain30.png";
-    PlayerRun run = Play(m_Folder / "Terrain",
-                         "--headless --size 320x240 --frames 31 --screenshot 30:" +
-                             Quoted(shot.string()));
+    PlayerRun run =
+        Play(m_Folder / "Terrain",
+             "--headless --size 320x240 --frames 31 --screenshot 30:" + Quoted(shot.string()));
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_TRUE(run.Starting({"Unable to find shaders", "Loading manager failed"}).empty())
         << run.Tail();
