@@ -1,7 +1,10 @@
 // The patch renderer's level choice and neighbour fix-up on a 513 × 513
 // terrain (six levels, 1365 patches) from a camera that moves between two
 // places, beside the same quad-tree walks over hand-written plain arrays of
-// errors and boxes. Items are patches of the tree.
+// errors and boxes; and the terrain manager's whole camera pass over a terrain
+// of that data (levels, neighbour fix-up, the patches' one-frame renderers made
+// and given back), beside the same walks emitting plain draw records. Items
+// are patches of the tree.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +15,15 @@
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
+#include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 
@@ -87,9 +97,10 @@ public:
         m_Mode.assign(offset, 0);
     }
 
-    void Choose(const Vector3f& view)
+    void Choose(const Vector3f& view, float lodScale = kLODScale)
     {
         m_View = view;
+        m_LODScale = lodScale;
         Lod(0, 0, kLevels);
     }
     void Fix() { Walk(0, 0, kLevels); }
@@ -142,7 +153,7 @@ private:
     void Lod(int x, int y, int level)
     {
         const size_t i = Index(x, y, level);
-        const float allowed = kLODScale * m_Error[i];
+        const float allowed = m_LODScale * m_Error[i];
         if (level == 0 || DistanceSq(i) > allowed * allowed)
         {
             Draw(x, y, level);
@@ -195,6 +206,7 @@ private:
     std::vector<float> m_Boxes;
     std::vector<unsigned char> m_Mode;
     Vector3f m_View{0.0f, 0.0f, 0.0f};
+    float m_LODScale = kLODScale;
 };
 
 void BM_PlainPatchLODAndNeighbors(benchmark::State& state)
@@ -228,4 +240,141 @@ void BM_PlainPatchLODAndNeighbors(benchmark::State& state)
 BENCHMARK(BM_PlainPatchLODAndNeighbors)->Unit(benchmark::kMicrosecond);
 
 TAVIX_BENCHMARK_COMPARE("BM_TerrainPatchLODAndNeighbors", "BM_PlainPatchLODAndNeighbors");
+
+// A terrain of the hills on a game object, the terrain manager, the shaders of
+// the diffuse material type and a perspective camera (60 degrees, 600 pixels
+// high, so the terrain's 5 pixels of error make the walks' scale).
+struct CullScene
+{
+    CullScene()
+        : shaders("Shader \"Hidden/Bench Error\" { SubShader { Pass { } } }"),
+          savedWindow(GetRenderRegistry().GetWindowRect())
+    {
+        for (const char* name :
+             {"Diffuse", "Nature/Terrain/Diffuse", "Hidden/TerrainEngine/Splatmap/Diffuse-AddPass",
+              "Hidden/TerrainEngine/Details/BillboardWavingDoublePass",
+              "Hidden/TerrainEngine/Details/Vertexlit",
+              "Hidden/TerrainEngine/Details/WavingDoublePass"})
+            shaders.Add(std::string("Shader \"") + name +
+                        "\" { SubShader { Tags { \"SplatCount\"=\"4\" } Pass { } } }");
+        GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 800.0f, 600.0f));
+        TerrainManager::ModuleStartup();
+        const char* terrainComponents[] = {"Transform", "Terrain"};
+        ground = &CreateGameObjectWithHideFlags("Terrain", false, 0, terrainComponents, 2);
+        auto* terrain = static_cast<Terrain*>(ground->QueryComponentExactClass(ClassID(Terrain)));
+        terrain->SetTerrainData(PPtr<TerrainData>(patches.data));
+        terrain->m_MaterialType = 1;
+        terrain->m_SplatMapDistance = 0.0f;  // one base-map draw per patch
+        ground->Activate();
+        const char* cameraComponents[] = {"Transform", "Camera"};
+        viewer = &CreateGameObjectWithHideFlags("Camera", true, 0, cameraComponents, 2);
+        camera = static_cast<Camera*>(viewer->QueryComponentExactClass(ClassID(Camera)));
+        camera->SetFieldOfView(60.0f);
+        GetRenderRegistry().SetCurrentCamera(camera);
+    }
+    ~CullScene()
+    {
+        GetRenderRegistry().SetCurrentCamera(nullptr);
+        DestroyObjectImmediate(viewer);
+        DestroyObjectImmediate(ground);
+        TerrainManager::ModuleShutdown();
+        GetRenderRegistry().SetWindowRect(savedWindow);
+    }
+    float LODScale() const
+    {
+        const float halfFov = camera->GetFieldOfView() * 0.5f / 360.0f * 2.0f * 3.14159265358979f;
+        const float nearClip = camera->GetNear();
+        return (nearClip / std::fabs(nearClip * std::tan(halfFov))) /
+               (2.0f * 5.0f / camera->GetTargetRect(true).height);
+    }
+
+    PatchScene patches;
+    ShaderAssetScope shaders;
+    Rectf savedWindow;
+    GameObject* ground = nullptr;
+    GameObject* viewer = nullptr;
+    Camera* camera = nullptr;
+};
+
+void BM_CullAllTerrains(benchmark::State& state)
+{
+    CullScene scene;
+    ITerrainManager& manager = *GetITerrainManager();
+    size_t drawn = 0;
+    int frame = 0;
+    for (auto _ : state)
+    {
+        scene.viewer->GetTransform()->SetPosition(kViews[frame++ & 1]);
+        manager.CullAllTerrains(~0u);
+        drawn += scene.camera->GetIntermediateRenderers().renderers.size();
+        scene.camera->GetIntermediateRenderers().Release();
+    }
+    benchmark::DoNotOptimize(drawn);
+    state.SetItemsProcessed(state.iterations() * int64_t(1365));
+}
+BENCHMARK(BM_CullAllTerrains)->Unit(benchmark::kMicrosecond);
+
+// The same walks, each drawn patch emitting a plain draw record (its box
+// moved to the terrain, its material) into a list emptied every pass.
+void BM_PlainCullAllTerrains(benchmark::State& state)
+{
+    CullScene scene;
+    const Heightmap& heightmap = scene.patches.data->GetHeightmap();
+    PlainQuadTree tree(heightmap);
+    const float lodScale = scene.LODScale();
+    struct Draw
+    {
+        AABB bounds;
+        const void* material;
+        uint32_t patch;
+    };
+    std::vector<Draw> draws;
+    std::vector<AABB> boxes;
+    for (int level = 0; level <= kLevels; ++level)
+    {
+        const int n = 1 << (kLevels - level);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                boxes.push_back(heightmap.GetBounds(x, y, level));
+    }
+    // Both passes must draw the same patches.
+    ITerrainManager& manager = *GetITerrainManager();
+    const auto* terrain =
+        static_cast<Terrain*>(scene.ground->QueryComponentExactClass(ClassID(Terrain)));
+    for (const Vector3f& view : kViews)
+    {
+        scene.viewer->GetTransform()->SetPosition(view);
+        manager.CullAllTerrains(~0u);
+        scene.camera->GetIntermediateRenderers().Release();
+        tree.Choose(view, lodScale);
+        tree.Fix();
+        const auto& chosen = terrain->GetRendererSets()[0].patches->GetPatches();
+        for (size_t i = 0; i < tree.Size(); ++i)
+            if ((tree.Modes()[i] == 2) != (chosen[i].mode == QuadTreeNode::kDrawn))
+            {
+                state.SkipWithError("the plain walk drew other patches");
+                return;
+            }
+    }
+    const Vector3f position(0.0f, 0.0f, 0.0f);
+    int frame = 0;
+    for (auto _ : state)
+    {
+        tree.Choose(kViews[frame++ & 1], lodScale);
+        tree.Fix();
+        draws.clear();
+        for (size_t i = 0; i < tree.Size(); ++i)
+            if (tree.Modes()[i] == 2)
+            {
+                AABB box = boxes[i];
+                box.m_Center += position;
+                draws.push_back({box, &scene, uint32_t(i)});
+            }
+        benchmark::DoNotOptimize(draws.data());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(tree.Size()));
+}
+BENCHMARK(BM_PlainCullAllTerrains)->Unit(benchmark::kMicrosecond);
+
+TAVIX_BENCHMARK_COMPARE("BM_CullAllTerrains", "BM_PlainCullAllTerrains");
 }  // namespace

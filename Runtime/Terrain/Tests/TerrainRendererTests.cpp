@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
