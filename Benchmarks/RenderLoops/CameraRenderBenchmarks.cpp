@@ -33,25 +33,6 @@ namespace
 {
 constexpr int kRenderers = 2000;
 
-class QuietDevice : public NullGfxDevice
-{
-public:
-    QuietDevice() : m_Previous(&GetGfxDevice()) { SetGfxDevice(this); }
-    ~QuietDevice() override { SetGfxDevice(m_Previous); }
-    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
-                                             const Shadron::PropertySheet*, bool, bool) override
-    {
-        return NewTestCombiners(count, stages);
-    }
-    void DeleteTextureCombiners(TextureCombiners*& combiners) override
-    {
-        DeleteTestCombiners(combiners);
-    }
-
-private:
-    GfxDevice* m_Previous;
-};
-
 class SpriteLikeRenderer : public BaseRenderer
 {
 public:
@@ -126,7 +107,7 @@ struct RenderScene
 
     // Classes first: the shader scope makes objects.
     bool registered = (EnsureClassesRegistered(), true);
-    QuietDevice device;
+    InstalledQuietDevice device;
     ShaderAssetScope shaders{"Shader \"Hidden/Bench Error\" { SubShader { Pass { } } }"};
     TimeManager* time = nullptr;
     Object* previousTime = nullptr;

@@ -289,6 +289,7 @@ struct CullScene
     }
 
     PatchScene patches;
+    InstalledQuietDevice device;  // plain passes are supported
     ShaderAssetScope shaders;
     Rectf savedWindow;
     GameObject* ground = nullptr;
@@ -310,6 +311,7 @@ void BM_CullAllTerrains(benchmark::State& state)
         scene.camera->GetIntermediateRenderers().Release();
     }
     benchmark::DoNotOptimize(drawn);
+    state.counters["draws"] = double(drawn) / double(std::max<int64_t>(state.iterations(), 1));
     state.SetItemsProcessed(state.iterations() * int64_t(1365));
 }
 BENCHMARK(BM_CullAllTerrains)->Unit(benchmark::kMicrosecond);

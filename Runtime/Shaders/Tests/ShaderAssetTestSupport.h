@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -29,6 +30,31 @@ public:
     ~InstalledRecordingDevice() override { SetGfxDevice(m_Previous); }
     InstalledRecordingDevice(const InstalledRecordingDevice&) = delete;
     InstalledRecordingDevice& operator=(const InstalledRecordingDevice&) = delete;
+
+    TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
+                                             const Shadron::PropertySheet*, bool, bool) override
+    {
+        return NewTestCombiners(count, stages);
+    }
+    void DeleteTextureCombiners(TextureCombiners*& combiners) override
+    {
+        DeleteTestCombiners(combiners);
+    }
+
+private:
+    GfxDevice* m_Previous;
+};
+
+// A null device that records nothing, is the current device for its lifetime
+// and makes combiner objects, so that passes without programs are supported
+// (for benchmarks, where recording would grow without end).
+class InstalledQuietDevice : public NullGfxDevice
+{
+public:
+    InstalledQuietDevice() : m_Previous(GetGfxDevicePtr()) { SetGfxDevice(this); }
+    ~InstalledQuietDevice() override { SetGfxDevice(m_Previous); }
+    InstalledQuietDevice(const InstalledQuietDevice&) = delete;
+    InstalledQuietDevice& operator=(const InstalledQuietDevice&) = delete;
 
     TextureCombiners* CreateTextureCombiners(int count, const TextureCombinerDesc* stages,
                                              const Shadron::PropertySheet*, bool, bool) override
