@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -29,16 +30,24 @@ namespace
 // The reading thread ends with the runtime, before the process exits.
 InitCleanupRegistration s_AsyncReads(nullptr, [](void*) { DestroyAsyncReadManager(); });
 
+// The file the input is written to, removed at exit.
+struct InputFile
+{
+    InputFile() : path("/tmp/tavix-fuzz-serialized-file-" + std::to_string(getpid())) {}
+    ~InputFile() { std::remove(path.c_str()); }
+    std::string path;
+};
+
 const std::string& Setup()
 {
-    static const std::string path = []
+    static const InputFile file = []
     {
         RegisterAllClasses();
         InitializeAllClasses();
         CreateAsyncReadManager();
-        return "/tmp/tavix-fuzz-serialized-file-" + std::to_string(getpid());
+        return InputFile();
     }();
-    return path;
+    return file.path;
 }
 // The fields of the tests' named asset, for its tree.
 struct NamedAssetFields

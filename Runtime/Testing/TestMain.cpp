@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "Runtime/GameCode/RuntimeInitialize.h"
 
 namespace TestLog
@@ -45,6 +47,11 @@ std::string SetTestFolders()
     setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (pattern + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (pattern + "/cache").c_str(), 1);
+    // The sound library's runtime folder: without one it makes a new folder in /tmp
+    // for every process that opens the audio device, and never removes it.
+    const std::string runtime = pattern + "/run";
+    if (mkdir(runtime.c_str(), 0700) == 0)
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     return pattern;
 }
 }  // namespace
