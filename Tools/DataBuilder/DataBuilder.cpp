@@ -12,15 +12,19 @@
 #include <map>
 #include <unistd.h>
 
+#include "Platform/GI/GIKitData.h"
+#include "Platform/GI/GIKitSolver.h"
 #include "Platform/Substance/SubstanceBake.h"
 #include "Platform/Substance/SubstancePackage.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Image/ImageDecoder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -110,6 +114,8 @@ bool StaysInsideFolder(const std::string& name)
 
 void CheckKeys(const YAML::Node& node, std::initializer_list<const char*> keys,
                const std::string& what, const std::string& file);
+std::vector<DataBuild::BuiltFile>
+MakeGISystemFiles(const std::string& folder, const YAML::Node& node, const std::string& file);
 
 template <class T>
 T DescribedNumber(const YAML::Node& node, const std::string& what, const std::string& file)
@@ -908,7 +914,8 @@ bool DataBuild::Build(const std::string& descriptionPath)
         std::vector<Pending> toFill;
         auto addFile = [&](const YAML::Node& fileNode, const std::string& description)
         {
-            CheckKeys(fileNode, {"path", "file", "objects", "copy"}, "a file", impl.file);
+            CheckKeys(fileNode, {"path", "file", "objects", "copy", "giSystem"}, "a file",
+                      impl.file);
             if (!fileNode["path"] || !fileNode["path"].IsScalar())
                 throw Refusal{"a file needs a path at " + Place(impl.file, fileNode)};
             BuiltFile built;
@@ -927,6 +934,15 @@ bool DataBuild::Build(const std::string& descriptionPath)
                 throw Refusal{"the file " + built.path +
                               " is described twice, not as one file of objects, at " +
                               Place(impl.file, fileNode)};
+            if (YAML::Node system = fileNode["giSystem"])
+            {
+                if (fileNode["objects"] || fileNode["copy"] || named != m_Files.end())
+                    throw Refusal{"a GI system's folder holds nothing else, at " +
+                                  Place(impl.file, system)};
+                for (BuiltFile& file : MakeGISystemFiles(built.fileName, system, impl.file))
+                    m_Files.push_back(std::move(file));
+                return;
+            }
             if (YAML::Node copy = fileNode["copy"])
             {
                 if (fileNode["objects"])
@@ -1033,6 +1049,114 @@ bool DataBuild::Build(const std::string& descriptionPath)
     }
     return false;
 }
+
+namespace
+{
+Hash128 ReadGIHash(const YAML::Node& node, const char* what, const std::string& file)
+{
+    Hash128 hash;
+    if (!node || !node.IsScalar() || node.Scalar().size() != 32 ||
+        !HexToBytes(node.Scalar(), 16, reinterpret_cast<uint8_t*>(hash.u64)))
+        throw Refusal{std::string("a GI system needs its ") + what + " as 32 hex digits at " +
+                      Place(file, node)};
+    return hash;
+}
+
+Vector3f ReadGIVector(const YAML::Node& node, const char* what, const std::string& file)
+{
+    if (!node || !node.IsSequence() || node.size() != 3)
+        throw Refusal{std::string("a GI system needs its ") + what + " as [x, y, z] at " +
+                      Place(file, node)};
+    return Vector3f(node[0].as<float>(), node[1].as<float>(), node[2].as<float>());
+}
+
+template <class Write, class Record>
+std::vector<uint8_t> GIRecordBytes(Write write, const Record& record)
+{
+    dynamic_array<uint8_t> bytes(kMemGI);
+    write(record, bytes);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// The GI data files of one flat rectangle of input points in the scene's GI
+// folder: texel (x, y) at origin + (x + 0.5) right + (y + 0.5) down, facing
+// down × right; its normals in the normal texture, one chart.
+std::vector<DataBuild::BuiltFile> MakeGISystemFiles(const std::string& folder,
+                                                    const YAML::Node& node, const std::string& file)
+{
+    CheckKeys(node, {"input", "guid", "size", "origin", "right", "down"}, "a GI system", file);
+    const Hash128 input = ReadGIHash(node["input"], "input hash", file);
+    const Hash128 guid = ReadGIHash(node["guid"], "GUID", file);
+    const YAML::Node size = node["size"];
+    if (!size || !size.IsSequence() || size.size() != 2 || size[0].as<int>() <= 0 ||
+        size[1].as<int>() <= 0 || size[0].as<int>() > 1024 || size[1].as<int>() > 1024)
+        throw Refusal{"a GI system needs its size as [width, height] of 1 to 1024 at " +
+                      Place(file, node)};
+    const int width = size[0].as<int>(), height = size[1].as<int>();
+    const Vector3f origin = ReadGIVector(node["origin"], "origin", file);
+    const Vector3f right = ReadGIVector(node["right"], "right", file);
+    const Vector3f down = ReadGIVector(node["down"], "down", file);
+    const Vector3f normal = Normalize(Cross(down, right));
+
+    Enlighten::InputWorkspace workspace;
+    workspace.guid = guid;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const Vector3f p = origin + right * (x + 0.5f) + down * (y + 0.5f);
+            workspace.points.push_back({{p.x, p.y, p.z}, {normal.x, normal.y, normal.z}});
+        }
+    Enlighten::VisibilityData visibility;
+    visibility.guid = guid;
+    Enlighten::AlbedoWorkspace albedo;
+    albedo.guid = guid;
+    albedo.width = width;
+    albedo.height = height;
+    albedo.materials.push_back(guid);
+    albedo.texelMaterials.resize_initialized(size_t(width) * size_t(height), 0);
+
+    std::vector<DataBuild::BuiltFile> files;
+    auto add = [&](const char* kind, std::vector<uint8_t> bytes)
+    {
+        DataBuild::BuiltFile built;
+        built.path = folder + "/" + MakeGIFileName(input, kind).c_str();
+        built.fileName = built.path;
+        built.copied = true;
+        built.bytes = std::move(bytes);
+        files.push_back(std::move(built));
+    };
+    add("iws.neo", GIRecordBytes(Enlighten::WriteInputWorkspace, workspace));
+    std::vector<uint8_t> sized = GIRecordBytes(Enlighten::WriteVisibilityData, visibility);
+    const int32_t length = int32_t(sized.size());
+    sized.insert(sized.begin(), reinterpret_cast<const uint8_t*>(&length),
+                 reinterpret_cast<const uint8_t*>(&length) + 4);
+    add("vis", std::move(sized));
+    add("rsc.neo", GIRecordBytes(Enlighten::WriteSystemCore,
+                                 Enlighten::SystemCore{guid, Enlighten::kEnvironmentResolution,
+                                                       width, height, width, height}));
+    add("taw", GIRecordBytes(Enlighten::WriteAlbedoWorkspace, albedo));
+    // The normal texture (the normal as bytes of n × 0.5 + 0.5) and the chart
+    // map: the sizes, then a 4-byte value per texel.
+    std::vector<int32_t> texels(2 + size_t(width) * size_t(height));
+    texels[0] = width;
+    texels[1] = height;
+    const uint8_t encoded[4] = {uint8_t((normal.x * 0.5f + 0.5f) * 255.0f + 0.5f),
+                                uint8_t((normal.y * 0.5f + 0.5f) * 255.0f + 0.5f),
+                                uint8_t((normal.z * 0.5f + 0.5f) * 255.0f + 0.5f), 255};
+    std::memcpy(&texels[2], encoded, 4);
+    std::fill(texels.begin() + 3, texels.end(), texels[2]);
+    auto bytesOf = [](const std::vector<int32_t>& values)
+    {
+        const auto* first = reinterpret_cast<const uint8_t*>(values.data());
+        return std::vector<uint8_t>(first, first + values.size() * 4);
+    };
+    add("rnt", bytesOf(texels));
+    std::fill(texels.begin() + 2, texels.end(), 0);
+    add("ecm", bytesOf(texels));
+    return files;
+}
+
+}  // namespace
 
 bool DataBuild::Write(const std::string& outputFolder)
 {

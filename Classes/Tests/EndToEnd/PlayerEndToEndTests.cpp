@@ -1612,6 +1612,37 @@ TEST_F(PlayerEndToEnd, TheMapSampleShowsTheProgressAndATapOpensTheLevelStart)
     ExpectEqualToReviewed(shot, sample / "map.png", 320, 480, run.Tail());
 }
 
+// The GI sample made by the data builder and played headless: its floor,
+// drawn with the realtime GI lightmap the GI runtime fills from the data
+// builder's GI files, follows the sun its script swings away. The screenshot of
+// frame 20 equals the reviewed picture within 2 in every channel, and the
+// floor was brighter at frame 2.
+TEST_F(PlayerEndToEnd, TheGISamplesFloorFollowsItsSun)
+{
+    const fs::path sample = fs::path(TAVIX_GI_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GI_SAMPLE, m_Folder / "GI" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path early = m_Folder / "gi2.png", shot = m_Folder / "gi20.png";
+    PlayerRun run = Play(m_Folder / "GI", "--headless --size 256x256 --frames 21 --screenshot 2:" +
+                                              Quoted(early.string()) +
+                                              " --screenshot 20:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    // As many workers as a quarter of the processors, at least one.
+    const std::vector<std::string> workers = run.Starting({"Setting up "});
+    ASSERT_FALSE(workers.empty()) << run.Tail();
+    EXPECT_NE(workers.front().find(" worker threads for Enlighten."), std::string::npos)
+        << workers.front();
+    ExpectEqualToReviewed(shot, sample / "frame20.png", 256, 256, run.Tail());
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> before = ReadPngPixels(early, width, height);
+    const std::vector<uint8_t> after = ReadPngPixels(shot, width, height);
+    ASSERT_EQ(before.size(), size_t(256 * 256 * 4));
+    ASSERT_EQ(after.size(), before.size());
+    const size_t middle = (128 * 256 + 128) * 4;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GT(int(before[middle + size_t(c)]), int(after[middle + size_t(c)]) + 10) << c;
+}
+
 // The main map screen turned to landscape before the first frame: the map
 // and the screen's lives, coins and buttons laid out on the wide screen.
 TEST_F(PlayerEndToEnd, TheMapSamplesMainScreenTurnsToLandscape)

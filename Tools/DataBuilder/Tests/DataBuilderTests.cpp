@@ -6,12 +6,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "Platform/GI/GIKitData.h"
 #include "Platform/Substance/SubstancePackage.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GI/Enlighten/RadiosityData.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/Image/PngEncoder.h"
@@ -774,3 +776,65 @@ TEST_F(DataBuilderTest, AFailedWriteKeepsTheFolderThatWasThere)
         << "only the description and the kept folder";
 }
 }  // namespace
+
+// A GI system's entry writes the six GI data files of a flat rectangle of
+// points under the scene's GI folder, which the GI runtime's readers take.
+TEST_F(DataBuilderTest, AGISystemWritesItsGIDataFiles)
+{
+    const std::string output = m_Folder / "Data";
+    DataBuild build;
+    ASSERT_TRUE(build.Build(Describe("files:\n  - path: mainData\n    objects: []\n"
+                                     "  - path: GI/mainData\n    giSystem:\n"
+                                     "      input: 0a000000000000000000000000000001\n"
+                                     "      guid: 0b000000000000000000000000000001\n"
+                                     "      size: [3, 2]\n"
+                                     "      origin: [0, 0, 0]\n"
+                                     "      right: [1, 0, 0]\n"
+                                     "      down: [0, 0, 1]\n")) &&
+                build.Write(output))
+        << build.Error();
+    const EngineString folder((output + "/GI/mainData").c_str());
+    Hash128 input;
+    reinterpret_cast<uint8_t*>(input.u64)[0] = 0x0a;
+    reinterpret_cast<uint8_t*>(input.u64)[15] = 0x01;
+    GIDataStore store;
+    EXPECT_TRUE(store.LoadSystemInputWorkspace(folder, input));
+    EXPECT_TRUE(store.LoadSystemVisibility(folder, input));
+    EXPECT_TRUE(store.LoadSystemCore(folder, input));
+    EXPECT_TRUE(store.LoadSystemAlbedoWorkspace(folder, input));
+    const RadiosityData* data = store.FindSystemData(input);
+    ASSERT_NE(data, nullptr);
+    Enlighten::InputWorkspace* workspace = Enlighten::ReadInputWorkspace(
+        data->inputWorkspace->bytes.data(), data->inputWorkspace->bytes.size());
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_EQ(workspace->points.size(), 6u);
+    // Texel (2, 1) at its centre, facing down × right = +y.
+    EXPECT_EQ(workspace->points[5].position[0], 2.5f);
+    EXPECT_EQ(workspace->points[5].position[2], 1.5f);
+    EXPECT_EQ(workspace->points[5].normal[1], 1.0f);
+    Enlighten::DeleteInputWorkspace(workspace);
+    EXPECT_EQ(data->systemCore->GetGuid().u64[0] & 0xff, 0x0bu);
+    EXPECT_EQ(data->normalTexture->width, 3);
+    EXPECT_EQ(data->normalTexture->texels[1], 255) << "+y as bytes";
+
+    const char* const refused[] = {
+        "      input: 0a\n      guid: 0b000000000000000000000000000001\n"
+        "      size: [3, 2]\n      origin: [0, 0, 0]\n      right: [1, 0, 0]\n"
+        "      down: [0, 0, 1]\n",
+        "      input: 0a000000000000000000000000000001\n"
+        "      guid: 0b000000000000000000000000000001\n"
+        "      size: [0, 2]\n      origin: [0, 0, 0]\n      right: [1, 0, 0]\n"
+        "      down: [0, 0, 1]\n",
+        "      input: 0a000000000000000000000000000001\n"
+        "      guid: 0b000000000000000000000000000001\n"
+        "      size: [3, 2]\n      origin: [0, 0]\n      right: [1, 0, 0]\n"
+        "      down: [0, 0, 1]\n",
+    };
+    for (const char* system : refused)
+    {
+        DataBuild refusedBuild;
+        EXPECT_FALSE(refusedBuild.Build(
+            Describe(std::string("files:\n  - path: GI/mainData\n    giSystem:\n") + system)))
+            << system;
+    }
+}

@@ -1,0 +1,19 @@
+#include "Game/Samples/GIScripts.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Samples
+{
+void SunSwing::Update()
+{
+    get_transform()->Rotate(TavixEngine::Vector3{degreesPerFrame, 0.0f, 0.0f});
+}
+}  // namespace Game::Samples
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::SunSwing, "Game.Samples", "Game.Samples", "SunSwing")
+{
+    using S = Game::Samples::SunSwing;
+    b.Field("degreesPerFrame", &S::degreesPerFrame);
+    b.Method("Update", &S::Update);
+}

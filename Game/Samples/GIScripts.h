@@ -1,0 +1,18 @@
+#pragma once
+// The GI sample's script (assembly Game.Samples): it swings the room's sun
+// about its own x axis, so that the realtime GI of the floor follows it.
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace Game::Samples
+{
+// Turns its transform by degreesPerFrame about its local x every frame.
+class SunSwing : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(SunSwing, TavixEngine::MonoBehaviour)
+
+    void Update();
+
+    float degreesPerFrame;
+};
+}  // namespace Game::Samples
