@@ -40,6 +40,8 @@ public:
     {
         if (size > m_Size - m_Offset)
             return false;
+        if (size == 0)
+            return true;  // an empty array has no block to copy into
         std::memcpy(destination, m_Bytes + m_Offset, size);
         m_Offset += size;
         return true;

@@ -324,8 +324,8 @@ TEST(GIKitSolver, SkyAndBounceAddUp)
         sky[i] = sky[i + 1] = sky[i + 2] = 0.4f, sky[i + 3] = 1.0f;
     EnvironmentTerms terms;
     ComputeEnvironmentTerms(sky.data(), 8, terms);
-    for (const float* n : {std::initializer_list<float>{0, 1, 0}.begin(),
-                           std::initializer_list<float>{0.6f, 0, -0.8f}.begin()})
+    const float normals[2][3] = {{0, 1, 0}, {0.6f, 0, -0.8f}};
+    for (const float* n : normals)
     {
         float rgb[3];
         EvaluateEnvironment(terms, n, rgb);
@@ -372,9 +372,10 @@ TEST(GIKitUpdateManager, CommandsWaitForTheQueue)
     Manager manager;
     FlatSystem flat(2);
     CpuSystem* system = manager.Add(flat);
-    EXPECT_FALSE(
-        manager->AddSystem(manager->AllocateSystem(&flat.core, &flat.workspace, nullptr, 1)))
-        << "a second system of one GUID";
+    // A second system of one GUID is refused and stays the caller's.
+    CpuSystem* second = manager->AllocateSystem(&flat.core, &flat.workspace, nullptr, 1);
+    EXPECT_FALSE(manager->AddSystem(second));
+    KitDelete(second);
     EXPECT_TRUE(manager->HasSystem(kSystemGuid));
 
     manager->EnqueueSetParameter(kSystemGuid, &CpuSystem::SetEnvironmentGuid, kEnvironmentGuid);
