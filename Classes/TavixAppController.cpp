@@ -9,6 +9,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Classes/UI/TavixViewControllerBase.h"
+#include "Classes/ViewTouches.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreens.h"
@@ -528,6 +529,8 @@ void TavixAppController::OnUpdateSurfaceSize(float width, float height)
 {
     m_SurfaceWidth = width;
     m_SurfaceHeight = height;
+    // Touches are read in the screen's points as it now stands.
+    ResizeViewTouches(int(width), int(height));
     m_ViewLayer->boundsWidth = width;
     m_ViewLayer->boundsHeight = height;
     const float scale = m_ViewLayer->contentScale;

@@ -60,6 +60,15 @@ void InitViewTouches(int screenWidth, int screenHeight)
     SetTouchRenderingView(&s_View);
 }
 
+void ResizeViewTouches(int screenWidth, int screenHeight)
+{
+    const Vector2f size{float(screenWidth), float(screenHeight)};
+    if (size == s_View.size)
+        return;
+    s_View.size = size;
+    SetTouchScreenSize(screenWidth, screenHeight);
+}
+
 const TouchView& GetRenderingTouchView()
 {
     return s_View;

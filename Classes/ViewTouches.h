@@ -10,6 +10,10 @@
 
 // The rendering view and the touch pool's screen, in pixels; lifts every touch.
 void InitViewTouches(int screenWidth, int screenHeight);
+// The rendering view and the touch pool's screen follow the main screen's new
+// size (resized, or turned), as InitViewTouches sets them; the touches down
+// stay, and an unchanged size changes nothing.
+void ResizeViewTouches(int screenWidth, int screenHeight);
 const TouchView& GetRenderingTouchView();
 
 // A host pointer, named by the host's ID, at a point in view points (top left

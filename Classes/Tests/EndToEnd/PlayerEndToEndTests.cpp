@@ -2173,7 +2173,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTimedLevelCountsItsSecondsDownToTheFailedPo
 // The game sample's map on a later launch: with the first group's six levels
 // done it shows the second group's map, its own path with node 7 current
 // (frame 140); turned to landscape right at frame 50 (rotate.txt), the first
-// group's map fills the wide screen (frame 140).
+// group's map fills the wide screen (frame 140), and a tap on its coins button
+// opens the coin store's landscape copy (frame 190), the touch read on the
+// turned screen.
 TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2183,23 +2185,28 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
     {
         int levelsDone;
         const char* input;  // or null
-        const char* reviewed;
+        std::vector<std::pair<int, const char*>> shots;
         uint32_t width;
         uint32_t height;
-    } cases[] = {{6, nullptr, "lake.png", 640, 960}, {0, "rotate.txt", "landscape.png", 960, 640}};
+    } cases[] = {
+        {6, nullptr, {{140, "lake.png"}}, 640, 960},
+        {0, "rotate.txt", {{140, "landscape.png"}, {190, "landscape-store.png"}}, 960, 640}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.reviewed);
+        SCOPED_TRACE(c.shots.front().second);
         WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(c.levelsDone));
-        const fs::path shot = m_Folder / (std::string("game-") + c.reviewed);
-        const std::string input =
-            c.input != nullptr ? " --input " + Quoted((sample / c.input).string()) : "";
-        PlayerRun run =
-            Play(m_Folder / "Game", "--headless --frames 150 --documents " +
-                                        Quoted((m_Folder / "Documents").string()) + input +
-                                        " --screenshot 140:" + Quoted(shot.string()));
+        std::string options =
+            "--headless --frames 200 --documents " + Quoted((m_Folder / "Documents").string());
+        if (c.input != nullptr)
+            options += " --input " + Quoted((sample / c.input).string());
+        for (const auto& [frame, reviewed] : c.shots)
+            options += " --screenshot " + std::to_string(frame) + ":" +
+                       Quoted((m_Folder / (std::string("game-") + reviewed)).string());
+        PlayerRun run = Play(m_Folder / "Game", options);
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
-        ExpectEqualToReviewed(shot, sample / c.reviewed, c.width, c.height, run.Tail());
+        for (const auto& [frame, reviewed] : c.shots)
+            ExpectEqualToReviewed(m_Folder / (std::string("game-") + reviewed), sample / reviewed,
+                                  c.width, c.height, run.Tail());
     }
 }
 
