@@ -316,7 +316,8 @@ void BM_CullAllTerrains(benchmark::State& state)
 }
 BENCHMARK(BM_CullAllTerrains)->Unit(benchmark::kMicrosecond);
 
-// The same walks, each drawn patch emitting a plain draw record (its box
+// The same walks, each drawn patch taking its box when newly drawn and its
+// edge mask from its neighbours, and emitting a plain draw record (its box
 // moved to the terrain, its material) into a list emptied every pass.
 void BM_PlainCullAllTerrains(benchmark::State& state)
 {
@@ -358,6 +359,21 @@ void BM_PlainCullAllTerrains(benchmark::State& state)
                 return;
             }
     }
+    // Per patch: the mode of the last pass, the box and edge mask in use.
+    std::vector<unsigned char> previous(tree.Size(), 0), masks(tree.Size(), 0xFF);
+    std::vector<AABB> bounds(tree.Size());
+    std::vector<int> levelOf, xOf, yOf;
+    for (int level = 0; level <= kLevels; ++level)
+        for (int y = 0; y < (1 << (kLevels - level)); ++y)
+            for (int x = 0; x < (1 << (kLevels - level)); ++x)
+            {
+                levelOf.push_back(level);
+                xOf.push_back(x);
+                yOf.push_back(y);
+            }
+    size_t offsets[kLevels + 1] = {};
+    for (int level = 1; level <= kLevels; ++level)
+        offsets[level] = offsets[level - 1] + (size_t(1) << (2 * (kLevels - level + 1)));
     const Vector3f position(0.0f, 0.0f, 0.0f);
     int frame = 0;
     for (auto _ : state)
@@ -365,14 +381,34 @@ void BM_PlainCullAllTerrains(benchmark::State& state)
         tree.Choose(kViews[frame++ & 1], lodScale);
         tree.Fix();
         draws.clear();
+        const unsigned char* modes = tree.Modes();
         for (size_t i = 0; i < tree.Size(); ++i)
-            if (tree.Modes()[i] == 2)
+        {
+            if (modes[i] == 2)
             {
-                AABB box = boxes[i];
+                // Newly drawn: its box again; the edges toward drawn or split
+                // neighbours of its level (or the border) stitch.
+                if (previous[i] != 2)
+                    bounds[i] = boxes[i];
+                const int level = levelOf[i], n = 1 << (kLevels - level);
+                static const int kDX[4] = {-1, 1, 0, 0}, kDY[4] = {0, 0, 1, -1};
+                unsigned char mask = 0;
+                for (int d = 0; d < 4; ++d)
+                {
+                    const int nx = xOf[i] + kDX[d], ny = yOf[i] + kDY[d];
+                    if (nx < 0 || ny < 0 || nx >= n || ny >= n ||
+                        modes[offsets[level] + size_t(nx) + size_t(ny) * size_t(n)] != 0)
+                        mask |= 1 << d;
+                }
+                masks[i] = mask;
+                AABB box = bounds[i];
                 box.m_Center += position;
                 draws.push_back({box, &scene, uint32_t(i)});
             }
+            previous[i] = modes[i];
+        }
         benchmark::DoNotOptimize(draws.data());
+        benchmark::DoNotOptimize(masks.data());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(tree.Size()));
 }

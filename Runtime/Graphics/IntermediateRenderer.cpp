@@ -86,14 +86,31 @@ void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& loca
                                       PPtr<Material> material, int layer, int castShadows,
                                       bool receiveShadows)
 {
-    m_Material = material;
-    m_Layer = static_cast<unsigned>(layer) < 32u ? layer : 0;
-    SetCastShadows(castShadows);
-    SetReceiveShadows(receiveShadows);
+    SetDrawState(material, layer, castShadows, receiveShadows);
     m_TransformInfo.worldMatrix = matrix;
     m_TransformInfo.transformType = ClassifyMatrixScale(matrix, kTransformTypeTolerance);
     m_TransformInfo.localAABB = localBounds;
     TransformAABB(localBounds, matrix, m_TransformInfo.worldAABB);
+}
+
+void IntermediateRenderer::InitializeTranslated(const Vector3f& translation,
+                                                const AABB& localBounds, PPtr<Material> material,
+                                                int layer, int castShadows, bool receiveShadows)
+{
+    SetDrawState(material, layer, castShadows, receiveShadows);
+    m_TransformInfo.worldMatrix.SetTranslate(translation);
+    m_TransformInfo.transformType = kNoScaleTransform;
+    m_TransformInfo.localAABB = localBounds;
+    m_TransformInfo.worldAABB = AABB(localBounds.m_Center + translation, localBounds.m_Extent);
+}
+
+void IntermediateRenderer::SetDrawState(PPtr<Material> material, int layer, int castShadows,
+                                        bool receiveShadows)
+{
+    m_Material = material;
+    m_Layer = static_cast<unsigned>(layer) < 32u ? layer : 0;
+    SetCastShadows(castShadows);
+    SetReceiveShadows(receiveShadows);
     RendererBecameVisible();
     m_TransformDirty = m_BoundsDirty = false;
 }

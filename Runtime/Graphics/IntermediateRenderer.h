@@ -23,6 +23,11 @@ public:
     // Layer 32 or more is stored as 0. The transform info is final afterwards.
     void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, PPtr<Material> material,
                     int layer, int castShadows, bool receiveShadows);
+    // The same for a matrix that only translates: unscaled, the world box the
+    // local one moved (what the general form finds, without its steps).
+    void InitializeTranslated(const Vector3f& translation, const AABB& localBounds,
+                              PPtr<Material> material, int layer, int castShadows,
+                              bool receiveShadows);
 
     int GetLayer() const override { return m_Layer; }
     int GetMaterialCount() const override { return 1; }
@@ -39,6 +44,9 @@ public:
     void OnMeshBoundsChanged() override {}
 
 protected:
+    // Material, layer, shadow flags; visible and final.
+    void SetDrawState(PPtr<Material> material, int layer, int castShadows, bool receiveShadows);
+
     MeshUserNode m_MeshNode;
     PPtr<Material> m_Material;
     PropertyBlock m_Properties;

@@ -295,9 +295,11 @@ void TerrainRenderer::Render(Camera& camera, int layer, bool castShadows, int re
     m_SplatMaterials = splatMaterials;
     m_SplatMaterialCount = splatMaterialCount;
     m_BaseMapMaterial = baseMapMaterial;
-    if (!m_Patches.empty())
+    m_Heightmap = HeightmapOf(m_TerrainData);
+    if (!m_Patches.empty() && m_Heightmap != nullptr)
         RenderWalk(m_Patches.back());
     m_Camera = nullptr;
+    m_Heightmap = nullptr;
 }
 
 void TerrainRenderer::RenderWalk(QuadTreeNode& patch)
@@ -371,8 +373,7 @@ void TerrainRenderer::UpdatePatch(QuadTreeNode& patch)
     if (patch.previousMode != QuadTreeNode::kDrawn ||
         patch.maxError == std::numeric_limits<float>::infinity())
     {
-        if (const Heightmap* heightmap = HeightmapOf(m_TerrainData))
-            patch.localBounds = heightmap->GetBounds(patch.x, patch.y, patch.level);
+        patch.localBounds = m_Heightmap->GetBounds(patch.x, patch.y, patch.level);
         patch.flags |= QuadTreeNode::kVerticesDirty;
     }
     const int mask = ComputeEdgeMask(patch);
@@ -385,8 +386,6 @@ void TerrainRenderer::UpdatePatch(QuadTreeNode& patch)
 
 void TerrainRenderer::DrawPatch(QuadTreeNode& patch)
 {
-    Matrix4x4f matrix;
-    matrix.SetTranslate(m_Position);
     const bool near = (patch.flags & QuadTreeNode::kNear) != 0;
     Material* const* materials = near ? m_SplatMaterials : &m_BaseMapMaterial;
     const int count = near ? m_SplatMaterialCount : 1;
@@ -395,8 +394,8 @@ void TerrainRenderer::DrawPatch(QuadTreeNode& patch)
         QuadTreeNodeRenderer* renderer = QuadTreeNodeRenderer::Create();
         if (renderer == nullptr)
             return;
-        renderer->Initialize(matrix, patch.localBounds, PPtr<Material>(materials[i]), m_Layer,
-                             m_CastShadows ? 2 : 0, true);
+        renderer->InitializeTranslated(m_Position, patch.localBounds, PPtr<Material>(materials[i]),
+                                       m_Layer, m_CastShadows ? 2 : 0, true);
         renderer->Setup(this, &patch, m_ReflectionProbeUsage,
                         m_ReflectionProbeUsage > 0 ? m_Anchor : nullptr);
         for (int slot = 0; slot < 2; ++slot)

@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Camera;
+class Heightmap;
 class Material;
 class MeshVertexFormat;
 class TerrainData;
@@ -187,6 +188,7 @@ private:
     float m_SplatDistanceSq = 0.0f;
     int m_Layer = 0;
     Camera* m_Camera = nullptr;
+    const Heightmap* m_Heightmap = nullptr;
     Material* m_BaseMapMaterial = nullptr;
     Material* const* m_SplatMaterials = nullptr;
     int m_SplatMaterialCount = 0;

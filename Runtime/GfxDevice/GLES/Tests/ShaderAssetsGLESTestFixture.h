@@ -72,7 +72,7 @@ class ShaderAssetsGLESTest : public GfxDeviceGLESTest, public ::testing::WithPar
 protected:
     void SetUp() override
     {
-        MakeDevice(GetParam());
+        MakeDevice(GetParam(), kGLContextLevelESHighest, m_DisplayWidth, m_DisplayHeight);
         if (device == nullptr)
             return;
         m_Previous = GetGfxDevicePtr();
@@ -111,6 +111,9 @@ protected:
     GfxDevice* m_Previous = nullptr;
     ShaderAssetScope* m_Scope = nullptr;
     GraphicsCapsScope m_Caps;
+    // The display's size; a fixture may change it before SetUp.
+    int m_DisplayWidth = 8;
+    int m_DisplayHeight = 4;
 };
 
 #define TAVIX_INSTANTIATE_GLES_VERSIONS(suite)                                                     \
