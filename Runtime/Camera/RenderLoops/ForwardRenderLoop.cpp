@@ -140,7 +140,13 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
         else if (!subShader.hasForwardAdd)
             settings.flags |= ObjectLightSettings::kNoForwardAdd;
 
-        if (!uniformLighting || uniformBlock == kNoBlock)
+        // Objects lit by probes have blocks of their own.
+        const bool shared =
+            uniformLighting && !node.node->renderer->UsesLightProbesNow(settings.probesHaveProbes,
+                                                                        settings.probesHaveData);
+        if (shared && uniformBlock != kNoBlock)
+            m_BlockOffsets[i] = uniformBlock;
+        else
         {
             m_BlockOffsets[i] = uint32_t(m_LightBlocks.size());
             int lightCount = 0;
@@ -148,11 +154,9 @@ void ForwardRenderLoop::Prepare(bool opaque, ActiveLights& lights)
                 GetNodeLightList(m_Context.cullResults, *node.node, lightCount);
             ComputeObjectLighting(lightList, lightCount, lights, *node.node, settings,
                                   m_LightBlocks);
-            if (uniformLighting)
+            if (shared)
                 uniformBlock = m_BlockOffsets[i];
         }
-        else
-            m_BlockOffsets[i] = uniformBlock;
         const VisibleNode& visible = *node.node;
         if (m_CollectShadows && m_Context.shadowCullData != nullptr &&
             visible.renderer->GetReceiveShadows() &&

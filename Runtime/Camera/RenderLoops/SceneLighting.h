@@ -66,7 +66,8 @@ struct ForwardLightsBlock
 };
 
 // Whether every node's ForwardLightsBlock is the same for one settings'
-// ambient: so it is while no light reaches the view.
+// ambient: so it is while no light reaches the view, for the nodes that take
+// no light probes.
 bool ObjectLightingIsUniform(const ActiveLights& lights);
 // The light list of a visible node of the results (null, count 0 without one).
 const LightPair* GetNodeLightList(const CullResults* results, const VisibleNode& node, int& count);

@@ -14,8 +14,8 @@
 
 namespace
 {
-constexpr int kRTFormatARGB32 = 0;
-constexpr int kRTFormatARGBHalf = 2;
+constexpr int kTargetFormatARGB32 = 0;
+constexpr int kTargetFormatARGBHalf = 2;
 
 class RenderTargetGLESTest : public GfxDeviceGLESTest
 {
@@ -32,7 +32,7 @@ protected:
     }
 
     RenderSurfaceHandle Color(int width, int height, int samples, bool texture,
-                              int format = kRTFormatARGB32, int dimension = kGLTexDim2D)
+                              int format = kTargetFormatARGB32, int dimension = kGLTexDim2D)
     {
         RenderSurfaceHandle surface =
             device->CreateRenderColorSurface(texture ? device->CreateTextureID() : 0, width, height,
@@ -129,7 +129,7 @@ TEST_F(RenderTargetGLESTest, FramebufferKeysIgnoreLoadHintsButNotFaces)
 TEST_F(RenderTargetGLESTest, CubeFacesAttachTheirTargetAndFaceSevenIsNegativeZ)
 {
     auto* cube =
-        static_cast<RenderSurfaceGLES*>(Color(4, 4, 1, true, kRTFormatARGB32, kGLTexDimCube));
+        static_cast<RenderSurfaceGLES*>(Color(4, 4, 1, true, kTargetFormatARGB32, kGLTexDimCube));
     FramebufferManagerGLES& framebuffers = device->Framebuffers();
     GLCalls& gl = device->GL();
     struct Case
@@ -282,9 +282,9 @@ TEST_F(RenderTargetGLESTest, DiscardMarksOnlyActiveSurfacesForInvalidation)
 
 TEST_F(RenderTargetGLESTest, HalfFloatTargetReadsBackAsHalvesAndBytes)
 {
-    if (!device->GL().Caps().supportsRenderTextureFormat[kRTFormatARGBHalf])
+    if (!device->GL().Caps().supportsRenderTextureFormat[kTargetFormatARGBHalf])
         GTEST_SKIP() << "the context cannot render to half floats";
-    RenderSurfaceHandle color = Color(2, 2, 1, true, kRTFormatARGBHalf);
+    RenderSurfaceHandle color = Color(2, 2, 1, true, kTargetFormatARGBHalf);
     device->SetRenderTargets(Setup(color, nullptr));
     ClearTo(ColorRGBA(0.25f, 0.5f, 2.0f, 1.0f));
 
