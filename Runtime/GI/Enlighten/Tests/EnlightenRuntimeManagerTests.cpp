@@ -571,3 +571,31 @@ TEST_F(EnlightenRuntimeTest, TheScenesLightProbesTakeTheCoefficients)
     m_Settings->m_LightProbes = nullptr;
     DestroySingleObject(probes);
 }
+
+TEST_F(EnlightenRuntimeTest, AnimatedEmissionReachesTheKitAndLightsItsSystem)
+{
+    MakeScene();
+    // The first system's one renderer entry (no object: instance ID 0), whose
+    // material is the one every texel of the system's albedo workspace names.
+    GISceneMapping& mapping = m_Settings->GetGISceneMapping();
+    mapping.m_Renderers.push_back({PPtr<Object>(), Vector4f(1, 1, 0, 0), 0, Hash128(0x3a7, 0)});
+    mapping.m_Systems[0].rendererSize = 1;
+    mapping.RebuildLookup();
+    Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+    Frame();
+    EXPECT_EQ(AtlasTexel(1, 1, 0), 0.0f) << "no light, no emission";
+    const uint32_t albedoVersion = Manager().GetAlbedoVersion();
+
+    // Grey 0.5 (0.214 linear) as RGBM of range 97 comes back as 0.2133; the
+    // system sends out its mean at bounce scale 1.
+    EXPECT_TRUE(Manager().UpdateRendererEmission(nullptr, ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f)));
+    Frame();
+    EXPECT_EQ(Manager().GetAlbedoVersion(), albedoVersion + 1);
+    EXPECT_NEAR(AtlasTexel(1, 1, 0), 0.2133f, TexelTolerance(0.2133f));
+    EXPECT_EQ(AtlasTexel(9, 9, 0), 0.0f) << "the other system emits nothing";
+    Frame();
+    EXPECT_EQ(Manager().GetAlbedoVersion(), albedoVersion + 1) << "sent once";
+
+    EXPECT_TRUE(Manager().MarkRendererSystemDirty(0));
+    EXPECT_FALSE(Manager().MarkRendererSystemDirty(12345));
+}
