@@ -2175,7 +2175,8 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTimedLevelCountsItsSecondsDownToTheFailedPo
 // (frame 140); turned to landscape right at frame 50 (rotate.txt), the first
 // group's map fills the wide screen (frame 140), and a tap on its coins button
 // opens the coin store's landscape copy (frame 190), the touch read on the
-// turned screen.
+// turned screen; node 1 and the level start popup's landscape copy start
+// level 1 there (rotate-play.txt, frame 480).
 TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2190,13 +2191,14 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
         uint32_t height;
     } cases[] = {
         {6, nullptr, {{140, "lake.png"}}, 640, 960},
-        {0, "rotate.txt", {{140, "landscape.png"}, {190, "landscape-store.png"}}, 960, 640}};
+        {0, "rotate.txt", {{140, "landscape.png"}, {190, "landscape-store.png"}}, 960, 640},
+        {0, "rotate-play.txt", {{480, "landscape-level.png"}}, 960, 640}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.shots.front().second);
         WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(c.levelsDone));
-        std::string options =
-            "--headless --frames 200 --documents " + Quoted((m_Folder / "Documents").string());
+        std::string options = "--headless --frames " + std::to_string(c.shots.back().first + 10) +
+                              " --documents " + Quoted((m_Folder / "Documents").string());
         if (c.input != nullptr)
             options += " --input " + Quoted((sample / c.input).string());
         for (const auto& [frame, reviewed] : c.shots)
