@@ -16,6 +16,7 @@
 #include "Runtime/Physics2D/Angles2D.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Joint2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
@@ -229,7 +230,7 @@ void Rigidbody2D::Deactivate(int operation)
     if (m_Body == nullptr)
         return;
     // The body's colliders move to the next body up while the game object
-    // stays active, else lose their fixtures. Its joints go with their issue.
+    // stays active, else lose their fixtures.
     if (m_Body->GetFixtureList() != nullptr)
     {
         dynamic_array<Collider2D*> colliders(kMemTempAlloc);
@@ -242,6 +243,11 @@ void Rigidbody2D::Deactivate(int operation)
                 collider->DestroyFixtures(false);
     }
     ApplyConstraints(true);
+    // A destroyed body's joints forget what they keep between creations.
+    dynamic_array<Joint2D*> joints(kMemTempAlloc);
+    GetAttachedJoints(joints);
+    for (Joint2D* joint : joints)
+        joint->DestroyJoint(operation == 1 || operation == 2);
     if (b2World* world = GetBox2DWorld())
         Box2DAdapter::DestroyBody(*world, m_Body);
     m_Body = nullptr;
@@ -398,6 +404,24 @@ void Rigidbody2D::RecreateColliders()
     }
 }
 
+void Rigidbody2D::GetAttachedJoints(dynamic_array<Joint2D*>& joints) const
+{
+    if (m_Body == nullptr)
+        return;
+    // The freeze joints carry no owner.
+    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
+        if (Joint2D* joint = Box2DAdapter::GetJointOwner<Joint2D>(*edge->joint))
+            joints.push_back(joint);
+}
+
+void Rigidbody2D::RefreshJoints()
+{
+    dynamic_array<Joint2D*> joints(kMemTempAlloc);
+    GetAttachedJoints(joints);
+    for (Joint2D* joint : joints)
+        joint->ReCreate(false);
+}
+
 void Rigidbody2D::ApplyConstraints(bool destroyOnly)
 {
     if (m_Body == nullptr)
@@ -453,7 +477,7 @@ void Rigidbody2D::ResetInvalidPose()
     m_Body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
     if (!m_Body->IsFixedRotation())
         m_Body->SetAngularVelocity(0.0f);
-    // The body's joints follow once joints exist.
+    RefreshJoints();
 }
 
 void Rigidbody2D::OnTransformChanged(int mask)
@@ -474,7 +498,12 @@ void Rigidbody2D::OnTransformChanged(int mask)
     const bool positionBit = (mask & kPositionChanged) != 0;
     const bool rotationBit = (mask & kRotationChanged) != 0;
     if (!positionBit && !rotationBit)
-        return;  // a scale change refreshes the joints once joints exist
+    {
+        // The joints' anchors follow the scale.
+        if ((mask & kScaleChanged) != 0)
+            RefreshJoints();
+        return;
+    }
 
     Transform& transform = *GetGameObject().GetTransform();
     Vector3f position;
@@ -507,6 +536,7 @@ void Rigidbody2D::OnTransformChanged(int mask)
         if (rotationBit)
             RestoreVelocityOverrides();
     }
+    RefreshJoints();
 }
 
 void Rigidbody2D::OnAnimatorMoveBuiltin(AnimatorMoveBuiltinData& move)

@@ -18,6 +18,7 @@
 class b2Body;
 class Collider2D;
 class b2Joint;
+class Joint2D;
 class Rigidbody2D;
 struct AnimatorMoveBuiltinData;
 
@@ -122,6 +123,11 @@ public:
     // Rebuilds the enabled colliders of the game object and its active
     // descendants, so that they attach to this body.
     void RecreateColliders();
+
+    // The 2D joints attached to the body; appends.
+    void GetAttachedJoints(dynamic_array<Joint2D*>& joints) const;
+    // Makes the attached 2D joints anew, keeping their reference angles.
+    void RefreshJoints();
 
     // The body's fixed rotation from bit 4, and the freeze joints from bits 1
     // and 2 at the current centre of mass (only destroyed with destroyOnly).

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Physics2D/Polygon2D.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
