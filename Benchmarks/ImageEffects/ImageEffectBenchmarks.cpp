@@ -1,4 +1,5 @@
-// One frame of each single-pass image effect, and of the adaptive tonemapping,
+// One frame of each single-pass image effect, of the adaptive tonemapping, the
+// camera motion blur's reconstruction and the high-resolution disc blur,
 // on a 720 x 1280 picture, on the
 // headless OpenGL ES device (llvmpipe), with the GPU's work finished in each
 // iteration, beside one full-screen copy without a material in the same run.
@@ -15,6 +16,8 @@
 #include "Benchmarks/GLES/BenchmarkDevice.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Game/ImageEffects/CameraEffects.h"
+#include "Game/ImageEffects/CameraMotionBlur.h"
+#include "Game/ImageEffects/DepthOfFieldEffects.h"
 #include "Game/ImageEffects/ScreenEffects.h"
 #include "Game/ImageEffects/Tonemapping.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -180,4 +183,12 @@ TAVIX_EFFECT_BENCHMARK(
 TAVIX_EFFECT_BENCHMARK(TonemappingAdaptive, Tonemapping,
                        effect->tonemapper = bench.Shader("ImageEffects-Tonemapping.shader");
                        effect->type = 6);
+// The reconstruction runs the velocity, tile and neighbour passes before the
+// blur, from the camera's depth texture (none here: the far plane).
+TAVIX_EFFECT_BENCHMARK(CameraMotionBlurReconstruction, CameraMotionBlur,
+                       effect->shader = bench.Shader("ImageEffects-CameraMotionBlur.shader");
+                       effect->filterType = 2);
+TAVIX_EFFECT_BENCHMARK(DepthOfFieldDiscHighResolution, DepthOfField,
+                       effect->dofHdrShader = bench.Shader("ImageEffects-DepthOfField.shader");
+                       effect->highResolution = true);
 }  // namespace

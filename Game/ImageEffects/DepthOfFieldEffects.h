@@ -17,6 +17,61 @@ class Transform;
 
 namespace Game::ImageEffects
 {
+// Depth of field by the circle of confusion. Its depth-of-field shader
+// writes the circle into alpha (0, or 13 with the foreground's dilation, fed
+// by 4 and 2), blurs it by discs (11 and 17, composed by 12 and 18, the high
+// resolution one at once), shows it (16), and carries the splatting's
+// downsamples, blurs and compositions (3, 5, 6, 9, 15, 19, 20, 21); the
+// bokeh shader appends bright pixels to a point buffer (pass 0) and draws
+// the points as sprites at half and full size (1, 2).
+class DepthOfField : public EffectBase
+{
+    TAVIX_MANAGED_CLASS(DepthOfField, EffectBase)
+
+    static constexpr int32_t kMaxPoints = 90000;
+    static constexpr int32_t kPointStride = 28;
+
+    void ctor();
+    bool PrepareResources() override;
+    void OnEnable();
+    void OnDisable();
+    void OnRenderImage(RenderTexture* source, RenderTexture* destination);
+    void CreateComputeResources();
+    void ReleaseComputeResources();
+    float FocalDistance01(float worldDistance);
+    void WriteCoc(RenderTexture* fromTo, bool fgDilate);
+
+    bool visualizeFocus;
+    float focalLength;
+    float focalSize;
+    float aperture;
+    TavixEngine::Transform* focalTransform;
+    float maxBlurSize;
+    bool highResolution;
+    int32_t blurType;
+    int32_t blurSampleCount;
+    bool nearBlur;
+    float foregroundOverlap;
+    Shader* dofHdrShader;
+    Material* dofHdrMaterial;
+    Shader* dx11BokehShader;
+    Material* dx11bokehMaterial;
+    float dx11BokehThreshold;
+    float dx11SpawnHeuristic;
+    TavixEngine::Texture2D* dx11BokehTexture;
+    float dx11BokehScale;
+    float dx11BokehIntensity;
+    float focalDistance01;
+    TavixEngine::ComputeBuffer* cbDrawArgs;
+    TavixEngine::ComputeBuffer* cbPoints;
+    float internalBlurWidth;
+
+private:
+    void Splat(RenderTexture* source, RenderTexture* destination);
+    void SetBokehParameters(RenderTexture* blurred, RenderTexture* mask);
+    void DrawPoints(RenderTexture* target, float width, float height, int32_t pass);
+};
+
 // The older depth of field. Its depth-of-field shader prepares the circle of
 // confusion (pass 3), downsamples (6), composes the background (0, or 2 to
 // show the focus) and the foreground (4, or 1), takes the foreground's

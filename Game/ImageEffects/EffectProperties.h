@@ -137,4 +137,14 @@ inline PropertyName tapLowForeground{"_TapLowForeground"};
 inline PropertyName tapHigh{"_TapHigh"};
 inline PropertyName bokehSource{"_Source"};
 inline PropertyName aspectScale{"_ArScale"};
+// Depth of field (the offsets are the bloom blur's).
+inline PropertyName bloomBlurOffsets{"_BloomBlurOffsets"};
+inline PropertyName foregroundOverlap{"_FgOverlap"};
+inline PropertyName lowResolution{"_LowRez"};
+inline PropertyName blurredColor{"_BlurredColor"};
+inline PropertyName spawnHeuristic{"_SpawnHeuristic"};
+inline PropertyName bokehParameters{"_BokehParams"};
+inline PropertyName foregroundCocMask{"_FgCocMask"};
+inline PropertyName pointBuffer{"pointBuffer"};
+inline PropertyName screen{"_Screen"};
 }  // namespace Game::ImageEffects::Properties

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/ImageEffects/EffectProperties.h"
+#include "Runtime/ScriptingAPI/ComputeBuffer.h"
 #include "Runtime/ScriptingAPI/GL.h"
 #include "Runtime/ScriptingAPI/Graphics.h"
 #include "Runtime/ScriptingAPI/Material.h"
@@ -120,6 +121,51 @@ void EffectSurface::ClearWithSkybox(bool clearDepth, TavixEngine::Camera* camera
 void EffectSurface::DrawMeshNow(TavixEngine::Mesh* mesh, const TavixEngine::Matrix4x4& matrix)
 {
     TavixEngine::Graphics::DrawMeshNow(mesh, matrix);
+}
+
+TavixEngine::ComputeBuffer* EffectSurface::NewComputeBuffer(int32_t count, int32_t stride,
+                                                            int32_t type)
+{
+    return New<TavixEngine::ComputeBuffer>(count, stride, TavixEngine::ComputeBufferType(type));
+}
+
+void EffectSurface::SetBufferData(TavixEngine::ComputeBuffer* buffer,
+                                  System::ArrayOf<int32_t>* data)
+{
+    buffer->SetData(data, int32_t(sizeof(int32_t)));
+}
+
+void EffectSurface::ReleaseBuffer(TavixEngine::ComputeBuffer* buffer)
+{
+    buffer->Release();
+}
+
+void EffectSurface::SetRandomWriteTarget(int32_t index, TavixEngine::ComputeBuffer* buffer)
+{
+    TavixEngine::Graphics::SetRandomWriteTarget(index, buffer);
+}
+
+void EffectSurface::ClearRandomWriteTargets()
+{
+    TavixEngine::Graphics::ClearRandomWriteTargets();
+}
+
+void EffectSurface::CopyCount(TavixEngine::ComputeBuffer* source,
+                              TavixEngine::ComputeBuffer* destination, int32_t offset)
+{
+    TavixEngine::ComputeBuffer::CopyCount(source, destination, offset);
+}
+
+void EffectSurface::SetBuffer(Material* material, PropertyName& name,
+                              TavixEngine::ComputeBuffer* buffer)
+{
+    material->SetBuffer(System::String::New(name.text), buffer);
+}
+
+void EffectSurface::DrawProceduralIndirect(int32_t topology, TavixEngine::ComputeBuffer* arguments,
+                                           int32_t offset)
+{
+    TavixEngine::Graphics::DrawProceduralIndirect(topology, arguments, offset);
 }
 
 EffectSurface& GetEffectSurface()

@@ -14,6 +14,7 @@
 namespace TavixEngine
 {
 class Camera;
+class ComputeBuffer;
 class Material;
 class Mesh;
 class Shader;
@@ -99,6 +100,21 @@ public:
     virtual void ClearWithSkybox(bool clearDepth, TavixEngine::Camera* camera);
     // The mesh at the matrix through the current pass.
     virtual void DrawMeshNow(TavixEngine::Mesh* mesh, const TavixEngine::Matrix4x4& matrix);
+    // GPU buffers (type bits: 2 append, 256 indirect arguments), filled
+    // from integers, bound for random writes, their counts copied and drawn
+    // from.
+    virtual TavixEngine::ComputeBuffer* NewComputeBuffer(int32_t count, int32_t stride,
+                                                         int32_t type);
+    virtual void SetBufferData(TavixEngine::ComputeBuffer* buffer, System::ArrayOf<int32_t>* data);
+    virtual void ReleaseBuffer(TavixEngine::ComputeBuffer* buffer);
+    virtual void SetRandomWriteTarget(int32_t index, TavixEngine::ComputeBuffer* buffer);
+    virtual void ClearRandomWriteTargets();
+    virtual void CopyCount(TavixEngine::ComputeBuffer* source,
+                           TavixEngine::ComputeBuffer* destination, int32_t offset);
+    virtual void SetBuffer(Material* material, PropertyName& name,
+                           TavixEngine::ComputeBuffer* buffer);
+    virtual void DrawProceduralIndirect(int32_t topology, TavixEngine::ComputeBuffer* arguments,
+                                        int32_t offset);
 };
 
 // The surface the effects draw through (the scripting interface's unless a

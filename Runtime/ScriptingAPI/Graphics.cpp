@@ -3,16 +3,19 @@
 #include <cstring>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/Mesh/DrawMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/ScriptingAPI/ComputeBuffer.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/Mesh.h"
 #include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Logging.h"
@@ -50,6 +53,22 @@ void Graphics::DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix)
 {
     Matrix4x4 at = matrix;
     InternalCall(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2)(mesh, at, -1);
+}
+
+void Graphics::SetRandomWriteTarget(int32_t index, ComputeBuffer* buffer)
+{
+    InternalCall(Graphics_Internal_SetRandomWriteTargetBuffer)(index, buffer);
+}
+
+void Graphics::ClearRandomWriteTargets()
+{
+    InternalCall(Graphics_ClearRandomWriteTargets)();
+}
+
+void Graphics::DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs,
+                                      int32_t argsOffset)
+{
+    InternalCall(Graphics_DrawProceduralIndirect)(topology, bufferWithArgs, argsOffset);
 }
 
 namespace GraphicsInternalCalls
@@ -110,6 +129,35 @@ void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4& matrix, int32_t 
     std::memcpy(at.GetPtr(), &matrix, sizeof(matrix));
     ::DrawMeshNow(*channels, *engineMesh, at, materialIndex);
 }
+namespace
+{
+ComputeBufferID DeviceBufferOf(ComputeBuffer* buffer)
+{
+    auto* record = buffer != nullptr ? static_cast<::ComputeBuffer*>(buffer->m_Ptr) : nullptr;
+    return record != nullptr ? record->GetDeviceBuffer() : 0;
+}
+}  // namespace
+
+void Internal_SetRandomWriteTargetBuffer(int32_t index, ComputeBuffer* buffer)
+{
+    GetGfxDevice().SetRandomWriteTargetBuffer(index, DeviceBufferOf(buffer));
+}
+
+void ClearRandomWriteTargets()
+{
+    GetGfxDevice().ClearRandomWriteTargets();
+}
+
+void DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset)
+{
+    const ComputeBufferID arguments = DeviceBufferOf(bufferWithArgs);
+    if (arguments == 0 || argsOffset < 0)
+    {
+        ErrorString("Graphics.DrawProceduralIndirect: no arguments buffer");
+        return;
+    }
+    GetGfxDevice().DrawNullGeometryIndirect(topology, arguments, uint32_t(argsOffset));
+}
 }  // namespace GraphicsInternalCalls
 }  // namespace TavixEngine
 
@@ -121,4 +169,7 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Graphics, "TavixEngine", "TavixEngine"
     b.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&C::Blit));
     b.Method("BlitMultiTap", &C::BlitMultiTap);
     b.Method("DrawMeshNow", &C::DrawMeshNow);
+    b.Method("SetRandomWriteTarget", &C::SetRandomWriteTarget);
+    b.Method("ClearRandomWriteTargets", &C::ClearRandomWriteTargets);
+    b.Method("DrawProceduralIndirect", &C::DrawProceduralIndirect);
 }

@@ -10,6 +10,7 @@
 
 namespace TavixEngine
 {
+class ComputeBuffer;
 class Material;
 class Mesh;
 class RenderTexture;
@@ -33,6 +34,14 @@ class Graphics : public System::Object
     // Every sub-mesh of the mesh at the matrix, through the pass that
     // Material.SetPass made current.
     static void DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix);
+    // The buffer as random-write target index of the draws that follow
+    // (index 1 and up in a fragment shader).
+    static void SetRandomWriteTarget(int32_t index, ComputeBuffer* buffer);
+    static void ClearRandomWriteTargets();
+    // Draws through the current pass with the topology (5 points) and the
+    // vertex and instance counts the arguments buffer holds at the offset.
+    static void DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs,
+                                       int32_t argsOffset = 0);
 };
 
 namespace GraphicsInternalCalls
@@ -47,6 +56,9 @@ void Internal_BlitMultiTap(Texture* source, RenderTexture* destination, Material
                            System::ArrayOf<Vector2>* offsets);
 // "Graphics.DrawMeshNow: mesh is null" without a mesh, "...: no pass is set"
 // before any Material.SetPass.
+void Internal_SetRandomWriteTargetBuffer(int32_t index, ComputeBuffer* buffer);
+void ClearRandomWriteTargets();
+void DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset);
 void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4& matrix, int32_t materialIndex);
 }  // namespace GraphicsInternalCalls
 }  // namespace TavixEngine

@@ -21,6 +21,7 @@
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Canvas.h"
+#include "Runtime/ScriptingAPI/ComputeBuffer.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
 #include "Runtime/ScriptingAPI/Font.h"
@@ -401,6 +402,20 @@
       "TavixEngine.Component::get_gameObject()")                                                   \
     X(Component_get_transform, ::TavixEngine::ObjectInternalCalls::Component_get_transform,        \
       "TavixEngine.Component::get_transform()")                                                    \
+    X(ComputeBuffer_InitBuffer, ::TavixEngine::ComputeBufferInternalCalls::InitBuffer,             \
+      "TavixEngine.ComputeBuffer::InitBuffer(TavixEngine.ComputeBuffer,System.Int32,System.Int32," \
+      "TavixEngine.ComputeBufferType)")                                                            \
+    X(ComputeBuffer_DestroyBuffer, ::TavixEngine::ComputeBufferInternalCalls::DestroyBuffer,       \
+      "TavixEngine.ComputeBuffer::DestroyBuffer(TavixEngine.ComputeBuffer)")                       \
+    X(ComputeBuffer_get_count, ::TavixEngine::ComputeBufferInternalCalls::get_count,               \
+      "TavixEngine.ComputeBuffer::get_count()")                                                    \
+    X(ComputeBuffer_get_stride, ::TavixEngine::ComputeBufferInternalCalls::get_stride,             \
+      "TavixEngine.ComputeBuffer::get_stride()")                                                   \
+    X(ComputeBuffer_InternalSetData, ::TavixEngine::ComputeBufferInternalCalls::InternalSetData,   \
+      "TavixEngine.ComputeBuffer::InternalSetData(System.Array,System.Int32)")                     \
+    X(ComputeBuffer_CopyCount, ::TavixEngine::ComputeBufferInternalCalls::CopyCount,               \
+      "TavixEngine.ComputeBuffer::CopyCount(TavixEngine.ComputeBuffer,TavixEngine.ComputeBuffer,"  \
+      "System.Int32)")                                                                             \
     X(Coroutine_ReleaseCoroutine,                                                                  \
       ::TavixEngine::BehaviourInternalCalls::Coroutine_ReleaseCoroutine,                           \
       "TavixEngine.Coroutine::ReleaseCoroutine()")                                                 \
@@ -564,6 +579,17 @@
     X(Graphics_Internal_BlitMaterial, ::TavixEngine::GraphicsInternalCalls::Internal_BlitMaterial, \
       "TavixEngine.Graphics::Internal_BlitMaterial(TavixEngine.Texture,TavixEngine.RenderTexture," \
       "TavixEngine.Material,System.Int32,System.Boolean)")                                         \
+    X(Graphics_Internal_SetRandomWriteTargetBuffer,                                                \
+      ::TavixEngine::GraphicsInternalCalls::Internal_SetRandomWriteTargetBuffer,                   \
+      "TavixEngine.Graphics::Internal_SetRandomWriteTargetBuffer(System.Int32,"                    \
+      "TavixEngine.ComputeBuffer)")                                                                \
+    X(Graphics_ClearRandomWriteTargets,                                                            \
+      ::TavixEngine::GraphicsInternalCalls::ClearRandomWriteTargets,                               \
+      "TavixEngine.Graphics::ClearRandomWriteTargets()")                                           \
+    X(Graphics_DrawProceduralIndirect,                                                             \
+      ::TavixEngine::GraphicsInternalCalls::DrawProceduralIndirect,                                \
+      "TavixEngine.Graphics::DrawProceduralIndirect(TavixEngine.MeshTopology,"                     \
+      "TavixEngine.ComputeBuffer,System.Int32)")                                                   \
     X(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2,                                                \
       ::TavixEngine::GraphicsInternalCalls::INTERNAL_CALL_Internal_DrawMeshNow2,                   \
       "TavixEngine.Graphics::INTERNAL_CALL_Internal_DrawMeshNow2(TavixEngine.Mesh,"                \
@@ -836,6 +862,8 @@
       "TavixEngine.Material::SetFloat(System.Int32,System.Single)")                                \
     X(Material_GetTexture, ::TavixEngine::MaterialInternalCalls::GetTexture,                       \
       "TavixEngine.Material::GetTexture(System.Int32)")                                            \
+    X(Material_SetBuffer, ::TavixEngine::MaterialInternalCalls::SetBuffer,                         \
+      "TavixEngine.Material::SetBuffer(System.String,TavixEngine.ComputeBuffer)")                  \
     X(Material_SetTexture, ::TavixEngine::MaterialInternalCalls::SetTexture,                       \
       "TavixEngine.Material::SetTexture(System.Int32,TavixEngine.Texture)")                        \
     X(Material_Internal_CreateWithShader,                                                          \

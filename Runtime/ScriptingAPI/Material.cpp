@@ -5,10 +5,12 @@
 
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/ScriptingAPI/ComputeBuffer.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Shader.h"
 #include "Runtime/ScriptingAPI/Texture.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
@@ -104,6 +106,11 @@ Texture* Material::GetTexture(int32_t nameID)
 Texture* Material::GetTexture(System::String* propertyName)
 {
     return GetTexture(Shader::PropertyToID(propertyName));
+}
+
+void Material::SetBuffer(System::String* propertyName, ComputeBuffer* buffer)
+{
+    InternalCall(Material_SetBuffer)(this, propertyName, buffer);
 }
 
 void Material::SetTexture(int32_t nameID, Texture* texture)
@@ -207,6 +214,12 @@ void SetTexture(Material* self, int32_t nameID, Texture* texture)
     ::Object* engine = texture == nullptr ? nullptr : ScriptingObjectGetEnginePtr(texture);
     EngineSelf<::Material>(self).SetTexture(nameID, static_cast<::Texture*>(engine));
 }
+void SetBuffer(Material* self, System::String* propertyName, ComputeBuffer* buffer)
+{
+    auto* record = buffer != nullptr ? static_cast<::ComputeBuffer*>(buffer->m_Ptr) : nullptr;
+    EngineSelf<::Material>(self).SetBuffer(Shader::PropertyToID(propertyName),
+                                           record != nullptr ? record->GetDeviceBuffer() : 0);
+}
 }  // namespace MaterialInternalCalls
 }  // namespace TavixEngine
 
@@ -238,6 +251,7 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Material, "TavixEngine", "TavixEngine"
     b.Method("GetTexture", static_cast<Texture* (C::*)(System::String*)>(&C::GetTexture));
     b.Method("SetTexture", static_cast<void (C::*)(int32_t, Texture*)>(&C::SetTexture));
     b.Method("SetTexture", static_cast<void (C::*)(System::String*, Texture*)>(&C::SetTexture));
+    b.Method("SetBuffer", &C::SetBuffer);
     b.Method("get_primaryTexture", &C::get_primaryTexture);
     b.Method("Internal_CreateWithMaterial", &C::Internal_CreateWithMaterial);
     b.Method("Internal_CreateWithShader", &C::Internal_CreateWithShader);

@@ -10,6 +10,7 @@
 
 namespace TavixEngine
 {
+class ComputeBuffer;
 class Shader;
 class Texture;
 
@@ -49,6 +50,8 @@ class Material : public Object
     // A null or destroyed texture clears the property.
     void SetTexture(int32_t nameID, Texture* texture);
     void SetTexture(System::String* propertyName, Texture* texture);
+    // The buffer for the shader's storage block of the name (null clears it).
+    void SetBuffer(System::String* propertyName, ComputeBuffer* buffer);
     // The texture of "_MainTex".
     Texture* get_primaryTexture();
 
@@ -69,5 +72,6 @@ void INTERNAL_CALL_SetMatrix(Material* self, int32_t nameID, Matrix4x4& matrix);
 void SetFloat(Material* self, int32_t nameID, float value);
 Texture* GetTexture(Material* self, int32_t nameID);
 void SetTexture(Material* self, int32_t nameID, Texture* texture);
+void SetBuffer(Material* self, System::String* propertyName, ComputeBuffer* buffer);
 }  // namespace MaterialInternalCalls
 }  // namespace TavixEngine

@@ -156,5 +156,119 @@ TEST_F(DepthOfFieldTest, TheSecondBlurIsTwoPassesHexagonalOrHexagonalAndTwoMore)
         EXPECT_EQ(CountOf(lines, "Test/DoFBlur pass 0"), c.passes);
     }
 }
+
+class LensDepthOfFieldTest : public DepthOfFieldTest
+{
+protected:
+    DepthOfField* NewDepthOfField()
+    {
+        auto* dof = AddEffect<DepthOfField>(NewEye());
+        dof->dofHdrShader = NewShader("Test/Lens", 22);
+        dof->dx11BokehShader = NewShader("Test/Splat", 3);
+        return dof;
+    }
+    // The passes of the depth-of-field material, in order.
+    static Lines Passes(const Lines& lines)
+    {
+        Lines passes;
+        for (const std::string& line : lines)
+            if (line.rfind("blit ", 0) == 0 && line.find("Test/Lens") != std::string::npos)
+                passes.push_back(line.substr(line.rfind(' ') + 1));
+        return passes;
+    }
+};
+
+TEST_F(LensDepthOfFieldTest, TheSizesAreClampedAndStored)
+{
+    DepthOfField* dof = NewDepthOfField();
+    dof->focalSize = 3.0f;
+    dof->aperture = -1.0f;
+    dof->maxBlurSize = 0.0f;
+    const Lines lines = Render(dof, source, destination);
+    EXPECT_EQ(dof->focalSize, 2.0f);
+    EXPECT_EQ(dof->aperture, 0.0f);
+    EXPECT_FLOAT_EQ(dof->maxBlurSize, 0.1f);
+    const Lines curve = Starting(lines, "set Test/Lens _CurveParams");
+    ASSERT_EQ(curve.size(), 1u);
+    EXPECT_EQ(curve[0].substr(0, curve[0].rfind(',')), "set Test/Lens _CurveParams (1, 2, 0");
+}
+
+TEST_F(LensDepthOfFieldTest, EachSampleCountHasItsBlurAndCompositionPasses)
+{
+    DepthOfField* dof = NewDepthOfField();
+    struct Case
+    {
+        int32_t samples;
+        const char *blur, *compose;
+    };
+    for (const Case& c : {Case{0, "11", "12"}, Case{1, "17", "12"}, Case{2, "17", "18"}})
+    {
+        SCOPED_TRACE(c.samples);
+        dof->blurSampleCount = c.samples;
+        // The circle of confusion (pass 0, through a copy), the half-size
+        // downsample, the blur and the composition.
+        EXPECT_EQ(Passes(Render(dof, source, destination)), (Lines{"0", "6", c.blur, c.compose}));
+    }
+}
+
+TEST_F(LensDepthOfFieldTest, HighResolutionDoublesTheBlurWidthAndBlursAtOnce)
+{
+    DepthOfField* dof = NewDepthOfField();
+    dof->highResolution = true;
+    dof->maxBlurSize = 2.0f;
+    const Lines lines = Render(dof, source, destination);
+    EXPECT_EQ(Passes(lines), (Lines{"0", "17"}));
+    EXPECT_EQ(Starting(lines, "set Test/Lens _BloomBlurOffsets"),
+              (Lines{"set Test/Lens _BloomBlurOffsets (0, 4, 0.025, 4)"}));
+}
+
+// Showing the focus draws the circle of confusion at once: its only
+// temporary is the copy its pass over the source goes through.
+TEST_F(LensDepthOfFieldTest, VisualizeFocusTakesNoTemporaryButTheCopy)
+{
+    DepthOfField* dof = NewDepthOfField();
+    dof->visualizeFocus = true;
+    const Lines lines = Render(dof, source, destination);
+    EXPECT_EQ(Passes(lines), (Lines{"0", "16"}));
+    EXPECT_EQ(Starting(lines, "temporary").size(), 1u);
+    EXPECT_EQ(CountOf(lines, "restore src"), 1u);
+}
+
+TEST_F(LensDepthOfFieldTest, SplattingMakesItsBuffersOnlyWithComputeAndDrawsThePointsIndirectly)
+{
+    DepthOfField* dof = NewDepthOfField();
+    dof->blurType = 1;
+    Lines lines = Render(dof, source, destination);
+    EXPECT_EQ(CountOf(lines, "buffer"), 0u);
+    EXPECT_EQ(Passes(lines), (Lines{"0", "6", "17", "18"}));
+
+    GetGraphicsCaps().shaderLevel = 50;
+    GetGraphicsCaps().supportsComputeShaders = true;
+    lines = Render(dof, source, destination);
+    EXPECT_EQ(Starting(lines, "buffer"),
+              (Lines{"buffer B1 1x16 type 256", "buffer B2 90000x28 type 2"}));
+    EXPECT_EQ(Starting(lines, "data"), (Lines{"data B1 0 1 0 0"}));
+    const auto at = [&](const std::string& text)
+    {
+        return std::find_if(lines.begin(), lines.end(),
+                            [&](const std::string& line)
+                            { return line.find(text) != std::string::npos; }) -
+               lines.begin();
+    };
+    // Points are appended while the buffer is bound, then counted and drawn.
+    EXPECT_LT(at("random write 1 B2"), at("Test/Splat pass 0"));
+    EXPECT_LT(at("Test/Splat pass 0"), at("clear random writes"));
+    EXPECT_LT(at("count B2 -> B1 at 0"), at("pass Test/Splat 1"));
+    EXPECT_LT(at("pass Test/Splat 1"), at("draw indirect 5 B1 at 0"));
+    EXPECT_EQ(Passes(lines).back(), "9");
+
+    // A second frame keeps the buffers; switching off releases them.
+    EXPECT_EQ(CountOf(Render(dof, source, destination), "buffer B"), 0u);
+    surface.Take();
+    dof->set_enabled(false);
+    EXPECT_EQ(Starting(surface.Take(), "release buffer"),
+              (Lines{"release buffer B1", "release buffer B2"}));
+    EXPECT_EQ(dof->cbPoints, nullptr);
+}
 }  // namespace
 }  // namespace EffectTests

@@ -37,6 +37,7 @@
 #include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/Shader.h"
 #include "Runtime/ScriptingAPI/Transform.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/ConsoleCapture.h"
 
@@ -646,6 +647,36 @@ TEST_F(DepthPictureTest, TheOldDepthOfFieldKeepsWhatIsInFocusAndBlursTheBackgrou
     // Just outside the white square's corner the white spreads in.
     EXPECT_GT(blurred[14 * kSide + 14][2], SourceColor(14, 14)[2] + 0.05f);
     EXPECT_LT(blurred[30 * kSide + 30][2], 1.0f - 0.05f);
+}
+
+// Without compute support the splatting falls back to the disc blur and makes
+// no GPU buffer; in focus the picture stays as it was.
+TEST_F(DepthPictureTest, DepthOfFieldWithoutComputeBlursByDiscsAndMakesNoBuffer)
+{
+    GetGraphicsCaps().supportsComputeShaders = false;
+    auto* dof = AddEffect<DepthOfField>(NewEye());
+    dof->dofHdrShader = Shader("ImageEffects-DepthOfField.shader");
+    dof->blurType = 1;
+    dof->focalSize = 2.0f;
+    dof->aperture = 0.0f;
+    ASSERT_TRUE(dof->PrepareResources());
+    EXPECT_FALSE(dof->supportsCompute);
+    dof->dofHdrMaterial->SetTexture(m_DepthName.Get(), DepthTexture([](int, int) { return 0.9f; }));
+    RenderTexture* original = NewTarget();
+    TavixEngine::Graphics::Blit(source, original);
+    dof->OnRenderImage(original, destination);
+    ExpectPicture(Read(destination), Same);
+    EXPECT_EQ(::ComputeBuffer::GetFirst(), nullptr);
+
+    // Wide open, far behind the focal plane: the square's edges blur.
+    dof->focalSize = 0.0f;
+    dof->aperture = 100.0f;
+    dof->maxBlurSize = 8.0f;
+    TavixEngine::Graphics::Blit(source, original);
+    dof->OnRenderImage(original, destination);
+    const Picture blurred = Read(destination);
+    EXPECT_GT(blurred[14 * kSide + 14][2], SourceColor(14, 14)[2] + 0.05f);
+    EXPECT_EQ(::ComputeBuffer::GetFirst(), nullptr);
 }
 }  // namespace
 }  // namespace EffectPictures

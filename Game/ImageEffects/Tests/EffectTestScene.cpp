@@ -223,6 +223,74 @@ void RecordingSurface::DrawMeshNow(TavixEngine::Mesh* mesh, const TavixEngine::M
     EffectSurface::DrawMeshNow(mesh, matrix);
 }
 
+std::string RecordingSurface::BufferName(TavixEngine::ComputeBuffer* buffer)
+{
+    auto found = m_Buffers.find(buffer);
+    return found != m_Buffers.end() ? found->second : "null";
+}
+
+TavixEngine::ComputeBuffer* RecordingSurface::NewComputeBuffer(int32_t count, int32_t stride,
+                                                               int32_t type)
+{
+    TavixEngine::ComputeBuffer* buffer = EffectSurface::NewComputeBuffer(count, stride, type);
+    const std::string name = "B" + std::to_string(m_Buffers.size() + 1);
+    m_Buffers[buffer] = name;
+    lines.push_back("buffer " + name + " " + std::to_string(count) + "x" + std::to_string(stride) +
+                    " type " + std::to_string(type));
+    return buffer;
+}
+
+void RecordingSurface::SetBufferData(TavixEngine::ComputeBuffer* buffer,
+                                     System::ArrayOf<int32_t>* data)
+{
+    std::string values;
+    for (int32_t i = 0; i < data->get_Length(); ++i)
+        values += " " + std::to_string((*data)[i]);
+    lines.push_back("data " + BufferName(buffer) + values);
+    EffectSurface::SetBufferData(buffer, data);
+}
+
+void RecordingSurface::ReleaseBuffer(TavixEngine::ComputeBuffer* buffer)
+{
+    lines.push_back("release buffer " + BufferName(buffer));
+    EffectSurface::ReleaseBuffer(buffer);
+}
+
+void RecordingSurface::SetRandomWriteTarget(int32_t index, TavixEngine::ComputeBuffer* buffer)
+{
+    lines.push_back("random write " + std::to_string(index) + " " + BufferName(buffer));
+    EffectSurface::SetRandomWriteTarget(index, buffer);
+}
+
+void RecordingSurface::ClearRandomWriteTargets()
+{
+    lines.push_back("clear random writes");
+    EffectSurface::ClearRandomWriteTargets();
+}
+
+void RecordingSurface::CopyCount(TavixEngine::ComputeBuffer* source,
+                                 TavixEngine::ComputeBuffer* destination, int32_t offset)
+{
+    lines.push_back("count " + BufferName(source) + " -> " + BufferName(destination) + " at " +
+                    std::to_string(offset));
+    EffectSurface::CopyCount(source, destination, offset);
+}
+
+void RecordingSurface::SetBuffer(Material* material, PropertyName& name,
+                                 TavixEngine::ComputeBuffer* buffer)
+{
+    lines.push_back(Set(material, name, BufferName(buffer)));
+    EffectSurface::SetBuffer(material, name, buffer);
+}
+
+void RecordingSurface::DrawProceduralIndirect(int32_t topology,
+                                              TavixEngine::ComputeBuffer* arguments, int32_t offset)
+{
+    lines.push_back("draw indirect " + std::to_string(topology) + " " + BufferName(arguments) +
+                    " at " + std::to_string(offset));
+    EffectSurface::DrawProceduralIndirect(topology, arguments, offset);
+}
+
 std::string PassesShader(const std::string& name, int passes, bool supported)
 {
     const std::string program = supported ? "" : " refuse";

@@ -61,6 +61,18 @@ public:
     void Clear(TavixEngine::Color color) override;
     void ClearWithSkybox(bool clearDepth, TavixEngine::Camera* camera) override;
     void DrawMeshNow(TavixEngine::Mesh* mesh, const TavixEngine::Matrix4x4& matrix) override;
+    TavixEngine::ComputeBuffer* NewComputeBuffer(int32_t count, int32_t stride,
+                                                 int32_t type) override;
+    void SetBufferData(TavixEngine::ComputeBuffer* buffer, System::ArrayOf<int32_t>* data) override;
+    void ReleaseBuffer(TavixEngine::ComputeBuffer* buffer) override;
+    void SetRandomWriteTarget(int32_t index, TavixEngine::ComputeBuffer* buffer) override;
+    void ClearRandomWriteTargets() override;
+    void CopyCount(TavixEngine::ComputeBuffer* source, TavixEngine::ComputeBuffer* destination,
+                   int32_t offset) override;
+    void SetBuffer(Material* material, PropertyName& name,
+                   TavixEngine::ComputeBuffer* buffer) override;
+    void DrawProceduralIndirect(int32_t topology, TavixEngine::ComputeBuffer* arguments,
+                                int32_t offset) override;
 
     // What the log calls the texture ("null" for none).
     std::string Name(TavixEngine::Object* texture);
@@ -80,8 +92,10 @@ public:
 
 private:
     std::map<int, std::string> m_Names;
+    std::map<const void*, std::string> m_Buffers;
     int m_Temporaries = 0;
     int m_Textures = 0;
+    std::string BufferName(TavixEngine::ComputeBuffer* buffer);
 };
 
 // A shader text named name with passes passes; "refuse" makes its programs

@@ -191,6 +191,7 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
         {"ImageEffects-DepthOfFieldDeprecated.shader", 12},
         {"ImageEffects-DepthOfFieldDeprecatedBlur.shader", 5},
         {"ImageEffects-DepthOfFieldDeprecatedBokeh.shader", 1, false},
+        {"ImageEffects-DepthOfField.shader", 22},
     };
     for (const Case& c : cases)
     {

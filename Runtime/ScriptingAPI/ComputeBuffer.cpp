@@ -1,0 +1,114 @@
+#include "Runtime/ScriptingAPI/ComputeBuffer.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
+#include "Runtime/Shaders/ComputeBuffer.h"
+
+namespace TavixEngine
+{
+void ComputeBuffer::ctor(int32_t count, int32_t stride, ComputeBufferType type)
+{
+    InternalCall(ComputeBuffer_InitBuffer)(this, count, stride, type);
+}
+
+void ComputeBuffer::Finalize()
+{
+    FinalizeWith(this, [this] { InternalCall(ComputeBuffer_DestroyBuffer)(this); });
+}
+
+void ComputeBuffer::Release()
+{
+    InternalCall(ComputeBuffer_DestroyBuffer)(this);
+}
+
+int32_t ComputeBuffer::get_count()
+{
+    return InternalCall(ComputeBuffer_get_count)(this);
+}
+
+int32_t ComputeBuffer::get_stride()
+{
+    return InternalCall(ComputeBuffer_get_stride)(this);
+}
+
+void ComputeBuffer::SetData(System::Array* data, int32_t elementSize)
+{
+    InternalCall(ComputeBuffer_InternalSetData)(this, data, elementSize);
+}
+
+void ComputeBuffer::CopyCount(ComputeBuffer* source, ComputeBuffer* destination,
+                              int32_t destinationOffset)
+{
+    InternalCall(ComputeBuffer_CopyCount)(source, destination, destinationOffset);
+}
+
+namespace ComputeBufferInternalCalls
+{
+namespace
+{
+::ComputeBuffer* Record(ComputeBuffer* buffer)
+{
+    return buffer != nullptr ? static_cast<::ComputeBuffer*>(buffer->m_Ptr) : nullptr;
+}
+}  // namespace
+
+void InitBuffer(ComputeBuffer* self, int32_t count, int32_t stride, ComputeBufferType type)
+{
+    self->m_Ptr = ::ComputeBuffer::InitBuffer(count, stride, int32_t(type));
+}
+
+void DestroyBuffer(ComputeBuffer* self)
+{
+    if (::ComputeBuffer* record = Record(self))
+        ::ComputeBuffer::DestroyBuffer(record);
+    self->m_Ptr = nullptr;
+}
+
+int32_t get_count(ComputeBuffer* self)
+{
+    const ::ComputeBuffer* record = Record(self);
+    return record != nullptr ? int32_t(record->GetCount()) : 0;
+}
+
+int32_t get_stride(ComputeBuffer* self)
+{
+    const ::ComputeBuffer* record = Record(self);
+    return record != nullptr ? int32_t(record->GetStride()) : 0;
+}
+
+void InternalSetData(ComputeBuffer* self, System::Array* data, int32_t elementSize)
+{
+    ::ComputeBuffer* record = Record(self);
+    if (record == nullptr || data == nullptr || elementSize <= 0)
+        return;
+    record->SetData(data->GetData(), uint64_t(data->get_Length()) * uint64_t(elementSize));
+}
+
+void CopyCount(ComputeBuffer* source, ComputeBuffer* destination, int32_t destinationOffset)
+{
+    if (destinationOffset < 0)
+        return;
+    ::ComputeBuffer::CopyCount(Record(source), Record(destination), uint32_t(destinationOffset));
+}
+}  // namespace ComputeBufferInternalCalls
+}  // namespace TavixEngine
+
+namespace TavixEngine
+{
+TAVIX_MANAGED_ENUM_METADATA(ComputeBufferType, "TavixEngine", "TavixEngine", "ComputeBufferType");
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ComputeBuffer, "TavixEngine", "TavixEngine",
+                             "ComputeBuffer")
+{
+    using C = TavixEngine::ComputeBuffer;
+    b.Field("m_Ptr", &C::m_Ptr, kScriptingFieldPrivate);
+    b.Method(".ctor", &C::ctor);
+    b.Method("Finalize", &C::Finalize, kScriptingMethodFamily);
+    b.Method("Release", &C::Release);
+    b.Method("get_count", &C::get_count);
+    b.Method("get_stride", &C::get_stride);
+    b.Method("SetData", &C::SetData);
+    b.Method("CopyCount", &C::CopyCount);
+}

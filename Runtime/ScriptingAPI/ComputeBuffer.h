@@ -1,0 +1,51 @@
+#pragma once
+// TavixEngine.ComputeBuffer: a script's handle on count elements of stride
+// bytes of GPU memory (the engine's ComputeBuffer record), filled from an
+// array, released by Release (or when the handle is collected).
+
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemObject.h"
+
+namespace TavixEngine
+{
+// The buffer types as scripts name them (bit values).
+enum class ComputeBufferType : int32_t
+{
+    Default = 0,
+    Raw = 1,
+    Append = 2,
+    Counter = 4,
+    IndirectArguments = 256,
+};
+TAVIX_MANAGED_ENUM(ComputeBufferType)
+
+class ComputeBuffer : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ComputeBuffer, System::Object)
+
+    void ctor(int32_t count, int32_t stride, ComputeBufferType type);
+    void Finalize() override;
+    // Frees the GPU memory; later calls do nothing.
+    void Release();
+    int32_t get_count();
+    int32_t get_stride();
+    // The array's elements from the start of the buffer (as many as fit).
+    void SetData(System::Array* data, int32_t elementSize);
+    // The source's hidden counter (of an append or counter buffer) into the
+    // destination at the byte offset.
+    static void CopyCount(ComputeBuffer* source, ComputeBuffer* destination,
+                          int32_t destinationOffset);
+
+    void* m_Ptr;  // the engine's ComputeBuffer record
+};
+
+namespace ComputeBufferInternalCalls
+{
+void InitBuffer(ComputeBuffer* self, int32_t count, int32_t stride, ComputeBufferType type);
+void DestroyBuffer(ComputeBuffer* self);
+int32_t get_count(ComputeBuffer* self);
+int32_t get_stride(ComputeBuffer* self);
+void InternalSetData(ComputeBuffer* self, System::Array* data, int32_t elementSize);
+void CopyCount(ComputeBuffer* source, ComputeBuffer* destination, int32_t destinationOffset);
+}  // namespace ComputeBufferInternalCalls
+}  // namespace TavixEngine
