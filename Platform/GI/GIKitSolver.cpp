@@ -93,8 +93,8 @@ bool PrepareSolverLight(const InputLight& light, SolverLight& prepared)
 
 namespace
 {
-inline bool LightAt(const SolverLight& light, const float position[3], float color[3],
-                    float toLight[3])
+__attribute__((always_inline)) inline bool
+LightAt(const SolverLight& light, const float position[3], float color[3], float toLight[3])
 {
     float scale = 1.0f;
     if (light.type == kDirectionalLight)
@@ -138,8 +138,9 @@ inline bool LightAt(const SolverLight& light, const float position[3], float col
     return true;
 }
 
-inline void AddLight(const SolverLight& light, const float position[3], const float normal[3],
-                     float rgb[3], float direction[3])
+__attribute__((always_inline)) inline void AddLight(const SolverLight& light,
+                                                    const float position[3], const float normal[3],
+                                                    float rgb[3], float direction[3])
 {
     float color[3];
     float l[3];
@@ -195,44 +196,62 @@ void AccumulateLight(const SolverLight& light, const float position[3], const fl
 
 void SolvePoints(const PointsToSolve& points)
 {
+    // In locals: the byte writes below may alias anything, the record too.
+    const float* const positions = points.positions;
+    const float* const visibility = points.skyVisibility;
+    const SolverLight* const lights = points.lights;
+    const size_t lightCount = points.lightCount;
+    const EnvironmentTerms* const environment = points.environment;
+    const float bounce[3] = {points.bounce[0], points.bounce[1], points.bounce[2]};
+    const float outputScale = points.outputScale;
+    const size_t width = size_t(points.width);
+    float* const irradianceOut = points.irradiance;
+    uint8_t* const output0 = points.output0;
+    uint8_t* const output1 = points.output1;
+    const size_t pitch0 = size_t(points.pitch0), pitch1 = size_t(points.pitch1);
+    const size_t count = points.count;
+
     size_t x = 0, y = 0;
-    for (size_t i = 0; i < points.count; ++i, ++x)
+    for (size_t i = 0; i < count; ++i, ++x)
     {
-        if (x == size_t(points.width))
+        if (x == width)
         {
             x = 0;
             ++y;
         }
-        const float* position = points.positions + i * 6;
+        const float* position = positions + i * 6;
         const float* normal = position + 3;
         float direct[3] = {};
         float direction[3] = {};
-        for (size_t l = 0; l < points.lightCount; ++l)
-            AddLight(points.lights[l], position, normal, direct, direction);
+        for (size_t l = 0; l < lightCount; ++l)
+            AddLight(lights[l], position, normal, direct, direction);
         float sky[3] = {};
-        if (points.environment != nullptr)
-            Sky(*points.environment, normal, sky);
-        float* irradiance = points.irradiance + i * 3;
-        const float visibility = points.skyVisibility[i];
+        if (environment != nullptr)
+            Sky(*environment, normal, sky);
+        float irradiance[3];
         for (int c = 0; c < 3; ++c)
-            irradiance[c] = direct[c] + sky[c] * visibility + points.bounce[c];
-
-        if (points.output0 != nullptr)
         {
-            const float scaled[3] = {irradiance[0] * points.outputScale,
-                                     irradiance[1] * points.outputScale,
-                                     irradiance[2] * points.outputScale};
-            ToRGBM(scaled, kRGBMRange, points.output0 + y * size_t(points.pitch0) + x * 4);
+            irradiance[c] = direct[c] + sky[c] * visibility[i] + bounce[c];
+            irradianceOut[i * 3 + c] = irradiance[c];
         }
-        if (points.output1 != nullptr)
+
+        if (output0 != nullptr)
         {
-            uint8_t* texel = points.output1 + y * size_t(points.pitch1) + x * 4;
+            const float scaled[3] = {irradiance[0] * outputScale, irradiance[1] * outputScale,
+                                     irradiance[2] * outputScale};
+            ToRGBM(scaled, kRGBMRange, output0 + y * pitch0 + x * 4);
+        }
+        if (output1 != nullptr)
+        {
+            uint8_t* texel = output1 + y * pitch1 + x * 4;
             const float total = direct[0] + direct[1] + direct[2];
             const float length = std::sqrt(Dot(direction, direction));
             const float inverse = length > 0.0f ? 0.5f / length : 0.0f;
+            uint8_t bytes[4];
             for (int c = 0; c < 3; ++c)
-                texel[c] = ToByte(direction[c] * inverse + 0.5f);
-            texel[3] = ToByte(total > 0.0f ? length / total : 0.0f);
+                bytes[c] = ToByte(direction[c] * inverse + 0.5f);
+            bytes[3] = ToByte(total > 0.0f ? length / total : 0.0f);
+            std::memcpy(texel, bytes, 4);
         }
     }
 }
