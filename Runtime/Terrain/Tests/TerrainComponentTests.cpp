@@ -62,8 +62,9 @@ protected:
             DestroyObjectImmediate(*it);
         m_GameObjects.clear();
         TerrainManager::ModuleShutdown();
-        for (TerrainData* data : m_DataObjects)
-            if (Object::IDToPointer(data->GetInstanceID()) != nullptr)
+        // A test may have destroyed some already.
+        for (int id : m_DataIDs)
+            if (Object* data = Object::IDToPointer(id))
                 DestroyObjectImmediate(data);
     }
 
@@ -72,7 +73,7 @@ protected:
     {
         TerrainData* data = ReadTerrainData(
             TerrainBytes(MakeHeightmap(2, [](int x, int) { return int16_t(x * 100); })));
-        m_DataObjects.push_back(data);
+        m_DataIDs.push_back(data->GetInstanceID());
         return data;
     }
 
@@ -125,7 +126,7 @@ protected:
     ScopedManager<TimeManager> m_Time{kTimeManagerSlot};
     TerrainManager* m_Manager = nullptr;
     TerrainData* m_Data = nullptr;
-    std::vector<TerrainData*> m_DataObjects;
+    std::vector<int> m_DataIDs;
 };
 
 TEST_F(TerrainComponentTest, ALayerOutsideTheMaskGetsNoSetNoFlushNorDrawAndSetsExpire)
