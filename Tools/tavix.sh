@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then runs the player or the tests.
-#   Tools/tavix.sh run [player arguments]   build, make a sample's data, play it
+#   Tools/tavix.sh run [sample] [player arguments]
+#                                           build, make a sample's data, play it
 #   Tools/tavix.sh test [ctest arguments]   build and run every test
 #   Tools/tavix.sh build                    build only
 #   Tools/tavix.sh benchmarks               build, and build the benchmarks too
 # TAVIX_BUILD_DIR chooses the build folder (default: build/ in the checkout);
 # TAVIX_CMAKE_ARGS adds configure options (e.g. -DTAVIX_SANITIZE=ON); with
 # CXX=clang++ (and CC=clang) clang is installed too.
-# TAVIX_SAMPLE picks the sample that run plays: a folder of
-# Tools/DataBuilder/Samples (default: game, the whole game; hello is the
-# engine's first sample, level the game's board, map its level map, gui the
-# immediate-mode GUI's, physics has tiles on rigid bodies fall and stack).
+# The sample that run plays, a folder of Tools/DataBuilder/Samples: run's
+# first argument when it names one, else TAVIX_SAMPLE (default: game, the whole
+# game; hello is the engine's first sample, level the game's board, map its
+# level map, gui the immediate-mode GUI's, physics has tiles on rigid bodies
+# fall and stack, terrain a hillside).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -50,6 +52,10 @@ case "$command" in
         # description, those it includes, its pictures and sounds) or the
         # builder is newer; the player opens a window when a display is present.
         name=${TAVIX_SAMPLE:-game}
+        if [[ ${1:-} =~ ^[a-z]+$ && -f $root/Tools/DataBuilder/Samples/${1:-}/game.yaml ]]; then
+            name=$1
+            shift
+        fi
         sample=$root/Tools/DataBuilder/Samples/$name/game.yaml
         if [[ ! $name =~ ^[a-z]+$ || ! -f $sample ]]; then
             echo "$0: no sample '$name' in Tools/DataBuilder/Samples" >&2
