@@ -2518,28 +2518,45 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
 }
 
 // The 2D physics sample made by the data builder and played headless twice:
-// the crates stack on the ground, the ball rolls down the edge ramp and the
-// star (a polygon collider) lands between them; frame 150 equals the reviewed
-// picture on both runs.
-TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollAndSettleAsReviewed)
+// the crates stack on the ground, the ball rolls down the edge ramp, the star
+// (a polygon collider) lands between them, a sign swings on its hinge and a
+// crate on its rope, and a cart on two motor-driven wheel joints, pushed by a
+// constant force, drives along the ground; frames 150 and 300 (the cart
+// farther right) equal the reviewed pictures on both runs.
+TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollSwingAndDriveAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_PHYSICS2D_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_PHYSICS2D_SAMPLE, m_Folder / "Physics2D" / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const struct
+    {
+        int frame;
+        const char* reviewed;
+    } frames[] = {{150, "frame.png"}, {300, "frame300.png"}};
     for (int pass = 0; pass < 2; ++pass)
     {
-        const fs::path shot = m_Folder / ("physics2d150-" + std::to_string(pass) + ".png");
-        PlayerRun run = Play(m_Folder / "Physics2D", "--headless --size 256x256 --frames 151 "
-                                                     "--screenshot 150:" +
-                                                         Quoted(shot.string()));
+        std::string screenshots;
+        for (const auto& f : frames)
+            screenshots += " --screenshot " + std::to_string(f.frame) + ":" +
+                           Quoted((m_Folder / ("physics2d" + std::to_string(f.frame) + "-" +
+                                               std::to_string(pass) + ".png"))
+                                      .string());
+        PlayerRun run =
+            Play(m_Folder / "Physics2D", "--headless --size 256x256 --frames 301" + screenshots);
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
             << run.Tail();
-        size_t differing = 0;
-        const std::vector<uint8_t> pixels =
-            CompareWithReviewed(shot, sample / "frame.png", 256, 256, differing);
-        ASSERT_FALSE(pixels.empty()) << run.Tail();
-        EXPECT_EQ(differing, 0u);
+        for (const auto& f : frames)
+        {
+            SCOPED_TRACE(f.reviewed);
+            const fs::path shot = m_Folder / ("physics2d" + std::to_string(f.frame) + "-" +
+                                              std::to_string(pass) + ".png");
+            size_t differing = 0;
+            const std::vector<uint8_t> pixels =
+                CompareWithReviewed(shot, sample / f.reviewed, 256, 256, differing);
+            ASSERT_FALSE(pixels.empty()) << run.Tail();
+            EXPECT_EQ(differing, 0u);
+        }
     }
 }
 
