@@ -1,7 +1,8 @@
 // What renderers take from the scene's lightmap settings and light probes:
 // the three lightmap keyword groups with the textures they bind, the decode
-// values, the probe SH of an object, and an additive scene's lightmaps
-// merged into the current ones.
+// values, the probe SH of an object, an additive scene's lightmaps merged
+// into the current ones, the pass features of the quality level and the
+// subshader a replacement shader draws an object with.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoops/RenderLoops.h"
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
 #include "Runtime/GameCode/LevelLoading.h"
@@ -29,6 +31,9 @@
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderTagName.h"
+#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
+#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -401,4 +406,40 @@ TEST_F(LightmapSetupTest, PassFeaturesAreTheQualityLevelsSoftVegetation)
         }
     }
     SetManagerInContext(kQualitySettingsSlot, previous);
+}
+
+TEST(ReplacementSubShader, IsTheReplacementsSubShaderOfTheObjectsTag)
+{
+    GraphicsCapsScope caps;
+    PassTestDevice device;
+    ShaderAssetScope scope;
+    Shader* opaque = scope.Add("Shader \"Test/Opaque Object\" { SubShader { Tags { "
+                               "\"RenderType\"=\"Opaque\" } Pass { Color (1, 1, 1, 1) } } }");
+    Shader* untagged =
+        scope.Add("Shader \"Test/Untagged Object\" { SubShader { Pass { Color (1, 1, 1, 1) } } }");
+    Shader* replacement = scope.Add(
+        "Shader \"Test/Replacement\" { SubShader { Tags { \"RenderType\"=\"Transparent\" "
+        "} Pass { Color (1, 1, 1, 1) } "
+        "} SubShader { Tags { \"RenderType\"=\"Opaque\" } Pass { Color (1, 1, 1, 1) } } }");
+    const int renderType = ShaderTagName::Intern("RenderType");
+    struct Case
+    {
+        const char* what;
+        Shader* object;
+        Shader* replacement;
+        int tag, value, expected;
+    };
+    const Case cases[] = {
+        {"no replacement: the object's own", opaque, nullptr, renderType, -1, 0},
+        {"no tag: the replacement's first", untagged, replacement, -1, -1, 0},
+        {"the object's tag value", opaque, replacement, renderType, -1, 1},
+        {"a value given", untagged, replacement, renderType, ShaderTagName::Intern("Transparent"),
+         0},
+        {"an object without the tag is not drawn", untagged, replacement, renderType, -1, -1},
+        {"a value no subshader has", opaque, replacement, renderType,
+         ShaderTagName::Intern("Cutout"), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetReplacementSubShaderIndex(c.object, c.replacement, c.tag, c.value), c.expected)
+            << c.what;
 }
