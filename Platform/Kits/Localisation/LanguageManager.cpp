@@ -90,6 +90,7 @@ constexpr KeyText kEnglish[] = {
     {"LIMIT_MOVES", "Moves"},
     {"LIMIT_STEPS", "Steps"},
     {"LIMIT_TIME", "Time"},
+    {"GROUP_NEXT", "New levels ahead!"},
 };
 constexpr KeyText kFrench[] = {
     {"PLAYER_DEFAULT_NAME", "Joueur"},
@@ -154,6 +155,7 @@ constexpr KeyText kFrench[] = {
     {"LIMIT_MOVES", "Coups"},
     {"LIMIT_STEPS", "Pas"},
     {"LIMIT_TIME", "Temps"},
+    {"GROUP_NEXT", "De nouveaux niveaux !"},
 };
 constexpr Language kLanguages[] = {
     {"en", "English", 10, kEnglish, std::size(kEnglish)},
