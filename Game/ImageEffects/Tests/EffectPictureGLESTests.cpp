@@ -20,6 +20,7 @@
 #include "Game/ImageEffects/LightingEffects.h"
 #include "Game/ImageEffects/NoiseEffects.h"
 #include "Game/ImageEffects/ScreenEffects.h"
+#include "Game/ImageEffects/Tests/EffectTestScene.h"
 #include "Game/ImageEffects/Tonemapping.h"
 #include "Platform/GLContext/GLESContextGlue.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -93,6 +94,7 @@ protected:
         if (m_Device != nullptr)
         {
             RenderTexture::set_active(nullptr);
+            EffectTests::DestroyWhatTheEffectsMade();
             m_Device->EndFrame();
         }
         ScriptComponentTest::TearDown();
@@ -555,43 +557,56 @@ protected:
     PropertyName m_DepthName{"_CameraDepthTexture"};
 };
 
-// A step in depth, the left half at 3 and the right at 3.5: the far side
-// darkens next to the step (where the near side rises over it), and every
-// flat area away from the step keeps its colour.
+// A step in depth, the left half at 3 and the right at 3.5, seen in
+// perspective and orthographically: the far side darkens next to the step
+// (where the near side rises over it), and every flat area away from the step
+// keeps its colour.
 TEST_F(DepthPictureTest, ObscuranceDarkensTheInnerCornerOfADepthStepAndKeepsFlatAreas)
 {
     auto grey = [](int, int) -> std::array<float, 4> {
         return {0.5f, 0.5f, 0.5f, 1.0f};
     };
     Fill(source, grey);
-    GameObject& eye = NewEye();
-    // The camera's pixels are the picture's.
-    TavixEngine::ManagedOf<TavixEngine::Camera>(CameraOfEye(eye))->set_targetTexture(destination);
-    auto* ao = AddEffect<ScreenSpaceAmbientObscurance>(eye);
-    ao->aoShader = Shader("ImageEffects-AmbientObscurance.shader");
-    ao->radius = 1.0f;
-    ao->intensity = 1.0f;
-    ao->blurIterations = 0;
-    ASSERT_TRUE(ao->PrepareResources());
-    ao->aoMaterial->SetTexture(
-        m_DepthName.Get(),
-        DepthTexture([](int x, int) { return Stored(x < kSide / 2 ? 3.0f : 3.5f); }));
-    ao->OnRenderImage(source, destination);
-    const Picture picture = Read(destination);
-    int changed = 0;
-    float corner = 0.0f;
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x)
-        {
-            const float value = picture[y * kSide + x][0];
-            const bool nearStep = x >= kSide / 2 - 1 && x < kSide / 2 + 16;
-            if (!nearStep)
-                changed += std::fabs(value - 0.5f) > 2.0f / 255.0f;
-            if (x == kSide / 2 + 1 && y == kSide / 2)
-                corner = value;
-        }
-    EXPECT_EQ(changed, 0);
-    EXPECT_LT(corner, 0.45f);
+    for (bool orthographic : {false, true})
+    {
+        SCOPED_TRACE(orthographic);
+        GameObject& eye = NewEye();
+        // The camera's pixels are the picture's.
+        TavixEngine::ManagedOf<TavixEngine::Camera>(CameraOfEye(eye))
+            ->set_targetTexture(destination);
+        CameraOfEye(eye)->SetOrthographic(orthographic);
+        // Orthographic depth is linear from the near plane (1) to the far one (10).
+        m_Device->GetBuiltinVector(kShaderVecOrthoParams) =
+            Vector4f(5.0f, 5.0f, 0.0f, orthographic ? 1.0f : 0.0f);
+        m_Device->GetBuiltinVector(kShaderVecProjectionParams) = Vector4f(1.0f, 1.0f, 10.0f, 0.1f);
+        auto stored = [&](float distance)
+        { return orthographic ? (distance - 1.0f) / 9.0f : Stored(distance); };
+        auto* ao = AddEffect<ScreenSpaceAmbientObscurance>(eye);
+        ao->aoShader = Shader("ImageEffects-AmbientObscurance.shader");
+        ao->radius = 1.0f;
+        ao->intensity = 1.0f;
+        ao->blurIterations = 0;
+        ASSERT_TRUE(ao->PrepareResources());
+        ao->aoMaterial->SetTexture(
+            m_DepthName.Get(),
+            DepthTexture([&](int x, int) { return stored(x < kSide / 2 ? 3.0f : 3.5f); }));
+        ao->OnRenderImage(source, destination);
+        const Picture picture = Read(destination);
+        int changed = 0;
+        float corner = 0.0f;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                const float value = picture[y * kSide + x][0];
+                const bool nearStep = x >= kSide / 2 - 1 && x < kSide / 2 + 16;
+                if (!nearStep)
+                    changed += std::fabs(value - 0.5f) > 2.0f / 255.0f;
+                if (x == kSide / 2 + 1 && y == kSide / 2)
+                    corner = value;
+            }
+        EXPECT_EQ(changed, 0);
+        EXPECT_LT(corner, 0.45f);
+    }
 }
 
 // The sun behind the camera adds no light, in either blend.

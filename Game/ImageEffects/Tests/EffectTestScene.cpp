@@ -2,15 +2,21 @@
 
 #include <cstdio>
 
+#include "Game/ImageEffects/EffectUtilities.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Blit.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/Material.h"
+#include "Runtime/ScriptingAPI/Mesh.h"
 #include "Runtime/ScriptingAPI/Shader.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace EffectTests
 {
@@ -60,6 +66,21 @@ std::vector<std::string> Starting(const std::vector<std::string>& lines, const s
         if (line.compare(0, start.size(), start) == 0)
             found.push_back(line);
     return found;
+}
+
+void DestroyWhatTheEffectsMade()
+{
+    Game::ImageEffects::QuadMeshBatch::Cleanup();
+    Game::ImageEffects::TriangleMeshBatch::Cleanup();
+    for (int classID :
+         {ClassID(Material), ClassID(Mesh), ClassID(Texture2D), ClassID(RenderTexture)})
+    {
+        dynamic_array<Object*, alignof(Object*)> left(kMemTempAlloc);
+        Object::FindAllDerivedObjects(classID, &left, false);
+        for (Object* object : left)
+            if (object->GetHideFlags() != 0)
+                DestroySingleObject(object);
+    }
 }
 
 std::vector<std::string> WithoutValues(const std::vector<std::string>& lines)
@@ -321,6 +342,7 @@ void EffectScene::TearDown()
 {
     Game::ImageEffects::SetEffectSurface(nullptr);
     RenderTexture::set_active(nullptr);
+    DestroyWhatTheEffectsMade();
     ScriptComponentTest::TearDown();
     for (TavixEngine::Object* made : m_Made)
         if (Alive(made))

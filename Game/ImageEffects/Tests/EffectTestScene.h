@@ -28,6 +28,10 @@ using TavixEngine::RenderTexture;
 using TavixEngine::RenderTextureFormat;
 using TavixEngine::Texture;
 
+// Destroys the materials, meshes and textures the effects made and left to
+// the engine (which would unload them with the scene).
+void DestroyWhatTheEffectsMade();
+
 // The lines with that start, in order.
 std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& start);
 // The lines without the property values set.

@@ -40,20 +40,27 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Rand;
 uniform sampler2D _SSAO;
 uniform vec4 _ZBufferParams;
+uniform vec4 _ProjectionParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _ProjInfo;
 uniform float _Radius;
 uniform float _Radius2;
 uniform float _Intensity;
 uniform float _BlurFilterDistance;
 uniform vec4 _Axis;
+// An orthographic camera's depth is linear between its planes.
 float EyeDepth(vec2 at) {
-    return 1.0 / (_ZBufferParams.z * texture2D(_CameraDepthTexture, at).r + _ZBufferParams.w);
+    float d = texture2D(_CameraDepthTexture, at).r;
+    return tavix_OrthoParams.w > 0.5 ? mix(_ProjectionParams.y, _ProjectionParams.z, d)
+                                     : 1.0 / (_ZBufferParams.z * d + _ZBufferParams.w);
 }
-// The view-space point under the texture coordinate (z negative).
+// The view-space point under the texture coordinate (z negative); an
+// orthographic view does not widen with the distance.
 vec3 ViewPoint(vec2 at) {
     float z = -EyeDepth(at);
     vec2 pixel = at * _MainTex_TexelSize.zw;
-    return vec3((pixel * _ProjInfo.xy + _ProjInfo.zw) * z, z);
+    float widen = tavix_OrthoParams.w > 0.5 ? -1.0 : z;
+    return vec3((pixel * _ProjInfo.xy + _ProjInfo.zw) * widen, z);
 }
 const int kSamples = 8;
 void main() {
@@ -62,7 +69,7 @@ void main() {
                              ViewPoint(uv + vec2(0.0, _MainTex_TexelSize.y)) - p));
     // The radius in texture units at this depth: the projection's scale of y.
     float scale = -1.0 / (_ProjInfo.y * _MainTex_TexelSize.w);
-    float disc = _Radius * scale / -p.z;
+    float disc = _Radius * scale / (tavix_OrthoParams.w > 0.5 ? 1.0 : -p.z);
     float turn = texture2D(_Rand, uv * _MainTex_TexelSize.zw / 4.0).r * 6.2831853;
     float sum = 0.0;
     for (int i = 0; i < kSamples; ++i) {
@@ -105,20 +112,27 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Rand;
 uniform sampler2D _SSAO;
 uniform vec4 _ZBufferParams;
+uniform vec4 _ProjectionParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _ProjInfo;
 uniform float _Radius;
 uniform float _Radius2;
 uniform float _Intensity;
 uniform float _BlurFilterDistance;
 uniform vec4 _Axis;
+// An orthographic camera's depth is linear between its planes.
 float EyeDepth(vec2 at) {
-    return 1.0 / (_ZBufferParams.z * texture(_CameraDepthTexture, at).r + _ZBufferParams.w);
+    float d = texture(_CameraDepthTexture, at).r;
+    return tavix_OrthoParams.w > 0.5 ? mix(_ProjectionParams.y, _ProjectionParams.z, d)
+                                     : 1.0 / (_ZBufferParams.z * d + _ZBufferParams.w);
 }
-// The view-space point under the texture coordinate (z negative).
+// The view-space point under the texture coordinate (z negative); an
+// orthographic view does not widen with the distance.
 vec3 ViewPoint(vec2 at) {
     float z = -EyeDepth(at);
     vec2 pixel = at * _MainTex_TexelSize.zw;
-    return vec3((pixel * _ProjInfo.xy + _ProjInfo.zw) * z, z);
+    float widen = tavix_OrthoParams.w > 0.5 ? -1.0 : z;
+    return vec3((pixel * _ProjInfo.xy + _ProjInfo.zw) * widen, z);
 }
 const int kSamples = 8;
 void main() {
@@ -127,7 +141,7 @@ void main() {
                              ViewPoint(uv + vec2(0.0, _MainTex_TexelSize.y)) - p));
     // The radius in texture units at this depth: the projection's scale of y.
     float scale = -1.0 / (_ProjInfo.y * _MainTex_TexelSize.w);
-    float disc = _Radius * scale / -p.z;
+    float disc = _Radius * scale / (tavix_OrthoParams.w > 0.5 ? 1.0 : -p.z);
     float turn = texture(_Rand, uv * _MainTex_TexelSize.zw / 4.0).r * 6.2831853;
     float sum = 0.0;
     for (int i = 0; i < kSamples; ++i) {
@@ -180,6 +194,8 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Rand;
 uniform sampler2D _SSAO;
 uniform vec4 _ZBufferParams;
+uniform vec4 _ProjectionParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _ProjInfo;
 uniform float _Radius;
 uniform float _Radius2;
@@ -222,6 +238,8 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Rand;
 uniform sampler2D _SSAO;
 uniform vec4 _ZBufferParams;
+uniform vec4 _ProjectionParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _ProjInfo;
 uniform float _Radius;
 uniform float _Radius2;
@@ -274,6 +292,8 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Rand;
 uniform sampler2D _SSAO;
 uniform vec4 _ZBufferParams;
+uniform vec4 _ProjectionParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _ProjInfo;
 uniform float _Radius;
 uniform float _Radius2;
@@ -313,6 +333,8 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Rand;
 uniform sampler2D _SSAO;
 uniform vec4 _ZBufferParams;
+uniform vec4 _ProjectionParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _ProjInfo;
 uniform float _Radius;
 uniform float _Radius2;
@@ -362,6 +384,8 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Rand;
 uniform sampler2D _SSAO;
 uniform vec4 _ZBufferParams;
+uniform vec4 _ProjectionParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _ProjInfo;
 uniform float _Radius;
 uniform float _Radius2;
@@ -400,6 +424,8 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Rand;
 uniform sampler2D _SSAO;
 uniform vec4 _ZBufferParams;
+uniform vec4 _ProjectionParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _ProjInfo;
 uniform float _Radius;
 uniform float _Radius2;
@@ -448,6 +474,8 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Rand;
 uniform sampler2D _SSAO;
 uniform vec4 _ZBufferParams;
+uniform vec4 _ProjectionParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _ProjInfo;
 uniform float _Radius;
 uniform float _Radius2;
@@ -486,6 +514,8 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Rand;
 uniform sampler2D _SSAO;
 uniform vec4 _ZBufferParams;
+uniform vec4 _ProjectionParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _ProjInfo;
 uniform float _Radius;
 uniform float _Radius2;

@@ -39,6 +39,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Skybox;
 uniform sampler2D _ColorBuffer;
 uniform vec4 _ZBufferParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunThreshold;
@@ -83,6 +84,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Skybox;
 uniform sampler2D _ColorBuffer;
 uniform vec4 _ZBufferParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunThreshold;
@@ -137,6 +139,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Skybox;
 uniform sampler2D _ColorBuffer;
 uniform vec4 _ZBufferParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunThreshold;
@@ -183,6 +186,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Skybox;
 uniform sampler2D _ColorBuffer;
 uniform vec4 _ZBufferParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunThreshold;
@@ -239,6 +243,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Skybox;
 uniform sampler2D _ColorBuffer;
 uniform vec4 _ZBufferParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunThreshold;
@@ -251,7 +256,9 @@ float Bright(vec3 c) {
     return over * clamp(_SunPosition.w - length(toSun), 0.0, 1.0);
 }
 void main() {
-    float depth = 1.0 / (_ZBufferParams.x * texture2D(_CameraDepthTexture, uv).r + _ZBufferParams.y);
+    float d = texture2D(_CameraDepthTexture, uv).r;
+    // An orthographic camera's depth is linear already.
+    float depth = tavix_OrthoParams.w > 0.5 ? d : 1.0 / (_ZBufferParams.x * d + _ZBufferParams.y);
     // Only the sky (nothing drawn, at the far plane) shines.
     float sky = step(0.99, depth);
     float b = Bright(texture2D(_MainTex, uv).rgb) * sky;
@@ -285,6 +292,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Skybox;
 uniform sampler2D _ColorBuffer;
 uniform vec4 _ZBufferParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunThreshold;
@@ -297,7 +305,9 @@ float Bright(vec3 c) {
     return over * clamp(_SunPosition.w - length(toSun), 0.0, 1.0);
 }
 void main() {
-    float depth = 1.0 / (_ZBufferParams.x * texture(_CameraDepthTexture, uv).r + _ZBufferParams.y);
+    float d = texture(_CameraDepthTexture, uv).r;
+    // An orthographic camera's depth is linear already.
+    float depth = tavix_OrthoParams.w > 0.5 ? d : 1.0 / (_ZBufferParams.x * d + _ZBufferParams.y);
     // Only the sky (nothing drawn, at the far plane) shines.
     float sky = step(0.99, depth);
     float b = Bright(texture(_MainTex, uv).rgb) * sky;
@@ -341,6 +351,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Skybox;
 uniform sampler2D _ColorBuffer;
 uniform vec4 _ZBufferParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunThreshold;
@@ -388,6 +399,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Skybox;
 uniform sampler2D _ColorBuffer;
 uniform vec4 _ZBufferParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunThreshold;
@@ -445,6 +457,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Skybox;
 uniform sampler2D _ColorBuffer;
 uniform vec4 _ZBufferParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunThreshold;
@@ -489,6 +502,7 @@ uniform highp sampler2D _CameraDepthTexture;
 uniform sampler2D _Skybox;
 uniform sampler2D _ColorBuffer;
 uniform vec4 _ZBufferParams;
+uniform vec4 tavix_OrthoParams;
 uniform vec4 _BlurRadius4;
 uniform vec4 _SunPosition;
 uniform vec4 _SunThreshold;
