@@ -103,6 +103,12 @@ void Physics2DManager::RemoveColliderContacts(Collider2D& collider)
         record->listener.RemoveColliderContacts(collider);
 }
 
+void Physics2DManager::RemoveRigidbodyContacts(Rigidbody2D& rigidbody)
+{
+    if (Physics2DWorld* record = GetPhysics2DWorld())
+        record->listener.RemoveRigidbodyContacts(rigidbody);
+}
+
 void Physics2DManager::SetTransformMessagesEnabled(bool enabled)
 {
     for (int classID : m_ColliderClassIDs)

@@ -7,6 +7,8 @@
 // messages are switched off. Main thread only.
 
 #include "Runtime/BaseClasses/IPhysics2D.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/Physics2DList.h"
 #include "Runtime/Utilities/DenseHashMap.h"
@@ -30,10 +32,37 @@ public:
 
     void FixedStep() override;
     void Interpolate() override;
-    // Contacts and queries come with the colliders.
+    // Scripts get no managed collision record yet.
     ScriptingObjectPtr CreateScriptingCollision2D(ContactPair2D&) override { return nullptr; }
-    bool RaycastRay3DFirst(const Ray&, int, RaycastHit2D&, float) override { return false; }
-    GameObject* GetHitReceiver(const RaycastHit2D&) override { return nullptr; }
+
+    // Queries (Physics2DQueries.cpp). Each admits colliders on the mask's
+    // layers whose transform z lies in the depth range (either order; infinite
+    // ends become the largest floats) and trigger colliders only while the
+    // settings' m_RaycastsHitTriggers is set. Rays lists each collider once,
+    // with its nearest hit, sorted by fraction; a ray that starts inside
+    // colliders (when forced or the settings say so) lists them first. An
+    // infinite distance reaches 100000 and gives fractions in world units.
+    int Raycast(const Vector2f& origin, const Vector2f& direction, int layerMask,
+                bool forceStartInside, RaycastHit2D* hits, int count, float distance,
+                float minDepth, float maxDepth);
+    int RaycastAll(const Vector2f& origin, const Vector2f& direction, int layerMask,
+                   bool forceStartInside, dynamic_array<RaycastHit2D>& hits, float distance,
+                   float minDepth, float maxDepth);
+    int RaycastBetween(const Vector2f& start, const Vector2f& end, int layerMask,
+                       bool forceStartInside, dynamic_array<RaycastHit2D>& hits, float minDepth,
+                       float maxDepth);
+    // The colliders holding the point, by transform z ascending.
+    int OverlapPoint(const Vector2f& point, int layerMask, dynamic_array<Collider2D*>& colliders,
+                     float minDepth, float maxDepth);
+    // A 3D ray through the planes of the colliders, in the order it crosses
+    // them; a ray along the plane hits nothing.
+    int RaycastRay3DAll(const Vector3f& origin, const Vector3f& direction, int layerMask,
+                        dynamic_array<RaycastHit2D>& hits, float distance);
+    int RaycastRay3D(const Vector3f& origin, const Vector3f& direction, int layerMask,
+                     RaycastHit2D* hits, int count, float distance);
+    bool RaycastRay3DFirst(const Vector3f& origin, const Vector3f& direction, int layerMask,
+                           RaycastHit2D& hit, float distance) override;
+    GameObject* GetHitReceiver(const RaycastHit2D& hit) override;
 
     // (Re)links the body at the end of the list of its transform's depth.
     void AddRigidbody(Rigidbody2D& body);
@@ -51,6 +80,7 @@ public:
     // The world's contact listener's, for colliders whose fixtures go.
     void MarkColliderContacts(Collider2D& collider, bool recreating);
     void RemoveColliderContacts(Collider2D& collider);
+    void RemoveRigidbodyContacts(Rigidbody2D& rigidbody);
 
     // Switches "OnTransformChanged" of every collider class.
     void SetTransformMessagesEnabled(bool enabled);

@@ -242,6 +242,8 @@ void Rigidbody2D::Deactivate(int operation)
             else
                 collider->DestroyFixtures(false);
     }
+    if (Physics2DManager* manager = GetPhysics2DManager())
+        manager->RemoveRigidbodyContacts(*this);
     ApplyConstraints(true);
     // A destroyed body's joints forget what they keep between creations.
     dynamic_array<Joint2D*> joints(kMemTempAlloc);

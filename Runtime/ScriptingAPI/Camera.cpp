@@ -8,6 +8,7 @@
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/BaseClasses/IRaycast.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -162,24 +163,55 @@ void CopyMatrix(const Matrix4x4f& from, Matrix4x4& to)
     std::memcpy(&to, from.GetPtr(), sizeof(to));
 }
 
-// The object hit first along the ray within the distance on the layers of the
-// camera's culling and event masks (never layer 2); null without a hit.
+// A camera ray query's unit direction and layers (the camera's culling and
+// event masks, never layer 2); false for a distance below the float epsilon
+// or a direction of no length.
+bool PrepareCameraRay(::Camera& camera, const Ray& ray, float distance, Vector3f& direction,
+                      uint32_t& mask)
+{
+    if (distance < 1.1920929e-07f)
+        return false;
+    direction = ToEngine(ray.m_Direction);
+    const float length = Magnitude(direction);
+    if (length <= 0.00001f)
+        return false;
+    direction = direction / length;
+    mask = camera.GetCullingMask() & camera.GetEventMask() & ~4u;
+    return true;
+}
+
+GameObject* ManagedOrNull(::GameObject* gameObject)
+{
+    return gameObject != nullptr ? ManagedOf<GameObject>(gameObject) : nullptr;
+}
+
+// The object hit first along the ray within the distance; null without a hit.
 GameObject* Raycast(::Camera& camera, const Ray& ray, float distance)
 {
     IRaycast* raycast = GetIRaycast();
-    if (raycast == nullptr || distance < 1.1920929e-07f)
+    Vector3f direction;
+    uint32_t mask;
+    if (raycast == nullptr || !PrepareCameraRay(camera, ray, distance, direction, mask))
         return nullptr;
-    const Vector3f direction = ToEngine(ray.m_Direction);
-    const float length = Magnitude(direction);
-    if (length <= 0.00001f)
-        return nullptr;
-    const uint32_t mask = camera.GetCullingMask() & camera.GetEventMask() & ~4u;
     RaycastHit hit{};
-    if (!raycast->Raycast(RaycastRay{ToEngine(ray.m_Origin), direction / length}, distance, mask,
-                          hit))
+    if (!raycast->Raycast(RaycastRay{ToEngine(ray.m_Origin), direction}, distance, mask, hit))
         return nullptr;
-    ::GameObject* hitObject = raycast->GetHitGameObject(hit);
-    return hitObject != nullptr ? ManagedOf<GameObject>(hitObject) : nullptr;
+    return ManagedOrNull(raycast->GetHitGameObject(hit));
+}
+
+// The same against the 2D colliders: the rigid body's game object of the
+// collider hit first, else the collider's own.
+GameObject* Raycast2D(::Camera& camera, const Ray& ray, float distance)
+{
+    IPhysics2D* physics = GetIPhysics2D();
+    Vector3f direction;
+    uint32_t mask;
+    if (physics == nullptr || !PrepareCameraRay(camera, ray, distance, direction, mask))
+        return nullptr;
+    RaycastHit2D hit{};
+    if (!physics->RaycastRay3DFirst(ToEngine(ray.m_Origin), direction, int(mask), hit, distance))
+        return nullptr;
+    return ManagedOrNull(physics->GetHitReceiver(hit));
 }
 }  // namespace
 
@@ -358,11 +390,9 @@ GameObject* INTERNAL_CALL_RaycastTry(Camera* self, Ray& ray, float distance, int
     return Raycast(Self(self), ray, distance);
 }
 
-GameObject* INTERNAL_CALL_RaycastTry2D(Camera* self, Ray&, float, int32_t)
+GameObject* INTERNAL_CALL_RaycastTry2D(Camera* self, Ray& ray, float distance, int32_t)
 {
-    // No 2D physics module exists to ask.
-    Self(self);
-    return nullptr;
+    return Raycast2D(Self(self), ray, distance);
 }
 
 Ray INTERNAL_CALL_ScreenPointToRay(Camera* self, Vector3& position)

@@ -51,6 +51,8 @@
     X(TestDimensionsListener, 268)                                                                 \
     /* The 3D physics tests (Runtime/Dynamics/Tests/DynamicsTestSupport.h). */                     \
     X(TestPhysicsListener, 270)                                                                    \
+    /* The 2D physics tests (Runtime/Physics2D/Tests/Physics2DTestSupport.h). */                   \
+    X(TestPhysics2DListener, 259)                                                                  \
     /* The terrain tests (Runtime/Terrain/Tests/TerrainTestSupport.h). */                          \
     X(TestTerrainListener, 274)                                                                    \
     /* The player's tests (Runtime/Misc/Tests/PlayerTestEngine.cpp). */                            \

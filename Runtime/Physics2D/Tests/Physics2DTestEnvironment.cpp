@@ -7,21 +7,66 @@
 
 #include <utility>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
 namespace
 {
+void RecordPhysics2DMessage(Object* receiver, int messageID, MessageData& data)
+{
+    auto& listener = *static_cast<TestPhysics2DListener*>(receiver);
+    std::string event =
+        std::string(listener.GetName()) + " " + GetMessageHandler().GetMessageName(messageID);
+    if (data.parameterKind == ClassID(Collider2D))
+        event += " " + std::string(data.GetData<Object*>()->GetName());
+    else
+    {
+        const ContactPair2D& pair = *data.GetData<ContactPair2D*>();
+        const Collider2D* other = pair.swapped ? pair.colliderB : pair.colliderA;
+        const float normalY = pair.swapped ? -pair.manifold.normal.y : pair.manifold.normal.y;
+        event += " " + std::string(other->GetName()) + (normalY > 0 ? " up" : " down");
+    }
+    if (listener.log != nullptr)
+        listener.log->push_back(event);
+    if (listener.onMessage)
+        listener.onMessage(listener, event);
+}
+
+void RegisterTestPhysics2DListenerInfo()
+{
+    if (Object::FindClassInfo(ClassID(Component)) == nullptr)
+        Component::RegisterClassInfo();
+    RegisterClassInfo(kTestPhysics2DListenerClassID, ClassID(Component), "TestPhysics2DListener",
+                      sizeof(TestPhysics2DListener),
+                      &ClassRegistrationDetail::ProduceObject<TestPhysics2DListener>, false);
+}
+
+void InitializeTestPhysics2DListener()
+{
+    for (const MessageIdentifier* message :
+         {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D, &kOnTriggerEnter2D,
+          &kOnTriggerStay2D, &kOnTriggerExit2D})
+        RegisterMessageHandler(kTestPhysics2DListenerClassID, *message, &RecordPhysics2DMessage,
+                               message->parameterKind);
+}
+
 class Physics2DTestEnvironment : public ::testing::Environment
 {
     void SetUp() override
     {
+        RegisterClass(kTestPhysics2DListenerClassID, &RegisterTestPhysics2DListenerInfo,
+                      &InitializeTestPhysics2DListener, nullptr, nullptr);
         RegisterAllClasses();
         InitializeAllClasses();
         CreateMessageHandler();

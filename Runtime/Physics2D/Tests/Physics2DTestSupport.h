@@ -20,6 +20,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Testing/TestClassIDs.h"
 
 inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -44,6 +45,8 @@ struct Physics2DSettingsTestAccess
     static float& TimeToSleep(Physics2DSettings& s) { return s.m_TimeToSleep; }
     static float& MaxRotationSpeed(Physics2DSettings& s) { return s.m_MaxRotationSpeed; }
     static bool& ChangeStopsCallbacks(Physics2DSettings& s) { return s.m_ChangeStopsCallbacks; }
+    static bool& HitTriggers(Physics2DSettings& s) { return s.m_RaycastsHitTriggers; }
+    static bool& StartInColliders(Physics2DSettings& s) { return s.m_RaycastsStartInColliders; }
     static Vector2f& Gravity(Physics2DSettings& s) { return s.m_Gravity; }
     static dynamic_array<uint32_t>& Matrix(Physics2DSettings& s)
     {
@@ -126,6 +129,26 @@ inline void ExpectReviewedTypeTree(Object& object, const std::string& name)
     reviewed << file.rdbuf();
     EXPECT_EQ(dump, reviewed.str()) << path;
 }
+
+// Records the 2D collision and trigger messages its game object receives, as
+// "<receiver> <message> <other> <normal y sign>" (triggers: "<receiver>
+// <message> <other>"); the normal is the one the receiving side sees.
+class TestPhysics2DListener : public Component
+{
+public:
+    TestPhysics2DListener(MemLabelIdentifier label, ObjectCreationMode mode)
+        : Component(label, mode)
+    {
+    }
+    int GetClassIDVirtual() const override { return kTestPhysics2DListenerClassID; }
+
+    std::vector<std::string>* log = nullptr;  // shared by the test's listeners
+    // Run inside every message.
+    std::function<void(TestPhysics2DListener&, const std::string&)> onMessage;
+
+protected:
+    ~TestPhysics2DListener() override = default;
+};
 
 // Game objects made by a test, destroyed with it (children with their parents).
 class Physics2DScene : public ::testing::Test

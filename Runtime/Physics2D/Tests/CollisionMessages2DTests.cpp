@@ -1,0 +1,238 @@
+// The 2D collision and trigger messages: one record per pair of colliders
+// (however many fixture pairs touch), Enter, Stay and Exit to both sides'
+// rigid bodies and colliders with the normal each side sees, no Exit for a
+// disabled collider, Stay for a rebuilt one, no Stay while both bodies sleep,
+// and the handler that stops the other sends of its pair.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CollisionListener2D.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DWorld.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
+#include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
+
+namespace
+{
+using Log = std::vector<std::string>;
+
+class CollisionMessages2DTest : public Physics2DScene
+{
+protected:
+    // A named game object with a listener, at the position.
+    GameObject& NewListened(const char* name, const Vector3f& position,
+                            GameObject* parent = nullptr)
+    {
+        GameObject& gameObject = NewGameObject(position, parent);
+        gameObject.SetName(name);
+        auto& listener = *static_cast<TestPhysics2DListener*>(
+            AddComponent(gameObject, kTestPhysics2DListenerClassID, nullptr));
+        listener.log = &m_Log;
+        return gameObject;
+    }
+    template <class T>
+    static T& Add(GameObject& gameObject)
+    {
+        return *static_cast<T*>(AddComponent(gameObject, T::kClassID, nullptr));
+    }
+    // The ground: a static box 10 wide whose top is at y = 0.
+    BoxCollider2D& NewGround(bool trigger = false)
+    {
+        GameObject& ground = NewListened("Ground", Vector3f(0, -0.5f, 0));
+        BoxCollider2D& box = Add<BoxCollider2D>(ground);
+        box.SetSize(Vector2f(10, 1));
+        box.SetIsTrigger(trigger);
+        return box;
+    }
+    static void Step(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            GetPhysics2DManager()->FixedStep();
+    }
+    // The log since the last call, and cleared.
+    Log Take()
+    {
+        Log taken;
+        taken.swap(m_Log);
+        return taken;
+    }
+    // The same, in line order (which side hears first is the contact's).
+    Log TakeSorted()
+    {
+        Log taken = Take();
+        std::sort(taken.begin(), taken.end());
+        return taken;
+    }
+    static size_t Count(const Log& log, const std::string& line)
+    {
+        return size_t(std::count(log.begin(), log.end(), line));
+    }
+    static CollisionListener2D& Listener() { return GetPhysics2DWorld()->listener; }
+
+    Log m_Log;
+};
+
+TEST_F(CollisionMessages2DTest, ABoxLandsStaysAndLeaves)
+{
+    NewGround();
+    GameObject& box = NewListened("Box", Vector3f(0, 0.52f, 0));
+    Rigidbody2D& body = AddBody(box);
+    Add<BoxCollider2D>(box);
+    Log all;
+    for (int i = 0; i < 30 && std::find(all.begin(), all.end(),
+                                        "Box OnCollisionEnter2D Ground up") == all.end();
+         ++i)
+    {
+        Step();
+        const Log step = Take();
+        all.insert(all.end(), step.begin(), step.end());
+    }
+    // One message to each game object: the body and its collider share one.
+    EXPECT_EQ(Count(all, "Box OnCollisionEnter2D Ground up"), 1u);
+    EXPECT_EQ(Count(all, "Ground OnCollisionEnter2D Box down"), 1u);
+    Step();
+    EXPECT_EQ(TakeSorted(),
+              (Log{"Box OnCollisionStay2D Ground up", "Ground OnCollisionStay2D Box down"}));
+
+    // Lifted off by script: Exit at the next step, then nothing.
+    box.GetTransform()->SetPosition(Vector3f(0, 3, 0));
+    body.SetGravityScale(0.0f);
+    Step();
+    EXPECT_EQ(TakeSorted(),
+              (Log{"Box OnCollisionExit2D Ground up", "Ground OnCollisionExit2D Box down"}));
+    Step();
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Listener().GetPairCount(), 0u);
+}
+
+TEST_F(CollisionMessages2DTest, SeveralFixturePairsMakeOnePair)
+{
+    BoxCollider2D& ground = NewGround();
+    // Two separate squares of one polygon collider, both on the ground.
+    GameObject& shape = NewListened("Shape", Vector3f(0, 0.5f, 0));
+    AddBody(shape).SetGravityScale(0.0f);
+    PolygonCollider2D& polygon = Add<PolygonCollider2D>(shape);
+    Polygon2D& paths = polygon.GetPaths();
+    const Vector2f left[] = {Vector2f(-2, -0.5f), Vector2f(-1, -0.5f), Vector2f(-1, 0.5f),
+                             Vector2f(-2, 0.5f)};
+    const Vector2f right[] = {Vector2f(1, -0.5f), Vector2f(2, -0.5f), Vector2f(2, 0.5f),
+                              Vector2f(1, 0.5f)};
+    paths.SetPoints(left, 4);
+    paths.SetPathCount(2);
+    paths.GetPath(1).assign(right, right + 4);
+    polygon.RefreshShape();
+    ASSERT_EQ(polygon.GetFixtures().size(), 2u);
+    Step(2);
+    const Log log = Take();
+    EXPECT_EQ(Count(log, "Shape OnCollisionEnter2D Ground up"), 1u);
+    EXPECT_EQ(Count(log, "Ground OnCollisionEnter2D Shape down"), 1u);
+    const ContactPair2D* pair = Listener().FindPair(&polygon, &ground);
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->touchingCount, 2);
+}
+
+TEST_F(CollisionMessages2DTest, TriggersCarryNoPointsAndChildCollidersTellBothObjects)
+{
+    BoxCollider2D& zone = NewGround(true);
+    GameObject& parent = NewListened("Parent", Vector3f(0, 0.3f, 0));
+    AddBody(parent).SetGravityScale(0.0f);
+    GameObject& child = NewListened("Child", Vector3f(0, 0.3f, 0), &parent);
+    BoxCollider2D& box = Add<BoxCollider2D>(child);
+    Step(2);
+    const Log log = Take();
+    // The body's game object and the collider's each hear it once.
+    EXPECT_EQ(Count(log, "Parent OnTriggerEnter2D Ground"), 1u);
+    EXPECT_EQ(Count(log, "Child OnTriggerEnter2D Ground"), 1u);
+    EXPECT_EQ(Count(log, "Ground OnTriggerEnter2D Child"), 1u);
+    const ContactPair2D* pair = Listener().FindPair(&zone, &box);
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->pointCount, 0);
+    EXPECT_TRUE(pair->trigger);
+}
+
+TEST_F(CollisionMessages2DTest, DisabledCollidersLeaveQuietlyAndRebuiltOnesStay)
+{
+    BoxCollider2D& ground = NewGround();
+    GameObject& box = NewListened("Box", Vector3f(0, 0.45f, 0));
+    AddBody(box).SetGravityScale(0.0f);
+    BoxCollider2D& collider = Add<BoxCollider2D>(box);
+    Step(2);
+    EXPECT_EQ(Count(Take(), "Box OnCollisionEnter2D Ground up"), 1u);
+
+    // Rebuilt while touching: Stay, not Enter.
+    collider.SetSize(Vector2f(1.1f, 1));
+    Step();
+    EXPECT_EQ(TakeSorted(),
+              (Log{"Box OnCollisionStay2D Ground up", "Ground OnCollisionStay2D Box down"}));
+
+    // Disabled while touching: no Exit, and the pair is gone.
+    collider.SetEnabled(false);
+    Step();
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Listener().FindPair(&ground, &collider), nullptr);
+
+    // Enabled again: Enter again.
+    collider.SetEnabled(true);
+    Step(2);
+    EXPECT_EQ(Count(Take(), "Box OnCollisionEnter2D Ground up"), 1u);
+    // Its game object deactivated: no Exit either.
+    box.Deactivate(0);
+    Step();
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(CollisionMessages2DTest, SleepingPairsStayQuietButAStaticSideStays)
+{
+    NewGround();
+    GameObject& lower = NewListened("Lower", Vector3f(0, 0.5f, 0));
+    AddBody(lower);
+    Add<BoxCollider2D>(lower);
+    GameObject& upper = NewListened("Upper", Vector3f(0, 1.5f, 0));
+    Rigidbody2D& upperBody = AddBody(upper);
+    Add<BoxCollider2D>(upper);
+    for (int i = 0; i < 200 && !upperBody.IsSleeping(); ++i)
+        Step();
+    ASSERT_TRUE(upperBody.IsSleeping());
+    Take();
+    Step();
+    const Log log = Take();
+    EXPECT_EQ(Count(log, "Upper OnCollisionStay2D Lower up"), 0u);
+    EXPECT_EQ(Count(log, "Lower OnCollisionStay2D Ground up"), 1u);
+}
+
+TEST_F(CollisionMessages2DTest, AChangeStopsTheOtherSendsOfThePairWhenTheSettingsSaySo)
+{
+    for (bool stops : {true, false})
+    {
+        SCOPED_TRACE(stops ? "stops" : "goes on");
+        Physics2DSettingsTestAccess::ChangeStopsCallbacks(GetPhysics2DSettings()) = stops;
+        BoxCollider2D& ground = NewGround();
+        GameObject& box = NewListened("Box", Vector3f(0, 0.45f, 0));
+        AddBody(box).SetGravityScale(0.0f);
+        Add<BoxCollider2D>(box);
+        Step(2);
+        Take();
+        // The first receiver of the Stay disables the ground's collider.
+        for (TestPhysics2DListener* listener :
+             {static_cast<TestPhysics2DListener*>(
+                  box.QueryComponentExactClass(kTestPhysics2DListenerClassID)),
+              static_cast<TestPhysics2DListener*>(
+                  ground.GetGameObject().QueryComponentExactClass(kTestPhysics2DListenerClassID))})
+            listener->onMessage = [&ground](TestPhysics2DListener&, const std::string&)
+            { ground.SetEnabled(false); };
+        Step();
+        EXPECT_EQ(Take().size(), stops ? 1u : 2u);
+        DestroyObjectImmediate(&ground.GetGameObject());
+        DestroyObjectImmediate(&box);
+        m_Roots.resize(m_Roots.size() - 2);
+    }
+    Physics2DSettingsTestAccess::ChangeStopsCallbacks(GetPhysics2DSettings()) = false;
+}
+}  // namespace
