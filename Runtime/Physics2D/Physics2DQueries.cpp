@@ -18,6 +18,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Utilities/DenseHashMap.h"
 
 namespace
 {
@@ -92,8 +93,9 @@ class Raycast2DQuery : public b2RayCastCallback
 public:
     Raycast2DQuery(const b2Vec2& start, const b2Vec2& end, const QueryFilter2D& filter,
                    dynamic_array<RaycastHit2D>& hits)
-        : m_Start(start), m_End(end), m_Filter(filter), m_Hits(hits)
+        : m_Start(start), m_End(end), m_Filter(filter), m_Hits(hits), m_Listed(0, kMemTempAlloc)
     {
+        m_Listed.SetEmptyKey(0);  // no object has instance ID 0
     }
 
     // Start-inside hits first, then every collider along the segment once
@@ -113,7 +115,10 @@ public:
                 normal.Normalize();
             }
             for (Collider2D* collider : inside)
+            {
+                m_Listed.Insert({collider->GetInstanceID(), uint32_t(m_Hits.size())});
                 m_Hits.push_back(Hit(m_Start, normal, 0.0f, 0.0f, collider));
+            }
         }
         if (lengthSquared > kMinimumLengthSquared)
         {
@@ -133,13 +138,15 @@ public:
             return -1.0f;
         const float distance = fraction > 0.0f ? (point - m_Start).Length() : 0.0f;
         const RaycastHit2D hit = Hit(point, normal, distance, fraction, collider);
-        for (RaycastHit2D& listed : m_Hits)
-            if (listed.collider == collider)
-            {
-                if (listed.fraction > fraction)
-                    listed = hit;
-                return 1.0f;
-            }
+        // Each collider once: where its hit is listed, by instance ID.
+        const auto listed = m_Listed.Insert({collider->GetInstanceID(), uint32_t(m_Hits.size())});
+        if (!listed.second)
+        {
+            RaycastHit2D& earlier = m_Hits[listed.first->second];
+            if (earlier.fraction > fraction)
+                earlier = hit;
+            return 1.0f;
+        }
         m_Hits.push_back(hit);
         return 1.0f;
     }
@@ -172,6 +179,7 @@ private:
     b2Vec2 m_Start, m_End;
     const QueryFilter2D& m_Filter;
     dynamic_array<RaycastHit2D>& m_Hits;
+    DenseHashMap<int32_t, uint32_t, DenseHashInt32> m_Listed;  // collider -> its hit
 };
 
 // The segment of a ray query: the direction normalised, an infinite distance
