@@ -63,6 +63,13 @@ public:
     bool RaycastRay3DFirst(const Vector3f& origin, const Vector3f& direction, int layerMask,
                            RaycastHit2D& hit, float distance) override;
     GameObject* GetHitReceiver(const RaycastHit2D& hit) override;
+    // A circle of the radius swept along the ray: each collider it meets once,
+    // with the circle's position at the impact as the centroid and the normal
+    // pointing from the collider to the circle. A radius of at most 0.0001
+    // meets nothing.
+    int CircleCast(const Vector2f& origin, const Vector2f& direction, int layerMask,
+                   RaycastHit2D* hits, int count, float radius, float distance, float minDepth,
+                   float maxDepth);
 
     // (Re)links the body at the end of the list of its transform's depth.
     void AddRigidbody(Rigidbody2D& body);

@@ -1,8 +1,14 @@
-// The 2D queries of the manager: rays, segments, points and 3D rays against
-// the colliders, filtered by layer mask, depth range and the trigger setting.
+// The 2D queries of the manager: rays, segments, points, 3D rays and swept
+// circles against the colliders, filtered by layer mask, depth range and the trigger setting.
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_chain_shape.h>
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_edge_shape.h>
 #include <box2d/b2_fixture.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_time_of_impact.h>
 #include <box2d/b2_world.h>
 
 #include <algorithm>
@@ -316,4 +322,201 @@ GameObject* Physics2DManager::GetHitReceiver(const RaycastHit2D& hit)
     if (Rigidbody2D* body = hit.collider->GetAttachedRigidbody())
         return body->GetGameObjectPtr();
     return hit.collider->GetGameObjectPtr();
+}
+
+namespace
+{
+// One fixture near a swept circle's path, with when and where the circle meets it.
+struct Cast2DCandidate
+{
+    b2Fixture* fixture;
+    int child;  // -1 until a child is hit
+    float fraction;
+    float distance;
+    b2Vec2 position;    // of the circle at the impact
+    b2Transform frame;  // of the fixture's body during the query
+};
+
+class CircleCast2DQuery : public b2QueryCallback
+{
+public:
+    CircleCast2DQuery(const b2Vec2& start, const b2Vec2& end, float radius,
+                      const QueryFilter2D& filter)
+        : m_Start(start), m_End(end), m_Filter(filter), m_Candidates(kMemTempAlloc)
+    {
+        m_Circle.m_radius = radius;
+        m_Circle.m_p.SetZero();
+    }
+
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        if (m_Filter.Admit(*fixture) != nullptr)
+            m_Candidates.push_back(Cast2DCandidate{fixture, -1, 0.0f, 0.0f, b2Vec2(0, 0), {}});
+        return true;
+    }
+
+    // The colliders the circle meets along the path, each once with its
+    // earliest hit, by fraction.
+    int Run(dynamic_array<RaycastHit2D>& hits)
+    {
+        hits.clear();
+        b2World* world = GetBox2DWorld();
+        if (world == nullptr)
+            return 0;
+        const float r = m_Circle.m_radius;
+        b2AABB swept;
+        swept.lowerBound.Set(std::min(m_Start.x, m_End.x) - r, std::min(m_Start.y, m_End.y) - r);
+        swept.upperBound.Set(std::max(m_Start.x, m_End.x) + r, std::max(m_Start.y, m_End.y) + r);
+        world->QueryAABB(this, swept);
+
+        const Physics2DSettings* settings = GetPhysics2DSettingsPtr();
+        const bool startInside = settings != nullptr && settings->GetRaycastsStartInColliders();
+        b2TOIInput input;
+        input.proxyA.Set(&m_Circle, 0);
+        input.sweepA.localCenter.SetZero();
+        input.sweepA.c0 = m_Start;
+        input.sweepA.c = m_End;
+        input.sweepA.a0 = input.sweepA.a = 0.0f;
+        input.sweepA.alpha0 = 0.0f;
+        size_t kept = 0;
+        for (Cast2DCandidate candidate : m_Candidates)
+        {
+            const b2Body& body = *candidate.fixture->GetBody();
+            candidate.frame = body.GetTransform();
+            input.sweepB.localCenter = body.GetLocalCenter();
+            input.sweepB.c0 = input.sweepB.c = body.GetWorldCenter();
+            input.sweepB.a0 = input.sweepB.a = body.GetAngle();
+            input.sweepB.alpha0 = 0.0f;
+            input.tMax = 1.0f;
+            const b2Shape& shape = *candidate.fixture->GetShape();
+            for (int i = 0; i < shape.GetChildCount(); ++i)
+            {
+                input.proxyB.Set(&shape, i);
+                b2TOIOutput output;
+                b2TimeOfImpact(&output, &input);
+                const bool accepted = output.state == b2TOIOutput::e_touching ||
+                                      (output.state == b2TOIOutput::e_overlapped && startInside);
+                if (!accepted)
+                    continue;
+                const float t = output.t;
+                candidate.position = (1.0f - t) * m_Start + t * m_End;
+                candidate.distance = (candidate.position - m_Start).Length();
+                candidate.fraction = t;
+                candidate.child = i;
+                input.tMax = t;
+            }
+            if (candidate.child >= 0)
+                m_Candidates[kept++] = candidate;
+        }
+        m_Candidates.resize_uninitialized(kept);
+        std::stable_sort(m_Candidates.begin(), m_Candidates.end(),
+                         [](const Cast2DCandidate& a, const Cast2DCandidate& b)
+                         { return a.fraction < b.fraction; });
+
+        for (const Cast2DCandidate& candidate : m_Candidates)
+        {
+            Collider2D* collider = Box2DAdapter::GetCollider(*candidate.fixture);
+            RaycastHit2D* listed = nullptr;
+            for (RaycastHit2D& hit : hits)
+                if (hit.collider == collider)
+                    listed = &hit;
+            if (listed != nullptr)
+            {
+                if (candidate.fraction < listed->fraction)
+                    ComputeHit(candidate, *listed);
+                continue;
+            }
+            RaycastHit2D hit{};
+            if (ComputeHit(candidate, hit))
+                hits.push_back(hit);
+        }
+        return int(hits.size());
+    }
+
+private:
+    // The contact point and normal of the circle at its impact against the
+    // candidate, through the manifold functions in the order Box2D's contacts
+    // use (a circle against a circle: the cast circle first; a polygon or an
+    // edge against a circle: the candidate first). False without a point.
+    bool ComputeHit(const Cast2DCandidate& candidate, RaycastHit2D& hit) const
+    {
+        const b2Transform circleFrame(candidate.position, b2Rot(0.0f));
+        const b2Shape& shape = *candidate.fixture->GetShape();
+        b2Manifold manifold;
+        manifold.pointCount = 0;
+        bool castFirst = false;
+        b2EdgeShape edge;
+        switch (shape.GetType())
+        {
+            case b2Shape::e_circle:
+                b2CollideCircles(&manifold, &m_Circle, circleFrame,
+                                 static_cast<const b2CircleShape*>(&shape), candidate.frame);
+                castFirst = true;
+                break;
+            case b2Shape::e_polygon:
+                b2CollidePolygonAndCircle(&manifold, static_cast<const b2PolygonShape*>(&shape),
+                                          candidate.frame, &m_Circle, circleFrame);
+                break;
+            case b2Shape::e_edge:
+                b2CollideEdgeAndCircle(&manifold, static_cast<const b2EdgeShape*>(&shape),
+                                       candidate.frame, &m_Circle, circleFrame);
+                break;
+            case b2Shape::e_chain:
+                static_cast<const b2ChainShape&>(shape).GetChildEdge(&edge, candidate.child);
+                b2CollideEdgeAndCircle(&manifold, &edge, candidate.frame, &m_Circle, circleFrame);
+                break;
+            default:
+                return false;
+        }
+        if (manifold.pointCount == 0)
+            return false;
+        b2WorldManifold world;
+        if (castFirst)
+            world.Initialize(&manifold, circleFrame, m_Circle.m_radius, candidate.frame,
+                             shape.m_radius);
+        else
+            world.Initialize(&manifold, candidate.frame, shape.m_radius, circleFrame,
+                             m_Circle.m_radius);
+        // From the hit collider towards the circle.
+        const b2Vec2 normal = castFirst ? -world.normal : world.normal;
+        hit.centroid = Vector2f(candidate.position.x, candidate.position.y);
+        hit.point = Vector2f(world.points[0].x, world.points[0].y);
+        hit.normal = Vector2f(normal.x, normal.y);
+        hit.distance = candidate.distance;
+        hit.fraction = candidate.fraction;
+        hit.collider = Box2DAdapter::GetCollider(*candidate.fixture);
+        return true;
+    }
+
+    b2Vec2 m_Start, m_End;
+    const QueryFilter2D& m_Filter;
+    b2CircleShape m_Circle;
+    dynamic_array<Cast2DCandidate> m_Candidates;
+};
+}  // namespace
+
+int Physics2DManager::CircleCast(const Vector2f& origin, const Vector2f& direction, int layerMask,
+                                 RaycastHit2D* hits, int count, float radius, float distance,
+                                 float minDepth, float maxDepth)
+{
+    if (radius <= 0.0001f || count <= 0)
+        return 0;
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+    const Vector2f unit =
+        length > 0.0f ? Vector2f(direction.x / length, direction.y / length) : direction;
+    const float reach = distance == INFINITY ? kInfiniteDistance : distance;
+    const b2Vec2 start(origin.x, origin.y);
+    const b2Vec2 end(origin.x + unit.x * reach, origin.y + unit.y * reach);
+    const QueryFilter2D filter(layerMask, minDepth, maxDepth);
+    CircleCast2DQuery query(start, end, radius, filter);
+    dynamic_array<RaycastHit2D> all(kMemTempAlloc);
+    query.Run(all);
+    const int copied = std::min(count, int(all.size()));
+    for (int i = 0; i < copied; ++i)
+    {
+        hits[i] = all[i];
+        if (distance == INFINITY)
+            hits[i].fraction *= kInfiniteDistance;
+    }
+    return copied;
 }

@@ -1,6 +1,7 @@
 // The 2D queries: rays with their start-inside hits, infinite distances and
 // one hit per collider; the trigger setting and the depth range; points in
-// depth order; 3D rays through the colliders' planes; the hit's receiver.
+// depth order; 3D rays through the colliders' planes; the hit's receiver;
+// swept circles.
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,10 @@
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
@@ -172,5 +175,77 @@ TEST_F(Physics2DQueriesTest, ThreeDimensionalRaysCrossThePlanesInOrder)
     EXPECT_EQ(Manager().GetHitReceiver(first), &front.GetGameObject());
     first.collider = nullptr;
     EXPECT_EQ(Manager().GetHitReceiver(first), nullptr);
+}
+TEST_F(Physics2DQueriesTest, CirclesSweptAlongARayMeetEachColliderOnce)
+{
+    const auto cast = [](const Vector2f& origin, const Vector2f& direction, float radius,
+                         float distance, std::vector<RaycastHit2D>& hits)
+    {
+        hits.assign(4, RaycastHit2D{});
+        hits.resize(size_t(Manager().CircleCast(origin, direction, kAllLayers, hits.data(), 4,
+                                                radius, distance, -INFINITY, INFINITY)));
+    };
+    BoxCollider2D& box = NewBox(Vector3f(5, 0, 0), Vector2f(2, 2));  // left face at x = 4
+    std::vector<RaycastHit2D> hits;
+    cast(Vector2f(0, 0), Vector2f(1, 0), 0.5f, 10.0f, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].collider, &box);
+    EXPECT_NEAR(hits[0].centroid.x, 3.5f, 0.02f);
+    EXPECT_NEAR(hits[0].centroid.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(hits[0].point.x, 4.0f, 0.02f);
+    EXPECT_NEAR(hits[0].normal.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(hits[0].normal.y, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(hits[0].distance, hits[0].centroid.x);
+    EXPECT_NEAR(hits[0].fraction, hits[0].distance / 10.0f, 1e-5f);
+    // An infinite distance: the fraction in world units.
+    cast(Vector2f(0, 0), Vector2f(1, 0), 0.5f, INFINITY, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].fraction, 3.5f, 0.02f);
+    // Too small a circle meets nothing.
+    cast(Vector2f(0, 0), Vector2f(1, 0), 0.0001f, 10.0f, hits);
+    EXPECT_TRUE(hits.empty());
+
+    // Starting inside: only when the settings say so, at fraction 0.
+    SettingsAccess::StartInColliders(GetPhysics2DSettings()) = false;
+    cast(Vector2f(5, 0), Vector2f(1, 0), 0.5f, 10.0f, hits);
+    EXPECT_TRUE(hits.empty());
+    SettingsAccess::StartInColliders(GetPhysics2DSettings()) = true;
+    cast(Vector2f(5, 0), Vector2f(1, 0), 0.5f, 10.0f, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].fraction, 0.0f);
+    EXPECT_EQ(hits[0].centroid, Vector2f(5, 0));
+
+    // Triggers only while the settings let queries hit them.
+    box.SetIsTrigger(true);
+    SettingsAccess::HitTriggers(GetPhysics2DSettings()) = false;
+    cast(Vector2f(0, 0), Vector2f(1, 0), 0.5f, 10.0f, hits);
+    EXPECT_TRUE(hits.empty());
+    SettingsAccess::HitTriggers(GetPhysics2DSettings()) = true;
+
+    // Two pieces of one polygon on the path: one hit, the earlier.
+    GameObject& shape = NewGameObject(Vector3f(0, 10, 0));
+    auto& polygon =
+        *static_cast<PolygonCollider2D*>(AddComponent(shape, ClassID(PolygonCollider2D), nullptr));
+    const Vector2f left[] = {Vector2f(2, -1), Vector2f(3, -1), Vector2f(3, 1), Vector2f(2, 1)};
+    const Vector2f right[] = {Vector2f(6, -1), Vector2f(7, -1), Vector2f(7, 1), Vector2f(6, 1)};
+    polygon.GetPaths().SetPoints(left, 4);
+    polygon.GetPaths().SetPathCount(2);
+    polygon.GetPaths().GetPath(1).assign(right, right + 4);
+    polygon.RefreshShape();
+    ASSERT_EQ(polygon.GetFixtures().size(), 2u);
+    cast(Vector2f(0, 10), Vector2f(1, 0), 0.5f, 10.0f, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits[0].centroid.x, 1.5f, 0.02f);
+
+    // An edge, met from either side, its normal facing the circle.
+    GameObject& line = NewGameObject(Vector3f(0, 20, 0));
+    AddComponent(line, ClassID(EdgeCollider2D), nullptr);  // (-0.5, 0) to (0.5, 0)
+    for (const float side : {1.0f, -1.0f})
+    {
+        cast(Vector2f(0, 20 + 3 * side), Vector2f(0, -side), 0.25f, 10.0f, hits);
+        ASSERT_EQ(hits.size(), 1u) << side;
+        EXPECT_NEAR(hits[0].centroid.y, 20 + 0.25f * side, 0.02f) << side;
+        EXPECT_NEAR(hits[0].normal.y, side, 1e-5f) << side;
+    }
 }
 }  // namespace
