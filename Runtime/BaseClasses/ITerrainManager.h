@@ -9,6 +9,7 @@
 
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Component;
@@ -78,6 +79,13 @@ public:
     {
         (void)terrain;
         return nullptr;
+    }
+    // The scale (x, y) and offset (z, w) of a chunk's realtime lightmap
+    // coordinates in the terrain's proxy mesh.
+    virtual Vector4f GetChunkDynamicUVST(const Object& terrain)
+    {
+        (void)terrain;
+        return Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
     }
     // A game object "Terrain" with a transform and a terrain showing the data,
     // and its collider when the terrain physics module runs (else null).

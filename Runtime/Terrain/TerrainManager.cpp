@@ -262,6 +262,13 @@ Mesh* TerrainManager::GetGIProxyMesh(const Object& object)
     return terrain != nullptr ? terrain->GetGIProxyMesh() : nullptr;
 }
 
+Vector4f TerrainManager::GetChunkDynamicUVST(const Object& object)
+{
+    const Terrain* terrain = AsTerrain(object);
+    return terrain != nullptr ? terrain->m_ChunkDynamicUVST
+                              : ITerrainManager::GetChunkDynamicUVST(object);
+}
+
 std::pair<GameObject*, Component*> TerrainManager::CreateTerrainGameObject(TerrainData* terrainData)
 {
     static const char* const kComponents[] = {"Transform", "Terrain"};

@@ -39,6 +39,7 @@ public:
     AABB GetTerrainBoundsForGI(const Object& terrain) override;
     AABB GetTerrainBoundsForProbes(const Object& terrain) override;
     Mesh* GetGIProxyMesh(const Object& terrain) override;
+    Vector4f GetChunkDynamicUVST(const Object& terrain) override;
     std::pair<GameObject*, Component*> CreateTerrainGameObject(TerrainData* terrainData) override;
     void ReconnectTerrains() override;
 

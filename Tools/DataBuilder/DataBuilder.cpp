@@ -1136,7 +1136,7 @@ std::vector<DataBuild::BuiltFile> MakeGISystemFiles(const std::string& folder,
                                                        width, height, width, height}));
     add("taw", GIRecordBytes(Enlighten::WriteAlbedoWorkspace, albedo));
     // The normal texture (the normal as bytes of n × 0.5 + 0.5) and the chart
-    // map: the sizes, then a 4-byte value per texel.
+    // map: each the sizes, then a 4-byte value per texel.
     std::vector<int32_t> texels(2 + size_t(width) * size_t(height));
     texels[0] = width;
     texels[1] = height;
@@ -1151,8 +1151,11 @@ std::vector<DataBuild::BuiltFile> MakeGISystemFiles(const std::string& folder,
         return std::vector<uint8_t>(first, first + values.size() * 4);
     };
     add("rnt", bytesOf(texels));
-    std::fill(texels.begin() + 2, texels.end(), 0);
-    add("ecm", bytesOf(texels));
+    // One chart, at the size the albedo is drawn at before it is halved.
+    std::vector<int32_t> charts(2 + 4 * size_t(width) * size_t(height), 0);
+    charts[0] = width * 2;
+    charts[1] = height * 2;
+    add("ecm", bytesOf(charts));
     return files;
 }
 

@@ -1614,7 +1614,8 @@ TEST_F(PlayerEndToEnd, TheMapSampleShowsTheProgressAndATapOpensTheLevelStart)
 
 // The GI sample made by the data builder and played headless: its floor,
 // drawn with the realtime GI lightmap the GI runtime fills from the data
-// builder's GI files, follows the sun its script swings away. The screenshot of
+// builder's GI files and the albedo its meta pass captured (so that it
+// bounces light), follows the sun its script swings away. The screenshot of
 // frame 20 equals the reviewed picture within 2 in every channel, and the
 // floor was brighter at frame 2.
 TEST_F(PlayerEndToEnd, TheGISamplesFloorFollowsItsSun)

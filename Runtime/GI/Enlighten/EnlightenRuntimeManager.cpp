@@ -726,11 +726,12 @@ void EnlightenRuntimeManager::OnEnvironmentChanged(const Hash128& hash)
 
 bool EnlightenRuntimeManager::UpdateSystemAlbedo(const Hash128& guid)
 {
-    // The meta pass that renders a system's albedo and emission is not built:
-    // the albedo and emission buffers keep what they hold (the emission that
-    // UpdateRendererEmission wrote), and nothing is queued.
-    static_cast<void>(guid);
-    return false;
+    const GISettings* settings = GetGISettings();
+    const bool bakedOff = settings == nullptr || !settings->m_EnableBakedLightmaps;
+    if (!UpdateSystemAlbedoAndEmission(guid, RealtimeLightmapsOn(), bakedOff))
+        return false;
+    InsertSorted(m_PendingAlbedoUploads, guid);
+    return true;
 }
 
 bool EnlightenRuntimeManager::RenderAllSystemAlbedo()

@@ -28,9 +28,13 @@
 #include "Runtime/GI/Enlighten/GIDataFiles.h"
 #include "Runtime/GI/Enlighten/HLRTManager.h"
 #include "Runtime/GI/GISceneManager.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
@@ -82,11 +86,36 @@ public:
     int32_t attachedCount = -1;
 };
 
+// A device that stands for a real one in the meta pass: its read-backs give
+// every texel of an albedo capture one colour (bytes A, R, G, B; none covered
+// by default) and leave emission captures empty, as when no material emits.
+class MetaPassTestDevice : public NullGfxDevice
+{
+public:
+    MetaPassTestDevice() { m_Renderer = kGfxRendererOpenGLCore; }
+    bool ReadbackImage(ImageReference& image, int, int, int width, int height, int destX,
+                       int destY) override
+    {
+        const Vector4f* control = GetShaderGlobalState().globalProperties.FindVector(
+            FastPropertyName::NameToIndex("tavix_MetaFragmentControl"));
+        const bool albedo = control != nullptr && control->x == 1.0f && control->y == 0.0f;
+        for (int y = destY; y < destY + height; ++y)
+            for (int x = destX; x < destX + width; ++x)
+                std::memcpy(image.GetRowPtr(y) + x * 4, albedo ? readback : kNothing, 4);
+        return true;
+    }
+
+    static constexpr uint8_t kNothing[4] = {0, 0, 0, 0};
+    uint8_t readback[4] = {0, 0, 0, 0};
+};
+
 class EnlightenRuntimeTest : public ::testing::Test
 {
 protected:
     EnlightenRuntimeTest()
     {
+        m_PreviousDevice = GetGfxDevicePtr();
+        SetGfxDevice(&m_Device);
         if (GetLightRegistryPtr() == nullptr)
         {
             CreateLightRegistry();
@@ -108,6 +137,7 @@ protected:
             DestroyObjectImmediate(*it);
         if (m_MadeRegistry)
             DestroyLightRegistry();
+        SetGfxDevice(m_PreviousDevice);
     }
 
     EnlightenRuntimeManager& Manager() { return *GetEnlightenRuntimeManager(); }
@@ -162,8 +192,11 @@ protected:
         texels[0] = spec.width;
         texels[1] = spec.height;
         Write(spec.input, "rnt", texels.data(), texels.size() * 4);
-        std::fill(texels.begin() + 2, texels.end(), 0);
-        Write(spec.input, "ecm", texels.data(), texels.size() * 4);
+        // One chart, at the size the meta pass draws at.
+        std::vector<int32_t> charts(size_t(2 + 4 * spec.width * spec.height), 0);
+        charts[0] = spec.width * 2;
+        charts[1] = spec.height * 2;
+        Write(spec.input, "ecm", charts.data(), charts.size() * 4);
     }
     // The scene's mapping of the systems, all in one atlas, and their files.
     void MakeScene()
@@ -213,6 +246,8 @@ protected:
         return std::vector<uint8_t>(pixels, pixels + kAtlasSize * kAtlasSize * 4);
     }
 
+    MetaPassTestDevice m_Device;
+    GfxDevice* m_PreviousDevice = nullptr;
     bool m_MadeRegistry = false;
     TestTempDirectory m_Temp;
     ScopedManager<LightmapSettings> m_Settings{kLightmapSettingsSlot};
@@ -598,4 +633,44 @@ TEST_F(EnlightenRuntimeTest, AnimatedEmissionReachesTheKitAndLightsItsSystem)
 
     EXPECT_TRUE(Manager().MarkRendererSystemDirty(0));
     EXPECT_FALSE(Manager().MarkRendererSystemDirty(12345));
+}
+
+TEST_F(EnlightenRuntimeTest, CapturedAlbedoBouncesTheSunsLight)
+{
+    // A white sun straight down gives every texel 1. What the meta pass
+    // captured sends back its albedo times the last update's irradiance,
+    // averaged over the system, at bounce scale 1.
+    struct Case
+    {
+        const char* name;
+        uint8_t argb[4];
+        uint8_t albedo;
+        float secondFrame;
+    };
+    const Case cases[] = {
+        {"nothing drawn", {0, 0, 0, 0}, 0, 1.0f},
+        {"grey drawn", {255, 128, 128, 128}, 128, 1.0f + 128.0f / 255.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CleanupEnlightenRuntime();
+        GISceneManager::Destroy();
+        InitializeEnlightenRuntime();
+        Manager().SetProcessorCount(4);
+        std::memcpy(m_Device.readback, c.argb, 4);
+        MakeScene();
+        if (m_Objects.empty())
+            AddSun(90.0f, ColorRGBA(1, 1, 1, 1), 1.0f);
+        Manager().OnSceneLoaded(EngineString((m_Temp.Path() + "/level.scene").c_str()));
+        RadiosityData* data = Manager().GetDataStore().FindSystemData(m_Systems[0].input);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->GetAlbedoBuffer()[(3 * kSystemSize + 5) * 4], c.albedo);
+        EXPECT_EQ(data->GetEmissionBuffer()[0], 0) << "no material emits";
+        Frame();
+        EXPECT_NEAR(AtlasTexel(3, 5, 1), 1.0f, TexelTolerance(1.0f)) << "direct light only";
+        Frame();
+        EXPECT_NEAR(AtlasTexel(3, 5, 1), c.secondFrame, TexelTolerance(c.secondFrame));
+        EXPECT_NEAR(AtlasTexel(11, 13, 1), c.secondFrame, TexelTolerance(c.secondFrame));
+    }
 }

@@ -78,5 +78,78 @@ void main() {
                 SubProgram "gles3 " { "!!GLES3" }
             }
         }
+        // The meta pass: the floor laid out in its GI system's lightmap
+        // space, writing its linear albedo (coverage in A) for the GI
+        // runtime's capture. It emits nothing.
+        Pass {
+            Name "META"
+            Tags { "LightMode"="Meta" }
+            Cull Off
+            Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 tavix_LightmapST;
+void main() {
+    highp vec2 place = _glesMultiTexCoord0.xy * tavix_LightmapST.xy + tavix_LightmapST.zw;
+    gl_Position = glstate_matrix_mvp * vec4(place, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform mediump vec4 tavix_MetaFragmentControl;
+uniform mediump float tavix_OneOverOutputBoost;
+uniform mediump float tavix_MaxOutputValue;
+uniform mediump float tavix_UseLinearSpace;
+void main() {
+    mediump vec3 albedo = tavix_UseLinearSpace > 0.5 ? _Color.rgb : pow(_Color.rgb, vec3(2.2));
+    albedo = clamp(pow(albedo, vec3(clamp(tavix_OneOverOutputBoost, 0.0, 1.0))), 0.0, tavix_MaxOutputValue);
+    gl_FragColor = tavix_MetaFragmentControl.x > 0.5 ? vec4(albedo, 1.0) : vec4(0.0, 0.0, 0.0, 1.0);
+}
+#endif
+"
+                }
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp vec4 tavix_LightmapST;
+void main() {
+    highp vec2 place = in_TEXCOORD0.xy * tavix_LightmapST.xy + tavix_LightmapST.zw;
+    gl_Position = glstate_matrix_mvp * vec4(place, 0.0, 1.0);
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform mediump vec4 _Color;
+uniform mediump vec4 tavix_MetaFragmentControl;
+uniform mediump float tavix_OneOverOutputBoost;
+uniform mediump float tavix_MaxOutputValue;
+uniform mediump float tavix_UseLinearSpace;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() {
+    mediump vec3 albedo = tavix_UseLinearSpace > 0.5 ? _Color.rgb : pow(_Color.rgb, vec3(2.2));
+    albedo = clamp(pow(albedo, vec3(clamp(tavix_OneOverOutputBoost, 0.0, 1.0))), 0.0, tavix_MaxOutputValue);
+    SV_Target0 = tavix_MetaFragmentControl.x > 0.5 ? vec4(albedo, 1.0) : vec4(0.0, 0.0, 0.0, 1.0);
+}
+#endif
+"
+                }
+            }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
+        }
     }
 }
