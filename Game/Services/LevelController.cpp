@@ -277,7 +277,9 @@ void LevelController::EvaluateCellComponents()
 {
     collectedTiles = New<TileList>();
     CurrentBoard()->ForEachCell(CellAction::Bind<&LevelController::CollectValueTile>(this), true);
-    MatchList* matches = Deref(Deref(SwapController::get_Instance())->get_Rules())->Matches;
+    // Without rules there are no matches: every value piece shows 0.
+    MatchRules* rules = Deref(SwapController::get_Instance())->get_Rules();
+    MatchList* matches = Live(rules) ? rules->Matches : nullptr;
     for (int32_t i = 0; matches != nullptr && i < matches->get_Count(); ++i)
     {
         TileMatch* match = Deref(matches->get_Item(i));

@@ -357,6 +357,22 @@ TEST_F(LevelControllerTest, ValuePiecesTakeTheValueOfTheirLastMatchAndZeroOutsid
     EXPECT_EQ(tiles[1]->Listings, 0);
 }
 
+TEST_F(LevelControllerTest, WithoutMatchRulesEveryValuePieceShowsZero)
+{
+    LevelController* level = StartedLevel();
+    ValueTile* tiles[] = {ValueAt(0, 9), ValueAt(2, 5)};
+    swaps->Rules = nullptr;
+    EXPECT_NO_THROW(BoardReports::EvaluateCellComponents());
+    for (ValueTile* tile : tiles)
+        EXPECT_EQ(tile->ActionValue, 0);
+    // The controller goes on: a later evaluation with rules still takes their values.
+    swaps->Rules = AddNew<GroupMatchRules>("Rules");
+    AddMatch({tiles[1]}, Valued(7));
+    level->EvaluateCellComponents();
+    EXPECT_EQ(tiles[0]->ActionValue, 0);
+    EXPECT_EQ(tiles[1]->ActionValue, 7);
+}
+
 TEST_F(LevelControllerTest, ALevelWithoutAMusicPrefabKeepsThePreviousInstance)
 {
     LevelController* level = StartedLevel();
