@@ -74,11 +74,8 @@ void BoxCollider2D::SetSize(const Vector2f& size)
 
 void BoxCollider2D::Create(const Rigidbody2D* ignore)
 {
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive())
-        return;
     Matrix4x4f matrix;
-    b2Body* body = ComputeShapeTransform(ignore, matrix);
+    b2Body* body = BeginShapes(ignore, matrix);
     if (body == nullptr)
         return;
     const Vector2f& o = m_Offset;

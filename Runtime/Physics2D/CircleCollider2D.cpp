@@ -71,14 +71,11 @@ void CircleCollider2D::SetRadius(float radius)
 
 void CircleCollider2D::Create(const Rigidbody2D* ignore)
 {
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive())
-        return;
     Matrix4x4f matrix;
-    b2Body* body = ComputeShapeTransform(ignore, matrix);
+    b2Body* body = BeginShapes(ignore, matrix);
     if (body == nullptr)
         return;
-    const Vector3f scale = gameObject->GetTransform()->GetWorldScaleLossy();
+    const Vector3f scale = GetGameObject().GetTransform()->GetWorldScaleLossy();
     const float radius = ClampedRadius(m_Radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
     b2CircleShape shape;
     shape.m_p = MapShapePoint(matrix, m_Offset.x, m_Offset.y);

@@ -213,6 +213,14 @@ b2Body* Collider2D::ComputeShapeTransform(const Rigidbody2D* ignore, Matrix4x4f&
     return GetGroundBody();
 }
 
+b2Body* Collider2D::BeginShapes(const Rigidbody2D* ignore, Matrix4x4f& matrix) const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return nullptr;
+    return ComputeShapeTransform(ignore, matrix);
+}
+
 void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& definition, b2Body& body,
                                 const b2Shape* const* shapes, size_t count)
 {

@@ -59,6 +59,9 @@ public:
     // space to the body's frame. A local point (x, y) maps to
     // (M00 x + M01 y + M03, M10 x + M11 y + M13).
     b2Body* ComputeShapeTransform(const Rigidbody2D* ignore, Matrix4x4f& matrix) const;
+    // The start of every Create: ComputeShapeTransform, or null without an
+    // active game object.
+    b2Body* BeginShapes(const Rigidbody2D* ignore, Matrix4x4f& matrix) const;
     // One fixture per shape on the body (the definition's own shape when count
     // is 0), unless the collider is disabled or its game object inactive.
     void CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& definition, b2Body& body,

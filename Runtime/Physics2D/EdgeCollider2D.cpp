@@ -66,11 +66,10 @@ void EdgeCollider2D::ResetFromContext()
 
 void EdgeCollider2D::Create(const Rigidbody2D* ignore)
 {
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive() || m_Points.size() < 2)
+    if (m_Points.size() < 2)
         return;
     Matrix4x4f matrix;
-    b2Body* body = ComputeShapeTransform(ignore, matrix);
+    b2Body* body = BeginShapes(ignore, matrix);
     if (body == nullptr)
         return;
 

@@ -85,12 +85,10 @@ void PolygonCollider2D::SetRegularPolygon(int count, bool rebuild, const Vector2
 
 void PolygonCollider2D::Create(const Rigidbody2D* ignore)
 {
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->IsActive() || m_Points.GetPathCount() == 0 ||
-        m_Points.GetPath(0).size() < 3)
+    if (m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() < 3)
         return;
     Matrix4x4f matrix;
-    b2Body* body = ComputeShapeTransform(ignore, matrix);
+    b2Body* body = BeginShapes(ignore, matrix);
     if (body == nullptr)
         return;
     std::vector<b2PolygonShape> shapes;
