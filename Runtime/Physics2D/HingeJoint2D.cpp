@@ -17,6 +17,15 @@ void ClampAngleLimits(JointAngleLimits2D& limits)
     limits.m_LowerAngle = ClampJointValue(limits.m_LowerAngle, -kJointLimit, kJointLimit, 0.0f);
     limits.m_UpperAngle = ClampJointValue(limits.m_UpperAngle, -kJointLimit, kJointLimit, 359.0f);
 }
+
+// The limits in radians, the lower one first.
+void LimitsInRadians(const JointAngleLimits2D& limits, float& lower, float& upper)
+{
+    const float a = limits.m_LowerAngle * kJointDegreesToRadians;
+    const float b = limits.m_UpperAngle * kJointDegreesToRadians;
+    lower = std::min(a, b);
+    upper = std::max(a, b);
+}
 }  // namespace
 
 template <class TransferFunction>
@@ -67,10 +76,7 @@ void HingeJoint2D::CreateJoint()
     if (!BeginDefinition(definition))
         return;
     definition.enableLimit = m_UseLimits;
-    const float lower = m_AngleLimits.m_LowerAngle * kJointDegreesToRadians;
-    const float upper = m_AngleLimits.m_UpperAngle * kJointDegreesToRadians;
-    definition.lowerAngle = std::min(lower, upper);
-    definition.upperAngle = std::max(lower, upper);
+    LimitsInRadians(m_AngleLimits, definition.lowerAngle, definition.upperAngle);
     definition.enableMotor = m_UseMotor;
     definition.motorSpeed = m_Motor.m_MotorSpeed * kJointDegreesToRadians;
     definition.maxMotorTorque = m_Motor.m_MaximumMotorForce;
@@ -85,13 +91,7 @@ void HingeJoint2D::CompleteDefinition(b2JointDef& definition)
 
 void HingeJoint2D::DestroyJoint(bool forget)
 {
-    if (forget)
-        m_ReferenceAngle.saved = false;
-    else if (b2Joint* joint = GetBox2DJoint())
-    {
-        m_ReferenceAngle.angle = static_cast<b2RevoluteJoint*>(joint)->GetReferenceAngle();
-        m_ReferenceAngle.saved = true;
-    }
+    m_ReferenceAngle.Keep<b2RevoluteJoint>(forget, GetBox2DJoint());
     Super::DestroyJoint(forget);
 }
 
@@ -110,9 +110,9 @@ void HingeJoint2D::SetLimits(const JointAngleLimits2D& limits)
     if (b2Joint* joint = GetBox2DJoint())
     {
         auto* revolute = static_cast<b2RevoluteJoint*>(joint);
-        const float lower = m_AngleLimits.m_LowerAngle * kJointDegreesToRadians;
-        const float upper = m_AngleLimits.m_UpperAngle * kJointDegreesToRadians;
+        float lower, upper;
+        LimitsInRadians(m_AngleLimits, lower, upper);
         revolute->EnableLimit(true);
-        revolute->SetLimits(std::min(lower, upper), std::max(lower, upper));
+        revolute->SetLimits(lower, upper);
     }
 }

@@ -161,4 +161,17 @@ struct SavedReferenceAngle2D
 
     // The saved angle, else the angle of body B minus that of body A.
     float Get(const b2Body& bodyA, const b2Body& bodyB) const;
+    // Called as the Box2D joint (of class Box2DJoint) goes: forget drops the
+    // saved angle, else the made joint's reference angle is saved.
+    template <class Box2DJoint>
+    void Keep(bool forget, b2Joint* joint)
+    {
+        if (forget)
+            saved = false;
+        else if (joint != nullptr)
+        {
+            angle = static_cast<Box2DJoint*>(joint)->GetReferenceAngle();
+            saved = true;
+        }
+    }
 };

@@ -98,12 +98,6 @@ void SliderJoint2D::CompleteDefinition(b2JointDef& definition)
 
 void SliderJoint2D::DestroyJoint(bool forget)
 {
-    if (forget)
-        m_ReferenceAngle.saved = false;
-    else if (b2Joint* joint = GetBox2DJoint())
-    {
-        m_ReferenceAngle.angle = static_cast<b2PrismaticJoint*>(joint)->GetReferenceAngle();
-        m_ReferenceAngle.saved = true;
-    }
+    m_ReferenceAngle.Keep<b2PrismaticJoint>(forget, GetBox2DJoint());
     Super::DestroyJoint(forget);
 }

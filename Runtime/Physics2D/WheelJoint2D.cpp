@@ -76,10 +76,8 @@ void WheelJoint2D::CheckConsistency()
 
 void WheelJoint2D::CreateJoint()
 {
-    // No wheel on the world.
-    const Rigidbody2D* connected = GetConnectedBody();
-    if (connected == nullptr || connected->GetGameObjectPtr() == nullptr ||
-        !connected->GetGameObject().IsActive())
+    // No wheel on the world (BeginDefinition checks a connected body's game object).
+    if (GetConnectedBody() == nullptr)
         return;
     b2WheelJointDef definition;
     if (!BeginDefinition(definition))
