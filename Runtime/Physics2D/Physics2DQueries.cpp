@@ -413,19 +413,14 @@ public:
                          [](const Cast2DCandidate& a, const Cast2DCandidate& b)
                          { return a.fraction < b.fraction; });
 
+        // The candidates go by fraction: a collider's first hit is its earliest.
         for (const Cast2DCandidate& candidate : m_Candidates)
         {
-            Collider2D* collider = Box2DAdapter::GetCollider(*candidate.fixture);
-            RaycastHit2D* listed = nullptr;
-            for (RaycastHit2D& hit : hits)
-                if (hit.collider == collider)
-                    listed = &hit;
-            if (listed != nullptr)
-            {
-                if (candidate.fraction < listed->fraction)
-                    ComputeHit(candidate, *listed);
+            const Collider2D* collider = Box2DAdapter::GetCollider(*candidate.fixture);
+            if (std::any_of(hits.begin(), hits.end(),
+                            [collider](const RaycastHit2D& hit)
+                            { return hit.collider == collider; }))
                 continue;
-            }
             RaycastHit2D hit{};
             if (ComputeHit(candidate, hit))
                 hits.push_back(hit);
