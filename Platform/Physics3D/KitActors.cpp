@@ -121,7 +121,7 @@ btCollisionShape* ConstructShape(const Geometry& geometry, float inflation, void
             const float a = float(field->lowest) * k.y, b = float(field->highest) * k.y;
             auto* terrain = new (storage) btHeightfieldTerrainShape(
                 int(field->rows), int(field->columns), field->heights.begin(), k.y, std::min(a, b),
-                std::max(a, b), 1, false);
+                std::max(a, b), 1, field->diagonalFromFirst);
             terrain->setLocalScaling(btVector3(k.x, 1, k.z));
             return terrain;
         }

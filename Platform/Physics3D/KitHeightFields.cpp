@@ -1,6 +1,7 @@
 // Height fields: a grid of 16-bit heights that terrain collides with, shared
 // by the shapes that use it like the meshes are. Rows run along x, columns
-// along z; Bullet's terrain shape (centred on its bounds) is placed so that
+// along z; a sample's tessellation bit turns each cell's diagonal from
+// (0, 1)-(1, 0) to (0, 0)-(1, 1). Bullet's terrain shape (centred on its bounds) is placed so that
 // sample (0, 0) lies at the geometry's origin.
 
 #include <algorithm>
@@ -44,6 +45,9 @@ HeightField* Physics::createHeightField(const HeightFieldDesc& desc)
     field->rows = desc.nbRows;
     field->columns = desc.nbColumns;
     field->heights.resize(desc.nbRows * desc.nbColumns);
+    field->diagonalFromFirst =
+        (static_cast<const HeightFieldSample*>(desc.samples.data)->materialIndex0 &
+         kHeightFieldTessellationBit) != 0;
     field->lowest = 32767;
     field->highest = -32768;
     // Bullet reads x (the row) fastest.

@@ -197,6 +197,9 @@ struct HeightFieldData final : HeightField
     KitArray<int16_t> heights;  // column-major: Bullet reads x (the row) fastest
     int lowest = 0;
     int highest = 0;
+    // Each cell's diagonal runs from (row, column) to (row + 1, column + 1)
+    // (the first sample's tessellation bit; Bullet takes one for the field).
+    bool diagonalFromFirst = false;
     std::atomic<uint32_t> references{1};
 };
 

@@ -257,7 +257,10 @@ protected:
 };
 
 // One sample of a height field: its height and the materials of its two
-// triangles (kept for terrain; the kit uses the shape's material).
+// triangles (kept for terrain; the kit uses the shape's material). The top bit
+// of materialIndex0 (kHeightFieldTessellationBit) puts the cell's diagonal
+// from this sample to the next row's next column.
+constexpr uint8_t kHeightFieldTessellationBit = 0x80;
 struct HeightFieldSample
 {
     int16_t height = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/ITerrainPhysics.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/Camera/Camera.h"
@@ -276,8 +277,10 @@ std::pair<GameObject*, Component*> TerrainManager::CreateTerrainGameObject(Terra
     if (Terrain* terrain =
             static_cast<Terrain*>(gameObject.QueryComponentExactClass(ClassID(Terrain))))
         terrain->SetTerrainData(PPtr<TerrainData>(terrainData));
-    // The collider is added by the terrain physics module, which is not built.
-    return {&gameObject, nullptr};
+    Component* collider = nullptr;
+    if (ITerrainPhysics* physics = GetITerrainPhysics())
+        collider = physics->CreateTerrainCollider(gameObject, terrainData);
+    return {&gameObject, collider};
 }
 
 void TerrainManager::ReconnectTerrains()

@@ -59,6 +59,18 @@ public:
         m_Head.m_Prev->m_Next = &node;
         m_Head.m_Prev = &node;
     }
+    // Puts the node first, moving it out of any list it was in.
+    void LinkFront(Node& node)
+    {
+        TAVIX_ASSERT(&node != &m_Head);
+        if (m_Head.m_Next == &node)
+            return;
+        node.Unlink();
+        node.m_Prev = &m_Head;
+        node.m_Next = m_Head.m_Next;
+        m_Head.m_Next->m_Prev = &node;
+        m_Head.m_Next = &node;
+    }
     // Calls function(user) in list order; each node's successor is read before
     // the call, so a user may unlink itself.
     template <class Function>
