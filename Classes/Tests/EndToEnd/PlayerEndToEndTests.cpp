@@ -2476,28 +2476,46 @@ TEST_F(PlayerEndToEnd, TheClearsSamplesChainClearsAsReviewed)
 // the hinged chain swings down from its anchor through them without touching
 // them, the cart rolls down its ramp onto the floor behind them, and the
 // loggers and the ray probe print the same lines in the same order on both
-// runs; frame 150 equals the reviewed picture.
+// runs, and the cloth banner, pinned along its top, is blown back; frames 90
+// and 150 equal the reviewed pictures.
 TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_PHYSICS_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_PHYSICS_SAMPLE, m_Folder / "Physics" / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const struct
+    {
+        int frame;
+        const char* reviewed;
+    } frames[] = {{90, "frame90.png"}, {150, "frame.png"}};
     std::vector<std::string> contacts[2];
     for (int pass = 0; pass < 2; ++pass)
     {
-        const fs::path shot = m_Folder / ("physics150-" + std::to_string(pass) + ".png");
-        PlayerRun run = Play(m_Folder / "Physics", "--headless --size 256x256 --frames 151 "
-                                                   "--screenshot 150:" +
-                                                       Quoted(shot.string()));
+        auto shot = [&](int frame) {
+            return m_Folder /
+                   ("physics" + std::to_string(frame) + "-" + std::to_string(pass) + ".png");
+        };
+        std::string screenshots;
+        for (const auto& f : frames)
+            screenshots +=
+                " --screenshot " + std::to_string(f.frame) + ":" + Quoted(shot(f.frame).string());
+        PlayerRun run =
+            Play(m_Folder / "Physics", "--headless --size 256x256 --frames 151" + screenshots);
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
-        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed",
+                                  "Cannot initialize Cloth"})
+                        .empty())
             << run.Tail();
         contacts[pass] = run.Starting({"Tile", "Zone", "Probe"});
-        size_t differing = 0;
-        const std::vector<uint8_t> pixels =
-            CompareWithReviewed(shot, sample / "frame.png", 256, 256, differing);
-        ASSERT_FALSE(pixels.empty()) << run.Tail();
-        EXPECT_EQ(differing, 0u);
+        for (const auto& f : frames)
+        {
+            SCOPED_TRACE(f.reviewed);
+            size_t differing = 0;
+            const std::vector<uint8_t> pixels =
+                CompareWithReviewed(shot(f.frame), sample / f.reviewed, 256, 256, differing);
+            ASSERT_FALSE(pixels.empty()) << run.Tail();
+            EXPECT_EQ(differing, 0u);
+        }
     }
     EXPECT_EQ(contacts[0], contacts[1]);
     auto has = [&](const char* line)
