@@ -84,7 +84,9 @@ void FlyToCellEffect::Update()
 {
     if (!moving)
     {
-        Invoke(System::String::New(kFlyDestroyName), 1.0f);
+        if (!destroyScheduled)
+            Invoke(System::String::New(kFlyDestroyName), 1.0f);
+        destroyScheduled = true;
         return;
     }
     activeEaseDuration = easeDuration;
@@ -133,6 +135,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::FlyToCellEffect, "Game.Screens", "Ga
     b.Field("elapsed", &T::elapsed, kScriptingFieldPrivate);
     b.Field("activeEaseDuration", &T::activeEaseDuration, kScriptingFieldPrivate);
     b.Field("totalTime", &T::totalTime, kScriptingFieldPrivate);
+    b.Field("destroyScheduled", &T::destroyScheduled, kScriptingFieldPrivate);
     b.Field("arrivedCallback", &T::arrivedCallback);
     b.Field("launchSound", &T::launchSound);
     b.Method(".ctor", &T::ctor);

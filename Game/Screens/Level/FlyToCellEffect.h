@@ -56,6 +56,7 @@ class FlyToCellEffect : public TavixEngine::MonoBehaviour
     float elapsed;
     float activeEaseDuration;
     float totalTime;
+    bool destroyScheduled;  // once stopped, the delayed destruction is due
     System::Action* arrivedCallback;
     TavixEngine::AudioClip* launchSound;
 };

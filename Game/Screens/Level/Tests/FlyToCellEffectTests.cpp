@@ -1,7 +1,7 @@
 // The fly-to-cell effect on the virtual clock: the eased flight reaching its
 // cell after its duration with the callback in the next frame's test, the
 // first-frame arrival of a near cell, one callback, the destruction a second
-// later, and the bent curve's control points.
+// later and scheduled once, and the bent curve's control points.
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,16 @@ class ArrivalCounter : public System::Object
     void Arrived() { ++count; }
 
     int32_t count;
+};
+
+// Counts its delayed destructions and stays.
+int32_t g_Destructions = 0;
+
+class CountedFly : public FlyToCellEffect
+{
+    TAVIX_MANAGED_CLASS(CountedFly, FlyToCellEffect)
+
+    void DestroySelf() { ++g_Destructions; }
 };
 
 namespace
@@ -158,6 +168,37 @@ TEST_F(FlyToCellEffectTest, TheCurveBendsItsSecondPointAndItsThirdOneLeftAndAbov
         Frame(0.1);
     EXPECT_EQ(counter->count, 1);
 }
+TEST_F(FlyToCellEffectTest, AStoppedEffectSchedulesItsDestructionOnce)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3 cell;  // near: arrives on the first frame; far: stopped on the way
+        bool stop;
+    };
+    const Case cases[] = {
+        {"arrived", Vector3{1.1f, 2.1f, -10}, false},
+        {"stopped", Vector3{-5, -5, 0}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        g_Destructions = 0;
+        cell->get_transform()->set_position(c.cell);
+        auto* effect = Add<CountedFly>(NewGameObject("Fly", false));
+        counter = New<ArrivalCounter>();
+        Launch(effect);
+        Frame(0.1);
+        if (c.stop)
+            effect->Stop();
+        for (int i = 0; i < 30; ++i)
+            Frame(0.1);
+        EXPECT_EQ(g_Destructions, 1);
+        EXPECT_TRUE(Game::Puzzle::Live(effect));
+        TavixEngine::Object::Destroy(effect->get_gameObject());
+        Frame(0.1);
+    }
+}
 }  // namespace
 }  // namespace ScreenTests
 
@@ -166,4 +207,10 @@ TAVIX_MANAGED_CLASS_METADATA(ScreenTests::ArrivalCounter, "Game.Screens.Tests",
 {
     b.Field("count", &ScreenTests::ArrivalCounter::count);
     b.Method("Arrived", &ScreenTests::ArrivalCounter::Arrived);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(ScreenTests::CountedFly, "Game.Screens.Tests", "Game.Screens.Tests",
+                             "CountedFly")
+{
+    b.Method("DestroySelf", &ScreenTests::CountedFly::DestroySelf);
 }
