@@ -3,6 +3,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LevelLimit.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Screens/Level/LevelEffects.h"
 #include "Game/Screens/Level/PieceDropObjective.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
@@ -19,7 +20,6 @@ const char* const kReactTrigger = "React";
 const char* const kCelebrateTrigger = "Celebrate";
 const char* const kThrowTrigger = "Throw";
 const char* const kNodTrigger = "Nod";
-const char* const kIdleState = "Idle";
 }  // namespace
 
 void CharacterBehaviour::ctor()
@@ -81,8 +81,8 @@ void ObjectiveEventReactor::SetState(int32_t state)
         return;
     if (state == 6)
         Animator->SetTrigger(System::String::New(kThrowTrigger));
-    else if (state == 7 &&
-             Animator->GetCurrentAnimatorStateInfo(0).MatchesName(System::String::New(kIdleState)))
+    else if (state == 7 && Animator->GetCurrentAnimatorStateInfo(0).MatchesName(
+                               System::String::New(kMascotIdleState)))
         Animator->SetTrigger(System::String::New(kNodTrigger));
 }
 }  // namespace Game::Screens
