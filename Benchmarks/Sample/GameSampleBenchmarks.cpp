@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,11 +47,7 @@ public:
 private:
     void Build(const char* description, const char* bundle)
     {
-        const std::string command = std::string("'") + TAVIX_DATA_BUILDER + "' '" + description +
-                                    "' '" + (m_Folder / bundle / "Data").string() +
-                                    "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "the data builder failed: %s\n", command.c_str());
+        BuildSample(description, (m_Folder / bundle / "Data").string());
     }
 
     fs::path m_Folder;

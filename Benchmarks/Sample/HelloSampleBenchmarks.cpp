@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -47,10 +46,7 @@ const fs::path& SampleFolder()
     {
         char pattern[] = "/tmp/tavix-hello-benchmark-XXXXXX";
         fs::path made = mkdtemp(pattern);
-        std::string command = std::string("'") + TAVIX_DATA_BUILDER + "' '" + TAVIX_HELLO_SAMPLE +
-                              "' '" + (made / "Data").string() + "' >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0)
-            std::fprintf(stderr, "the data builder failed: %s\n", command.c_str());
+        BuildSample(TAVIX_HELLO_SAMPLE, (made / "Data").string());
         return made;
     }();
     return folder;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 extern char** environ;
@@ -57,6 +58,14 @@ bool Finish(pid_t pid, int output)
     close(output);
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void BuildSample(const char* description, const std::string& data)
+{
+    const std::string command = std::string("'") + TAVIX_DATA_BUILDER + "' '" + description +
+                                "' '" + data + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "the data builder failed: %s\n", command.c_str());
 }
 
 ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : m_Name(name)

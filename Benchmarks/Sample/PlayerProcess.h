@@ -1,7 +1,7 @@
 #pragma once
 // The player as a child process for the sample benchmarks: started with its
-// output on a pipe, read up to a line, drained and reaped; and an environment
-// variable set for a scope.
+// output on a pipe, read up to a line, drained and reaped; a sample built by
+// the data builder; and an environment variable set for a scope.
 
 #include <sys/types.h>
 
@@ -16,6 +16,10 @@ bool ReadUntilLine(int output, const char* prefix);
 
 // Drains the output, closes it and reaps the process: true for exit status 0.
 bool Finish(pid_t pid, int output);
+
+// Builds a sample's description into a data folder with the data builder,
+// its output dropped; tells of a failure on the standard error.
+void BuildSample(const char* description, const std::string& data);
 
 // Sets an environment variable for the scope's length (null: removes it).
 class ScopedEnvironment
