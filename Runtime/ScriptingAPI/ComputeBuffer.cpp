@@ -43,16 +43,19 @@ void ComputeBuffer::CopyCount(ComputeBuffer* source, ComputeBuffer* destination,
     InternalCall(ComputeBuffer_CopyCount)(source, destination, destinationOffset);
 }
 
-namespace ComputeBufferInternalCalls
-{
-namespace
-{
-::ComputeBuffer* Record(ComputeBuffer* buffer)
+::ComputeBuffer* ComputeBufferRecordOf(ComputeBuffer* buffer)
 {
     return buffer != nullptr ? static_cast<::ComputeBuffer*>(buffer->m_Ptr) : nullptr;
 }
-}  // namespace
 
+ComputeBufferID DeviceBufferOf(ComputeBuffer* buffer)
+{
+    const ::ComputeBuffer* record = ComputeBufferRecordOf(buffer);
+    return record != nullptr ? record->GetDeviceBuffer() : 0;
+}
+
+namespace ComputeBufferInternalCalls
+{
 void InitBuffer(ComputeBuffer* self, int32_t count, int32_t stride, ComputeBufferType type)
 {
     self->m_Ptr = ::ComputeBuffer::InitBuffer(count, stride, int32_t(type));
@@ -60,26 +63,26 @@ void InitBuffer(ComputeBuffer* self, int32_t count, int32_t stride, ComputeBuffe
 
 void DestroyBuffer(ComputeBuffer* self)
 {
-    if (::ComputeBuffer* record = Record(self))
+    if (::ComputeBuffer* record = ComputeBufferRecordOf(self))
         ::ComputeBuffer::DestroyBuffer(record);
     self->m_Ptr = nullptr;
 }
 
 int32_t get_count(ComputeBuffer* self)
 {
-    const ::ComputeBuffer* record = Record(self);
+    const ::ComputeBuffer* record = ComputeBufferRecordOf(self);
     return record != nullptr ? int32_t(record->GetCount()) : 0;
 }
 
 int32_t get_stride(ComputeBuffer* self)
 {
-    const ::ComputeBuffer* record = Record(self);
+    const ::ComputeBuffer* record = ComputeBufferRecordOf(self);
     return record != nullptr ? int32_t(record->GetStride()) : 0;
 }
 
 void InternalSetData(ComputeBuffer* self, System::Array* data, int32_t elementSize)
 {
-    ::ComputeBuffer* record = Record(self);
+    ::ComputeBuffer* record = ComputeBufferRecordOf(self);
     if (record == nullptr || data == nullptr || elementSize <= 0)
         return;
     record->SetData(data->GetData(), uint64_t(data->get_Length()) * uint64_t(elementSize));
@@ -89,7 +92,8 @@ void CopyCount(ComputeBuffer* source, ComputeBuffer* destination, int32_t destin
 {
     if (destinationOffset < 0)
         return;
-    ::ComputeBuffer::CopyCount(Record(source), Record(destination), uint32_t(destinationOffset));
+    ::ComputeBuffer::CopyCount(ComputeBufferRecordOf(source), ComputeBufferRecordOf(destination),
+                               uint32_t(destinationOffset));
 }
 }  // namespace ComputeBufferInternalCalls
 }  // namespace TavixEngine

@@ -5,6 +5,9 @@
 
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemObject.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+class ComputeBuffer;
 
 namespace TavixEngine
 {
@@ -38,6 +41,11 @@ class ComputeBuffer : public System::Object
 
     void* m_Ptr;  // the engine's ComputeBuffer record
 };
+
+// The engine's record of a script's buffer, and the record's device buffer:
+// null and 0 for a null or released buffer.
+::ComputeBuffer* ComputeBufferRecordOf(ComputeBuffer* buffer);
+ComputeBufferID DeviceBufferOf(ComputeBuffer* buffer);
 
 namespace ComputeBufferInternalCalls
 {

@@ -15,7 +15,6 @@
 #include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/Mesh.h"
 #include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Logging.h"
@@ -129,15 +128,6 @@ void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4& matrix, int32_t 
     std::memcpy(at.GetPtr(), &matrix, sizeof(matrix));
     ::DrawMeshNow(*channels, *engineMesh, at, materialIndex);
 }
-namespace
-{
-ComputeBufferID DeviceBufferOf(ComputeBuffer* buffer)
-{
-    auto* record = buffer != nullptr ? static_cast<::ComputeBuffer*>(buffer->m_Ptr) : nullptr;
-    return record != nullptr ? record->GetDeviceBuffer() : 0;
-}
-}  // namespace
-
 void Internal_SetRandomWriteTargetBuffer(int32_t index, ComputeBuffer* buffer)
 {
     GetGfxDevice().SetRandomWriteTargetBuffer(index, DeviceBufferOf(buffer));

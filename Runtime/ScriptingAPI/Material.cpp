@@ -10,7 +10,6 @@
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Shader.h"
 #include "Runtime/ScriptingAPI/Texture.h"
-#include "Runtime/Shaders/ComputeBuffer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
@@ -216,9 +215,8 @@ void SetTexture(Material* self, int32_t nameID, Texture* texture)
 }
 void SetBuffer(Material* self, System::String* propertyName, ComputeBuffer* buffer)
 {
-    auto* record = buffer != nullptr ? static_cast<::ComputeBuffer*>(buffer->m_Ptr) : nullptr;
     EngineSelf<::Material>(self).SetBuffer(Shader::PropertyToID(propertyName),
-                                           record != nullptr ? record->GetDeviceBuffer() : 0);
+                                           DeviceBufferOf(buffer));
 }
 }  // namespace MaterialInternalCalls
 }  // namespace TavixEngine
