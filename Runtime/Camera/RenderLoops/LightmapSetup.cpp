@@ -22,7 +22,6 @@
 
 namespace
 {
-const uint16_t kNoLightmap = 0xFFFF;
 const uint16_t kNoBakedLightmap = 0xFFFE;
 
 bool IsNoLightmap(uint16_t index)
@@ -125,7 +124,7 @@ void SetupRendererLightmaps(const LightmapSettings* settings, ShaderGlobalState&
     keywords.Disable(kKeywordDirLightmapCombined);
     keywords.Disable(kKeywordDirLightmapSeparate);
     int directional = kKeywordDirLightmapOff;
-    if (settings != nullptr && !(IsNoLightmap(staticIndex) && dynamicIndex == kNoLightmap))
+    if (settings != nullptr && !(IsNoLightmap(staticIndex) && dynamicIndex == kLightmapIndexNone))
     {
         if (settings->GetRuntimeGIMode() == LightmapSettings::kGIModeSuspended)
             directional =
@@ -153,7 +152,7 @@ void SetupRendererLightmaps(const LightmapSettings* settings, ShaderGlobalState&
 
     keywords.Disable(kKeywordDynamicLightmapOff);
     keywords.Disable(kKeywordDynamicLightmapOn);
-    if (settings == nullptr || dynamicIndex == kNoLightmap)
+    if (settings == nullptr || dynamicIndex == kLightmapIndexNone)
         keywords.Enable(kKeywordDynamicLightmapOff);
     else
     {
