@@ -1,6 +1,5 @@
 #include "Game/ImageEffects/ContrastEffects.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "Game/ImageEffects/EffectProperties.h"
@@ -18,7 +17,6 @@ using TavixEngine::Vector4;
 
 namespace
 {
-// A temporary without depth in the default format, at least one pixel a side.
 // The material of the shader, made (hide flags 61) when missing or destroyed.
 Material* HiddenMaterial(Shader* shader, Material*& material)
 {
@@ -170,8 +168,8 @@ void ContrastStretch::OnRenderImage(RenderTexture* source, RenderTexture* destin
     surface.Blit(source, luminance, GetLuminanceMaterial(), -1);
     while (luminance->get_width() > 1 || luminance->get_height() > 1)
     {
-        RenderTexture* reduced = TemporaryOfAtLeastOnePixel(
-            std::max(1, luminance->get_width() / 2), std::max(1, luminance->get_height() / 2));
+        RenderTexture* reduced =
+            TemporaryOfAtLeastOnePixel(luminance->get_width() / 2, luminance->get_height() / 2);
         surface.Blit(luminance, reduced, GetReduceMaterial(), -1);
         surface.ReleaseTemporary(luminance);
         luminance = reduced;

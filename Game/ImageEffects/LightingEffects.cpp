@@ -179,9 +179,7 @@ void ScreenSpaceAmbientOcclusion::OnRenderImage(RenderTexture* source, RenderTex
     blur = Mathf::Clamp(blur, 0, 4);
 
     const int32_t width = source->get_width(), height = source->get_height();
-    RenderTexture* target =
-        surface.GetTemporary(Mathf::Max(width / downsampling, 1),
-                             Mathf::Max(height / downsampling, 1), 0, kDefaultFormat);
+    RenderTexture* target = TemporaryOfAtLeastOnePixel(width / downsampling, height / downsampling);
     auto* camera = GetComponent<TavixEngine::Camera>();
     const float farPlane = camera->get_farClipPlane();
     const float y = Mathf::Tan(camera->get_fieldOfView() * kDegreesToRadians * 0.5f) * farPlane;

@@ -110,9 +110,9 @@ void NoiseAndGrain::DrawWithSoftness(RenderTexture* source, RenderTexture* desti
                                      Material* material, int32_t grainPass, int32_t applyPass)
 {
     EffectSurface& surface = GetEffectSurface();
-    RenderTexture* grain = surface.GetTemporary(
-        Mathf::Max(int32_t(float(source->get_width()) * (1.0f - softness)), 1),
-        Mathf::Max(int32_t(float(source->get_height()) * (1.0f - softness)), 1), 0, kDefaultFormat);
+    RenderTexture* grain =
+        TemporaryOfAtLeastOnePixel(int32_t(float(source->get_width()) * (1.0f - softness)),
+                                   int32_t(float(source->get_height()) * (1.0f - softness)));
     DrawNoiseQuadGrid(source, grain, material, noiseTexture, grainPass);
     surface.SetTexture(material, Properties::noiseTexture, grain);
     BlitPass(source, destination, material, applyPass);
