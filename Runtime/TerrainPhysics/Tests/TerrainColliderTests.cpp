@@ -32,11 +32,12 @@ int16_t Uneven(int x, int y)
 class TerrainColliderTest : public PhysicsModuleTest
 {
 protected:
+    // The data goes while the physics module that made its height field is in place.
     void TearDown() override
     {
-        PhysicsModuleTest::TearDown();
         if (Object* data = Object::IDToPointer(m_DataID))
             DestroySingleObject(data);
+        PhysicsModuleTest::TearDown();
     }
 
     TerrainData& MakeData(const Vector3f& scale)
