@@ -3,14 +3,28 @@
 #include <algorithm>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/DeviceMatrices.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Skybox.h"
+#include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {
@@ -113,6 +127,97 @@ void WriteEnvironmentFace(float* buffer, float intensity, const ImageReference& 
     }
 }
 
+namespace
+{
+// The six faces' view matrices (rows: right, up, back), +X -X +Y -Y +Z -Z,
+// and the six-sided sky pass that draws each (its cube faces run +Z -Z +X -X
+// +Y -Y).
+const float kFaceBases[kFaceCount][3][3] = {
+    {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},
+    {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+const int kFaceSkyPass[kFaceCount] = {2, 3, 4, 5, 0, 1};
+
+// The sky as seen from the origin, face by face, read back through a
+// temporary target of half floats where the device has them (else bytes).
+bool CaptureSkybox(const RenderSettings& settings, Material& sky, int resolution, float* buffer)
+{
+    if (!IsGfxDevice() || !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32])
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    const bool beganFrame = !device.IsInsideFrame();
+    if (beganFrame)
+    {
+        device.BeginFrame();
+        if (!device.IsValidState())
+        {
+            device.EndFrame();
+            return false;
+        }
+    }
+    const bool half = GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGBHalf];
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    RenderTexture* target =
+        pool != nullptr ? pool->GetTempBuffer(resolution, resolution, kDepthBuffer16,
+                                              half ? kRTFormatARGBHalf : kRTFormatARGB32, 0, 0, 1)
+                        : nullptr;
+    if (target == nullptr)
+    {
+        if (beganFrame)
+            device.EndFrame();
+        return false;
+    }
+    const int format = half ? kTexFormatARGBFloat : kTexFormatARGB32;
+    const int texelBytes = half ? 16 : 4;
+    std::vector<uint8_t> pixels(size_t(resolution) * size_t(resolution) * size_t(texelBytes));
+    ImageReference image(resolution, resolution, resolution * texelBytes, format, pixels.data());
+
+    RenderTexture* previousTarget = RenderTexture::GetActive();
+    const RectInt previousViewport = device.GetViewport();
+    {
+        SavedDeviceMatrices saved(device);
+        RenderTexture::SetActive(target);
+        device.SetUserBackfaceMode(true);
+        Matrix4x4f projection;
+        projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
+        device.SetProjectionMatrix(projection);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetWorldMatrix(identity);
+
+        const Light* sun = settings.GetSunLight();
+        const GameObject* sunObject = sun != nullptr ? sun->GetGameObjectPtr() : nullptr;
+        const Transform* sunTransform = sunObject != nullptr ? sunObject->GetTransform() : nullptr;
+        const Vector3f d = sunTransform != nullptr
+                               ? RotateVectorByQuat(sunTransform->GetRotation(), Vector3f(0, 0, -1))
+                               : Vector3f(0, 0, -1);
+        device.GetBuiltinVector(kShaderVecWorldSpaceLightPos0) = Vector4f(d.x, d.y, d.z, 0.0f);
+        device.GetBuiltinVector(kShaderVecMainLightColor0) = Vector4f(0, 0, 0, 0);
+
+        for (int face = 0; face < kFaceCount; ++face)
+        {
+            Matrix4x4f view;
+            view.SetIdentity();
+            for (int row = 0; row < 3; ++row)
+                for (int column = 0; column < 3; ++column)
+                    view.Get(row, column) = kFaceBases[face][row][column];
+            device.SetViewMatrix(view);
+            device.Clear(kGfxClearAll, ColorRGBA(0, 0, 0, 0), 1.0f, 0);
+            Skybox::DrawFaceOrSphere(sky, kFaceSkyPass[face]);
+            device.ReadbackImage(image, 0, 0, resolution, resolution, 0, 0);
+            WriteEnvironmentFace(buffer, settings.m_AmbientIntensity, image, face);
+        }
+        device.SetUserBackfaceMode(false);
+    }
+    RenderTexture::SetActive(previousTarget);
+    device.SetViewport(previousViewport);
+    pool->ReleaseTempBuffer(target);
+    if (beganFrame)
+        device.EndFrame();
+    return true;
+}
+}  // namespace
+
 bool CaptureGIEnvironment(int resolution, float* buffer)
 {
     const RenderSettings* settings = GetRenderSettingsPtr();
@@ -121,9 +226,9 @@ bool CaptureGIEnvironment(int resolution, float* buffer)
     const float intensity = settings->m_AmbientIntensity;
     auto scaled = [intensity](const ColorRGBA& c)
     { return ColorRGBA(c.r * intensity, c.g * intensity, c.b * intensity, c.a * intensity); };
-    if (settings->m_AmbientMode == RenderSettings::kAmbientSkybox &&
-        settings->m_SkyboxMaterial.Deref() != nullptr)
-        return false;
+    if (settings->m_AmbientMode == RenderSettings::kAmbientSkybox)
+        if (Material* sky = settings->m_SkyboxMaterial.Deref())
+            return CaptureSkybox(*settings, *sky, resolution, buffer);
 
     const size_t texels = size_t(resolution) * size_t(resolution);
     if (settings->m_AmbientMode == RenderSettings::kAmbientTrilight)

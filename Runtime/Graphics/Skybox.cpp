@@ -375,6 +375,19 @@ void Skybox::RenderSkybox(Material* material, const Camera& camera)
         DrawPasses(*material, *shader, subShader);
 }
 
+void Skybox::DrawFaceOrSphere(Material& material, int sixSidedPass)
+{
+    Shader* shader = material.GetShader();
+    Shadron::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->subShaders.empty())
+        return;
+    Shadron::SubShader& subShader = runtime->GetActiveSubShader();
+    if (material.GetPassCount() == 6 && !runtime->anyLitPass)
+        DrawSixSidedPass(material, *shader, subShader, sixSidedPass);
+    else
+        DrawPasses(material, *shader, subShader);
+}
+
 void Skybox::ReleaseMeshes()
 {
     if (IsGfxDevice())

@@ -48,6 +48,10 @@ public:
     static void RenderSkybox(Material* material, const Camera& camera);
     static SkyboxTransform CalculateTransform(const Camera& camera);
     static void SetupSunAndAmbient();
+    // At the current matrices: pass sixSidedPass (0 to 5: faces +Z -Z +X -X
+    // +Y -Y) of a six-sided sky material over its cube face, or every sky
+    // pass of another material over the sphere.
+    static void DrawFaceOrSphere(Material& material, int sixSidedPass);
     static void ReleaseMeshes();
 
     // The 36 cube vertices (faces +Z -Z +X -X +Y -Y) and the 5040 sphere vertices.

@@ -4,18 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GI/Enlighten/TavixGPUTexture.h"
 #include "Runtime/GI/GIEnvironment.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderSettings.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Skybox.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
+#include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -185,3 +192,82 @@ TEST(GITextures, HiddenZeroedTexturesAndTheKitsCubeMaps)
     EXPECT_EQ(allocator.AllocateCubeMap(3, 1), nullptr);
 }
 }  // namespace
+
+namespace
+{
+// Each face's read-back is one colour (bytes A, R, G, B) per draw seen since
+// the last clear; the first vertex of each sky draw is kept per face.
+class SkyCaptureDevice : public PassTestDevice
+{
+public:
+    void Clear(uint32_t flags, const ColorRGBA& color, float depth, int stencil) override
+    {
+        PassTestDevice::Clear(flags, color, depth, stencil);
+        faceDraws.emplace_back();
+    }
+    void DrawBuffers(IndexBuffer*, const VertexStreamSource*, int, const DrawBuffersRange* ranges,
+                     int, VertexDeclaration*, const ChannelAssigns*) override
+    {
+        if (!faceDraws.empty())
+            faceDraws.back().push_back(ranges[0].firstVertex);
+    }
+    bool ReadbackImage(ImageReference& image, int, int, int width, int height, int destX,
+                       int destY) override
+    {
+        for (int y = destY; y < destY + height; ++y)
+            for (int x = destX; x < destX + width; ++x)
+                std::memcpy(image.GetRowPtr(y) + x * 4, readback, 4);
+        return true;
+    }
+
+    uint8_t readback[4] = {255, 255, 128, 0};
+    std::vector<std::vector<uint32_t>> faceDraws;
+};
+}  // namespace
+
+TEST_F(GIEnvironmentCapture, ASkyboxIsDrawnFaceByFaceIntoAnEightBitTarget)
+{
+    SkyCaptureDevice device;
+    // Byte targets only, for this test.
+    struct ScopedTargetCaps
+    {
+        bool* bytes = &GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32];
+        bool* halves = &GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGBHalf];
+        bool saved[2] = {*bytes, *halves};
+        ScopedTargetCaps()
+        {
+            *bytes = true;
+            *halves = false;
+        }
+        ~ScopedTargetCaps()
+        {
+            *bytes = saved[0];
+            *halves = saved[1];
+        }
+    } caps;
+    ShaderAssetScope scope;
+    Material* sky = Material::CreateMaterial(
+        scope.Add("Shader \"Sky/Six\" { SubShader { Pass { } Pass { } Pass { } Pass { } Pass { } "
+                  "Pass { } } }"),
+        0);
+    m_Settings->m_AmbientMode = RenderSettings::kAmbientSkybox;
+    m_Settings->m_AmbientIntensity = 1.0f;
+    m_Settings->m_SkyboxMaterial = PPtr<Material>(sky);
+
+    const std::vector<float> buffer = Capture();
+    // The cube's faces run +Z -Z +X -X +Y -Y, six vertices each: +X is pass 2.
+    ASSERT_EQ(device.faceDraws.size(), 6u);
+    const uint32_t firstVertices[6] = {12, 18, 24, 30, 0, 6};
+    for (int face = 0; face < 6; ++face)
+    {
+        EXPECT_EQ(device.faceDraws[size_t(face)], std::vector<uint32_t>{firstVertices[face]})
+            << face;
+        // 255 at intensity 1 is 1; 128 and 0 made linear.
+        EXPECT_FLOAT_EQ(Texel(buffer, face)[0], 1.0f) << face;
+        EXPECT_NEAR(Texel(buffer, face)[1], GammaToLinearSpace(128.0f / 255.0f), 1e-6f) << face;
+        EXPECT_EQ(Texel(buffer, face)[2], 0.0f) << face;
+        EXPECT_EQ(Texel(buffer, face)[3], 1.0f) << face;
+    }
+    Skybox::ReleaseMeshes();
+    DestroySingleObject(sky);
+}
