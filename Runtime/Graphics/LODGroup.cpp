@@ -314,8 +314,7 @@ void LODGroup::CalculateLocalBounds(MinMaxAABB& outBox, LODGroup& group)
             toGroup *= placement->GetLocalToWorldMatrix();
             AABB moved;
             TransformAABB(bounds, toGroup, moved);
-            outBox.Encapsulate(moved.m_Center - moved.m_Extent);
-            outBox.Encapsulate(moved.m_Center + moved.m_Extent);
+            outBox.Encapsulate(moved);
         }
 }
 

@@ -118,11 +118,7 @@ void MeshRenderer::UpdateLocalAABB()
     MinMaxAABB range;
     range.Init();
     for (int i = 0; i < materials; ++i)
-    {
-        const AABB box = SubMeshBounds(mesh, GetSubsetIndex(i));
-        range.Encapsulate(box.GetMin());
-        range.Encapsulate(box.GetMax());
-    }
+        range.Encapsulate(SubMeshBounds(mesh, GetSubsetIndex(i)));
     bounds = AABB((range.m_Max + range.m_Min) * 0.5f, (range.m_Max - range.m_Min) * 0.5f);
 }
 

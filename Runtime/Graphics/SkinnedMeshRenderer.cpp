@@ -436,8 +436,7 @@ bool BonesBoundsUnion(Mesh* mesh, const Matrix4x4f* matrices, int count, MinMaxA
         const AABB centred((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
         AABB moved;
         TransformAABB(centred, matrices[i], moved);
-        bounds.Encapsulate(moved.GetMin());
-        bounds.Encapsulate(moved.GetMax());
+        bounds.Encapsulate(moved);
     }
     return true;
 }

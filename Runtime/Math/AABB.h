@@ -50,6 +50,12 @@ struct MinMaxAABB
         m_Min = Min(m_Min, point);
         m_Max = Max(m_Max, point);
     }
+    // Grows to hold the box's two corners.
+    void Encapsulate(const AABB& box)
+    {
+        Encapsulate(box.GetMin());
+        Encapsulate(box.GetMax());
+    }
 };
 
 // 0 inside or on the surface.

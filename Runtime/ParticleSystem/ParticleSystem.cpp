@@ -492,8 +492,7 @@ void ParticleSystem::ComputeRendererBounds(MinMaxAABB& box, bool& empty,
     }
     else
     {
-        box.Encapsulate(framed.GetMin());
-        box.Encapsulate(framed.GetMax());
+        box.Encapsulate(framed);
     }
     dynamic_array<ParticleSystem*> children(kMemTempAlloc);
     GetChildSystems(children);

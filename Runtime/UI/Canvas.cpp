@@ -346,17 +346,12 @@ AABB Canvas::GetBounds()
     {
         MinMaxAABB box;
         box.Init();
-        auto add = [&box](const AABB& bounds)
-        {
-            box.Encapsulate(bounds.GetMin());
-            box.Encapsulate(bounds.GetMax());
-        };
         for (const auto& [number, set] : m_BatchSets)
             if (set.mesh != nullptr && !set.materials.empty())
-                add(set.mesh->GetBounds());
+                box.Encapsulate(set.mesh->GetBounds());
         for (Canvas* child : m_ChildCanvases)
             if (!child->m_BatchSets.empty() || !child->m_ChildCanvases.empty())
-                add(child->GetBounds());
+                box.Encapsulate(child->GetBounds());
         if (box.m_Min.x <= box.m_Max.x)
         {
             m_BoundsMin = box.m_Min;

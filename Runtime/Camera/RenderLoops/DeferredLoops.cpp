@@ -122,12 +122,6 @@ bool WithinShadowDistance(const RenderLoop& loop, const RenderNodeData& node)
     return node.depth - extent <= distance;
 }
 
-void Grow(MinMaxAABB& bounds, const AABB& box)
-{
-    bounds.Encapsulate(box.m_Center - box.m_Extent);
-    bounds.Encapsulate(box.m_Center + box.m_Extent);
-}
-
 const DeviceStencilState* BaseStencilState(GfxDevice& device)
 {
     GfxStencilState state;
@@ -185,7 +179,7 @@ void DrawDeferredObjects(PrePassState& pass, RenderNodeList& nodes, RenderNodeLi
         {
             if (receives)
             {
-                Grow(pass.receiverBounds, node.node->transformInfo.worldAABB);
+                pass.receiverBounds.Encapsulate(node.node->transformInfo.worldAABB);
                 pass.forwardReceivesShadows = true;
             }
             leftOvers.push_back(node);
@@ -201,24 +195,24 @@ void DrawDeferredObjects(PrePassState& pass, RenderNodeList& nodes, RenderNodeLi
         const int layerBit = pass.table.layerBits[renderer.GetLayer() & 31];
         const int stencilValue =
             (baked ? 128 : 192) + (within ? 0 : 32) + (layerBit >= 0 ? 1 << layerBit : 0);
-        ForEachPassOfMode(*subShader, lightMode,
-                          [&](int passIndex)
-                          {
-                              if (passIndex != lastPass || stencilValue != lastStencil)
-                              {
-                                  batch.FlushRenderers();
-                                  lastPass = passIndex;
-                                  lastStencil = stencilValue;
-                                  channels = node.material->SetPassWithShader(
-                                      passIndex, node.shader, pass.state, subShaderIndex);
-                                  device.SetStencilState(stencil,
-                                                         stencilValue | device.GetStencilRefBits());
-                              }
-                              if (receives)
-                                  Grow(pass.receiverBounds, node.node->transformInfo.worldAABB);
-                              if (channels != nullptr)
-                                  batch.Add(&renderer, *node.node, node.subset, *channels);
-                          });
+        ForEachPassOfMode(
+            *subShader, lightMode,
+            [&](int passIndex)
+            {
+                if (passIndex != lastPass || stencilValue != lastStencil)
+                {
+                    batch.FlushRenderers();
+                    lastPass = passIndex;
+                    lastStencil = stencilValue;
+                    channels = node.material->SetPassWithShader(passIndex, node.shader, pass.state,
+                                                                subShaderIndex);
+                    device.SetStencilState(stencil, stencilValue | device.GetStencilRefBits());
+                }
+                if (receives)
+                    pass.receiverBounds.Encapsulate(node.node->transformInfo.worldAABB);
+                if (channels != nullptr)
+                    batch.Add(&renderer, *node.node, node.subset, *channels);
+            });
     }
     batch.FlushRenderers();
 }

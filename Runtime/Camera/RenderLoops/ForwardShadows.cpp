@@ -21,12 +21,6 @@ FastPropertyName s_ReceiverShadowMapTexture;
 [[maybe_unused]] const bool s_ReceiverNamesQueued =
     (FastPropertyName::Init(&s_ReceiverShadowMapTexture, "_ShadowMapTexture"), true);
 
-void Encapsulate(MinMaxAABB& bounds, const AABB& box)
-{
-    bounds.Encapsulate(box.m_Center - box.m_Extent);
-    bounds.Encapsulate(box.m_Center + box.m_Extent);
-}
-
 bool HasShadows(const ActiveLight& light)
 {
     return light.shadows != 0 && light.light != nullptr && light.light->GetShadows() != 0;
@@ -64,7 +58,7 @@ void ForwardShadows::AddMainLightReceiver(const AABB& bounds, const ActiveLight&
     if (m_Main.light == nullptr && HasShadows(light))
         m_Main.light = &light;
     if (m_Main.light == &light)
-        Encapsulate(m_Main.receiverBounds, bounds);
+        m_Main.receiverBounds.Encapsulate(bounds);
     else if (HasShadows(light))
         AddShadowReceiver(
             bounds, light, m_Context.viewMatrix,
@@ -94,7 +88,7 @@ void ForwardShadows::AddShadowReceiver(const AABB& bounds, const ActiveLight& li
     for (ShadowedLight& record : m_Others)
         if (record.light == &light)
         {
-            Encapsulate(record.receiverBounds, bounds);
+            record.receiverBounds.Encapsulate(bounds);
             return;
         }
     if (light.type != kLightDirectional)
@@ -107,7 +101,7 @@ void ForwardShadows::AddShadowReceiver(const AABB& bounds, const ActiveLight& li
     ShadowedLight& record = m_Others.emplace_back_uninitialized();
     record = ShadowedLight{&light, nullptr, Matrix4x4f().SetIdentity(), MinMaxAABB(), false};
     record.receiverBounds.Init();
-    Encapsulate(record.receiverBounds, bounds);
+    record.receiverBounds.Encapsulate(bounds);
 }
 
 void ForwardShadows::RenderShadowedLights(ShaderGlobalState& state)

@@ -218,10 +218,7 @@ void CollectShadowCasters(ShadowCullData& cullData, ShadowCasterCulling& record,
             caster.cascadeMask = 1;
             caster.lodFade = CalculateNodeLODFade(results, node);
             if (seen)
-            {
-                out.visibleCastersBounds.Encapsulate(bounds.m_Center - bounds.m_Extent);
-                out.visibleCastersBounds.Encapsulate(bounds.m_Center + bounds.m_Extent);
-            }
+                out.visibleCastersBounds.Encapsulate(bounds);
         }
     }
 }

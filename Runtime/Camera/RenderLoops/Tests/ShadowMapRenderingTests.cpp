@@ -180,11 +180,7 @@ protected:
         MinMaxAABB bounds;
         bounds.Init();
         for (const std::unique_ptr<CasterRenderer>& renderer : m_Renderers)
-        {
-            const AABB& box = renderer->GetTransformInfo().worldAABB;
-            bounds.Encapsulate(box.m_Center - box.m_Extent);
-            bounds.Encapsulate(box.m_Center + box.m_Extent);
-        }
+            bounds.Encapsulate(renderer->GetTransformInfo().worldAABB);
         if (results.activeLights.lights.empty() || results.shadowCullData == nullptr)
             return nullptr;
         s_ShadowTrace.clear();
