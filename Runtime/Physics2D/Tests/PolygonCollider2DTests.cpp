@@ -233,7 +233,9 @@ TEST_F(PolygonCollider2DTest, PiecesAreConvexAndCoverTheOddRuleArea)
         const std::vector<const b2PolygonShape*> pieces = Pieces(collider);
         EXPECT_GE(int(pieces.size()), c.minimumPieces);
         if (c.area > 0.0f)
+        {
             EXPECT_NEAR(TotalArea(pieces), c.area, 1e-4f);
+        }
         for (const Vector2f& p : c.inside)
             EXPECT_TRUE(Covers(collider, p.x, p.y)) << p.x << ", " << p.y;
         for (const Vector2f& p : c.outside)

@@ -309,7 +309,9 @@ TEST_F(LightmapSetupTest, ProbeLitObjectsTakeTheProbesInsteadOfTheAmbient)
         GetLightProbeSHForRenderer(renderer, bounds, ambient, c.useProbes, sh);
         EXPECT_FLOAT_EQ(sh[0], c.red) << c.what;
         if (c.usage == 1 && c.useProbes)
+        {
             EXPECT_EQ(renderer.GetLightProbeSlot(), 0) << "the hint keeps the cell";
+        }
     }
 
     // A dynamic lightmap rules out probes, whatever the usage.
