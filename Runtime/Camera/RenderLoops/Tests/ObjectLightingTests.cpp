@@ -27,7 +27,7 @@ Matrix4x4f Identity()
     return m;
 }
 
-struct LightSpec
+struct TestLight
 {
     int type;
     int renderMode;
@@ -40,27 +40,27 @@ struct LightSpec
 class ObjectLighting
 {
 public:
-    explicit ObjectLighting(const std::vector<LightSpec>& specs, bool hasMainLight = false)
+    explicit ObjectLighting(const std::vector<TestLight>& testLights, bool hasMainLight = false)
     {
-        m_Records.lights.reserve(specs.size());
-        for (size_t i = 0; i < specs.size(); ++i)
+        m_Records.lights.reserve(testLights.size());
+        for (size_t i = 0; i < testLights.size(); ++i)
         {
-            Light& light = m_Lights.New(specs[i].type);
+            Light& light = m_Lights.New(testLights[i].type);
             light.SetRange(10.0f);
             light.SetPlacement(Vector3f(float(i) + 1.0f, 0.0f, 0.0f), Identity());
             ActiveLight record{};
             record.light = &light;
             record.cullingMask = ~0u;
-            record.type = specs[i].type;
-            record.renderMode = specs[i].renderMode;
-            record.hasCookie = specs[i].cookie ? 1 : 0;
+            record.type = testLights[i].type;
+            record.renderMode = testLights[i].renderMode;
+            record.hasCookie = testLights[i].cookie ? 1 : 0;
             record.position = light.GetWorldPosition();
             record.range = light.GetRange();
             record.fade = 1.0f;
             m_Records.lights.push_back(record);
-            m_List.push_back(LightPair{int(i), specs[i].importance});
+            m_List.push_back(LightPair{int(i), testLights[i].importance});
         }
-        m_Records.numLights = int(specs.size());
+        m_Records.numLights = int(testLights.size());
         m_Records.hasMainLight = hasMainLight;
         node.renderer = &m_Renderer;
         node.transformInfo.worldAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
@@ -120,7 +120,7 @@ TEST(ObjectLighting, ChoosesMainPixelAndVertexLightsWithTheirFades)
     struct Case
     {
         const char* name;
-        std::vector<LightSpec> lights;
+        std::vector<TestLight> lights;
         bool hasMainLight;
         uint8_t flags;
         int pixelLimit;
@@ -131,7 +131,7 @@ TEST(ObjectLighting, ChoosesMainPixelAndVertexLightsWithTheirFades)
         float lastVertexFade;
         bool ambientKept;  // SH is exactly the ambient: nothing folded in
     };
-    const LightSpec p10{kPoint, kAuto, 10, false}, p8{kPoint, kAuto, 8, false},
+    const TestLight p10{kPoint, kAuto, 10, false}, p8{kPoint, kAuto, 8, false},
         p6{kPoint, kAuto, 6, false}, p4{kPoint, kAuto, 4, false}, p2{kPoint, kAuto, 2, false};
     const Case cases[] = {
         {"five automatic, limit 2",
@@ -257,10 +257,10 @@ TEST(ObjectLighting, VertexLitTakesUpToTheDeviceLightsWithoutSH)
 {
     const GraphicsCaps saved = GetGraphicsCaps();
     GetGraphicsCaps().maxVertexLights = 8;
-    std::vector<LightSpec> specs;
+    std::vector<TestLight> testLights;
     for (int i = 0; i < 10; ++i)
-        specs.push_back({i == 0 ? kDirectional : kPoint, kAuto, 20.0f - float(i), false});
-    ObjectLighting lighting(specs, true);
+        testLights.push_back({i == 0 ? kDirectional : kPoint, kAuto, 20.0f - float(i), false});
+    ObjectLighting lighting(testLights, true);
     lighting.settings.flags = ObjectLightSettings::kVertexLitFallback;
     lighting.settings.pixelLightCount = 4;
     const ForwardLightsBlock& block = lighting.Compute();

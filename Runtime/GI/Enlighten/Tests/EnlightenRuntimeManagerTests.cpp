@@ -47,7 +47,7 @@ const Hash128 kAtlasHash(0xa71a5, 1);
 const int kAtlasSize = 16;
 const int kSystemSize = 8;
 
-struct SystemSpec
+struct SystemLayout
 {
     Hash128 input;
     Hash128 guid;
@@ -154,49 +154,49 @@ protected:
         Write(hash, kind, bytes.data(), bytes.size());
     }
     // Every file of one flat system on y = 0 facing up.
-    void WriteSystem(const SystemSpec& spec)
+    void WriteSystem(const SystemLayout& layout)
     {
-        Enlighten::SystemCore core{spec.guid,  spec.environmentResolution,
-                                   spec.width, spec.height,
-                                   spec.width, spec.height};
+        Enlighten::SystemCore core{layout.guid,  layout.environmentResolution,
+                                   layout.width, layout.height,
+                                   layout.width, layout.height};
         Enlighten::InputWorkspace workspace;
-        workspace.guid = spec.guid;
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x)
+        workspace.guid = layout.guid;
+        for (int y = 0; y < layout.height; ++y)
+            for (int x = 0; x < layout.width; ++x)
                 workspace.points.push_back(
-                    {{float(spec.x + x), 0.0f, float(spec.y + y)}, {0.0f, 1.0f, 0.0f}});
+                    {{float(layout.x + x), 0.0f, float(layout.y + y)}, {0.0f, 1.0f, 0.0f}});
         Enlighten::VisibilityData visibility;
-        visibility.guid = spec.guid;
+        visibility.guid = layout.guid;
         KitBytes bytes(kMemGI);
         Enlighten::WriteInputWorkspace(workspace, bytes);
-        Write(spec.input, "iws.neo", bytes);
+        Write(layout.input, "iws.neo", bytes);
         Enlighten::WriteVisibilityData(visibility, bytes);
         KitBytes sized(kMemGI);
         const int32_t length = int32_t(bytes.size());
         sized.resize_uninitialized(4 + bytes.size());
         std::memcpy(sized.data(), &length, 4);
         std::memcpy(sized.data() + 4, bytes.data(), bytes.size());
-        Write(spec.input, "vis", sized);
+        Write(layout.input, "vis", sized);
         Enlighten::WriteSystemCore(core, bytes);
-        Write(spec.input, "rsc.neo", bytes);
+        Write(layout.input, "rsc.neo", bytes);
         Enlighten::AlbedoWorkspace albedo;
-        albedo.guid = spec.guid;
-        albedo.width = spec.width;
-        albedo.height = spec.height;
+        albedo.guid = layout.guid;
+        albedo.width = layout.width;
+        albedo.height = layout.height;
         albedo.materials.push_back(Hash128(0x3a7, 0));
-        albedo.texelMaterials.resize_initialized(size_t(spec.width * spec.height), 0);
+        albedo.texelMaterials.resize_initialized(size_t(layout.width * layout.height), 0);
         Enlighten::WriteAlbedoWorkspace(albedo, bytes);
-        Write(spec.input, "taw", bytes);
+        Write(layout.input, "taw", bytes);
         // Normals and charts: the sizes, then 4-byte texels (normals 0x11 each).
-        std::vector<int32_t> texels(size_t(2 + spec.width * spec.height), 0x11111111);
-        texels[0] = spec.width;
-        texels[1] = spec.height;
-        Write(spec.input, "rnt", texels.data(), texels.size() * 4);
+        std::vector<int32_t> texels(size_t(2 + layout.width * layout.height), 0x11111111);
+        texels[0] = layout.width;
+        texels[1] = layout.height;
+        Write(layout.input, "rnt", texels.data(), texels.size() * 4);
         // One chart, at the size the meta pass draws at.
-        std::vector<int32_t> charts(size_t(2 + 4 * spec.width * spec.height), 0);
-        charts[0] = spec.width * 2;
-        charts[1] = spec.height * 2;
-        Write(spec.input, "ecm", charts.data(), charts.size() * 4);
+        std::vector<int32_t> charts(size_t(2 + 4 * layout.width * layout.height), 0);
+        charts[0] = layout.width * 2;
+        charts[1] = layout.height * 2;
+        Write(layout.input, "ecm", charts.data(), charts.size() * 4);
     }
     // The scene's mapping of the systems, all in one atlas, and their files.
     void MakeScene()
@@ -204,10 +204,10 @@ protected:
         GISceneMapping& mapping = m_Settings->GetGISceneMapping();
         mapping = GISceneMapping();
         mapping.m_SystemAtlases.push_back({m_AtlasSize, kAtlasHash, 0});
-        for (const SystemSpec& spec : m_Systems)
+        for (const SystemLayout& layout : m_Systems)
         {
-            mapping.m_Systems.push_back({0, 0, 0, spec.x, spec.y, spec.input, spec.guid});
-            WriteSystem(spec);
+            mapping.m_Systems.push_back({0, 0, 0, layout.x, layout.y, layout.input, layout.guid});
+            WriteSystem(layout);
         }
         mapping.RebuildLookup();
     }
@@ -252,7 +252,7 @@ protected:
     TestTempDirectory m_Temp;
     ScopedManager<LightmapSettings> m_Settings{kLightmapSettingsSlot};
     std::vector<GameObject*> m_Objects;
-    std::vector<SystemSpec> m_Systems;
+    std::vector<SystemLayout> m_Systems;
     int m_AtlasSize = kAtlasSize;
 };
 
@@ -290,12 +290,12 @@ TEST_F(EnlightenRuntimeTest, ASunLightsBothSystemsOfTheAtlasByTheClosedForm)
     const float expected[3] = {GammaToLinearSpace(1.5f) * cosine,
                                GammaToLinearSpace(0.75f) * cosine,
                                GammaToLinearSpace(0.375f) * cosine};
-    for (const SystemSpec& spec : m_Systems)
+    for (const SystemLayout& layout : m_Systems)
         for (int c = 0; c < 3; ++c)
         {
-            EXPECT_NEAR(AtlasTexel(spec.x + 3, spec.y + 5, c), expected[c],
+            EXPECT_NEAR(AtlasTexel(layout.x + 3, layout.y + 5, c), expected[c],
                         TexelTolerance(expected[0]));
-            EXPECT_NEAR(AtlasTexel(spec.x + 7, spec.y + 7, c), expected[c],
+            EXPECT_NEAR(AtlasTexel(layout.x + 7, layout.y + 7, c), expected[c],
                         TexelTolerance(expected[0]));
         }
     EXPECT_EQ(AtlasTexel(12, 2, 0), 0.0f) << "no system lies there";
@@ -421,7 +421,7 @@ TEST_F(EnlightenRuntimeTest, RefusedAndUnmappedSystemsLeaveTheOthers)
     m_Systems.push_back({Hash128(0x0d, 4), Hash128(0xd, 0xd), 0, 8, 16});
     MakeScene();
     // A system whose data is loaded but that the mapping no longer lists.
-    const SystemSpec unmapped{Hash128(0x0e, 5), Hash128(0xe, 0xe), 0, 0};
+    const SystemLayout unmapped{Hash128(0x0e, 5), Hash128(0xe, 0xe), 0, 0};
     WriteSystem(unmapped);
     dynamic_array<Hash128> extra(kMemTempAlloc);
     extra.push_back(unmapped.input);
