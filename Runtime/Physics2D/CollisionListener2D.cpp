@@ -53,8 +53,13 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     Collider2D *a, *b;
     if (!CollidersOf(*contact, a, b))
         return;
-    const bool enabled = contact->IsEnabled();
-    const ColliderPair2D key = OrderedColliderPair(a, b);
+    BeginPair(*a, *b, contact->IsEnabled(),
+              contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor());
+}
+
+void CollisionListener2D::BeginPair(Collider2D& a, Collider2D& b, bool enabled, bool trigger)
+{
+    const ColliderPair2D key = OrderedColliderPair(&a, &b);
     auto found = m_Pairs.Find(key);
     bool revived = false;
     if (found != m_Pairs.end())
@@ -77,13 +82,13 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
         pair.reported = false;
     pair.enabled = enabled;
     pair.touchingCount = 1;
-    pair.rigidbodyA = a->GetAttachedRigidbody();
-    pair.rigidbodyB = b->GetAttachedRigidbody();
-    pair.colliderA = a;
-    pair.colliderB = b;
+    pair.rigidbodyA = a.GetAttachedRigidbody();
+    pair.rigidbodyB = b.GetAttachedRigidbody();
+    pair.colliderA = &a;
+    pair.colliderB = &b;
     pair.swapped = false;
     pair.state = revived ? kPairStay : kPairEnter;
-    pair.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    pair.trigger = trigger;
     pair.pointCount = 0;
     pair.relativeVelocity.SetZero();
 }
@@ -122,14 +127,19 @@ void CollisionListener2D::EndContact(b2Contact* contact)
     Collider2D *a, *b;
     if (!CollidersOf(*contact, a, b))
         return;
-    const ColliderPair2D key = OrderedColliderPair(a, b);
+    EndPair(*a, *b);
+}
+
+void CollisionListener2D::EndPair(Collider2D& a, Collider2D& b)
+{
+    const ColliderPair2D key = OrderedColliderPair(&a, &b);
     const auto found = m_Pairs.Find(key);
     if (found == m_Pairs.end())
         return;
     ContactPair2D& pair = found->second;
     if (--pair.touchingCount > 0)
         return;
-    if (!IsActiveAndEnabled(*a) || !IsActiveAndEnabled(*b))
+    if (!IsActiveAndEnabled(a) || !IsActiveAndEnabled(b))
     {
         pair.state = kPairDropped;
         return;

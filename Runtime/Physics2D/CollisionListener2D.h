@@ -55,6 +55,11 @@ public:
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    // A touching pair of fixtures of the two colliders began or ended: the
+    // contacts' own steps after the effectors, also for the pairs that Box2D
+    // makes no contact for (NonDynamicContacts2D).
+    void BeginPair(Collider2D& a, Collider2D& b, bool enabled, bool trigger);
+    void EndPair(Collider2D& a, Collider2D& b);
 
     // Sends the messages of the records, after the step and the write-back.
     void ReportContacts();

@@ -94,7 +94,10 @@ void Physics2DManager::RemoveIgnoredPairs(const Collider2D& collider)
 void Physics2DManager::MarkColliderContacts(Collider2D& collider, bool recreating)
 {
     if (Physics2DWorld* record = GetPhysics2DWorld())
+    {
         record->listener.MarkColliderContacts(collider, recreating);
+        record->nonDynamicContacts.EndColliderContacts(collider, record->listener);
+    }
 }
 
 void Physics2DManager::RemoveColliderContacts(Collider2D& collider)
@@ -138,6 +141,7 @@ void Physics2DManager::FixedStep()
 
     record->world->Step(GetTimeManager().GetFixedDeltaTime(), settings->GetVelocityIterations(),
                         settings->GetPositionIterations());
+    record->nonDynamicContacts.Update(*record->world, record->filter, record->listener);
 
     SetTransformMessagesEnabled(false);
     if (m_InterpolationListDirty)

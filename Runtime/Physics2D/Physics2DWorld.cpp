@@ -39,6 +39,7 @@ void Physics2DWorld::DestroyBox2DWorld()
 {
     if (world == nullptr)
         return;
+    nonDynamicContacts.Clear();
     world->DestroyBody(groundBody);
     groundBody = nullptr;
     TAVIX_DELETE(world, kMemPhysics2D);

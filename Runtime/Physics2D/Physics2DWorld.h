@@ -1,6 +1,7 @@
 #pragma once
-// The one 2D world of the process: the Box2D world, its static ground body and
-// the contact listener and filter, reached through a global record. The settings' class
+// The one 2D world of the process: the Box2D world, its static ground body,
+// the contact listener and filter and the pass for the trigger pairs of
+// non-dynamic bodies, reached through a global record. The settings' class
 // initialiser creates it and their cleanup destroys it; a single scene load
 // that left it empty makes a fresh one.
 
@@ -8,6 +9,7 @@
 
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
+#include "Runtime/Physics2D/NonDynamicContacts2D.h"
 
 class IPhysics2D;
 class Physics2DManager;
@@ -21,6 +23,7 @@ struct Physics2DWorld
     b2Body* groundBody = nullptr;  // static, at the origin
     CollisionListener2D listener;
     ContactFilter2D filter;
+    NonDynamicContacts2D nonDynamicContacts;  // the trigger pairs Box2D does not make
 
     // A world with the gravity, the listener, the filter and the ground body.
     void CreateBox2DWorld(const b2Vec2& gravity);

@@ -2,7 +2,8 @@
 // (however many fixture pairs touch), Enter, Stay and Exit to both sides'
 // rigid bodies and colliders with the normal each side sees, no Exit for a
 // disabled collider, Stay for a rebuilt one, no Stay while both bodies sleep,
-// and the handler that stops the other sends of its pair.
+// the handler that stops the other sends of its pair, and the trigger pairs of
+// two non-dynamic bodies, which Box2D itself never makes.
 
 #include <gtest/gtest.h>
 
@@ -234,5 +235,111 @@ TEST_F(CollisionMessages2DTest, AChangeStopsTheOtherSendsOfThePairWhenTheSetting
         m_Roots.resize(m_Roots.size() - 2);
     }
     Physics2DSettingsTestAccess::ChangeStopsCallbacks(GetPhysics2DSettings()) = false;
+}
+// A kinematic body moved by script into and out of the other collider; only a
+// trigger on either side makes the pair, and the filter still decides.
+TEST_F(CollisionMessages2DTest, NonDynamicBodiesMeetThroughTriggers)
+{
+    enum Kind
+    {
+        kStatic,
+        kKinematic
+    };
+    struct Case
+    {
+        const char* name;
+        bool moverTrigger;
+        Kind still;
+        bool stillTrigger;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"a kinematic body through a static trigger", false, kStatic, true, true},
+        {"a kinematic trigger over a static collider", true, kStatic, false, true},
+        {"a kinematic body through a kinematic trigger", false, kKinematic, true, true},
+        {"two kinematic triggers", true, kKinematic, true, true},
+        {"two solid kinematic bodies", false, kKinematic, false, false},
+        {"a solid kinematic body over a static collider", false, kStatic, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& still = NewListened("Still", Vector3f(0, 0, 0));
+        if (c.still == kKinematic)
+            AddBody(still).SetIsKinematic(true);
+        Add<BoxCollider2D>(still).SetIsTrigger(c.stillTrigger);
+        GameObject& mover = NewListened("Mover", Vector3f(-3, 0, 0));
+        AddBody(mover).SetIsKinematic(true);
+        Add<BoxCollider2D>(mover).SetIsTrigger(c.moverTrigger);
+        Step();
+        EXPECT_TRUE(Take().empty());
+
+        mover.GetTransform()->SetPosition(Vector3f(0.5f, 0, 0));
+        Step();
+        EXPECT_EQ(TakeSorted(),
+                  c.meet ? (Log{"Mover OnTriggerEnter2D Still", "Still OnTriggerEnter2D Mover"})
+                         : Log{});
+        Step();
+        EXPECT_EQ(TakeSorted(),
+                  c.meet ? (Log{"Mover OnTriggerStay2D Still", "Still OnTriggerStay2D Mover"})
+                         : Log{});
+        mover.GetTransform()->SetPosition(Vector3f(3, 0, 0));
+        Step();
+        EXPECT_EQ(TakeSorted(),
+                  c.meet ? (Log{"Mover OnTriggerExit2D Still", "Still OnTriggerExit2D Mover"})
+                         : Log{});
+        Step();
+        EXPECT_TRUE(Take().empty());
+        EXPECT_EQ(Listener().GetPairCount(), 0u);
+        EXPECT_EQ(GetPhysics2DWorld()->nonDynamicContacts.GetCount(), 0u);
+        DestroyObjectImmediate(&mover);
+        DestroyObjectImmediate(&still);
+        m_Roots.resize(m_Roots.size() - 2);
+    }
+}
+
+// Ignoring, rebuilding, disabling and destroying while a non-dynamic pair
+// overlaps: the same messages as for Box2D's own contacts, and no pair left
+// holding a fixture that went.
+TEST_F(CollisionMessages2DTest, NonDynamicPairsFollowTheirCollidersChanges)
+{
+    GameObject& zone = NewListened("Zone", Vector3f(0, 0, 0));
+    BoxCollider2D& trigger = Add<BoxCollider2D>(zone);
+    trigger.SetIsTrigger(true);
+    GameObject& mover = NewListened("Mover", Vector3f(0.5f, 0, 0));
+    AddBody(mover).SetIsKinematic(true);
+    BoxCollider2D& box = Add<BoxCollider2D>(mover);
+    Step();
+    EXPECT_EQ(Count(Take(), "Zone OnTriggerEnter2D Mover"), 1u);
+
+    Physics2DManager& manager = *GetPhysics2DManager();
+    manager.IgnoreCollision(&box, &trigger, true);
+    Step();
+    EXPECT_EQ(TakeSorted(), (Log{"Mover OnTriggerExit2D Zone", "Zone OnTriggerExit2D Mover"}));
+    manager.IgnoreCollision(&trigger, &box, false);
+    Step();
+    EXPECT_EQ(TakeSorted(), (Log{"Mover OnTriggerEnter2D Zone", "Zone OnTriggerEnter2D Mover"}));
+
+    // Rebuilt while overlapping: Stay, not Enter.
+    box.SetSize(Vector2f(1.2f, 1));
+    Step();
+    EXPECT_EQ(TakeSorted(), (Log{"Mover OnTriggerStay2D Zone", "Zone OnTriggerStay2D Mover"}));
+
+    // Disabled while overlapping: no Exit; enabled again: Enter.
+    trigger.SetEnabled(false);
+    EXPECT_EQ(GetPhysics2DWorld()->nonDynamicContacts.GetCount(), 0u);
+    Step();
+    EXPECT_TRUE(Take().empty());
+    trigger.SetEnabled(true);
+    Step();
+    EXPECT_EQ(Count(Take(), "Mover OnTriggerEnter2D Zone"), 1u);
+
+    // Destroyed while overlapping: the zone hears nothing and nothing is kept.
+    DestroyObjectImmediate(&mover);
+    m_Roots.pop_back();
+    Step(2);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Listener().GetPairCount(), 0u);
+    EXPECT_EQ(GetPhysics2DWorld()->nonDynamicContacts.GetCount(), 0u);
 }
 }  // namespace
