@@ -1,5 +1,6 @@
 // One frame of each single-pass image effect, of the adaptive tonemapping, the
-// camera motion blur's reconstruction and the high-resolution disc blur,
+// high-quality bloom, the camera motion blur's reconstruction and the
+// high-resolution disc blur,
 // on a 720 x 1280 picture, on the
 // headless OpenGL ES device (llvmpipe), with the GPU's work finished in each
 // iteration, beside one full-screen copy without a material in the same run.
@@ -15,6 +16,7 @@
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/GLES/BenchmarkDevice.h"
 #include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
+#include "Game/ImageEffects/BloomEffects.h"
 #include "Game/ImageEffects/CameraEffects.h"
 #include "Game/ImageEffects/CameraMotionBlur.h"
 #include "Game/ImageEffects/DepthOfFieldEffects.h"
@@ -183,6 +185,13 @@ TAVIX_EFFECT_BENCHMARK(
 TAVIX_EFFECT_BENCHMARK(TonemappingAdaptive, Tonemapping,
                        effect->tonemapper = bench.Shader("ImageEffects-Tonemapping.shader");
                        effect->type = 6);
+TAVIX_EFFECT_BENCHMARK(
+    BloomHighQuality, Bloom,
+    effect->screenBlendShader = bench.Shader("ImageEffects-BloomScreenBlend.shader");
+    effect->lensFlareShader = bench.Shader("ImageEffects-LensFlares.shader");
+    effect->blurAndFlaresShader = bench.Shader("ImageEffects-BloomBlurAndFlares.shader");
+    effect->brightPassShader = bench.Shader("ImageEffects-BloomBrightPass.shader");
+    effect->quality = 1; effect->bloomBlurIterations = 2);
 // The reconstruction runs the velocity, tile and neighbour passes before the
 // blur, from the camera's depth texture (none here: the far plane).
 TAVIX_EFFECT_BENCHMARK(CameraMotionBlurReconstruction, CameraMotionBlur,

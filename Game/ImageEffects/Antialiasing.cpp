@@ -9,7 +9,6 @@ namespace Game::ImageEffects
 {
 namespace
 {
-constexpr int32_t kAllPasses = -1;
 constexpr int32_t kSpanAnisoLevel = 4;
 
 bool Usable(Shader* shader)

@@ -18,8 +18,6 @@ using TavixEngine::Vector4;
 
 namespace
 {
-constexpr float kSmallestPositive = 1.4e-45f;
-
 void Bilinear(Texture* texture)
 {
     if (Alive(texture))

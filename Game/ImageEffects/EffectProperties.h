@@ -147,4 +147,15 @@ inline PropertyName bokehParameters{"_BokehParams"};
 inline PropertyName foregroundCocMask{"_FgCocMask"};
 inline PropertyName pointBuffer{"pointBuffer"};
 inline PropertyName screen{"_Screen"};
+// The blooms (their screen blend's intensity and colour buffer are the ones
+// above, and the saturation is the colour correction's).
+inline PropertyName bloomThreshold{"_BloomThreshold"};
+inline PropertyName flareTint{"_FlareTint"};
+inline PropertyName stretchWidth{"_StretchWidth"};
+inline PropertyName flareColorA{"_FlareColorA"};
+inline PropertyName flareColorB{"_FlareColorB"};
+inline PropertyName flareColorC{"_FlareColorC"};
+inline PropertyName flareColorD{"_FlareColorD"};
+inline PropertyName alphaMask{"_AlphaMask"};
+inline PropertyName vignetteIntensity{"_VignetteIntensity"};
 }  // namespace Game::ImageEffects::Properties

@@ -57,6 +57,11 @@ void EffectSurface::MarkRestoreExpected(RenderTexture* texture)
     texture->MarkRestoreExpected();
 }
 
+void EffectSurface::DiscardContents(RenderTexture* texture)
+{
+    texture->DiscardContents();
+}
+
 void EffectSurface::SetAnisoLevel(Texture* texture, int32_t level)
 {
     texture->set_anisoLevel(level);

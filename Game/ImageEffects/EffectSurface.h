@@ -35,6 +35,10 @@ inline bool Alive(TavixEngine::Object* object)
 }
 
 constexpr float kDegreesToRadians = 0.017453292f;
+// The smallest positive single-precision value.
+constexpr float kSmallestPositive = 1.4e-45f;
+// The pass of a blit that draws every pass of the material in turn.
+constexpr int32_t kAllPasses = -1;
 
 // Destroys the object at once unless it is gone already.
 inline void DestroyIfAlive(TavixEngine::Object* object)
@@ -80,6 +84,8 @@ public:
                                             RenderTextureFormat format = kDefaultFormat);
     // The next drawing into the texture keeps and blends with its contents.
     virtual void MarkRestoreExpected(RenderTexture* texture);
+    // The texture's contents are no longer needed.
+    virtual void DiscardContents(RenderTexture* texture);
     virtual void SetAnisoLevel(Texture* texture, int32_t level);
     virtual Material* NewMaterial(Shader* shader);
     virtual void SetFloat(Material* material, PropertyName& name, float value);

@@ -21,11 +21,6 @@ using TavixEngine::Random;
 using TavixEngine::Vector3;
 using TavixEngine::Vector4;
 
-namespace
-{
-constexpr float kSmallestPositive = 1.4e-45f;
-}
-
 // Noise and grain
 
 void NoiseAndGrain::ctor()

@@ -2758,7 +2758,8 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCameraEffectsShowTheSceneGreyWithDarkCorne
 // glowing halo left of the tile, partly under the orange panel, the pale
 // blue halo of a point light at the panel's lower right, and below it a
 // quad that a script built, lit by the sun and, in an additive pass, by that
-// point light, brighter towards the light. The screenshot
+// point light, brighter towards the light; the camera's bloom makes the
+// bright tiles, halos and quad glow (the canvas on top is not bloomed). The screenshot
 // equals the reviewed picture exactly, except within 2 on pixels that differ from a neighbour there
 // (the edges of glyphs and sprites, where rasterisation may round either way).
 TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewedPicture)
@@ -2807,7 +2808,7 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewed
             }
     EXPECT_EQ(differing, 0);
     // What the picture shows: white outline pixels around the yellow label
-    // (nothing else there is white), and the tile's yellow at the left edge.
+    // (nothing else there is white).
     auto count = [&](uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1, std::array<int, 3> rgb)
     {
         int found = 0;
@@ -2820,7 +2821,19 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewed
         return found;
     };
     EXPECT_GE(count(105, 215, 60, 100, {255, 255, 255}), 40);
-    EXPECT_GE(count(0, 45, 280, 330, {240, 200, 60}), 1000);
+    // The tile's yellow (240, 200, 60), brightened by the bloom, and its glow
+    // over the background (26, 26, 51) right of it, fading outwards.
+    int yellow = 0;
+    for (uint32_t y = 280; y < 330; ++y)
+        for (uint32_t x = 0; x < 45; ++x)
+        {
+            const size_t i = (size_t(y) * width + x) * 4;
+            yellow += pixels[i] >= 240 && pixels[i + 1] >= 200 && pixels[i + 2] <= 80;
+        }
+    EXPECT_GE(yellow, 1000);
+    auto red = [&](uint32_t x, uint32_t y) { return int(pixels[(size_t(y) * width + x) * 4]); };
+    EXPECT_GT(red(40, 305), 26 + 8);
+    EXPECT_GT(red(40, 305), red(54, 305));
     // The point light's pass adds to the lit quad's upper part, nearer the
     // light, and less to its bottom edge.
     EXPECT_TRUE(run.Has("LitQuad built 4 vertices")) << run.Tail();

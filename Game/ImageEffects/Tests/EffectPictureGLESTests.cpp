@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Game/ImageEffects/Antialiasing.h"
+#include "Game/ImageEffects/BloomEffects.h"
 #include "Game/ImageEffects/BlurEffects.h"
 #include "Game/ImageEffects/CameraEffects.h"
 #include "Game/ImageEffects/ColorCorrectionEffects.h"
@@ -377,6 +378,141 @@ TEST_F(EffectPictureTest, TheBlursOfAUniformPictureAndABloomOfNothingKeepIt)
     bloom->OnRenderImage(source, destination);
     expectUniform("BloomOptimized");
 }
+
+class BloomPictureTest : public EffectPictureTest
+{
+protected:
+    // A dark picture (every channel under 0.5) with the white square.
+    static std::array<float, 4> Dark(int x, int y)
+    {
+        if (x >= 16 && x < 32 && y >= 16 && y < 32)
+            return {1.0f, 1.0f, 1.0f, 1.0f};
+        return {0.1f + x / 315.0f, 0.2f, 0.45f - y / 315.0f, 1.0f};
+    }
+    // How far the pixel lies outside the square, in pixels (0 inside).
+    static int Outside(int x, int y)
+    {
+        const int dx = x < 16 ? 16 - x : x >= 32 ? x - 31 : 0;
+        const int dy = y < 16 ? 16 - y : y >= 32 ? y - 31 : 0;
+        return std::max(dx, dy);
+    }
+    Bloom* NewBloom()
+    {
+        auto* bloom = AddEffect<Bloom>(NewEye());
+        bloom->screenBlendShader = Shader("ImageEffects-BloomScreenBlend.shader");
+        bloom->lensFlareShader = Shader("ImageEffects-LensFlares.shader");
+        bloom->blurAndFlaresShader = Shader("ImageEffects-BloomBlurAndFlares.shader");
+        bloom->brightPassShader = Shader("ImageEffects-BloomBrightPass.shader");
+        return bloom;
+    }
+    BloomAndFlares* NewBloomAndFlares()
+    {
+        auto* bloom = AddEffect<BloomAndFlares>(NewEye());
+        bloom->screenBlendShader = Shader("ImageEffects-BloomScreenBlend.shader");
+        bloom->lensFlareShader = Shader("ImageEffects-LensFlares.shader");
+        bloom->vignetteShader = Shader("ImageEffects-BloomAndFlaresVignette.shader");
+        bloom->separableBlurShader = Shader("ImageEffects-SeparableBlur.shader");
+        bloom->addBrightShader = Shader("ImageEffects-AddBright.shader");
+        bloom->anamorphicFlaresShader = Shader("ImageEffects-BloomAndFlaresAnamorphic.shader");
+        bloom->brightPassShader = Shader("ImageEffects-BloomAndFlaresBrightPass.shader");
+        return bloom;
+    }
+    // How many pixels differ from the dark picture by more than 2/255: far
+    // from the square (more than 12 pixels out) and anywhere.
+    struct Changed
+    {
+        int far = 0, any = 0;
+    };
+    Changed ChangedPixels(const Picture& picture)
+    {
+        Changed changed;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                bool differs = false;
+                for (int c = 0; c < 3; ++c)
+                    differs |= std::fabs(picture[y * kSide + x][c] - Dark(x, y)[c]) > 2.0f / 255.0f;
+                changed.any += differs;
+                changed.far += differs && Outside(x, y) > 12;
+            }
+        return changed;
+    }
+    // The light the bloom added at the pixel (all three channels).
+    static float Added(const Picture& picture, int x, int y)
+    {
+        float added = 0.0f;
+        for (int c = 0; c < 3; ++c)
+            added += picture[y * kSide + x][c] - Dark(x, y)[c];
+        return added;
+    }
+};
+
+// A threshold no colour passes adds nothing through any path: both
+// qualities, every flare mode, and the older bloom with a flare threshold of
+// 1 (an infinite scale in its bright passes).
+TEST_F(BloomPictureTest, AThresholdNoColourPassesKeepsThePicture)
+{
+    Fill(source, Dark);
+    Bloom* bloom = NewBloom();
+    bloom->bloomThreshold = 1.0f;
+    bloom->lensFlareIntensity = 1.0f;
+    bloom->lensFlareThreshold = 1.0f;
+    for (int32_t quality : {0, 1})
+        for (int32_t mode : {0, 1, 2})
+        {
+            SCOPED_TRACE(testing::Message() << "quality " << quality << " flare mode " << mode);
+            bloom->quality = quality;
+            bloom->lensFlareMode = mode;
+            bloom->OnRenderImage(source, destination);
+            EXPECT_EQ(ChangedPixels(Read(destination)).any, 0);
+        }
+    BloomAndFlares* older = NewBloomAndFlares();
+    older->bloomThreshold = 1.0f;
+    older->lensFlares = true;
+    older->lensFlareThreshold = 1.0f;
+    for (int32_t mode : {0, 1, 2})
+    {
+        SCOPED_TRACE(testing::Message() << "older, flare mode " << mode);
+        older->lensFlareMode = mode;
+        older->OnRenderImage(source, destination);
+        EXPECT_EQ(ChangedPixels(Read(destination)).any, 0);
+    }
+}
+
+// With threshold 0.5 only the white square passes: light is added around it,
+// most near its edge, and the rest of the picture stays as it was.
+TEST_F(BloomPictureTest, TheBloomAddsLightOnlyAroundTheBrightSquare)
+{
+    Fill(source, Dark);
+    Bloom* bloom = NewBloom();
+    BloomAndFlares* older = NewBloomAndFlares();
+    for (int32_t quality : {0, 1, 2})
+    {
+        SCOPED_TRACE(quality == 2 ? "older bloom" : quality == 1 ? "high quality" : "fast");
+        if (quality < 2)
+        {
+            bloom->quality = quality;
+            bloom->OnRenderImage(source, destination);
+        }
+        else
+            older->OnRenderImage(source, destination);
+        const Picture picture = Read(destination);
+        const Changed changed = ChangedPixels(picture);
+        EXPECT_EQ(changed.far, 0);
+        EXPECT_GT(changed.any, 100);
+        // Beside each side of the square, and fading outwards.
+        for (const auto& [x, y, dx, dy] :
+             {std::array<int, 4>{24, 33, 0, 1}, {24, 14, 0, -1}, {33, 24, 1, 0}, {14, 24, -1, 0}})
+        {
+            SCOPED_TRACE(testing::Message() << "beside (" << x << ", " << y << ")");
+            EXPECT_GT(Added(picture, x, y), 0.05f);
+            EXPECT_GT(Added(picture, x, y), Added(picture, x + 4 * dx, y + 4 * dy));
+        }
+        // The square stays white.
+        EXPECT_GE(picture[24 * kSide + 24][0], 254.0f / 255.0f);
+    }
+}
+
 // The identity lookup (16 x 16 x 16) gives every colour back within 1/255.
 TEST_F(EffectPictureTest, TheIdentityLookupKeepsThePicture)
 {

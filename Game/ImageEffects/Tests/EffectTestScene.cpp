@@ -152,6 +152,12 @@ void RecordingSurface::MarkRestoreExpected(RenderTexture* texture)
     EffectSurface::MarkRestoreExpected(texture);
 }
 
+void RecordingSurface::DiscardContents(RenderTexture* texture)
+{
+    lines.push_back("discard " + Name(texture));
+    EffectSurface::DiscardContents(texture);
+}
+
 void RecordingSurface::SetAnisoLevel(Texture* texture, int32_t level)
 {
     lines.push_back("aniso " + Name(texture) + " " + std::to_string(level));

@@ -51,6 +51,7 @@ public:
     RenderTexture* NewRenderTexture(int32_t width, int32_t height, int32_t depth,
                                     RenderTextureFormat format = kDefaultFormat) override;
     void MarkRestoreExpected(RenderTexture* texture) override;
+    void DiscardContents(RenderTexture* texture) override;
     void SetAnisoLevel(Texture* texture, int32_t level) override;
     Material* NewMaterial(TavixEngine::Shader* shader) override;
     void SetFloat(Material* material, PropertyName& name, float value) override;

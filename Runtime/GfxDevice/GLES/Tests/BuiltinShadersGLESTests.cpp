@@ -192,6 +192,14 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
         {"ImageEffects-DepthOfFieldDeprecatedBlur.shader", 5},
         {"ImageEffects-DepthOfFieldDeprecatedBokeh.shader", 1, false},
         {"ImageEffects-DepthOfField.shader", 22},
+        {"ImageEffects-BloomScreenBlend.shader", 11},
+        {"ImageEffects-BloomBrightPass.shader", 2},
+        {"ImageEffects-BloomBlurAndFlares.shader", 5},
+        {"ImageEffects-LensFlares.shader", 1},
+        {"ImageEffects-BloomAndFlaresBrightPass.shader", 1},
+        {"ImageEffects-BloomAndFlaresVignette.shader", 1},
+        {"ImageEffects-AddBright.shader", 1},
+        {"ImageEffects-BloomAndFlaresAnamorphic.shader", 4},
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,149 @@
+// The bloom's bright pass: pass 0 keeps what the brightest channel has over
+// _BloomThreshold.x (the colour scaled down with it), pass 1 what each channel
+// has over the threshold colour _BloomThreshold.
+Shader "Hidden/Image Effects/Bloom Bright Pass" {
+    Properties {
+        _MainTex ("Base", 2D) = "black" {}
+    }
+    SubShader {
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _BloomThreshold;
+void main() {
+    vec4 c = texture2D(_MainTex, uv);
+    float peak = max(c.r, max(c.g, c.b));
+    gl_FragColor = vec4(c.rgb * (max(peak - _BloomThreshold.x, 0.0) / max(peak, 0.0001)), c.a);
+}
+#endif
+"
+                }
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+in highp vec2 uv;
+layout(location = 0) out mediump vec4 SV_Target0;
+uniform sampler2D _MainTex;
+uniform vec4 _BloomThreshold;
+void main() {
+    vec4 c = texture(_MainTex, uv);
+    float peak = max(c.r, max(c.g, c.b));
+    SV_Target0 = vec4(c.rgb * (max(peak - _BloomThreshold.x, 0.0) / max(peak, 0.0001)), c.a);
+}
+#endif
+"
+                }
+            }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
+        }
+        Pass {
+            ZTest Always Cull Off ZWrite Off
+            Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+attribute mediump vec4 _glesMultiTexCoord0;
+uniform highp mat4 glstate_matrix_mvp;
+varying highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+    uv = _glesMultiTexCoord0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+varying highp vec2 uv;
+uniform sampler2D _MainTex;
+uniform vec4 _BloomThreshold;
+void main() {
+    vec4 c = texture2D(_MainTex, uv);
+    gl_FragColor = vec4(max(c.rgb - _BloomThreshold.rgb, vec3(0.0)), c.a);
+}
+#endif
+"
+                }
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    Bind "texcoord" TexCoord0
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+out highp vec2 uv;
+void main() {
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    uv = in_TEXCOORD0.xy;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+in highp vec2 uv;
+layout(location = 0) out mediump vec4 SV_Target0;
+uniform sampler2D _MainTex;
+uniform vec4 _BloomThreshold;
+void main() {
+    vec4 c = texture(_MainTex, uv);
+    SV_Target0 = vec4(max(c.rgb - _BloomThreshold.rgb, vec3(0.0)), c.a);
+}
+#endif
+"
+                }
+            }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
+        }
+    }
+    Fallback Off
+}
