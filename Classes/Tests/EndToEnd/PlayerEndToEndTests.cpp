@@ -2213,6 +2213,55 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
     }
 }
 
+// The game sample's first group ends: level 6, its last, won after levels 1
+// to 5 (group.txt) shows the result popup with three stars (frame 4100); back
+// on the map node 6 celebrates and the group transition covers the map
+// (frame 4450) while it moves to group 2's, where the avatar stands on node 7
+// (frame 4600); the save record keeps the result and no handoff is left for
+// the next launch. A launch with the completed level still handed over (the
+// run ended before the map took it) shows group 2's map with the avatar at
+// home and stays so, without a transition to a group that does not exist.
+TEST_F(PlayerEndToEnd, TheGameSamplesFirstGroupEndsWithTheTransitionToTheSecond)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const std::string documents = " --documents " + Quoted((m_Folder / "Documents").string());
+    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(5));
+    const std::vector<std::pair<int, const char*>> shots = {
+        {4100, "group-won.png"}, {4450, "group-transition.png"}, {4600, "group-lake.png"}};
+    std::string options = "--headless --frames 4610" + documents + " --input " +
+                          Quoted((sample / "group.txt").string());
+    for (const auto& [frame, reviewed] : shots)
+        options += " --screenshot " + std::to_string(frame) + ":" +
+                   Quoted((m_Folder / (std::string("game-") + reviewed)).string());
+    PlayerRun run = Play(m_Folder / "Game", options);
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+        << run.Tail();
+    for (const auto& [frame, reviewed] : shots)
+    {
+        SCOPED_TRACE(frame);
+        ExpectEqualToReviewed(m_Folder / (std::string("game-") + reviewed), sample / reviewed, 640,
+                              960, run.Tail());
+    }
+    const std::string record = ReadText(m_Folder / "prefs");
+    EXPECT_NE(record.find(R"({"id":"6","group":"1","value":"0","score":"12560","stars":"3")"),
+              std::string::npos)
+        << record;
+    for (const char* handoff : {"MapCompletedLevel", "MapPendingSet"})
+        EXPECT_EQ(record.find(handoff), std::string::npos) << handoff << " in\n" << record;
+
+    // The completed level still handed over to a new launch.
+    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(6) + "i\tMapCompletedLevel\t6\n");
+    const fs::path lake = m_Folder / "game-lake-later.png";
+    PlayerRun again = Play(m_Folder / "Game", "--headless --frames 400" + documents +
+                                                  " --screenshot 399:" + Quoted(lake.string()));
+    ASSERT_EQ(again.exitCode, 0) << again.Tail();
+    ExpectEqualToReviewed(lake, sample / "lake.png", 640, 960, again.Tail());
+    EXPECT_EQ(ReadText(m_Folder / "prefs").find("MapPendingSet"), std::string::npos);
+}
+
 // The game sample's coin store on a later launch (store.txt): the map's coins
 // button opens the store (frame 190), which lists the store kit's coin pack
 // at the kit's price, and the pack's buy button buys it through the kit, whose

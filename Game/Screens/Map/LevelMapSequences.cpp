@@ -67,11 +67,19 @@ void LevelMapController::PlayLevelCompleted(int32_t level)
 {
     CurrentNode = FindNode(level);
     LevelCatalog* catalog = LevelCatalog::get_Instance();
-    const int32_t last =
-        catalog != nullptr ? catalog->GetGroupEndLevel(catalog->GetGroupOfLevel(level)) : -1;
+    const int32_t group = catalog != nullptr ? catalog->GetGroupOfLevel(level) : -1;
+    const int32_t last = catalog != nullptr ? catalog->GetGroupEndLevel(group) : -1;
     if (last < 0 || last != level)
     {
         PlayNextLevelArrival(level);
+        return;
+    }
+    // The map already shows another group (a launch after the group's last
+    // level, or a replay of it from a later group): nothing to celebrate
+    // here and no group to move on to.
+    if (group != CurrentGroupId)
+    {
+        PlaceAvatarHome();
         return;
     }
     auto* sequence = New<GroupCompletedSequence>();

@@ -214,6 +214,25 @@ TEST_F(LevelMapControllerTest, FinishingTheGroupsLastLevelStartsTheTransitionToT
     EXPECT_FALSE(avatar->Moving);
 }
 
+// A group's last level completed while the map shows a later group (a launch
+// after it was won, the controller's group chosen afresh): the avatar stays
+// at home, without the celebration, and no transition to a group after that
+// one starts; nothing is left pending for the next map.
+TEST_F(LevelMapControllerTest, AGroupsLastLevelCompletedUnderALaterGroupLeavesTheAvatarAtHome)
+{
+    Progress(21);
+    LevelMapController::StoreCompletedLevel(20);
+    BuildMap(true, 2);
+    EXPECT_FALSE(PlayerPrefs::HasKey(Str(kMapCompletedLevelKey)));
+    Step(6.0);
+    EXPECT_EQ(s_Shown, Kinds{});
+    EXPECT_FALSE(map_->TransitionStarted);
+    EXPECT_EQ(StateOf(Node(20)), "completed");
+    EXPECT_FALSE(avatar->Moving);
+    EXPECT_TRUE(map_->InputEnabled);
+    EXPECT_FALSE(PlayerPrefs::HasKey(Str(kMapPendingSetKey)));
+}
+
 // A pending set plays only its introduction: the avatar on the set's first
 // node, the camera on to the next, input on; the completed level is consumed.
 TEST_F(LevelMapControllerTest, APendingSetPlaysItsIntroductionAndConsumesTheCompletedLevel)
