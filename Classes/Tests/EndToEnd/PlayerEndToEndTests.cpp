@@ -2177,7 +2177,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTimedLevelCountsItsSecondsDownToTheFailedPo
 // group's map fills the wide screen (frame 140), and a tap on its coins button
 // opens the coin store's landscape copy (frame 190), the touch read on the
 // turned screen; node 1 and the level start popup's landscape copy start
-// level 1 there (rotate-play.txt, frame 480).
+// level 1 there (rotate-play.txt, frame 480), whose landscape in-level screen
+// has the pause button under the board: it opens the pause popup's landscape
+// copy (frame 560).
 TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2193,7 +2195,11 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
     } cases[] = {
         {6, nullptr, {{140, "lake.png"}}, 640, 960},
         {0, "rotate.txt", {{140, "landscape.png"}, {190, "landscape-store.png"}}, 960, 640},
-        {0, "rotate-play.txt", {{480, "landscape-level.png"}}, 960, 640}};
+        {0,
+         "rotate-play.txt",
+         {{480, "landscape-level.png"}, {560, "landscape-paused.png"}},
+         960,
+         640}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.shots.front().second);
