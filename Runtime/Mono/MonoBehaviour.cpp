@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/IAudio.h"
+#include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -958,9 +959,13 @@ void MonoBehaviour::DispatchEngineMessage(Object* receiver, int messageID, Messa
                                                                  : nullptr);
             break;
         case kMessageParameterCollision2D:
-            // No 2D physics module converts collisions for scripts: nothing to pass.
-            invocation.AddObject(nullptr);
+        {
+            IPhysics2D* physics = GetIPhysics2D();
+            invocation.AddObject(physics != nullptr ? physics->CreateScriptingCollision2D(
+                                                          *data.GetData<ContactPair2D*>())
+                                                    : nullptr);
             break;
+        }
         default:
             invocation.AddObject(GetOrCreateScriptingObject(data.GetData<Object*>()));
             break;

@@ -16,6 +16,7 @@
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Physics2D/Angles2D.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Collision2DScripting.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -110,6 +111,11 @@ void Physics2DManager::RemoveRigidbodyContacts(Rigidbody2D& rigidbody)
 {
     if (Physics2DWorld* record = GetPhysics2DWorld())
         record->listener.RemoveRigidbodyContacts(rigidbody);
+}
+
+ScriptingObjectPtr Physics2DManager::CreateScriptingCollision2D(ContactPair2D& contact)
+{
+    return ::CreateScriptingCollision2D(contact);
 }
 
 void Physics2DManager::SetTransformMessagesEnabled(bool enabled)

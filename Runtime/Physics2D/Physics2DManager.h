@@ -32,8 +32,7 @@ public:
 
     void FixedStep() override;
     void Interpolate() override;
-    // Scripts get no managed collision record yet.
-    ScriptingObjectPtr CreateScriptingCollision2D(ContactPair2D&) override { return nullptr; }
+    ScriptingObjectPtr CreateScriptingCollision2D(ContactPair2D& contact) override;
 
     // Queries (Physics2DQueries.cpp). Each admits colliders on the mask's
     // layers whose transform z lies in the depth range (either order; infinite

@@ -1,7 +1,8 @@
 // The process of the 2D physics tests: classes, the message handler and the
 // module started in the player's order (the module's manager exists before the
-// settings' class initialiser makes the world), and the settings and time
-// managers in their slots.
+// settings' class initialiser makes the world), the settings and time
+// managers in their slots, and a script manager holding the engine's assembly,
+// so that engine objects have script objects and script components run.
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,13 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 #include "Runtime/Testing/TestClassSetup.h"
+#include "Runtime/Testing/TestScriptManager.h"
 
 namespace
 {
@@ -86,15 +89,24 @@ class Physics2DTestEnvironment : public ::testing::Environment
             manager->OnAfterLoad(kDefaultAwakeFromLoad);
             SetManagerInContext(slot, manager);
         }
+        m_Scripts = static_cast<MonoManager*>(
+            CreateObjectFromClassID(ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerInContext(kMonoManagerSlot, m_Scripts);
+        m_Scripts->GetAssemblyNames() = {"TavixEngine.dll"};
+        AwakeTestScriptManager(*m_Scripts);
     }
 
     void TearDown() override
     {
+        DestroySingleObject(m_Scripts);
+        m_Scripts = nullptr;
         for (int slot : {int(kPhysics2DSettingsSlot), int(kTimeManagerSlot)})
             DestroySingleObject(GetManagerPtrFromContext(slot));
         CleanupClassesForTests();
         CleanupEngineModules();
     }
+
+    MonoManager* m_Scripts = nullptr;
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =
