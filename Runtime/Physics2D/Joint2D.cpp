@@ -142,9 +142,9 @@ Rigidbody2D* Joint2D::GetConnectedBody() const
     return m_ConnectedRigidBody;
 }
 
-void Joint2D::SetConnectedBody(Rigidbody2D* body)
+void Joint2D::SetConnectedBody(PPtr<Rigidbody2D> body)
 {
-    m_ConnectedRigidBody = PPtr<Rigidbody2D>(body);
+    m_ConnectedRigidBody = body;
     ReCreate(true);
 }
 

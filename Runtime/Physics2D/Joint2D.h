@@ -82,8 +82,10 @@ public:
     b2Body* GetConnectedBox2DBody() const;
     // The connected rigid body when the reference resolves.
     Rigidbody2D* GetConnectedBody() const;
-    // Re-creates the joint, forgetting the kept reference angle.
-    void SetConnectedBody(Rigidbody2D* body);
+    PPtr<Rigidbody2D> GetConnectedBodyReference() const { return m_ConnectedRigidBody; }
+    // Re-creates the joint, forgetting the kept reference angle. The reference
+    // is kept as given, whether or not it resolves.
+    void SetConnectedBody(PPtr<Rigidbody2D> body);
     bool GetEnableCollision() const { return m_EnableCollision; }
     void SetEnableCollision(bool enable) { m_EnableCollision = enable; }
 

@@ -1,16 +1,19 @@
 // The 2D physics module's start and stop: its manager is the engine's
 // IPhysics2D from engine initialisation (before the class initialisers, so
-// that the world finds it) to engine shutdown (after the class cleanups).
+// that the world finds it) to engine shutdown (after the class cleanups);
+// scripts' 2D physics calls are registered before any script runs.
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DScripting.h"
 
 namespace
 {
 void CreateManager()
 {
+    RegisterPhysics2DInternalCalls();
     if (GetIPhysics2D() == nullptr)
         SetIPhysics2D(TAVIX_NEW(Physics2DManager, kMemPhysics2D)());
 }

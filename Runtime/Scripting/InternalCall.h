@@ -11,6 +11,9 @@
 // Hands the pair to the runtime's map, which copies the name. A second
 // registration of a name replaces the function of the first.
 void RegisterInternalCall(const char* name, const void* function);
+// The same under the binding key's text before its '(' (the whole key when it
+// has none).
+void RegisterInternalCallByKey(const char* key, const void* function);
 
 // The function registered under the whole key, else under the text before its
 // first '('; null when neither is registered. Letter case counts.

@@ -1,8 +1,6 @@
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 
-#include <cstring>
-
-#include "Runtime/Utilities/EngineString.h"
+#include <iterator>
 
 namespace
 {
@@ -21,9 +19,5 @@ const InternalCallEntry* GetInternalCallTable(size_t* count)
 void RegisterAllInternalCalls()
 {
     for (const InternalCallEntry& entry : kTable)
-    {
-        const char* parenthesis = std::strchr(entry.key, '(');
-        EngineString name(entry.key, static_cast<size_t>(parenthesis - entry.key));
-        RegisterInternalCall(name.c_str(), entry.function);
-    }
+        RegisterInternalCallByKey(entry.key, entry.function);
 }
