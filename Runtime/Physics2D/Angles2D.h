@@ -5,6 +5,9 @@
 
 #include "Runtime/Math/Quaternion.h"
 
+// Components keep 2D angles in degrees.
+constexpr float kDegreesToRadians2D = 0.017453292f;
+
 // The angle about z of a rotation.
 inline float AngleAboutZ(const Quaternionf& q)
 {

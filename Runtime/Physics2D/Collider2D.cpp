@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Physics2D/Angles2D.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
@@ -341,15 +342,15 @@ void Collider2D::OnTransformChanged(int mask)
         Recreate(true, nullptr);
 }
 
-Behaviour* Collider2D::FindEffector() const
+Effector2D* Collider2D::FindEffector() const
 {
-    return static_cast<Behaviour*>(GetGameObject().QueryComponentDerivedFrom(ClassID(Effector2D)));
+    return static_cast<Effector2D*>(GetGameObject().QueryComponentDerivedFrom(ClassID(Effector2D)));
 }
 
 void Collider2D::OnComponentAdded(Object* component)
 {
     if (IsEffector(component))
-        m_CachedEffector = static_cast<Behaviour*>(component);
+        m_CachedEffector = static_cast<Effector2D*>(component);
 }
 
 void Collider2D::OnComponentRemoved(Object* component)

@@ -21,6 +21,7 @@
 
 class b2Body;
 class b2Shape;
+class Effector2D;
 class PhysicsMaterial2D;
 class Rigidbody2D;
 
@@ -87,7 +88,8 @@ public:
     void SetOffset(const Vector2f& offset);
     PPtr<PhysicsMaterial2D> GetMaterial() const { return m_Material; }
     void SetMaterial(PPtr<PhysicsMaterial2D> material) { m_Material = material; }
-    Behaviour* GetCachedEffector() const { return m_CachedEffector; }
+    // The first effector of the game object, as last seen.
+    Effector2D* GetCachedEffector() const { return m_CachedEffector; }
 
     // The handlers of the engine messages.
     void OnTransformChanged(int mask);
@@ -117,12 +119,12 @@ protected:
 private:
     friend struct Collider2DTestAccess;
 
-    Behaviour* FindEffector() const;
+    Effector2D* FindEffector() const;
 
     dynamic_array<b2Fixture*> m_Fixtures;
     Matrix4x4f m_ShapeMatrix;  // the collider-to-body transform of the fixtures
     Vector3f m_BodyScale;      // the body transform's local scale then, zero on the ground
-    Behaviour* m_CachedEffector;
+    Effector2D* m_CachedEffector;
 };
 
 // Whether Box2D can build a convex polygon of positive area from the points

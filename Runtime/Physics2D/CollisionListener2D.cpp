@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
@@ -40,16 +41,48 @@ bool SharesGameObject(const Rigidbody2D* rigidbody, const Collider2D* collider)
 }
 }  // namespace
 
-CollisionListener2D::CollisionListener2D() : m_Pairs(32, kMemPhysics2D), m_Pending(kMemPhysics2D)
+size_t ContactPointerHash::operator()(const b2Contact* contact) const
+{
+    // Contacts are blocks of a pool: the low bits say little.
+    const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(contact)) >> 4;
+    return DenseHashInt32()(int32_t(uint32_t(bits ^ (bits >> 32))));
+}
+
+CollisionListener2D::CollisionListener2D()
+    : m_Pairs(32, kMemPhysics2D), m_Pending(kMemPhysics2D), m_DisabledContacts(0, kMemPhysics2D)
 {
     m_Pairs.SetEmptyKey(ColliderPair2D{nullptr, nullptr});
     Collider2D* const allBits = reinterpret_cast<Collider2D*>(~uintptr_t(0));
     m_Pairs.SetDeletedKey(ColliderPair2D{allBits, allBits});
+    m_DisabledContacts.SetEmptyKey(nullptr);
+    m_DisabledContacts.SetDeletedKey(reinterpret_cast<b2Contact*>(~uintptr_t(0)));
+}
+
+void CollisionListener2D::DisableContactUntilEnd(b2Contact& contact)
+{
+    contact.SetEnabled(false);
+    m_DisabledContacts.Insert(&contact);
+}
+
+bool CollisionListener2D::IsContactDisabledUntilEnd(b2Contact* contact) const
+{
+    return !m_DisabledContacts.empty() &&
+           m_DisabledContacts.Find(contact) != m_DisabledContacts.end();
+}
+
+void CollisionListener2D::ForgetDisabledContacts()
+{
+    while (!m_DisabledContacts.empty())
+    {
+        b2Contact* const contact = *m_DisabledContacts.begin();
+        m_DisabledContacts.Erase(contact);
+    }
 }
 
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
-    // Effectors, with their own issue, may disable the contact here.
+    // An effector may disable the contact.
+    Effector2D::BeginContact(*contact);
     Collider2D *a, *b;
     if (!CollidersOf(*contact, a, b))
         return;
@@ -95,13 +128,18 @@ void CollisionListener2D::BeginPair(Collider2D& a, Collider2D& b, bool enabled, 
 
 void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
+    // A contact an effector disabled stays so, whether or not its pair has a record.
+    const bool disabled = IsContactDisabledUntilEnd(contact);
+    if (disabled)
+        contact->SetEnabled(false);
     Collider2D *a, *b;
     if (!CollidersOf(*contact, a, b))
         return;
     const auto found = m_Pairs.Find(OrderedColliderPair(a, b));
     if (found == m_Pairs.end())
         return;
-    // Effectors, with their own issue, may disable the contact here.
+    if (!disabled)
+        Effector2D::PreSolve(*contact);
     ContactPair2D& pair = found->second;
     pair.enabled = contact->IsEnabled();
     if (pair.state != kPairEnter && pair.state != kPairStay && pair.state != kPairRecreating)
@@ -122,7 +160,9 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 
 void CollisionListener2D::EndContact(b2Contact* contact)
 {
-    // Effectors, with their own issue, hear of the end here.
+    Effector2D::EndContact(*contact);
+    if (!m_DisabledContacts.empty())
+        m_DisabledContacts.Erase(contact);
     contact->SetEnabled(true);
     Collider2D *a, *b;
     if (!CollidersOf(*contact, a, b))

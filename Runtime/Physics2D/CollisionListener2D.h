@@ -12,6 +12,7 @@
 
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Utilities/DenseHashMap.h"
+#include "Runtime/Utilities/DenseHashSet.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Collider2D;
@@ -45,6 +46,11 @@ struct ContactPair2D
     bool enabled;   // the contact's enabled flag as last seen
 };
 
+struct ContactPointerHash
+{
+    size_t operator()(const b2Contact* contact) const;
+};
+
 class CollisionListener2D : public b2ContactListener
 {
 public:
@@ -70,6 +76,13 @@ public:
     void RemoveColliderContacts(Collider2D& collider);
     void RemoveRigidbodyContacts(Rigidbody2D& rigidbody);
 
+    // An effector's mark: the contact stays disabled until it ends (Box2D
+    // enables every contact again before each pre-solve).
+    void DisableContactUntilEnd(b2Contact& contact);
+    bool IsContactDisabledUntilEnd(b2Contact* contact) const;
+    // The world goes with its contacts.
+    void ForgetDisabledContacts();
+
     // For tests: the record of the pair, or null.
     const ContactPair2D* FindPair(Collider2D* a, Collider2D* b) const;
     size_t GetPairCount() const { return size_t(m_Pairs.size()); }
@@ -79,4 +92,5 @@ private:
 
     DenseHashMap<ColliderPair2D, ContactPair2D, ColliderPairHash> m_Pairs;
     dynamic_array<ContactPair2D> m_Pending;
+    DenseHashSet<b2Contact*, ContactPointerHash> m_DisabledContacts;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
@@ -21,12 +22,19 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
     Collider2D* b = Box2DAdapter::GetCollider(*fixtureB);
     if (a == nullptr || b == nullptr || !a->GetEnabled() || !b->GetEnabled())
         return false;
-    // An effector's collider mask replaces the layer matrix once effectors
-    // exist; until then the matrix decides.
-    if (const Physics2DSettings* settings = GetPhysics2DSettingsPtr())
+    // An effector's collider mask, where one is in force on either side,
+    // replaces the layer matrix (and then both sides' masks apply).
+    if (Effector2D::MaskDecidesContacts(*a) || Effector2D::MaskDecidesContacts(*b))
+    {
+        if (!Effector2D::AllowsContact(*a, *b))
+            return false;
+    }
+    else if (const Physics2DSettings* settings = GetPhysics2DSettingsPtr())
+    {
         if (settings->GetIgnoreLayerCollision(int(a->GetGameObject().GetLayer()),
                                               int(b->GetGameObject().GetLayer())))
             return false;
+    }
     const Physics2DManager* manager = GetPhysics2DManager();
     return manager == nullptr || !manager->GetIgnoreCollision(a, b);
 }

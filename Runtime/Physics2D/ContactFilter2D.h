@@ -2,8 +2,8 @@
 // The 2D world's contact filter, and the collider pairs it and the contact
 // records key by. Box2D asks the filter when the broad phase first pairs two
 // fixtures and again after a refilter: one side must move or be a trigger,
-// both colliders enabled, their layers (the layer matrix) allow the pair, and
-// scripts must not have ignored it.
+// both colliders enabled, their layers (the layer matrix, or an effector's
+// collider mask) allow the pair, and scripts must not have ignored it.
 
 #include <box2d/b2_world_callbacks.h>
 

@@ -17,6 +17,7 @@
 #include "Runtime/Physics2D/Angles2D.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Collision2DScripting.h"
+#include "Runtime/Physics2D/Effector2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -45,6 +46,16 @@ Physics2DManager::Physics2DManager()
 }
 
 Physics2DManager::~Physics2DManager() = default;
+
+void Physics2DManager::AddEffector(Effector2D& effector)
+{
+    m_Effectors.PushBack(effector.GetManagerNode());
+}
+
+void Physics2DManager::RemoveEffector(Effector2D& effector)
+{
+    effector.GetManagerNode().Unlink();
+}
 
 void Physics2DManager::AddRigidbody(Rigidbody2D& body)
 {
@@ -132,7 +143,13 @@ void Physics2DManager::FixedStep()
     if (record == nullptr || record->world == nullptr || settings == nullptr)
         return;
 
-    // Effectors join the step with their own issue: they run first.
+    const float deltaTime = GetTimeManager().GetFixedDeltaTime();
+    m_Effectors.ForEach(
+        [deltaTime](Effector2D& effector)
+        {
+            if (effector.GetContactCount() != 0)
+                effector.FixedUpdateEffector(deltaTime);
+        });
 
     m_InterpolationList.ForEach(
         [](Rigidbody2D& body)
@@ -145,7 +162,7 @@ void Physics2DManager::FixedStep()
                 body.ClearInterpolationHistory();
         });
 
-    record->world->Step(GetTimeManager().GetFixedDeltaTime(), settings->GetVelocityIterations(),
+    record->world->Step(deltaTime, settings->GetVelocityIterations(),
                         settings->GetPositionIterations());
     record->nonDynamicContacts.Update(*record->world, record->filter, record->listener);
 

@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Collider2D;
+class Effector2D;
 class Rigidbody2D;
 
 class Physics2DManager : public IPhysics2D
@@ -70,6 +71,11 @@ public:
                    RaycastHit2D* hits, int count, float radius, float distance, float minDepth,
                    float maxDepth);
 
+    // (Re)links the effector at the end of the effector list, which runs at
+    // the start of every fixed step (effectors without contacts are passed over).
+    void AddEffector(Effector2D& effector);
+    void RemoveEffector(Effector2D& effector);
+
     // (Re)links the body at the end of the list of its transform's depth.
     void AddRigidbody(Rigidbody2D& body);
     void RemoveRigidbody(Rigidbody2D& body);
@@ -111,6 +117,7 @@ private:
 
     DenseHashMap<ColliderPair2D, int32_t, ColliderPairHash> m_IgnoredPairs;
 
+    Physics2DList<Effector2D> m_Effectors;
     Physics2DList<Rigidbody2D> m_DepthLists[kDepthListCount];
     Physics2DList<Rigidbody2D> m_InterpolationList;
     dynamic_array<int> m_ColliderClassIDs;

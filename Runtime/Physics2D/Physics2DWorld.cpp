@@ -44,6 +44,7 @@ void Physics2DWorld::DestroyBox2DWorld()
     groundBody = nullptr;
     TAVIX_DELETE(world, kMemPhysics2D);
     world = nullptr;
+    listener.ForgetDisabledContacts();
 }
 
 void Physics2DWorld::RecreateIfEmpty()

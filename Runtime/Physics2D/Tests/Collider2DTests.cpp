@@ -26,15 +26,6 @@
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DTestSupport.h"
 
-struct Collider2DTestAccess
-{
-    static Vector2f& Size(BoxCollider2D& box) { return box.m_Size; }
-    static float& Radius(CircleCollider2D& circle) { return circle.m_Radius; }
-    static dynamic_array<Vector2f>& Points(EdgeCollider2D& edge) { return edge.m_Points; }
-    static Vector2f& Offset(Collider2D& collider) { return collider.m_Offset; }
-    static bool& IsTrigger(Collider2D& collider) { return collider.m_IsTrigger; }
-};
-
 namespace
 {
 using Access = Collider2DTestAccess;

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/Physics2D/Angles2D.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -31,11 +32,6 @@ Quaternionf AboutX(float degrees)
 {
     const float half = 0.5f * degrees * kPi / 180.0f;
     return Quaternionf(std::sin(half), 0.0f, 0.0f, std::cos(half));
-}
-
-float AngleAboutZ(const Quaternionf& q)
-{
-    return 2.0f * std::atan2(q.z, q.w);
 }
 
 class Physics2DManagerTest : public Physics2DScene

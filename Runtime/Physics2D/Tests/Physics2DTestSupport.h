@@ -17,6 +17,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/EdgeCollider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
@@ -36,6 +39,16 @@ struct Rigidbody2DTestAccess
     static int32_t& Constraints(Rigidbody2D& body) { return body.m_Constraints; }
     static b2Joint* FreezeX(Rigidbody2D& body) { return body.m_FreezeX; }
     static b2Joint* FreezeY(Rigidbody2D& body) { return body.m_FreezeY; }
+};
+
+struct Collider2DTestAccess
+{
+    static Vector2f& Size(BoxCollider2D& box) { return box.m_Size; }
+    static float& Radius(CircleCollider2D& circle) { return circle.m_Radius; }
+    static dynamic_array<Vector2f>& Points(EdgeCollider2D& edge) { return edge.m_Points; }
+    static Vector2f& Offset(Collider2D& collider) { return collider.m_Offset; }
+    static bool& IsTrigger(Collider2D& collider) { return collider.m_IsTrigger; }
+    static bool& UsedByEffector(Collider2D& collider) { return collider.m_UsedByEffector; }
 };
 
 struct Physics2DSettingsTestAccess
