@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -79,6 +80,14 @@ public:
     {
         (void)terrain;
         return nullptr;
+    }
+    // Appends the tree renderers of every terrain that draws trees, for the
+    // render registry's current camera, to its culling lists.
+    virtual void CollectTreeRenderers(dynamic_array<SceneNode>& entries,
+                                      dynamic_array<AABB>& bounds)
+    {
+        (void)entries;
+        (void)bounds;
     }
     // The scale (x, y) and offset (z, w) of a chunk's realtime lightmap
     // coordinates in the terrain's proxy mesh.

@@ -38,6 +38,17 @@ struct CullingScratch
         results.sources[source] = {nodes.data(), bounds, count};
     }
 
+    static void SetTreeSource(CullResults& results)
+    {
+        results.m_TreeNodes.clear();
+        results.m_TreeBounds.clear();
+        if (ITerrainManager* terrains = GetITerrainManager())
+            terrains->CollectTreeRenderers(results.m_TreeNodes, results.m_TreeBounds);
+        results.sources[kCullTerrainTrees] = {results.m_TreeNodes.data(),
+                                              results.m_TreeBounds.data(),
+                                              int(results.m_TreeNodes.size())};
+    }
+
     static int* AllocateOutputs(CullResults& results)
     {
         int total = 0;
@@ -216,8 +227,9 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
     CullingScratch::SetIntermediateSource(results, kCullCameraIntermediateRenderers, 1,
                                           own.renderers.data(), own.bounds.data(),
                                           int(own.renderers.size()));
-    // Terrain patches arrive as the camera's one-frame renderers.
-    results.sources[kCullTerrainPatches] = {nullptr, nullptr, 0};
+    // Terrain patches arrive as the camera's one-frame renderers; the trees'
+    // renderers are the terrains' own and come as a source of their own.
+    CullingScratch::SetTreeSource(results);
 
     int* indices = CullingScratch::AllocateOutputs(results);
     for (int k = 0; k < kCullingSourceCount; ++k)

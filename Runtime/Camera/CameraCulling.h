@@ -45,7 +45,7 @@ enum CullingSource
     kCullDynamicRenderers,
     kCullSceneIntermediateRenderers,
     kCullCameraIntermediateRenderers,
-    kCullTerrainPatches,
+    kCullTerrainTrees,
     kCullingSourceCount
 };
 
@@ -328,6 +328,9 @@ private:
     dynamic_array<SceneNode> m_IntermediateNodes[2]{dynamic_array<SceneNode>(kMemCulling),
                                                     dynamic_array<SceneNode>(kMemCulling)};
     dynamic_array<int> m_VisibleIndices{kMemCulling};
+    // The terrains' tree renderers of this cull (they belong to the terrains).
+    dynamic_array<SceneNode> m_TreeNodes{kMemCulling};
+    dynamic_array<AABB> m_TreeBounds{kMemCulling};
 };
 
 // The node's cross-fade for the cull's camera (0: none).

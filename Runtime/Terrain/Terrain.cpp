@@ -22,6 +22,7 @@
 #include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(Terrain);
@@ -246,6 +247,8 @@ Terrain::Renderers* Terrain::GetRenderersForCurrentCamera()
     Renderers set;
     set.camera = camera;
     set.patches = TAVIX_NEW(TerrainRenderer, kMemTerrain)(m_TerrainData, position);
+    set.trees = TAVIX_NEW(TerrainTreeRenderer,
+                          kMemTerrain)(m_TerrainData.Deref()->GetTreeDatabase(), position);
     set.details = TAVIX_NEW(DetailRenderer, kMemTerrain)(m_TerrainData, position);
     set.lastUsedFrame = frame;
     m_Renderers.push_back(set);
@@ -283,6 +286,7 @@ void Terrain::CollectUnusedRenderers()
 void Terrain::DestroyRenderers(Renderers& set)
 {
     TAVIX_DELETE(set.patches, kMemTerrain);
+    TAVIX_DELETE(set.trees, kMemTerrain);
     TAVIX_DELETE(set.details, kMemTerrain);
     set = Renderers();
 }
@@ -303,7 +307,8 @@ void Terrain::FlushDirty()
     {
         if (pending & TerrainChangedFlags::DelayedHeightmapUpdate)
             set.patches->ReloadPrecomputedError();
-        // The tree renderers' invalidation (bits 1 and 2) comes with the trees.
+        if (pending & (TerrainChangedFlags::Heightmap | TerrainChangedFlags::TreeInstances))
+            set.trees->InvalidateTrees();
         if (pending & TerrainChangedFlags::Heightmap)
         {
             set.details->ResetPatches();

@@ -2,8 +2,8 @@
 // Terrain (class 218): the scene component that shows a TerrainData at its
 // game object's position. It keeps the display settings, joins the terrain
 // manager while enabled and active, owns the ground's splat materials, and per
-// camera that drew it lately one renderer set (the patch renderer and the
-// detail renderer). The manager's camera pass flushes the changes the terrain
+// camera that drew it lately one renderer set (the patch, tree and detail
+// renderers). The manager's camera pass flushes the changes the terrain
 // data reported before anything is drawn. Main thread only.
 
 #include <cstdint>
@@ -22,6 +22,7 @@ class Mesh;
 class SplatMaterials;
 class TerrainData;
 class TerrainRenderer;
+class TerrainTreeRenderer;
 
 class Terrain : public Behaviour
 {
@@ -33,6 +34,7 @@ public:
     {
         Camera* camera = nullptr;
         TerrainRenderer* patches = nullptr;
+        TerrainTreeRenderer* trees = nullptr;
         DetailRenderer* details = nullptr;
         int32_t lastUsedFrame = 0;
     };

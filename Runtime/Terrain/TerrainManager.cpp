@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Shaders/Material.h"
@@ -20,6 +22,7 @@
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
 
 namespace
 {
@@ -56,11 +59,21 @@ TerrainRenderer* NeighborRenderer(const Terrain& terrain, Terrain::NeighborSide 
     return neighbor->FindPatchRendererForCurrentCamera();
 }
 
+// The enabled directional lights (the registry holds only enabled ones)
+// that light the layer, in registry order.
+std::vector<Light*> DirectionalLights(int layer)
+{
+    const LightRegistry* registry = GetLightRegistryPtr();
+    return registry != nullptr ? registry->GetLights(kLightDirectional, layer)
+                               : std::vector<Light*>();
+}
+
 ModuleRegistration s_TerrainModule(kModuleTerrain, &TerrainManager::ModuleStartup,
                                    &TerrainManager::ModuleShutdown);
 }  // namespace
 
-TerrainManager::TerrainManager() : m_Visible(kMemRenderer), m_Terrains(kMemRenderer)
+TerrainManager::TerrainManager()
+    : m_VisitedFlags(kMemRenderer), m_Visible(kMemRenderer), m_Terrains(kMemRenderer)
 {
 }
 
@@ -199,8 +212,28 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
         if (terrain->m_DrawTreesAndFoliage && terrain->m_DetailObjectDistance > 0.001f)
             set->details->Render(*camera, layer, true, terrain->m_DetailObjectDistance,
                                  terrain->m_DetailObjectDensity);
-        // Trees are drawn by the tree renderer once it exists.
+        if (terrain->DrawsTrees())
+        {
+            set->trees->SetLightProbeRange(-1, 0);
+            set->trees->Render(*camera, DirectionalLights(layer),
+                               terrain->m_TreeMaximumFullLODCount, layer, terrain->m_TreeDistance,
+                               terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength);
+        }
     }
+}
+
+void TerrainManager::CollectTreeRenderers(dynamic_array<SceneNode>& entries,
+                                          dynamic_array<AABB>& bounds)
+{
+    for (Terrain* terrain : m_Terrains)
+    {
+        if (!terrain->DrawsTrees())
+            continue;
+        if (Terrain::Renderers* set = terrain->GetRenderersForCurrentCamera())
+            set->trees->CollectRenderers(entries, bounds);
+    }
+    m_VisitedFlags.resize_initialized(entries.size(), 0);
+    std::fill(m_VisitedFlags.begin(), m_VisitedFlags.end(), uint8_t(0));
 }
 
 void TerrainManager::ResetAllLightmaps()

@@ -39,6 +39,8 @@ public:
     AABB GetTerrainBoundsForGI(const Object& terrain) override;
     AABB GetTerrainBoundsForProbes(const Object& terrain) override;
     Mesh* GetGIProxyMesh(const Object& terrain) override;
+    void CollectTreeRenderers(dynamic_array<SceneNode>& entries,
+                              dynamic_array<AABB>& bounds) override;
     Vector4f GetChunkDynamicUVST(const Object& terrain) override;
     std::pair<GameObject*, Component*> CreateTerrainGameObject(TerrainData* terrainData) override;
     void ReconnectTerrains() override;
@@ -46,6 +48,7 @@ public:
     const dynamic_array<Terrain*>& GetVisibleTerrains() const { return m_Visible; }
 
 private:
+    dynamic_array<uint8_t> m_VisitedFlags;
     dynamic_array<Terrain*> m_Visible;
     dynamic_array<Terrain*> m_Terrains;
 };

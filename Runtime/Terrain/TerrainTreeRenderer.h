@@ -1,0 +1,192 @@
+#pragma once
+// TerrainTreeRenderer: one terrain's trees for one camera. Mesh trees are
+// chosen per pass: a mesh within the billboard distance (squashed towards the
+// camera over the cross-fade band), a camera-facing billboard from the tree
+// imposter beyond it up to the tree distance, or nothing. Their instances are
+// split by vertical planes into leaves of at most 500; a leaf entirely beyond
+// the fade end is drawn whole as one billboard mesh, back to front. The mesh
+// trees' renderers live in the renderer's own block allocator and reach the
+// camera through CollectRenderers. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/PropertyBlock.h"
+#include "Runtime/Utilities/DynamicArray.h"
+
+class Camera;
+class Light;
+class LegacyTreeInstanceRenderer;
+class Material;
+class Mesh;
+class TreeDatabase;
+class TreeImposter;
+struct Plane;
+
+// A node of the partition of mesh-tree instances by vertical planes.
+struct TreeBspNode
+{
+    explicit TreeBspNode(const TreeDatabase& trees) : database(&trees) {}
+    ~TreeBspNode();
+    TreeBspNode(const TreeBspNode&) = delete;
+    TreeBspNode& operator=(const TreeBspNode&) = delete;
+
+    bool IsLeaf() const { return left == nullptr; }
+
+    const TreeDatabase* database;
+    dynamic_array<size_t> instances{kMemTerrain};  // empty in an inner node
+    Vector3f boundsMin{kInfinity, kInfinity, kInfinity};
+    Vector3f boundsMax{-kInfinity, -kInfinity, -kInfinity};
+    Mesh* billboardMesh = nullptr;  // owned
+    int32_t sortedDirection = 0;    // of the mesh's triangle order; -1 after a rebuild
+    int32_t direction = 0;          // of the current pass, 0..8
+    // 0 absent, 1 in use in this pass, -1 stale (in use last pass, not seen yet).
+    int32_t meshState = 0;
+    Vector3f splitNormal{1.0f, 0.0f, 0.0f};
+    float splitDistance = 0.0f;   // positive side: normal . q + distance > 0
+    TreeBspNode* left = nullptr;  // the positive side
+    TreeBspNode* right = nullptr;
+
+    static constexpr float kInfinity = 3.402823466e+38f;
+};
+
+// Blocks of at least 8192 bytes from which the instance renderers are placed;
+// their memory goes back with the blocks, never one by one.
+class TreeRendererAllocator
+{
+public:
+    enum
+    {
+        kBlockSize = 8192
+    };
+    TreeRendererAllocator() = default;
+    ~TreeRendererAllocator() { Clear(); }
+    TreeRendererAllocator(const TreeRendererAllocator&) = delete;
+    TreeRendererAllocator& operator=(const TreeRendererAllocator&) = delete;
+
+    void* Allocate(size_t size, size_t alignment);
+    // Frees every block.
+    void Clear();
+    // Frees every block but the first and rewinds it.
+    void Reset();
+    size_t GetBlockCount() const { return m_Blocks.size(); }
+
+private:
+    struct Block
+    {
+        char* start;
+        size_t position;
+        size_t capacity;
+    };
+    std::vector<Block> m_Blocks;
+};
+
+class TerrainTreeRenderer
+{
+public:
+    // The view directions of a camera around a leaf (column + 3 × row).
+    static const Vector3f kViewDirections[9];
+    static constexpr int kLeafLimit = 500;
+    // 16-bit indices: an individual billboard mesh holds at most this many trees.
+    static constexpr size_t kMaximumBillboardsPerMesh = 16384;
+
+    TerrainTreeRenderer(TreeDatabase& database, const Vector3f& terrainPosition);
+    ~TerrainTreeRenderer();
+    TerrainTreeRenderer(const TerrainTreeRenderer&) = delete;
+    TerrainTreeRenderer& operator=(const TerrainTreeRenderer&) = delete;
+
+    // The trees changed: the partition is built again now, the instance
+    // renderers at the next pass.
+    void InvalidateTrees();
+    void SetLightProbeRange(int base, int count);
+    // The pass for one camera; the lights are the directional lights that
+    // light the terrain's layer, in registry order.
+    void Render(Camera& camera, const std::vector<Light*>& lights, int maximumFullLODCount,
+                int layer, float treeDistance, float billboardDistance, float crossFadeLength);
+    // Appends this pass's renderers to a camera's culling lists.
+    void CollectRenderers(dynamic_array<SceneNode>& entries, dynamic_array<AABB>& bounds);
+
+    // The partition of the database's mesh-tree instances; null without any.
+    static TreeBspNode* BuildTreeBsp(const TreeDatabase& database, const Vector3f& terrainPosition,
+                                     const Vector3f& terrainSize, int leafLimit);
+    // The per-pass walk: back to front, appends to the renderer's mesh list
+    // and visible billboard leaves and to billboards.
+    static void WalkTreeBsp(TerrainTreeRenderer& renderer, TreeBspNode* node,
+                            const Plane* frustumPlanes, dynamic_array<size_t>& billboards,
+                            const Vector3f& cameraPosition, float fadeEndSq, float treeDistanceSq);
+    // Four corners a tree (position, colour, imposter coordinates and offsets);
+    // the triangles too when withIndices is set.
+    static void FillBillboardMesh(TerrainTreeRenderer& renderer, Mesh& mesh,
+                                  const size_t* instances, size_t count, bool withIndices);
+    static void SetBillboardCameraValues(TerrainTreeRenderer& renderer, const Camera& camera,
+                                         float treeDistanceSq);
+    static void DrawBillboardMesh(TerrainTreeRenderer& renderer, Mesh& mesh, Material* material,
+                                  int layer, Camera& camera);
+    // The view direction of a camera at position relative to the box.
+    static int ViewDirection(const Vector3f& position, const Vector3f& boxMin,
+                             const Vector3f& boxMax);
+
+    const TreeDatabase* GetDatabase() const { return m_Database; }
+    // The terrain's layer in the last pass (-1 before the first).
+    int GetLayer() const { return m_Layer; }
+    TreeBspNode* GetBspRoot() const { return m_BspRoot; }
+    TreeImposter* GetImposter() const { return m_Imposter; }
+    Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
+    const PropertyBlock& GetBillboardProperties() const { return m_BillboardProperties; }
+    const dynamic_array<size_t>& GetMeshList() const { return m_MeshList; }
+    const dynamic_array<TreeBspNode*>& GetVisibleBillboardNodes() const
+    {
+        return m_VisibleBillboardNodes;
+    }
+    // The individual billboard meshes of the last pass (far to near).
+    const dynamic_array<Mesh*>& GetSingleBillboardMeshes() const { return m_SingleBillboardMeshes; }
+    const Vector3f& GetTerrainSize() const { return m_TerrainSize; }
+    const Vector3f& GetTerrainPosition() const { return m_TerrainPosition; }
+    // The instance's mesh-tree renderer, or null.
+    LegacyTreeInstanceRenderer* GetMeshTreeRenderer(size_t instance) const;
+    bool IsRebuildRequested() const { return m_RebuildRequested; }
+    const TreeRendererAllocator& GetAllocator() const { return m_Allocator; }
+    // The distances of the last pass.
+    float GetLastFadeEnd() const { return m_LastFadeEnd; }
+    float GetLastCrossFade() const { return m_LastCrossFade; }
+    float GetLastTreeDistance() const { return m_LastTreeDistance; }
+
+    Vector3f WorldPosition(size_t instance) const;
+
+private:
+    void CreateRenderers();
+    void ClearRenderers();
+    void CreateMeshTreeRenderer(size_t instance);
+    void DropBillboardMeshes();
+    void SetUpMeshTree(size_t instance, float fadeEnd, float crossFade,
+                       const Vector3f& squashNormal, bool billboards);
+    void DrawSingleBillboards(const dynamic_array<size_t>& billboards, Camera& camera);
+
+    TreeDatabase* m_Database = nullptr;
+    Material* m_BillboardMaterial = nullptr;
+    PropertyBlock m_BillboardProperties;
+    Vector3f m_TerrainSize{0.0f, 0.0f, 0.0f};
+    int m_Layer = -1;
+    Vector3f m_TerrainPosition{0.0f, 0.0f, 0.0f};
+    TreeBspNode* m_BspRoot = nullptr;
+    dynamic_array<Mesh*> m_SingleBillboardMeshes{kMemTerrain};
+    dynamic_array<size_t> m_MeshList{kMemTerrain};
+    dynamic_array<TreeBspNode*> m_VisibleBillboardNodes{kMemTerrain};
+    TreeImposter* m_Imposter = nullptr;
+    int m_ColorSpace = 0;
+    TreeRendererAllocator m_Allocator;
+    bool m_RebuildRequested = false;
+    dynamic_array<int32_t> m_RendererIndex{kMemTerrain};
+    dynamic_array<SceneNode> m_MeshTreeEntries{kMemTerrain};
+    dynamic_array<AABB> m_MeshTreeBounds{kMemTerrain};
+    dynamic_array<uint8_t> m_MeshTreeDisabled{kMemTerrain};
+    int m_LightProbeBase = -1;
+    int m_LightProbeCount = 0;
+    float m_LastFadeEnd = 0.0f;
+    float m_LastCrossFade = 0.0f;
+    float m_LastTreeDistance = 0.0f;
+};
