@@ -53,6 +53,13 @@ public:
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     PPtr<Material> GetMaterialID(int index) const override;
     int GetSubsetIndex(int index) const override { return index; }
+    // Each tree bends by its own values: never merged with another.
+    bool QueryBatchMesh(BatchMeshQuery& query) const override
+    {
+        query.mesh = m_Mesh;
+        query.meshOverride = true;
+        return m_Mesh != nullptr;
+    }
 
 private:
     const dynamic_array<Material*>& m_Materials;

@@ -15,6 +15,9 @@
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Terrain/DetailRenderer.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
@@ -23,6 +26,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
+#include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -52,6 +56,8 @@ protected:
         m_Shaders.Add(PlainShader("Hidden/TerrainEngine/Details/BillboardWavingDoublePass"));
         m_Shaders.Add(PlainShader("Hidden/TerrainEngine/Details/Vertexlit"));
         m_Shaders.Add(PlainShader("Hidden/TerrainEngine/Details/WavingDoublePass"));
+        for (const char* text : kMeshTreeShaderTexts)
+            m_Shaders.Add(text);
         TerrainManager::ModuleStartup();
         m_Manager = static_cast<TerrainManager*>(GetITerrainManager());
         m_Data = NewData();
@@ -122,6 +128,7 @@ protected:
         return nullptr;
     }
 
+    CombinerTestDevice m_Device;  // the tree shaders' billboard dependency resolves on it
     ShaderAssetScope m_Shaders;
     ScopedManager<TimeManager> m_Time{kTimeManagerSlot};
     TerrainManager* m_Manager = nullptr;
@@ -306,6 +313,51 @@ TEST_F(TerrainComponentTest, WhatAPassDrawsFollowsTheDrawSettings)
         DestroyObjectImmediate(&terrain.GetGameObject());
         m_GameObjects.pop_back();
     }
+}
+
+TEST_F(TerrainComponentTest, TreesAreDrawnAndCollectedWhileTheTerrainDrawsThem)
+{
+    Material* bark =
+        Material::CreateMaterial(m_Shaders.GetMapper().FindShader("Test/Tree Bark"), 0);
+    std::vector<int> objects{bark->GetInstanceID()};
+    PlantMeshTrees(*m_Data,
+                   MakeMeshTreePrefab(bark, AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), objects),
+                   {Vector3f(0.5f, 0.0f, 0.5f), Vector3f(0.25f, 0.0f, 0.5f)});
+    const struct
+    {
+        bool foliage;
+        float treeDistance;
+        size_t collected;
+    } cases[] = {{true, 100.0f, 2}, {true, 0.001f, 0}, {false, 100.0f, 0}};
+    Camera& camera = NewTopCamera();
+    for (const auto& c : cases)
+    {
+        Terrain& terrain = NewTerrain(m_Data);
+        terrain.m_DrawTreesAndFoliage = c.foliage;
+        terrain.m_TreeDistance = c.treeDistance;
+        GetRenderRegistry().SetCurrentCamera(&camera);
+        m_Manager->CullAllTerrains(~0u);
+        dynamic_array<SceneNode> entries(kMemTempAlloc);
+        dynamic_array<AABB> bounds(kMemTempAlloc);
+        m_Manager->CollectTreeRenderers(entries, bounds);
+        EXPECT_EQ(entries.size(), c.collected) << c.foliage << " " << c.treeDistance;
+        EXPECT_EQ(bounds.size(), entries.size());
+        ASSERT_EQ(terrain.GetRendererSets().size(), 1u);
+        TerrainTreeRenderer& trees = *terrain.GetRendererSets()[0].trees;
+        EXPECT_EQ(trees.GetMeshList().size(), c.collected);
+        // Moved trees reach the renderer through the flush.
+        terrain.OnTerrainChanged(TerrainChangedFlags::TreeInstances);
+        terrain.FlushDirty();
+        EXPECT_TRUE(trees.IsRebuildRequested());
+        camera.GetIntermediateRenderers().Release();
+        GetRenderRegistry().SetCurrentCamera(nullptr);
+        DestroyObjectImmediate(&terrain.GetGameObject());
+        m_GameObjects.pop_back();
+    }
+    // The data's prototype copies go before the prefab's objects.
+    DestroyObjectImmediate(m_Data);
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        DestroyObjectImmediate(Object::IDToPointer(*it));
 }
 
 TEST_F(TerrainComponentTest, NeighboursStitchAcrossTerrainsOfOneCamera)

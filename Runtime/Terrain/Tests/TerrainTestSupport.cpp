@@ -3,9 +3,15 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/ObjectStreams.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/TerrainData.h"
 
 namespace terraintest
@@ -120,5 +126,59 @@ Texture2D* MakeSolidTexture(int width, int height, ColorRGBA32 color, bool sRGB)
 {
     return MakeTexture(
         width, height, kTexFormatRGBA32, false, [=](int, int, int) { return color; }, sRGB);
+}
+
+const char* const kMeshTreeShaderTexts[3] = {
+    "Shader \"Test/Tree Bark Billboard\" { Properties { _Color (\"Main\", Color) = (1,1,1,1) }"
+    " SubShader { Pass { } } }",
+    "Shader \"Test/Tree Bark\" { Properties { _Color (\"Main\", Color) = (1,1,1,1) }"
+    " SubShader { Pass { } } Dependency \"BillboardShader\" = \"Test/Tree Bark Billboard\" }",
+    "Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { _MainTex (\"M\", 2D) = "
+    "\"white\" {} } SubShader { Pass { } } }",
+};
+
+GameObject& MakeMeshTreePrefab(Material* material, const AABB& box, std::vector<int>& objects)
+{
+    auto* mesh = static_cast<Mesh*>(
+        CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    objects.push_back(mesh->GetInstanceID());
+    const Vector3f vertices[3] = {box.GetMin(), box.GetMax(), box.GetMin()};
+    const int32_t triangle[3] = {0, 1, 2};
+    mesh->SetVertices(vertices, 3);
+    mesh->SetSubMeshCount(1, false);
+    mesh->SetTrianglesChecked(triangle, 3, 0);
+    mesh->RecalculateBounds();
+    const char* components[] = {"Transform", "MeshFilter", "MeshRenderer"};
+    GameObject& prefab = CreateGameObjectWithHideFlags("tree", false, 0, components, 3);
+    prefab.SetIsPersistent(true);
+    objects.push_back(prefab.GetInstanceID());
+    static_cast<MeshFilter*>(prefab.QueryComponentDerivedFrom(ClassID(MeshFilter)))
+        ->SetSharedMesh(mesh);
+    auto* renderer =
+        static_cast<MeshRenderer*>(prefab.QueryComponentDerivedFrom(ClassID(MeshRenderer)));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialAt(PPtr<Material>(material), 0);
+    return prefab;
+}
+
+void PlantMeshTrees(TerrainData& data, GameObject& prefab, const std::vector<Vector3f>& positions,
+                    float bendFactor)
+{
+    TreeDatabase& trees = data.GetTreeDatabase();
+    TreePrototype prototype;
+    prototype.prefab = PPtr<GameObject>(&prefab);
+    prototype.bendFactor = bendFactor;
+    trees.m_TreePrototypes.push_back(prototype);
+    for (const Vector3f& position : positions)
+    {
+        TreeInstance instance;
+        instance.position = position;
+        instance.widthScale = instance.heightScale = 1.0f;
+        instance.color = ColorRGBA32(255, 255, 255, 255);
+        instance.lightmapColor = ColorRGBA32(255, 255, 255, 255);
+        instance.index = int(trees.m_TreePrototypes.size()) - 1;
+        trees.m_Instances.push_back(instance);
+    }
+    trees.RebuildPrototypeData();
 }
 }  // namespace terraintest

@@ -12,8 +12,12 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/Tests/ByteBuilder.h"
 
+class GameObject;
+class Material;
+class Shader;
 class TerrainData;
 class Texture2D;
+struct AABB;
 
 namespace terraintest
 {
@@ -52,4 +56,15 @@ Texture2D* MakeTexture(int width, int height, int format, bool mips,
                        const std::function<ColorRGBA32(int level, int x, int y)>& texel,
                        bool sRGB = false);
 Texture2D* MakeSolidTexture(int width, int height, ColorRGBA32 color, bool sRGB = false);
+
+// The texts of a mesh tree's shader (with its billboard variant) and of the
+// terrain's billboard tree shader, in the order to add them.
+extern const char* const kMeshTreeShaderTexts[3];
+// A persistent prefab with a mesh filter (one triangle spanning the box) and
+// a mesh renderer of the material; every object made goes into objects.
+GameObject& MakeMeshTreePrefab(Material* material, const AABB& box, std::vector<int>& objects);
+// A prototype of the prefab and one tree of scale 1 and white colours at each
+// normalised position; then the prototype records are rebuilt.
+void PlantMeshTrees(TerrainData& data, GameObject& prefab, const std::vector<Vector3f>& positions,
+                    float bendFactor = 1.0f);
 }  // namespace terraintest

@@ -42,16 +42,6 @@ namespace
 {
 constexpr float kDegrees = 3.1415927f / 180.0f;
 
-const char* const kTreeBark =
-    "Shader \"Test/Tree Bark\" { Properties { _Color (\"Main\", Color) = (1,1,1,1) }"
-    " SubShader { Pass { } } Dependency \"BillboardShader\" = \"Test/Tree Bark Billboard\" }";
-const char* const kTreeBarkBillboard =
-    "Shader \"Test/Tree Bark Billboard\" { Properties { _Color (\"Main\", Color) = (1,1,1,1) }"
-    " SubShader { Pass { } } }";
-const char* const kBillboardTree =
-    "Shader \"Hidden/TerrainEngine/BillboardTree\" { Properties { _MainTex (\"M\", 2D) = "
-    "\"white\" {} } SubShader { Pass { } } }";
-
 int TreeValueID(const char* name)
 {
     return FastPropertyName::NameToIndex(name);
@@ -73,9 +63,9 @@ class TreeRendererTest : public CameraScene
 protected:
     TreeRendererTest()
     {
-        m_Shaders.Add(kTreeBarkBillboard);
-        m_Bark = m_Shaders.Add(kTreeBark);
-        m_Shaders.Add(kBillboardTree);
+        m_Shaders.Add(kMeshTreeShaderTexts[0]);
+        m_Bark = m_Shaders.Add(kMeshTreeShaderTexts[1]);
+        m_Shaders.Add(kMeshTreeShaderTexts[2]);
         // 1000 × 1000 m, flat.
         m_Data = ReadTerrainData(TerrainBytes(MakeHeightmap(
             0, [](int, int) { return 0; }, Vector3f(62.5f, 10.0f, 62.5f))));
@@ -89,51 +79,16 @@ protected:
     }
     TreeDatabase& Trees() { return m_Data->GetTreeDatabase(); }
 
-    // A persistent mesh-tree prefab whose mesh spans the box.
-    GameObject& MakeMeshTree(const AABB& box)
-    {
-        auto* mesh = static_cast<Mesh*>(
-            CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
-        m_Objects.push_back(mesh->GetInstanceID());
-        const Vector3f vertices[3] = {box.GetMin(), box.GetMax(), box.GetMin()};
-        const int32_t triangle[3] = {0, 1, 2};
-        mesh->SetVertices(vertices, 3);
-        mesh->SetSubMeshCount(1, false);
-        mesh->SetTrianglesChecked(triangle, 3, 0);
-        mesh->RecalculateBounds();
-        Material* material = Material::CreateMaterial(m_Bark, 0);
-        m_Objects.push_back(material->GetInstanceID());
-        const char* components[] = {"Transform", "MeshFilter", "MeshRenderer"};
-        GameObject& prefab = CreateGameObjectWithHideFlags("tree", false, 0, components, 3);
-        prefab.SetIsPersistent(true);
-        m_Objects.push_back(prefab.GetInstanceID());
-        static_cast<MeshFilter*>(prefab.QueryComponentDerivedFrom(ClassID(MeshFilter)))
-            ->SetSharedMesh(mesh);
-        auto* renderer =
-            static_cast<MeshRenderer*>(prefab.QueryComponentDerivedFrom(ClassID(MeshRenderer)));
-        renderer->SetMaterialCount(1);
-        renderer->SetMaterialAt(PPtr<Material>(material), 0);
-        return prefab;
-    }
     // One mesh-tree prototype (height 2, top 2) and the instances at the
     // normalised positions, of scale 1.
     void PlantTrees(const std::vector<Vector3f>& positions, float bendFactor = 1.0f)
     {
-        TreePrototype prototype;
-        prototype.prefab =
-            PPtr<GameObject>(&MakeMeshTree(AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1))));
-        prototype.bendFactor = bendFactor;
-        Trees().m_TreePrototypes.push_back(prototype);
-        for (const Vector3f& position : positions)
-        {
-            TreeInstance instance;
-            instance.position = position;
-            instance.widthScale = instance.heightScale = 1.0f;
-            instance.color = ColorRGBA32(255, 255, 255, 255);
-            instance.lightmapColor = ColorRGBA32(255, 255, 255, 255);
-            Trees().m_Instances.push_back(instance);
-        }
-        Trees().RebuildPrototypeData();
+        Material* material = Material::CreateMaterial(m_Bark, 0);
+        m_Objects.push_back(material->GetInstanceID());
+        PlantMeshTrees(
+            *m_Data,
+            MakeMeshTreePrefab(material, AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), m_Objects),
+            positions, bendFactor);
     }
     TreePrototypeData& Record(int prototype)
     {
