@@ -328,10 +328,9 @@ void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& ligh
     for (TreeBspNode* node : lastVisible)
         if (node->meshState == 1)
             node->meshState = -1;
-    m_VisibleBillboardNodes.clear();
-    m_MeshList.clear();
+    ResetPassLists();
 
-    dynamic_array<size_t> singles(kMemTempAlloc);
+    dynamic_array<TreeListEntry> singles(kMemTempAlloc);
     WalkTreeBsp(*this, m_BspRoot, planes, singles, cameraPosition, fadeEndSq, treeDistanceSq);
     for (TreeBspNode* node : lastVisible)
         if (node->meshState == -1)
@@ -341,11 +340,15 @@ void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& ligh
             node->billboardMesh = nullptr;
             node->meshState = 0;
         }
-    const TreeDatabase& trees = *m_Database;
-    std::stable_sort(
-        singles.begin(), singles.end(),
-        [&](size_t a, size_t b)
-        { return trees.m_Instances[a].cameraDistanceSq > trees.m_Instances[b].cameraDistanceSq; });
+    // The listed trees keep their distance of this pass.
+    TreeDatabase& trees = *m_Database;
+    for (const TreeListEntry& entry : m_MeshList)
+        trees.m_Instances[entry.instance].cameraDistanceSq = entry.distanceSq;
+    for (const TreeListEntry& entry : singles)
+        trees.m_Instances[entry.instance].cameraDistanceSq = entry.distanceSq;
+    std::stable_sort(singles.begin(), singles.end(),
+                     [](const TreeListEntry& a, const TreeListEntry& b)
+                     { return a.distanceSq > b.distanceSq; });
 
     ShaderGlobalState& globalState = GetShaderGlobalState();
     const size_t lit = std::min<size_t>(lights.size(), kLightSlots);
@@ -370,15 +373,21 @@ void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& ligh
         if (node->billboardMesh != nullptr)
             DrawBillboardMesh(*this, *node->billboardMesh, m_BillboardMaterial, layer, camera);
     if (billboards && !singles.empty())
-        DrawSingleBillboards(singles, camera);
+    {
+        dynamic_array<size_t> order(kMemTempAlloc);
+        order.reserve(singles.size());
+        for (const TreeListEntry& entry : singles)
+            order.push_back(entry.instance);
+        DrawSingleBillboards(order, camera);
+    }
 
     size_t kept = 0;
-    for (size_t index : m_MeshList)
-        if (m_RendererIndex[index] >= 0 && trees.m_Instances[index].cameraDistanceSq < fadeEndSq)
-            m_MeshList[kept++] = index;
+    for (const TreeListEntry& entry : m_MeshList)
+        if (m_RendererIndex[entry.instance] >= 0 && entry.distanceSq < fadeEndSq)
+            m_MeshList[kept++] = entry;
     m_MeshList.resize_uninitialized(kept);
-    for (size_t index : m_MeshList)
-        SetUpMeshTree(index, fadeEnd, crossFade, squashNormal, billboards);
+    for (const TreeListEntry& entry : m_MeshList)
+        SetUpMeshTree(entry.instance, fadeEnd, crossFade, squashNormal, billboards);
 }
 
 void TerrainTreeRenderer::DrawSingleBillboards(const dynamic_array<size_t>& billboards,
@@ -482,9 +491,9 @@ void TerrainTreeRenderer::CollectRenderers(dynamic_array<SceneNode>& entries,
 {
     entries.reserve(entries.size() + m_MeshList.size());
     bounds.reserve(bounds.size() + m_MeshList.size());
-    for (size_t index : m_MeshList)
+    for (const TreeListEntry& entry : m_MeshList)
     {
-        const size_t at = size_t(m_RendererIndex[index]);
+        const size_t at = size_t(m_RendererIndex[entry.instance]);
         if (m_MeshTreeDisabled[at])
             continue;
         entries.push_back(m_MeshTreeEntries[at]);

@@ -39,6 +39,15 @@ struct TreeBspNode
 
     const TreeDatabase* database;
     dynamic_array<size_t> instances{kMemTerrain};  // empty in an inner node
+    // A leaf's trees as the walk reads them, in the order of instances: the
+    // world position across and the instance, and the unturned world box.
+    struct WalkTree
+    {
+        float x, z;
+        uint32_t instance;
+    };
+    dynamic_array<WalkTree> walkTrees{kMemTerrain};
+    dynamic_array<AABB> boxes{kMemTerrain};
     Vector3f boundsMin{kInfinity, kInfinity, kInfinity};
     Vector3f boundsMax{-kInfinity, -kInfinity, -kInfinity};
     Mesh* billboardMesh = nullptr;  // owned
@@ -52,6 +61,13 @@ struct TreeBspNode
     TreeBspNode* right = nullptr;
 
     static constexpr float kInfinity = 3.402823466e+38f;
+};
+
+// A tree the walk chose, with its squared horizontal distance from the camera.
+struct TreeListEntry
+{
+    uint32_t instance;
+    float distanceSq;
 };
 
 // Blocks of at least 8192 bytes from which the instance renderers are placed;
@@ -107,6 +123,12 @@ public:
     // light the terrain's layer, in registry order.
     void Render(Camera& camera, const std::vector<Light*>& lights, int maximumFullLODCount,
                 int layer, float treeDistance, float billboardDistance, float crossFadeLength);
+    // Empties the mesh list and the visible billboard leaves before a walk.
+    void ResetPassLists()
+    {
+        m_VisibleBillboardNodes.clear();
+        m_MeshList.clear();
+    }
     // Appends this pass's renderers to a camera's culling lists.
     void CollectRenderers(dynamic_array<SceneNode>& entries, dynamic_array<AABB>& bounds);
 
@@ -114,9 +136,10 @@ public:
     static TreeBspNode* BuildTreeBsp(const TreeDatabase& database, const Vector3f& terrainPosition,
                                      const Vector3f& terrainSize, int leafLimit);
     // The per-pass walk: back to front, appends to the renderer's mesh list
-    // and visible billboard leaves and to billboards.
+    // and visible billboard leaves and to billboards. The distances go with
+    // the listed trees; the pass stores them in the instances.
     static void WalkTreeBsp(TerrainTreeRenderer& renderer, TreeBspNode* node,
-                            const Plane* frustumPlanes, dynamic_array<size_t>& billboards,
+                            const Plane* frustumPlanes, dynamic_array<TreeListEntry>& billboards,
                             const Vector3f& cameraPosition, float fadeEndSq, float treeDistanceSq);
     // Four corners a tree (position, colour, imposter coordinates and offsets);
     // the triangles too when withIndices is set.
@@ -137,7 +160,7 @@ public:
     TreeImposter* GetImposter() const { return m_Imposter; }
     Material* GetBillboardMaterial() const { return m_BillboardMaterial; }
     const PropertyBlock& GetBillboardProperties() const { return m_BillboardProperties; }
-    const dynamic_array<size_t>& GetMeshList() const { return m_MeshList; }
+    const dynamic_array<TreeListEntry>& GetMeshList() const { return m_MeshList; }
     const dynamic_array<TreeBspNode*>& GetVisibleBillboardNodes() const
     {
         return m_VisibleBillboardNodes;
@@ -174,7 +197,7 @@ private:
     Vector3f m_TerrainPosition{0.0f, 0.0f, 0.0f};
     TreeBspNode* m_BspRoot = nullptr;
     dynamic_array<Mesh*> m_SingleBillboardMeshes{kMemTerrain};
-    dynamic_array<size_t> m_MeshList{kMemTerrain};
+    dynamic_array<TreeListEntry> m_MeshList{kMemTerrain};
     dynamic_array<TreeBspNode*> m_VisibleBillboardNodes{kMemTerrain};
     TreeImposter* m_Imposter = nullptr;
     int m_ColorSpace = 0;

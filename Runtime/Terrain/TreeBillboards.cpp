@@ -46,17 +46,31 @@ Vector3f WorldPositionOf(const TreeInstance& instance, const Vector3f& terrainPo
 }
 
 // The instance's box from its prototype's, unturned.
-void GrowByInstanceBox(const TreeDatabase& trees, size_t index, const Vector3f& terrainPosition,
-                       const Vector3f& terrainSize, Vector3f& boxMin, Vector3f& boxMax)
+AABB InstanceBox(const TreeDatabase& trees, size_t index, const Vector3f& terrainPosition,
+                 const Vector3f& terrainSize)
 {
     const TreeInstance& instance = trees.m_Instances[index];
     const TreePrototypeData& p = trees.GetPrototypeData()[size_t(instance.index)];
     const Vector3f scale(instance.widthScale, instance.heightScale, instance.widthScale);
-    const Vector3f center =
-        WorldPositionOf(instance, terrainPosition, terrainSize) + Scale(p.bounds.m_Center, scale);
-    const Vector3f extent = Scale(p.bounds.m_Extent, scale);
-    boxMin = Min(boxMin, center - extent);
-    boxMax = Max(boxMax, center + extent);
+    return AABB(WorldPositionOf(instance, terrainPosition, terrainSize) +
+                    Scale(p.bounds.m_Center, scale),
+                Scale(p.bounds.m_Extent, scale));
+}
+
+// A leaf keeps its trees' positions and boxes side by side: the walk reads
+// them in order instead of gathering them from the database.
+void MakeLeafTrees(TreeBspNode& node, const Vector3f& terrainPosition, const Vector3f& terrainSize)
+{
+    const TreeDatabase& trees = *node.database;
+    node.walkTrees.resize_uninitialized(node.instances.size());
+    node.boxes.resize_uninitialized(node.instances.size());
+    for (size_t k = 0; k < node.instances.size(); ++k)
+    {
+        const size_t index = node.instances[k];
+        const Vector3f p = WorldPositionOf(trees.m_Instances[index], terrainPosition, terrainSize);
+        node.walkTrees[k] = {p.x, p.z, uint32_t(index)};
+        node.boxes[k] = InstanceBox(trees, index, terrainPosition, terrainSize);
+    }
 }
 
 void BuildNode(TreeBspNode& node, const Vector3f& terrainPosition, const Vector3f& terrainSize,
@@ -66,10 +80,16 @@ void BuildNode(TreeBspNode& node, const Vector3f& terrainPosition, const Vector3
     if (node.instances.empty())
         node.boundsMin = node.boundsMax = terrainPosition;
     for (size_t index : node.instances)
-        GrowByInstanceBox(trees, index, terrainPosition, terrainSize, node.boundsMin,
-                          node.boundsMax);
+    {
+        const AABB box = InstanceBox(trees, index, terrainPosition, terrainSize);
+        node.boundsMin = Min(node.boundsMin, box.GetMin());
+        node.boundsMax = Max(node.boundsMax, box.GetMax());
+    }
     if (node.instances.size() <= size_t(limit))
+    {
+        MakeLeafTrees(node, terrainPosition, terrainSize);
         return;
+    }
 
     Vector3f lowest =
         WorldPositionOf(trees.m_Instances[node.instances[0]], terrainPosition, terrainSize);
@@ -83,7 +103,10 @@ void BuildNode(TreeBspNode& node, const Vector3f& terrainPosition, const Vector3
     const float halfX = (highest.x - lowest.x) * 0.5f;
     const float halfZ = (highest.z - lowest.z) * 0.5f;
     if (std::fabs(halfX) <= 1e-6f && std::fabs(halfZ) <= 1e-6f)
+    {
+        MakeLeafTrees(node, terrainPosition, terrainSize);
         return;
+    }
     node.splitNormal = halfX > halfZ ? Vector3f(1.0f, 0.0f, 0.0f) : Vector3f(0.0f, 0.0f, 1.0f);
     node.splitDistance = -Dot(node.splitNormal, (lowest + highest) * 0.5f);
 
@@ -94,7 +117,10 @@ void BuildNode(TreeBspNode& node, const Vector3f& terrainPosition, const Vector3
         (Dot(node.splitNormal, p) + node.splitDistance > 0.0f ? positive : rest).push_back(index);
     }
     if (positive.empty() || rest.empty())
+    {
+        MakeLeafTrees(node, terrainPosition, terrainSize);
         return;
+    }
     node.instances.clear_dealloc();
     node.left = TAVIX_NEW(TreeBspNode, kMemTerrain)(trees);
     node.left->instances.swap(positive);
@@ -213,8 +239,9 @@ int TerrainTreeRenderer::ViewDirection(const Vector3f& c, const Vector3f& boxMin
 }
 
 void TerrainTreeRenderer::WalkTreeBsp(TerrainTreeRenderer& renderer, TreeBspNode* node,
-                                      const Plane* frustumPlanes, dynamic_array<size_t>& billboards,
-                                      const Vector3f& c, float fadeEndSq, float treeDistanceSq)
+                                      const Plane* frustumPlanes,
+                                      dynamic_array<TreeListEntry>& billboards, const Vector3f& c,
+                                      float fadeEndSq, float treeDistanceSq)
 {
     if (node == nullptr)
         return;
@@ -230,7 +257,7 @@ void TerrainTreeRenderer::WalkTreeBsp(TerrainTreeRenderer& renderer, TreeBspNode
         WalkTreeBsp(renderer, near, frustumPlanes, billboards, c, fadeEndSq, treeDistanceSq);
         return;
     }
-    TreeDatabase& trees = *renderer.m_Database;
+    const TreeDatabase& trees = *renderer.m_Database;
     if (nodeDistanceSq > fadeEndSq)
     {
         if (!IntersectAABBFrustum(BoxOf(node->boundsMin, node->boundsMax), frustumPlanes))
@@ -272,30 +299,32 @@ void TerrainTreeRenderer::WalkTreeBsp(TerrainTreeRenderer& renderer, TreeBspNode
         }
         return;
     }
-    for (size_t index : node->instances)
+    // Room for every tree of the leaf in both lists, trimmed afterwards.
+    const size_t count = node->walkTrees.size();
+    const TreeBspNode::WalkTree* walkTrees = node->walkTrees.data();
+    dynamic_array<TreeListEntry>& meshList = renderer.m_MeshList;
+    const size_t meshStart = meshList.size(), billboardStart = billboards.size();
+    meshList.resize_uninitialized(meshStart + count);
+    billboards.resize_uninitialized(billboardStart + count);
+    TreeListEntry* meshes = meshList.data() + meshStart;
+    TreeListEntry* singles = billboards.data() + billboardStart;
+    size_t meshCount = 0, singleCount = 0;
+    // Copies: the list writes could otherwise alias the camera position.
+    const float cx = c.x, cz = c.z;
+    for (size_t k = 0; k < count; ++k)
     {
-        TreeInstance& instance = trees.m_Instances[index];
-        const Vector3f p =
-            Scale(instance.position, renderer.m_TerrainSize) + renderer.m_TerrainPosition;
-        const float dx = p.x - c.x, dz = p.z - c.z;
+        const TreeBspNode::WalkTree& tree = walkTrees[k];
+        const float dx = tree.x - cx, dz = tree.z - cz;
         const float distanceSq = dx * dx + dz * dz;
-        instance.cameraDistanceSq = distanceSq;
         if (distanceSq >= treeDistanceSq)
             continue;
-        if (distanceSq >= fadeEndSq)
-        {
-            Vector3f boxMin(TreeBspNode::kInfinity, TreeBspNode::kInfinity, TreeBspNode::kInfinity);
-            Vector3f boxMax = -boxMin;
-            GrowByInstanceBox(trees, index, renderer.m_TerrainPosition, renderer.m_TerrainSize,
-                              boxMin, boxMax);
-            if (IntersectAABBFrustum(BoxOf(boxMin, boxMax), frustumPlanes))
-            {
-                billboards.push_back(index);
-                continue;
-            }
-        }
-        renderer.m_MeshList.push_back(index);
+        if (distanceSq >= fadeEndSq && IntersectAABBFrustum(node->boxes[k], frustumPlanes))
+            singles[singleCount++] = {tree.instance, distanceSq};
+        else
+            meshes[meshCount++] = {tree.instance, distanceSq};
     }
+    meshList.resize_uninitialized(meshStart + meshCount);
+    billboards.resize_uninitialized(billboardStart + singleCount);
 }
 
 void TerrainTreeRenderer::FillBillboardMesh(TerrainTreeRenderer& renderer, Mesh& mesh,

@@ -328,7 +328,7 @@ TEST_F(TreeRendererTest, ALeafBeyondTheFadeEndIsOneBillboardMeshSortedByTheViewD
     };
     for (const auto& c : cases)
     {
-        dynamic_array<size_t> billboards(kMemTempAlloc);
+        dynamic_array<TreeListEntry> billboards(kMemTempAlloc);
         TerrainTreeRenderer::WalkTreeBsp(renderer, leaf, view.planes, billboards, c.camera, 1.0f,
                                          1e12f);
         EXPECT_TRUE(billboards.empty());
@@ -368,14 +368,16 @@ TEST_F(TreeRendererTest, TheWalkSkipsTreesAtTheTreeDistanceAndBillboardsThoseAtT
         {Vector3f(0.53f, 0.0f, 0.5f), Vector3f(0.55f, 0.0f, 0.5f), Vector3f(0.6f, 0.0f, 0.5f)});
     TerrainTreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
     const EverythingInView view;
-    dynamic_array<size_t> billboards(kMemTempAlloc);
+    dynamic_array<TreeListEntry> billboards(kMemTempAlloc);
     TerrainTreeRenderer::WalkTreeBsp(renderer, renderer.GetBspRoot(), view.planes, billboards,
                                      Vector3f(500.0f, 0.0f, 500.0f), 50.0f * 50.0f,
                                      100.0f * 100.0f);
-    EXPECT_EQ(std::vector<size_t>(renderer.GetMeshList().begin(), renderer.GetMeshList().end()),
-              std::vector<size_t>({0}));
-    EXPECT_EQ(std::vector<size_t>(billboards.begin(), billboards.end()), std::vector<size_t>({1}));
-    EXPECT_NEAR(Trees().m_Instances[2].cameraDistanceSq, 10000.0f, 0.1f);
+    ASSERT_EQ(renderer.GetMeshList().size(), 1u);
+    EXPECT_EQ(renderer.GetMeshList()[0].instance, 0u);
+    EXPECT_NEAR(renderer.GetMeshList()[0].distanceSq, 900.0f, 0.1f);
+    ASSERT_EQ(billboards.size(), 1u);
+    EXPECT_EQ(billboards[0].instance, 1u);
+    EXPECT_NEAR(billboards[0].distanceSq, 2500.0f, 0.1f);
     EXPECT_EQ(renderer.GetBspRoot()->meshState, 0);
 }
 
@@ -461,18 +463,21 @@ TEST_F(TreeRendererTest, ThePassClampsItsDistancesAndDrawsMeshesUpToTheFadeEnd)
         EXPECT_FLOAT_EQ(renderer.GetLastFadeEnd(), c.fadeEnd) << c.treeDistance;
         EXPECT_FLOAT_EQ(renderer.GetLastCrossFade(), c.expectedCrossFade) << c.treeDistance;
         EXPECT_FLOAT_EQ(renderer.GetLastTreeDistance(), c.expectedTreeDistance);
-        std::vector<size_t> meshes, billboards;
+        const float distances[5] = {40.0f, 80.0f, 120.0f, 160.0f, 240.0f};
+        std::vector<size_t> meshes, billboards, listed;
         for (size_t i = 0; i < 5; ++i)
-        {
-            const float distance = std::sqrt(Trees().m_Instances[i].cameraDistanceSq);
-            if (distance < c.fadeEnd)
+            if (distances[i] < c.fadeEnd)
                 meshes.push_back(i);
-            else if (c.renderTextures && distance < c.expectedTreeDistance)
+            else if (c.renderTextures && distances[i] < c.expectedTreeDistance)
                 billboards.push_back(i);
+        for (const TreeListEntry& entry : renderer.GetMeshList())
+        {
+            listed.push_back(entry.instance);
+            // Each drawn tree keeps its distance of the pass.
+            EXPECT_NEAR(Trees().m_Instances[entry.instance].cameraDistanceSq,
+                        distances[entry.instance] * distances[entry.instance], 0.05f);
         }
-        EXPECT_EQ(std::vector<size_t>(renderer.GetMeshList().begin(), renderer.GetMeshList().end()),
-                  meshes)
-            << c.treeDistance << " " << c.billboardDistance;
+        EXPECT_EQ(listed, meshes) << c.treeDistance << " " << c.billboardDistance;
         size_t drawnBillboards = 0;
         for (const Mesh* mesh : renderer.GetSingleBillboardMeshes())
             drawnBillboards += mesh->GetVertexCount() / 4;
