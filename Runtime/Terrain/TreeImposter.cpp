@@ -178,6 +178,7 @@ void TreeImposter::Render(float pitch, float yaw)
     m_LastYaw = yaw;
     Transform& transform = *m_Camera->GetGameObject().GetTransform();
     transform.SetRotation(EulerToQuaternion(Vector3f(pitch, yaw, 0.0f)));
+    m_Camera->TransformChanged();
     m_ViewMatrix = m_Camera->GetWorldToCameraMatrix();
 
     RenderTexture* target = GetCurrentTexture();
@@ -189,7 +190,7 @@ void TreeImposter::Render(float pitch, float yaw)
     GetRenderRegistry().SetCurrentCamera(m_Camera);
     m_Camera->SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 1.0f, 1.0f));
     m_Camera->SetClearFlags(kClearSolidColor);
-    m_Camera->SetupRender(globalState, 0);
+    m_Camera->SetupRender(globalState, kRenderFlagSetRenderTarget);
     m_Camera->Clear();
     if (const RenderSettings* settings = GetRenderSettingsPtr())
         settings->SetupAmbient();
@@ -209,15 +210,17 @@ void TreeImposter::RenderPrototype(int index)
     const Vector3f forward = RotateVectorByQuat(transform.GetRotation(), Vector3f(0, 0, 1));
     transform.SetPosition(Vector3f(0.0f, record.treeTop - h / 2.0f, 0.0f) -
                           forward * (2.0f * (h + w)));
+    m_Camera->TransformChanged();
     m_Camera->SetClearFlags(kClearNothing);
     m_Camera->SetNormalizedViewportRect(m_Areas[size_t(index)]);
     m_Camera->SetAspect(std::min(record.aspect, 1.0f));
     m_Camera->SetOrthographicSize(std::max(h, w) / 2.0f);
     ShaderGlobalState& globalState = GetShaderGlobalState();
-    m_Camera->SetupRender(globalState, 0);
-    for (size_t i = 0; i < record.materials.size(); ++i)
+    m_Camera->SetupRender(globalState, kRenderFlagSetRenderTarget);
+    // The billboard variants: the shaders meant for the picture.
+    for (size_t i = 0; i < record.billboardMaterials.size(); ++i)
     {
-        Material* material = record.materials[i];
+        Material* material = record.billboardMaterials[i];
         if (material == nullptr)
             continue;
         for (int pass = 0; pass < material->GetPassCount(); ++pass)

@@ -2635,9 +2635,11 @@ TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollSwingAndDriveAsReviewed)
 }
 
 // The terrain sample made by the data builder and played headless: the
-// hillside's patches and splat materials draw it lit and textured, without a
-// missing-shader error, and frame 30 equals the reviewed picture.
-TEST_F(PlayerEndToEnd, TheTerrainSampleShowsItsHillsideAsReviewed)
+// hillside's patches and splat materials draw it lit and textured, its near
+// tree as a mesh and the one up the hill as a billboard cut out of the
+// imposter texture, without a missing-shader error, and frame 30 equals the
+// reviewed picture.
+TEST_F(PlayerEndToEnd, TheTerrainSampleShowsItsHillsideAndTreesAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_TERRAIN_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_TERRAIN_SAMPLE, m_Folder / "Terrain" / "Data");

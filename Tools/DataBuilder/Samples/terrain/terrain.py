@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Writes the terrain sample's generated parts beside this script: terrain.yaml
 (the terrain data: a 65 x 65 heightmap from a formula with each patch's error
-and height range, two texture layers and their control texture), the
-pictures it names (grass.png, rock.png, control.png) and the sample's terrain
-shaders (the first and add passes of material type 1, "Diffuse", which the
-distant base map draws with, and the three detail shaders).
+and height range, two texture layers and their control texture, and two trees
+of one mesh-tree prefab standing on the ground, with the prefab, its mesh and
+material), the pictures it names (grass.png, rock.png, control.png) and the
+sample's terrain shaders (the first and add passes of material type 1,
+"Diffuse", which the distant base map draws with, the three detail shaders,
+and the trees' three: the mesh tree's, its imposter variant and the
+billboard tree shader).
 
     python3 Tools/DataBuilder/Samples/terrain/terrain.py
 """
 
 import math
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -283,9 +287,280 @@ def write_shaders():
         _Color ("Colour", Color) = (1, 1, 1, 1)
         _Cutoff ("Cutoff", Float) = 0.5""", '"RenderType"="Opaque"', "", MAIN_UNIFORMS,
                                    MAIN_COLOUR, "    Fallback Off\n")))
+    files += tree_shaders()
     for file, text in files:
         with open(os.path.join(HERE, file), "w") as f:
             f.write(text)
+
+
+# The trees: a brown trunk and an eight-sided green cone, 5 m high, 3 m across.
+TREE_HEIGHT = 5.0
+CROWN_RADIUS = 1.5
+# (x, z) in metres on the terrain: one near the camera, one far up the hill.
+TREES = [(12.0, 5.0), (22.0, 29.0)]
+
+
+def ground(x, z):
+    """The heightmap's height fraction at (x, z) metres, bilinear between samples
+    (the tree's normalised y)."""
+    gx, gz = x / SCALE[0], z / SCALE[2]
+    ix, iz = min(int(gx), SIDE - 2), min(int(gz), SIDE - 2)
+    fx, fz = gx - ix, gz - iz
+    h = (HEIGHTS[ix][iz] * (1 - fx) * (1 - fz) + HEIGHTS[ix + 1][iz] * fx * (1 - fz) +
+         HEIGHTS[ix][iz + 1] * (1 - fx) * fz + HEIGHTS[ix + 1][iz + 1] * fx * fz)
+    return h / MAX_HEIGHT
+
+
+def tree_mesh():
+    """Flat-shaded triangles: (position, normal, colour) per vertex, and indices."""
+    vertices, indices = [], []
+
+    def face(points, colour):
+        a, b, c = points[0], points[1], points[2]
+        u = [b[i] - a[i] for i in range(3)]
+        v = [c[i] - a[i] for i in range(3)]
+        n = [u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]]
+        length = math.sqrt(sum(k * k for k in n))
+        n = [k / length for k in n]
+        first = len(vertices)
+        for p in points:
+            vertices.append((p, n, colour))
+        for k in range(1, len(points) - 1):
+            indices.extend([first, first + k, first + k + 1])
+
+    trunk, bark = 0.15, (110, 75, 40, 255)
+    corners = [(-trunk, -trunk), (trunk, -trunk), (trunk, trunk), (-trunk, trunk)]
+    for k in range(4):
+        (x0, z0), (x1, z1) = corners[k], corners[(k + 1) % 4]
+        face([(x0, 0.0, z0), (x0, 1.5, z0), (x1, 1.5, z1), (x1, 0.0, z1)], bark)
+    leaves, sides = (50, 120, 45, 255), 8
+    rim = [(CROWN_RADIUS * math.cos(2 * math.pi * k / sides), 1.0,
+            CROWN_RADIUS * math.sin(2 * math.pi * k / sides)) for k in range(sides)]
+    top = (0.0, TREE_HEIGHT, 0.0)
+    for k in range(sides):
+        face([rim[k], top, rim[(k + 1) % sides]], leaves)
+    face(list(reversed(rim)), (40, 95, 35, 255))
+    return vertices, indices
+
+
+def tree_yaml():
+    vertices, indices = tree_mesh()
+    data = b"".join(struct.pack("<6f4B", *p, *n, *c) for p, n, c in vertices)
+    index_bytes = b"".join(struct.pack("<H", i) for i in indices)
+    box = f"{{m_Center: [0, {TREE_HEIGHT / 2}, 0], m_Extent: [{CROWN_RADIUS}, {TREE_HEIGHT / 2}, {CROWN_RADIUS}]}}"
+    instances = "\n".join(
+        f"              - {{position: [{x / (SCALE[0] * (SIDE - 1)):.6f}, {ground(x, z):.6f}, "
+        f"{z / (SCALE[2] * (SIDE - 1)):.6f}], widthScale: 1, heightScale: 1, rotation: 0, "
+        f"color: {{rgba: 4294967295}}, lightmapColor: {{rgba: 4294967295}}, index: 0}}"
+        for x, z in TREES)
+    return f"""          m_DetailDatabase:
+            m_TreePrototypes:
+              - {{prefab: treePrefab, bendFactor: 1}}
+            m_TreeInstances:
+{instances}
+      # The trees' prefab, kept inactive in the asset file.
+      - class: GameObject
+        id: treePrefab
+        fields:
+          m_Name: Sample Tree
+          m_IsActive: false
+          m_Component:
+            - {{first: 4, second: treeTransform}}
+            - {{first: 33, second: treeFilter}}
+            - {{first: 23, second: treeRenderer}}
+      - class: Transform
+        id: treeTransform
+        fields:
+          m_GameObject: treePrefab
+      - class: MeshFilter
+        id: treeFilter
+        fields:
+          m_GameObject: treePrefab
+          m_Mesh: treeMesh
+      - class: MeshRenderer
+        id: treeRenderer
+        fields:
+          m_GameObject: treePrefab
+          m_Enabled: true
+          m_Materials: [treeMaterial]
+      - class: Material
+        id: treeMaterial
+        fields:
+          m_Name: Sample Tree Leaves
+          m_Shader: treeShader
+          m_SavedProperties:
+            m_Colors:
+              - first: {{name: _Color}}
+                second: [1, 1, 1, 1]
+      - class: Mesh
+        id: treeMesh
+        fields:
+          m_Name: Sample Tree
+          m_SubMeshes:
+            - firstByte: 0
+              indexCount: {len(indices)}
+              topology: 0
+              firstVertex: 0
+              vertexCount: {len(vertices)}
+              localAABB: {box}
+          m_IsReadable: true
+          m_IndexBuffer: [
+{numbers(list(index_bytes), 24, str)}
+          ]
+          m_VertexData:
+            m_CurrentChannels: 7
+            m_VertexCount: {len(vertices)}
+            # Stream 0: position (3 floats) at 0, normal (3 floats) at 12,
+            # colour (4 bytes) at 24.
+            m_Channels:
+              - [0, 0, 0, 3]
+              - [0, 12, 0, 3]
+              - [0, 24, 2, 4]
+              - [0, 0, 0, 0]
+              - [0, 0, 0, 0]
+              - [0, 0, 0, 0]
+              - [0, 0, 0, 0]
+              - [0, 0, 0, 0]
+            m_DataSize: [
+{numbers(list(data), 28, str)}
+            ]
+          m_LocalAABB: {box}
+"""
+
+
+# The trees' light: an ambient term and the first tree light (the terrain's
+# first directional light) by the cosine to the normal.
+TREE_LIGHT = ("vec3(0.4) + _TerrainTreeLightColors0.rgb * "
+              "max(dot(normalize(NORMAL), _TerrainTreeLightDirections0.xyz), 0.0)")
+
+
+def glsl(attributes, uniforms, vertex, varyings, fragment):
+    """The GLES and GLES3 subprograms of one pass. Attributes are (name, GLES
+    attribute, GLES3 input, bind channel, bind name) rows; in the bodies
+    IN_<name> reads an attribute, OUT_<name> / VAR_<name> the varyings, and
+    TEX( samples a texture."""
+    def text(three):
+        lines = []
+        if three:
+            lines.append("#version 300 es")
+        for name, gles, gles3, _, _ in attributes:
+            lines.append(f"{'in' if three else 'attribute'} highp vec4 {gles3 if three else gles};")
+        lines += ["uniform highp mat4 glstate_matrix_mvp;", uniforms]
+        for kind, name in varyings:
+            lines.append(f"{'out' if three else 'varying'} {kind} vs_{name};")
+        lines.append(f"void main() {{\n{vertex}\n}}")
+        body = "\n".join(lines)
+        for name, gles, gles3, _, _ in attributes:
+            body = body.replace(f"IN_{name}", gles3 if three else gles)
+        frag = ["#version 300 es", "precision mediump float;"] if three else []
+        frag.append(uniforms)
+        for kind, name in varyings:
+            frag.append(f"{'in' if three else 'varying'} {kind} vs_{name};")
+        if three:
+            frag.append("layout(location = 0) out mediump vec4 SV_Target0;")
+        frag.append(f"void main() {{\n{fragment}\n}}")
+        fbody = "\n".join(frag).replace("gl_FragColor", "SV_Target0" if three else "gl_FragColor")
+        fbody = fbody.replace("TEX(", "texture(" if three else "texture2D(")
+        program = f"#ifdef VERTEX\n{body}\n#endif\n#ifdef FRAGMENT\n{fbody}\n#endif\n"
+        return program.replace("OUT_", "vs_").replace("VAR_", "vs_")
+
+    binds = "\n                    ".join(f'Bind "{bind}" {channel}'
+                                         for _, _, _, channel, bind in attributes)
+    return f"""            Program "vp" {{
+                SubProgram "gles " {{
+                    {binds}
+                    "!!GLES
+{text(False)}"
+                }}
+                SubProgram "gles3 " {{
+                    {binds}
+                    "!!GLES3
+{text(True)}"
+                }}
+            }}
+            Program "fp" {{
+                SubProgram "gles " {{ "!!GLES" }}
+                SubProgram "gles3 " {{ "!!GLES3" }}
+            }}"""
+
+
+POSITION = ("POSITION", "_glesVertex", "in_POSITION0", "Vertex", "vertex")
+NORMAL_IN = ("NORMAL", "_glesNormal", "in_NORMAL0", "Normal", "normal")
+COLOR = ("COLOR", "_glesColor", "in_COLOR0", "Color", "color")
+UV0 = ("UV0", "_glesMultiTexCoord0", "in_TEXCOORD0", "TexCoord0", "texcoord")
+UV1 = ("UV1", "_glesMultiTexCoord1", "in_TEXCOORD1", "TexCoord1", "texcoord1")
+
+TREE_UNIFORMS = """uniform mediump vec4 _Color;
+uniform highp vec4 _TerrainTreeLightDirections0;
+uniform mediump vec4 _TerrainTreeLightColors0;"""
+
+
+def tree_shaders():
+    mesh = glsl([POSITION, NORMAL_IN, COLOR], TREE_UNIFORMS + """
+uniform highp mat4 _TerrainEngineBendTree;
+uniform highp vec4 _TreeInstanceScale;
+uniform highp vec4 _SquashPlaneNormal;
+uniform highp float _SquashAmount;
+uniform mediump vec4 _TreeInstanceColor;""", """    highp vec3 p = (_TerrainEngineBendTree * vec4(IN_POSITION.xyz * _TreeInstanceScale.xyz, 1.0)).xyz;
+    // Flattened towards the plane through the tree across the view.
+    highp vec3 n = _SquashPlaneNormal.xyz;
+    p = mix(p - dot(p, n) * n, p, _SquashAmount);
+    gl_Position = glstate_matrix_mvp * vec4(p, 1.0);
+    OUT_NORMAL = IN_NORMAL.xyz;
+    OUT_COLOR = IN_COLOR * _Color * _TreeInstanceColor;""",
+                [("mediump vec3", "NORMAL"), ("mediump vec4", "COLOR")],
+                f"    gl_FragColor = vec4(VAR_COLOR.rgb * ({TREE_LIGHT.replace('NORMAL)', 'VAR_NORMAL)')}), 1.0);")
+    imposter = glsl([POSITION, NORMAL_IN, COLOR], TREE_UNIFORMS, """    gl_Position = glstate_matrix_mvp * vec4(IN_POSITION.xyz, 1.0);
+    OUT_NORMAL = IN_NORMAL.xyz;
+    OUT_COLOR = IN_COLOR * _Color;""", [("mediump vec3", "NORMAL"), ("mediump vec4", "COLOR")],
+                    f"    gl_FragColor = vec4(VAR_COLOR.rgb * ({TREE_LIGHT.replace('NORMAL)', 'VAR_NORMAL)')}), 1.0);")
+    billboard = glsl([POSITION, COLOR, UV0, UV1], """uniform sampler2D _MainTex;
+uniform highp vec4 _TreeBillboardCameraPos;""", """    // Turned about the vertical towards the camera; the corners' offsets
+    // across and up, the imposter's picture from its rectangle.
+    highp vec3 toCamera = _TreeBillboardCameraPos.xyz - IN_POSITION.xyz;
+    highp vec3 across = normalize(vec3(-toCamera.z, 0.0, toCamera.x));
+    highp vec3 p = IN_POSITION.xyz + across * IN_UV1.x + vec3(0.0, IN_UV1.y, 0.0);
+    gl_Position = glstate_matrix_mvp * vec4(p, 1.0);
+    OUT_UV = vec2(IN_UV0.x, IN_UV0.y > 0.0 ? 1.0 : 0.0);
+    OUT_COLOR = IN_COLOR;""", [("mediump vec2", "UV"), ("mediump vec4", "COLOR")],
+                     """    mediump vec4 c = TEX(_MainTex, VAR_UV);
+    if (c.a < 0.5)
+        discard;
+    gl_FragColor = vec4(c.rgb * VAR_COLOR.rgb, 1.0);""")
+
+    def wrap(comment, name, properties, program, tail):
+        return f"""// Generated by terrain.py beside it: do not edit.
+// {comment}
+Shader "{name}" {{
+    Properties {{
+{properties}
+    }}
+    SubShader {{
+        Tags {{ "RenderType"="Opaque" }}
+        Pass {{
+            Tags {{ "LightMode"="ForwardBase" }}
+            Cull Off
+{program}
+        }}
+    }}
+{tail}}}
+"""
+    colour = '        _Color ("Colour", Color) = (1, 1, 1, 1)'
+    return [
+        ("TreeLeaves.shader", wrap(
+            "A mesh tree: bent and scaled by the terrain's values per tree, lit by the tree light.",
+            "Nature/Soft Occlusion Leaves", colour, mesh,
+            '    Dependency "BillboardShader" = "Hidden/TerrainEngine/Soft Occlusion Leaves Imposter"\n'
+            "    Fallback Off\n")),
+        ("TreeLeavesImposter.shader", wrap(
+            "A mesh tree drawn into the imposter texture: unbent, opaque.",
+            "Hidden/TerrainEngine/Soft Occlusion Leaves Imposter", colour, imposter,
+            "    Fallback Off\n")),
+        ("TreeBillboard.shader", wrap(
+            "Distant trees: camera-facing quads cut out of the imposter texture.",
+            "Hidden/TerrainEngine/BillboardTree", '        _MainTex ("Imposter", 2D) = "white" {}',
+            billboard, "    Fallback Off\n")),
+    ]
 
 
 def main():
@@ -325,7 +600,7 @@ files:
             m_MinMaxPatchHeights: [
 {numbers(ranges, 6, lambda h: f"{h:.6f}")}
             ]
-"""
+{tree_yaml()}"""
     with open(os.path.join(HERE, "terrain.yaml"), "w") as f:
         f.write(text)
 
