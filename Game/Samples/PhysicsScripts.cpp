@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/PhysicsScripting.h"
 #include "Runtime/Scripting/InternalCall.h"
 #include "Runtime/ScriptingAPI/Collision.h"
+#include "Runtime/ScriptingAPI/Collision2D.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/Time.h"
@@ -21,7 +22,7 @@ std::string NameOf(TavixEngine::Object* object)
     return name != nullptr ? name->ToUTF8() : std::string("(none)");
 }
 
-void Report(ContactLogger& logger, const char* message, TavixEngine::Object* other)
+void Report(TavixEngine::MonoBehaviour& logger, const char* message, TavixEngine::Object* other)
 {
     const std::string line = NameOf(&logger) + " " + message + " " + NameOf(other);
     TavixEngine::Debug::Log(System::String::New(line.c_str()));
@@ -38,6 +39,30 @@ void ContactLogger::OnCollisionEnter(TavixEngine::Collision* collision)
 void ContactLogger::OnTriggerEnter(TavixEngine::Component* other)
 {
     Report(*this, "OnTriggerEnter", other);
+}
+
+void ContactLogger2D::OnCollisionEnter2D(TavixEngine::Collision2D* collision)
+{
+    Report(
+        *this, "OnCollisionEnter2D",
+        static_cast<TavixEngine::Object*>(collision != nullptr ? collision->m_Collider : nullptr));
+}
+
+void ContactLogger2D::OnCollisionExit2D(TavixEngine::Collision2D* collision)
+{
+    Report(
+        *this, "OnCollisionExit2D",
+        static_cast<TavixEngine::Object*>(collision != nullptr ? collision->m_Collider : nullptr));
+}
+
+void ContactLogger2D::OnTriggerEnter2D(TavixEngine::Component* other)
+{
+    Report(*this, "OnTriggerEnter2D", other);
+}
+
+void ContactLogger2D::OnTriggerExit2D(TavixEngine::Component* other)
+{
+    Report(*this, "OnTriggerExit2D", other);
 }
 
 void RayProbe::Update()
@@ -69,6 +94,16 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ContactLogger, "Game.Samples", "Game
     using T = Game::Samples::ContactLogger;
     b.Method("OnCollisionEnter", &T::OnCollisionEnter);
     b.Method("OnTriggerEnter", &T::OnTriggerEnter);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ContactLogger2D, "Game.Samples", "Game.Samples",
+                             "ContactLogger2D")
+{
+    using T = Game::Samples::ContactLogger2D;
+    b.Method("OnCollisionEnter2D", &T::OnCollisionEnter2D);
+    b.Method("OnCollisionExit2D", &T::OnCollisionExit2D);
+    b.Method("OnTriggerEnter2D", &T::OnTriggerEnter2D);
+    b.Method("OnTriggerExit2D", &T::OnTriggerExit2D);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::RayProbe, "Game.Samples", "Game.Samples", "RayProbe")

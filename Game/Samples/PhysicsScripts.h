@@ -1,15 +1,16 @@
 #pragma once
-// The physics sample's scripts (assembly Game.Samples): every collision and
-// trigger entry of its game object is logged with the other collider's name,
-// so a run of the player shows what touched what; a probe casts a ray
-// downwards each second and logs what it hits.
+// The physics samples' scripts (assembly Game.Samples): every collision and
+// trigger entry of its game object is logged with the other collider's name
+// (in 2D the exits too), so a run of the player shows what touched what; a
+// probe casts a ray downwards each second and logs what it hits.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
 {
 class Collision;
-}
+class Collision2D;
+}  // namespace TavixEngine
 
 namespace Game::Samples
 {
@@ -21,6 +22,17 @@ class ContactLogger : public TavixEngine::MonoBehaviour
     void OnCollisionEnter(TavixEngine::Collision* collision);
     // "<name> OnTriggerEnter <other collider's name>"
     void OnTriggerEnter(TavixEngine::Component* other);
+};
+
+class ContactLogger2D : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(ContactLogger2D, TavixEngine::MonoBehaviour)
+
+    // "<name> <message> <other collider's name>"
+    void OnCollisionEnter2D(TavixEngine::Collision2D* collision);
+    void OnCollisionExit2D(TavixEngine::Collision2D* collision);
+    void OnTriggerEnter2D(TavixEngine::Component* other);
+    void OnTriggerExit2D(TavixEngine::Component* other);
 };
 
 class RayProbe : public TavixEngine::MonoBehaviour

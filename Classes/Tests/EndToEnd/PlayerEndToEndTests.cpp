@@ -2592,11 +2592,13 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
 }
 
 // The 2D physics sample made by the data builder and played headless twice:
-// the crates stack on the ground, the ball rolls down the edge ramp, the star
-// (a polygon collider) lands between them, a sign swings on its hinge and a
-// crate on its rope, and a cart on two motor-driven wheel joints, pushed by a
-// constant force, drives along the ground; frames 150 and 300 (the cart
-// farther right) equal the reviewed pictures on both runs.
+// the crates stack on the ground, the ball rolls down the edge ramp through a
+// trigger zone, the star (a polygon collider) lands between them, a sign
+// swings on its hinge and a crate on its rope, and a cart on two motor-driven
+// wheel joints, pushed by a constant force, drives along the ground; frames
+// 150 and 300 (the cart farther right) equal the reviewed pictures, and the
+// ball's and the zone's logged collisions and triggers the reviewed log, on
+// both runs.
 TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollSwingAndDriveAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_PHYSICS2D_SAMPLE).parent_path();
@@ -2620,6 +2622,10 @@ TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollSwingAndDriveAsReviewed)
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
             << run.Tail();
+        std::string logged;
+        for (const std::string& line : run.Starting({"Ball ", "Zone "}))
+            logged += line + "\n";
+        EXPECT_EQ(logged, ReadText(sample / "log.txt"));
         for (const auto& f : frames)
         {
             SCOPED_TRACE(f.reviewed);
