@@ -2531,8 +2531,10 @@ TEST_F(PlayerEndToEnd, TheClearsSamplesChainClearsAsReviewed)
 // the hinged chain swings down from its anchor through them without touching
 // them, the cart rolls down its ramp onto the floor behind them, and the
 // loggers and the ray probe print the same lines in the same order on both
-// runs, and the cloth banner, pinned along its top, is blown back; frames 90
-// and 150 equal the reviewed pictures.
+// runs, and the cloth banner, pinned along its top, is blown back; the
+// camera's obscurance darkens the floor under the opaque tile 0 and its sun
+// shafts light the sky beside the banner; frames 90 and 150 equal the
+// reviewed pictures.
 TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_PHYSICS_SAMPLE).parent_path();
@@ -2570,6 +2572,12 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
                 CompareWithReviewed(shot(f.frame), sample / f.reviewed, 256, 256, differing);
             ASSERT_FALSE(pixels.empty()) << run.Tail();
             EXPECT_EQ(differing, 0u);
+            auto red = [&](int x, int y) { return int(pixels[(size_t(y) * 256 + x) * 4]); };
+            // The floor (red 40 where nothing stands) under tile 0, and the
+            // black sky left of the banner.
+            EXPECT_LT(red(30, 226) + 20, red(5, 245));
+            EXPECT_GT(red(160, 70), 40);
+            EXPECT_GT(red(160, 70), red(140, 70) + 40);
         }
     }
     EXPECT_EQ(contacts[0], contacts[1]);
