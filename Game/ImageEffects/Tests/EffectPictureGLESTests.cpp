@@ -479,6 +479,104 @@ TEST_F(BloomPictureTest, AThresholdNoColourPassesKeepsThePicture)
     }
 }
 
+// A CPU model of the fast bloom's passes on 8-bit textures: images of one
+// channel, sampled bilinearly with clamped edges at texture coordinates.
+struct Channel
+{
+    int side;
+    std::vector<float> values;
+
+    float At(int x, int y) const
+    {
+        return values[size_t(std::clamp(y, 0, side - 1)) * side + std::clamp(x, 0, side - 1)];
+    }
+    float Sample(float u, float v) const
+    {
+        const float x = u * side - 0.5f, y = v * side - 0.5f;
+        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        const float fx = x - x0, fy = y - y0;
+        return (At(x0, y0) * (1 - fx) + At(x0 + 1, y0) * fx) * (1 - fy) +
+               (At(x0, y0 + 1) * (1 - fx) + At(x0 + 1, y0 + 1) * fx) * fy;
+    }
+    // A pass into a texture of the side, stored at 8 bits.
+    template <class Pass>
+    static Channel Draw(int side, Pass pass)
+    {
+        Channel out{side, std::vector<float>(size_t(side) * side)};
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                out.values[size_t(y) * side + x] =
+                    std::round(std::clamp(pass((x + 0.5f) / side, (y + 0.5f) / side), 0.0f, 1.0f) *
+                               255.0f) /
+                    255.0f;
+        return out;
+    }
+};
+
+// The fast bloom of one blur iteration, modelled pass by pass: the half-size
+// copy, the soft quarter filter, the bright pass over 0.5, the vertical and
+// horizontal seven-tap blurs and the bloom added at half intensity; the
+// picture is within 2/255 of the model everywhere.
+TEST_F(BloomPictureTest, TheFastBloomMatchesAModelOfItsPasses)
+{
+    Fill(source, Dark);
+    Bloom* bloom = NewBloom();
+    bloom->quality = 0;
+    bloom->bloomBlurIterations = 1;
+    bloom->OnRenderImage(source, destination);
+    const Picture picture = Read(destination);
+
+    const float step = 2.5f / 512.0f;
+    const float weights[4] = {0.4f, 0.15f, 0.1f, 0.05f};
+    auto blur = [&](const Channel& from, float du, float dv)
+    {
+        return Channel::Draw(from.side,
+                             [&](float u, float v)
+                             {
+                                 float sum = from.Sample(u, v) * weights[0];
+                                 for (int k = 1; k < 4; ++k)
+                                     sum += (from.Sample(u + k * du, v + k * dv) +
+                                             from.Sample(u - k * du, v - k * dv)) *
+                                            weights[k];
+                                 return sum;
+                             });
+    };
+    int wrong = 0;
+    for (int c = 0; c < 3; ++c)
+    {
+        const Channel painted = Channel::Draw(kSide, [&](float u, float v)
+                                              { return Dark(int(u * kSide), int(v * kSide))[c]; });
+        const Channel half =
+            Channel::Draw(kSide / 2, [&](float u, float v) { return painted.Sample(u, v); });
+        const float t = 1.0f / half.side;
+        const Channel quarter =
+            Channel::Draw(kSide / 4,
+                          [&](float u, float v)
+                          {
+                              return half.Sample(u, v) * 0.5f +
+                                     (half.Sample(u + t, v + t) + half.Sample(u - t, v - t) +
+                                      half.Sample(u + t, v - t) + half.Sample(u - t, v + t)) *
+                                         0.125f;
+                          });
+        const Channel bright =
+            Channel::Draw(quarter.side, [&](float u, float v)
+                          { return std::max(quarter.Sample(u, v) - 0.5f, 0.0f); });
+        const Channel blurred = blur(blur(bright, 0.0f, step), step, 0.0f);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                const float want =
+                    std::min(painted.At(x, y) +
+                                 blurred.Sample((x + 0.5f) / kSide, (y + 0.5f) / kSide) * 0.5f,
+                             1.0f);
+                if (std::fabs(picture[y * kSide + x][c] - want) > 2.0f / 255.0f && wrong++ < 5)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": "
+                                  << picture[y * kSide + x][c] * 255 << " not " << want * 255;
+            }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // With threshold 0.5 only the white square passes: light is added around it,
 // most near its edge, and the rest of the picture stays as it was.
 TEST_F(BloomPictureTest, TheBloomAddsLightOnlyAroundTheBrightSquare)
