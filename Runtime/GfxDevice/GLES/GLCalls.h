@@ -272,6 +272,27 @@ private:
 // The layer of the device in use.
 extern GLCalls* ActiveGLCalls;
 
+// Binds a texture on the active unit for the length of a scope; the unit's
+// previous texture is bound again afterwards on its own target.
+class ScopedTextureBinding
+{
+public:
+    ScopedTextureBinding(GLCalls& gl, uint32_t texture, int dimension)
+        : m_GL(gl), m_Previous(gl.UnitTexture(gl.ActiveUnit())),
+          m_PreviousDimension(gl.UnitTextureDimension(gl.ActiveUnit()))
+    {
+        gl.BindTexture(texture, dimension);
+    }
+    ~ScopedTextureBinding() { m_GL.BindTexture(m_Previous, m_PreviousDimension); }
+    ScopedTextureBinding(const ScopedTextureBinding&) = delete;
+    ScopedTextureBinding& operator=(const ScopedTextureBinding&) = delete;
+
+private:
+    GLCalls& m_GL;
+    uint32_t m_Previous;
+    int m_PreviousDimension;
+};
+
 // Prints a GL debug message: "OPENGL DEBUG: source: type(severity) id: text".
 void GL_APIENTRY GLDebugMessageCallback(GLenum source, GLenum type, GLuint id, GLenum severity,
                                         GLsizei length, const GLchar* message,

@@ -152,8 +152,7 @@ void GfxDeviceGLES::AllocateSurfaceStorage(RenderSurfaceGLES& surface, uint32_t 
         m_GL.gl.glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
         return;
     }
-    uint32_t previous = m_GL.UnitTexture(m_GL.ActiveUnit());
-    m_GL.BindTexture(texture, dimension);
+    const ScopedTextureBinding binding(m_GL, texture, dimension);
     GLenum target = m_GL.Enums().TextureTarget(dimension);
     if (caps.gles.supportsTextureStorage)
     {
@@ -183,7 +182,6 @@ void GfxDeviceGLES::AllocateSurfaceStorage(RenderSurfaceGLES& surface, uint32_t 
     }
     if (dimension == kGLTexDim2D)
         m_GL.SetTextureSampling(dimension, kFilterBilinear, kWrapClamp, 0, mips);
-    m_GL.BindTexture(previous, dimension);
 }
 
 RenderSurfaceGLES* GfxDeviceGLES::CreateSurface(bool color, TextureID texture, int width,
@@ -216,12 +214,10 @@ RenderSurfaceGLES* GfxDeviceGLES::CreateSurface(bool color, TextureID texture, i
         if (!color && (flags & kSurfaceShadowMap) != 0 &&
             (samples < 2 || caps.gles.supportsMultisampledTextures))
         {
-            uint32_t previous = m_GL.UnitTexture(m_GL.ActiveUnit());
-            m_GL.BindTexture(name, dimension);
+            const ScopedTextureBinding binding(m_GL, name, dimension);
             GLenum target = m_GL.Enums().TextureTarget(dimension);
             m_GL.gl.glTexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
             m_GL.gl.glTexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-            m_GL.BindTexture(previous, dimension);
         }
     }
     else
@@ -454,10 +450,10 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorHandle, Rende
         return;
     }
     RenderSurfaceGLES* temporary = resolve ? ResolveToTemporary(source) : nullptr;
-    uint32_t previous = m_GL.UnitTexture(m_GL.ActiveUnit());
-    m_GL.BindTexture(texture, kGLTexDim2D);
-    m_GL.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, destX, destY, x, y, width, height);
-    m_GL.BindTexture(previous, kGLTexDim2D);
+    {
+        const ScopedTextureBinding binding(m_GL, texture, kGLTexDim2D);
+        m_GL.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, destX, destY, x, y, width, height);
+    }
     m_GL.BindFramebuffer(1, read);
     if (temporary != nullptr)
     {

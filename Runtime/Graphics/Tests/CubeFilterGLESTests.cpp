@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -17,11 +16,10 @@
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Graphics/Tests/CubeFaceReadBack.h"
 
 namespace
 {
-using CubePixel = std::array<int, 3>;
-
 constexpr int kCubeTargetSize = 16;
 constexpr int kCubeTargetMips = 5;
 
@@ -90,35 +88,6 @@ protected:
         EXPECT_TRUE(texture->Create());
         return texture;
     }
-    // One mip of one face (+X, -X, +Y, -Y, +Z, -Z) of a cube render texture, rows from the bottom.
-    std::vector<CubePixel> ReadFace(RenderTexture& texture, int face, int mip)
-    {
-        GLCalls& gl = device->GL();
-        const int size = kCubeTargetSize >> mip;
-        GLuint framebuffer = 0;
-        gl.gl.glGenFramebuffers(1, &framebuffer);
-        gl.BindFramebuffer(0, framebuffer);
-        gl.BindFramebuffer(1, framebuffer);
-        gl.gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                     GL_TEXTURE_CUBE_MAP_POSITIVE_X + face,
-                                     device->GetNativeTextureID(texture.GetTextureID()), mip);
-        EXPECT_EQ(gl.gl.glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        std::vector<std::array<uint8_t, 4>> bytes(size_t(size) * size_t(size));
-        gl.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.gl.glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-        gl.DeleteFramebuffer(framebuffer);
-        std::vector<CubePixel> pixels;
-        for (const auto& b : bytes)
-            pixels.push_back({b[0], b[1], b[2]});
-        return pixels;
-    }
-    static void ExpectNear(const CubePixel& actual, const CubePixel& expected, int tolerance)
-    {
-        for (int c = 0; c < 3; ++c)
-            EXPECT_LE(std::abs(actual[c] - expected[c]), tolerance)
-                << "channel " << c << ": " << actual[c] << " vs " << expected[c];
-    }
-
     std::vector<int> m_Objects;
 };
 
@@ -153,11 +122,11 @@ TEST_P(CubeFilterGLES, BlendingFillsEveryFaceAndMipWithTheClampedMix)
                     expected[k] =
                         int(kCubeFacesA[face][k] +
                             (kCubeFacesB[face][k] - kCubeFacesA[face][k]) * c.weight + 0.5f);
-                const std::vector<CubePixel> pixels = ReadFace(*target, face, mip);
+                const std::vector<CubePixel> pixels = ReadCubeFace(*device, *target, face, mip);
                 ASSERT_EQ(pixels.size(),
                           size_t((kCubeTargetSize >> mip) * (kCubeTargetSize >> mip)));
                 for (const CubePixel& pixel : pixels)
-                    ExpectNear(pixel, expected, 1);
+                    ExpectCubePixelNear(pixel, expected, 1);
             }
     }
 }
@@ -200,14 +169,14 @@ TEST_P(CubeFilterGLES, TheProbeFilterStepsKeepEachFaceInItsOwnFaceDownTheChain)
             {
                 SCOPED_TRACE(testing::Message() << "mip " << mip << " face " << face);
                 const int size = kCubeTargetSize >> mip;
-                const std::vector<CubePixel> pixels = ReadFace(*working, face, mip);
+                const std::vector<CubePixel> pixels = ReadCubeFace(*device, *working, face, mip);
                 if (isUniform || mip == 0)
                     for (const CubePixel& pixel : pixels)
-                        ExpectNear(pixel, source.faces[face], isUniform ? 2 : 0);
+                        ExpectCubePixelNear(pixel, source.faces[face], isUniform ? 2 : 0);
                 else if (mip == 1)
                     for (int y = size / 2 - 1; y <= size / 2; ++y)
                         for (int x = size / 2 - 1; x <= size / 2; ++x)
-                            ExpectNear(pixels[y * size + x], source.faces[face], 2);
+                            ExpectCubePixelNear(pixels[y * size + x], source.faces[face], 2);
             }
     }
 }

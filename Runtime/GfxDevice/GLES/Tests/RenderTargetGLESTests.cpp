@@ -157,6 +157,35 @@ TEST_F(RenderTargetGLESTest, CubeFacesAttachTheirTargetAndFaceSevenIsNegativeZ)
     gl.BindFramebuffer(0, 0);
 }
 
+TEST_F(RenderTargetGLESTest, MakingATargetLeavesTheUnitsTextureBoundOnItsOwnTarget)
+{
+    GLCalls& gl = device->GL();
+    const struct
+    {
+        int bound, made;
+    } cases[] = {{kGLTexDim2D, kGLTexDimCube}, {kGLTexDimCube, kGLTexDim2D}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "bound " << c.bound << ", made " << c.made);
+        uint32_t texture = gl.GenTexture(c.bound);
+        gl.BindTexture(texture, c.bound);
+        while (gl.gl.glGetError() != GL_NO_ERROR)
+        {
+        }
+        Color(4, 4, 1, true, kTargetFormatARGB32, c.made);
+        EXPECT_EQ(gl.gl.glGetError(), GLenum(GL_NO_ERROR));
+        EXPECT_EQ(gl.UnitTexture(gl.ActiveUnit()), texture);
+        EXPECT_EQ(gl.UnitTextureDimension(gl.ActiveUnit()), c.bound);
+        GLint binding = 0;
+        gl.gl.glGetIntegerv(c.bound == kGLTexDimCube ? GL_TEXTURE_BINDING_CUBE_MAP
+                                                     : GL_TEXTURE_BINDING_2D,
+                            &binding);
+        EXPECT_EQ(GLuint(binding), texture);
+        gl.BindTexture(0, c.bound);
+        gl.DeleteTexture(texture);
+    }
+}
+
 TEST_F(RenderTargetGLESTest, DepthOnlyTargetHasNoColourAttachment)
 {
     RenderSurfaceHandle depth = Depth(4, 4, 1);
