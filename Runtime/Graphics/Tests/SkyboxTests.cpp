@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLoops/Tests/StereoTestDevice.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -133,6 +134,16 @@ TEST_F(SkyboxTest, TheSkyIsScaledPastTheFarPlaneWithANearPlaneAHundredthAsNear)
     EXPECT_EQ(flat.projection.Get(0, 0), 1.0f);
     EXPECT_EQ(flat.projection.Get(3, 3), 1.0f);
     EXPECT_EQ(flat.projection.Get(3, 2), -1.0f);
+
+    // Both eyes keep their own projections: the sky fits inside the far plane.
+    camera.SetOrthographic(false);
+    StereoDevice headset;
+    ASSERT_TRUE(camera.GetStereoEnabled());
+    const SkyboxTransform stereo = Skybox::CalculateTransform(camera);
+    EXPECT_NEAR(stereo.world.Get(0, 0), 571.58f, 0.01f);
+    EXPECT_FLOAT_EQ(stereo.world.Get(2, 2), stereo.world.Get(0, 0));
+    EXPECT_EQ(stereo.world.Get(1, 3), 2.0f);
+    EXPECT_FALSE(stereo.setProjection);
 }
 
 TEST_F(SkyboxTest, SixPassesDrawTheCubeFaceByFaceAndOtherMaterialsTheSphere)
