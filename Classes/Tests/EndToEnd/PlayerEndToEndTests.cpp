@@ -2745,7 +2745,8 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesAreaItemClearsASquareAsReviewed)
 // The hello sample's first scene on a 320 x 480 screen, before its panel
 // scales in: the quad mesh that the data builder stored at compression level 2
 // is drawn below the centre, and right of it a quad of the procedural material
-// that shows the checker the data builder baked. The screenshot of frame 2
+// that shows the checker the data builder baked, in front of the scene's
+// six-sided sky, blue at the top and pale at the bottom. The screenshot of frame 2
 // equals the reviewed picture within 2 in every channel (colours and positions
 // are those the compressed form keeps, a shade off the described ones).
 TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewed)
@@ -2784,6 +2785,10 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewe
     EXPECT_TRUE((first == gold && second == plum) || (first == plum && second == gold))
         << first[0] << " " << first[1] << " " << first[2];
     EXPECT_EQ(rgb(230, 348), rgb(254, 372)) << "diagonal cells agree";
+    // The sky's front face fills the background: blue above, paler below.
+    const std::vector<int> top = rgb(20, 4), bottom = rgb(20, 470);
+    EXPECT_GT(top[2], top[0] + 80);
+    EXPECT_GT(bottom[0], top[0] + 80);
 }
 
 // The hello sample's first scene through its camera's image effects, frame
