@@ -200,5 +200,33 @@ TEST_P(ReflectionProbeGLES, ARealtimeProbeHoldsTheSceneAroundItInEveryFaceAndMip
     }
 }
 
+// Each bounce renders the faces, filters them and finishes again: three
+// bounces draw three times what one does, in the one update.
+TEST_P(ReflectionProbeGLES, EveryBounceDrawsTheWholeRenderAgain)
+{
+    if (device == nullptr)
+        return;
+    ScopedManager<QualitySettings> quality(kQualitySettingsSlot);
+    ScopedManager<RenderSettings> settings(kRenderSettingsSlot);
+    const_cast<QualitySetting&>(quality->GetCurrent()).realtimeReflectionProbes = true;
+    for (int face = 0; face < 6; ++face)
+        AddFaceQuad(face);
+    uint32_t draws[2] = {};
+    const int bounces[2] = {1, 3};
+    for (int i = 0; i < 2; ++i)
+    {
+        settings->m_ReflectionBounces = bounces[i];
+        ReflectionProbe& probe = AddProbe(false);
+        Renderer::UpdateDirtyRenderers();
+        device->GetFrameStats().Reset();
+        GetReflectionProbes().Update();
+        draws[i] = device->GetFrameStats().drawCalls;
+        EXPECT_TRUE(probe.IsRealtimeTextureValid()) << bounces[i];
+        EXPECT_TRUE(GetReflectionProbes().GetImmediateSteps().empty());
+    }
+    EXPECT_GT(draws[0], 0u);
+    EXPECT_EQ(draws[1], 3 * draws[0]);
+}
+
 TAVIX_INSTANTIATE_GLES_VERSIONS(ReflectionProbeGLES);
 }  // namespace
