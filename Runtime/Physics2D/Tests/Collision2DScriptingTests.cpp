@@ -1,7 +1,7 @@
 // Script components hear the 2D collision messages with a managed Collision2D
 // seen from their own side: the other side's body and collider, the contact
 // points with the normal towards the receiver, the receiver's velocity minus
-// the other's, and the contact's enabled flag.
+// the other's, and the contact's enabled flag; objects they destroy go later.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -43,8 +45,9 @@ struct Heard
     std::vector<Point> points;
 };
 std::vector<Heard> g_Heard;
-// Destroyed at once from inside the next Enter, when set.
+// Destroyed at once, or later, from inside the next Enter, when set.
 GameObject* g_DestroyOnEnter = nullptr;
+GameObject* g_DestroyLaterOnEnter = nullptr;
 
 const Object* EngineOf(System::Object* managed)
 {
@@ -62,6 +65,12 @@ class CollisionRecorder2D : public TavixEngine::MonoBehaviour
         {
             g_DestroyOnEnter = nullptr;
             TavixEngine::Object::DestroyImmediate(
+                static_cast<TavixEngine::Object*>(GetOrCreateScriptingObject(doomed)));
+        }
+        if (GameObject* doomed = g_DestroyLaterOnEnter)
+        {
+            g_DestroyLaterOnEnter = nullptr;
+            TavixEngine::Object::Destroy(
                 static_cast<TavixEngine::Object*>(GetOrCreateScriptingObject(doomed)));
         }
     }
@@ -204,6 +213,27 @@ TEST_F(Collision2DScriptingTest, AHandlerCannotDestroyAnObjectImmediately)
     EXPECT_EQ(g_DestroyOnEnter, nullptr);
     EXPECT_EQ(Object::IDToPointer(boxID), &box);
     EXPECT_EQ(g_Heard.size(), 2u);
+}
+// Destroy from a handler: the object's behaviours (its collider among them)
+// stop at once, every send of the report still goes out, and the object goes
+// when the delayed calls run.
+TEST_F(Collision2DScriptingTest, AHandlersDestroyWaitsForTheDelayedCalls)
+{
+    ScopedManager<DelayedCallManager> delayed(kDelayedCallManagerSlot);
+    NewGroundAndFallingBox();
+    GameObject& box = m_Box->GetGameObject();
+    const int boxID = box.GetInstanceID();
+    g_DestroyLaterOnEnter = &box;
+    GetPhysics2DManager()->FixedStep();
+    EXPECT_EQ(g_DestroyLaterOnEnter, nullptr);
+    EXPECT_EQ(g_Heard.size(), 2u);
+    EXPECT_EQ(Object::IDToPointer(boxID), &box);
+    EXPECT_FALSE(m_Box->GetEnabled());
+    GetPhysics2DManager()->FixedStep();
+    EXPECT_EQ(g_Heard.size(), 2u);
+    delayed->Update(kDelayedCallFixedStep | kDelayedCallUpdate);
+    EXPECT_EQ(Object::IDToPointer(boxID), nullptr);
+    m_Roots.pop_back();
 }
 }  // namespace collision2dscripting
 
