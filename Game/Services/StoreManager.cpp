@@ -249,18 +249,18 @@ void StoreManager::RebuildCatalogueLists()
     if (!Live(Catalogue) || Products == nullptr)
         return;
     Catalogue->Products = New<ProductList>();
-    Catalogue->ExtendedProducts = New<ProductList>();
-    Catalogue->SimpleProducts = New<ProductList>();
+    Catalogue->ExtendedProducts = New<ExtendedRecordList>();
+    Catalogue->SimpleProducts = New<SimpleRecordList>();
     Catalogue->StoreProducts = New<StoreRecordList>();
     for (auto entry : *Products)
     {
         StoreProductRecord* record = entry.value;
         if (record->get_IsSpecial())
             Catalogue->StoreProducts->Add(static_cast<StoreProductWithTexts*>(record));
-        else if (As<StoreProductWithCodes>(record) != nullptr)
-            Catalogue->ExtendedProducts->Add(record);
-        else if (As<SimpleProductRecord>(record) != nullptr)
-            Catalogue->SimpleProducts->Add(record);
+        else if (auto* extended = As<StoreProductWithCodes>(record))
+            Catalogue->ExtendedProducts->Add(extended);
+        else if (auto* simple = As<SimpleProductRecord>(record))
+            Catalogue->SimpleProducts->Add(simple);
         else
             Catalogue->Products->Add(record);
     }

@@ -31,6 +31,8 @@ class StoreTransaction;
 using ProductList = System::Collections::Generic::List<StoreProductRecord*>;
 using ProductMap = System::Collections::Generic::Dictionary<System::String*, StoreProductRecord*>;
 using StoreRecordList = System::Collections::Generic::List<StoreProductWithTexts*>;
+using ExtendedRecordList = System::Collections::Generic::List<StoreProductWithCodes*>;
+using SimpleRecordList = System::Collections::Generic::List<SimpleProductRecord*>;
 using PriceValueMap = System::Collections::Generic::Dictionary<System::String*, int32_t>;
 using StoreProductInfoList = System::Collections::Generic::List<StoreProductInfo*>;
 
@@ -70,8 +72,9 @@ class StoreCatalogAsset : public TavixEngine::ScriptableObject
     TAVIX_MANAGED_CLASS(StoreCatalogAsset, TavixEngine::ScriptableObject)
 
     ProductList* Products;
-    ProductList* ExtendedProducts;
-    ProductList* SimpleProducts;
+    // Typed, so that a stored catalogue keeps each record's own fields.
+    ExtendedRecordList* ExtendedProducts;
+    SimpleRecordList* SimpleProducts;
     StoreRecordList* StoreProducts;
     ProductList* ExtraProducts;
     bool Switch;

@@ -2337,6 +2337,61 @@ TEST_F(PlayerEndToEnd, TheGameSamplesCoinStoreBuysACoinPackThroughTheStoreKit)
     ExpectEqualToReviewed(again, sample / "bought.png", 640, 960, later.Tail());
 }
 
+// The game sample's cross booster, bought with coins and used in level 1. A
+// later launch (booster-buy.txt) opens the level start popup, whose boosters
+// show none owned; its Buy button opens the booster's product detail popup
+// (frame 250), whose Buy button pays 5 of the 10 coins: the start popup is
+// back with one booster owned (frame 340), kept in the save record. The next
+// launch (booster-play.txt) takes it along (frame 230), and level 1 starts
+// with the booster's piece on the board (frame 590), out of the stock; a swap
+// that matches it clears its row and column (frame 620).
+TEST_F(PlayerEndToEnd, TheGameSamplesBoosterIsBoughtWithCoinsAndUsedInTheLevel)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(0));
+    const std::string owned = R"("items":[{"id":"booster.cross","type":"0","count":"1"}])";
+    const struct
+    {
+        const char* input;
+        int frames;
+        std::vector<std::pair<int, const char*>> shots;
+        bool ownsBooster;
+    } launches[] = {
+        {"booster-buy.txt", 350, {{250, "booster-detail.png"}, {340, "booster-bought.png"}}, true},
+        {"booster-play.txt",
+         630,
+         {{230, "booster-chosen.png"}, {590, "booster-level.png"}, {620, "booster-cross.png"}},
+         false}};
+    for (const auto& launch : launches)
+    {
+        SCOPED_TRACE(launch.input);
+        std::string options = "--headless --frames " + std::to_string(launch.frames) +
+                              " --documents " + Quoted((m_Folder / "Documents").string()) +
+                              " --input " + Quoted((sample / launch.input).string());
+        for (const auto& [frame, reviewed] : launch.shots)
+            options += " --screenshot " + std::to_string(frame) + ":" +
+                       Quoted((m_Folder / (std::string("game-") + reviewed)).string());
+        PlayerRun run = Play(m_Folder / "Game", options);
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed",
+                                  "The referenced script on this Behaviour is missing"})
+                        .empty())
+            << run.Tail();
+        for (const auto& [frame, reviewed] : launch.shots)
+        {
+            SCOPED_TRACE(frame);
+            ExpectEqualToReviewed(m_Folder / (std::string("game-") + reviewed), sample / reviewed,
+                                  640, 960, run.Tail());
+        }
+        const std::string record = ReadText(m_Folder / "prefs");
+        EXPECT_NE(record.find(R"("coins":"5")"), std::string::npos) << record;
+        EXPECT_EQ(record.find(owned) != std::string::npos, launch.ownsBooster) << record;
+        EXPECT_EQ(record.find("booster.cross") != std::string::npos, launch.ownsBooster) << record;
+    }
+}
+
 // The game sample's labels follow the player's language: a later launch on a
 // French device shows the map (frame 140) and the coin store that store.txt
 // opens (frame 240; without a store kit its pack shows the catalogue's price

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Draws the game sample's board pictures into tiles.png, 256 x 256 (standard
+library only).
+
+Along the bottom, 32 apart, the five pieces (red, green, blue, yellow and
+purple), a spare white one and the cross booster's piece (red with a white
+cross): each 28 x 28, a square of its colour in a 2-pixel edge of a darker
+shade. Above them, at (0, 64) from the bottom, the 32 x 32 dark cell. The
+content's sprites cut them by those places (rows counted from the bottom).
+Run it again after a change:
+    python3 Tools/DataBuilder/Samples/game/make-tiles.py
+"""
+
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+import pngfile  # noqa: E402
+
+SIZE = 256
+TILE = 28
+EDGE = 2
+CLEAR = (0, 0, 0, 0)
+CELL = (40, 44, 52, 255)
+# (fill, edge, cross) of each piece from the left.
+PIECES = [
+    ((220, 60, 60), (120, 20, 20), False),
+    ((60, 180, 80), (20, 90, 30), False),
+    ((70, 110, 230), (25, 45, 130), False),
+    ((240, 200, 60), (140, 100, 10), False),
+    ((180, 90, 220), (90, 30, 120), False),
+    ((240, 240, 240), (150, 150, 150), False),
+    ((220, 60, 60), (120, 20, 20), True),
+]
+CROSS = (255, 255, 255)
+CROSS_HALF_WIDTH = 2
+
+
+def piece_pixel(index, x, y):
+    fill, edge, cross = PIECES[index]
+    if x < EDGE or y < EDGE or x >= TILE - EDGE or y >= TILE - EDGE:
+        return edge + (255,)
+    centre = TILE / 2
+    if cross and (abs(x + 0.5 - centre) <= CROSS_HALF_WIDTH or
+                  abs(y + 0.5 - centre) <= CROSS_HALF_WIDTH):
+        return CROSS + (255,)
+    return fill + (255,)
+
+
+def pixel(x, column_top):
+    y = SIZE - 1 - column_top  # from the bottom
+    if y < TILE and x % 32 < TILE and x // 32 < len(PIECES):
+        return piece_pixel(x // 32, x % 32, TILE - 1 - y)
+    if 64 <= y < 96 and x < 32:
+        return CELL
+    return CLEAR
+
+
+pngfile.write_png(os.path.join(HERE, "tiles.png"), SIZE, SIZE, pixel)
