@@ -2658,10 +2658,12 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
 // the crates stack on the ground, the ball rolls down the edge ramp through a
 // trigger zone, the star (a polygon collider) lands between them, a sign
 // swings on its hinge and a crate on its rope, and a cart on two motor-driven
-// wheel joints, pushed by a constant force, drives along the ground; frames
-// 150 and 300 (the cart farther right) equal the reviewed pictures, and the
-// ball's and the zone's logged collisions and triggers the reviewed log, on
-// both runs.
+// wheel joints, pushed by a constant force, drives along the ground; a geyser
+// throws the ball up through a one-way platform, past a wind zone, round and
+// round, and a conveyor carries two crates off its end; frames 150 and 300
+// (the ball under the platform, the cart farther right) equal the reviewed
+// pictures, and the ball's and the zone's logged collisions and triggers (the
+// geyser, the platform and the wind among them) the reviewed log, on both runs.
 TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollSwingAndDriveAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_PHYSICS2D_SAMPLE).parent_path();
