@@ -47,6 +47,12 @@ int GetObjectUserID(const Tome* tome, int object)
     return object;
 }
 
+int GetGateUserID(const Tome* tome, int gate)
+{
+    (void)tome;
+    return gate;
+}
+
 size_t GetGateStateSize(const Tome* tome)
 {
     return (size_t(GetGateCount(tome)) + 31) / 32 * 4;

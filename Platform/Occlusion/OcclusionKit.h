@@ -46,6 +46,7 @@ int GetObjectCount(const Tome* tome);
 int GetClusterCount(const Tome* tome);
 int GetGateCount(const Tome* tome);
 int GetObjectUserID(const Tome* tome, int object);
+int GetGateUserID(const Tome* tome, int gate);
 // Bytes of the gate-state bit array of the tome.
 size_t GetGateStateSize(const Tome* tome);
 

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/IUmbra.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -106,6 +107,11 @@ public:
         return OcclusionKit::GetObjectUserID(tome, object);
     }
 
+    int GetGateCount(const UmbraTome* tome) override
+    {
+        return tome != nullptr ? OcclusionKit::GetGateCount(tome) : 0;
+    }
+
     UmbraShadowCullingData* CreateShadowCullingData() override
     {
         void* block =
@@ -169,8 +175,14 @@ public:
             gateStates[portalIndex >> 5] &= ~bit;
     }
 
-    // No scene settings hold a tome here: there are never gates.
-    uint32_t* CreateGateStates() override { return nullptr; }
+    uint32_t* CreateGateStates() override
+    {
+        const SceneSettings* settings = GetSceneSettingsPtr();
+        if (settings == nullptr)
+            return nullptr;
+        return CreateSceneGateStates(GetGateCount(settings->GetUmbraTome()),
+                                     &OcclusionKit::GetGateUserID);
+    }
 
     void CullLights(const UmbraLightCullingJob& job, UmbraIndexRange& range) override
     {

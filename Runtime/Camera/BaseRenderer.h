@@ -99,6 +99,8 @@ public:
     // The renderer's scene node moved or was made; only renderers that enter
     // the renderer scene keep it.
     virtual void SetSceneHandle(int handle) { (void)handle; }
+    // The renderer's scene node; -1 when it has none.
+    virtual int GetSceneHandle() const { return -1; }
     // The game object that receives "OnWillRenderObject"; null for renderers
     // without one.
     virtual GameObject* GetOwnerGameObject() const { return nullptr; }

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullSceneNodes.h"
+#include "Runtime/Camera/IUmbra.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/ObjectLightLists.h"
@@ -181,7 +182,17 @@ CullResults::~CullResults()
     SyncFences();
     SyncJobFence(combineFence);
     ReleaseShadowCasters();
+    ReleaseOcclusionQuery();
     TAVIX_DELETE(shadowCullData, kMemCulling);
+}
+
+void CullResults::ReleaseOcclusionQuery()
+{
+    SyncJobFence(occlusionFence);
+    if (occlusion.query != nullptr)
+        if (IUmbra* umbra = GetIUmbra())
+            umbra->DestroyVisibility(occlusion.query, false, kMemCulling);
+    occlusion = {false, nullptr};
 }
 
 void CullResults::ReleaseShadowCasters()
@@ -198,6 +209,7 @@ void CullResults::ReleaseShadowCasters()
 
 void CullResults::SyncFences()
 {
+    SyncJobFence(occlusionFence);
     SyncJobFence(nodeCullingFence);
     SyncJobFence(renderNodeFence);
     SyncJobFence(shadowCullingFence);
@@ -209,8 +221,7 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
                               int renderingPath, CullResults& results)
 {
     RendererScene& scene = GetRendererScene();
-    // No scene settings hold occlusion data: every cull runs without it.
-    results.useOcclusion = false;
+    results.ReleaseOcclusionQuery();
 
     const int staticCount = scene.GetStaticNodeCount();
     results.sources[kCullStaticRenderers] = {scene.GetDynamicNodes() - staticCount,
@@ -272,13 +283,28 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
     p.forward = renderingPath == kRenderPathForward;
     p.renderingPath = renderingPath;
     p.lightmapsHoldShadows = false;
+    p.umbraTome = nullptr;
+    p.gateStates = nullptr;
+    IUmbra* umbra = GetIUmbra();
+    if ((request.flags & kCullWithOcclusion) != 0 && umbra != nullptr &&
+        scene.GetOcclusionData() != nullptr)
+    {
+        // The static source is the data's objects: the query lists them into
+        // its output.
+        p.umbraTome = static_cast<const UmbraTome*>(scene.GetOcclusionData());
+        p.gateStates = scene.GetGateStates();
+        results.occlusion.query = umbra->CreateVisibility(
+            p.umbraTome, results.outputs[kCullStaticRenderers].visible, kMemCulling);
+        results.occlusion.useOcclusion = true;
+    }
     SelectLODLevels(camera, results);
 }
 
 void ScheduleCulling(CullResults& results)
 {
-    CullSceneNodes::ScheduleJobs(results.nodeCullingFence, results.parameters, results.sources,
-                                 results.outputs);
+    CullSceneNodes::ScheduleJobs(results.occlusionFence, results.nodeCullingFence,
+                                 results.parameters, results.sources, results.outputs,
+                                 results.occlusion);
     ScheduleJobDepends(results.combineFence, &CombineVisibleNodes, &results,
                        results.nodeCullingFence);
     const bool shadows = results.parameters.lightsAndShadows && CameraShadowsAvailable(true);

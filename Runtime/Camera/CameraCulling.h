@@ -21,6 +21,11 @@ class Light;
 struct CullResults;
 struct MessageIdentifier;
 class Object;
+struct UmbraVisibility;
+namespace OcclusionKit
+{
+struct Tome;
+}
 
 enum CullingRequestFlags
 {
@@ -88,6 +93,14 @@ struct CullingOutput
     int visibleCount;
 };
 
+// A camera cull's occlusion: whether it is used (cleared when a query fails)
+// and the camera's own query, whose object list is the static source's output.
+struct CullingOcclusion
+{
+    bool useOcclusion;
+    UmbraVisibility* query;
+};
+
 enum
 {
     kMaxCullingPlanes = 10,
@@ -112,6 +125,10 @@ struct CullingParameters
     // Per LOD data set, the selected level mask of each group (one byte per
     // group); null without LOD groups.
     const uint8_t* const* lodSelectedMasks;
+    // The occlusion data the cull queries and its gate states (the renderer
+    // scene's); null without.
+    const OcclusionKit::Tome* umbraTome;
+    const uint32_t* gateStates;
 };
 
 // Transposes the culling planes into simdPlanes.
@@ -292,7 +309,10 @@ struct CullResults
     void SyncFences();
     // Waits for the shadow caster jobs, then frees and drops their records.
     void ReleaseShadowCasters();
+    // Waits for the occlusion query, frees it and turns occlusion off.
+    void ReleaseOcclusionQuery();
 
+    JobFence occlusionFence;
     JobFence nodeCullingFence;
     JobFence combineFence;
     JobFence renderNodeFence;
@@ -300,7 +320,9 @@ struct CullResults
 
     CullingNodeList sources[kCullingSourceCount];
     CullingOutput outputs[kCullingSourceCount];
-    bool useOcclusion = false;
+    // The camera's occlusion query (its object list is the static output),
+    // made when the cull uses occlusion; freed with the results.
+    CullingOcclusion occlusion{false, nullptr};
 
     dynamic_array<VisibleNode> visibleNodes{kMemCulling};
     dynamic_array<BaseRenderer*> renderersToNotify{kMemCulling};

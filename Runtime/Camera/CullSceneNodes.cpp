@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CullSceneNodes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -27,31 +28,114 @@ namespace CullSceneNodes
 namespace
 {
 constexpr int kMinimumNodesPerJob = 256;
+constexpr int kOcclusionQueryJobsWithWorkers = 6;
+
+struct OcclusionQueryJobData
+{
+    const CullingParameters* parameters;
+    const CullingNodeList* staticList;
+    CullingOutput* staticOutput;
+    CullingOcclusion* occlusion;
+    int jobCount;
+    // The camera's own query first, then the extra ones of this cull.
+    UmbraVisibility* queries[kOcclusionQueryJobsWithWorkers];
+    uint8_t failed[kOcclusionQueryJobsWithWorkers];
+};
 
 struct NodeListCullJobData
 {
     const CullingParameters* parameters;
     const CullingNodeList* list;
     CullingOutput* output;
+    // List 0 is the query's while this stays set.
+    const bool* useOcclusion;
+    const UmbraVisibility* visibility;
+    int listIndex;
     JobRange ranges[kMaxJobRanges];
     int rangeCounts[kMaxJobRanges];
     int rangeCount;
 };
 
+void OcclusionQueryJob(void* userData, unsigned index)
+{
+    auto& data = *static_cast<OcclusionQueryJobData*>(userData);
+    data.failed[index] = GetIUmbra()->QueryPortalVisibility(data.queries[index], *data.parameters,
+                                                            0, int(index), data.jobCount)
+                             ? 1
+                             : 0;
+}
+
+void OcclusionQueryCombine(void* userData)
+{
+    auto* data = static_cast<OcclusionQueryJobData*>(userData);
+    IUmbra& umbra = *GetIUmbra();
+    for (int i = 0; i < data->jobCount; ++i)
+        if (data->failed[i] != 0)
+            data->occlusion->useOcclusion = false;
+    if (data->occlusion->useOcclusion)
+    {
+        CullingOutput& output = *data->staticOutput;
+        UmbraCullingOutput merged{output.visible, 0, data->staticList->count, data->queries[0],
+                                  true};
+        umbra.CombineVisibility(merged, data->parameters->umbraTome, data->queries, data->jobCount);
+        IndexList list{output.visible, std::min(merged.visibleCount, data->staticList->count)};
+        ByVisibilityAndCullDistance(*data->parameters, data->staticList->nodes,
+                                    data->staticList->bounds, list);
+        output.visibleCount = list.size;
+    }
+    for (int i = 1; i < data->jobCount; ++i)
+        umbra.DestroyVisibility(data->queries[i], true, kMemTempJobAlloc);
+    TAVIX_DELETE(data, kMemTempJobAlloc);
+}
+
+bool IsQueriedList(const NodeListCullJobData& data)
+{
+    return data.listIndex == kCullStaticRenderers && *data.useOcclusion;
+}
+
 void CullRangeJob(void* userData, unsigned index)
 {
     auto& data = *static_cast<NodeListCullJobData*>(userData);
+    if (IsQueriedList(data))
+        return;
     const JobRange& range = data.ranges[index];
     data.rangeCounts[index] = CullRange(*data.parameters, *data.list, int(range.start),
-                                        int(range.count), data.output->visible + range.start);
+                                        int(range.count), data.output->visible + range.start,
+                                        *data.useOcclusion ? data.visibility : nullptr);
 }
 
 void CullRangeCombine(void* userData)
 {
     auto* data = static_cast<NodeListCullJobData*>(userData);
-    data->output->visibleCount =
-        CompactJobRanges(data->output->visible, data->ranges, data->rangeCounts, data->rangeCount);
+    if (!IsQueriedList(*data))
+        data->output->visibleCount = CompactJobRanges(data->output->visible, data->ranges,
+                                                      data->rangeCounts, data->rangeCount);
     TAVIX_DELETE(data, kMemTempJobAlloc);
+}
+
+// Schedules the query jobs when the cull uses occlusion; whether it did. The
+// jobs' combine may clear the flag at any time after this.
+bool ScheduleOcclusionQueries(JobFence& occlusionFence, const CullingParameters& parameters,
+                              const CullingNodeList* lists, CullingOutput* outputs,
+                              CullingOcclusion& occlusion)
+{
+    IUmbra* umbra = GetIUmbra();
+    if (umbra == nullptr || occlusion.query == nullptr)
+        occlusion.useOcclusion = false;
+    if (!occlusion.useOcclusion)
+        return false;
+    auto* data = TAVIX_NEW(OcclusionQueryJobData, kMemTempJobAlloc)();
+    data->parameters = &parameters;
+    data->staticList = &lists[kCullStaticRenderers];
+    data->staticOutput = &outputs[kCullStaticRenderers];
+    data->occlusion = &occlusion;
+    data->jobCount = OcclusionQueryJobCount();
+    data->queries[0] = occlusion.query;
+    for (int i = 1; i < data->jobCount; ++i)
+        data->queries[i] = umbra->CreateVisibility(parameters.umbraTome, nullptr, kMemTempJobAlloc);
+    ScheduleJobForEach(occlusionFence, &OcclusionQueryJob, data, data->jobCount,
+                       &OcclusionQueryCombine);
+    return true;
 }
 }  // namespace
 
@@ -152,11 +236,13 @@ void UmbraQuery(const AABB* bounds, const OcclusionKit::OcclusionBuffer* buffer,
 }
 
 int CullRange(const CullingParameters& parameters, const CullingNodeList& list, int start,
-              int count, int* visible)
+              int count, int* visible, const UmbraVisibility* visibility)
 {
     IndexList kept{visible, 0};
     CollectVisibleInRange(parameters, list.nodes, start, start + count, kept);
     ByPlanes(parameters, list.bounds, kept);
+    if (visibility != nullptr)
+        UmbraQuery(list.bounds, visibility->occlusionBuffer, kept);
     ByLayerCullDistance(parameters, list.nodes, list.bounds, kept);
     return kept.size;
 }
@@ -169,22 +255,40 @@ int CountNonEmptyLists(const CullingNodeList* lists)
     return count;
 }
 
-void ScheduleJobs(JobFence& listGroupFence, const CullingParameters& parameters,
-                  const CullingNodeList* lists, CullingOutput* outputs)
+int OcclusionQueryJobCount()
 {
+    return GetJobQueueThreadCount() > 2 ? kOcclusionQueryJobsWithWorkers : 1;
+}
+
+void ScheduleJobs(JobFence& occlusionFence, JobFence& listGroupFence,
+                  const CullingParameters& parameters, const CullingNodeList* lists,
+                  CullingOutput* outputs, CullingOcclusion& occlusion)
+{
+    for (int k = 0; k < kCullingSourceCount; ++k)
+        outputs[k].visibleCount = 0;
+    const bool queried =
+        ScheduleOcclusionQueries(occlusionFence, parameters, lists, outputs, occlusion);
     JobFenceList* group = CreateJobFenceList(listGroupFence, CountNonEmptyLists(lists));
     for (int k = 0; k < kCullingSourceCount; ++k)
     {
-        outputs[k].visibleCount = 0;
         if (lists[k].count == 0)
             continue;
         auto* data = TAVIX_NEW(NodeListCullJobData, kMemTempJobAlloc)();
         data->parameters = &parameters;
         data->list = &lists[k];
         data->output = &outputs[k];
-        data->rangeCount =
-            SplitIntoJobRanges(data->ranges, size_t(lists[k].count), kMinimumNodesPerJob);
-        ScheduleJobForEachIntoList(group, &CullRangeJob, data, data->rangeCount, JobFence(),
+        data->useOcclusion = &occlusion.useOcclusion;
+        data->visibility = occlusion.query;
+        data->listIndex = k;
+        if (k == kCullStaticRenderers && queried)
+        {
+            data->ranges[0] = JobRange{0, size_t(lists[k].count), 1};
+            data->rangeCount = 1;
+        }
+        else
+            data->rangeCount =
+                SplitIntoJobRanges(data->ranges, size_t(lists[k].count), kMinimumNodesPerJob);
+        ScheduleJobForEachIntoList(group, &CullRangeJob, data, data->rangeCount, occlusionFence,
                                    &CullRangeCombine);
     }
     ScheduleJobFenceListWait(listGroupFence, group);

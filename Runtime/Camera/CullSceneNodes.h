@@ -3,7 +3,11 @@
 // jobs of a camera cull: each non-empty node list is split into ranges of at
 // least 256 nodes; each range keeps the nodes that pass the visibility, the
 // frustum and the per-layer distance tests, and a combine step moves the
-// survivors of all ranges together, in node order.
+// survivors of all ranges together, in node order. With occlusion, query
+// jobs over the scene's occlusion data run first: list 0 (the data's static
+// objects) is what they find visible, and the other lists' boxes are tested in
+// the query's occlusion buffer too; a failing query turns occlusion off for
+// the cull, and list 0 is then culled like the others.
 //
 // The compactions keep the surviving indices in order at the front of the
 // list and set its size; none allocates. They have no shared state and run on
@@ -14,10 +18,12 @@
 #include "Runtime/Threads/JobQueue.h"
 
 struct CullingNodeList;
+struct CullingOcclusion;
 struct CullingOutput;
 struct CullingParameters;
 struct SceneNode;
 struct ShadowCullData;
+struct UmbraVisibility;
 namespace OcclusionKit
 {
 struct OcclusionBuffer;
@@ -61,16 +67,22 @@ void ByVisibilityAndCullDistance(const CullingParameters& parameters, const Scen
 // nodes whose boxes the buffer shows. Without the module the list stays.
 void UmbraQuery(const AABB* bounds, const OcclusionKit::OcclusionBuffer* buffer, IndexList& list);
 
+// The number of occlusion query jobs: 6 with more than 2 workers, else 1.
+int OcclusionQueryJobCount();
+
 // Schedules the jobs over the lists (kCullingSourceCount of them) and returns
-// the fence of the whole group in listGroupFence.
-void ScheduleJobs(JobFence& listGroupFence, const CullingParameters& parameters,
-                  const CullingNodeList* lists, CullingOutput* outputs);
+// the fence of the whole group in listGroupFence. With occlusion on, the
+// query jobs write occlusionFence and the list jobs wait for it.
+void ScheduleJobs(JobFence& occlusionFence, JobFence& listGroupFence,
+                  const CullingParameters& parameters, const CullingNodeList* lists,
+                  CullingOutput* outputs, CullingOcclusion& occlusion);
 int CountNonEmptyLists(const CullingNodeList* lists);
 
 // The node tests over indices [start, start + count) of a list: the survivors
-// are written to visible; their number is returned.
+// are written to visible; their number is returned. A visibility adds its
+// occlusion buffer's test.
 int CullRange(const CullingParameters& parameters, const CullingNodeList& list, int start,
-              int count, int* visible);
+              int count, int* visible, const UmbraVisibility* visibility = nullptr);
 }  // namespace CullSceneNodes
 
 // Which nodes may cast shadows for one light.

@@ -97,6 +97,8 @@ public:
     virtual size_t GetTomeSize(const UmbraTome* tome) = 0;
     virtual int GetStaticObjectCount(const UmbraTome* tome) = 0;
     virtual int GetStaticObjectUserID(const UmbraTome* tome, int object) = 0;
+    // The tome's gates (portals), which the renderer scene keeps a bit for.
+    virtual int GetGateCount(const UmbraTome* tome) = 0;
     virtual UmbraShadowCullingData* CreateShadowCullingData() = 0;
     virtual void DestroyShadowCullingData(UmbraShadowCullingData* data) = 0;
     virtual OcclusionBuffer* GetOcclusionBuffer(UmbraVisibility* visibility) = 0;
@@ -106,6 +108,8 @@ public:
                                    MemLabelIdentifier label) = 0;
     virtual void SetPortalState(const UmbraTome* tome, uint32_t* gateStates, int portalIndex,
                                 bool open) = 0;
+    // The gate states of the current scene's tome (CreateSceneGateStates,
+    // SceneSettings.h), giving its portals their gate index; null without.
     virtual uint32_t* CreateGateStates() = 0;
     virtual void CullLights(const UmbraLightCullingJob& job, UmbraIndexRange& range) = 0;
     virtual int CullShadowCasters(const UmbraShadowCasterCullingJob& job, UmbraIndexRange& range,

@@ -212,7 +212,7 @@ void RendererScene::ClearOcclusionData()
     m_OcclusionData = nullptr;
     m_GateStates.clear();
     m_GateCount = 0;
-    if (m_OcclusionQuery != nullptr && m_Hooks != nullptr)
+    if (m_OcclusionQuery != nullptr && m_Hooks != nullptr && m_Hooks->destroyQuery != nullptr)
         m_Hooks->destroyQuery(m_OcclusionQuery);
     m_OcclusionQuery = nullptr;
     for (SceneNode& node : m_Nodes)
@@ -248,15 +248,18 @@ void RendererScene::RebuildOcclusion()
         return;
     const int objectCount = m_Hooks->getObjectCount(data);
     const int rendererCount = m_Hooks->getRendererCount();
+    // Every object gets a node, an empty one when its user ID names no
+    // renderer of the scene or a renderer another object took.
     for (int object = 0; object < objectCount; ++object)
     {
         const int index = m_Hooks->getRendererIndex(data, object);
-        if (index < 0 || index >= rendererCount)
-            continue;
         SceneHandle handle = kInvalidSceneHandle;
         BaseRenderer* renderer =
-            m_Hooks->findRenderer(m_Hooks->getRendererInstanceID(index), handle);
-        if (renderer == nullptr || handle < 0 || handle >= GetNodeCount())
+            index >= 0 && index < rendererCount
+                ? m_Hooks->findRenderer(m_Hooks->getRendererInstanceID(index), handle)
+                : nullptr;
+        if (renderer == nullptr || handle < 0 || handle >= GetNodeCount() ||
+            m_Nodes[handle].occlusionIndex != -1)
             handle = AddNode(nullptr, 0, AABB::zero);
         m_Nodes[handle].occlusionIndex = object;
     }
@@ -267,9 +270,16 @@ void RendererScene::RebuildOcclusion()
             SwapNodes(position, target);
     }
     m_OcclusionData = data;
-    m_OcclusionQuery = m_Hooks->createQuery(data);
+    m_OcclusionQuery = m_Hooks->createQuery != nullptr ? m_Hooks->createQuery(data) : nullptr;
     m_GateCount = m_Hooks->getGateCount != nullptr ? std::max(m_Hooks->getGateCount(data), 0) : 0;
     m_GateStates.resize_initialized(size_t(m_GateCount + 31) / 32, ~0u);
+    if (m_Hooks->createGateStates == nullptr)
+        return;
+    if (uint32_t* states = m_Hooks->createGateStates(data))
+    {
+        std::copy(states, states + m_GateStates.size(), m_GateStates.begin());
+        TAVIX_FREE(kMemCulling, states);
+    }
 }
 
 void RendererScene::SetGateState(int gate, bool open)

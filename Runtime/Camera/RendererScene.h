@@ -92,10 +92,14 @@ struct RendererSceneOcclusionHooks
     // The renderer of the instance ID when it is a renderer in the scene, and
     // its handle; null otherwise.
     BaseRenderer* (*findRenderer)(int instanceID, SceneHandle& handle);
+    // The scene's query object; null: none.
     void* (*createQuery)(const void* data);
     void (*destroyQuery)(void* query);
     // The number of gates (portals) of the data; null: none.
     int (*getGateCount)(const void* data);
+    // The initial gate states (a bit per gate, kMemCulling words the scene
+    // frees) or null; null, or a null answer: every gate starts open.
+    uint32_t* (*createGateStates)(const void* data);
 };
 
 class RendererScene
@@ -130,8 +134,9 @@ public:
     void UpdateDirtyBounds();
 
     void SetOcclusionHooks(const RendererSceneOcclusionHooks* hooks);
-    // A portal's gate in the bound occlusion data, open or closed; every gate
-    // starts open. Nothing without data; an index beyond the gates is reported.
+    // A portal's gate in the bound occlusion data, open or closed, starting as
+    // the hooks' gate states give it. Nothing without data; an index beyond
+    // the gates is reported.
     void SetGateState(int gate, bool open);
     bool IsGateOpen(int gate) const
     {
@@ -172,6 +177,7 @@ public:
     const AABB* GetDynamicBounds() const { return m_Bounds.data() + GetStaticNodeCount(); }
     void* GetOcclusionQuery() const { return m_OcclusionQuery; }
     const void* GetOcclusionData() const { return m_OcclusionData; }
+    const uint32_t* GetGateStates() const { return m_GateStates.data(); }
 
 private:
     void ClearOcclusionData();

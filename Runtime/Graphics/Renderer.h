@@ -71,7 +71,7 @@ public:
     // The LOD group the renderer belongs to (set by the group), or null.
     LODGroup* GetLODGroup() const { return m_LODGroup; }
     void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
-    int GetSceneHandle() const { return m_SceneHandle; }
+    int GetSceneHandle() const override { return m_SceneHandle; }
     bool IsDirtyQueued() const { return m_DirtyNode.next != nullptr; }
     // Bounds dirty; queues the scene entry's bounds refresh once.
     void SetDirty();

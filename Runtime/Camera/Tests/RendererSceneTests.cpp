@@ -246,27 +246,30 @@ TEST(RendererScene, OcclusionRebuildMovesItsRenderersToTheStaticHandles)
     for (const char* name : {"R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9"})
         s.Add(name);
     Occlusion::scene = &s;
-    // Objects 0, 1, 2 -> renderers 7, 4, 9; a fourth names no renderer.
+    // Objects 0, 1, 2 -> renderers 7, 4, 9; a fourth names no renderer, a
+    // fifth lies beyond the renderer list and a sixth names renderer 4 again:
+    // each of these three gets an empty node.
     Occlusion::rendererIDs = {7, 4, 9, 1000};
-    Occlusion::rendererIndices = {0, 1, 2, 3};
+    Occlusion::rendererIndices = {0, 1, 2, 3, 9, 1};
     const RendererSceneOcclusionHooks hooks = Occlusion::Hooks();
     s.scene.SetOcclusionHooks(&hooks);
     s.scene.InvalidateOcclusion();
     s.scene.RebuildOcclusionIfNeeded();
 
-    EXPECT_EQ(s.scene.GetStaticNodeCount(), 4);
+    EXPECT_EQ(s.scene.GetStaticNodeCount(), 6);
     std::vector<std::string> nodes = s.Nodes();
-    EXPECT_EQ(std::vector<std::string>(nodes.begin(), nodes.begin() + 4),
-              (std::vector<std::string>{"R7", "R4", "R9", "-"}));
-    EXPECT_EQ(s.scene.GetNodeCount(), 11);
+    EXPECT_EQ(std::vector<std::string>(nodes.begin(), nodes.begin() + 6),
+              (std::vector<std::string>{"R7", "R4", "R9", "-", "-", "-"}));
+    EXPECT_EQ(s.scene.GetNodeCount(), 13);
+    EXPECT_EQ(s.scene.GetDynamicNodeCount(), 7);
     EXPECT_EQ(Occlusion::queries, 1);
 
     // A static node leaves an empty slot.
     s.scene.RemoveRenderer(1);
     EXPECT_EQ(s.Nodes()[1], "-");
-    EXPECT_EQ(s.scene.GetStaticNodeCount(), 4);
+    EXPECT_EQ(s.scene.GetStaticNodeCount(), 6);
 
-    // Clearing drops the two empty nodes and the query.
+    // Clearing drops the four empty nodes and the query.
     s.scene.InvalidateOcclusion();
     EXPECT_EQ(Occlusion::queries, 0);
     EXPECT_EQ(s.scene.GetStaticNodeCount(), 0);
