@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Application.h"
+#include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Canvas.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
@@ -22,6 +23,9 @@ namespace
 {
 constexpr int32_t kLoggedUpdates = 3;
 constexpr int32_t kShowPanelAtUpdate = 10;
+constexpr float kGrowingViewStart = 0.3f;
+constexpr float kGrowingViewFactor = 1.25f;
+constexpr float kGrowingViewEnd = 12.0f;
 
 void Say(const char* text)
 {
@@ -135,6 +139,26 @@ void Spinner::Update()
 void Spinner::OnApplicationQuit()
 {
     SayQuit("Spinner");
+}
+
+void GrowingView::Start()
+{
+    GetComponent<TavixEngine::Camera>()->set_orthographicSize(kGrowingViewStart);
+}
+
+void GrowingView::Update()
+{
+    TavixEngine::Camera* camera = GetComponent<TavixEngine::Camera>();
+    const float size = camera->get_orthographicSize() * kGrowingViewFactor;
+    camera->set_orthographicSize(size);
+    if (size <= kGrowingViewEnd)
+        return;
+    camera->set_enabled(false);
+    set_enabled(false);
+    char text[64];
+    std::snprintf(text, sizeof text, "GrowingView done at frame %d",
+                  TavixEngine::Time::get_frameCount());
+    Say(text);
 }
 
 void ScreenWatcher::Update()
@@ -271,6 +295,13 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::Spinner, "Game.Samples", "Game.Sampl
     b.Method("Start", &S::Start);
     b.Method("Update", &S::Update);
     b.Method("OnApplicationQuit", &S::OnApplicationQuit);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::GrowingView, "Game.Samples", "Game.Samples",
+                             "GrowingView")
+{
+    b.Method("Start", &Game::Samples::GrowingView::Start);
+    b.Method("Update", &Game::Samples::GrowingView::Update);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ScreenWatcher, "Game.Samples", "Game.Samples",

@@ -93,6 +93,18 @@ class LitQuad : public TavixEngine::MonoBehaviour
     void Start();
 };
 
+// Grows its camera's orthographic size by a quarter each frame from 0.3, so
+// that a LOD group in its view steps through its levels and then vanishes;
+// once the size passes 12 it logs the frame and turns the camera and
+// itself off.
+class GrowingView : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(GrowingView, TavixEngine::MonoBehaviour)
+
+    void Start();
+    void Update();
+};
+
 // Logs the screen's size as scripts read it, at the first update and whenever
 // it changes, with the frame.
 class ScreenWatcher : public TavixEngine::MonoBehaviour

@@ -2976,6 +2976,70 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewed
     EXPECT_GT(blue(246, 420), 100);
 }
 
+// The hello sample's second scene on a 320 x 480 screen: in the top left
+// 80 x 120 pixels a camera whose orthographic size grows by a quarter each
+// frame watches a LOD group of three tiles. Up close it draws the tile tinted
+// red (frame 37), then green (frame 41), then untinted gold (frame 43), each
+// corner equal to its reviewed picture within 2; past the last
+// level only the camera's dark clear colour is left (frame 48), and once the
+// camera has turned itself off the corner shows the scene beneath (frame 60).
+TEST_F(PlayerEndToEnd, TheHelloSamplesLODGroupChangesItsTileAsTheViewGrows)
+{
+    const fs::path bundle = BuildHello("LOD");
+    std::string screenshots;
+    for (int frame : {37, 41, 43, 48, 60})
+        screenshots += " --screenshot " + std::to_string(frame) + ":" +
+                       Quoted((m_Folder / ("lod" + std::to_string(frame) + ".png")).string());
+    PlayerRun run = Play(bundle, "--headless --size 320x480 --frames 61" + screenshots);
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Has("GrowingView done at frame 50")) << run.Tail();
+    constexpr uint32_t kWidth = 80, kHeight = 120;
+    // The corner of a screenshot, rows from the top, RGBA.
+    auto corner = [&](int frame)
+    {
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> pixels =
+            ReadPngPixels(m_Folder / ("lod" + std::to_string(frame) + ".png"), width, height);
+        std::vector<uint8_t> part;
+        if (width != 320 || height != 480)
+            return part;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            part.insert(part.end(), pixels.begin() + (size_t(y) * width) * 4,
+                        pixels.begin() + (size_t(y) * width + kWidth) * 4);
+        return part;
+    };
+    for (int frame : {37, 41, 43})
+    {
+        const std::string name = "lod" + std::to_string(frame) + ".png";
+        uint32_t width = 0, height = 0;
+        const std::vector<uint8_t> reviewed =
+            ReadPngPixels(fs::path(TAVIX_HELLO_SAMPLE).parent_path() / name, width, height);
+        const std::vector<uint8_t> shot = corner(frame);
+        ASSERT_EQ(width, kWidth) << name;
+        ASSERT_EQ(shot.size(), reviewed.size()) << name << run.Tail();
+        size_t differing = 0;
+        for (size_t at = 0; at < shot.size(); ++at)
+            differing += std::abs(int(shot[at]) - int(reviewed[at])) > 2 ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << name;
+    }
+    // The middle of the corner: the tile's tint, then the clear colour, then
+    // the scene's background.
+    auto middle = [&](int frame)
+    {
+        const std::vector<uint8_t> part = corner(frame);
+        const size_t at = (size_t(60) * kWidth + 40) * 4;
+        return part.size() > at ? std::array<int, 3>{part[at], part[at + 1], part[at + 2]}
+                                : std::array<int, 3>{-1, -1, -1};
+    };
+    const std::array<int, 3> red = middle(37), green = middle(41), gold = middle(43);
+    EXPECT_GT(red[0], red[1] + 100);
+    EXPECT_GT(green[1], green[0] + 100);
+    EXPECT_GT(gold[1], gold[2] + 100);
+    EXPECT_GT(gold[0], gold[1]);
+    EXPECT_EQ(middle(48), (std::array<int, 3>{13, 13, 13}));
+    EXPECT_EQ(middle(60), (std::array<int, 3>{26, 26, 51}));
+}
+
 // A social or store state file the kit cannot take stops the player before
 // anything starts, with status 2 and the reason.
 TEST_F(PlayerEndToEnd, ADamagedKitStateFileStopsThePlayerWithTheReason)
