@@ -1,11 +1,12 @@
-// Stored LOD groups, occlusion portals and occlusion areas over untrusted
-// bytes. The first byte picks the reader (value % 3: 0 native, 1 byte-swapped,
-// 2 matched against the class's own type tree) and the class (value / 3 % 3:
-// LOD group, portal, area); the rest is the stored form. Whatever the bytes,
-// what the object writes reads back into an object that writes the same
-// bytes, a LOD group keeps at most eight levels after the consistency check,
-// and the object then joins an active game object beside a sprite renderer
-// (a group registers with the scene's LOD group manager) and leaves it again.
+// Stored LOD groups, occlusion portals, occlusion areas and scene settings
+// over untrusted bytes. The first byte picks the reader (value % 3: 0 native,
+// 1 byte-swapped, 2 matched against the class's own type tree) and the class
+// (value / 3 % 4: LOD group, portal, area, scene settings); the rest is the
+// stored form. Whatever the bytes, what the object writes reads back into an
+// object that writes the same bytes, a LOD group keeps at most eight levels
+// after the consistency check, and a component then joins an active game
+// object beside a sprite renderer (a group registers with the scene's LOD
+// group manager) and leaves it again; scene settings are destroyed.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/OcclusionComponents.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Serialize/ObjectStreams.h"
@@ -51,6 +53,13 @@ void Play(int reader, const uint8_t* data, size_t size)
     Renderer::UpdateDirtyRenderers();
     DestroyObjectImmediate(&gameObject);
 }
+void PlaySceneSettings(int reader, const uint8_t* data, size_t size)
+{
+    SceneSettings* settings = FuzzNewObject<SceneSettings>();
+    FuzzReadObject(reader, data, size, *settings, &FuzzNewObject<SceneSettings>);
+    FuzzCheckRoundTrip(*settings);
+    DestroySingleObject(settings);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -59,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int reader = data[0] % 3;
-    switch (data[0] / 3 % 3)
+    switch (data[0] / 3 % 4)
     {
         case 0:
             Play<LODGroup>(reader, data + 1, size - 1);
@@ -67,15 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 1:
             Play<OcclusionPortal>(reader, data + 1, size - 1);
             break;
-        default:
+        case 2:
             Play<OcclusionArea>(reader, data + 1, size - 1);
+            break;
+        default:
+            PlaySceneSettings(reader, data + 1, size - 1);
             break;
     }
     return 0;
 }
 
-// A group of three levels with a fade band, a closed portal and a reset area,
-// in each reader's form.
+// A group of three levels with a fade band, a closed portal, a reset area
+// and scene settings naming two renderers and a portal, in each reader's form.
 FuzzSeeds MakeFuzzSeeds()
 {
     FuzzStartGameObjects();
@@ -91,6 +103,11 @@ FuzzSeeds MakeFuzzSeeds()
     const std::vector<uint8_t> groupBytes = WriteObjectToBytes(*group);
     const std::vector<uint8_t> portalBytes = WriteObjectToBytes(*portal);
     const std::vector<uint8_t> areaBytes = WriteObjectToBytes(*area);
+    SceneSettings* settings = FuzzNewObject<SceneSettings>();
+    settings->SetPVSObjects(dynamic_array<PPtr<Object>>(2, kMemTempAlloc));
+    settings->SetPVSPortals(dynamic_array<PPtr<OcclusionPortal>>(1, kMemTempAlloc));
+    const std::vector<uint8_t> settingsBytes = WriteObjectToBytes(*settings);
+    DestroySingleObject(settings);
     DestroySingleObject(area);
     DestroySingleObject(portal);
     DestroySingleObject(group);
@@ -102,5 +119,8 @@ FuzzSeeds MakeFuzzSeeds()
         {"portal-type-tree", FuzzJoin({5}, portalBytes)},
         {"area-native", FuzzJoin({6}, areaBytes)},
         {"area-type-tree", FuzzJoin({8}, areaBytes)},
+        {"settings-native", FuzzJoin({9}, settingsBytes)},
+        {"settings-swapped", FuzzJoin({10}, settingsBytes)},
+        {"settings-type-tree", FuzzJoin({11}, settingsBytes)},
     };
 }
