@@ -200,6 +200,10 @@ void CullResults::ReleaseShadowCasters()
     for (ShadowCasterCulling& record : shadowCasters)
     {
         SyncJobFence(record.fence);
+        SyncJobFence(record.occlusionFence);
+        if (record.occlusionData != nullptr)
+            if (IUmbra* umbra = GetIUmbra())
+                umbra->DestroyShadowCullingData(record.occlusionData);
         TAVIX_FREE(kMemCulling, record.indices);
         if (size_t(record.activeLightIndex) < activeLights.lights.size())
             activeLights.lights[size_t(record.activeLightIndex)].shadowData = nullptr;
@@ -213,8 +217,12 @@ void CullResults::SyncFences()
     SyncJobFence(nodeCullingFence);
     SyncJobFence(renderNodeFence);
     SyncJobFence(shadowCullingFence);
+    SyncJobFence(shadowReceiversFence);
     for (ShadowCasterCulling& record : shadowCasters)
+    {
+        SyncJobFence(record.occlusionFence);
         SyncJobFence(record.fence);
+    }
 }
 
 void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& request,

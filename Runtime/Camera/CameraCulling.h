@@ -21,6 +21,7 @@ class Light;
 struct CullResults;
 struct MessageIdentifier;
 class Object;
+struct UmbraShadowCullingData;
 struct UmbraVisibility;
 namespace OcclusionKit
 {
@@ -293,9 +294,15 @@ struct ShadowCasterCulling
     CullingParameters parameters;
     // Directional lights: towards the light (its -z axis).
     Vector3f lightDirection;
+    // The light's z axis, its direction of travel.
+    Vector3f lightAxis;
     CullingOutput outputs[kCullingSourceCount];
     int* indices;  // kMemCulling, one slot per node of every source
     JobFence fence;
+    // With occlusion: the module's shadow culling data for the light, made
+    // ready by the job of occlusionFence, which the caster jobs wait for.
+    UmbraShadowCullingData* occlusionData;
+    JobFence occlusionFence;
 };
 
 struct CullResults
@@ -340,6 +347,10 @@ struct CullResults
     // ActiveLight::shadowData points at it); room for every active light is
     // reserved before the first is scheduled.
     dynamic_array<ShadowCasterCulling> shadowCasters{kMemCulling};
+    // With occlusion: the boxes of the camera's visible nodes beyond the
+    // static source, gathered by the job of shadowReceiversFence.
+    dynamic_array<MinMaxAABB> shadowReceivers{kMemCulling};
+    JobFence shadowReceiversFence;
     Object* replacementShader = nullptr;
     int replacementTag = -1;
     bool culled = false;

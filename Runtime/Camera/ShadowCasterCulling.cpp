@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullSceneNodes.h"
+#include "Runtime/Camera/IUmbra.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -50,14 +52,36 @@ struct CasterCullJobData
     ShadowCasterCulling* record;
     const CullingNodeList* list;
     CullingOutput* output;
+    int listIndex;
     ShadowCasterFilter filter;
     int lightType;
     // The point light's sphere and the spot light's frustum.
     bool lightVolumeFilters;
+    // The camera's occlusion, which the light's occlusion data serves while
+    // it stays on.
+    const CullingOcclusion* occlusion;
     JobRange ranges[kMaxJobRanges];
     int rangeCounts[kMaxJobRanges];
     int rangeCount;
 };
+
+// The range's nodes that the occlusion module finds may cast into the view:
+// false when the cull runs without occlusion.
+bool CullRangeByOcclusion(const CasterCullJobData& data, const JobRange& range, unsigned index,
+                          IndexList& kept)
+{
+    const ShadowCasterCulling& record = *data.record;
+    if (record.occlusionData == nullptr || !data.occlusion->useOcclusion)
+        return false;
+    for (size_t i = 0; i < range.count; ++i)
+        kept.indices[i] = int(range.start + i);
+    UmbraIndexRange indices{kept.indices, 0, int(range.count)};
+    const UmbraShadowCasterCullingJob job{data.listIndex, data.list->bounds, record.occlusionData,
+                                          record.parameters.umbraTome,
+                                          record.parameters.gateStates};
+    kept.size = GetIUmbra()->CullShadowCasters(job, indices, int(index));
+    return true;
+}
 
 void CullCasterRangeJob(void* userData, unsigned index)
 {
@@ -66,8 +90,9 @@ void CullCasterRangeJob(void* userData, unsigned index)
     const CullingParameters& parameters = data.record->parameters;
     const CullingNodeList& list = *data.list;
     IndexList kept{data.output->visible + range.start, 0};
-    CullSceneNodes::ByPlanesInRange(kept, parameters, list.bounds, int(range.start),
-                                    int(range.start + range.count));
+    if (!CullRangeByOcclusion(data, range, index, kept))
+        CullSceneNodes::ByPlanesInRange(kept, parameters, list.bounds, int(range.start),
+                                        int(range.start + range.count));
     CullSceneNodes::ByVisibilityAndCullDistance(parameters, list.nodes, list.bounds, kept);
     if (data.lightVolumeFilters && data.lightType == kLightPoint)
         CullShadowCastersBySphere(kept, list.nodes, list.bounds, data.filter);
@@ -111,6 +136,45 @@ ShadowCasterFilter MakeCasterFilter(const ShadowCullData& cullData, const Light&
     return filter;
 }
 
+// The boxes of the camera's visible nodes outside the occlusion data's
+// static list: the receivers the module prepares a light's shadow culling for.
+void GatherShadowReceivers(void* userData)
+{
+    CullResults& results = *static_cast<CullResults*>(userData);
+    results.shadowReceivers.clear();
+    if (!results.occlusion.useOcclusion)
+        return;
+    for (int k = kCullDynamicRenderers; k < kCullingSourceCount; ++k)
+    {
+        const CullingOutput& output = results.outputs[k];
+        for (int i = 0; i < output.visibleCount; ++i)
+        {
+            const AABB& box = results.sources[k].bounds[output.visible[i]];
+            results.shadowReceivers.emplace_back(box.GetMin(), box.GetMax());
+        }
+    }
+}
+
+struct ShadowOcclusionJobData
+{
+    CullResults* results;
+    ShadowCasterCulling* record;
+};
+
+void PrepareLightShadowOcclusion(void* userData)
+{
+    auto* data = static_cast<ShadowOcclusionJobData*>(userData);
+    CullResults& results = *data->results;
+    ShadowCasterCulling& record = *data->record;
+    TAVIX_DELETE(data, kMemTempJobAlloc);
+    if (!results.occlusion.useOcclusion)
+        return;
+    const float direction[3] = {record.lightAxis.x, record.lightAxis.y, record.lightAxis.z};
+    GetIUmbra()->PrepareShadowCulling(record.occlusionData, results.occlusion.query,
+                                      results.parameters, direction, results.shadowReceivers.data(),
+                                      int(results.shadowReceivers.size()));
+}
+
 int CountNodes(const CullResults& results)
 {
     int total = 0;
@@ -119,8 +183,11 @@ int CountNodes(const CullResults& results)
     return total;
 }
 
+// With occlusion each light's casters are found by the module, after a job
+// that prepares the light's occlusion data from the camera's visibility and
+// receivers; without it, after the camera's node culling.
 void ScheduleLightCasterJobs(int firstLight, int endLight, CullResults& results,
-                             bool lightVolumeFilters)
+                             bool lightVolumeFilters, bool withOcclusion)
 {
     const ShadowCullData* cullData = results.shadowCullData;
     dynamic_array<ActiveLight>& lights = results.activeLights.lights;
@@ -136,6 +203,13 @@ void ScheduleLightCasterJobs(int firstLight, int endLight, CullResults& results,
         for (ShadowCasterCulling& record : results.shadowCasters)
             lights[size_t(record.activeLightIndex)].shadowData = &record;
     }
+    IUmbra* umbra = GetIUmbra();
+    // The camera's query jobs may still turn occlusion off: its query object
+    // says whether the cull asked for it.
+    withOcclusion = withOcclusion && umbra != nullptr && results.occlusion.query != nullptr;
+    if (withOcclusion)
+        ScheduleJobDepends(results.shadowReceiversFence, &GatherShadowReceivers, &results,
+                           results.nodeCullingFence);
     const CameraCullingParameters& camera = results.parameters;
     for (int i = firstLight; i < endLight; ++i)
     {
@@ -146,6 +220,9 @@ void ScheduleLightCasterJobs(int firstLight, int endLight, CullResults& results,
         ShadowCasterCulling& record = results.shadowCasters.emplace_back_uninitialized();
         record.activeLightIndex = i;
         record.fence = JobFence();
+        record.occlusionFence = JobFence();
+        record.occlusionData = nullptr;
+        record.lightAxis = light.GetForward();
         record.indices =
             static_cast<int*>(TAVIX_MALLOC(kMemCulling, sizeof(int) * size_t(nodeCount)));
         int* indices = record.indices;
@@ -156,6 +233,17 @@ void ScheduleLightCasterJobs(int firstLight, int endLight, CullResults& results,
         }
         SetupLightShadowCasterPlanes(*cullData, light, camera, record);
         active.shadowData = &record;
+
+        const JobFence* castersAfter = &results.nodeCullingFence;
+        if (withOcclusion)
+        {
+            record.occlusionData = umbra->CreateShadowCullingData();
+            auto* prepare = TAVIX_NEW(ShadowOcclusionJobData, kMemTempJobAlloc)();
+            *prepare = ShadowOcclusionJobData{&results, &record};
+            ScheduleJobDepends(record.occlusionFence, &PrepareLightShadowOcclusion, prepare,
+                               results.shadowReceiversFence);
+            castersAfter = &record.occlusionFence;
+        }
 
         const ShadowCasterFilter filter = MakeCasterFilter(*cullData, light, camera);
         JobFenceList* group =
@@ -172,10 +260,12 @@ void ScheduleLightCasterJobs(int firstLight, int endLight, CullResults& results,
             data->filter = filter;
             data->lightType = light.GetType();
             data->lightVolumeFilters = lightVolumeFilters;
+            data->listIndex = k;
+            data->occlusion = &results.occlusion;
             data->rangeCount =
                 SplitIntoJobRanges(data->ranges, size_t(list.count), kMinimumCastersPerJob);
             ScheduleJobForEachIntoList(group, &CullCasterRangeJob, data, data->rangeCount,
-                                       results.nodeCullingFence, &CullCasterRangesCombine);
+                                       *castersAfter, &CullCasterRangesCombine);
         }
         ScheduleJobFenceListWait(record.fence, group);
     }
@@ -278,14 +368,12 @@ void ScheduleShadowCasterCullingWithOcclusion(int lightCount,
                                               const CameraCullingParameters& parameters,
                                               CullResults& results)
 {
-    // No cull carries occlusion data yet (PrepareCullingParameters), so the
-    // plane test stands in for the occlusion module's query.
     if (lightCount == 0 || !parameters.lightsAndShadows)
         return;
-    ScheduleLightCasterJobs(0, lightCount, results, false);
+    ScheduleLightCasterJobs(0, lightCount, results, false, true);
 }
 
 void ScheduleShadowCasterCulling(int firstLight, int endLight, CullResults& results)
 {
-    ScheduleLightCasterJobs(firstLight, endLight, results, true);
+    ScheduleLightCasterJobs(firstLight, endLight, results, true, false);
 }

@@ -84,7 +84,10 @@ void SetupLightShadowCasterPlanes(const ShadowCullData& cullData, const Light& l
 // Schedules, for each active light of [0, lightCount) that casts shadows in
 // this view, the jobs that find its casters in every non-empty source (at
 // least 4096 nodes a job, one fence per light), after the camera's own node
-// culling. Nothing for no light or a camera without shadows.
+// culling. When the cull uses occlusion, the occlusion module prepares each
+// light's shadow culling data from the camera's visibility and its visible
+// receivers, and its caster test replaces the caster planes (unless the
+// camera's query failed). Nothing for no light or a camera without shadows.
 void ScheduleShadowCasterCullingWithOcclusion(int lightCount,
                                               const CameraCullingParameters& parameters,
                                               CullResults& results);

@@ -41,6 +41,7 @@ public:
     std::atomic<int> liveVisibilities{0};
     std::atomic<int> extraVisibilities{0};
     std::atomic<int> shadowPreparations{0};
+    std::atomic<int> shadowReceivers{0};
     std::atomic<int> staticCasterQueries{0};
     int loadedTomes = 0;
 
@@ -232,9 +233,10 @@ public:
 
     int PrepareShadowCulling(UmbraShadowCullingData*, const UmbraVisibility*,
                              const CullingParameters&, const float[3], const MinMaxAABB*,
-                             int) override
+                             int pairCount) override
     {
         ++shadowPreparations;
+        shadowReceivers += pairCount;
         return 0;
     }
 

@@ -10,9 +10,11 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/LightRegistry.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
+#include "Runtime/Camera/Tests/ScriptedUmbra.h"
 #include "Runtime/Camera/Tests/StubRenderer.h"
 #include "Runtime/Math/Rotations.h"
 
@@ -255,6 +257,68 @@ TEST_F(ShadowCasterCullingTest, ADirectionalLightFromAboveCastsFromAboveTheViewO
     EXPECT_EQ(Casters(results, record), (std::vector<const BaseRenderer*>{&inView, &tower}));
     // Travelling down, the light comes from above.
     EXPECT_NEAR(record.lightDirection.y, 1.0f, 1e-5f);
+}
+
+// With occlusion data the module decides which nodes may cast into the view
+// instead of the light's caster planes: here everything the double's
+// occluder (x from 30 on) leaves, tall or not, below or behind the view. A
+// camera query that fails turns occlusion off for the cull, and the planes
+// decide again.
+TEST_F(ShadowCasterCullingTest, WithOcclusionTheModuleReplacesTheCasterPlanes)
+{
+    ScriptedUmbra umbra;
+    umbra.occluderX = 30.0f;
+    auto* settings = NewObjectOfClass<SceneSettings>();
+    const std::vector<uint8_t> tome = ScriptedUmbra::TomeBytes(2);
+    settings->LoadOcclusionData(tome.data(), tome.size());
+    SetManagerInContext(kSceneSettingsSlot, settings);
+    settings->OnAfterLoad(kDidLoadFromDisk);
+    GetRendererScene().BeginCameraRender();
+
+    Camera& camera = NewViewCamera();
+    camera.SetUseOcclusionCulling(true);
+    NewShadowedLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f),
+                     Facing(Vector3f(0.0f, -1.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)));
+    const CasterBox& inView = AddSceneBox(Vector3f(0.0f, 0.0f, 20.0f));
+    const CasterBox& tower = AddSceneBox(Vector3f(0.0f, 60.0f, 20.0f), 2.0f);
+    AddSceneBox(Vector3f(0.0f, 0.0f, 10.0f), 0.5f, false);  // casts nothing
+    const CasterBox& below = AddSceneBox(Vector3f(0.0f, -30.0f, 20.0f));
+    const CasterBox& behind = AddSceneBox(Vector3f(0.0f, 30.0f, -20.0f));
+    AddSceneBox(Vector3f(40.0f, 30.0f, 20.0f));  // behind the occluder
+
+    struct Case
+    {
+        int failingJob;
+        std::vector<const BaseRenderer*> casters;
+        int preparations;
+    } cases[] = {
+        {-1, {&inView, &tower, &below, &behind}, 1},
+        {0, {&inView, &tower}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        umbra.failingJob = c.failingJob;
+        umbra.shadowPreparations = 0;
+        umbra.shadowReceivers = 0;
+        umbra.staticCasterQueries = 0;
+        {
+            CullResults results;
+            camera.Cull(results);
+            ASSERT_EQ(results.shadowCasters.size(), 1u);
+            results.SyncFences();
+            EXPECT_EQ(results.occlusion.useOcclusion, c.failingJob < 0);
+            EXPECT_EQ(Casters(results, results.shadowCasters[0]), c.casters) << c.failingJob;
+        }
+        EXPECT_EQ(umbra.shadowPreparations.load(), c.preparations) << c.failingJob;
+        // The receivers: the two boxes the camera sees.
+        EXPECT_EQ(umbra.shadowReceivers.load(), 2 * c.preparations) << c.failingJob;
+        // The static list goes to the module's own query.
+        EXPECT_EQ(umbra.staticCasterQueries.load() > 0, c.failingJob < 0) << c.failingJob;
+    }
+    DestroySingleObject(settings);
+    RendererScene& scene = GetRendererScene();
+    scene.SetOcclusionHooks(nullptr);
+    scene.RebuildOcclusionIfNeeded();
 }
 
 TEST_F(ShadowCasterCullingTest, NoShadowsWithoutTheDeviceOrAShadowedLight)
