@@ -13,8 +13,10 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+class Camera;
 class Component;
 class GameObject;
+class LODGroupManager;
 class Heightmap;
 class Material;
 class Mesh;
@@ -88,6 +90,13 @@ public:
     {
         (void)entries;
         (void)bounds;
+    }
+    // The LOD group managers of the terrains' tree renderers (every camera's,
+    // or the camera's alone) at their manager IDs in managers.
+    virtual void AddTreeLODData(const Camera* camera, dynamic_array<LODGroupManager*>& managers)
+    {
+        (void)camera;
+        (void)managers;
     }
     // The scale (x, y) and offset (z, w) of a chunk's realtime lightmap
     // coordinates in the terrain's proxy mesh.

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ITerrainManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Utilities/HandlePool.h"
@@ -403,12 +405,15 @@ void RemoveCameraFromLODGroupManagers(const Camera& camera)
             manager->RemoveCamera(camera);
 }
 
-void CalculateLODMasksForCamera(const Camera&, dynamic_array<LODGroupManager*>& managers, int)
+void CalculateLODMasksForCamera(const Camera& camera, dynamic_array<LODGroupManager*>& managers,
+                                int flags)
 {
     const size_t slots = s_ManagersByID != nullptr ? s_ManagersByID->size() : 0;
     managers.resize_initialized(std::max<size_t>(slots, 1), nullptr);
     managers[0] = s_SceneManager;
-    // No terrain manager exists: the other entries stay empty.
+    if ((flags & 1) == 0)
+        if (ITerrainManager* terrains = GetITerrainManager())
+            terrains->AddTreeLODData(&camera, managers);
 }
 
 float CalculateLODFade(int groupIndex, uint32_t rendererMask, const uint8_t* masks,

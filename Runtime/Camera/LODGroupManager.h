@@ -144,7 +144,7 @@ LODGroupManager& GetLODGroupManager();
 
 // Sizes managers to the number of manager IDs (new entries null) and puts the
 // scene's manager in entry 0; flags bit 0 leaves out the terrain's managers
-// (there are none yet).
+// (their tree renderers' managers).
 void CalculateLODMasksForCamera(const Camera& camera, dynamic_array<LODGroupManager*>& managers,
                                 int flags);
 // RemoveCamera on every manager (the camera is destroyed).

@@ -49,6 +49,9 @@ public:
     float GetWidthScale() const { return m_WidthScale; }
     float GetHeightScale() const { return m_HeightScale; }
     float GetYaw() const { return m_Yaw; }
+    // The tree wind's first value, handed to the shader with each instance.
+    float GetWindValue() const { return m_Fourth; }
+    void SetWindValue(float value) { m_Fourth = value; }
 
 protected:
     ~BillboardRenderer() override = default;

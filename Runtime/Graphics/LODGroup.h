@@ -79,6 +79,7 @@ public:
     int GetLODGroupIndex() const { return m_LODGroupIndex; }
     bool IsRegistered() const { return m_LODGroupIndex != -1; }
     int GetCachedRendererCount() const { return int(m_CachedRenderers.size()); }
+    Renderer* GetCachedRenderer(int index) const { return m_CachedRenderers[size_t(index)]; }
 
     Vector3f m_LocalReferencePoint;
     float m_Size;

@@ -44,6 +44,9 @@ public:
     void SetAdditionalVertexStreams(PPtr<Mesh> mesh) { m_AdditionalVertexStreams = mesh; }
     // Set while another component gives the renderer a property block of its own.
     void SetBatchingDisabled(bool disabled) { m_BatchingDisabled = disabled; }
+    // Set by the tree component each time it is drawn: tree wind is active.
+    bool HasWind() const { return m_HasWind; }
+    void SetHasWind(bool wind) { m_HasWind = wind; }
     // Resolves the shared mesh; a new mesh leaves the static batch and takes
     // over the message-user link.
     void UpdateCachedMesh();
@@ -61,4 +64,5 @@ private:
     PPtr<Mesh> m_SharedMesh;
     PPtr<Mesh> m_AdditionalVertexStreams;
     bool m_BatchingDisabled = false;
+    bool m_HasWind = false;
 };

@@ -191,6 +191,8 @@ public:
     // "_ST_WindBranchAdherences", 13 floats. Reset empties the block and adds
     // the layout with zeros.
     static void ResetPropertyBlock(PropertyBlock& block, bool billboard);
+    // Whether the block holds exactly the values of that layout.
+    static bool HasPropertyLayout(const PropertyBlock& block, bool billboard);
     // The wind's vectors (the full layout with the sample's phases in the
     // phase places, the billboard one without phase 0), or zeros without a
     // wind; then the hash. With bit 0 of keepLayout the block keeps its layout.

@@ -274,6 +274,11 @@ void SpeedTreeWind::ResetPropertyBlock(PropertyBlock& block, bool billboard)
             block.AddVector(name.index, zero);
 }
 
+bool SpeedTreeWind::HasPropertyLayout(const PropertyBlock& block, bool billboard)
+{
+    return block.GetWordCount() == size_t(billboard ? kWindBillboardFloats : kWindFullFloats);
+}
+
 void SpeedTreeWind::FillPropertyBlock(PropertyBlock& block, int keepLayout, bool billboard,
                                       const SpeedTreeWind* wind, const WindSample& sample)
 {

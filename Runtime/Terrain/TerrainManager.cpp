@@ -12,7 +12,11 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/GISceneMapping.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/RenderRegistry.h"
@@ -68,6 +72,27 @@ std::vector<Light*> DirectionalLights(int layer)
                                : std::vector<Light*>();
 }
 
+struct TreeProbeRange
+{
+    int base;
+    int count;
+};
+
+// The terrain's baked tree probes: the probe set stored for its GI entry's hash.
+TreeProbeRange TreeLightProbeRange(const Terrain& terrain)
+{
+    if (!terrain.m_BakeLightProbesForTrees || terrain.GetTerrainData().Deref() == nullptr)
+        return {-1, 0};
+    const LightmapSettings* settings = GetLightmapSettingsPtr();
+    const LightProbes* probes = settings != nullptr ? settings->GetLightProbes() : nullptr;
+    if (probes == nullptr)
+        return {-1, 0};
+    const Hash128 hash =
+        settings->GetGISceneMapping().GetEntryHashOfObject(terrain.GetInstanceID());
+    const uint64_t range = probes->FindProbeSetIndexByHash(hash);
+    return {int(int32_t(uint32_t(range))), int(int32_t(uint32_t(range >> 32)))};
+}
+
 ModuleRegistration s_TerrainModule(kModuleTerrain, &TerrainManager::ModuleStartup,
                                    &TerrainManager::ModuleShutdown);
 }  // namespace
@@ -75,9 +100,13 @@ ModuleRegistration s_TerrainModule(kModuleTerrain, &TerrainManager::ModuleStartu
 TerrainManager::TerrainManager()
     : m_VisitedFlags(kMemRenderer), m_Visible(kMemRenderer), m_Terrains(kMemRenderer)
 {
+    GetGlobalCallbacks().didCull.Register(&TerrainManager::OnCameraCulled);
 }
 
-TerrainManager::~TerrainManager() = default;
+TerrainManager::~TerrainManager()
+{
+    GetGlobalCallbacks().didCull.Unregister(&TerrainManager::OnCameraCulled);
+}
 
 void TerrainManager::ModuleStartup()
 {
@@ -214,7 +243,8 @@ void TerrainManager::CullAllTerrains(uint32_t cullingMask)
                                  terrain->m_DetailObjectDensity);
         if (terrain->DrawsTrees())
         {
-            set->trees->SetLightProbeRange(-1, 0);
+            const TreeProbeRange probes = TreeLightProbeRange(*terrain);
+            set->trees->SetLightProbeRange(probes.base, probes.count);
             set->trees->Render(*camera, DirectionalLights(layer),
                                terrain->m_TreeMaximumFullLODCount, layer, terrain->m_TreeDistance,
                                terrain->m_TreeBillboardDistance, terrain->m_TreeCrossFadeLength);
@@ -234,6 +264,38 @@ void TerrainManager::CollectTreeRenderers(dynamic_array<SceneNode>& entries,
     }
     m_VisitedFlags.resize_initialized(entries.size(), 0);
     std::fill(m_VisitedFlags.begin(), m_VisitedFlags.end(), uint8_t(0));
+}
+
+void TerrainManager::AddTreeLODData(const Camera* camera, dynamic_array<LODGroupManager*>& managers)
+{
+    for (Terrain* terrain : m_Terrains)
+    {
+        if (!terrain->DrawsTrees())
+            continue;
+        for (const Terrain::Renderers& set : terrain->GetRendererSets())
+        {
+            if (set.trees == nullptr || (camera != nullptr && set.camera != camera))
+                continue;
+            LODGroupManager& manager = set.trees->GetLODGroupManager();
+            const size_t id = size_t(manager.GetManagerID());
+            if (managers.size() <= id)
+                managers.resize_initialized(id + 1, nullptr);
+            managers[id] = &manager;
+        }
+    }
+}
+
+void TerrainManager::OnCameraCulled(CullResults& results, const CullingParameters&)
+{
+    if (s_Manager == nullptr)
+        return;
+    const CullingNodeList& trees = results.sources[kCullTerrainTrees];
+    const CullingOutput& visible = results.outputs[kCullTerrainTrees];
+    // Only the cull whose tree list the flags were sized for.
+    if (trees.count == 0 || size_t(trees.count) != s_Manager->m_VisitedFlags.size())
+        return;
+    TerrainTreeRenderer::UpdateVisibleWind(visible.visible, visible.visibleCount, trees.nodes,
+                                           s_Manager->m_VisitedFlags.data());
 }
 
 void TerrainManager::ResetAllLightmaps()

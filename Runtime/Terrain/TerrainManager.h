@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/ITerrainManager.h"
 
 class AwakeFromLoadQueue;
+struct CullResults;
+struct CullingParameters;
 
 class TerrainManager final : public ITerrainManager
 {
@@ -41,6 +43,10 @@ public:
     Mesh* GetGIProxyMesh(const Object& terrain) override;
     void CollectTreeRenderers(dynamic_array<SceneNode>& entries,
                               dynamic_array<AABB>& bounds) override;
+    void AddTreeLODData(const Camera* camera, dynamic_array<LODGroupManager*>& managers) override;
+    // After each camera's culling: the wind of its visible tree renderers.
+    static void OnCameraCulled(CullResults& results, const CullingParameters& parameters);
+    const dynamic_array<uint8_t>& GetVisitedFlags() const { return m_VisitedFlags; }
     Vector4f GetChunkDynamicUVST(const Object& terrain) override;
     std::pair<GameObject*, Component*> CreateTerrainGameObject(TerrainData* terrainData) override;
     void ReconnectTerrains() override;

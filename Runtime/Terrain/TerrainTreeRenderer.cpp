@@ -15,6 +15,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/BillboardBatchManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/SpeedTreeWind.h"
@@ -190,7 +191,11 @@ void TerrainTreeRenderer::CreateRenderers()
 {
     if (m_Database == nullptr || !HasDrawableKind(*m_Database))
         return;
+    BuildLODPrototypeInfo();
+    RegisterBillboardAssets();
     const size_t count = m_Database->m_Instances.size();
+    m_LODGroupManager.ResizeGroups(int(count) + 1);
+    m_LODGroupManager.ClearGroups();
     m_RendererIndex.resize_initialized(count, -1);
     const std::vector<TreePrototypeData>& records = m_Database->GetPrototypeData();
     for (size_t i = 0; i < count; ++i)
@@ -199,7 +204,9 @@ void TerrainTreeRenderer::CreateRenderers()
         if (prototype < 0 || size_t(prototype) >= records.size())
             continue;
         const TreePrototypeData& record = records[size_t(prototype)];
-        if (record.kind == TreeKind::MeshTree && record.mesh.Deref() != nullptr)
+        if (record.kind == TreeKind::LODTree && record.lodGroup.Deref() != nullptr)
+            CreateLODTreeRenderers(i);
+        else if (record.kind == TreeKind::MeshTree && record.mesh.Deref() != nullptr)
             CreateMeshTreeRenderer(i);
     }
 }
@@ -231,6 +238,21 @@ void TerrainTreeRenderer::ClearRenderers()
     m_MeshTreeEntries.clear_dealloc();
     m_MeshTreeBounds.clear_dealloc();
     m_MeshTreeDisabled.clear_dealloc();
+    m_LODGroupManager.ClearGroups();
+    for (SceneNode& entry : m_LODEntries)
+        entry.renderer->~BaseRenderer();
+    m_LODEntries.clear_dealloc();
+    m_LODBounds.clear_dealloc();
+    m_LODDisabled.clear_dealloc();
+    BillboardBatchManager& batcher = GetBillboardBatchManager();
+    for (const TreeBillboardAssetUse& use : m_BillboardAssetUses)
+        batcher.RemoveAsset(use.billboardAsset);
+    m_BillboardAssetUses.clear();
+    if (SpeedTreeWindManager* manager = GetSpeedTreeWindManager())
+        for (TreeWindRecord& record : m_WindRecords)
+            manager->RemoveRenderer(record.localWindSlot);
+    m_WindRecords.clear();
+    m_LODPrototypeInfo.clear();
     m_Allocator.Reset();
 }
 
@@ -261,13 +283,6 @@ void TerrainTreeRenderer::InvalidateTrees()
     m_RebuildRequested = true;
 }
 
-void TerrainTreeRenderer::SetLightProbeRange(int base, int count)
-{
-    // Mesh-tree renderers take no light probes; the range is kept for the pass.
-    m_LightProbeBase = base;
-    m_LightProbeCount = count;
-}
-
 void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& lights, int, int layer,
                                  float treeDistance, float billboardDistance, float crossFadeLength)
 {
@@ -279,6 +294,9 @@ void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& ligh
         CreateRenderers();
         m_RebuildRequested = false;
     }
+    else
+        RefreshWindAssets();
+    UpdateLODPart(layer);
     if (layer != m_Layer)
         for (SceneNode& entry : m_MeshTreeEntries)
             entry.layer = layer & 31;
@@ -489,8 +507,8 @@ void TerrainTreeRenderer::SetUpMeshTree(size_t i, float fadeEnd, float crossFade
 void TerrainTreeRenderer::CollectRenderers(dynamic_array<SceneNode>& entries,
                                            dynamic_array<AABB>& bounds)
 {
-    entries.reserve(entries.size() + m_MeshList.size());
-    bounds.reserve(bounds.size() + m_MeshList.size());
+    entries.reserve(entries.size() + m_MeshList.size() + m_LODEntries.size());
+    bounds.reserve(bounds.size() + m_MeshList.size() + m_LODEntries.size());
     for (const TreeListEntry& entry : m_MeshList)
     {
         const size_t at = size_t(m_RendererIndex[entry.instance]);
@@ -499,4 +517,13 @@ void TerrainTreeRenderer::CollectRenderers(dynamic_array<SceneNode>& entries,
         entries.push_back(m_MeshTreeEntries[at]);
         bounds.push_back(m_MeshTreeBounds[at]);
     }
+    // Every LOD tree's renderers: the LOD selection and culling choose.
+    for (size_t at = 0; at < m_LODEntries.size(); ++at)
+        if (!m_LODDisabled[at])
+        {
+            entries.push_back(m_LODEntries[at]);
+            bounds.push_back(m_LODBounds[at]);
+        }
+    for (TreeWindRecord& record : m_WindRecords)
+        record.flags = 0;
 }

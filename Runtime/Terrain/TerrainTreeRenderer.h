@@ -4,23 +4,34 @@
 // camera over the cross-fade band), a camera-facing billboard from the tree
 // imposter beyond it up to the tree distance, or nothing. Their instances are
 // split by vertical planes into leaves of at most 500; a leaf entirely beyond
-// the fade end is drawn whole as one billboard mesh, back to front. The mesh
-// trees' renderers live in the renderer's own block allocator and reach the
-// camera through CollectRenderers. Main thread only.
+// the fade end is drawn whole as one billboard mesh, back to front. LOD trees
+// get a renderer per mesh renderer of their levels (and their billboard),
+// chosen by the engine's LOD selection through a LOD group manager of the
+// tree renderer's own, with tree wind per instance. All the instance
+// renderers live in the renderer's own block allocator and reach the camera
+// through CollectRenderers. Main thread only.
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <list>
 #include <vector>
 
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Graphics/SpeedTreeWindManager.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
+class BillboardTreeInstanceRenderer;
 class Camera;
 class Light;
 class LegacyTreeInstanceRenderer;
+class SpeedTreeWindAsset;
+class TreeIntermediateRenderer;
 class Material;
 class Mesh;
 class TreeDatabase;
@@ -61,6 +72,50 @@ struct TreeBspNode
     TreeBspNode* right = nullptr;
 
     static constexpr float kInfinity = 3.402823466e+38f;
+};
+
+// What a LOD tree prototype's instances are made from: its mesh renderers
+// (by instance ID) with their local matrices and the levels listing them,
+// the tree wind asset of its first tree and the LOD group's world scale.
+struct TreeLODPrototypeInfo
+{
+    struct MeshRendererRecord
+    {
+        int renderer;
+        Matrix4x4f localMatrix;
+        int lodMask;  // bit j: listed in level j
+    };
+    std::vector<MeshRendererRecord> renderers;
+    int windAssetRef = 0;
+    SpeedTreeWindAsset* windAsset = nullptr;
+    Vector3f scale{1.0f, 1.0f, 1.0f};
+};
+
+// The tree wind of one LOD tree instance whose prototype has a wind asset.
+struct TreeWindRecord
+{
+    enum : uint16_t
+    {
+        kUpdatedThisFrame = 1,
+        kWindPresent = 2,
+    };
+    uint16_t flags = 0;
+    uint16_t prototypeIndex = 0;
+    AABB bounds;  // world
+    SpeedTreeWindAsset* windAsset = nullptr;
+    SpeedTreeLocalWind* localWindSlot = nullptr;  // the wind manager's
+    WindSample localWind;
+    PropertyBlock meshProperties;
+    PropertyBlock billboardProperties;
+};
+
+// A billboard asset the batcher holds a reference on for this renderer.
+struct TreeBillboardAssetUse
+{
+    int billboardAsset = 0;
+    int batchMaterial = 0;  // instance IDs; 0 while the batcher has none
+    int batchMesh = 0;
+    std::vector<int> entries;  // into the LOD entries
 };
 
 // A tree the walk chose, with its squared horizontal distance from the camera.
@@ -131,6 +186,11 @@ public:
     }
     // Appends this pass's renderers to a camera's culling lists.
     void CollectRenderers(dynamic_array<SceneNode>& entries, dynamic_array<AABB>& bounds);
+    // The wind of each visible tree renderer, once per collection (doneFlags:
+    // one byte per entry, zeroed at each collection).
+    static void UpdateVisibleWind(const int* visible, int count, const SceneNode* entries,
+                                  uint8_t* doneFlags);
+    LODGroupManager& GetLODGroupManager() { return m_LODGroupManager; }
 
     // The partition of the database's mesh-tree instances; null without any.
     static TreeBspNode* BuildTreeBsp(const TreeDatabase& database, const Vector3f& terrainPosition,
@@ -171,6 +231,20 @@ public:
     const Vector3f& GetTerrainPosition() const { return m_TerrainPosition; }
     // The instance's mesh-tree renderer, or null.
     LegacyTreeInstanceRenderer* GetMeshTreeRenderer(size_t instance) const;
+    // The LOD tree renderers and their entries (mask, group, disabled).
+    const dynamic_array<SceneNode>& GetLODEntries() const { return m_LODEntries; }
+    bool IsLODEntryDisabled(size_t entry) const { return m_LODDisabled[entry] != 0; }
+    // The instance's first LOD entry, or -1.
+    int GetFirstLODEntry(size_t instance) const;
+    const std::vector<TreeLODPrototypeInfo>& GetLODPrototypeInfo() const
+    {
+        return m_LODPrototypeInfo;
+    }
+    const std::deque<TreeWindRecord>& GetWindRecords() const { return m_WindRecords; }
+    const std::list<TreeBillboardAssetUse>& GetBillboardAssetUses() const
+    {
+        return m_BillboardAssetUses;
+    }
     bool IsRebuildRequested() const { return m_RebuildRequested; }
     const TreeRendererAllocator& GetAllocator() const { return m_Allocator; }
     // The distances of the last pass.
@@ -184,6 +258,22 @@ private:
     void CreateRenderers();
     void ClearRenderers();
     void CreateMeshTreeRenderer(size_t instance);
+    void BuildLODPrototypeInfo();
+    void RegisterBillboardAssets();
+    void CreateLODTreeRenderers(size_t instance);
+    void RefreshWindAssets();
+    void UpdateLODPart(int layer);
+    void ApplyLightProbeRule(TreeIntermediateRenderer& renderer) const;
+    // The record's wind of this frame: the block to draw with (null: none),
+    // the first wind value and whether there is wind.
+    const PropertyBlock* UpdateWindRecord(int index, bool forBillboard, float& windValue,
+                                          bool& present);
+    void UpdateRendererWind(TreeIntermediateRenderer& renderer);
+    template <class T>
+    T* Place()
+    {
+        return static_cast<T*>(m_Allocator.Allocate(sizeof(T), alignof(T)));
+    }
     void DropBillboardMeshes();
     void SetUpMeshTree(size_t instance, float fadeEnd, float crossFade,
                        const Vector3f& squashNormal, bool billboards);
@@ -209,6 +299,14 @@ private:
     dynamic_array<uint8_t> m_MeshTreeDisabled{kMemTerrain};
     int m_LightProbeBase = -1;
     int m_LightProbeCount = 0;
+    LODGroupManager m_LODGroupManager;
+    std::vector<TreeLODPrototypeInfo> m_LODPrototypeInfo;
+    std::deque<TreeWindRecord>
+        m_WindRecords;  // at fixed addresses: renderers draw with their blocks
+    dynamic_array<SceneNode> m_LODEntries{kMemTerrain};
+    dynamic_array<AABB> m_LODBounds{kMemTerrain};
+    dynamic_array<uint8_t> m_LODDisabled{kMemTerrain};
+    std::list<TreeBillboardAssetUse> m_BillboardAssetUses;
     float m_LastFadeEnd = 0.0f;
     float m_LastCrossFade = 0.0f;
     float m_LastTreeDistance = 0.0f;

@@ -11,10 +11,14 @@
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Graphics/LODGroup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
@@ -28,6 +32,7 @@
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
+#include "Runtime/Terrain/TreeInstanceRenderers.h"
 #include "Runtime/Testing/LogCapture.h"
 
 using namespace terraintest;
@@ -72,6 +77,18 @@ protected:
         for (int id : m_DataIDs)
             if (Object* data = Object::IDToPointer(id))
                 DestroyObjectImmediate(data);
+        // The trees' prefabs outlive the data that copied their materials.
+        for (auto it = m_TreeObjects.rbegin(); it != m_TreeObjects.rend(); ++it)
+            DestroyObjectImmediate(Object::IDToPointer(*it));
+    }
+
+    // A mesh-tree prefab 2 m high of the tree shader.
+    GameObject& NewTreePrefab()
+    {
+        Material* bark =
+            Material::CreateMaterial(m_Shaders.GetMapper().FindShader("Test/Tree Bark"), 0);
+        m_TreeObjects.push_back(bark->GetInstanceID());
+        return MakeMeshTreePrefab(bark, AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), m_TreeObjects);
     }
 
     // A 64 × 64 terrain of 16 levels-0 patches, its heights rising along x.
@@ -134,6 +151,7 @@ protected:
     TerrainManager* m_Manager = nullptr;
     TerrainData* m_Data = nullptr;
     std::vector<int> m_DataIDs;
+    std::vector<int> m_TreeObjects;
 };
 
 TEST_F(TerrainComponentTest, ALayerOutsideTheMaskGetsNoSetNoFlushNorDrawAndSetsExpire)
@@ -317,11 +335,7 @@ TEST_F(TerrainComponentTest, WhatAPassDrawsFollowsTheDrawSettings)
 
 TEST_F(TerrainComponentTest, TreesAreDrawnAndCollectedWhileTheTerrainDrawsThem)
 {
-    Material* bark =
-        Material::CreateMaterial(m_Shaders.GetMapper().FindShader("Test/Tree Bark"), 0);
-    std::vector<int> objects{bark->GetInstanceID()};
-    PlantMeshTrees(*m_Data,
-                   MakeMeshTreePrefab(bark, AABB(Vector3f(0, 1, 0), Vector3f(1, 1, 1)), objects),
+    PlantMeshTrees(*m_Data, NewTreePrefab(),
                    {Vector3f(0.5f, 0.0f, 0.5f), Vector3f(0.25f, 0.0f, 0.5f)});
     const struct
     {
@@ -354,10 +368,76 @@ TEST_F(TerrainComponentTest, TreesAreDrawnAndCollectedWhileTheTerrainDrawsThem)
         DestroyObjectImmediate(&terrain.GetGameObject());
         m_GameObjects.pop_back();
     }
-    // The data's prototype copies go before the prefab's objects.
-    DestroyObjectImmediate(m_Data);
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-        DestroyObjectImmediate(Object::IDToPointer(*it));
+}
+
+TEST_F(TerrainComponentTest, ACamerasCullListsTheTreesItSees)
+{
+    // Trees at z = 16 and 48 m; the camera at z = 32 looks along +z.
+    PlantMeshTrees(*m_Data, NewTreePrefab(),
+                   {Vector3f(0.5f, 0.5f, 0.25f), Vector3f(0.5f, 0.5f, 0.75f)});
+    Terrain& terrain = NewTerrain(m_Data);
+    Camera& camera = NewCamera(Vector3f(32.0f, 1.0f, 32.0f));
+    GetRenderRegistry().SetCurrentCamera(&camera);
+    {
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_EQ(terrain.GetRendererSets().size(), 1u);
+        const TerrainTreeRenderer& trees = *terrain.GetRendererSets()[0].trees;
+        const BaseRenderer* ahead = trees.GetMeshTreeRenderer(1);
+        ASSERT_NE(ahead, nullptr);
+        int seenAhead = 0, seenBehind = 0;
+        for (const VisibleNode& node : results.visibleNodes)
+        {
+            seenAhead += node.renderer == ahead;
+            seenBehind += node.renderer == trees.GetMeshTreeRenderer(0);
+        }
+        EXPECT_EQ(seenAhead, 1);
+        EXPECT_EQ(seenBehind, 0);
+        // The visited flags cover the camera's tree list.
+        EXPECT_EQ(m_Manager->GetVisitedFlags().size(), 2u);
+        results.SyncFences();
+    }
+    GetRenderRegistry().SetCurrentCamera(nullptr);
+    camera.GetIntermediateRenderers().Release();
+}
+
+TEST_F(TerrainComponentTest, TheLODSelectionTakesTheTreeRenderersManagers)
+{
+    GameObject& level = NewTreePrefab();
+    const char* components[] = {"Transform", "LODGroup"};
+    GameObject& prefab = CreateGameObjectWithHideFlags("group", false, 0, components, 2);
+    prefab.SetIsPersistent(true);
+    m_TreeObjects.push_back(prefab.GetInstanceID());
+    auto& group = *static_cast<LODGroup*>(prefab.QueryComponentExactClass(ClassID(LODGroup)));
+    group.m_LODs.resize(1);
+    group.m_LODs[0].renderers.push_back(LODRenderer{PPtr<Renderer>(
+        static_cast<Renderer*>(level.QueryComponentExactClass(ClassID(MeshRenderer))))});
+    PlantMeshTrees(*m_Data, prefab, {Vector3f(0.5f, 0.5f, 0.5f)});
+    ASSERT_EQ(m_Data->GetTreeDatabase().GetPrototypeData()[0].kind, TreeKind::LODTree);
+    Terrain& terrain = NewTerrain(m_Data);
+    Camera& camera = NewTopCamera();
+    Pass(camera);
+    ASSERT_EQ(terrain.GetRendererSets().size(), 1u);
+    LODGroupManager& trees = terrain.GetRendererSets()[0].trees->GetLODGroupManager();
+    EXPECT_EQ(trees.GetRecordCount(), 2);
+    dynamic_array<LODGroupManager*> managers(kMemTempAlloc);
+    CalculateLODMasksForCamera(camera, managers, 0);
+    ASSERT_GT(managers.size(), size_t(trees.GetManagerID()));
+    EXPECT_EQ(managers[size_t(trees.GetManagerID())], &trees);
+    EXPECT_EQ(managers[0], &GetLODGroupManager());
+    // Bit 0 leaves the terrains out; so does a camera without a set.
+    managers.clear();
+    CalculateLODMasksForCamera(camera, managers, 1);
+    EXPECT_EQ(managers.size() > size_t(trees.GetManagerID())
+                  ? managers[size_t(trees.GetManagerID())]
+                  : nullptr,
+              nullptr);
+    managers.clear();
+    CalculateLODMasksForCamera(NewTopCamera(), managers, 0);
+    EXPECT_EQ(managers.size() > size_t(trees.GetManagerID())
+                  ? managers[size_t(trees.GetManagerID())]
+                  : nullptr,
+              nullptr);
 }
 
 TEST_F(TerrainComponentTest, NeighboursStitchAcrossTerrainsOfOneCamera)
