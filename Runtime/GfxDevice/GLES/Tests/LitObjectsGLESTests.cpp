@@ -8,13 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/LightRegistry.h"
@@ -22,6 +25,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/Tests/ProbeCube.h"
 #include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
+#include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
@@ -37,6 +41,81 @@ std::string LitForwardShaderText()
 {
     std::ifstream in(TAVIX_HELLO_SAMPLE_DIR "/LitForward.shader", std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A diffuse white object over a constant ambient of 0.1, lit by the main
+// directional light in its forward base pass, and the same light through the
+// light pre-pass: its base pass writes world normals, its final pass reads the
+// light buffer back (-log2 of the 8-bit exp2 encoding).
+std::string DiffuseShaderText()
+{
+    const char* vertex2 =
+        "attribute highp vec4 _glesVertex;\n"
+        "attribute mediump vec3 _glesNormal;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 _Object2World;\n"
+        "varying mediump vec3 xlv_NORMAL;\n"
+        "varying highp vec4 xlv_SCREEN;\n"
+        "void main() {\n"
+        "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+        "    xlv_SCREEN = gl_Position;\n"
+        "    xlv_NORMAL = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);\n"
+        "}\n";
+    const char* vertex3 =
+        "#version 300 es\n"
+        "in highp vec4 in_POSITION0;\n"
+        "in mediump vec3 in_NORMAL0;\n"
+        "uniform highp mat4 glstate_matrix_mvp;\n"
+        "uniform highp mat4 _Object2World;\n"
+        "out mediump vec3 xlv_NORMAL;\n"
+        "out highp vec4 xlv_SCREEN;\n"
+        "void main() {\n"
+        "    gl_Position = glstate_matrix_mvp * in_POSITION0;\n"
+        "    xlv_SCREEN = gl_Position;\n"
+        "    xlv_NORMAL = normalize((_Object2World * vec4(in_NORMAL0, 0.0)).xyz);\n"
+        "}\n";
+    const struct
+    {
+        const char* lightMode;
+        const char* uniforms;
+        const char* color;
+    } passes[] = {
+        {"ForwardBase",
+         "uniform highp vec4 _WorldSpaceLightPos0;\nuniform mediump vec4 _LightColor0;\n",
+         "vec4(vec3(0.1) + _LightColor0.rgb * max(dot(normalize(xlv_NORMAL), "
+         "_WorldSpaceLightPos0.xyz), 0.0), 1.0)"},
+        {"PrePassBase", "", "vec4(normalize(xlv_NORMAL) * 0.5 + 0.5, 1.0)"},
+        {"PrePassFinal", "uniform highp sampler2D _LightBuffer;\n",
+         "vec4(vec3(0.1) - log2(TEXTURE(_LightBuffer, xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + "
+         "0.5).rgb), 1.0)"},
+    };
+    std::string text = "Shader \"Test/Diffuse\" { SubShader { Tags { \"RenderType\"=\"Opaque\" }";
+    for (const auto& pass : passes)
+    {
+        std::string color2 = pass.color, color3 = pass.color;
+        ReplaceAll(color2, "TEXTURE", "texture2D");
+        ReplaceAll(color3, "TEXTURE", "texture");
+        text += std::string(" Pass { Tags { \"LightMode\"=\"") + pass.lightMode +
+                "\" } Program \"vp\" {"
+                " SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"normal\" Normal \"!!GLES\n"
+                "#ifdef VERTEX\n" +
+                vertex2 +
+                "#endif\n#ifdef FRAGMENT\nprecision highp float;\n"
+                "varying mediump vec3 xlv_NORMAL;\nvarying highp vec4 xlv_SCREEN;\n" +
+                pass.uniforms + "void main() { gl_FragColor = " + color2 +
+                "; }\n#endif\n\" }"
+                " SubProgram \"gles3 \" { Bind \"vertex\" Vertex Bind \"normal\" Normal \"!!GLES3\n"
+                "#ifdef VERTEX\n" +
+                vertex3 +
+                "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\n"
+                "in mediump vec3 xlv_NORMAL;\nin highp vec4 xlv_SCREEN;\n"
+                "layout(location = 0) out mediump vec4 SV_Target0;\n" +
+                pass.uniforms + "void main() { SV_Target0 = " + color3 +
+                "; }\n#endif\n\" } }"
+                " Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } SubProgram \"gles3 \" { "
+                "\"!!GLES3\" } } }";
+    }
+    return text + " } }";
 }
 
 class LitObjectsGLES : public CameraFrameGLESTest
@@ -114,6 +193,45 @@ protected:
         renderer.SetMaterialAt(material, 0);
         quad.Activate();
         return renderer;
+    }
+
+    // A unit sphere at the centre, 16 bands by 32 segments, with normals.
+    void AddSphere(const Vector3f& center, Material* material)
+    {
+        auto* mesh = static_cast<Mesh*>(
+            CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(mesh);
+        const int bands = 16, segments = 32;
+        std::vector<Vector3f> vertices;
+        std::vector<int32_t> triangles;
+        for (int b = 0; b <= bands; ++b)
+            for (int s = 0; s <= segments; ++s)
+            {
+                const float theta = float(M_PI) * float(b) / float(bands);
+                const float phi = 2.0f * float(M_PI) * float(s) / float(segments);
+                vertices.emplace_back(std::sin(theta) * std::cos(phi), std::cos(theta),
+                                      std::sin(theta) * std::sin(phi));
+            }
+        for (int b = 0; b < bands; ++b)
+            for (int s = 0; s < segments; ++s)
+            {
+                const int i = b * (segments + 1) + s, j = i + segments + 1;
+                for (int k : {i, j, i + 1, i + 1, j, j + 1})
+                    triangles.push_back(k);
+            }
+        mesh->SetVertices(vertices.data(), uint32_t(vertices.size()));
+        mesh->SetNormals(vertices.data(), uint32_t(vertices.size()));
+        EXPECT_TRUE(mesh->SetTrianglesChecked(triangles.data(), uint32_t(triangles.size()), 0));
+        mesh->RecalculateBounds();
+        const char* components[] = {"Transform", "MeshFilter", "MeshRenderer"};
+        GameObject& sphere = CreateGameObjectWithHideFlags("Sphere", false, 0, components, 3);
+        m_Objects.push_back(&sphere);
+        sphere.GetTransform()->SetPosition(center);
+        static_cast<MeshFilter*>(sphere.QueryComponentExactClass(ClassID(MeshFilter)))
+            ->SetSharedMesh(mesh);
+        static_cast<MeshRenderer*>(sphere.QueryComponentExactClass(ClassID(MeshRenderer)))
+            ->SetMaterialAt(material, 0);
+        sphere.Activate();
     }
 
     Light& AddLight(int type, const Vector3f& position, const ColorRGBA& color, float range)
@@ -247,6 +365,59 @@ TEST_P(LitObjectsGLES, ProbeLitQuadsTakeTheProbesLightAtTheirCentres)
     for (int c = 0; c < 3; ++c)
         EXPECT_EQ(PixelAt(frame, 32, 56)[c], 0) << c;
     ExpectReviewed(frame, "lit-probes.png");
+}
+
+// A white sphere under a directional light from the upper left front, seen
+// through a perspective camera: the light pre-pass loop, with our lighting
+// shader, gives the forward path's picture within 2 in every channel.
+TEST_P(LitObjectsGLES, ALitSphereOnTheLightPrePassPathEqualsTheForwardPicture)
+{
+    if (device == nullptr)
+        return;
+    // The step the player runs after making its device.
+    GetGraphicsCaps().InitMemoryDependentCaps(1024);
+    if (!GetGraphicsCaps().supportsLegacyDeferredPath)
+        GTEST_SKIP() << "no light pre-pass path on this device";
+    Shader* lighting = m_Scope->Add(BuiltinShaderText("Internal-PrePassLighting.shader"));
+    ASSERT_TRUE(lighting->IsSupported());
+    // The deferred paths copy their picture to the screen with this device's blit material.
+    ForgetBlitCopyMaterial();
+    ASSERT_TRUE(m_Scope->Add(BuiltinShaderText("Internal-BlitCopy.shader"))->IsSupported());
+    ScopedManager<GraphicsSettings> graphics(kGraphicsSettingsSlot);
+    graphics->m_LegacyDeferred.m_Shader = PPtr<Object>(lighting);
+
+    Material* material = Material::CreateMaterial(m_Scope->Add(DiffuseShaderText().c_str()), 0);
+    m_Objects.push_back(material);
+    AddSphere(Vector3f(0.0f, 0.0f, 0.0f), material);
+    Camera& camera = NewCamera();
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(60.0f);
+    camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -3.0f));
+    Light& sun =
+        AddLight(kLightDirectional, Vector3f(0, 0, -5), ColorRGBA(0.5f, 0.45f, 0.4f, 1.0f), 10.0f);
+    Quaternionf rotation;
+    ASSERT_TRUE(LookRotationToQuaternion(Normalize(Vector3f(0.5f, -0.6f, 1.0f)),
+                                         Vector3f(0.0f, 1.0f, 0.0f), rotation));
+    sun.GetGameObject().GetTransform()->SetRotation(rotation);
+
+    camera.SetRenderingPath(kRenderPathForward);
+    const std::vector<uint8_t> forward = RenderFrame(camera);
+    camera.SetRenderingPath(kRenderPathPrePass);
+    ASSERT_EQ(camera.CalculateRenderingPath(), kRenderPathPrePass);
+    const std::vector<uint8_t> prePass = RenderFrame(camera);
+
+    int lit = 0;
+    for (int y = 0; y < kLitFrameSize; ++y)
+        for (int x = 0; x < kLitFrameSize; ++x)
+        {
+            const uint8_t* a = PixelAt(forward, x, y);
+            const uint8_t* b = PixelAt(prePass, x, y);
+            lit += a[0] > 60 ? 1 : 0;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(int(b[c]), int(a[c]), 2) << x << ", " << y << " channel " << c;
+        }
+    EXPECT_GT(lit, 100) << "the sphere is lit";
+    ForgetBlitCopyMaterial();
 }
 
 TAVIX_INSTANTIATE_GLES_VERSIONS(LitObjectsGLES);
