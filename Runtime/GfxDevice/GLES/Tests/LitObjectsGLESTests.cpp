@@ -44,9 +44,10 @@ std::string LitForwardShaderText()
 }
 
 // A diffuse white object over a constant ambient of 0.1, lit by the main
-// directional light in its forward base pass, and the same light through the
-// light pre-pass: its base pass writes world normals, its final pass reads the
-// light buffer back (-log2 of the 8-bit exp2 encoding).
+// directional light in its forward base pass and by each further light in an
+// additive pass (a point light fading to nothing at its range), and by the same
+// lights through the light pre-pass: its base pass writes world normals, its
+// final pass reads the light buffer back (-log2 of the 8-bit exp2 encoding).
 std::string DiffuseShaderText()
 {
     const char* vertex2 =
@@ -56,8 +57,10 @@ std::string DiffuseShaderText()
         "uniform highp mat4 _Object2World;\n"
         "varying mediump vec3 xlv_NORMAL;\n"
         "varying highp vec4 xlv_SCREEN;\n"
+        "varying highp vec3 xlv_WORLD;\n"
         "void main() {\n"
         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+        "    xlv_WORLD = (_Object2World * _glesVertex).xyz;\n"
         "    xlv_SCREEN = gl_Position;\n"
         "    xlv_NORMAL = normalize((_Object2World * vec4(_glesNormal, 0.0)).xyz);\n"
         "}\n";
@@ -69,23 +72,33 @@ std::string DiffuseShaderText()
         "uniform highp mat4 _Object2World;\n"
         "out mediump vec3 xlv_NORMAL;\n"
         "out highp vec4 xlv_SCREEN;\n"
+        "out highp vec3 xlv_WORLD;\n"
         "void main() {\n"
         "    gl_Position = glstate_matrix_mvp * in_POSITION0;\n"
+        "    xlv_WORLD = (_Object2World * in_POSITION0).xyz;\n"
         "    xlv_SCREEN = gl_Position;\n"
         "    xlv_NORMAL = normalize((_Object2World * vec4(in_NORMAL0, 0.0)).xyz);\n"
         "}\n";
     const struct
     {
         const char* lightMode;
+        const char* state;
         const char* uniforms;
         const char* color;
     } passes[] = {
-        {"ForwardBase",
+        {"ForwardBase", "",
          "uniform highp vec4 _WorldSpaceLightPos0;\nuniform mediump vec4 _LightColor0;\n",
          "vec4(vec3(0.1) + _LightColor0.rgb * max(dot(normalize(xlv_NORMAL), "
          "_WorldSpaceLightPos0.xyz), 0.0), 1.0)"},
-        {"PrePassBase", "", "vec4(normalize(xlv_NORMAL) * 0.5 + 0.5, 1.0)"},
-        {"PrePassFinal", "uniform highp sampler2D _LightBuffer;\n",
+        {"ForwardAdd", "ZWrite Off Blend One One",
+         "uniform highp vec4 _WorldSpaceLightPos0;\nuniform highp mat4 _LightMatrix0;\n"
+         "uniform mediump vec4 _LightColor0;\n",
+         "vec4(_LightColor0.rgb * (max(dot(normalize(xlv_NORMAL), "
+         "normalize(_WorldSpaceLightPos0.xyz - xlv_WORLD * _WorldSpaceLightPos0.w)), 0.0) * "
+         "(_WorldSpaceLightPos0.w > 0.0 ? clamp(1.0 - dot((_LightMatrix0 * vec4(xlv_WORLD, "
+         "1.0)).xyz, (_LightMatrix0 * vec4(xlv_WORLD, 1.0)).xyz), 0.0, 1.0) : 1.0)), 1.0)"},
+        {"PrePassBase", "", "", "vec4(normalize(xlv_NORMAL) * 0.5 + 0.5, 1.0)"},
+        {"PrePassFinal", "", "uniform highp sampler2D _LightBuffer;\n",
          "vec4(vec3(0.1) - log2(TEXTURE(_LightBuffer, xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + "
          "0.5).rgb), 1.0)"},
     };
@@ -95,20 +108,22 @@ std::string DiffuseShaderText()
         std::string color2 = pass.color, color3 = pass.color;
         ReplaceAll(color2, "TEXTURE", "texture2D");
         ReplaceAll(color3, "TEXTURE", "texture");
-        text += std::string(" Pass { Tags { \"LightMode\"=\"") + pass.lightMode +
-                "\" } Program \"vp\" {"
+        text += std::string(" Pass { Tags { \"LightMode\"=\"") + pass.lightMode + "\" } " +
+                pass.state +
+                " Program \"vp\" {"
                 " SubProgram \"gles \" { Bind \"vertex\" Vertex Bind \"normal\" Normal \"!!GLES\n"
                 "#ifdef VERTEX\n" +
                 vertex2 +
                 "#endif\n#ifdef FRAGMENT\nprecision highp float;\n"
-                "varying mediump vec3 xlv_NORMAL;\nvarying highp vec4 xlv_SCREEN;\n" +
+                "varying mediump vec3 xlv_NORMAL;\nvarying highp vec4 xlv_SCREEN;\n"
+                "varying highp vec3 xlv_WORLD;\n" +
                 pass.uniforms + "void main() { gl_FragColor = " + color2 +
                 "; }\n#endif\n\" }"
                 " SubProgram \"gles3 \" { Bind \"vertex\" Vertex Bind \"normal\" Normal \"!!GLES3\n"
                 "#ifdef VERTEX\n" +
                 vertex3 +
                 "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\n"
-                "in mediump vec3 xlv_NORMAL;\nin highp vec4 xlv_SCREEN;\n"
+                "in mediump vec3 xlv_NORMAL;\nin highp vec4 xlv_SCREEN;\nin highp vec3 xlv_WORLD;\n"
                 "layout(location = 0) out mediump vec4 SV_Target0;\n" +
                 pass.uniforms + "void main() { SV_Target0 = " + color3 +
                 "; }\n#endif\n\" } }"
@@ -195,8 +210,8 @@ protected:
         return renderer;
     }
 
-    // A unit sphere at the centre, 16 bands by 32 segments, with normals.
-    void AddSphere(const Vector3f& center, Material* material)
+    // A sphere of the radius, 16 bands by 32 segments, with normals.
+    Mesh* NewSphereMesh(float radius)
     {
         auto* mesh = static_cast<Mesh*>(
             CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
@@ -219,10 +234,19 @@ protected:
                 for (int k : {i, j, i + 1, i + 1, j, j + 1})
                     triangles.push_back(k);
             }
-        mesh->SetVertices(vertices.data(), uint32_t(vertices.size()));
+        std::vector<Vector3f> positions = vertices;
+        for (Vector3f& position : positions)
+            position *= radius;
+        mesh->SetVertices(positions.data(), uint32_t(positions.size()));
         mesh->SetNormals(vertices.data(), uint32_t(vertices.size()));
         EXPECT_TRUE(mesh->SetTrianglesChecked(triangles.data(), uint32_t(triangles.size()), 0));
         mesh->RecalculateBounds();
+        return mesh;
+    }
+    // A unit sphere at the centre.
+    void AddSphere(const Vector3f& center, Material* material)
+    {
+        Mesh* mesh = NewSphereMesh(1.0f);
         const char* components[] = {"Transform", "MeshFilter", "MeshRenderer"};
         GameObject& sphere = CreateGameObjectWithHideFlags("Sphere", false, 0, components, 3);
         m_Objects.push_back(&sphere);
@@ -367,7 +391,7 @@ TEST_P(LitObjectsGLES, ProbeLitQuadsTakeTheProbesLightAtTheirCentres)
     ExpectReviewed(frame, "lit-probes.png");
 }
 
-// A white sphere under a directional light from the upper left front, seen
+// A white sphere under a directional light from the upper right front, seen
 // through a perspective camera: the light pre-pass loop, with our lighting
 // shader, gives the forward path's picture within 2 in every channel.
 TEST_P(LitObjectsGLES, ALitSphereOnTheLightPrePassPathEqualsTheForwardPicture)

@@ -23,20 +23,18 @@ Shader "Hidden/Internal-PrePassLighting" {
 #ifdef VERTEX
 attribute highp vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
-varying highp vec4 xlv_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-varying highp vec4 xlv_SCREEN;
 void main() {
-    vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     vec3 toLight = -_LightDir.xyz;
     float attenuation = 1.0;
@@ -54,22 +52,20 @@ void main() {
 #version 300 es
 in highp vec4 in_POSITION0;
 uniform highp mat4 glstate_matrix_mvp;
-out highp vec4 vs_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
-    vs_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 #version 300 es
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-in highp vec4 vs_SCREEN;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main() {
-    vec2 uv = vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     vec3 toLight = -_LightDir.xyz;
     float attenuation = 1.0;
@@ -86,14 +82,13 @@ void main() {
 #ifdef VERTEX
 attribute highp vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
-varying highp vec4 xlv_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp mat4 tavix_CameraInvProjection;
@@ -101,9 +96,8 @@ uniform highp mat4 _CameraToWorld;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-varying highp vec4 xlv_SCREEN;
 void main() {
-    vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     float depth = texture2D(_CameraDepthTexture, uv).r;
     vec4 view = tavix_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
@@ -124,15 +118,14 @@ void main() {
 #version 300 es
 in highp vec4 in_POSITION0;
 uniform highp mat4 glstate_matrix_mvp;
-out highp vec4 vs_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
-    vs_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 #version 300 es
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp mat4 tavix_CameraInvProjection;
@@ -140,10 +133,9 @@ uniform highp mat4 _CameraToWorld;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-in highp vec4 vs_SCREEN;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main() {
-    vec2 uv = vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     float depth = texture(_CameraDepthTexture, uv).r;
     vec4 view = tavix_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
@@ -163,14 +155,13 @@ void main() {
 #ifdef VERTEX
 attribute highp vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
-varying highp vec4 xlv_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp mat4 tavix_CameraInvProjection;
@@ -180,9 +171,8 @@ uniform highp mat4 _LightMatrix0;
 uniform highp sampler2D _LightTexture0;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-varying highp vec4 xlv_SCREEN;
 void main() {
-    vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     float depth = texture2D(_CameraDepthTexture, uv).r;
     vec4 view = tavix_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
@@ -205,15 +195,14 @@ void main() {
 #version 300 es
 in highp vec4 in_POSITION0;
 uniform highp mat4 glstate_matrix_mvp;
-out highp vec4 vs_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
-    vs_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 #version 300 es
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp mat4 tavix_CameraInvProjection;
@@ -223,10 +212,9 @@ uniform highp mat4 _LightMatrix0;
 uniform highp sampler2D _LightTexture0;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-in highp vec4 vs_SCREEN;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main() {
-    vec2 uv = vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     float depth = texture(_CameraDepthTexture, uv).r;
     vec4 view = tavix_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
@@ -261,20 +249,18 @@ void main() {
 #ifdef VERTEX
 attribute highp vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
-varying highp vec4 xlv_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-varying highp vec4 xlv_SCREEN;
 void main() {
-    vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     vec3 toLight = -_LightDir.xyz;
     float attenuation = 1.0;
@@ -292,22 +278,20 @@ void main() {
 #version 300 es
 in highp vec4 in_POSITION0;
 uniform highp mat4 glstate_matrix_mvp;
-out highp vec4 vs_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
-    vs_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 #version 300 es
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-in highp vec4 vs_SCREEN;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main() {
-    vec2 uv = vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     vec3 toLight = -_LightDir.xyz;
     float attenuation = 1.0;
@@ -324,14 +308,13 @@ void main() {
 #ifdef VERTEX
 attribute highp vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
-varying highp vec4 xlv_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp mat4 tavix_CameraInvProjection;
@@ -339,9 +322,8 @@ uniform highp mat4 _CameraToWorld;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-varying highp vec4 xlv_SCREEN;
 void main() {
-    vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     float depth = texture2D(_CameraDepthTexture, uv).r;
     vec4 view = tavix_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
@@ -362,15 +344,14 @@ void main() {
 #version 300 es
 in highp vec4 in_POSITION0;
 uniform highp mat4 glstate_matrix_mvp;
-out highp vec4 vs_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
-    vs_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 #version 300 es
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp mat4 tavix_CameraInvProjection;
@@ -378,10 +359,9 @@ uniform highp mat4 _CameraToWorld;
 uniform highp vec4 _LightPos;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-in highp vec4 vs_SCREEN;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main() {
-    vec2 uv = vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     float depth = texture(_CameraDepthTexture, uv).r;
     vec4 view = tavix_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
@@ -401,14 +381,13 @@ void main() {
 #ifdef VERTEX
 attribute highp vec4 _glesVertex;
 uniform highp mat4 glstate_matrix_mvp;
-varying highp vec4 xlv_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * _glesVertex;
-    xlv_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp mat4 tavix_CameraInvProjection;
@@ -418,9 +397,8 @@ uniform highp mat4 _LightMatrix0;
 uniform highp sampler2D _LightTexture0;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-varying highp vec4 xlv_SCREEN;
 void main() {
-    vec2 uv = xlv_SCREEN.xy / xlv_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture2D(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     float depth = texture2D(_CameraDepthTexture, uv).r;
     vec4 view = tavix_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
@@ -443,15 +421,14 @@ void main() {
 #version 300 es
 in highp vec4 in_POSITION0;
 uniform highp mat4 glstate_matrix_mvp;
-out highp vec4 vs_SCREEN;
 void main() {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
-    vs_SCREEN = gl_Position;
 }
 #endif
 #ifdef FRAGMENT
 #version 300 es
 precision highp float;
+uniform highp vec4 _ScreenParams;
 uniform highp sampler2D _CameraNormalsTexture;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp mat4 tavix_CameraInvProjection;
@@ -461,10 +438,9 @@ uniform highp mat4 _LightMatrix0;
 uniform highp sampler2D _LightTexture0;
 uniform highp vec4 _LightDir;
 uniform mediump vec4 _LightColor;
-in highp vec4 vs_SCREEN;
 layout(location = 0) out mediump vec4 SV_Target0;
 void main() {
-    vec2 uv = vs_SCREEN.xy / vs_SCREEN.w * 0.5 + 0.5;
+    vec2 uv = gl_FragCoord.xy / _ScreenParams.xy;
     vec3 normal = normalize(texture(_CameraNormalsTexture, uv).xyz * 2.0 - 1.0);
     float depth = texture(_CameraDepthTexture, uv).r;
     vec4 view = tavix_CameraInvProjection * vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
