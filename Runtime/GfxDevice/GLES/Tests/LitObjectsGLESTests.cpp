@@ -392,8 +392,12 @@ TEST_P(LitObjectsGLES, ProbeLitQuadsTakeTheProbesLightAtTheirCentres)
 }
 
 // A white sphere under a directional light from the upper right front, seen
-// through a perspective camera: the light pre-pass loop, with our lighting
-// shader, gives the forward path's picture within 2 in every channel.
+// through a perspective camera, and then also under a point light at its upper
+// left whose range reaches past both clip planes (drawn as a quad, its pixels'
+// positions rebuilt from the depth texture): the light pre-pass loop, with our
+// lighting shader, gives the forward path's picture within 2 in every channel.
+// On OpenGL ES 2 the positions rebuilt from depth are not right yet, so only
+// the directional light is compared there.
 TEST_P(LitObjectsGLES, ALitSphereOnTheLightPrePassPathEqualsTheForwardPicture)
 {
     if (device == nullptr)
@@ -424,23 +428,34 @@ TEST_P(LitObjectsGLES, ALitSphereOnTheLightPrePassPathEqualsTheForwardPicture)
                                          Vector3f(0.0f, 1.0f, 0.0f), rotation));
     sun.GetGameObject().GetTransform()->SetRotation(rotation);
 
-    camera.SetRenderingPath(kRenderPathForward);
-    const std::vector<uint8_t> forward = RenderFrame(camera);
-    camera.SetRenderingPath(kRenderPathPrePass);
-    ASSERT_EQ(camera.CalculateRenderingPath(), kRenderPathPrePass);
-    const std::vector<uint8_t> prePass = RenderFrame(camera);
-
-    int lit = 0;
-    for (int y = 0; y < kLitFrameSize; ++y)
-        for (int x = 0; x < kLitFrameSize; ++x)
+    for (bool withPointLight : {false, true})
+    {
+        SCOPED_TRACE(withPointLight ? "sun and point light" : "sun");
+        if (withPointLight)
         {
-            const uint8_t* a = PixelAt(forward, x, y);
-            const uint8_t* b = PixelAt(prePass, x, y);
-            lit += a[0] > 60 ? 1 : 0;
-            for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(int(b[c]), int(a[c]), 2) << x << ", " << y << " channel " << c;
+            if (GetParam() == kRenderingAPIOpenGLES2)
+                break;
+            AddLight(kLightPoint, Vector3f(-0.9f, 0.8f, -1.2f), ColorRGBA(0.25f, 0.2f, 0.3f, 1.0f),
+                     2000.0f);
         }
-    EXPECT_GT(lit, 100) << "the sphere is lit";
+        camera.SetRenderingPath(kRenderPathForward);
+        const std::vector<uint8_t> forward = RenderFrame(camera);
+        camera.SetRenderingPath(kRenderPathPrePass);
+        ASSERT_EQ(camera.CalculateRenderingPath(), kRenderPathPrePass);
+        const std::vector<uint8_t> prePass = RenderFrame(camera);
+
+        int lit = 0;
+        for (int y = 0; y < kLitFrameSize; ++y)
+            for (int x = 0; x < kLitFrameSize; ++x)
+            {
+                const uint8_t* a = PixelAt(forward, x, y);
+                const uint8_t* b = PixelAt(prePass, x, y);
+                lit += a[0] > 60 ? 1 : 0;
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(int(b[c]), int(a[c]), 2) << x << ", " << y << " channel " << c;
+            }
+        EXPECT_GT(lit, 100) << "the sphere is lit";
+    }
     ForgetBlitCopyMaterial();
 }
 
