@@ -68,11 +68,12 @@ case "$command" in
             -n $(find "$(dirname "$sample")" -newer "$data/mainData" -print -quit) ]]; then
             "$build/Tools/DataBuilder" "$sample" "$data"
         fi
-        # A sample's store kit state (the game's) is the default --store;
-        # one given on the command line comes later and wins.
-        store=()
-        [[ -f $data/store.json ]] && store=(--store "$data/store.json")
-        exec "$build/Classes/Tavix" --bundle "$bundle" "${store[@]}" "$@"
+        # A sample's store and social kit states (the game's) are the default
+        # --store and --social; ones given on the command line come later and win.
+        kits=()
+        [[ -f $data/store.json ]] && kits+=(--store "$data/store.json")
+        [[ -f $data/social.json ]] && kits+=(--social "$data/social.json")
+        exec "$build/Classes/Tavix" --bundle "$bundle" "${kits[@]}" "$@"
         ;;
     test)
         ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600 "$@"

@@ -36,6 +36,11 @@
 
 extern char** environ;
 
+// Defined with the picture helpers below; the game runs of the fixture use it.
+void ExpectEqualToReviewed(const std::filesystem::path& shot,
+                           const std::filesystem::path& reviewedPicture, uint32_t width,
+                           uint32_t height, const std::string& tail);
+
 namespace
 {
 namespace fs = std::filesystem;
@@ -384,6 +389,33 @@ protected:
         EXPECT_TRUE(run.Starting({"Failed to"}).empty()) << run.Tail();
         // The data folder holds every global manager: none is made from code.
         EXPECT_TRUE(run.Starting({"Loading manager failed"}).empty()) << run.Tail();
+        return run;
+    }
+
+    // The game sample's bundle played with the options and a screenshot of
+    // each (frame, picture) shot, which equals the sample's reviewed picture;
+    // the run ends with status 0 and reports no exception, failed manager or
+    // missing script.
+    PlayerRun PlayGameAsReviewed(std::string options,
+                                 const std::vector<std::pair<int, const char*>>& shots)
+    {
+        const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+        const auto shotFile = [&](const char* reviewed)
+        { return m_Folder / (std::string("game-") + reviewed); };
+        for (const auto& [frame, reviewed] : shots)
+            options += " --screenshot " + std::to_string(frame) + ":" +
+                       Quoted(shotFile(reviewed).string());
+        PlayerRun run = Play(m_Folder / "Game", options);
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed",
+                                  "The referenced script on this Behaviour is missing"})
+                        .empty())
+            << run.Tail();
+        for (const auto& [frame, reviewed] : shots)
+        {
+            SCOPED_TRACE(frame);
+            ExpectEqualToReviewed(shotFile(reviewed), sample / reviewed, 640, 960, run.Tail());
+        }
         return run;
     }
 
@@ -2234,23 +2266,10 @@ TEST_F(PlayerEndToEnd, TheGameSamplesFirstGroupEndsWithTheTransitionToTheSecond)
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
     const std::string documents = " --documents " + Quoted((m_Folder / "Documents").string());
     WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(5));
-    const std::vector<std::pair<int, const char*>> shots = {
-        {4100, "group-won.png"}, {4450, "group-transition.png"}, {4600, "group-lake.png"}};
-    std::string options = "--headless --frames 4610" + documents + " --input " +
-                          Quoted((sample / "group.txt").string());
-    for (const auto& [frame, reviewed] : shots)
-        options += " --screenshot " + std::to_string(frame) + ":" +
-                   Quoted((m_Folder / (std::string("game-") + reviewed)).string());
-    PlayerRun run = Play(m_Folder / "Game", options);
-    ASSERT_EQ(run.exitCode, 0) << run.Tail();
-    EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
-        << run.Tail();
-    for (const auto& [frame, reviewed] : shots)
-    {
-        SCOPED_TRACE(frame);
-        ExpectEqualToReviewed(m_Folder / (std::string("game-") + reviewed), sample / reviewed, 640,
-                              960, run.Tail());
-    }
+    PlayGameAsReviewed(
+        "--headless --frames 4610" + documents + " --input " +
+            Quoted((sample / "group.txt").string()),
+        {{4100, "group-won.png"}, {4450, "group-transition.png"}, {4600, "group-lake.png"}});
     const std::string record = ReadText(m_Folder / "prefs");
     EXPECT_NE(record.find(R"({"id":"6","group":"1","value":"0","score":"12560","stars":"3")"),
               std::string::npos)
@@ -2260,11 +2279,7 @@ TEST_F(PlayerEndToEnd, TheGameSamplesFirstGroupEndsWithTheTransitionToTheSecond)
 
     // The completed level still handed over to a new launch.
     WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(6) + "i\tMapCompletedLevel\t6\n");
-    const fs::path lake = m_Folder / "game-lake-later.png";
-    PlayerRun again = Play(m_Folder / "Game", "--headless --frames 400" + documents +
-                                                  " --screenshot 399:" + Quoted(lake.string()));
-    ASSERT_EQ(again.exitCode, 0) << again.Tail();
-    ExpectEqualToReviewed(lake, sample / "lake.png", 640, 960, again.Tail());
+    PlayGameAsReviewed("--headless --frames 400" + documents, {{399, "lake.png"}});
     EXPECT_EQ(ReadText(m_Folder / "prefs").find("MapPendingSet"), std::string::npos);
 }
 
@@ -2367,28 +2382,61 @@ TEST_F(PlayerEndToEnd, TheGameSamplesBoosterIsBoughtWithCoinsAndUsedInTheLevel)
     for (const auto& launch : launches)
     {
         SCOPED_TRACE(launch.input);
-        std::string options = "--headless --frames " + std::to_string(launch.frames) +
-                              " --documents " + Quoted((m_Folder / "Documents").string()) +
-                              " --input " + Quoted((sample / launch.input).string());
-        for (const auto& [frame, reviewed] : launch.shots)
-            options += " --screenshot " + std::to_string(frame) + ":" +
-                       Quoted((m_Folder / (std::string("game-") + reviewed)).string());
-        PlayerRun run = Play(m_Folder / "Game", options);
-        ASSERT_EQ(run.exitCode, 0) << run.Tail();
-        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed",
-                                  "The referenced script on this Behaviour is missing"})
-                        .empty())
-            << run.Tail();
-        for (const auto& [frame, reviewed] : launch.shots)
-        {
-            SCOPED_TRACE(frame);
-            ExpectEqualToReviewed(m_Folder / (std::string("game-") + reviewed), sample / reviewed,
-                                  640, 960, run.Tail());
-        }
+        PlayGameAsReviewed("--headless --frames " + std::to_string(launch.frames) +
+                               " --documents " + Quoted((m_Folder / "Documents").string()) +
+                               " --input " + Quoted((sample / launch.input).string()),
+                           launch.shots);
         const std::string record = ReadText(m_Folder / "prefs");
         EXPECT_NE(record.find(R"("coins":"5")"), std::string::npos) << record;
         EXPECT_EQ(record.find(owned) != std::string::npos, launch.ownsBooster) << record;
         EXPECT_EQ(record.find("booster.cross") != std::string::npos, launch.ownsBooster) << record;
+    }
+}
+
+// The game sample's settings and account popups on a later launch
+// (settings.txt): the sound settings popup's Settings button opens the
+// settings screen (frame 250: the version, the notifications on, not logged
+// in); the notifications go off, and Connect opens the social network's
+// connection popup (frame 370), whose Connect button logs in through the
+// social kit. With the sample's kit state the login succeeds: 10 coins, the
+// connected popup (frame 410), whose OK reloads the map, and the settings
+// screen shows the player logged in (frame 690). Without a kit the failed
+// popup (frame 410) leads back to the settings, not logged in. Both keep the
+// notifications off in the save record.
+TEST_F(PlayerEndToEnd, TheGameSamplesSettingsSwitchNotificationsAndConnectTheSocialNetwork)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const struct
+    {
+        bool social;
+        const char* outcome;
+        const char* after;
+        const char* coins;
+    } cases[] = {{true, "connected.png", "settings-connected.png", R"("coins":"20")"},
+                 {false, "connect-failed.png", "settings-off.png", R"("coins":"10")"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.outcome);
+        WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(0));
+        fs::remove_all(m_Folder / "Documents");
+        std::string options = "--headless --frames 700 --documents " +
+                              Quoted((m_Folder / "Documents").string()) + " --input " +
+                              Quoted((sample / "settings.txt").string());
+        if (c.social)
+        {
+            // The kit writes its state back: a copy of the sample's.
+            fs::copy_file(sample / "social.json", m_Folder / "social.json",
+                          fs::copy_options::overwrite_existing);
+            options += " --social " + Quoted((m_Folder / "social.json").string());
+        }
+        PlayGameAsReviewed(
+            options,
+            {{250, "settings.png"}, {370, "connect.png"}, {410, c.outcome}, {690, c.after}});
+        const std::string record = ReadText(m_Folder / "prefs");
+        EXPECT_NE(record.find(R"("notifications":"False")"), std::string::npos) << record;
+        EXPECT_NE(record.find(c.coins), std::string::npos) << record;
     }
 }
 

@@ -246,6 +246,14 @@ void UserRegistry::Connect(UserKind kind)
     ReportAction(Puzzle::AnalyticsNames::kConnectActionName);
 }
 
+CloudUserRecord* UserRegistry::Login(UserKind kind)
+{
+    UserSource* source = GetSource(kind);
+    CloudUserRecord* user = source != nullptr ? source->Login() : nullptr;
+    ReportAction(Puzzle::AnalyticsNames::kConnectActionName);
+    return user;
+}
+
 void UserRegistry::Disconnect(UserKind kind)
 {
     UserSource* source = GetSource(kind);
@@ -732,6 +740,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRegistry, "Game.Online", "Game.On
     b.Method("OnDestroy", &R::OnDestroy, kScriptingMethodPrivate);
     b.Method("Load", &R::Load);
     b.Method("Connect", &R::Connect);
+    b.Method("Login", &R::Login);
     b.Method("Disconnect", &R::Disconnect);
     b.Method("IsConnected", &R::IsConnected);
     b.Method("GetLocalUser", &R::GetLocalUser);

@@ -113,6 +113,10 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     virtual void SendToIds(UserKind kind, TextList* userIds);
     // The invitation handed to the kind's source (its own invite).
     virtual void SendInvite(UserKind kind, InviteRecord* invite, bool flag);
+    // The kind's source logged in, also for a player who never was (a
+    // connect only renews an earlier login), and the connect reported; the
+    // source's local user so far, or null.
+    virtual CloudUserRecord* Login(UserKind kind);
 
     // The social actions, forwarded to the kind's source.
     void AnswerRequest(UserKind kind, UserRequest* request);

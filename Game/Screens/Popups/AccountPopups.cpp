@@ -207,7 +207,7 @@ void SocialConnectPopup::OnConnect()
     if (registry->IsConnected(UserKind::SocialNetwork))
         return Succeed();
     PlayerPrefs::SetInt(String::New(ConnectAttemptKey), 1);
-    registry->Connect(UserKind::SocialNetwork);
+    registry->Login(UserKind::SocialNetwork);
     if (Object::op_Implicit(Spinner))
         Spinner->SetActive(true);
     Connecting = true;

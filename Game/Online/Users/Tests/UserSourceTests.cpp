@@ -54,6 +54,29 @@ protected:
         EXPECT_TRUE(registry->IsConnected(UserKind::SocialNetwork));
         return registry;
     }
+    // The social kit logs the player 10 (with a picture, no friends) in at
+    // the first login; five levels, one avatar, the internet reachable.
+    void UseLoginOfPlayer10()
+    {
+        HostSetInternetReachability(2);
+        WritePicture(m_Folder / "me.png", 3);
+        UseSocial(R"({"token": "t0k3n", "loggedIn": false, "login": "ok", "player": {"id": "10",)"
+                  R"( "name": "Ann", "first_name": "A", "last_name": "L", "picture": "me.png"}})");
+        UseStore("");
+        Levels(5);
+        Avatars({"Avatar0"});
+    }
+    // The player's own record once a login gave it, within 30 frames; else null.
+    CloudUserRecord* OwnRecordOnceLoggedIn()
+    {
+        CloudUserRecord* own = nullptr;
+        for (int i = 0; i < 30 && own == nullptr; ++i)
+        {
+            Frame();
+            own = OnlineStateController::GetOwnRecord();
+        }
+        return own;
+    }
     static SocialUserSource* Social(UserRegistry* registry)
     {
         return static_cast<SocialUserSource*>(registry->sources->get_Item(UserKind::SocialNetwork));
@@ -329,24 +352,13 @@ TEST_F(UserSourceTest, ALevelResultReachesEverySourceOnceAndTheLocalUserShowsIt)
 
 TEST_F(UserSourceTest, WithTheMarkerAtOneTheLoadLogsThePlayerInAndTheStoreKeepsItsRecords)
 {
-    HostSetInternetReachability(2);
     TavixEngine::PlayerPrefs::SetInt(System::String::New(OnlineTexts::kSocialConnectedKey), 1);
     TavixEngine::PlayerPrefs::Save();
-    WritePicture(m_Folder / "me.png", 3);
-    UseSocial(R"({"token": "t0k3n", "loggedIn": false, "login": "ok", "player": {"id": "10",)"
-              R"( "name": "Ann", "first_name": "A", "last_name": "L", "picture": "me.png"}})");
-    UseStore("");
-    Levels(5);
-    Avatars({"Avatar0"});
+    UseLoginOfPlayer10();
     TestLog::ExpectWarning(SocialTexts::kNoFriends);
     TestLog::ExpectWarning("Logged in with read permissions; no publish permissions asked for.");
     UserRegistry* registry = Loaded();
-    CloudUserRecord* own = nullptr;
-    for (int i = 0; i < 30 && own == nullptr; ++i)
-    {
-        Frame();
-        own = OnlineStateController::GetOwnRecord();
-    }
+    CloudUserRecord* own = OwnRecordOnceLoggedIn();
     ASSERT_NE(own, nullptr);  // no tap: the marker logged the player in
     Frames(6);
     EXPECT_TRUE(registry->IsConnected(UserKind::SocialNetwork));
@@ -360,6 +372,27 @@ TEST_F(UserSourceTest, WithTheMarkerAtOneTheLoadLogsThePlayerInAndTheStoreKeepsI
     EXPECT_NE(store.find(R"("Users": {"10": {"FBUserId": "10")"), std::string::npos) << store;
     EXPECT_NE(store.find(R"("Leaderboard": {"10": {"FBUserId": "10")"), std::string::npos) << store;
     EXPECT_NE(store.find("t0k3n"), std::string::npos);  // the saves ran under the login
+}
+
+// A player who never logged in: a connect only renews an earlier login and
+// leaves the player out, while the registry's login logs the player in
+// through the social kit.
+TEST_F(UserSourceTest, TheRegistrysLoginConnectsAPlayerWhoNeverLoggedIn)
+{
+    UseLoginOfPlayer10();
+    UserRegistry* registry = Loaded();
+    registry->Connect(UserKind::SocialNetwork);
+    Frames(10);
+    EXPECT_FALSE(registry->IsConnected(UserKind::SocialNetwork));
+
+    TestLog::ExpectWarning(SocialTexts::kNoFriends);
+    TestLog::ExpectWarning("Logged in with read permissions; no publish permissions asked for.");
+    registry->Login(UserKind::SocialNetwork);
+    CloudUserRecord* own = OwnRecordOnceLoggedIn();
+    ASSERT_NE(own, nullptr);
+    Frames(6);
+    EXPECT_TRUE(registry->IsConnected(UserKind::SocialNetwork));
+    EXPECT_EQ(own->Id->ToUTF8(), "10");
 }
 
 TEST_F(UserSourceTest, ARecordHeldBeforeASaveIsStillTheOneThatIsStored)

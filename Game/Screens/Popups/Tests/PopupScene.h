@@ -106,7 +106,11 @@ class TestUserRegistry : public Game::Online::UserRegistry
     }
     Game::Online::UserSource* GetSource(Game::Online::UserKind) override { return source; }
     bool IsConnected(Game::Online::UserKind) override { return connected; }
-    void Connect(Game::Online::UserKind) override { ++logins; }
+    Game::Online::CloudUserRecord* Login(Game::Online::UserKind) override
+    {
+        ++logins;
+        return nullptr;
+    }
     void Disconnect(Game::Online::UserKind) override
     {
         ++logouts;
