@@ -27,23 +27,21 @@ Physics2DList<Effector2D>& EffectorsHoldingContacts()
     return list;
 }
 
-Effector2DContact MakeEffectorContact(b2Contact& contact, Collider2D& self, Collider2D& other,
-                                      bool selfIsFixtureA)
+Effector2DContact MakeEffectorContact(b2Contact* contact, b2Fixture& a, b2Fixture& b,
+                                      Collider2D& self, Collider2D& other, bool selfIsFixtureA)
 {
     Effector2DContact record;
     record.selfIsFixtureA = selfIsFixtureA;
-    record.contact = &contact;
+    record.contact = contact;
     record.selfCollider = &self;
     record.otherCollider = &other;
     record.selfBody = self.GetBody();
     record.otherBody = other.GetBody();
-    b2Fixture* a = contact.GetFixtureA();
-    b2Fixture* b = contact.GetFixtureB();
-    const int32_t childA = contact.GetChildIndexA();
-    const int32_t childB = contact.GetChildIndexB();
-    record.selfFixture = selfIsFixtureA ? a : b;
+    const int32_t childA = contact != nullptr ? contact->GetChildIndexA() : 0;
+    const int32_t childB = contact != nullptr ? contact->GetChildIndexB() : 0;
+    record.selfFixture = selfIsFixtureA ? &a : &b;
     record.selfChildIndex = selfIsFixtureA ? childA : childB;
-    record.otherFixture = selfIsFixtureA ? b : a;
+    record.otherFixture = selfIsFixtureA ? &b : &a;
     record.otherChildIndex = selfIsFixtureA ? childB : childA;
     return record;
 }
@@ -139,8 +137,18 @@ void Effector2D::RefreshColliders()
 
 void Effector2D::BeginContact(b2Contact& contact)
 {
-    Collider2D* a = Box2DAdapter::GetCollider(*contact.GetFixtureA());
-    Collider2D* b = Box2DAdapter::GetCollider(*contact.GetFixtureB());
+    Begin(&contact, *contact.GetFixtureA(), *contact.GetFixtureB());
+}
+
+void Effector2D::BeginOverlap(b2Fixture& a, b2Fixture& b)
+{
+    Begin(nullptr, a, b);
+}
+
+void Effector2D::Begin(b2Contact* contact, b2Fixture& fixtureA, b2Fixture& fixtureB)
+{
+    Collider2D* a = Box2DAdapter::GetCollider(fixtureA);
+    Collider2D* b = Box2DAdapter::GetCollider(fixtureB);
     if (a == nullptr || b == nullptr)
         return;
     for (const bool selfIsA : {true, false})
@@ -150,7 +158,7 @@ void Effector2D::BeginContact(b2Contact& contact)
         if (effector == nullptr)
             continue;
         const Effector2DContact record =
-            MakeEffectorContact(contact, self, selfIsA ? *b : *a, selfIsA);
+            MakeEffectorContact(contact, fixtureA, fixtureB, self, selfIsA ? *b : *a, selfIsA);
         if (effector->RequiresContactTracking())
         {
             if (effector->m_Contacts.empty())
@@ -173,8 +181,9 @@ void Effector2D::PreSolve(b2Contact& contact)
         Collider2D& self = selfIsA ? *a : *b;
         Effector2D* effector = UsingEffector(self);
         if (effector != nullptr && effector->GetEnabled())
-            effector->OnContactPreSolve(
-                MakeEffectorContact(contact, self, selfIsA ? *b : *a, selfIsA));
+            effector->OnContactPreSolve(MakeEffectorContact(&contact, *contact.GetFixtureA(),
+                                                            *contact.GetFixtureB(), self,
+                                                            selfIsA ? *b : *a, selfIsA));
     }
 }
 
@@ -183,14 +192,24 @@ void Effector2D::EndContact(b2Contact& contact)
     // A collider's cached effector may have changed since the contact began
     // (another effector added or one removed): every holder is asked, so that
     // no record outlives its contact.
-    EffectorsHoldingContacts().ForEach([&](Effector2D& effector) { effector.Forget(contact); });
+    EffectorsHoldingContacts().ForEach([&](Effector2D& effector) { effector.Forget(&contact); });
 }
 
-void Effector2D::Forget(const b2Contact& contact)
+void Effector2D::EndOverlap(const b2Fixture& a, const b2Fixture& b)
+{
+    EffectorsHoldingContacts().ForEach([&](Effector2D& effector)
+                                       { effector.Forget(nullptr, &a, &b); });
+}
+
+void Effector2D::Forget(const b2Contact* contact, const b2Fixture* a, const b2Fixture* b)
 {
     for (size_t i = 0; i < m_Contacts.size(); ++i)
     {
-        if (m_Contacts[i].contact != &contact)
+        const Effector2DContact& record = m_Contacts[i];
+        if (record.contact != contact)
+            continue;
+        if (contact == nullptr && !(record.selfFixture == a && record.otherFixture == b) &&
+            !(record.selfFixture == b && record.otherFixture == a))
             continue;
         m_Contacts.erase(m_Contacts.begin() + i);
         if (m_Contacts.empty())
@@ -262,7 +281,7 @@ b2Vec2 Effector2D::FixtureCentre(const b2Fixture& fixture, int32_t childIndex)
 
 bool Effector2D::SurfaceNormal(const Effector2DContact& contact, b2Vec2& normal, b2Vec2* firstPoint)
 {
-    if (contact.contact->GetManifold()->pointCount == 0)
+    if (contact.contact == nullptr || contact.contact->GetManifold()->pointCount == 0)
         return false;
     b2WorldManifold manifold;
     contact.contact->GetWorldManifold(&manifold);

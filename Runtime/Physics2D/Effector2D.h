@@ -34,7 +34,7 @@ struct Effector2DContact
     Collider2D* otherCollider;
     b2Fixture* otherFixture;
     int32_t otherChildIndex;
-    b2Contact* contact;
+    b2Contact* contact;  // null for an overlap that Box2D never pairs (two non-dynamic bodies)
     bool selfIsFixtureA;
 };
 
@@ -89,6 +89,10 @@ public:
     static void BeginContact(b2Contact& contact);
     static void PreSolve(b2Contact& contact);
     static void EndContact(b2Contact& contact);
+    // The same for the overlaps of two non-dynamic bodies that the world's own
+    // pass finds (fixture A's child 0 against fixture B's), which have no contact.
+    static void BeginOverlap(b2Fixture& a, b2Fixture& b);
+    static void EndOverlap(const b2Fixture& a, const b2Fixture& b);
 
     // The contact filter's collider-mask rule: both colliders enabled and
     // each side's effector allowing the other.
@@ -115,14 +119,17 @@ protected:
     // The centre of the bounding box of the fixture's child shape under its body's transform.
     static b2Vec2 FixtureCentre(const b2Fixture& fixture, int32_t childIndex);
     // The contact's world normal turned to point from self to other; false
-    // without a manifold point (a trigger's contact).
+    // without a manifold point (a trigger's contact, an overlap).
     static bool SurfaceNormal(const Effector2DContact& contact, b2Vec2& normal,
                               b2Vec2* firstPoint = nullptr);
 
 private:
     friend struct Effector2DTestAccess;
 
-    void Forget(const b2Contact& contact);
+    // Removes the first record of the contact (or of the overlap of the two fixtures).
+    void Forget(const b2Contact* contact, const b2Fixture* a = nullptr,
+                const b2Fixture* b = nullptr);
+    static void Begin(b2Contact* contact, b2Fixture& a, b2Fixture& b);
 
     dynamic_array<Effector2DContact> m_Contacts;
     bool m_UseColliderMask;

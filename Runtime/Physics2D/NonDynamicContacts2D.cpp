@@ -12,6 +12,7 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
+#include "Runtime/Physics2D/Effector2D.h"
 
 namespace
 {
@@ -92,6 +93,19 @@ Collider2D& ColliderB(const Pair& pair)
 {
     return *Box2DAdapter::GetCollider(*pair.fixtureB);
 }
+
+// Effectors hear of a pair first, as of a contact.
+void BeginNonDynamicPair(const Pair& pair, CollisionListener2D& listener)
+{
+    Effector2D::BeginOverlap(*pair.fixtureA, *pair.fixtureB);
+    listener.BeginPair(ColliderA(pair), ColliderB(pair), true, true);
+}
+
+void EndNonDynamicPair(const Pair& pair, CollisionListener2D& listener)
+{
+    Effector2D::EndOverlap(*pair.fixtureA, *pair.fixtureB);
+    listener.EndPair(ColliderA(pair), ColliderB(pair));
+}
 }  // namespace
 
 NonDynamicContacts2D::NonDynamicContacts2D() : m_Pairs(kMemPhysics2D), m_Found(kMemPhysics2D)
@@ -132,10 +146,10 @@ void NonDynamicContacts2D::Update(b2World& world, ContactFilter2D& filter,
     { return std::binary_search(pairs.begin(), pairs.end(), pair, Before); };
     for (const Pair& pair : m_Found)
         if (!found(m_Pairs, pair))
-            listener.BeginPair(ColliderA(pair), ColliderB(pair), true, true);
+            BeginNonDynamicPair(pair, listener);
     for (const Pair& pair : m_Pairs)
         if (!found(m_Found, pair))
-            listener.EndPair(ColliderA(pair), ColliderB(pair));
+            EndNonDynamicPair(pair, listener);
     m_Pairs.swap(m_Found);
 }
 
@@ -148,7 +162,7 @@ void NonDynamicContacts2D::EndColliderContacts(const Collider2D& collider,
     {
         const Pair pair = m_Pairs[i];
         if (pair.colliderA == id || pair.colliderB == id)
-            listener.EndPair(ColliderA(pair), ColliderB(pair));
+            EndNonDynamicPair(pair, listener);
         else
             m_Pairs[kept++] = pair;
     }

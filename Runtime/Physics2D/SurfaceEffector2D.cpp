@@ -51,6 +51,8 @@ void SurfaceEffector2D::CheckConsistency()
 
 void SurfaceEffector2D::OnContactBegin(const Effector2DContact& contact)
 {
+    if (contact.contact == nullptr)
+        return;
     if (!m_UseFriction)
         contact.contact->SetFriction(0.0f);
     if (!m_UseBounce)

@@ -590,12 +590,24 @@ TEST_F(Effector2DTest, PointEffectorSourcesAndTargets)
 
 TEST_F(Effector2DTest, DragSlowsDynamicAndKinematicBodies)
 {
-    for (const bool kinematic : {false, true})
+    const struct
     {
-        SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
-        // A moving zone, so that a kinematic body meets it.
+        const char* name;
+        bool kinematic;
+        bool zoneMoves;
+    } cases[] = {
+        {"dynamic", false, false},
+        {"kinematic, in a moving zone", true, true},
+        // A pair Box2D never makes: the world's own pass finds the overlap.
+        {"kinematic, in a static zone", true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool kinematic = c.kinematic;
         GameObject& zoneObject = NewGameObject();
-        AddBody(zoneObject).SetGravityScale(0.0f);
+        if (c.zoneMoves)
+            AddBody(zoneObject).SetGravityScale(0.0f);
         auto& zone = Add<AreaEffector2D>(zoneObject);
         AddUsedBox(zoneObject, Vector2f(40, 40), true);
         EffectorAccess::ForceMagnitude(zone) = 0.0f;
@@ -604,6 +616,7 @@ TEST_F(Effector2DTest, DragSlowsDynamicAndKinematicBodies)
         Rigidbody2D& ball = NewBall(Vector3f(0, 0, 0));
         ball.SetIsKinematic(kinematic);
         Step();
+        ASSERT_EQ(zone.GetContactCount(), 1u);
         ball.GetBody()->SetLinearVelocity(b2Vec2(1, 0));
         ball.GetBody()->SetAngularVelocity(1);
         for (int i = 1; i <= 3; ++i)
@@ -613,6 +626,10 @@ TEST_F(Effector2DTest, DragSlowsDynamicAndKinematicBodies)
             EXPECT_NEAR(ball.GetBody()->GetAngularVelocity(), std::pow(1.0f / 1.02f, float(i)),
                         1e-5f);
         }
+        // The ball leaves: its record goes.
+        ball.GetGameObject().GetTransform()->SetPosition(Vector3f(50, 0, 0));
+        Step();
+        EXPECT_EQ(zone.GetContactCount(), 0u);
         DestroyObjectImmediate(&zoneObject);
         DestroyObjectImmediate(&ball.GetGameObject());
         m_Roots.resize(m_Roots.size() - 2);
