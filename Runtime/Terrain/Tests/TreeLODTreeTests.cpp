@@ -10,8 +10,13 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
+#include "Runtime/Camera/WindZone.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/BillboardAsset.h"
 #include "Runtime/Graphics/BillboardRenderer.h"
@@ -232,6 +237,48 @@ TEST_F(TreeLODTreeTest, AWindAssetGivesEachTreeAWindRecordAndNoWindQualityNoWind
     EXPECT_TRUE(first->CanBatch());
     renderer.CollectRenderers(collected, bounds);
     EXPECT_EQ(renderer.GetWindRecords()[0].flags, 0);
+}
+
+TEST_F(TreeLODTreeTest, ATreeInTheWindThisFrameIsDrawnAlone)
+{
+    ScopedManager<TimeManager> time{kTimeManagerSlot};
+    auto* asset = NewObjectOfClass<SpeedTreeWindAsset>();
+    m_Objects.push_back(asset->GetInstanceID());
+    for (int c = 0; c < kWindPhaseCount; ++c)
+        for (int i = 0; i < kWindCurveSamples; ++i)
+            asset->m_Wind.m_sParams.Oscillation[c][i] = float(c + 1) * (1.0f + float(i));
+    asset->m_Wind.m_sParams.m_fStrengthResponse = 1.0f;
+    asset->m_Wind.m_sParams.m_fDirectionResponse = 1.0f;
+    asset->OnAfterLoad(kDefaultAwakeFromLoad);
+    const char* components[] = {"Transform", "WindZone"};
+    GameObject& wind = CreateGameObjectWithHideFlags("Wind", false, 0, components, 2);
+    m_Objects.push_back(wind.GetInstanceID());
+    static_cast<WindZone*>(wind.QueryComponentExactClass(ClassID(WindZone)))
+        ->SetMode(kWindZoneDirectional);
+    wind.Activate();
+    MeshRenderer& windy =
+        NewLevelMesh(NewMaterial("Test/Speed Tree", 3.0f), Vector3f(0, 0, 0), asset);
+    PlantLODTrees({{&windy}}, {Instance(0.5f, 0.5f)});
+    TerrainTreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
+    SpeedTreeWindManager& manager = *GetSpeedTreeWindManager();
+    dynamic_array<SceneNode> collected(kMemTempAlloc);
+    dynamic_array<AABB> bounds(kMemTempAlloc);
+    auto* tree = static_cast<LODTreeInstanceRenderer*>(renderer.GetLODEntries()[0].renderer);
+    for (int frame = 1; frame <= 3; ++frame)
+    {
+        manager.Update(manager.GetTime() + 0.1f);
+        collected.clear();
+        bounds.clear();
+        renderer.CollectRenderers(collected, bounds);
+        std::vector<uint8_t> done(collected.size(), 0);
+        const int visible[] = {0};
+        TerrainTreeRenderer::UpdateVisibleWind(visible, 1, collected.data(), done.data());
+    }
+    EXPECT_TRUE(tree->HasWind());
+    EXPECT_FALSE(tree->CanBatch());
+    ASSERT_NE(tree->GetPropertyBlock(), nullptr);
+    EXPECT_EQ(*tree->GetPropertyBlock()->FindFloat(FastPropertyName::NameToIndex("_WindEnabled")),
+              1.0f);
 }
 
 TEST_F(TreeLODTreeTest, TheProbeRangeGivesTheFirstTreesTheirProbes)

@@ -240,6 +240,25 @@ TEST_F(TreeRendererTest, WithoutRenderTexturesTheImposterIsEmpty)
     EXPECT_FALSE(imposter.UpdateImposters(CameraAt(Vector3f(0, 0, 0))));
 }
 
+TEST_F(TreeRendererTest, RenderTexturesThatBecomeAvailableGiveANewImposter)
+{
+    GetGraphicsCaps().supportsRenderToTexture = false;
+    PlantTrees({Vector3f(0.5f, 0.0f, 0.5f)});
+    TerrainTreeRenderer renderer(Trees(), Vector3f(0, 0, 0));
+    ASSERT_NE(renderer.GetImposter(), nullptr);
+    EXPECT_FALSE(renderer.GetImposter()->IsAvailable());
+    AllowRenderTexturesForTests();
+    Camera& camera = CameraAt(Vector3f(500.0f, 1.0f, 0.0f));
+    GetRenderRegistry().SetCurrentCamera(&camera);
+    renderer.Render(camera, {}, 50, 0, 1000.0f, 50.0f, 5.0f);
+    ASSERT_TRUE(renderer.GetImposter()->IsAvailable());
+    // The billboard material draws from the new imposter's texture.
+    EXPECT_EQ(renderer.GetBillboardMaterial()->GetTexture(TreeValueID("_MainTex")),
+              renderer.GetImposter()->GetCurrentTexture());
+    camera.GetIntermediateRenderers().Release();
+    GetRenderRegistry().SetCurrentCamera(nullptr);
+}
+
 // Every leaf's instances, depth first.
 void CollectLeaves(const TreeBspNode* node, std::vector<const TreeBspNode*>& leaves)
 {
