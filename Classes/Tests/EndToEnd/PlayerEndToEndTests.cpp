@@ -228,6 +228,16 @@ std::string HelloDescription()
     return SampleDescription(TAVIX_HELLO_SAMPLE);
 }
 
+// The descriptions a sample's description includes lie in its folder: copies
+// of them go beside a rewritten description in the folder.
+void CopySampleIncludes(const char* path, const fs::path& folder)
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(path).parent_path()))
+        if (entry.path().extension() == ".yaml" && entry.path().filename() != "game.yaml")
+            fs::copy_file(entry.path(), folder / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+}
+
 // The samples of a WAV file's data chunk as floats (16-bit PCM or 32-bit
 // float), interleaved; empty when the file is not such a WAV file.
 std::vector<float> ReadWavSamples(const fs::path& path)
@@ -315,6 +325,7 @@ protected:
         }
         fs::path yaml = m_Folder / (name + ".yaml");
         WriteText(yaml, description);
+        CopySampleIncludes(TAVIX_HELLO_SAMPLE, m_Folder);
         fs::path bundle = m_Folder / name;
         PlayerRun built = Build(yaml, bundle / "Data");
         EXPECT_EQ(built.exitCode, 0) << built.Tail();
@@ -931,15 +942,16 @@ TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)
         description.replace(at, c.from.size(), c.to);
         fs::path yaml = m_Folder / "game.yaml";
         WriteText(yaml, description);
+        CopySampleIncludes(TAVIX_HELLO_SAMPLE, m_Folder);
         PlayerRun built = Build(yaml, m_Folder / "Data");
         EXPECT_EQ(built.exitCode, 1) << built.Tail();
         std::vector<std::string> errors = built.Starting({"DataBuilder:"});
         ASSERT_EQ(errors.size(), 1u) << built.Tail();
         EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
         EXPECT_FALSE(fs::exists(m_Folder / "Data"));
-        // Nothing half-written beside it either.
+        // Nothing half-written beside it (and what it includes) either.
         for (const fs::directory_entry& entry : fs::directory_iterator(m_Folder))
-            EXPECT_EQ(entry.path().filename(), "game.yaml");
+            EXPECT_EQ(entry.path().extension(), ".yaml") << entry.path();
     }
 }
 

@@ -2,6 +2,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/Image/PngEncoder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -749,6 +751,77 @@ TEST_F(DataBuilderTest, TheHelloSampleHasTheBuiltinFontAndBlitShader)
         EXPECT_STREQ(blit->GetShader()->GetName(), "Hidden/BlitCopy");
         ForgetBlitCopyMaterial();
         DestroySingleObject(blit);
+        for (const DataBuild::BuiltFile& file : build.Files())
+            for (const DataBuild::BuiltObject& built : file.objects)
+                if (Object* loaded = Loaded(file.path, built.pathID))
+                    DestroySingleObject(loaded);
+    }
+    SetGfxDevice(nullptr);
+}
+
+// The deferred light pass's light meshes in the hello sample's built-in
+// resources (as make-light-meshes.py writes them), each at the path ID the
+// built-in catalogue names: the two spheres enclose the unit sphere (every
+// face's plane at least 1 from the centre), the pyramid has its apex at the
+// origin and its base at z = 1 with corners (+-1, +-1), and every face is
+// wound to be seen from outside, as the engine's meshes are.
+TEST_F(DataBuilderTest, TheLightMeshesEncloseWhatTheyLight)
+{
+    YAML::Node meshes = YAML::LoadFile(TAVIX_DATA_BUILDER_SAMPLES "/hello/light-meshes.yaml");
+    NullGfxDevice device;
+    SetGfxDevice(&device);
+    const std::string output = m_Folder / "Data";
+    {
+        DataBuild build;
+        ASSERT_TRUE(build.Build(Describe(YAML::Dump(meshes))) && build.Write(output))
+            << build.Error();
+        Load(build, output);
+        const struct
+        {
+            int64_t pathID;
+            const char* name;
+            uint32_t vertices, triangles;
+            Vector3f inside;
+            bool sphere;
+        } cases[] = {
+            {10211, "icosphere", 162, 320, {0.0f, 0.0f, 0.0f}, true},
+            {10212, "icosahedron", 12, 20, {0.0f, 0.0f, 0.0f}, true},
+            {10213, "pyramid", 5, 6, {0.0f, 0.0f, 0.5f}, false},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            auto* mesh = dynamic_cast<Mesh*>(Loaded("library/tavix default resources", c.pathID));
+            ASSERT_NE(mesh, nullptr);
+            EXPECT_STREQ(mesh->GetName(), c.name);
+            ASSERT_EQ(mesh->GetVertexCount(), c.vertices);
+            std::vector<Vector3f> positions;
+            for (auto it = mesh->GetChannelIterator<Vector3f>(kShaderChannelVertex,
+                                                              kChannelFormatFloat, 3);
+                 positions.size() < mesh->GetVertexCount(); ++it)
+                positions.push_back(*it);
+            dynamic_array<uint32_t> triangles(kMemTempAlloc);
+            mesh->GetTriangles(triangles);
+            ASSERT_EQ(triangles.size(), size_t(c.triangles) * 3);
+            for (size_t i = 0; i < triangles.size(); i += 3)
+            {
+                const Vector3f& a = positions[triangles[i]];
+                const Vector3f& b = positions[triangles[i + 1]];
+                const Vector3f& d = positions[triangles[i + 2]];
+                const Vector3f normal = Normalize(Cross(b - a, d - a));
+                EXPECT_LT(Dot(normal, (a + b + d) / 3.0f - c.inside), 0.0f) << "face " << i / 3;
+                if (c.sphere)
+                {
+                    EXPECT_GE(std::fabs(Dot(normal, a)), 1.0f - 1e-5f) << "face " << i / 3;
+                }
+            }
+            if (c.sphere)
+                continue;
+            for (const Vector3f& corner :
+                 {Vector3f(0, 0, 0), Vector3f(-1, -1, 1), Vector3f(1, -1, 1), Vector3f(1, 1, 1),
+                  Vector3f(-1, 1, 1)})
+                EXPECT_NE(std::find(positions.begin(), positions.end(), corner), positions.end());
+        }
         for (const DataBuild::BuiltFile& file : build.Files())
             for (const DataBuild::BuiltObject& built : file.objects)
                 if (Object* loaded = Loaded(file.path, built.pathID))
