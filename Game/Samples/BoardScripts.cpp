@@ -30,6 +30,13 @@ void TileSwapper::Update()
     TavixEngine::Debug::Log(System::String::New(text));
 }
 
+void TileTap::OnMouseDown()
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "Tile tapped at cell (%d, %d)", column, row);
+    TavixEngine::Debug::Log(System::String::New(text));
+}
+
 void SoundCue::Update()
 {
     const int32_t frame = TavixEngine::Time::get_frameCount();
@@ -82,6 +89,14 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TileSwapper, "Game.Samples", "Game.S
     b.Field("sprite", &T::sprite);
     b.Field("atFrame", &T::atFrame);
     b.Method("Update", &T::Update);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TileTap, "Game.Samples", "Game.Samples", "TileTap")
+{
+    using T = Game::Samples::TileTap;
+    b.Field("column", &T::column);
+    b.Field("row", &T::row);
+    b.Method("OnMouseDown", &T::OnMouseDown);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::SoundCue, "Game.Samples", "Game.Samples", "SoundCue")

@@ -8,7 +8,8 @@
 // level sample's starter sets the scene's board up and starts play, as the
 // level flow does; the level end sample's popup opener shows the level result
 // popup when the level is won and the level failed popup when it is lost, as
-// the in-level screen does.
+// the in-level screen does. Each tile's 2D collider lets it hear the mouse:
+// a press logs the tile's cell.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Sprite.h"
@@ -31,6 +32,17 @@ class TileSwapper : public TavixEngine::MonoBehaviour
     TavixEngine::SpriteRenderer* tile;
     TavixEngine::Sprite* sprite;
     int32_t atFrame;
+};
+
+class TileTap : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(TileTap, TavixEngine::MonoBehaviour)
+
+    // Logs "Tile tapped at cell (column, row)".
+    void OnMouseDown();
+
+    int32_t column;
+    int32_t row;
 };
 
 class SoundCue : public TavixEngine::MonoBehaviour

@@ -256,6 +256,7 @@ public:
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     uint32_t GetCullingMask() const { return m_CullingMask; }
     uint32_t GetEventMask() const { return m_EventMask; }
+    void SetEventMask(uint32_t mask) { m_EventMask = mask; }
     void SetDepth(float depth) { m_Depth = depth; }
     float GetDepth() const { return m_Depth; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }

@@ -3,6 +3,7 @@
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/IMGUI/LegacyGUI/GUILayer.h"
 #include "Runtime/IMGUI/LegacyGUI/GUITexture.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
@@ -11,6 +12,21 @@
 
 namespace TavixEngine
 {
+GUIElement* GUILayer::HitTest(Vector3 screenPosition)
+{
+    return InternalCall(GUILayer_INTERNAL_CALL_HitTest)(this, screenPosition);
+}
+
+namespace GUILayerInternalCalls
+{
+GUIElement* INTERNAL_CALL_HitTest(GUILayer* self, Vector3& screenPosition)
+{
+    ::GUIElement* element = EngineSelf<::GUILayer>(self).HitTest(
+        Vector3f(screenPosition.x, screenPosition.y, screenPosition.z));
+    return element != nullptr ? ManagedOf<GUIElement>(element) : nullptr;
+}
+}  // namespace GUILayerInternalCalls
+
 void GUIText::set_text(System::String* value)
 {
     InternalCall(GUIText_set_text)(this, value);
@@ -66,6 +82,12 @@ void INTERNAL_set_pixelInset(GUITexture* self, Rect& value)
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIElement, "TavixEngine", "TavixEngine", "GUIElement")
 {
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUILayer, "TavixEngine", "TavixEngine", "GUILayer")
+{
+    b.Flags(kScriptingTypeSealed);
+    b.Method("HitTest", &TavixEngine::GUILayer::HitTest);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIText, "TavixEngine", "TavixEngine", "GUIText")

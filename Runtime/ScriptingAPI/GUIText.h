@@ -1,10 +1,12 @@
 #pragma once
 // TavixEngine.GUIElement, the base of the legacy screen-space elements,
 // TavixEngine.GUIText, whose text scripts set (it shows at the next draw), and
-// TavixEngine.GUITexture, its texture and pixel inset.
+// TavixEngine.GUITexture, its texture and pixel inset, and TavixEngine.GUILayer,
+// the camera component that finds the element under a screen point.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {
@@ -30,6 +32,20 @@ class GUITexture : public GUIElement
     Rect get_pixelInset();
     void set_pixelInset(Rect value);
 };
+
+class GUILayer : public Behaviour
+{
+    TAVIX_MANAGED_CLASS(GUILayer, Behaviour)
+
+    // The topmost element under the screen position (z ignored) for the
+    // layer's camera; null when there is none.
+    GUIElement* HitTest(Vector3 screenPosition);
+};
+
+namespace GUILayerInternalCalls
+{
+GUIElement* INTERNAL_CALL_HitTest(GUILayer* self, Vector3& screenPosition);
+}  // namespace GUILayerInternalCalls
 
 namespace GUITextInternalCalls
 {

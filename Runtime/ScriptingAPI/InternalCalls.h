@@ -635,6 +635,8 @@
       ::TavixEngine::IMGUIInternalCalls::GUIClip_INTERNAL_CALL_SetMatrix,                          \
       "TavixEngine.GUIClip::INTERNAL_CALL_SetMatrix(TavixEngine.Matrix4x4&)")                      \
     X(GUIClip_Pop, ::TavixEngine::IMGUIInternalCalls::GUIClip_Pop, "TavixEngine.GUIClip::Pop()")   \
+    X(GUILayer_INTERNAL_CALL_HitTest, ::TavixEngine::GUILayerInternalCalls::INTERNAL_CALL_HitTest, \
+      "TavixEngine.GUILayer::INTERNAL_CALL_HitTest(TavixEngine.GUILayer,TavixEngine.Vector3&)")    \
     X(GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow,                                          \
       ::TavixEngine::IMGUIInternalCalls::GUILayoutUtility_INTERNAL_CALL_Internal_MoveWindow,       \
       "TavixEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow(System.Int32,TavixEngine."  \

@@ -4,6 +4,7 @@
 #include "Runtime/ScriptingAPI/AsyncOperation.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
+#include "Runtime/ScriptingAPI/SendMouseEvents.h"
 #include "Runtime/ScriptingAPI/SerializedEvent.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -17,6 +18,7 @@ bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, i
     RegisterAllInternalCalls();
     ScriptRuntimeInitialize(kScriptRootDomainName);
     TavixEngine::InstallReapplyDrivenPropertiesHandler(true);
+    InstallSendMouseEventsHook(true);
     TavixEngine::Events::RegisterStoredCallFormerNames();
     return true;
 }
@@ -25,6 +27,7 @@ void CleanupScriptRuntime()
 {
     SetLogPreprocessCallback(nullptr);
     TavixEngine::InstallReapplyDrivenPropertiesHandler(false);
+    InstallSendMouseEventsHook(false);
     TavixEngine::ReleaseAsyncOperationHandles();
     ScriptRuntimeCleanup();
 }

@@ -433,6 +433,16 @@ protected:
     fs::path m_Folder;
 };
 
+// A way to run the player: headless or in a window, with its options and
+// environment; a row that needs a virtual display server is not always available.
+struct PlayerHost
+{
+    const char* name;
+    const char* options;
+    const char* environment;
+    bool available = true;
+};
+
 const char* const kStartupLines[] = {
     "-> applicationDidFinishLaunching()",
     "-> applicationDidBecomeActive()",
@@ -511,21 +521,14 @@ void ExpectHelloScriptLines(const PlayerRun& run)
 TEST_F(PlayerEndToEnd, PlaysTheHelloSampleHeadlessAndInAWindowWithTheSameLines)
 {
     fs::path bundle = BuildHello("Hello");
-    struct Host
-    {
-        const char* name;
-        const char* options;
-        const char* environment;
-        bool available;  // the X11 row needs a virtual display server
-    };
-    const Host hosts[] = {
+    const PlayerHost hosts[] = {
         {"headless", "--headless --frames 90", "", true},
         {"headless without drawing", "--headless --gl none --frames 90", "", true},
         {"window", "--window --clock virtual --frames 90", "env SDL_VIDEODRIVER=offscreen", true},
         {"window on X11", "--window --clock virtual --frames 90",
          "env SDL_VIDEODRIVER=x11 " TAVIX_WITH_XVFB, TAVIX_HAVE_XVFB != 0},
     };
-    for (const Host& host : hosts)
+    for (const PlayerHost& host : hosts)
     {
         SCOPED_TRACE(host.name);
         if (!host.available)
@@ -976,19 +979,12 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
                      "70 down 7 50 360\n72 move 7 105 360\n74 move 7 160 360\n"
                      "76 move 7 300 360\n78 up 7\n"    // the slider's handle, dragged
                      "80 down 8 215 360\n81 up 8\n");  // its track
-    struct Host
-    {
-        const char* name;
-        const char* options;
-        const char* environment;
-        bool available;
-    };
-    const Host hosts[] = {
+    const PlayerHost hosts[] = {
         {"headless", "--headless", "", true},
         {"window on X11", "--window --clock virtual", "env SDL_VIDEODRIVER=x11 " TAVIX_WITH_XVFB,
          TAVIX_HAVE_XVFB != 0},
     };
-    for (const Host& host : hosts)
+    for (const PlayerHost& host : hosts)
     {
         SCOPED_TRACE(host.name);
         if (!host.available)
@@ -1618,6 +1614,34 @@ TEST_F(PlayerEndToEnd, TheBoardSamplesScreenshotEqualsTheReviewedPicture)
     EXPECT_TRUE(frame.differing.empty())
         << frame.differing.size() << " pixels differ, the first at "
         << frame.differing.front().first << ", " << frame.differing.front().second;
+}
+
+// The board sample's tiles hear the mouse through their 2D colliders: the
+// input script's two taps (touches emulated as the mouse) log the cells of
+// the two tiles pressed, once each, headless and in a window.
+TEST_F(PlayerEndToEnd, TappingTheBoardSamplesTilesLogsTheirCells)
+{
+    PlayerRun built = Build(TAVIX_BOARD_SAMPLE, m_Folder / "Board" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const std::string taps =
+        Quoted((fs::path(TAVIX_BOARD_SAMPLE).parent_path() / "taps.txt").string());
+    const PlayerHost hosts[] = {
+        {"headless", "--headless", ""},
+        {"window", "--window --clock virtual", "env SDL_VIDEODRIVER=offscreen"},
+    };
+    for (const PlayerHost& host : hosts)
+    {
+        SCOPED_TRACE(host.name);
+        PlayerRun run =
+            Play(m_Folder / "Board",
+                 std::string(host.options) + " --size 256x256 --frames 30 --input " + taps,
+                 host.environment);
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_EQ(
+            run.Starting({"Tile tapped"}),
+            (std::vector<std::string>{"Tile tapped at cell (1, 0)", "Tile tapped at cell (6, 5)"}))
+            << run.Tail();
+    }
 }
 
 // At frame 40 the board sample opens its map scene on the group of the
@@ -3199,18 +3223,12 @@ TEST_F(PlayerEndToEnd, TheCanvasQuadLooksTheSameHeadlessAndInAWindowOnX11)
     if (TAVIX_HAVE_XVFB == 0)
         GTEST_SKIP() << "no virtual display server";
     fs::path bundle = BuildHello("CanvasQuad");
-    struct Host
-    {
-        const char* name;
-        const char* options;
-        const char* environment;
-    };
-    const Host hosts[] = {
+    const PlayerHost hosts[] = {
         {"headless", "--headless", ""},
         {"window on X11", "--window --clock virtual", "env SDL_VIDEODRIVER=x11 " TAVIX_WITH_XVFB},
     };
     std::vector<std::vector<uint8_t>> shots;
-    for (const Host& host : hosts)
+    for (const PlayerHost& host : hosts)
     {
         SCOPED_TRACE(host.name);
         const fs::path shot = m_Folder / (std::string(host.name) + ".png");

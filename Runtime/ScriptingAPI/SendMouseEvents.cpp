@@ -1,0 +1,237 @@
+#include "Runtime/ScriptingAPI/SendMouseEvents.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ManagedClass.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/IMGUI/Engine/GUIManager.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/GUIText.h"
+#include "Runtime/ScriptingAPI/Input.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+#include "Runtime/ScriptingAPI/Mathf.h"
+#include "Runtime/Streaming/BuildSettings.h"
+
+namespace TavixEngine
+{
+void SendMouseEvents::MouseHit::SendMessage(System::String* name) const
+{
+    target->SendMessage(name, nullptr, SendMessageOptions::DontRequireReceiver);
+}
+
+bool SendMouseEvents::MouseHit::IsLive() const
+{
+    return TavixEngine::Object::op_Implicit(target) && TavixEngine::Object::op_Implicit(camera);
+}
+
+bool SendMouseEvents::MouseHit::op_Equality(MouseHit a, MouseHit b)
+{
+    return TavixEngine::Object::op_Equality(a.target, b.target) &&
+           TavixEngine::Object::op_Equality(a.camera, b.camera);
+}
+
+void SendMouseEvents::cctor()
+{
+    m_LastHit = System::ArrayOf<MouseHit>::New(kSlotCount);
+    m_MouseDownHit = System::ArrayOf<MouseHit>::New(kSlotCount);
+    m_CurrentHit = System::ArrayOf<MouseHit>::New(kSlotCount);
+    s_MouseDown = System::String::New("OnMouseDown");
+    s_MouseUp = System::String::New("OnMouseUp");
+    s_MouseUpAsButton = System::String::New("OnMouseUpAsButton");
+    s_MouseDrag = System::String::New("OnMouseDrag");
+    s_MouseEnter = System::String::New("OnMouseEnter");
+    s_MouseOver = System::String::New("OnMouseOver");
+    s_MouseExit = System::String::New("OnMouseExit");
+}
+
+namespace
+{
+// The ray's hit of a camera, or empty.
+SendMouseEvents::MouseHit HitOf(GameObject* target, Camera* camera)
+{
+    return target != nullptr ? SendMouseEvents::MouseHit{target, camera}
+                             : SendMouseEvents::MouseHit{nullptr, nullptr};
+}
+
+// A miss clears the slot only for a camera that clears its background
+// (skybox or solid colour): through any other, an earlier camera's hit shows.
+void SetColliderHit(SendMouseEvents::MouseHit& slot, GameObject* target, Camera* camera)
+{
+    if (target != nullptr)
+        slot = HitOf(target, camera);
+    else if (const CameraClearFlags flags = camera->get_clearFlags();
+             flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor)
+        slot = SendMouseEvents::MouseHit{};
+}
+}  // namespace
+
+void SendMouseEvents::DoSendMouseEvents(bool mouseUsed, bool skipRenderTargets)
+{
+    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+    const Vector3 mouse = Input::get_mousePosition();
+    const int32_t cameraCount = Camera::get_allCamerasCount();
+    if (m_Cameras == nullptr || m_Cameras->get_Length() != cameraCount)
+        m_Cameras = System::ArrayOf<Camera*>::New(cameraCount);
+    Camera::GetAllCameras(m_Cameras);
+
+    MouseHit* current = m_CurrentHit->Data();
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        current[slot] = MouseHit{};
+
+    if (!mouseUsed)
+    {
+        for (Camera* camera : *m_Cameras)
+        {
+            if (!TavixEngine::Object::op_Implicit(camera))
+                continue;
+            if (skipRenderTargets && camera->get_targetTexture() != nullptr)
+                continue;
+            if (!camera->get_pixelRect().Contains(Vector2{mouse.x, mouse.y}))
+                continue;
+
+            GUILayer* layer = camera->GetComponent<GUILayer>();
+            if (TavixEngine::Object::op_Implicit(layer))
+            {
+                GUIElement* element = layer->HitTest(mouse);
+                current[kGUIElementSlot] = TavixEngine::Object::op_Implicit(element)
+                                               ? MouseHit{element->get_gameObject(), camera}
+                                               : MouseHit{};
+            }
+
+            const int32_t eventMask = camera->get_eventMask();
+            if (eventMask == 0)
+                continue;
+            Ray ray = camera->ScreenPointToRay(mouse);
+            const float directionZ = ray.m_Direction.z;
+            const float distance =
+                Mathf::Approximately(0.0f, directionZ)
+                    ? std::numeric_limits<float>::infinity()
+                    : std::fabs((camera->get_farClipPlane() - camera->get_nearClipPlane()) /
+                                directionZ);
+            const int32_t mask = camera->get_cullingMask() & eventMask;
+            SetColliderHit(
+                current[kColliderSlot],
+                InternalCall(Camera_INTERNAL_CALL_RaycastTry)(camera, ray, distance, mask), camera);
+            SetColliderHit(
+                current[kCollider2DSlot],
+                InternalCall(Camera_INTERNAL_CALL_RaycastTry2D)(camera, ray, distance, mask),
+                camera);
+        }
+    }
+
+    for (int32_t slot = 0; slot < kSlotCount; ++slot)
+        DispatchSlot(slot, current[slot]);
+}
+
+void SendMouseEvents::DispatchSlot(int32_t slot, MouseHit hit)
+{
+    const bool down = Input::GetMouseButtonDown(0);
+    const bool held = Input::GetMouseButton(0);
+    MouseHit& pressed = (*m_MouseDownHit)[slot];
+    if (down)
+    {
+        if (hit.IsLive())
+        {
+            pressed = hit;
+            pressed.SendMessage(s_MouseDown);
+        }
+    }
+    else if (!held)
+    {
+        if (pressed.IsLive())
+        {
+            if (MouseHit::op_Equality(hit, pressed))
+                pressed.SendMessage(s_MouseUpAsButton);
+            pressed.SendMessage(s_MouseUp);
+            pressed = MouseHit{};
+        }
+    }
+    else if (pressed.IsLive())
+    {
+        pressed.SendMessage(s_MouseDrag);
+    }
+
+    MouseHit& last = (*m_LastHit)[slot];
+    if (MouseHit::op_Equality(hit, last))
+    {
+        if (hit.IsLive())
+            hit.SendMessage(s_MouseOver);
+    }
+    else
+    {
+        if (last.IsLive())
+            last.SendMessage(s_MouseExit);
+        if (hit.IsLive())
+        {
+            hit.SendMessage(s_MouseEnter);
+            hit.SendMessage(s_MouseOver);
+        }
+    }
+    last = hit;
+}
+}  // namespace TavixEngine
+
+namespace
+{
+void SendMouseEventsHook()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    ScriptingManager* manager = GetScriptingManager();
+    if (settings == nullptr || !settings->usesOnMouseEvents || manager == nullptr)
+        return;
+    ScriptingMethodPtr method = manager->GetCommonClasses().doSendMouseEvents;
+    if (method == nullptr)
+        return;
+    const GUIManager* gui = GetGUIManagerPtr();
+    ScriptingInvocation invocation(method);
+    invocation.AddBoolean(gui != nullptr && gui->GetMouseUsed());
+    invocation.AddBoolean(true);
+    invocation.Invoke();
+}
+}  // namespace
+
+void InstallSendMouseEventsHook(bool install)
+{
+    ModuleFrameHooks& hooks = GetModuleFrameHooks();
+    if (install)
+        hooks.SendMouseEvents = &SendMouseEventsHook;
+    else if (hooks.SendMouseEvents == &SendMouseEventsHook)
+        hooks.SendMouseEvents = nullptr;
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SendMouseEvents::MouseHit, "TavixEngine", "TavixEngine",
+                             "SendMouseEvents/MouseHit")
+{
+    using T = TavixEngine::SendMouseEvents::MouseHit;
+    b.Field("target", &T::target);
+    b.Field("camera", &T::camera);
+    b.Method("SendMessage", &T::SendMessage);
+    b.Method("op_Equality", &T::op_Equality);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::SendMouseEvents, "TavixEngine", "TavixEngine",
+                             "SendMouseEvents")
+{
+    using C = TavixEngine::SendMouseEvents;
+    b.Flags(kScriptingTypeSealed);
+    b.ClassInitializer(&C::cctor);
+    b.StaticField("m_LastHit", &C::m_LastHit, kScriptingFieldPrivate);
+    b.StaticField("m_MouseDownHit", &C::m_MouseDownHit, kScriptingFieldPrivate);
+    b.StaticField("m_CurrentHit", &C::m_CurrentHit, kScriptingFieldPrivate);
+    b.StaticField("m_Cameras", &C::m_Cameras, kScriptingFieldPrivate);
+    b.StaticField("s_MouseDown", &C::s_MouseDown, kScriptingFieldPrivate);
+    b.StaticField("s_MouseUp", &C::s_MouseUp, kScriptingFieldPrivate);
+    b.StaticField("s_MouseUpAsButton", &C::s_MouseUpAsButton, kScriptingFieldPrivate);
+    b.StaticField("s_MouseDrag", &C::s_MouseDrag, kScriptingFieldPrivate);
+    b.StaticField("s_MouseEnter", &C::s_MouseEnter, kScriptingFieldPrivate);
+    b.StaticField("s_MouseOver", &C::s_MouseOver, kScriptingFieldPrivate);
+    b.StaticField("s_MouseExit", &C::s_MouseExit, kScriptingFieldPrivate);
+    b.Method("DoSendMouseEvents", &C::DoSendMouseEvents, kScriptingMethodPrivate);
+    b.Method("DispatchSlot", &C::DispatchSlot, kScriptingMethodPrivate);
+}
