@@ -14,6 +14,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/EngineValues.h"
+#include "Runtime/ScriptingAPI/Transform.h"
 
 namespace TavixEngine
 {
@@ -170,7 +171,7 @@ void PolygonCollider2D_SetPath(Component* self, int32_t index, System::ArrayOf<V
         RaiseArgumentException("Path %d does not exist; negative path index is invalid.", index);
     Polygon2D::Path path(kMemTempAlloc);
     path.assign(PointsOf(points), PointsOf(points) + CountOf(points));
-    Physics2D::SetPolygonPath(collider.GetPaths(), index, path);
+    ::Physics2D::SetPolygonPath(collider.GetPaths(), index, path);
     collider.RefreshShape();
 }
 
@@ -225,6 +226,12 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RaycastHit2D, "TavixEngine", "TavixEng
     b.Field("distance", &H::distance, kScriptingFieldPrivate);
     b.Field("fraction", &H::fraction, kScriptingFieldPrivate);
     b.Field("collider", &H::collider, kScriptingFieldPrivate);
+    b.Method("get_point", &H::get_point);
+    b.Method("get_normal", &H::get_normal);
+    b.Method("get_fraction", &H::get_fraction);
+    b.Method("get_collider", &H::get_collider);
+    b.Method("get_rigidbody", &H::get_rigidbody);
+    b.Method("get_transform", &H::get_transform);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::JointAngleLimits2D, "TavixEngine", "TavixEngine",
@@ -233,4 +240,6 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::JointAngleLimits2D, "TavixEngine", "Ta
     using L = TavixEngine::JointAngleLimits2D;
     b.Field("m_LowerAngle", &L::m_LowerAngle, kScriptingFieldPrivate);
     b.Field("m_UpperAngle", &L::m_UpperAngle, kScriptingFieldPrivate);
+    b.Method("set_min", &L::set_min);
+    b.Method("set_max", &L::set_max);
 }

@@ -14,6 +14,9 @@
 
 namespace TavixEngine
 {
+class Collider2D;
+class Rigidbody2D;
+
 // Laid out as the engine's RaycastHit2D.
 struct RaycastHit2D
 {
@@ -25,6 +28,15 @@ struct RaycastHit2D
     float distance;
     float fraction;
     Component* collider;
+
+    Vector2 get_point() const { return point; }
+    Vector2 get_normal() const { return normal; }
+    float get_fraction() const { return fraction; }
+    Collider2D* get_collider() const;
+    // Null for a null or destroyed collider, else the collider's body.
+    Rigidbody2D* get_rigidbody() const;
+    // The live body's transform, else the live collider's, else null.
+    Transform* get_transform() const;
 };
 static_assert(sizeof(RaycastHit2D) == sizeof(::RaycastHit2D));
 static_assert(offsetof(RaycastHit2D, distance) == offsetof(::RaycastHit2D, distance));
@@ -37,6 +49,9 @@ struct JointAngleLimits2D
 
     float m_LowerAngle;
     float m_UpperAngle;
+
+    void set_min(float value) { m_LowerAngle = value; }
+    void set_max(float value) { m_UpperAngle = value; }
 };
 
 // Instance calls raise System.NullReferenceException (empty message) for a
