@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicsScripting.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 
 namespace TavixEngine
@@ -11,10 +12,13 @@ bool Collider::get_enabled()
     return EngineSelf<::Collider>(this).GetEnabled();
 }
 
+// The internal call's function, called directly: the game's scripts switch
+// colliders also where no physics module registered the calls.
 void Collider::set_enabled(bool value)
 {
-    EngineSelf<::Collider>(this).SetEnabled(value);
+    PhysicsInternalCalls::Collider_set_enabled(this, value);
 }
+
 }  // namespace TavixEngine
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Collider, "TavixEngine", "TavixEngine", "Collider")
@@ -22,4 +26,7 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Collider, "TavixEngine", "TavixEngine"
     using C = TavixEngine::Collider;
     b.Method("get_enabled", &C::get_enabled);
     b.Method("set_enabled", &C::set_enabled);
+    b.Method("get_bounds", &C::get_bounds);
+    b.Method("Internal_Raycast", &C::Internal_Raycast, kScriptingMethodPrivate);
+    b.Method("Raycast", &C::Raycast);
 }

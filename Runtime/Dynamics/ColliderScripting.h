@@ -1,10 +1,15 @@
 #pragma once
-// TavixEngine.Collider: the 3D colliders as scripts reach them (the switch).
+// TavixEngine.Collider: the 3D colliders as scripts reach them (the switch,
+// the bounds and a ray cast against the one collider).
 
 #include "Runtime/ScriptingAPI/Object.h"
 
 namespace TavixEngine
 {
+struct Bounds;
+struct Ray;
+struct RaycastHit;
+
 class Collider : public Component
 {
     TAVIX_MANAGED_CLASS(Collider, Component)
@@ -12,5 +17,10 @@ class Collider : public Component
     // A destroyed collider raises System.NullReferenceException.
     bool get_enabled();
     void set_enabled(bool value);
+    // Zero when the engine writes nothing.
+    Bounds get_bounds();
+    static bool Internal_Raycast(Collider* collider, Ray ray, RaycastHit& hit, float maxDistance);
+    // Casts against this collider only.
+    bool Raycast(Ray ray, RaycastHit& hit, float maxDistance);
 };
 }  // namespace TavixEngine

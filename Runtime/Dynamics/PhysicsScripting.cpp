@@ -1,6 +1,7 @@
 #include "Runtime/Dynamics/PhysicsScripting.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/IRaycast.h"
@@ -248,12 +249,22 @@ void HingeJoint_set_useLimits(Component* self, bool value)
 
 void RegisterPhysicsInternalCalls()
 {
-#define TAVIX_REGISTER_PHYSICS_CALL(name, function)                                                \
-    RegisterInternalCall(                                                                          \
-        name, reinterpret_cast<const void*>(&::TavixEngine::PhysicsInternalCalls::function));
+#define TAVIX_REGISTER_PHYSICS_CALL(key, function)                                                 \
+    RegisterInternalCallByKey(                                                                     \
+        key, reinterpret_cast<const void*>(&::TavixEngine::PhysicsInternalCalls::function));
     TAVIX_PHYSICS_INTERNAL_CALLS(TAVIX_REGISTER_PHYSICS_CALL)
 #undef TAVIX_REGISTER_PHYSICS_CALL
 }
+
+// The engine fills the scripts' records as its own.
+static_assert(sizeof(TavixEngine::RaycastHit) == sizeof(RaycastHitRecord));
+static_assert(offsetof(TavixEngine::RaycastHit, m_FaceID) ==
+              offsetof(RaycastHitRecord, triangleIndex));
+static_assert(offsetof(TavixEngine::RaycastHit, m_Distance) ==
+              offsetof(RaycastHitRecord, distance));
+static_assert(offsetof(TavixEngine::RaycastHit, m_UV) == offsetof(RaycastHitRecord, textureCoord));
+static_assert(offsetof(TavixEngine::RaycastHit, m_Collider) ==
+              offsetof(RaycastHitRecord, collider));
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RaycastHit, "TavixEngine", "TavixEngine", "RaycastHit")
 {
@@ -264,6 +275,10 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RaycastHit, "TavixEngine", "TavixEngin
     b.Field("m_Distance", &H::m_Distance, kScriptingFieldPrivate);
     b.Field("m_UV", &H::m_UV, kScriptingFieldPrivate);
     b.Field("m_Collider", &H::m_Collider, kScriptingFieldPrivate);
+    b.Method("get_point", &H::get_point);
+    b.Method("get_normal", &H::get_normal);
+    b.Method("get_distance", &H::get_distance);
+    b.Method("get_collider", &H::get_collider);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::JointLimits, "TavixEngine", "TavixEngine", "JointLimits")
@@ -274,4 +289,6 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::JointLimits, "TavixEngine", "TavixEngi
     b.Field("m_Bounciness", &L::m_Bounciness, kScriptingFieldPrivate);
     b.Field("m_BounceMinVelocity", &L::m_BounceMinVelocity, kScriptingFieldPrivate);
     b.Field("m_ContactDistance", &L::m_ContactDistance, kScriptingFieldPrivate);
+    b.Method("set_min", &L::set_min);
+    b.Method("set_max", &L::set_max);
 }

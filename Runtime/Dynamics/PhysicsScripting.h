@@ -23,8 +23,13 @@ struct RaycastHit
     Vector3 m_Normal;
     int32_t m_FaceID;
     float m_Distance;
-    Vector2 m_UV;
+    Vector2 m_UV;  // barycentric
     Collider* m_Collider;
+
+    Vector3 get_point() const { return m_Point; }
+    Vector3 get_normal() const { return m_Normal; }
+    float get_distance() const { return m_Distance; }
+    Collider* get_collider() const { return m_Collider; }
 };
 static_assert(sizeof(void*) != 8 || sizeof(RaycastHit) == 48);
 
@@ -38,6 +43,9 @@ struct JointLimits
     float m_Bounciness;
     float m_BounceMinVelocity;
     float m_ContactDistance;
+
+    void set_min(float value) { m_Min = value; }
+    void set_max(float value) { m_Max = value; }
 };
 
 // A script object of an engine class converts to its engine object; a null
@@ -87,39 +95,63 @@ void HingeJoint_set_useLimits(Component* self, bool value);
 }  // namespace PhysicsInternalCalls
 }  // namespace TavixEngine
 
-// Each name with its engine function, in one list.
+// Each binding key (the managed signature) with its engine function, in one list.
 #define TAVIX_PHYSICS_INTERNAL_CALLS(X)                                                            \
-    X("TavixEngine.Physics::INTERNAL_CALL_Internal_Raycast", Physics_Internal_Raycast)             \
-    X("TavixEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast", Physics_Internal_CapsuleCast)     \
-    X("TavixEngine.Physics::INTERNAL_CALL_RaycastAll", Physics_RaycastAll)                         \
-    X("TavixEngine.Physics::IgnoreCollision", Physics_IgnoreCollision)                             \
-    X("TavixEngine.Rigidbody::INTERNAL_set_velocity", Rigidbody_set_velocity)                      \
-    X("TavixEngine.Rigidbody::get_mass", Rigidbody_get_mass)                                       \
-    X("TavixEngine.Rigidbody::set_mass", Rigidbody_set_mass)                                       \
-    X("TavixEngine.Rigidbody::get_useGravity", Rigidbody_get_useGravity)                           \
-    X("TavixEngine.Rigidbody::set_useGravity", Rigidbody_set_useGravity)                           \
-    X("TavixEngine.Rigidbody::get_isKinematic", Rigidbody_get_isKinematic)                         \
-    X("TavixEngine.Rigidbody::set_isKinematic", Rigidbody_set_isKinematic)                         \
-    X("TavixEngine.Rigidbody::set_freezeRotation", Rigidbody_set_freezeRotation)                   \
-    X("TavixEngine.Rigidbody::set_constraints", Rigidbody_set_constraints)                         \
-    X("TavixEngine.Rigidbody::INTERNAL_get_position", Rigidbody_get_position)                      \
-    X("TavixEngine.Rigidbody::INTERNAL_CALL_MovePosition", Rigidbody_MovePosition)                 \
-    X("TavixEngine.Rigidbody::INTERNAL_CALL_MoveRotation", Rigidbody_MoveRotation)                 \
-    X("TavixEngine.Collider::set_enabled", Collider_set_enabled)                                   \
-    X("TavixEngine.Collider::INTERNAL_get_bounds", Collider_get_bounds)                            \
-    X("TavixEngine.Collider::INTERNAL_CALL_Internal_Raycast", Collider_Internal_Raycast)           \
-    X("TavixEngine.BoxCollider::INTERNAL_get_center", BoxCollider_get_center)                      \
-    X("TavixEngine.BoxCollider::INTERNAL_set_center", BoxCollider_set_center)                      \
-    X("TavixEngine.BoxCollider::INTERNAL_set_size", BoxCollider_set_size)                          \
-    X("TavixEngine.SphereCollider::set_radius", SphereCollider_set_radius)                         \
-    X("TavixEngine.Joint::get_connectedBody", Joint_get_connectedBody)                             \
-    X("TavixEngine.Joint::set_connectedBody", Joint_set_connectedBody)                             \
-    X("TavixEngine.Joint::INTERNAL_set_axis", Joint_set_axis)                                      \
-    X("TavixEngine.Joint::INTERNAL_get_connectedAnchor", Joint_get_connectedAnchor)                \
-    X("TavixEngine.Joint::INTERNAL_set_connectedAnchor", Joint_set_connectedAnchor)                \
-    X("TavixEngine.Joint::set_enableCollision", Joint_set_enableCollision)                         \
-    X("TavixEngine.HingeJoint::INTERNAL_set_limits", HingeJoint_set_limits)                        \
-    X("TavixEngine.HingeJoint::set_useLimits", HingeJoint_set_useLimits)
+    X("TavixEngine.Physics::INTERNAL_CALL_Internal_Raycast(TavixEngine.Vector3&,TavixEngine."      \
+      "Vector3&,TavixEngine.RaycastHit&,System.Single,System.Int32)",                              \
+      Physics_Internal_Raycast)                                                                    \
+    X("TavixEngine.Physics::INTERNAL_CALL_Internal_CapsuleCast(TavixEngine.Vector3&,TavixEngine."  \
+      "Vector3&,System.Single,TavixEngine.Vector3&,TavixEngine.RaycastHit&,System.Single,System."  \
+      "Int32)",                                                                                    \
+      Physics_Internal_CapsuleCast)                                                                \
+    X("TavixEngine.Physics::INTERNAL_CALL_RaycastAll(TavixEngine.Vector3&,TavixEngine.Vector3&,"   \
+      "System.Single,System.Int32)",                                                               \
+      Physics_RaycastAll)                                                                          \
+    X("TavixEngine.Physics::IgnoreCollision(TavixEngine.Collider,TavixEngine.Collider,System."     \
+      "Boolean)",                                                                                  \
+      Physics_IgnoreCollision)                                                                     \
+    X("TavixEngine.Rigidbody::INTERNAL_set_velocity(TavixEngine.Vector3&)",                        \
+      Rigidbody_set_velocity)                                                                      \
+    X("TavixEngine.Rigidbody::get_mass()", Rigidbody_get_mass)                                     \
+    X("TavixEngine.Rigidbody::set_mass(System.Single)", Rigidbody_set_mass)                        \
+    X("TavixEngine.Rigidbody::get_useGravity()", Rigidbody_get_useGravity)                         \
+    X("TavixEngine.Rigidbody::set_useGravity(System.Boolean)", Rigidbody_set_useGravity)           \
+    X("TavixEngine.Rigidbody::get_isKinematic()", Rigidbody_get_isKinematic)                       \
+    X("TavixEngine.Rigidbody::set_isKinematic(System.Boolean)", Rigidbody_set_isKinematic)         \
+    X("TavixEngine.Rigidbody::set_freezeRotation(System.Boolean)", Rigidbody_set_freezeRotation)   \
+    X("TavixEngine.Rigidbody::set_constraints(TavixEngine.RigidbodyConstraints)",                  \
+      Rigidbody_set_constraints)                                                                   \
+    X("TavixEngine.Rigidbody::INTERNAL_get_position(TavixEngine.Vector3&)",                        \
+      Rigidbody_get_position)                                                                      \
+    X("TavixEngine.Rigidbody::INTERNAL_CALL_MovePosition(TavixEngine.Rigidbody,TavixEngine."       \
+      "Vector3&)",                                                                                 \
+      Rigidbody_MovePosition)                                                                      \
+    X("TavixEngine.Rigidbody::INTERNAL_CALL_MoveRotation(TavixEngine.Rigidbody,TavixEngine."       \
+      "Quaternion&)",                                                                              \
+      Rigidbody_MoveRotation)                                                                      \
+    X("TavixEngine.Collider::set_enabled(System.Boolean)", Collider_set_enabled)                   \
+    X("TavixEngine.Collider::INTERNAL_get_bounds(TavixEngine.Bounds&)", Collider_get_bounds)       \
+    X("TavixEngine.Collider::INTERNAL_CALL_Internal_Raycast(TavixEngine.Collider,TavixEngine.Ray&" \
+      ",TavixEngine.RaycastHit&,System.Single)",                                                   \
+      Collider_Internal_Raycast)                                                                   \
+    X("TavixEngine.BoxCollider::INTERNAL_get_center(TavixEngine.Vector3&)",                        \
+      BoxCollider_get_center)                                                                      \
+    X("TavixEngine.BoxCollider::INTERNAL_set_center(TavixEngine.Vector3&)",                        \
+      BoxCollider_set_center)                                                                      \
+    X("TavixEngine.BoxCollider::INTERNAL_set_size(TavixEngine.Vector3&)", BoxCollider_set_size)    \
+    X("TavixEngine.SphereCollider::set_radius(System.Single)", SphereCollider_set_radius)          \
+    X("TavixEngine.Joint::get_connectedBody()", Joint_get_connectedBody)                           \
+    X("TavixEngine.Joint::set_connectedBody(TavixEngine.Rigidbody)", Joint_set_connectedBody)      \
+    X("TavixEngine.Joint::INTERNAL_set_axis(TavixEngine.Vector3&)", Joint_set_axis)                \
+    X("TavixEngine.Joint::INTERNAL_get_connectedAnchor(TavixEngine.Vector3&)",                     \
+      Joint_get_connectedAnchor)                                                                   \
+    X("TavixEngine.Joint::INTERNAL_set_connectedAnchor(TavixEngine.Vector3&)",                     \
+      Joint_set_connectedAnchor)                                                                   \
+    X("TavixEngine.Joint::set_enableCollision(System.Boolean)", Joint_set_enableCollision)         \
+    X("TavixEngine.HingeJoint::INTERNAL_set_limits(TavixEngine.JointLimits&)",                     \
+      HingeJoint_set_limits)                                                                       \
+    X("TavixEngine.HingeJoint::set_useLimits(System.Boolean)", HingeJoint_set_useLimits)
 
-// Registers every name of the list (a second run registers them again).
+// Registers every call of the list under the name before its '(' (a second run
+// registers them again).
 void RegisterPhysicsInternalCalls();
