@@ -1,0 +1,251 @@
+#include "Game/Data/Scene/SceneSpawners.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Board/Shared/GameLog.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Scene/SceneBehaviours.h"
+#include "Platform/Kits/Gestures/Gestures.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Physics2D/Physics2DScriptClasses.h"
+#include "Runtime/ScriptingAPI/AudioClip.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Input.h"
+#include "Runtime/ScriptingAPI/Random.h"
+#include "Runtime/ScriptingAPI/Resources.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/Transform.h"
+
+namespace Game::Puzzle
+{
+using System::String;
+using TavixEngine::GameObject;
+using TavixEngine::Vector2;
+using TavixEngine::Vector3;
+
+const char* const kHideFlashName = "HideFlash";
+
+namespace
+{
+const char* const kCappedSpawnText = "CappedSpawner: spawn";
+
+// The cached prefab while it lives, else the one loaded from the path (kept).
+GameObject* LoadPrefabInto(GameObject*& cached, String* path)
+{
+    if (Live(cached))
+        return cached;
+    if (path == nullptr)
+        return nullptr;
+    cached = TavixEngine::CastTo<GameObject>(TavixEngine::Resources::Load(path));
+    return cached;
+}
+
+// A copy of the prefab at the owner's position + offset, with the rotation of
+// all four components 0.
+GameObject* SpawnCopy(GameObject* prefab, TavixEngine::Component* owner, Vector3 offset)
+{
+    const Vector3 at = owner->get_transform()->get_position() + offset;
+    return static_cast<GameObject*>(
+        TavixEngine::Object::Instantiate(prefab, at, TavixEngine::Quaternion{0, 0, 0, 0}));
+}
+
+// One force random in [minForce, maxForce] per axis, added to the copy's 2D
+// body when it has one.
+void PushCopy(GameObject* copy, Vector2 minForce, Vector2 maxForce)
+{
+    TavixEngine::Rigidbody2D* body = copy->GetComponent<TavixEngine::Rigidbody2D>();
+    if (!Live(body))
+        return;
+    const float x = TavixEngine::Random::Range(minForce.x, maxForce.x);
+    const float y = TavixEngine::Random::Range(minForce.y, maxForce.y);
+    body->AddForce(Vector2{x, y});
+}
+}  // namespace
+
+void ForceSpawner::ctor()
+{
+    spawnedObjects = New<System::Collections::Generic::List<GameObject*>>();
+    maxForce = Vector2{200, 200};
+    minForce = Vector2{1, 1};
+}
+
+GameObject* ForceSpawner::LoadPrefab()
+{
+    return LoadPrefabInto(cachedPrefab, prefabPath);
+}
+
+void ForceSpawner::Spawn()
+{
+    GameObject* prefab = LoadPrefab();
+    if (!Live(prefab))
+        return;
+    GameObject* copy = SpawnCopy(prefab, this, spawnOffset);
+    spawnedObjects->Add(copy);
+    copy->get_transform()->set_localScale(get_transform()->get_localScale());
+    PushCopy(copy, minForce, maxForce);
+    ShowFlash();
+}
+
+void ForceSpawner::ShowFlash()
+{
+    if (!Live(flashObject))
+        return;
+    flashObject->SetActive(true);
+    Invoke(String::New(kHideFlashName), 1.0f);
+}
+
+void ForceSpawner::HideFlash()
+{
+    if (!Live(flashObject))
+        return;
+    if (destroyFlash)
+        TavixEngine::Object::Destroy(flashObject);
+    else
+        flashObject->SetActive(false);
+}
+
+void DragSpawner::FollowPointer()
+{
+    if (!Live(dragTarget))
+        return;
+    TavixEngine::Camera* camera = TavixEngine::Camera::get_main();
+    if (!Live(camera))
+        return;
+    const Vector3 local =
+        get_transform()->InverseTransformPoint(TavixEngine::Input::get_mousePosition());
+    const Vector3 world = camera->ScreenToWorldPoint(local);
+    TavixEngine::Transform* target = dragTarget->get_transform();
+    target->set_position(Vector3{world.x, world.y, target->get_localPosition().z});
+}
+
+void CappedSpawner::ctor()
+{
+    maxForce = Vector2{200, 200};
+    minForce = Vector2{1, 1};
+    spawnScale = Vector3{1, 1, 1};
+    instanceCap = 25;
+}
+
+CopyRegistry* CappedSpawner::get_Registry()
+{
+    if (s_Registry == nullptr)
+        s_Registry = New<CopyRegistry>();
+    return s_Registry;
+}
+
+void CappedSpawner::OnMouseDown()
+{
+    GameLog::Log(String::New(kCappedSpawnText));
+    Spawn();
+}
+
+void CappedSpawner::Spawn()
+{
+    GameObject* prefab = LoadPrefabInto(cachedPrefab, prefabPath);
+    if (!Live(prefab))
+        return;
+    GameObject* copy = SpawnCopy(prefab, this, spawnOffset);
+    copy->get_transform()->set_parent(get_transform());
+
+    CopyRegistry* registry = get_Registry();
+    String* key = copy->get_name();
+    TrackedCopies* tracked = nullptr;
+    if (!registry->TryGetValue(key, tracked))
+    {
+        tracked = New<TrackedCopies>();
+        registry->Add(key, tracked);
+    }
+    if (instanceCap > 0 && tracked->get_Count() > instanceCap)
+    {
+        TriggerOnEvent* oldest = tracked->get_Item(0);
+        if (Live(oldest))
+            TavixEngine::Object::Destroy(oldest->get_gameObject());
+        tracked->RemoveAt(0);
+    }
+    if (TriggerOnEvent* marker = copy->GetComponent<TriggerOnEvent>(); Live(marker))
+        tracked->Add(marker);
+
+    copy->get_transform()->set_localScale(spawnScale);
+    PushCopy(copy, minForce, maxForce);
+}
+
+void HoldPusher::ctor()
+{
+    maxForce = Vector2{200, 200};
+    minForce = Vector2{100, 100};
+}
+
+void HoldPusher::OnGesture(Tavix::Gestures::Gesture* gesture)
+{
+    if (!Live(pushBody) || gesture == nullptr)
+        return;
+    const float seconds = gesture->get_ElapsedTime();
+    const Vector2 force{std::clamp(minForce.x * seconds, minForce.x, maxForce.x),
+                        std::clamp(minForce.y * seconds, minForce.y, maxForce.y)};
+    pushBody->AddForce(force);
+    char text[64];
+    std::snprintf(text, sizeof text, "HoldPusher: push (%g, %g)", force.x, force.y);
+    GameLog::Log(String::New(text));
+    if (Live(pushSound))
+        if (GameSoundPlayer* player = GameSoundPlayer::get_Instance(); Live(player))
+            player->PlayClip(pushSound);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ForceSpawner, "Game.Data", "Game.Puzzle", "ForceSpawner")
+{
+    using T = Game::Puzzle::ForceSpawner;
+    b.Field("prefabPath", &T::prefabPath);
+    b.Field("cachedPrefab", &T::cachedPrefab, kScriptingFieldPrivate);
+    b.Field("spawnedObjects", &T::spawnedObjects, kScriptingFieldPrivate);
+    b.Field("maxForce", &T::maxForce);
+    b.Field("minForce", &T::minForce);
+    b.Field("spawnOffset", &T::spawnOffset);
+    b.Field("flashObject", &T::flashObject);
+    b.Field("destroyFlash", &T::destroyFlash);
+    b.Method(".ctor", &T::ctor);
+    b.Method("LoadPrefab", &T::LoadPrefab);
+    b.Method("Spawn", &T::Spawn);
+    b.Method("OnMouseDown", &T::OnMouseDown);
+    b.Method("ShowFlash", &T::ShowFlash);
+    b.Method("HideFlash", &T::HideFlash);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DragSpawner, "Game.Data", "Game.Puzzle", "DragSpawner")
+{
+    using T = Game::Puzzle::DragSpawner;
+    b.Field("dragTarget", &T::dragTarget);
+    b.Method("FollowPointer", &T::FollowPointer);
+    b.Method("OnMouseDrag", &T::OnMouseDrag);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CappedSpawner, "Game.Data", "Game.Puzzle",
+                             "CappedSpawner")
+{
+    using T = Game::Puzzle::CappedSpawner;
+    b.Field("prefabPath", &T::prefabPath);
+    b.Field("cachedPrefab", &T::cachedPrefab, kScriptingFieldPrivate);
+    b.Field("maxForce", &T::maxForce);
+    b.Field("minForce", &T::minForce);
+    b.Field("spawnOffset", &T::spawnOffset);
+    b.Field("spawnScale", &T::spawnScale);
+    b.Field("instanceCap", &T::instanceCap);
+    b.StaticField("s_Registry", &T::s_Registry, kScriptingFieldPrivate);
+    b.Method(".ctor", &T::ctor);
+    b.Method("Spawn", &T::Spawn);
+    b.Method("OnMouseDown", &T::OnMouseDown);
+    b.Method("get_Registry", &T::get_Registry);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::HoldPusher, "Game.Data", "Game.Puzzle", "HoldPusher")
+{
+    using T = Game::Puzzle::HoldPusher;
+    b.Field("maxForce", &T::maxForce);
+    b.Field("minForce", &T::minForce);
+    b.Field("pushBody", &T::pushBody);
+    b.Field("pushSound", &T::pushSound);
+    b.Method(".ctor", &T::ctor);
+    b.Method("OnGesture", &T::OnGesture);
+}
