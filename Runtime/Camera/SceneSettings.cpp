@@ -23,6 +23,7 @@ const UmbraTome* AsTome(const void* data)
 }
 
 // The renderer scene reaches the scene settings and the module through these.
+// A scene still bound when the module is gone (at shutdown) sees no objects.
 const RendererSceneOcclusionHooks kSceneSettingsHooks = []
 {
     RendererSceneOcclusionHooks hooks{};
@@ -32,9 +33,15 @@ const RendererSceneOcclusionHooks kSceneSettingsHooks = []
         return settings != nullptr && GetIUmbra() != nullptr ? settings->GetUmbraTome() : nullptr;
     };
     hooks.getObjectCount = [](const void* data)
-    { return GetIUmbra()->GetStaticObjectCount(AsTome(data)); };
+    {
+        IUmbra* umbra = GetIUmbra();
+        return umbra != nullptr ? umbra->GetStaticObjectCount(AsTome(data)) : 0;
+    };
     hooks.getRendererIndex = [](const void* data, int object)
-    { return GetIUmbra()->GetStaticObjectUserID(AsTome(data), object); };
+    {
+        IUmbra* umbra = GetIUmbra();
+        return umbra != nullptr ? umbra->GetStaticObjectUserID(AsTome(data), object) : -1;
+    };
     hooks.getRendererInstanceID = [](int index)
     { return GetSceneSettings().GetPVSObjects()[size_t(index)].GetInstanceID(); };
     hooks.getRendererCount = [] { return int(GetSceneSettings().GetPVSObjects().size()); };
@@ -48,8 +55,16 @@ const RendererSceneOcclusionHooks kSceneSettingsHooks = []
             handle = renderer->GetSceneHandle();
         return renderer;
     };
-    hooks.getGateCount = [](const void* data) { return GetIUmbra()->GetGateCount(AsTome(data)); };
-    hooks.createGateStates = [](const void*) { return GetIUmbra()->CreateGateStates(); };
+    hooks.getGateCount = [](const void* data)
+    {
+        IUmbra* umbra = GetIUmbra();
+        return umbra != nullptr ? umbra->GetGateCount(AsTome(data)) : 0;
+    };
+    hooks.createGateStates = [](const void*) -> uint32_t*
+    {
+        IUmbra* umbra = GetIUmbra();
+        return umbra != nullptr ? umbra->CreateGateStates() : nullptr;
+    };
     return hooks;
 }();
 }  // namespace

@@ -163,6 +163,21 @@ TEST_F(SceneSettingsTest, TheRendererSceneRebindsAtTheNextCameraRenderAfterALoad
     EXPECT_EQ(scene.GetOcclusionData(), nullptr);
 }
 
+TEST_F(SceneSettingsTest, ABoundSceneSeesNoObjectsOnceTheModuleIsGone)
+{
+    SceneSettings& settings = LoadScene(ScriptedUmbra::TomeBytes(3));
+    RendererScene& scene = GetRendererScene();
+    scene.BeginCameraRender();
+    EXPECT_EQ(scene.GetStaticNodeCount(), 3);
+    SetIUmbra(nullptr);
+    EXPECT_EQ(scene.GetStaticNodeCount(), 0);
+    scene.InvalidateOcclusion();
+    scene.BeginCameraRender();
+    EXPECT_EQ(scene.GetOcclusionData(), nullptr);
+    SetIUmbra(&umbra);
+    DestroySingleObject(&settings);
+}
+
 TEST_F(SceneSettingsTest, GatesFindTheirPortalsByUserIDPastTheRenderers)
 {
     OcclusionPortal& open = NewPortal(true, true);
