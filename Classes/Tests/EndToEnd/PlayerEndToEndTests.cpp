@@ -1202,10 +1202,12 @@ TEST_P(PlayerSoak, ResidentMemoryStaysFlatOverThreeThousandFrames)
         unsetenv("ASAN_OPTIONS");
     ASSERT_TRUE(player.Started());
     uint64_t resident[2] = {};
+    // The 2,500 frames between the marks take two minutes and more with GL on
+    // a loaded two-core machine: the wait only guards against a hang.
     for (int mark = 0; mark < 2; ++mark)
     {
         ASSERT_TRUE(player.ReadUntilLine("-> applicationWillResignActive()",
-                                         std::chrono::seconds(120), mark + 1))
+                                         std::chrono::seconds(360), mark + 1))
             << player.Finish().Tail();
         resident[mark] = ResidentBytes(player.Pid());
     }
