@@ -235,7 +235,8 @@ private:
     static void ReceiveRequestViewIDBatch(netkit::RemoteCallParameters* call);
     static void ReceiveViewIDBatch(netkit::RemoteCallParameters* call);
     static void ReceiveDestroy(netkit::RemoteCallParameters* call);
-    bool Instantiate(netkit::BitStream& payload);
+    bool Instantiate(netkit::BitStream& payload, const netkit::SystemAddress& sender,
+                     uint64_t remoteTimestamp);
     void ResetSettings();
 
     bool m_MessageQueueRunning = true;

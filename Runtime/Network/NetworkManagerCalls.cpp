@@ -6,9 +6,12 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkProtocol.h"
+#include "Runtime/Network/NetworkRemoteCalls.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Network/StatePacker.h"
 
@@ -31,6 +34,47 @@ void CollectViews(Transform& transform, std::vector<NetworkView*>& views)
     }
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
         CollectViews(transform.GetChild(i), views);
+}
+
+// Each script of the clone, depth first, hears OnNetworkInstantiate with the
+// call's sender and time (the view ID of a view beside it).
+void CallOnNetworkInstantiate(Transform& transform, const netkit::SystemAddress& sender,
+                              uint64_t remoteTimestamp)
+{
+    GameObject& gameObject = transform.GetGameObject();
+    NetworkViewID viewID;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (gameObject.GetComponentAtIndex(i).GetClassID() == ClassID(NetworkView))
+        {
+            viewID = static_cast<NetworkView&>(gameObject.GetComponentAtIndex(i)).GetViewID();
+            break;
+        }
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component& component = gameObject.GetComponentAtIndex(i);
+        if (component.GetClassID() != ClassID(MonoBehaviour))
+            continue;
+        MonoBehaviour& script = static_cast<MonoBehaviour&>(component);
+        if (script.GetClass() == nullptr)
+        {
+            ErrorStringObject(FormatString("Network instantiated object, %s, has a missing script "
+                                           "component attached",
+                                           gameObject.GetName())
+                                  .c_str(),
+                              gameObject.GetInstanceID());
+            continue;
+        }
+        MonoScriptCache* cache = script.GetScriptCache();
+        ScriptingMethodPtr method =
+            cache != nullptr ? cache->GetMethod(kScriptMessageOnNetworkInstantiate).method
+                             : nullptr;
+        if (method == nullptr || script.GetInstance() == nullptr)
+            continue;
+        netkit::BitStream empty;
+        UnpackAndInvokeRPCMethod(script, method, empty, sender, viewID, remoteTimestamp);
+    }
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        CallOnNetworkInstantiate(transform.GetChild(i), sender, remoteTimestamp);
 }
 }  // namespace
 
@@ -249,13 +293,14 @@ void NetworkManager::ReceiveInstantiate(netkit::RemoteCallParameters* call)
         return;
     }
     payload.SetReadOffset(0);
-    manager.Instantiate(payload);
+    manager.Instantiate(payload, call->sender, call->remoteTimestamp);
     manager.RelayRemoteCall(call->functionName, kRPCAll | kRPCBuffered, NetworkViewID(),
                             uint32_t(group), call->remoteTimestamp != 0, call->sender, call->input,
                             call->numberOfBitsOfData);
 }
 
-bool NetworkManager::Instantiate(netkit::BitStream& payload)
+bool NetworkManager::Instantiate(netkit::BitStream& payload, const netkit::SystemAddress& sender,
+                                 uint64_t remoteTimestamp)
 {
     NetworkInstantiatePayload call;
     if (!ReadNetworkInstantiate(payload, call))
@@ -312,5 +357,6 @@ bool NetworkManager::Instantiate(netkit::BitStream& payload)
         LogError(nullptr, "Network.Instantiate received non-matching number of view id's as "
                           "contained in prefab");
     AwakeAndActivateClonedObjects(table);
+    CallOnNetworkInstantiate(*root->GetTransform(), sender, remoteTimestamp);
     return true;
 }

@@ -3,9 +3,11 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkProtocol.h"
+#include "Runtime/Network/NetworkRemoteCalls.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(NetworkView);
@@ -26,9 +28,11 @@ void SetPlayerBit(std::vector<bool>& bits, int index, bool value)
 
 void NetworkView::InitializeClass()
 {
+    SetScriptRPCHook(&RegisterRPCName);
 }
 void NetworkView::CleanupClass()
 {
+    SetScriptRPCHook(nullptr);
 }
 
 NetworkView::NetworkView(MemLabelIdentifier label, ObjectCreationMode mode) : Behaviour(label, mode)

@@ -82,6 +82,8 @@ void EngineScriptsEnvironment::SetUp()
         CreateObjectFromClassID(ClassID(MonoManager), 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerInContext(kMonoManagerSlot, m_Scripts);
     m_Scripts->GetAssemblyNames() = {"TavixEngine.dll"};
+    for (const std::string& assembly : m_OtherAssemblies)
+        m_Scripts->GetAssemblyNames().push_back(EngineString(assembly.c_str()));
     AwakeTestScriptManager(*m_Scripts);
 }
 

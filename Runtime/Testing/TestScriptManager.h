@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class MonoManager;
@@ -24,14 +25,20 @@ void ExpectCommonClassLookupReports();
 void AwakeTestScriptManager(MonoManager& manager);
 
 // A test process's environment: every engine class registered, and a script
-// manager holding the engine's assembly, awakened as above (destroyed at the
-// end, before the class cleanups).
+// manager holding the engine's assembly (and the other assemblies named),
+// awakened as above (destroyed at the end, before the class cleanups).
 class EngineScriptsEnvironment : public ::testing::Environment
 {
 public:
+    EngineScriptsEnvironment() = default;
+    explicit EngineScriptsEnvironment(std::vector<std::string> otherAssemblies)
+        : m_OtherAssemblies(std::move(otherAssemblies))
+    {
+    }
     void SetUp() override;
     void TearDown() override;
 
 private:
+    std::vector<std::string> m_OtherAssemblies;
     MonoManager* m_Scripts = nullptr;
 };

@@ -15,7 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/Network/Tests/KitTestPeers.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -23,15 +27,22 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkProtocol.h"
+#include "Runtime/Network/NetworkRemoteCalls.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Vector.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Testing/TestClassSetup.h"
+#include "Runtime/Testing/TestScriptManager.h"
 #include "Runtime/Threads/Thread.h"
 
 class TestNetworkListener : public Component
@@ -82,16 +93,18 @@ void InitializeTestNetworkListener()
                                message->parameterKind);
 }
 
-class NetworkEnvironment : public ::testing::Environment
+// Every class with the listener, and a script manager for the remote calls'
+// test scripts.
+class NetworkEnvironment : public EngineScriptsEnvironment
 {
 public:
+    NetworkEnvironment() : EngineScriptsEnvironment({"Assembly-Game.dll"}) {}
     void SetUp() override
     {
         RegisterClass(kTestNetworkListenerClassID, &RegisterTestNetworkListener,
                       &InitializeTestNetworkListener, nullptr, nullptr);
-        InitializeClassesForTests();
+        EngineScriptsEnvironment::SetUp();
     }
-    void TearDown() override { CleanupClassesForTests(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =
@@ -1002,4 +1015,396 @@ TEST_F(NetworkManagerTest, AnInstantiateFromADisabledGroupIsNeitherRunNorRelayed
     EXPECT_FALSE(Logged("Network.Instantiate on the receiving client failed because the asset "
                         "couldn't be found in the project"));
     (void)b;
+}
+
+// Remote calls into scripts. The managed forms of the call's values, and test
+// scripts that record what reaches them.
+namespace TavixEngine
+{
+class RPC : public System::Object
+{
+    TAVIX_MANAGED_CLASS(RPC, System::Object)
+};
+struct NetworkPlayer
+{
+    TAVIX_MANAGED_STRUCT(NetworkPlayer)
+    int32_t index;
+};
+struct NetworkViewID
+{
+    TAVIX_MANAGED_STRUCT(NetworkViewID)
+    int32_t levelPrefix;
+    int32_t id;
+    int32_t type;
+};
+struct NetworkMessageInfo
+{
+    TAVIX_MANAGED_STRUCT(NetworkMessageInfo)
+    double timestamp;
+    NetworkPlayer sender;
+    NetworkViewID viewID;
+};
+}  // namespace TavixEngine
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RPC, "TavixEngine", "TavixEngine", "RPC")
+{
+}
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::NetworkPlayer, "TavixEngine", "TavixEngine",
+                             "NetworkPlayer")
+{
+    b.Field("index", &TavixEngine::NetworkPlayer::index);
+}
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::NetworkViewID, "TavixEngine", "TavixEngine",
+                             "NetworkViewID")
+{
+    using C = TavixEngine::NetworkViewID;
+    b.Field("levelPrefix", &C::levelPrefix);
+    b.Field("id", &C::id);
+    b.Field("type", &C::type);
+}
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::NetworkMessageInfo, "TavixEngine", "TavixEngine",
+                             "NetworkMessageInfo")
+{
+    using C = TavixEngine::NetworkMessageInfo;
+    b.Field("timestamp", &C::timestamp);
+    b.Field("sender", &C::sender);
+    b.Field("viewID", &C::viewID);
+}
+
+namespace NetworkCalls
+{
+struct Heard
+{
+    std::string manager;
+    std::string call;
+    int32_t number = 0;
+    std::string text;
+    TavixEngine::Vector3 vector{};
+    TavixEngine::NetworkMessageInfo info{};
+};
+std::vector<Heard> s_Heard;
+
+Heard& Hear(const char* call, int32_t number)
+{
+    Heard heard;
+    heard.manager = s_CurrentName;
+    heard.call = call;
+    heard.number = number;
+    s_Heard.push_back(heard);
+    return s_Heard.back();
+}
+
+class First : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(First, TavixEngine::MonoBehaviour)
+    void Receive(int32_t number, System::String* text, TavixEngine::Vector3 vector,
+                 TavixEngine::NetworkMessageInfo info)
+    {
+        Heard& heard = Hear("First.Receive", number);
+        heard.text = text != nullptr ? text->ToUTF8() : "(null)";
+        heard.vector = vector;
+        heard.info = info;
+    }
+    void Both(int32_t number) { Hear("First.Both", number); }
+    void Unmarked(int32_t number) { Hear("First.Unmarked", number); }
+    void TakesDouble(double value) { Hear("First.TakesDouble", int32_t(value)); }
+    void Numbers(System::ArrayOf<int32_t>* numbers)
+    {
+        Hear("First.Numbers", numbers != nullptr ? numbers->get_Length() : -1);
+    }
+};
+class Second : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Second, TavixEngine::MonoBehaviour)
+    void Both(int32_t number) { Hear("Second.Both", number); }
+    void Unmarked(int32_t number) { Hear("Second.Unmarked", number); }
+    void TakesDouble(int32_t number) { Hear("Second.TakesDouble", number); }
+    void OnNetworkInstantiate(TavixEngine::NetworkMessageInfo info)
+    {
+        Hear("Second.OnNetworkInstantiate", info.sender.index).info = info;
+    }
+};
+}  // namespace NetworkCalls
+TAVIX_MANAGED_CLASS_METADATA(NetworkCalls::First, "Assembly-Game", "Game", "First")
+{
+    using C = NetworkCalls::First;
+    b.Method("Receive", &C::Receive).Attribute<TavixEngine::RPC>();
+    b.Method("Both", &C::Both).Attribute<TavixEngine::RPC>();
+    b.Method("Unmarked", &C::Unmarked);
+    b.Method("TakesDouble", &C::TakesDouble).Attribute<TavixEngine::RPC>();
+    b.Method("Numbers", &C::Numbers).Attribute<TavixEngine::RPC>();
+}
+TAVIX_MANAGED_CLASS_METADATA(NetworkCalls::Second, "Assembly-Game", "Game", "Second")
+{
+    using C = NetworkCalls::Second;
+    b.Method("Both", &C::Both).Attribute<TavixEngine::RPC>();
+    b.Method("Unmarked", &C::Unmarked).Attribute<TavixEngine::RPC>();
+    b.Method("TakesDouble", &C::TakesDouble).Attribute<TavixEngine::RPC>();
+    b.Method("OnNetworkInstantiate", &C::OnNetworkInstantiate);
+}
+
+namespace
+{
+// The view's object gets the scripts; the names are registered with the
+// manager's peer (the script manager's hook does it only for the manager in
+// the slot when a class's methods are first listed).
+void AddScripts(NetworkManager& manager, NetworkView& view,
+                std::initializer_list<const char*> classes)
+{
+    for (const char* className : classes)
+    {
+        EngineString error;
+        AddComponentWithoutChecks(
+            view.GetGameObject(), ClassID(MonoBehaviour),
+            ScriptingClassFromImage(ScriptRuntimeFindImage("Assembly-Game"), "Game", className),
+            nullptr, &error);
+        EXPECT_TRUE(error.empty()) << error;
+    }
+    for (const char* name : {"Receive", "Both", "Unmarked", "TakesDouble", "Numbers"})
+        manager.RegisterRemoteCall(name, &ReceiveRPC);
+}
+
+// [view ID][mode], the start of a call; the relay flag and target, then the
+// arguments follow.
+void WriteCallHeader(netkit::BitStream& stream, const NetworkViewID& id, int mode)
+{
+    id.Write(stream);
+    stream.WriteBits(uint64_t(mode), 3);
+}
+
+void WriteReceiveArguments(netkit::BitStream& stream)
+{
+    stream.WriteI32(42);
+    netkit::StringCompressor::EncodeString("hello", 4096, stream);
+    stream.WriteFloat(1.5f);
+    stream.WriteFloat(-2.0f);
+    stream.WriteFloat(3.25f);
+}
+
+std::vector<std::string> HeardCalls()
+{
+    std::vector<std::string> calls;
+    for (const NetworkCalls::Heard& heard : NetworkCalls::s_Heard)
+        calls.push_back(heard.manager + " " + heard.call + " " + std::to_string(heard.number));
+    return calls;
+}
+}  // namespace
+
+TEST_F(NetworkManagerTest, AScriptCallReceivesItsValuesTimeSenderAndViewID)
+{
+    NetworkCalls::s_Heard.clear();
+    NetworkManager& server = StartServer();
+    const NetworkViewID id = NetworkViewID::Allocated(7);
+    AddScripts(server, MakeView(server, id, NetworkView::kNoStateSynch), {"First"});
+    NetworkManager& client = Join(server, "client");
+    netkit::BitStream call;
+    WriteCallHeader(call, id, kRPCServer);
+    WriteReceiveArguments(call);
+    const uint64_t sent = netkit::GetTimeMS();
+    ASSERT_TRUE(client.GetPeer()->CallRemote("Receive", call.GetData(), call.GetNumberOfBitsUsed(),
+                                             kNetworkPriority, kNetworkReliability, kNetworkChannel,
+                                             client.GetServerAddress(), false, true));
+    ASSERT_TRUE(PumpUntil([] { return !NetworkCalls::s_Heard.empty(); }));
+    const NetworkCalls::Heard& heard = NetworkCalls::s_Heard[0];
+    EXPECT_EQ(heard.manager, "server");
+    EXPECT_EQ(heard.number, 42);
+    EXPECT_EQ(heard.text, "hello");
+    EXPECT_EQ(heard.vector.x, 1.5f);
+    EXPECT_EQ(heard.vector.y, -2.0f);
+    EXPECT_EQ(heard.vector.z, 3.25f);
+    EXPECT_EQ(heard.info.sender.index, client.GetPlayerID());
+    EXPECT_EQ(uint32_t(heard.info.viewID.id), id.id);
+    EXPECT_EQ(uint32_t(heard.info.viewID.type), id.type);
+    // The sender's time in the server's clock, in seconds.
+    EXPECT_NEAR(heard.info.timestamp, double(sent) / 1000.0, 2.0);
+}
+
+TEST_F(NetworkManagerTest, ACallForOneTargetIsRelayedByTheServerAndRunOnlyThere)
+{
+    NetworkCalls::s_Heard.clear();
+    NetworkManager& server = StartServer();
+    const NetworkViewID id = NetworkViewID::Allocated(9);
+    AddScripts(server, MakeView(server, id, NetworkView::kNoStateSynch), {"Second"});
+    NetworkManager& sender = Join(server, "sender");
+    AddScripts(sender, MakeView(sender, id, NetworkView::kNoStateSynch), {"Second"});
+    NetworkManager& target = Join(server, "target");
+    AddScripts(target, MakeView(target, id, NetworkView::kNoStateSynch), {"Second"});
+    netkit::BitStream call;
+    WriteCallHeader(call, id, kRPCTarget);
+    call.WriteBit(true);
+    call.WriteU32(uint32_t(target.GetPlayerID()));
+    call.WriteI32(5);
+    Select(sender);
+    ASSERT_TRUE(sender.GetPeer()->CallRemote("Both", call.GetData(), call.GetNumberOfBitsUsed(),
+                                             kNetworkPriority, kNetworkReliability, kNetworkChannel,
+                                             sender.GetServerAddress(), false, true));
+    ASSERT_TRUE(PumpUntil([] { return !NetworkCalls::s_Heard.empty(); }));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(HeardCalls(), std::vector<std::string>{"target Second.Both 5"});
+}
+
+// Calls run straight on one object's scripts, in component order.
+TEST_F(NetworkManagerTest, TheFirstScriptThatTakesACallRunsItAndMismatchesAreReported)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<const char*> scripts;
+        std::vector<std::string> heard;
+        const char* error;  // the one error, or null
+    };
+    const Case cases[] = {
+        {"Both", {"First", "Second"}, {"server First.Both 3"}, nullptr},
+        {"Both", {"Second", "First"}, {"server Second.Both 3"}, nullptr},
+        // The attribute error stops the call though a later script has it.
+        {"Unmarked",
+         {"First", "Second"},
+         {},
+         "RPC call failed because the function 'Unmarked' in 'First' does not have the RPC "
+         "attribute. You need to add the RPC attribute in front of the function declaration"},
+        // A double never matches; the next script defining the method gets it.
+        {"TakesDouble",
+         {"First", "Second"},
+         {"server Second.TakesDouble 3"},
+         "Failed to invoke arriving RPC method because the parameters didn't match the function "
+         "declaration. 'TakesDouble' of 'First'."},
+        {"Missing",
+         {"First"},
+         {},
+         "RPC call failed because the function 'Missing' does not exist in any script attached "
+         "to'Viewed'"},
+    };
+    NetworkManager& server = StartServer();
+    uint32_t next = 20;
+    for (const Case& c : cases)
+    {
+        NetworkCalls::s_Heard.clear();
+        const NetworkViewID id = NetworkViewID::Allocated(next++);
+        NetworkView& view = MakeView(server, id, NetworkView::kNoStateSynch);
+        AddScripts(server, view, c.scripts);
+        netkit::BitStream arguments;
+        arguments.WriteI32(3);
+        if (c.error != nullptr)
+            TestLog::ExpectError(c.error);
+        InvokeRPC(view.GetGameObject(), c.name, arguments, server.GetOwnAddress(), id, 0, view);
+        EXPECT_EQ(HeardCalls(), c.heard) << c.name;
+    }
+}
+
+TEST_F(NetworkManagerTest, AnArrayCountBeyondTheMessageFailsTheCall)
+{
+    struct Case
+    {
+        int32_t count;
+        int32_t sent;  // elements in the message
+        bool delivered;
+    };
+    const Case cases[] = {
+        {3, 3, true}, {0, 0, true}, {4, 3, false}, {-1, 0, false}, {0x40000000, 1, false}};
+    NetworkManager& server = StartServer();
+    const NetworkViewID id = NetworkViewID::Allocated(40);
+    NetworkView& view = MakeView(server, id, NetworkView::kNoStateSynch);
+    AddScripts(server, view, {"First"});
+    for (const Case& c : cases)
+    {
+        NetworkCalls::s_Heard.clear();
+        netkit::BitStream arguments;
+        arguments.WriteI32(c.count);
+        for (int32_t i = 0; i < c.sent; ++i)
+            arguments.WriteI32(i);
+        if (!c.delivered)
+            TestLog::ExpectError("Failed to invoke arriving RPC method because the parameters "
+                                 "didn't match the function declaration. 'Numbers' of 'First'.");
+        InvokeRPC(view.GetGameObject(), "Numbers", arguments, server.GetOwnAddress(), id, 0, view);
+        EXPECT_EQ(HeardCalls(), c.delivered ? std::vector<std::string>{"server First.Numbers " +
+                                                                       std::to_string(c.count)}
+                                            : std::vector<std::string>{})
+            << c.count;
+    }
+}
+
+TEST_F(NetworkManagerTest, AnInstantiatedCloneTellsItsScriptsWhoSentIt)
+{
+    NetworkCalls::s_Heard.clear();
+    NetworkManager& server = StartServer();
+    const char* names[] = {"Transform", "NetworkView"};
+    GameObject& prefab = CreateGameObjectWithComponents("Prefab", names, 2);
+    GameObject& child = CreateGameObjectWithComponents("Child", names, 1);
+    ASSERT_TRUE(child.GetTransform()->SetParent(prefab.GetTransform(), kLocalPositionStays));
+    m_Objects.push_back({&prefab, &server});
+    static_cast<NetworkView*>(prefab.QueryComponentDerivedFrom(ClassID(NetworkView)))
+        ->SetStateSynchronization(NetworkView::kNoStateSynch);
+    EngineString error;
+    ScriptingImagePtr game = ScriptRuntimeFindImage("Assembly-Game");
+    // A clone finds its script's class through the script asset.
+    MonoScript* script = CreateMonoScriptForClass(ScriptingClassFromImage(game, "Game", "Second"));
+    AddComponentWithoutChecks(prefab, ClassID(MonoBehaviour), nullptr, script, &error);
+    // The child's script component has no script, nor will its clone's.
+    const char* const missing = "The referenced script on this Behaviour is missing!";
+    TestLog::ExpectWarning(missing);
+    AddComponentWithoutChecks(child, ClassID(MonoBehaviour), nullptr, nullptr, &error);
+    NetworkCalls::s_Heard.clear();
+    GUID guid;
+    guid.data[0] = 9;
+    server.GetAssetToPrefab()[guid] = &prefab;
+    NetworkManager& client = Join(server, "client");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
+
+    NetworkInstantiatePayload call;
+    for (int i = 0; i < 4; ++i)
+        call.prefabGUID[i] = guid.data[i];
+    call.viewIDs.push_back(NetworkViewID::Allocated(51));
+    netkit::BitStream payload;
+    ASSERT_TRUE(WriteNetworkInstantiate(payload, call));
+    TestLog::ExpectWarning(missing);
+    TestLog::ExpectError("Network instantiated object, Child, has a missing script component "
+                         "attached");
+    ASSERT_TRUE(client.GetPeer()->CallRemote(kRPCNetworkInstantiate, payload.GetData(),
+                                             payload.GetNumberOfBitsUsed(), netkit::kHighPriority,
+                                             netkit::kReliableOrdered, 0, client.GetServerAddress(),
+                                             false, true));
+    ASSERT_TRUE(PumpUntil([] { return !NetworkCalls::s_Heard.empty(); }));
+    ASSERT_EQ(HeardCalls(), std::vector<std::string>{"server Second.OnNetworkInstantiate " +
+                                                     std::to_string(client.GetPlayerID())});
+    EXPECT_EQ(NetworkCalls::s_Heard[0].info.viewID.id, 51);
+    EXPECT_GT(NetworkCalls::s_Heard[0].info.timestamp, 0.0);
+    NetworkView* clone = FindQuietly(server, NetworkViewID::Allocated(51));
+    ASSERT_NE(clone, nullptr);
+    m_Objects.push_back({clone->GetGameObjectPtr(), &server});
+}
+
+namespace NetworkCalls
+{
+// Used by one test only, so that its methods are listed there first.
+class Hooked : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Hooked, TavixEngine::MonoBehaviour)
+    void Ring(int32_t number) { Hear("Hooked.Ring", number); }
+};
+}  // namespace NetworkCalls
+TAVIX_MANAGED_CLASS_METADATA(NetworkCalls::Hooked, "Assembly-Game", "Game", "Hooked")
+{
+    b.Method("Ring", &NetworkCalls::Hooked::Ring).Attribute<TavixEngine::RPC>();
+}
+
+TEST_F(NetworkManagerTest, AScriptClassRegistersItsCallsWithTheManagerInTheSlot)
+{
+    NetworkCalls::s_Heard.clear();
+    NetworkManager& server = StartServer();
+    const NetworkViewID id = NetworkViewID::Allocated(61);
+    NetworkView& view = MakeView(server, id, NetworkView::kNoStateSynch);
+    EngineString error;
+    AddComponentWithoutChecks(
+        view.GetGameObject(), ClassID(MonoBehaviour),
+        ScriptingClassFromImage(ScriptRuntimeFindImage("Assembly-Game"), "Game", "Hooked"), nullptr,
+        &error);
+    NetworkManager& client = Join(server, "client");
+    netkit::BitStream call;
+    WriteCallHeader(call, id, kRPCServer);
+    call.WriteI32(8);
+    ASSERT_TRUE(client.GetPeer()->CallRemote("Ring", call.GetData(), call.GetNumberOfBitsUsed(),
+                                             kNetworkPriority, kNetworkReliability, kNetworkChannel,
+                                             client.GetServerAddress(), false, true));
+    ASSERT_TRUE(PumpUntil([] { return !NetworkCalls::s_Heard.empty(); }));
+    EXPECT_EQ(HeardCalls(), std::vector<std::string>{"server Hooked.Ring 8"});
 }
