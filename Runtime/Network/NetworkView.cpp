@@ -1,7 +1,12 @@
 #include "Runtime/Network/NetworkView.h"
 
+#include <cstring>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IAnimationStateNetworkProvider.h"
+#include "Runtime/BaseClasses/IPhysics.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Network/NetworkLog.h"
@@ -17,6 +22,42 @@ namespace
 constexpr float kPositionTolerance = 1e-5f;
 constexpr float kRotationTolerance = 1e-4f;
 constexpr float kScaleTolerance = 1e-5f;
+constexpr float kVelocityTolerance = 1e-5f;
+constexpr float kAnimationTolerance = 0.01f;
+
+// Per state of the component, in its order: enabled, weight and time; each
+// side counts its own states. Nothing without the animation module.
+void SerializeAnimationStates(StatePacker& packer, Component& observed)
+{
+    IAnimationStateNetworkProvider* provider = GetIAnimationStateNetworkProvider();
+    if (provider == nullptr)
+        return;
+    // Class 111 is a component by single inheritance, so the reference is the
+    // component's own; the animation module is above this library.
+    Animation& animation = reinterpret_cast<Animation&>(observed);
+    const int32_t count = provider->GetStateCount(animation);
+    if (count <= 0)
+        return;
+    dynamic_array<uint8_t> records(size_t(count) * kAnimationStateRecordSize, kMemTempAlloc);
+    provider->WriteStates(animation, records.data(), count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        uint8_t* record = records.data() + size_t(i) * kAnimationStateRecordSize;
+        bool enabled = record[0] != 0;
+        float weight;
+        float time;
+        std::memcpy(&weight, record + 4, sizeof weight);
+        std::memcpy(&time, record + 8, sizeof time);
+        packer.Pack(enabled);
+        packer.Pack(weight, kAnimationTolerance);
+        packer.Pack(time, kAnimationTolerance);
+        record[0] = enabled ? 1 : 0;
+        std::memcpy(record + 4, &weight, sizeof weight);
+        std::memcpy(record + 8, &time, sizeof time);
+    }
+    if (packer.IsReading() && packer.IsOk())
+        provider->ReadStates(animation, records.data(), count);
+}
 
 void SetPlayerBit(std::vector<bool>& bits, int index, bool value)
 {
@@ -318,7 +359,27 @@ bool NetworkView::Serialize(StatePacker& packer, const NetworkMessageInfo& info,
     Component* observed = m_Observed;
     if (observed == nullptr)
         return false;
-    if (observed->GetClassID() == ClassID(Transform))
+    const int classID = observed->GetClassID();
+    if (classID == ClassID(Rigidbody))
+    {
+        IPhysics* physics = GetIPhysics();
+        if (physics == nullptr)
+        {
+            supported = false;
+            return false;
+        }
+        // The body's own values stand for those a delta leaves unchanged.
+        RigidbodyState state;
+        physics->GetRigidbodyState(*observed, state);
+        packer.Pack(state.position, kPositionTolerance);
+        packer.Pack(state.rotation, kRotationTolerance);
+        packer.Pack(state.velocity, kVelocityTolerance);
+        packer.Pack(state.angularVelocity, kVelocityTolerance);
+        if (packer.IsReading() && packer.IsOk())
+            physics->SetRigidbodyState(*observed, state);
+        return true;
+    }
+    if (classID == ClassID(Transform))
     {
         Transform& transform = *static_cast<Transform*>(observed);
         Vector3f position = transform.GetLocalPosition();
@@ -329,6 +390,11 @@ bool NetworkView::Serialize(StatePacker& packer, const NetworkMessageInfo& info,
         packer.Pack(scale, kScaleTolerance);
         if (packer.IsReading() && packer.IsOk())
             transform.SetLocalTRS(position, rotation, scale);
+        return true;
+    }
+    if (classID == ClassID(Animation))
+    {
+        SerializeAnimationStates(packer, *observed);
         return true;
     }
     supported = false;

@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -24,8 +25,10 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/IAnimationStateNetworkProvider.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -40,6 +43,7 @@
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/NullPhysics.h"
 #include "Runtime/Testing/TestClassIDs.h"
 #include "Runtime/Testing/TestClassSetup.h"
 #include "Runtime/Testing/TestScriptManager.h"
@@ -1407,4 +1411,179 @@ TEST_F(NetworkManagerTest, AScriptClassRegistersItsCallsWithTheManagerInTheSlot)
                                              client.GetServerAddress(), false, true));
     ASSERT_TRUE(PumpUntil([] { return !NetworkCalls::s_Heard.empty(); }));
     EXPECT_EQ(HeardCalls(), std::vector<std::string>{"server Hooked.Ring 8"});
+}
+
+namespace
+{
+// The animation module's state records, kept per component (12 bytes a
+// state: enabled, three unused bytes, weight, time).
+class RecordedAnimationStates : public IAnimationStateNetworkProvider
+{
+public:
+    RecordedAnimationStates() : m_Previous(GetIAnimationStateNetworkProvider())
+    {
+        SetIAnimationStateNetworkProvider(this);
+    }
+    ~RecordedAnimationStates() { SetIAnimationStateNetworkProvider(m_Previous); }
+    int32_t GetStateCount(Animation& animation) override
+    {
+        return int32_t(m_States[&animation].size());
+    }
+    void WriteStates(Animation& animation, uint8_t* buffer, int32_t count) override
+    {
+        std::memcpy(buffer, m_States[&animation].data(), size_t(count) * 12);
+    }
+    void ReadStates(Animation& animation, const uint8_t* buffer, int32_t count) override
+    {
+        std::memcpy(m_States[&animation].data(), buffer, size_t(count) * 12);
+    }
+    struct State
+    {
+        uint8_t enabled;
+        uint8_t unused[3];
+        float weight;
+        float time;
+    };
+    std::vector<State>& Of(Component& animation)
+    {
+        return m_States[reinterpret_cast<Animation*>(&animation)];
+    }
+
+private:
+    IAnimationStateNetworkProvider* m_Previous;
+    std::map<Animation*, std::vector<State>> m_States;
+};
+}  // namespace
+
+TEST_F(NetworkManagerTest, AnimationStatesTravelBeyondTheirToleranceAndNoStatesPackNothing)
+{
+    NetworkManager& manager = Make("server");
+    RecordedAnimationStates states;
+    auto animated = [&](uint32_t id) -> Component&
+    {
+        NetworkView& view = MakeView(manager, NetworkViewID::Scene(id, 0), 1);
+        EngineString error;
+        Component* animation =
+            AddComponentWithoutChecks(view.GetGameObject(), ClassID(Animation), &error);
+        EXPECT_NE(animation, nullptr) << error;
+        view.SetObserved(animation);
+        return *animation;
+    };
+    Component& sent = animated(1);
+    Component& received = animated(2);
+    auto* sender = static_cast<NetworkView*>(
+        sent.GetGameObject().QueryComponentDerivedFrom(ClassID(NetworkView)));
+    auto* receiver = static_cast<NetworkView*>(
+        received.GetGameObject().QueryComponentDerivedFrom(ClassID(NetworkView)));
+    const uint32_t header = 8 * 10 + sender->GetViewID().CompactBits();
+
+    // Without states: nothing but the header, and no change.
+    netkit::BitStream stream;
+    StatePacker::Record first(kMemNetwork);
+    sender->Pack(stream, &first, nullptr, 0, NetMsgStateInitial);
+    EXPECT_EQ(stream.GetNumberOfBitsUsed(), header);
+    StatePacker::Record again(kMemNetwork);
+    EXPECT_FALSE(
+        sender->Pack(stream, &again, first.data(), int32_t(first.size()), NetMsgStateUpdate));
+
+    states.Of(sent) = {{1, {}, 0.5f, 2.0f}, {0, {}, 0.25f, 3.0f}};
+    states.Of(received) = {{0, {}, 0, 0}, {1, {}, 0, 0}};
+    sender->Pack(stream, &first, nullptr, 0, NetMsgStateInitial);
+    stream.SetReadOffset(header);
+    NetworkMessageInfo info;
+    receiver->Unpack(stream, info, NetMsgStateInitial);
+    ASSERT_EQ(states.Of(received).size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(states.Of(received)[i].enabled, states.Of(sent)[i].enabled) << i;
+        EXPECT_EQ(states.Of(received)[i].weight, states.Of(sent)[i].weight) << i;
+        EXPECT_EQ(states.Of(received)[i].time, states.Of(sent)[i].time) << i;
+    }
+    struct Case
+    {
+        float weight;
+        bool changed;
+    };
+    for (const Case& c : {Case{0.505f, false}, Case{0.52f, true}})
+    {
+        states.Of(sent)[0].weight = c.weight;
+        StatePacker::Record next(kMemNetwork);
+        EXPECT_EQ(
+            sender->Pack(stream, &next, first.data(), int32_t(first.size()), NetMsgStateUpdate),
+            c.changed)
+            << c.weight;
+    }
+}
+
+namespace
+{
+// The physics module's rigid-body states, kept per component.
+class RecordedBodies : public NullPhysics
+{
+public:
+    RecordedBodies() : m_Previous(GetIPhysics()) { SetIPhysics(this); }
+    ~RecordedBodies() override { SetIPhysics(m_Previous); }
+    void SetRigidbodyState(Component& body, const RigidbodyState& state) override
+    {
+        m_States[&body] = state;
+    }
+    void GetRigidbodyState(Component& body, RigidbodyState& state) override
+    {
+        state = m_States[&body];
+    }
+    std::map<Component*, RigidbodyState> m_States;
+
+private:
+    IPhysics* m_Previous;
+};
+}  // namespace
+
+TEST_F(NetworkManagerTest, ARigidBodysStateTravelsThroughThePhysicsModule)
+{
+    NetworkManager& manager = Make("server");
+    RecordedBodies physics;
+    auto body = [&](uint32_t id) -> NetworkView&
+    {
+        NetworkView& view = MakeView(manager, NetworkViewID::Scene(id, 0), 1);
+        EngineString error;
+        Component* rigidbody =
+            AddComponentWithoutChecks(view.GetGameObject(), ClassID(Rigidbody), &error);
+        EXPECT_NE(rigidbody, nullptr) << error;
+        view.SetObserved(rigidbody);
+        return view;
+    };
+    NetworkView& sender = body(1);
+    NetworkView& receiver = body(2);
+    RigidbodyState& sent = physics.m_States[sender.GetObserved()];
+    sent.position = Vector3f(1, 2, 3);
+    sent.rotation = Quaternionf(0, 0.6f, 0, 0.8f);
+    sent.velocity = Vector3f(4, 5, 6);
+    sent.angularVelocity = Vector3f(7, 8, 9);
+    netkit::BitStream stream;
+    StatePacker::Record first(kMemNetwork);
+    sender.Pack(stream, &first, nullptr, 0, NetMsgStateInitial);
+    stream.SetReadOffset(8 * 10 + sender.GetViewID().CompactBits());
+    NetworkMessageInfo info;
+    receiver.Unpack(stream, info, NetMsgStateInitial);
+    const RigidbodyState& got = physics.m_States[receiver.GetObserved()];
+    EXPECT_EQ(got.position, sent.position);
+    EXPECT_EQ(got.rotation.y, 0.6f);
+    EXPECT_EQ(got.rotation.w, 0.8f);
+    EXPECT_EQ(got.velocity, sent.velocity);
+    EXPECT_EQ(got.angularVelocity, sent.angularVelocity);
+    // A velocity change below the tolerance is no change; one beyond it is.
+    struct Case
+    {
+        float step;
+        bool changed;
+    };
+    for (const Case& c : {Case{0.000005f, false}, Case{0.00002f, true}})
+    {
+        physics.m_States[sender.GetObserved()].velocity = Vector3f(4 + c.step, 5, 6);
+        StatePacker::Record next(kMemNetwork);
+        EXPECT_EQ(
+            sender.Pack(stream, &next, first.data(), int32_t(first.size()), NetMsgStateUpdate),
+            c.changed)
+            << c.step;
+    }
 }
