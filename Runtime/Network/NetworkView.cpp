@@ -8,11 +8,15 @@
 #include "Runtime/BaseClasses/IPhysics.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Network/NetworkLog.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkProtocol.h"
 #include "Runtime/Network/NetworkRemoteCalls.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(NetworkView);
@@ -64,6 +68,37 @@ void SetPlayerBit(std::vector<bool>& bits, int index, bool value)
     if (size_t(index) >= bits.size())
         bits.resize(size_t(index) + 1, false);
     bits[size_t(index)] = value;
+}
+// The script's OnSerializeNetworkView writes or reads what it chooses through
+// a BitStream bound to the packer for the call (its "m_Ptr" field); only for
+// an active object's live script whose class defines the method.
+void SerializeScript(StatePacker& packer, MonoBehaviour& script, const NetworkMessageInfo& info)
+{
+    const CommonScriptingClasses* common = GetCommonScriptingClasses();
+    MonoScriptCache* cache = script.GetScriptCache();
+    ScriptingObjectPtr instance = script.GetInstance();
+    if (common == nullptr || common->bitStream == nullptr || cache == nullptr ||
+        instance == nullptr || !script.GetGameObject().IsActive())
+        return;
+    ScriptingMethodPtr method = cache->GetMethod(kScriptMessageOnSerializeNetworkView).method;
+    ScriptingFieldPtr binding = ScriptingClassGetFieldByName(common->bitStream, "m_Ptr");
+    if (method == nullptr || binding == nullptr)
+        return;
+    ScriptingObjectPtr stream = ScriptingObjectNew(common->bitStream);
+    if (stream == nullptr)
+        return;
+    void** bound = reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(stream) +
+                                            ScriptingFieldGetOffset(binding));
+    *bound = &packer;
+    NetworkMessageInfo argument = info;
+    ScriptingInvocation invocation(method);
+    invocation.object = instance;
+    invocation.objectInstanceIDContextForException = script.GetInstanceID();
+    invocation.AddObject(stream);
+    if (ScriptingMethodGetParameterCount(method) == 2)
+        invocation.AddStruct(&argument);
+    invocation.Invoke();
+    *bound = nullptr;
 }
 }  // namespace
 
@@ -354,7 +389,6 @@ void NetworkView::Unpack(netkit::BitStream& stream, const NetworkMessageInfo& in
 
 bool NetworkView::Serialize(StatePacker& packer, const NetworkMessageInfo& info, bool& supported)
 {
-    (void)info;
     supported = true;
     Component* observed = m_Observed;
     if (observed == nullptr)
@@ -395,6 +429,11 @@ bool NetworkView::Serialize(StatePacker& packer, const NetworkMessageInfo& info,
     if (classID == ClassID(Animation))
     {
         SerializeAnimationStates(packer, *observed);
+        return true;
+    }
+    if (classID == ClassID(MonoBehaviour))
+    {
+        SerializeScript(packer, static_cast<MonoBehaviour&>(*observed), info);
         return true;
     }
     supported = false;

@@ -1587,3 +1587,89 @@ TEST_F(NetworkManagerTest, ARigidBodysStateTravelsThroughThePhysicsModule)
             << c.step;
     }
 }
+
+namespace TavixEngine
+{
+// Bound by the engine to the state packer while a script serialises.
+class BitStream : public System::Object
+{
+    TAVIX_MANAGED_CLASS(BitStream, System::Object)
+public:
+    void* m_Ptr;
+};
+}  // namespace TavixEngine
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::BitStream, "TavixEngine", "TavixEngine", "BitStream")
+{
+    b.Field("m_Ptr", &TavixEngine::BitStream::m_Ptr, kScriptingFieldPrivate);
+}
+
+namespace NetworkCalls
+{
+bool s_Write = false;
+int32_t s_Value = 0;
+
+// Writes s_Value when s_Write is set; reads into s_Value and records it.
+class Serialized : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Serialized, TavixEngine::MonoBehaviour)
+    void OnSerializeNetworkView(TavixEngine::BitStream* stream,
+                                TavixEngine::NetworkMessageInfo info)
+    {
+        auto* packer = static_cast<StatePacker*>(stream->m_Ptr);
+        if (packer->IsReading())
+        {
+            packer->Pack(s_Value);
+            Hear("Serialized.Read", s_Value).info = info;
+        }
+        else if (s_Write)
+            packer->Pack(s_Value);
+    }
+};
+}  // namespace NetworkCalls
+TAVIX_MANAGED_CLASS_METADATA(NetworkCalls::Serialized, "Assembly-Game", "Game", "Serialized")
+{
+    b.Method("OnSerializeNetworkView", &NetworkCalls::Serialized::OnSerializeNetworkView);
+}
+
+TEST_F(NetworkManagerTest, AScriptViewSendsOnlyWhatItsScriptWrote)
+{
+    NetworkCalls::s_Heard.clear();
+    NetworkManager& manager = Make("server");
+    auto scripted = [&](uint32_t id) -> NetworkView&
+    {
+        NetworkView& view = MakeView(manager, NetworkViewID::Scene(id, 0), 1);
+        EngineString error;
+        Component* script = AddComponentWithoutChecks(
+            view.GetGameObject(), ClassID(MonoBehaviour),
+            ScriptingClassFromImage(ScriptRuntimeFindImage("Assembly-Game"), "Game", "Serialized"),
+            nullptr, &error);
+        EXPECT_TRUE(error.empty()) << error;
+        view.SetObserved(script);
+        return view;
+    };
+    NetworkView& sender = scripted(1);
+    NetworkView& receiver = scripted(2);
+    const uint32_t header = 8 * 10 + sender.GetViewID().CompactBits();
+
+    NetworkCalls::s_Write = false;
+    netkit::BitStream stream;
+    StatePacker::Record first(kMemNetwork);
+    EXPECT_FALSE(sender.Pack(stream, &first, nullptr, 0, NetMsgStateInitial));
+    EXPECT_EQ(stream.GetNumberOfBitsUsed(), header);
+
+    NetworkCalls::s_Write = true;
+    NetworkCalls::s_Value = 77;
+    StatePacker::Record next(kMemNetwork);
+    EXPECT_TRUE(
+        sender.Pack(stream, &next, first.data(), int32_t(first.size()), NetMsgStateInitial));
+    NetworkCalls::s_Value = 0;
+    stream.SetReadOffset(header);
+    NetworkMessageInfo info;
+    info.sender = 3;
+    info.viewID = receiver.GetViewID();
+    receiver.Unpack(stream, info, NetMsgStateInitial);
+    ASSERT_EQ(HeardCalls(), std::vector<std::string>{"server Serialized.Read 77"});
+    EXPECT_EQ(NetworkCalls::s_Heard[0].info.sender.index, 3);
+    EXPECT_EQ(NetworkCalls::s_Heard[0].info.viewID.id, 2);
+    NetworkCalls::s_Write = false;
+}
