@@ -1182,8 +1182,10 @@ TEST_P(PlayerSoak, ResidentMemoryStaysFlatOverThreeThousandFrames)
     // Going inactive prints a line: the moments to sample the memory at.
     WriteText(m_Folder / "marks.txt", "500 resign\n501 activate\n3000 resign\n3001 activate\n");
     std::vector<std::string> arguments = PlayerArguments(bundle);
-    arguments.insert(arguments.end(), {"--headless", "--frames", "3002", "--input",
-                                       (m_Folder / "marks.txt").string()});
+    // A small picture: the memory is what is measured, and the hello scene's effects
+    // make full-size frames slow on a loaded two-core machine.
+    arguments.insert(arguments.end(), {"--headless", "--size", "64x96", "--frames", "3002",
+                                       "--input", (m_Folder / "marks.txt").string()});
     if (GetParam()[0] != '\0')
         arguments.insert(arguments.end(), {"--gl", GetParam()});
     // The address sanitizer's quarantine keeps freed memory until it is full:
@@ -1202,8 +1204,7 @@ TEST_P(PlayerSoak, ResidentMemoryStaysFlatOverThreeThousandFrames)
         unsetenv("ASAN_OPTIONS");
     ASSERT_TRUE(player.Started());
     uint64_t resident[2] = {};
-    // The 2,500 frames between the marks take two minutes and more with GL on
-    // a loaded two-core machine: the wait only guards against a hang.
+    // The wait only guards against a hang.
     for (int mark = 0; mark < 2; ++mark)
     {
         ASSERT_TRUE(player.ReadUntilLine("-> applicationWillResignActive()",
