@@ -1374,7 +1374,12 @@ TEST_F(NetworkManagerTest, AnInstantiatedCloneTellsItsScriptsWhoSentIt)
     EXPECT_GT(NetworkCalls::s_Heard[0].info.timestamp, 0.0);
     NetworkView* clone = FindQuietly(server, NetworkViewID::Allocated(51));
     ASSERT_NE(clone, nullptr);
-    m_Objects.push_back({clone->GetGameObjectPtr(), &server});
+    // The objects go (out of the server's lists) before their script asset.
+    Select(server);
+    DestroyObjectImmediate(clone->GetGameObjectPtr());
+    DestroyObjectImmediate(&prefab);
+    m_Objects.clear();
+    DestroySingleObject(script);
 }
 
 namespace NetworkCalls
