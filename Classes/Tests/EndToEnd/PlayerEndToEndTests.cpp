@@ -2818,10 +2818,11 @@ TEST_F(PlayerEndToEnd, TheTerrainSampleShowsItsHillsideAndTreesAsReviewed)
 
 // The navigation sample made by the data builder and played headless, once as
 // it starts and once on a single processor (so without job workers): the goal
-// script sends the ten agents through the crowd, and they go around the wall
-// and over the gap by the link. Frames 1 and 300 equal the reviewed pictures,
-// and the two runs give the same pixels.
-TEST_F(PlayerEndToEnd, TheNavigationSamplesAgentsGoAroundTheWallAndOverTheLinkAsReviewed)
+// script sends the ten agents through the crowd, and they go around the wall,
+// over the gap by the link and around the door, whose carved hole makes the
+// paths through the right tile replan. Frames 1, 300 and 480 equal the
+// reviewed pictures, and the two runs give the same pixels.
+TEST_F(PlayerEndToEnd, TheNavigationSamplesAgentsGoAroundTheWallOverTheLinkAndAroundTheDoor)
 {
     const fs::path sample = fs::path(TAVIX_NAVIGATION_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_NAVIGATION_SAMPLE, m_Folder / "Navigation" / "Data");
@@ -2833,36 +2834,41 @@ TEST_F(PlayerEndToEnd, TheNavigationSamplesAgentsGoAroundTheWallAndOverTheLinkAs
     while (processor < CPU_SETSIZE && !CPU_ISSET(processor, &mask))
         ++processor;
     const std::string prefixes[] = {"", "taskset -c " + std::to_string(processor)};
-    std::vector<uint8_t> frames[2][2];
+    const int shotFrames[] = {1, 300, 480};
+    constexpr int kShots = 3;
+    std::vector<uint8_t> frames[2][kShots];
     for (int pass = 0; pass < 2; ++pass)
     {
-        const fs::path shots[] = {m_Folder / ("navigation1-" + std::to_string(pass) + ".png"),
-                                  m_Folder / ("navigation300-" + std::to_string(pass) + ".png")};
-        PlayerRun run = Play(
-            m_Folder / "Navigation",
-            "--headless --size 320x180 --frames 301 --screenshot 1:" + Quoted(shots[0].string()) +
-                " --screenshot 300:" + Quoted(shots[1].string()),
-            prefixes[pass]);
+        std::string arguments = "--headless --size 320x180 --frames 481";
+        fs::path shots[kShots];
+        for (int shot = 0; shot < kShots; ++shot)
+        {
+            const std::string frame = std::to_string(shotFrames[shot]);
+            shots[shot] = m_Folder / ("navigation" + frame + "-" + std::to_string(pass) + ".png");
+            arguments += " --screenshot " + frame + ":" + Quoted(shots[shot].string());
+        }
+        PlayerRun run = Play(m_Folder / "Navigation", arguments, prefixes[pass]);
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_EQ(run.Starting({"NavigationGoal"}),
                   std::vector<std::string>{"NavigationGoal sent 10 agents"})
             << run.Tail();
         EXPECT_TRUE(run.Starting({"Failed to create agent", "Creating NavMesh failed",
-                                  "Loading manager failed", "Loading NavMesh"})
+                                  "Loading manager failed", "Loading NavMesh", "NavMeshAgent and",
+                                  "Unknown NavMeshObstacle"})
                         .empty())
             << run.Tail();
-        const char* const reviewed[] = {"frame1.png", "frame300.png"};
-        for (int shot = 0; shot < 2; ++shot)
+        for (int shot = 0; shot < kShots; ++shot)
         {
+            const std::string reviewed = "frame" + std::to_string(shotFrames[shot]) + ".png";
             size_t differing = 0;
             frames[pass][shot] =
-                CompareWithReviewed(shots[shot], sample / reviewed[shot], 320, 180, differing);
+                CompareWithReviewed(shots[shot], sample / reviewed, 320, 180, differing);
             ASSERT_FALSE(frames[pass][shot].empty()) << run.Tail();
-            EXPECT_EQ(differing, 0u) << reviewed[shot] << " " << prefixes[pass];
+            EXPECT_EQ(differing, 0u) << reviewed << " " << prefixes[pass];
         }
     }
-    EXPECT_TRUE(frames[0][0] == frames[1][0]);
-    EXPECT_TRUE(frames[0][1] == frames[1][1]);
+    for (int shot = 0; shot < kShots; ++shot)
+        EXPECT_TRUE(frames[0][shot] == frames[1][shot]) << shotFrames[shot];
 }
 
 // The level sample's inventory holds one of each power-up: on a wider screen

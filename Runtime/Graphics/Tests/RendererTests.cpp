@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Graphics/SpriteRenderer.h"
 #include "Runtime/Graphics/Tests/RendererStoredForm.h"
+#include "Runtime/Graphics/Tests/TestBoxRenderer.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Shaders/Material.h"
@@ -36,45 +37,6 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
-// A renderer with a unit box, registered under the legacy particle renderer's row.
-class TestBoxRenderer : public Renderer
-{
-public:
-    using Super = Renderer;
-    static constexpr int kClassID = ClassID(ParticleRenderer);
-    static void RegisterClassInfo();
-    static void InitializeClass() {}
-    static void CleanupClass() {}
-    int GetClassIDVirtual() const override { return kClassID; }
-
-    TestBoxRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
-        : Renderer(kRendererSkinnedMesh, label, mode)
-    {
-    }
-    void Render(int, const ChannelAssigns&) override {}
-    void UpdateLocalAABB() override { m_TransformInfo.localAABB = localBox; }
-    void UpdateTransformInfo() override
-    {
-        ++transformUpdates;
-        Renderer::UpdateTransformInfo();
-    }
-    void UpdateRenderer() override
-    {
-        s_Updated.push_back(this);
-        Renderer::UpdateRenderer();
-    }
-    void RendererBecameInvisible() override
-    {
-        ++invisibleCalls;
-        Renderer::RendererBecameInvisible();
-    }
-
-    int transformUpdates = 0;
-    int invisibleCalls = 0;
-    AABB localBox{Vector3f(0, 0, 0), Vector3f(1, 1, 1)};
-    static std::vector<TestBoxRenderer*> s_Updated;
-};
-std::vector<TestBoxRenderer*> TestBoxRenderer::s_Updated;
 TAVIX_IMPLEMENT_CLASS(TestBoxRenderer);
 
 namespace
