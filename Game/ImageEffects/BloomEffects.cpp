@@ -40,11 +40,6 @@ bool DecideHDR(int32_t mode, RenderTexture* source, TavixEngine::Camera* camera,
     return wanted && supported;
 }
 
-Vector4 AsVector(Color c)
-{
-    return Vector4{c.r, c.g, c.b, c.a};
-}
-
 // The lens-flare material's four colours by the intensity.
 void SetFlareColors(Material* material, const Color (&colors)[4], float intensity)
 {
@@ -52,7 +47,7 @@ void SetFlareColors(Material* material, const Color (&colors)[4], float intensit
     PropertyName* names[4] = {&Properties::flareColorA, &Properties::flareColorB,
                               &Properties::flareColorC, &Properties::flareColorD};
     for (int i = 0; i < 4; ++i)
-        surface.SetVector(material, *names[i], AsVector(colors[i] * intensity));
+        surface.SetVector(material, *names[i], (colors[i] * intensity).ToVector4());
 }
 
 // The temporaries of one frame of a bloom: a quarter and a half of the
@@ -115,7 +110,7 @@ bool Bloom::PrepareResources()
 void Bloom::BrightFilter(Color threshold, RenderTexture* from, RenderTexture* to)
 {
     GetEffectSurface().SetVector(brightPassMaterial, Properties::bloomThreshold,
-                                 AsVector(threshold));
+                                 threshold.ToVector4());
     BlitPass(from, to, brightPassMaterial, kBrightByColorPass);
 }
 
@@ -259,7 +254,7 @@ void Bloom::OnRenderImage(RenderTexture* source, RenderTexture* destination)
             surface.SetVector(blur, Properties::bloomThreshold,
                               Vector4{lensFlareThreshold, 1.0f, 0.0f, 0.0f});
             surface.SetVector(blur, Properties::flareTint,
-                              AsVector(flareColorA * flareColorA.a * lensFlareIntensity));
+                              (flareColorA * flareColorA.a * lensFlareIntensity).ToVector4());
             surface.SetFloat(blur, Properties::saturation, flareSaturation);
             // The streaks start from the blurred bright parts (the flare
             // texture holds nothing of this frame yet).
@@ -449,7 +444,7 @@ void BloomAndFlares::OnRenderImage(RenderTexture* source, RenderTexture* destina
                 m, Properties::bloomThreshold,
                 Vector4{lensFlareThreshold, 1.0f / (1.0f - lensFlareThreshold), 0.0f, 0.0f});
             surface.SetVector(m, Properties::flareTint,
-                              AsVector(flareColorA * flareColorA.a * lensFlareIntensity));
+                              (flareColorA * flareColorA.a * lensFlareIntensity).ToVector4());
             // The third texture still holds the last vertical blur.
             BlitPass(third, second, m, kFlareThresholdPass);
             surface.DiscardContents(third);
