@@ -155,8 +155,7 @@ TerrainTreeRenderer::TerrainTreeRenderer(TreeDatabase& database, const Vector3f&
         shader = mapper != nullptr ? mapper->FindShader("Diffuse") : nullptr;
     }
     m_BillboardMaterial = Material::CreateMaterial(shader, kHideFlagHideAndDontSave);
-    if (m_BillboardMaterial != nullptr && m_BillboardMaterial->HasProperty(s_TreeMainTex.index))
-        m_BillboardMaterial->SetTexture(s_TreeMainTex.index, m_Imposter->GetCurrentTexture());
+    BindImposterTexture();
     m_BspRoot = BuildTreeBsp(database, m_TerrainPosition, m_TerrainSize, kLeafLimit);
     CreateRenderers();
 }
@@ -172,6 +171,12 @@ TerrainTreeRenderer::~TerrainTreeRenderer()
         TAVIX_DELETE(m_Imposter, kMemTerrain);
     if (m_BspRoot != nullptr)
         TAVIX_DELETE(m_BspRoot, kMemTerrain);
+}
+
+void TerrainTreeRenderer::BindImposterTexture()
+{
+    if (m_BillboardMaterial != nullptr && m_BillboardMaterial->HasProperty(s_TreeMainTex.index))
+        m_BillboardMaterial->SetTexture(s_TreeMainTex.index, m_Imposter->GetCurrentTexture());
 }
 
 Vector3f TerrainTreeRenderer::WorldPosition(size_t instance) const
@@ -216,10 +221,8 @@ void TerrainTreeRenderer::CreateMeshTreeRenderer(size_t i)
     const TreeInstance& instance = m_Database->m_Instances[i];
     const TreePrototypeData& record = m_Database->GetPrototypeData()[size_t(instance.index)];
     m_RendererIndex[i] = int32_t(m_MeshTreeEntries.size());
-    void* memory = m_Allocator.Allocate(sizeof(LegacyTreeInstanceRenderer),
-                                        alignof(LegacyTreeInstanceRenderer));
-    auto* renderer =
-        new (memory) LegacyTreeInstanceRenderer(*this, i, record.mesh.Deref(), record.materials);
+    auto* renderer = new (Place<LegacyTreeInstanceRenderer>())
+        LegacyTreeInstanceRenderer(*this, i, record.mesh.Deref(), record.materials);
     const Vector3f scale(instance.widthScale, instance.heightScale, instance.widthScale);
     const AABB local(Scale(record.bounds.m_Center, scale), Scale(record.bounds.m_Extent, scale));
     renderer->InitializeTranslated(WorldPosition(i), local, PPtr<Material>(), 0, 1, true);
@@ -315,8 +318,7 @@ void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& ligh
     {
         TAVIX_DELETE(m_Imposter, kMemTerrain);
         m_Imposter = TAVIX_NEW(TreeImposter, kMemTerrain)(*m_Database);
-        if (m_BillboardMaterial != nullptr && m_BillboardMaterial->HasProperty(s_TreeMainTex.index))
-            m_BillboardMaterial->SetTexture(s_TreeMainTex.index, m_Imposter->GetCurrentTexture());
+        BindImposterTexture();
     }
     float crossFade = 0.0f;
     if (billboards)
@@ -383,9 +385,8 @@ void TerrainTreeRenderer::Render(Camera& camera, const std::vector<Light*>& ligh
         globalState.globalProperties.SetVector(s_LightColors[j].index,
                                                Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
 
-    if (billboards && m_Imposter->UpdateImposters(camera) && m_BillboardMaterial != nullptr &&
-        m_BillboardMaterial->HasProperty(s_TreeMainTex.index))
-        m_BillboardMaterial->SetTexture(s_TreeMainTex.index, m_Imposter->GetCurrentTexture());
+    if (billboards && m_Imposter->UpdateImposters(camera))
+        BindImposterTexture();
     SetBillboardCameraValues(*this, camera, treeDistanceSq);
     for (TreeBspNode* node : m_VisibleBillboardNodes)
         if (node->billboardMesh != nullptr)

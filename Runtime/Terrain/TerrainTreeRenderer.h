@@ -274,6 +274,8 @@ private:
     {
         return static_cast<T*>(m_Allocator.Allocate(sizeof(T), alignof(T)));
     }
+    // The billboard material's main texture: the imposter's current one.
+    void BindImposterTexture();
     void DropBillboardMeshes();
     void SetUpMeshTree(size_t instance, float fadeEnd, float crossFade,
                        const Vector3f& squashNormal, bool billboards);

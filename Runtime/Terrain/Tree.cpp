@@ -130,14 +130,17 @@ void Tree::OnWillRenderObject()
         static_cast<MeshRenderer*>(renderer)->SetHasWind(windActive);
 }
 
+bool Tree::MaterialAsksForWind(const Renderer& renderer)
+{
+    Material* first = renderer.GetMaterialCount() > 0 ? renderer.GetMaterial(0) : nullptr;
+    return first != nullptr && first->HasProperty(s_WindQuality.index) &&
+           first->GetFloat(s_WindQuality.index) != 0.0f;
+}
+
 bool Tree::UpdateSpeedTreeWind(SpeedTreeWindAsset& asset)
 {
     Renderer* renderer = FindRenderer();
-    Material* first = renderer != nullptr && renderer->GetMaterialCount() > 0
-                          ? renderer->GetMaterial(0)
-                          : nullptr;
-    if (first == nullptr || !first->HasProperty(s_WindQuality.index) ||
-        first->GetFloat(s_WindQuality.index) == 0.0f)
+    if (renderer == nullptr || !MaterialAsksForWind(*renderer))
     {
         m_LastWindUpdateTime = -1.0f;
         if (renderer != nullptr)

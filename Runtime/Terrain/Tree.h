@@ -32,6 +32,9 @@ public:
     // Writes the asset's wind into the renderer's block; true while the wind
     // is active.
     bool UpdateSpeedTreeWind(SpeedTreeWindAsset& asset);
+    // Whether the renderer's first material asks for some wind quality (no
+    // tree wind otherwise).
+    static bool MaterialAsksForWind(const Renderer& renderer);
 
     PPtr<SpeedTreeWindAsset> GetSpeedTreeWindAsset() const { return m_SpeedTreeWindAsset; }
     void SetSpeedTreeWindAsset(PPtr<SpeedTreeWindAsset> asset) { m_SpeedTreeWindAsset = asset; }

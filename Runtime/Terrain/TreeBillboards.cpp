@@ -352,8 +352,7 @@ void TerrainTreeRenderer::FillBillboardMesh(TerrainTreeRenderer& renderer, Mesh&
                                ? imposter->GetArea(instance.index)
                                : Rectf(0.0f, 0.0f, 1.0f, 1.0f);
         const float w = instance.widthScale, h = instance.heightScale;
-        const Vector3f P =
-            Scale(instance.position, renderer.m_TerrainSize) + renderer.m_TerrainPosition;
+        const Vector3f P = renderer.WorldPosition(instances[i]);
         const ColorRGBA32 c(BillboardChannel(instance.color.r, instance.lightmapColor.r, linear),
                             BillboardChannel(instance.color.g, instance.lightmapColor.g, linear),
                             BillboardChannel(instance.color.b, instance.lightmapColor.b, linear),

@@ -9,7 +9,6 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/BillboardAsset.h"
 #include "Runtime/Graphics/BillboardBatchManager.h"
 #include "Runtime/Graphics/BillboardRenderer.h"
@@ -26,10 +25,6 @@
 
 namespace
 {
-FastPropertyName s_LODWindQuality;
-[[maybe_unused]] const bool s_LODTreeNamesQueued =
-    (FastPropertyName::Init(&s_LODWindQuality, "_WindQuality"), true);
-
 MeshRenderer* AsMeshRenderer(Renderer* renderer)
 {
     return renderer != nullptr &&
@@ -49,14 +44,6 @@ Mesh* MeshOf(const MeshRenderer& renderer)
                                    gameObject->QueryComponentDerivedFrom(ClassID(MeshFilter)))
                              : nullptr;
     return filter != nullptr ? filter->GetSharedMeshPPtr().Deref() : nullptr;
-}
-
-// No wind unless the first material asks for some wind quality.
-bool WithoutWind(const Renderer& renderer)
-{
-    Material* first = renderer.GetMaterialCount() > 0 ? renderer.GetMaterial(0) : nullptr;
-    return first == nullptr || !first->HasProperty(s_LODWindQuality.index) ||
-           first->GetFloat(s_LODWindQuality.index) == 0.0f;
 }
 
 template <class T>
@@ -237,8 +224,9 @@ void TerrainTreeRenderer::CreateLODTreeRenderers(size_t i)
             auto record = FindRendererRecord(info.renderers, id);
             Matrix4x4f world = M;
             world *= record->localMatrix;
-            auto* renderer = new (Place<LODTreeInstanceRenderer>()) LODTreeInstanceRenderer(
-                *this, i, mesh, source->GetMaterials(), windRecord, WithoutWind(*source));
+            auto* renderer = new (Place<LODTreeInstanceRenderer>())
+                LODTreeInstanceRenderer(*this, i, mesh, source->GetMaterials(), windRecord,
+                                        !Tree::MaterialAsksForWind(*source));
             renderer->Initialize(world, mesh->GetBounds(), PPtr<Material>(), 0,
                                  source->GetCastShadows(), source->GetReceiveShadows());
             renderer->SetLightProbes(source->GetLightProbeUsage(), -1);
