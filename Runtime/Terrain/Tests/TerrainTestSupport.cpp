@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/SpeedTreeWindAsset.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Shaders/Material.h"
@@ -180,5 +181,19 @@ void PlantMeshTrees(TerrainData& data, GameObject& prefab, const std::vector<Vec
         trees.m_Instances.push_back(instance);
     }
     trees.RebuildPrototypeData();
+}
+
+SpeedTreeWindAsset& MakeMovingWindAsset(std::vector<int>& objects)
+{
+    auto* asset = static_cast<SpeedTreeWindAsset*>(CreateObjectFromClassID(
+        ClassID(SpeedTreeWindAsset), 0, kMemBaseObject, kCreateObjectDefault));
+    objects.push_back(asset->GetInstanceID());
+    for (int c = 0; c < kWindPhaseCount; ++c)
+        for (int i = 0; i < kWindCurveSamples; ++i)
+            asset->m_Wind.m_sParams.Oscillation[c][i] = float(c + 1) * (1.0f + float(i));
+    asset->m_Wind.m_sParams.m_fStrengthResponse = 1.0f;
+    asset->m_Wind.m_sParams.m_fDirectionResponse = 1.0f;
+    asset->OnAfterLoad(kDefaultAwakeFromLoad);
+    return *asset;
 }
 }  // namespace terraintest

@@ -15,6 +15,7 @@
 class GameObject;
 class Material;
 class Shader;
+class SpeedTreeWindAsset;
 class TerrainData;
 class Texture2D;
 struct AABB;
@@ -67,4 +68,7 @@ GameObject& MakeMeshTreePrefab(Material* material, const AABB& box, std::vector<
 // normalised position; then the prototype records are rebuilt.
 void PlantMeshTrees(TerrainData& data, GameObject& prefab, const std::vector<Vector3f>& positions,
                     float bendFactor = 1.0f);
+// A tree wind asset whose phases move with the wind, awake; its ID goes into
+// objects.
+SpeedTreeWindAsset& MakeMovingWindAsset(std::vector<int>& objects);
 }  // namespace terraintest

@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
+#include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "Runtime/Terrain/Tree.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestClassSetup.h"
@@ -83,18 +84,7 @@ protected:
         return *static_cast<MeshRenderer*>(object.QueryComponentExactClass(ClassID(MeshRenderer)));
     }
     // An asset whose phases move with the wind.
-    SpeedTreeWindAsset& MakeAsset()
-    {
-        auto* asset = NewObjectOfClass<SpeedTreeWindAsset>();
-        m_Objects.push_back(asset->GetInstanceID());
-        for (int c = 0; c < kWindPhaseCount; ++c)
-            for (int i = 0; i < kWindCurveSamples; ++i)
-                asset->m_Wind.m_sParams.Oscillation[c][i] = float(c + 1) * (1.0f + float(i));
-        asset->m_Wind.m_sParams.m_fStrengthResponse = 1.0f;
-        asset->m_Wind.m_sParams.m_fDirectionResponse = 1.0f;
-        asset->OnAfterLoad(kDefaultAwakeFromLoad);
-        return *asset;
-    }
+    SpeedTreeWindAsset& MakeAsset() { return terraintest::MakeMovingWindAsset(m_Objects); }
     // A directional zone blowing along the rotated +z.
     void MakeZone(const Quaternionf& rotation, float strength)
     {

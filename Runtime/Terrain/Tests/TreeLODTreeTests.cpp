@@ -242,14 +242,7 @@ TEST_F(TreeLODTreeTest, AWindAssetGivesEachTreeAWindRecordAndNoWindQualityNoWind
 TEST_F(TreeLODTreeTest, ATreeInTheWindThisFrameIsDrawnAlone)
 {
     ScopedManager<TimeManager> time{kTimeManagerSlot};
-    auto* asset = NewObjectOfClass<SpeedTreeWindAsset>();
-    m_Objects.push_back(asset->GetInstanceID());
-    for (int c = 0; c < kWindPhaseCount; ++c)
-        for (int i = 0; i < kWindCurveSamples; ++i)
-            asset->m_Wind.m_sParams.Oscillation[c][i] = float(c + 1) * (1.0f + float(i));
-    asset->m_Wind.m_sParams.m_fStrengthResponse = 1.0f;
-    asset->m_Wind.m_sParams.m_fDirectionResponse = 1.0f;
-    asset->OnAfterLoad(kDefaultAwakeFromLoad);
+    SpeedTreeWindAsset* asset = &MakeMovingWindAsset(m_Objects);
     const char* components[] = {"Transform", "WindZone"};
     GameObject& wind = CreateGameObjectWithHideFlags("Wind", false, 0, components, 2);
     m_Objects.push_back(wind.GetInstanceID());
