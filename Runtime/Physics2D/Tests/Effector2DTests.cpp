@@ -27,14 +27,6 @@ void BuildEffectorPart(ByteBuilder& b, bool useMask, uint32_t mask)
     b.Reference(0, 0).U8(1).Align().U8(useMask ? 1 : 0).Align().U32(mask);
 }
 
-int FindEffectorTreeNode(const TypeTree& tree, const char* name)
-{
-    for (int i = 0; i < tree.GetNodeCount(); ++i)
-        if (std::string(tree.GetFieldName(i)) == name)
-            return i;
-    return -1;
-}
-
 class Effector2DTest : public Effector2DScene
 {
 protected:
@@ -219,7 +211,7 @@ TEST_F(Effector2DTest, OlderNamesAndVersionOneAreaData)
     area.Reset();
     TypeTree tree;
     GenerateObjectTypeTree(area, tree, kNoTransferOptions);
-    const int angle = FindEffectorTreeNode(tree, "m_ForceAngle");
+    const int angle = FindTypeTreeNode(tree, "m_ForceAngle");
     ASSERT_GE(angle, 0);
     tree.SetFieldName(angle, "m_ForceDirection");
     for (const int version : {1, 2})
@@ -244,7 +236,7 @@ TEST_F(Effector2DTest, OlderNamesAndVersionOneAreaData)
                                       {"m_UseSideBounce", "m_SideBounce"}};
     for (const auto& rename : renames)
     {
-        const int field = FindEffectorTreeNode(tree, rename[0]);
+        const int field = FindTypeTreeNode(tree, rename[0]);
         ASSERT_GE(field, 0);
         tree.SetFieldName(field, rename[1]);
     }

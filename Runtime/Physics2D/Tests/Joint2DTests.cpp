@@ -61,14 +61,6 @@ void BuildAnchoredForm(ByteBuilder& b, bool collide, const Vector2f& anchor,
     b.F32(anchor.x).F32(anchor.y).F32(connected.x).F32(connected.y);
 }
 
-int FindJointTreeNode(const TypeTree& tree, const char* name)
-{
-    for (int i = 0; i < tree.GetNodeCount(); ++i)
-        if (std::string(tree.GetFieldName(i)) == name)
-            return i;
-    return -1;
-}
-
 // A copy of the tree in which the float field is a Vector2f of another name.
 TypeTree WithVectorInPlaceOf(const TypeTree& tree, const char* field, const char* vectorName)
 {
@@ -300,7 +292,7 @@ TEST_F(Joint2DTest, FormerCollisionFieldNameLoads)
     joint.Reset();
     TypeTree tree;
     GenerateObjectTypeTree(joint, tree, kNoTransferOptions);
-    const int field = FindJointTreeNode(tree, "m_EnableCollision");
+    const int field = FindTypeTreeNode(tree, "m_EnableCollision");
     ASSERT_GE(field, 0);
     tree.SetFieldName(field, "m_CollideConnected");
     ByteBuilder b;
@@ -341,7 +333,7 @@ TEST_F(Joint2DTest, OlderSliderAndSuspensionData)
     wheel.Reset();
     GenerateObjectTypeTree(wheel, tree, kNoTransferOptions);
     TypeTree old = WithVectorInPlaceOf(tree, "m_Angle", "m_LocalAxis");
-    old.GetNode(FindJointTreeNode(old, "m_Suspension")).version = 1;
+    old.GetNode(FindTypeTreeNode(old, "m_Suspension")).version = 1;
     const struct
     {
         Vector2f axis;

@@ -123,6 +123,15 @@ inline std::string DumpTypeTree(const TypeTree& tree)
     return out.str();
 }
 
+// The index of the first node of the field name, or -1.
+inline int FindTypeTreeNode(const TypeTree& tree, const char* name)
+{
+    for (int i = 0; i < tree.GetNodeCount(); ++i)
+        if (std::string(tree.GetFieldName(i)) == name)
+            return i;
+    return -1;
+}
+
 // The dump against the reviewed file TAVIX_PHYSICS2D_GOLDEN_DIR/name;
 // TAVIX_UPDATE_GOLDEN=1 writes the file instead.
 inline void ExpectReviewedTypeTree(Object& object, const std::string& name)
