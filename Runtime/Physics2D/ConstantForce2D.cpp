@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Physics2D/Angles2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
@@ -14,8 +15,6 @@ TAVIX_IMPLEMENT_TRANSFER(ConstantForce2D);
 
 namespace
 {
-constexpr float kTorqueDegreesToRadians = 0.017453292f;
-
 void ZeroNonFiniteForce(Vector2f& v)
 {
     if (!std::isfinite(v.x) || !std::isfinite(v.y))
@@ -89,5 +88,5 @@ void ConstantForce2D::FixedUpdate()
         return;
     body->AddForce(m_Force, Rigidbody2D::kForce);
     body->AddRelativeForce(m_RelativeForce, Rigidbody2D::kForce);
-    body->AddTorque(m_Torque * kTorqueDegreesToRadians, Rigidbody2D::kForce);
+    body->AddTorque(m_Torque * kDegreesToRadians2D, Rigidbody2D::kForce);
 }

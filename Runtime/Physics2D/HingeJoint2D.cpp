@@ -21,8 +21,8 @@ void ClampAngleLimits(JointAngleLimits2D& limits)
 // The limits in radians, the lower one first.
 void LimitsInRadians(const JointAngleLimits2D& limits, float& lower, float& upper)
 {
-    const float a = limits.m_LowerAngle * kJointDegreesToRadians;
-    const float b = limits.m_UpperAngle * kJointDegreesToRadians;
+    const float a = limits.m_LowerAngle * kDegreesToRadians2D;
+    const float b = limits.m_UpperAngle * kDegreesToRadians2D;
     lower = std::min(a, b);
     upper = std::max(a, b);
 }
@@ -78,7 +78,7 @@ void HingeJoint2D::CreateJoint()
     definition.enableLimit = m_UseLimits;
     LimitsInRadians(m_AngleLimits, definition.lowerAngle, definition.upperAngle);
     definition.enableMotor = m_UseMotor;
-    definition.motorSpeed = m_Motor.m_MotorSpeed * kJointDegreesToRadians;
+    definition.motorSpeed = m_Motor.m_MotorSpeed * kDegreesToRadians2D;
     definition.maxMotorTorque = m_Motor.m_MaximumMotorForce;
     CreateBox2DJoint(definition);
 }

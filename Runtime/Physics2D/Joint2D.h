@@ -13,14 +13,13 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Physics2D/Angles2D.h"
 
 class b2Body;
 class b2Joint;
 struct b2JointDef;
 class Rigidbody2D;
 
-// Degrees to radians, as the joints convert their angles and speeds.
-constexpr float kJointDegreesToRadians = 0.017453292f;
 // The bound of the joints' stored values.
 constexpr float kJointLimit = 1000000.0f;
 

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Physics2D/Angles2D.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DWorld.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
@@ -20,7 +21,6 @@ TAVIX_IMPLEMENT_TRANSFER(Physics2DSettings);
 
 namespace
 {
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kMinimumTuning = 0.0001f;
 constexpr float kMaximumTuning = 1000000.0f;
 
@@ -153,14 +153,14 @@ void Physics2DSettings::ApplySolverSettings()
     solver.linearSlop = m_MinPenetrationForPenalty;
     solver.velocityThreshold = m_VelocityThreshold;
     solver.maxLinearCorrection = m_MaxLinearCorrection;
-    solver.maxAngularCorrection = m_MaxAngularCorrection * kDegreesToRadians;
+    solver.maxAngularCorrection = m_MaxAngularCorrection * kDegreesToRadians2D;
     solver.maxTranslation = m_MaxTranslationSpeed;
-    solver.maxRotation = m_MaxRotationSpeed * kDegreesToRadians;
+    solver.maxRotation = m_MaxRotationSpeed * kDegreesToRadians2D;
     solver.baumgarte = m_BaumgarteScale;
     solver.toiBaumgarte = m_BaumgarteTimeOfImpactScale;
     solver.timeToSleep = m_TimeToSleep;
     solver.linearSleepTolerance = m_LinearSleepTolerance;
-    solver.angularSleepTolerance = m_AngularSleepTolerance * kDegreesToRadians;
+    solver.angularSleepTolerance = m_AngularSleepTolerance * kDegreesToRadians2D;
     Box2DAdapter::SetSolverSettings(solver, GetBox2DWorld());
 }
 

@@ -77,7 +77,7 @@ void SliderJoint2D::CreateJoint()
     b2PrismaticJointDef definition;
     if (!BeginDefinition(definition))
         return;
-    const float angle = m_Angle * kJointDegreesToRadians;
+    const float angle = m_Angle * kDegreesToRadians2D;
     definition.localAxisA.Set(std::cos(angle), std::sin(angle));
     definition.enableLimit = m_UseLimits;
     definition.lowerTranslation =

@@ -86,7 +86,7 @@ void WheelJoint2D::CreateJoint()
     definition.localAxisA.Set(std::cos(angle), std::sin(angle));
     definition.enableMotor = m_UseMotor;
     definition.maxMotorTorque = m_Motor.m_MaximumMotorForce;
-    definition.motorSpeed = m_Motor.m_MotorSpeed * kJointDegreesToRadians;
+    definition.motorSpeed = m_Motor.m_MotorSpeed * kDegreesToRadians2D;
     CreateBox2DJoint(definition);
 }
 

@@ -587,8 +587,8 @@ TEST_F(Joint2DTest, HingeMotorAndLimits)
     hinge.ReCreate(false);
     auto& revolute = *static_cast<b2RevoluteJoint*>(hinge.GetBox2DJoint());
     EXPECT_TRUE(revolute.IsLimitEnabled());
-    EXPECT_FLOAT_EQ(revolute.GetLowerLimit(), -30.0f * kJointDegreesToRadians);
-    EXPECT_FLOAT_EQ(revolute.GetUpperLimit(), 90.0f * kJointDegreesToRadians);
+    EXPECT_FLOAT_EQ(revolute.GetLowerLimit(), -30.0f * kDegreesToRadians2D);
+    EXPECT_FLOAT_EQ(revolute.GetUpperLimit(), 90.0f * kDegreesToRadians2D);
     EXPECT_EQ(hinge.GetLimits().m_LowerAngle, 90.0f);
     hinge.SetUseLimits(false);
     EXPECT_FALSE(revolute.IsLimitEnabled());
@@ -596,7 +596,7 @@ TEST_F(Joint2DTest, HingeMotorAndLimits)
     EXPECT_TRUE(hinge.GetUseLimits());
     EXPECT_TRUE(revolute.IsLimitEnabled());
     EXPECT_EQ(hinge.GetLimits().m_UpperAngle, 1e6f);
-    EXPECT_FLOAT_EQ(revolute.GetLowerLimit(), 10.0f * kJointDegreesToRadians);
+    EXPECT_FLOAT_EQ(revolute.GetLowerLimit(), 10.0f * kDegreesToRadians2D);
 }
 
 TEST_F(Joint2DTest, SliderMovesAlongItsAxisInBodyA)
