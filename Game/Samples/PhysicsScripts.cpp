@@ -27,13 +27,19 @@ void Report(TavixEngine::MonoBehaviour& logger, const char* message, TavixEngine
     const std::string line = NameOf(&logger) + " " + message + " " + NameOf(other);
     TavixEngine::Debug::Log(System::String::New(line.c_str()));
 }
+
+// The other collider of a 3D or 2D collision, or null.
+template <class CollisionType>
+TavixEngine::Object* OtherColliderOf(const CollisionType* collision)
+{
+    return collision != nullptr ? static_cast<TavixEngine::Object*>(collision->m_Collider)
+                                : nullptr;
+}
 }  // namespace
 
 void ContactLogger::OnCollisionEnter(TavixEngine::Collision* collision)
 {
-    auto* other =
-        collision != nullptr ? static_cast<TavixEngine::Object*>(collision->m_Collider) : nullptr;
-    Report(*this, "OnCollisionEnter", other);
+    Report(*this, "OnCollisionEnter", OtherColliderOf(collision));
 }
 
 void ContactLogger::OnTriggerEnter(TavixEngine::Component* other)
@@ -43,16 +49,12 @@ void ContactLogger::OnTriggerEnter(TavixEngine::Component* other)
 
 void ContactLogger2D::OnCollisionEnter2D(TavixEngine::Collision2D* collision)
 {
-    Report(
-        *this, "OnCollisionEnter2D",
-        static_cast<TavixEngine::Object*>(collision != nullptr ? collision->m_Collider : nullptr));
+    Report(*this, "OnCollisionEnter2D", OtherColliderOf(collision));
 }
 
 void ContactLogger2D::OnCollisionExit2D(TavixEngine::Collision2D* collision)
 {
-    Report(
-        *this, "OnCollisionExit2D",
-        static_cast<TavixEngine::Object*>(collision != nullptr ? collision->m_Collider : nullptr));
+    Report(*this, "OnCollisionExit2D", OtherColliderOf(collision));
 }
 
 void ContactLogger2D::OnTriggerEnter2D(TavixEngine::Component* other)
