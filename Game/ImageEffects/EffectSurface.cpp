@@ -137,7 +137,7 @@ TavixEngine::ComputeBuffer* EffectSurface::NewComputeBuffer(int32_t count, int32
 void EffectSurface::SetBufferData(TavixEngine::ComputeBuffer* buffer,
                                   System::ArrayOf<int32_t>* data)
 {
-    buffer->SetData(data, int32_t(sizeof(int32_t)));
+    buffer->SetData(data);
 }
 
 void EffectSurface::ReleaseBuffer(TavixEngine::ComputeBuffer* buffer)

@@ -181,6 +181,12 @@ void ScriptRuntimeRunFinalizers()
     GC_invoke_finalizers();
 }
 
+void ScriptRuntimeSuppressFinalize(System::Object* object)
+{
+    if (object != nullptr)
+        GC_REGISTER_FINALIZER_NO_ORDER(object, nullptr, nullptr, nullptr, nullptr);
+}
+
 void ScriptRuntimeSetUnhandledExceptionHandler(void (*handler)(System::Exception* exception))
 {
     s_UnhandledExceptionHandler.store(handler);

@@ -35,6 +35,9 @@ void ScriptRuntimeCollect();
 // Runs the finalizers of the objects found unreachable so far, on the calling
 // thread. The engine calls it on the main thread at a fixed point of the frame.
 void ScriptRuntimeRunFinalizers();
+// The collector will not run the object's finalizer (an object released by
+// hand); a later collection frees it without one.
+void ScriptRuntimeSuppressFinalize(System::Object* object);
 // Receives exceptions that finalizers throw (null: they are dropped).
 void ScriptRuntimeSetUnhandledExceptionHandler(void (*handler)(System::Exception* exception));
 // Stress mode: a full collection before every managed allocation.

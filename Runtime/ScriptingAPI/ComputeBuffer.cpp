@@ -1,6 +1,9 @@
 #include "Runtime/ScriptingAPI/ComputeBuffer.h"
 
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
@@ -12,14 +15,26 @@ void ComputeBuffer::ctor(int32_t count, int32_t stride, ComputeBufferType type)
     InternalCall(ComputeBuffer_InitBuffer)(this, count, stride, type);
 }
 
+void ComputeBuffer::Dispose(bool)
+{
+    InternalCall(ComputeBuffer_DestroyBuffer)(this);
+    m_Ptr = nullptr;
+}
+
+void ComputeBuffer::Dispose()
+{
+    Dispose(true);
+    ScriptRuntimeSuppressFinalize(this);
+}
+
 void ComputeBuffer::Finalize()
 {
-    FinalizeWith(this, [this] { InternalCall(ComputeBuffer_DestroyBuffer)(this); });
+    FinalizeWith(this, [this] { Dispose(false); });
 }
 
 void ComputeBuffer::Release()
 {
-    InternalCall(ComputeBuffer_DestroyBuffer)(this);
+    Dispose();
 }
 
 int32_t ComputeBuffer::get_count()
@@ -32,9 +47,12 @@ int32_t ComputeBuffer::get_stride()
     return InternalCall(ComputeBuffer_get_stride)(this);
 }
 
-void ComputeBuffer::SetData(System::Array* data, int32_t elementSize)
+void ComputeBuffer::SetData(System::Array* data)
 {
-    InternalCall(ComputeBuffer_InternalSetData)(this, data, elementSize);
+    if (data == nullptr)
+        RaiseNullReferenceException("");
+    InternalCall(ComputeBuffer_InternalSetData)(
+        this, data, ScriptingClassGetElementSize(data->GetScriptingClass()));
 }
 
 void ComputeBuffer::CopyCount(ComputeBuffer* source, ComputeBuffer* destination,
@@ -83,7 +101,9 @@ int32_t get_stride(ComputeBuffer* self)
 void InternalSetData(ComputeBuffer* self, System::Array* data, int32_t elementSize)
 {
     ::ComputeBuffer* record = ComputeBufferRecordOf(self);
-    if (record == nullptr || data == nullptr || elementSize <= 0)
+    if (record == nullptr)
+        RaiseNullReferenceException("GetRef");
+    if (data == nullptr || elementSize <= 0)
         return;
     record->SetData(data->GetData(), uint64_t(data->get_Length()) * uint64_t(elementSize));
 }
@@ -110,6 +130,8 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::ComputeBuffer, "TavixEngine", "TavixEn
     b.Field("m_Ptr", &C::m_Ptr, kScriptingFieldPrivate);
     b.Method(".ctor", &C::ctor);
     b.Method("Finalize", &C::Finalize, kScriptingMethodFamily);
+    b.Method("Dispose", static_cast<void (C::*)(bool)>(&C::Dispose), kScriptingMethodFamily);
+    b.Method("Dispose", static_cast<void (C::*)()>(&C::Dispose));
     b.Method("Release", &C::Release);
     b.Method("get_count", &C::get_count);
     b.Method("get_stride", &C::get_stride);

@@ -1,7 +1,8 @@
 #pragma once
 // TavixEngine.ComputeBuffer: a script's handle on count elements of stride
 // bytes of GPU memory (the engine's ComputeBuffer record), filled from an
-// array, released by Release (or when the handle is collected).
+// array, released by Release or Dispose (or by the finalizer when the handle
+// is collected unreleased).
 
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemObject.h"
@@ -27,13 +28,18 @@ class ComputeBuffer : public System::Object
     TAVIX_MANAGED_CLASS(ComputeBuffer, System::Object)
 
     void ctor(int32_t count, int32_t stride, ComputeBufferType type);
+    // Releases the buffer; the flag changes nothing.
+    void Dispose(bool disposing);
+    // Dispose(true), and the finalizer will not run.
+    void Dispose();
     void Finalize() override;
     // Frees the GPU memory; later calls do nothing.
     void Release();
     int32_t get_count();
     int32_t get_stride();
-    // The array's elements from the start of the buffer (as many as fit).
-    void SetData(System::Array* data, int32_t elementSize);
+    // The array's elements from the start of the buffer (as many whole ones
+    // as fit); a null array raises the null reference.
+    void SetData(System::Array* data);
     // The source's hidden counter (of an append or counter buffer) into the
     // destination at the byte offset.
     static void CopyCount(ComputeBuffer* source, ComputeBuffer* destination,
@@ -53,6 +59,7 @@ void InitBuffer(ComputeBuffer* self, int32_t count, int32_t stride, ComputeBuffe
 void DestroyBuffer(ComputeBuffer* self);
 int32_t get_count(ComputeBuffer* self);
 int32_t get_stride(ComputeBuffer* self);
+// A buffer without its record raises System.NullReferenceException "GetRef".
 void InternalSetData(ComputeBuffer* self, System::Array* data, int32_t elementSize);
 void CopyCount(ComputeBuffer* source, ComputeBuffer* destination, int32_t destinationOffset);
 }  // namespace ComputeBufferInternalCalls

@@ -54,6 +54,23 @@ void Graphics::DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix)
     InternalCall(Graphics_INTERNAL_CALL_Internal_DrawMeshNow2)(mesh, at, -1);
 }
 
+void Graphics::SetRenderTarget(RenderTexture* texture)
+{
+    SetRenderTarget(texture, 0, -1);
+}
+
+void Graphics::SetRenderTarget(RenderTexture* texture, int32_t mipLevel, int32_t face)
+{
+    if (EngineOrNull<::RenderTexture>(texture) == nullptr)
+    {
+        InternalCall(Graphics_Internal_SetNullRT)();
+        return;
+    }
+    RenderBuffer color = texture->get_colorBuffer();
+    RenderBuffer depth = texture->get_depthBuffer();
+    InternalCall(Graphics_Internal_SetRTSimple)(color, depth, mipLevel, face);
+}
+
 void Graphics::SetRandomWriteTarget(int32_t index, ComputeBuffer* buffer)
 {
     InternalCall(Graphics_Internal_SetRandomWriteTargetBuffer)(index, buffer);
@@ -111,25 +128,50 @@ void Internal_BlitMultiTap(Texture* source, RenderTexture* destination, Material
 }
 void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4& matrix, int32_t materialIndex)
 {
-    ::Mesh* engineMesh = EngineOrNull<::Mesh>(mesh);
-    if (engineMesh == nullptr)
+    ::Mesh& engineMesh = EngineSelf<::Mesh>(mesh);
+    const ScriptPassRecord& record = GetScriptPassRecord();
+    if (record.channels == nullptr || ::Object::IDToPointer(record.shaderInstanceID) == nullptr)
     {
-        ErrorString("Graphics.DrawMeshNow: mesh is null");
-        return;
-    }
-    const ChannelAssigns* channels = GetScriptPassRecord().channels;
-    if (channels == nullptr)
-    {
-        ErrorString("Graphics.DrawMeshNow: no pass is set");
+        ErrorString("DrawMesh requires material.SetPass before!");
         return;
     }
     static_assert(sizeof(Matrix4x4) == sizeof(float) * 16);
     Matrix4x4f at;
     std::memcpy(at.GetPtr(), &matrix, sizeof(matrix));
-    ::DrawMeshNow(*channels, *engineMesh, at, materialIndex);
+    ::DrawMeshNow(*record.channels, engineMesh, at, materialIndex);
 }
+void Internal_SetNullRT()
+{
+    ::RenderTexture::SetActive(nullptr, 0, -1, 0);
+}
+
+bool Internal_SetRTSimple(RenderBuffer& color, RenderBuffer& depth, int32_t mipLevel, int32_t face)
+{
+    auto ofTexture = [](const RenderBuffer& buffer)
+    { return PPtr<::RenderTexture>(buffer.m_RenderTextureInstanceID).Deref() != nullptr; };
+    const bool colorOfTexture = ofTexture(color);
+    const bool depthOfTexture = ofTexture(depth);
+    if (colorOfTexture != depthOfTexture)
+    {
+        ErrorString(colorOfTexture ? "SetRenderTarget can only mix color & depth buffers from "
+                                     "RenderTextures. You're trying to set depth buffer from the "
+                                     "screen."
+                                   : "SetRenderTarget can only mix color & depth buffers from "
+                                     "RenderTextures. You're trying to set color buffer from the "
+                                     "screen.");
+        return false;
+    }
+    ::Graphics::SetRenderTargetSimple(
+        {color.m_RenderTextureInstanceID, reinterpret_cast<RenderSurfaceHandle>(color.m_BufferPtr)},
+        {depth.m_RenderTextureInstanceID, reinterpret_cast<RenderSurfaceHandle>(depth.m_BufferPtr)},
+        mipLevel, face);
+    return true;
+}
+
 void Internal_SetRandomWriteTargetBuffer(int32_t index, ComputeBuffer* buffer)
 {
+    if (ComputeBufferRecordOf(buffer) == nullptr)
+        RaiseNullReferenceException("GetRef");
     GetGfxDevice().SetRandomWriteTargetBuffer(index, DeviceBufferOf(buffer));
 }
 
@@ -143,7 +185,7 @@ void DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs, int
     const ComputeBufferID arguments = DeviceBufferOf(bufferWithArgs);
     if (arguments == 0 || argsOffset < 0)
     {
-        ErrorString("Graphics.DrawProceduralIndirect: no arguments buffer");
+        ErrorString("Graphics.DrawProceduralIndirect with null buffer");
         return;
     }
     GetGfxDevice().DrawNullGeometryIndirect(topology, arguments, uint32_t(argsOffset));
@@ -159,6 +201,9 @@ TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Graphics, "TavixEngine", "TavixEngine"
     b.Method("Blit", static_cast<void (*)(Texture*, RenderTexture*, Material*, int32_t)>(&C::Blit));
     b.Method("BlitMultiTap", &C::BlitMultiTap);
     b.Method("DrawMeshNow", &C::DrawMeshNow);
+    b.Method("SetRenderTarget", static_cast<void (*)(RenderTexture*)>(&C::SetRenderTarget));
+    b.Method("SetRenderTarget",
+             static_cast<void (*)(RenderTexture*, int32_t, int32_t)>(&C::SetRenderTarget));
     b.Method("SetRandomWriteTarget", &C::SetRandomWriteTarget);
     b.Method("ClearRandomWriteTargets", &C::ClearRandomWriteTargets);
     b.Method("DrawProceduralIndirect", &C::DrawProceduralIndirect);

@@ -16,6 +16,7 @@ class Mesh;
 class RenderTexture;
 class Texture;
 struct Matrix4x4;
+struct RenderBuffer;
 
 class Graphics : public System::Object
 {
@@ -31,6 +32,10 @@ class Graphics : public System::Object
     // Every pass of the material, one tap per offset (in texels of the source).
     static void BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
                              System::ArrayOf<Vector2>* offsets);
+    // The texture's colour and depth buffers (mip 0, every face); a null or
+    // destroyed texture selects the screen.
+    static void SetRenderTarget(RenderTexture* texture);
+    static void SetRenderTarget(RenderTexture* texture, int32_t mipLevel, int32_t face);
     // Every sub-mesh of the mesh at the matrix, through the pass that
     // Material.SetPass made current.
     static void DrawMeshNow(Mesh* mesh, const Matrix4x4& matrix);
@@ -54,11 +59,18 @@ void Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material
 // is null" without offsets; one tap per offset.
 void Internal_BlitMultiTap(Texture* source, RenderTexture* destination, Material* material,
                            System::ArrayOf<Vector2>* offsets);
-// "Graphics.DrawMeshNow: mesh is null" without a mesh, "...: no pass is set"
-// before any Material.SetPass.
+// The screen as render target.
+void Internal_SetNullRT();
+// Refuses (logs and answers false, the target unchanged) a pair that mixes a
+// render texture's buffer with the screen's.
+bool Internal_SetRTSimple(RenderBuffer& color, RenderBuffer& depth, int32_t mipLevel, int32_t face);
+// A missing buffer raises System.NullReferenceException "GetRef".
 void Internal_SetRandomWriteTargetBuffer(int32_t index, ComputeBuffer* buffer);
 void ClearRandomWriteTargets();
 void DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset);
+// A null or destroyed mesh raises the empty null reference; before any
+// Material.SetPass, or once its shader is gone, "DrawMesh requires
+// material.SetPass before!" and nothing is drawn.
 void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4& matrix, int32_t materialIndex);
 }  // namespace GraphicsInternalCalls
 }  // namespace TavixEngine

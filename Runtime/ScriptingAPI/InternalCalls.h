@@ -597,6 +597,11 @@
     X(Graphics_Internal_BlitMultiTap, ::TavixEngine::GraphicsInternalCalls::Internal_BlitMultiTap, \
       "TavixEngine.Graphics::Internal_BlitMultiTap(TavixEngine.Texture,TavixEngine.RenderTexture," \
       "TavixEngine.Material,TavixEngine.Vector2[])")                                               \
+    X(Graphics_Internal_SetNullRT, ::TavixEngine::GraphicsInternalCalls::Internal_SetNullRT,       \
+      "TavixEngine.Graphics::Internal_SetNullRT()")                                                \
+    X(Graphics_Internal_SetRTSimple, ::TavixEngine::GraphicsInternalCalls::Internal_SetRTSimple,   \
+      "TavixEngine.Graphics::Internal_SetRTSimple(TavixEngine.RenderBuffer&,"                      \
+      "TavixEngine.RenderBuffer&,System.Int32,System.Int32)")                                      \
     X(GUI_get_usePageScrollbars, ::TavixEngine::IMGUIInternalCalls::GUI_get_usePageScrollbars,     \
       "TavixEngine.GUI::get_usePageScrollbars()")                                                  \
     X(GUI_INTERNAL_CALL_DoButton, ::TavixEngine::IMGUIInternalCalls::GUI_INTERNAL_CALL_DoButton,   \

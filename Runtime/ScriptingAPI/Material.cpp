@@ -179,6 +179,8 @@ bool SetPass(Material* self, int32_t pass)
                         .c_str());
         return false;
     }
+    if (!::Material::IsPassAllowedByQuality(pass, material))
+        return false;
     ScriptPassRecord& record = GetScriptPassRecord();
     record.shaderInstanceID = material.GetShaderPPtr();
     record.channels = material.SetPass(pass, GetShaderGlobalState());

@@ -160,6 +160,10 @@ public:
                                                         int subShader = 0);
     // Passes of the shader's active subshader.
     int GetPassCount() const;
+    // Whether the current quality level has every feature that pass index of
+    // the material's shader (active subshader) requires; a pass outside the
+    // subshader is not allowed.
+    static bool IsPassAllowedByQuality(int pass, const Material& material);
 
     // Equal for materials that draw alike: shader, keywords, saved values.
     uint32_t ComputeCRC() const;

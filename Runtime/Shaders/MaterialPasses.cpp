@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDrawing.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -136,6 +137,19 @@ int Material::GetPassCount() const
     const Shader* shader = GetShader();
     Shadron::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
     return runtime != nullptr ? runtime->GetActiveSubShader().passCount : 0;
+}
+
+bool Material::IsPassAllowedByQuality(int pass, const Material& material)
+{
+    const Shader* shader = material.GetShader();
+    Shadron::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr)
+        return false;
+    const Shadron::SubShader& subShader = runtime->GetActiveSubShader();
+    if (pass < 0 || pass >= subShader.passCount || size_t(pass) >= subShader.passes.size())
+        return false;
+    const uint32_t required = GetPassRequiredFeatures(*subShader.passes[size_t(pass)]);
+    return (required & GetAvailablePassFeatures()) == required;
 }
 
 uint32_t Material::ComputeCRC() const

@@ -21,6 +21,7 @@
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingObjectWrapper.h"
+#include "Runtime/ScriptingAPI/Graphics.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -318,6 +319,47 @@ TEST_F(RenderTextureBindingTest, BuffersAndTheActiveTarget)
     EXPECT_EQ(gone.m_BufferPtr, 0);
     EXPECT_EQ(texture->get_depthBuffer().m_BufferPtr, 0);
 }
+TEST_F(RenderTextureBindingTest, ScriptsSetATextureOrTheScreenAsRenderTarget)
+{
+    TavixEngine::RenderTexture* texture = NewRenderTexture(16, 16, 24);
+    TavixEngine::Graphics::SetRenderTarget(texture);
+    EXPECT_EQ(::RenderTexture::GetActive(), &Engine(texture));
+    TavixEngine::Graphics::SetRenderTarget(nullptr);
+    EXPECT_EQ(::RenderTexture::GetActive(), nullptr);
+
+    // A pair that mixes the texture's buffers with the screen's is refused
+    // and the target stays.
+    TavixEngine::Graphics::SetRenderTarget(texture);
+    const TavixEngine::RenderBuffer screen{};
+    struct Case
+    {
+        bool textureColor;
+        const char* error;
+    };
+    const Case cases[] = {
+        {true, "SetRenderTarget can only mix color & depth buffers from RenderTextures. You're "
+               "trying to set depth buffer from the screen."},
+        {false, "SetRenderTarget can only mix color & depth buffers from RenderTextures. You're "
+                "trying to set color buffer from the screen."},
+    };
+    for (const Case& c : cases)
+    {
+        TavixEngine::RenderBuffer color = c.textureColor ? texture->get_colorBuffer() : screen;
+        TavixEngine::RenderBuffer depth = c.textureColor ? screen : texture->get_depthBuffer();
+        TestLog::ExpectError(c.error);
+        EXPECT_FALSE(TavixEngine::GraphicsInternalCalls::Internal_SetRTSimple(color, depth, 0, -1));
+        EXPECT_EQ(::RenderTexture::GetActive(), &Engine(texture));
+    }
+
+    // A destroyed texture selects the screen.
+    TavixEngine::RenderTexture* other = NewRenderTexture(8, 8, 0);
+    TavixEngine::Graphics::SetRenderTarget(other);
+    DestroySingleObject(&Engine(texture));
+    EXPECT_EQ(::RenderTexture::GetActive(), &Engine(other));
+    TavixEngine::Graphics::SetRenderTarget(texture);
+    EXPECT_EQ(::RenderTexture::GetActive(), nullptr);
+}
+
 TEST_F(RenderTextureBindingTest, TemporaryTexturesComeFromTheEnginePool)
 {
     TempRenderTexturePool& pool = *GetTempRenderTexturePool();
