@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/OcclusionComponents.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
@@ -60,6 +61,18 @@ protected:
         camera.SetOrthographic(true);
         camera.SetOrthographicSize(5.0f);
         return camera;
+    }
+
+    // A portal on a game object of its own, open or closed.
+    OcclusionPortal& NewPortal(bool active, bool open)
+    {
+        const char* components[] = {"Transform", "OcclusionPortal"};
+        GameObject& gameObject = CreateGameObjectWithHideFlags("Portal", active, 0, components, 2);
+        m_GameObjects.push_back(&gameObject);
+        auto& portal = *static_cast<OcclusionPortal*>(
+            gameObject.QueryComponentExactClass(ClassID(OcclusionPortal)));
+        portal.m_Open = open;
+        return portal;
     }
 
     std::vector<GameObject*> m_GameObjects;

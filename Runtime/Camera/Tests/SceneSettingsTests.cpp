@@ -43,17 +43,6 @@ struct SceneSettingsTest : CameraScene
         settings->OnAfterLoad(kDidLoadFromDisk);
         return *settings;
     }
-
-    OcclusionPortal& NewPortal(bool active, bool open)
-    {
-        const char* components[] = {"Transform", "OcclusionPortal"};
-        GameObject& gameObject = CreateGameObjectWithHideFlags("Portal", active, 0, components, 2);
-        m_GameObjects.push_back(&gameObject);
-        auto& portal = *static_cast<OcclusionPortal*>(
-            gameObject.QueryComponentExactClass(ClassID(OcclusionPortal)));
-        portal.m_Open = open;
-        return portal;
-    }
 };
 
 TEST_F(SceneSettingsTest, StoredFormWithAndWithoutOcclusionData)
