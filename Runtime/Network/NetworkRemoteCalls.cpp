@@ -114,14 +114,14 @@ void ReceiveRPC(netkit::RemoteCallParameters* call)
     }
     manager.RelayRemoteCall(name, mode, viewID, view->GetGroup(), call->remoteTimestamp != 0,
                             call->sender, call->input, call->numberOfBitsOfData);
-    InvokeRPC(view->GetGameObject(), name, stream, call->sender, viewID, call->remoteTimestamp,
-              *view);
+    InvokeRPC(*view, name, stream, call->sender, call->remoteTimestamp);
 }
 
-void InvokeRPC(GameObject& gameObject, const char* name, netkit::BitStream& stream,
-               const netkit::SystemAddress& sender, const NetworkViewID& viewID,
-               uint64_t remoteTimestamp, NetworkView& view)
+void InvokeRPC(NetworkView& view, const char* name, netkit::BitStream& stream,
+               const netkit::SystemAddress& sender, uint64_t remoteTimestamp)
 {
+    GameObject& gameObject = view.GetGameObject();
+    const NetworkViewID viewID = view.GetViewID();
     const uint32_t start = stream.GetReadOffset();
     const int gameObjectID = gameObject.GetInstanceID();
     const EngineString gameObjectName = gameObject.GetName();

@@ -11,7 +11,6 @@
 #include "Platform/Network/NetworkKit.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-class GameObject;
 class MonoBehaviour;
 class NetworkView;
 struct NetworkViewID;
@@ -22,11 +21,10 @@ void RegisterRPCName(const char* name);
 // The peer's function for every registered script call.
 void ReceiveRPC(netkit::RemoteCallParameters* call);
 
-// Invokes the call on the scripts of the game object, in component order; the
-// stream is read from its read position (the arguments).
-void InvokeRPC(GameObject& gameObject, const char* name, netkit::BitStream& stream,
-               const netkit::SystemAddress& sender, const NetworkViewID& viewID,
-               uint64_t remoteTimestamp, NetworkView& view);
+// Invokes the call on the scripts of the view's game object, in component
+// order; the stream is read from its read position (the arguments).
+void InvokeRPC(NetworkView& view, const char* name, netkit::BitStream& stream,
+               const netkit::SystemAddress& sender, uint64_t remoteTimestamp);
 
 enum RPCMethodLookup
 {

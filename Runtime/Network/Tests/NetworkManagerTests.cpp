@@ -1290,7 +1290,7 @@ TEST_F(NetworkManagerTest, TheFirstScriptThatTakesACallRunsItAndMismatchesAreRep
         arguments.WriteI32(3);
         if (c.error != nullptr)
             TestLog::ExpectError(c.error);
-        InvokeRPC(view.GetGameObject(), c.name, arguments, server.GetOwnAddress(), id, 0, view);
+        InvokeRPC(view, c.name, arguments, server.GetOwnAddress(), 0);
         EXPECT_EQ(HeardCalls(), c.heard) << c.name;
     }
 }
@@ -1319,7 +1319,7 @@ TEST_F(NetworkManagerTest, AnArrayCountBeyondTheMessageFailsTheCall)
         if (!c.delivered)
             TestLog::ExpectError("Failed to invoke arriving RPC method because the parameters "
                                  "didn't match the function declaration. 'Numbers' of 'First'.");
-        InvokeRPC(view.GetGameObject(), "Numbers", arguments, server.GetOwnAddress(), id, 0, view);
+        InvokeRPC(view, "Numbers", arguments, server.GetOwnAddress(), 0);
         EXPECT_EQ(HeardCalls(), c.delivered ? std::vector<std::string>{"server First.Numbers " +
                                                                        std::to_string(c.count)}
                                             : std::vector<std::string>{})
