@@ -43,12 +43,8 @@ void CallOnNetworkInstantiate(Transform& transform, const netkit::SystemAddress&
 {
     GameObject& gameObject = transform.GetGameObject();
     NetworkViewID viewID;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        if (gameObject.GetComponentAtIndex(i).GetClassID() == ClassID(NetworkView))
-        {
-            viewID = static_cast<NetworkView&>(gameObject.GetComponentAtIndex(i)).GetViewID();
-            break;
-        }
+    if (Component* view = gameObject.QueryComponentExactClass(ClassID(NetworkView)))
+        viewID = static_cast<NetworkView*>(view)->GetViewID();
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Component& component = gameObject.GetComponentAtIndex(i);
