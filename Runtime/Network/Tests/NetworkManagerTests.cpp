@@ -252,6 +252,18 @@ protected:
         return *view;
     }
 
+    // A scene view (ID id, synchronised) observing a new component of the class
+    // on its game object.
+    NetworkView& MakeObservingView(NetworkManager& manager, uint32_t id, int classID)
+    {
+        NetworkView& view = MakeView(manager, NetworkViewID::Scene(id, 0), 1);
+        EngineString error;
+        Component* observed = AddComponentWithoutChecks(view.GetGameObject(), classID, &error);
+        EXPECT_NE(observed, nullptr) << error;
+        view.SetObserved(observed);
+        return view;
+    }
+
     // The view with the ID, without the lookup's error when there is none.
     static NetworkView* FindQuietly(NetworkManager& manager, const NetworkViewID& id)
     {
@@ -1464,39 +1476,27 @@ TEST_F(NetworkManagerTest, AnimationStatesTravelBeyondTheirToleranceAndNoStatesP
 {
     NetworkManager& manager = Make("server");
     RecordedAnimationStates states;
-    auto animated = [&](uint32_t id) -> Component&
-    {
-        NetworkView& view = MakeView(manager, NetworkViewID::Scene(id, 0), 1);
-        EngineString error;
-        Component* animation =
-            AddComponentWithoutChecks(view.GetGameObject(), ClassID(Animation), &error);
-        EXPECT_NE(animation, nullptr) << error;
-        view.SetObserved(animation);
-        return *animation;
-    };
-    Component& sent = animated(1);
-    Component& received = animated(2);
-    auto* sender = static_cast<NetworkView*>(
-        sent.GetGameObject().QueryComponentDerivedFrom(ClassID(NetworkView)));
-    auto* receiver = static_cast<NetworkView*>(
-        received.GetGameObject().QueryComponentDerivedFrom(ClassID(NetworkView)));
-    const uint32_t header = 8 * 10 + sender->GetViewID().CompactBits();
+    NetworkView& sender = MakeObservingView(manager, 1, ClassID(Animation));
+    NetworkView& receiver = MakeObservingView(manager, 2, ClassID(Animation));
+    Component& sent = *sender.GetObserved();
+    Component& received = *receiver.GetObserved();
+    const uint32_t header = 8 * 10 + sender.GetViewID().CompactBits();
 
     // Without states: nothing but the header, and no change.
     netkit::BitStream stream;
     StatePacker::Record first(kMemNetwork);
-    sender->Pack(stream, &first, nullptr, 0, NetMsgStateInitial);
+    sender.Pack(stream, &first, nullptr, 0, NetMsgStateInitial);
     EXPECT_EQ(stream.GetNumberOfBitsUsed(), header);
     StatePacker::Record again(kMemNetwork);
     EXPECT_FALSE(
-        sender->Pack(stream, &again, first.data(), int32_t(first.size()), NetMsgStateUpdate));
+        sender.Pack(stream, &again, first.data(), int32_t(first.size()), NetMsgStateUpdate));
 
     states.Of(sent) = {{1, {}, 0.5f, 2.0f}, {0, {}, 0.25f, 3.0f}};
     states.Of(received) = {{0, {}, 0, 0}, {1, {}, 0, 0}};
-    sender->Pack(stream, &first, nullptr, 0, NetMsgStateInitial);
+    sender.Pack(stream, &first, nullptr, 0, NetMsgStateInitial);
     stream.SetReadOffset(header);
     NetworkMessageInfo info;
-    receiver->Unpack(stream, info, NetMsgStateInitial);
+    receiver.Unpack(stream, info, NetMsgStateInitial);
     ASSERT_EQ(states.Of(received).size(), 2u);
     for (size_t i = 0; i < 2; ++i)
     {
@@ -1514,7 +1514,7 @@ TEST_F(NetworkManagerTest, AnimationStatesTravelBeyondTheirToleranceAndNoStatesP
         states.Of(sent)[0].weight = c.weight;
         StatePacker::Record next(kMemNetwork);
         EXPECT_EQ(
-            sender->Pack(stream, &next, first.data(), int32_t(first.size()), NetMsgStateUpdate),
+            sender.Pack(stream, &next, first.data(), int32_t(first.size()), NetMsgStateUpdate),
             c.changed)
             << c.weight;
     }
@@ -1547,18 +1547,8 @@ TEST_F(NetworkManagerTest, ARigidBodysStateTravelsThroughThePhysicsModule)
 {
     NetworkManager& manager = Make("server");
     RecordedBodies physics;
-    auto body = [&](uint32_t id) -> NetworkView&
-    {
-        NetworkView& view = MakeView(manager, NetworkViewID::Scene(id, 0), 1);
-        EngineString error;
-        Component* rigidbody =
-            AddComponentWithoutChecks(view.GetGameObject(), ClassID(Rigidbody), &error);
-        EXPECT_NE(rigidbody, nullptr) << error;
-        view.SetObserved(rigidbody);
-        return view;
-    };
-    NetworkView& sender = body(1);
-    NetworkView& receiver = body(2);
+    NetworkView& sender = MakeObservingView(manager, 1, ClassID(Rigidbody));
+    NetworkView& receiver = MakeObservingView(manager, 2, ClassID(Rigidbody));
     RigidbodyState& sent = physics.m_States[sender.GetObserved()];
     sent.position = Vector3f(1, 2, 3);
     sent.rotation = Quaternionf(0, 0.6f, 0, 0.8f);
