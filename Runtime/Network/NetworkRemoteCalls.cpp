@@ -1,7 +1,5 @@
 #include "Runtime/Network/NetworkRemoteCalls.h"
 
-#include <cstring>
-
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -81,8 +79,7 @@ void ReceiveRPC(netkit::RemoteCallParameters* call)
                        call->sender.ToString().c_str());
 
     bool relay = false;
-    if ((mode & 3) == kRPCTarget && stream.GetNumberOfUnreadBits() > 0 && stream.ReadBit(relay) &&
-        relay)
+    if ((mode & 3) == kRPCTarget && stream.ReadBit(relay) && relay)
     {
         uint32_t target = 0;
         if (!stream.ReadU32(target))
