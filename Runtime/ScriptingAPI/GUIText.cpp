@@ -21,9 +21,8 @@ namespace GUILayerInternalCalls
 {
 GUIElement* INTERNAL_CALL_HitTest(GUILayer* self, Vector3& screenPosition)
 {
-    ::GUIElement* element = EngineSelf<::GUILayer>(self).HitTest(
-        Vector3f(screenPosition.x, screenPosition.y, screenPosition.z));
-    return element != nullptr ? ManagedOf<GUIElement>(element) : nullptr;
+    return ManagedOf<GUIElement>(EngineSelf<::GUILayer>(self).HitTest(
+        Vector3f(screenPosition.x, screenPosition.y, screenPosition.z)));
 }
 }  // namespace GUILayerInternalCalls
 

@@ -52,19 +52,12 @@ void SendMouseEvents::cctor()
 
 namespace
 {
-// The ray's hit of a camera, or empty.
-SendMouseEvents::MouseHit HitOf(GameObject* target, Camera* camera)
-{
-    return target != nullptr ? SendMouseEvents::MouseHit{target, camera}
-                             : SendMouseEvents::MouseHit{nullptr, nullptr};
-}
-
 // A miss clears the slot only for a camera that clears its background
 // (skybox or solid colour): through any other, an earlier camera's hit shows.
 void SetColliderHit(SendMouseEvents::MouseHit& slot, GameObject* target, Camera* camera)
 {
     if (target != nullptr)
-        slot = HitOf(target, camera);
+        slot = SendMouseEvents::MouseHit{target, camera};
     else if (const CameraClearFlags flags = camera->get_clearFlags();
              flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor)
         slot = SendMouseEvents::MouseHit{};
