@@ -50,7 +50,7 @@ int32_t ComputeBuffer::get_stride()
 void ComputeBuffer::SetData(System::Array* data)
 {
     if (data == nullptr)
-        RaiseNullReferenceException("");
+        RaiseNullReferenceException("%s", "");
     InternalCall(ComputeBuffer_InternalSetData)(
         this, data, ScriptingClassGetElementSize(data->GetScriptingClass()));
 }
