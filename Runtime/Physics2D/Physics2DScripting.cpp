@@ -20,13 +20,6 @@ namespace TavixEngine
 {
 namespace
 {
-// The engine object of a managed argument, null for none or a destroyed one.
-template <class EngineType>
-EngineType* EngineOrNull(System::Object* managed)
-{
-    return static_cast<EngineType*>(ScriptingObjectGetEnginePtr(managed));
-}
-
 RaycastHit2D ToScript(const ::RaycastHit2D& from)
 {
     RaycastHit2D to;

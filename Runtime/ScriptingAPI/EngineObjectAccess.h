@@ -20,6 +20,14 @@ EngineType& EngineSelf(System::Object* managed)
     return static_cast<EngineType&>(*object);
 }
 
+// The engine object behind a managed argument, null for null or a destroyed one.
+template <class EngineType>
+EngineType* EngineOrNull(System::Object* managed)
+{
+    return managed != nullptr ? static_cast<EngineType*>(ScriptingObjectGetEnginePtr(managed))
+                              : nullptr;
+}
+
 // The managed object of an engine object (made on first use); null for null.
 template <class ManagedType>
 ManagedType* ManagedOf(::Object* object)

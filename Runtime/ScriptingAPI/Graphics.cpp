@@ -21,17 +21,6 @@
 
 namespace TavixEngine
 {
-namespace
-{
-// The engine object behind a managed one, null for null or destroyed.
-template <class EngineType>
-EngineType* EngineOrNull(System::Object* managed)
-{
-    return managed != nullptr ? static_cast<EngineType*>(ScriptingObjectGetEnginePtr(managed))
-                              : nullptr;
-}
-}  // namespace
-
 void Graphics::Blit(Texture* source, RenderTexture* destination)
 {
     InternalCall(Graphics_Blit)(source, destination);
