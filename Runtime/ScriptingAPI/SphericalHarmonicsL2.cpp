@@ -91,10 +91,8 @@ SphericalHarmonicsL2 operator+(const SphericalHarmonicsL2& lhs, const SphericalH
 }
 }  // namespace TavixEngine::Rendering
 
-using TavixEngine::Rendering::SphericalHarmonicsL2;
-
-TAVIX_MANAGED_CLASS_METADATA(SphericalHarmonicsL2, "TavixEngine", "TavixEngine.Rendering",
-                             "SphericalHarmonicsL2")
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Rendering::SphericalHarmonicsL2, "TavixEngine",
+                             "TavixEngine.Rendering", "SphericalHarmonicsL2")
 {
     // 27 floats, no managed references.
     b.NativeMember("coefficients", &SphericalHarmonicsL2::coefficients);
