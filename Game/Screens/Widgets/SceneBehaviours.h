@@ -1,8 +1,10 @@
 #pragma once
 // Small behaviours that scenes carry: ContentAssetPreparer readies the
 // content assets when its scene starts (the icon tables released, the level
-// table numbered), MainSceneButton sends the player to the main scene.
+// table numbered), MainSceneButton sends the player to the main scene,
+// StoreDebugPanel is the store's development panel.
 
+#include "Platform/Kits/StoreSupport/StoreSupportGUI.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
@@ -34,5 +36,24 @@ class MainSceneButton : public TavixEngine::MonoBehaviour
     // Scene 1 through the transition manager, not forced: nothing while it
     // is the scene shown.
     void Press();
+};
+
+// The store's development panel, a column of two buttons: one logs the store
+// identifier of every store product of the catalogue, one buys the sample's
+// coin pack.
+extern const char* const kStoreDebugListCaption;
+extern const char* const kStoreDebugProductPrefix;
+extern const char* const kStoreDebugBuyCaption;
+extern const char* const kStoreDebugProductId;
+
+class StoreDebugPanel : public Tavix::StoreSupport::StoreSupportGUI
+{
+    TAVIX_MANAGED_CLASS(StoreDebugPanel, Tavix::StoreSupport::StoreSupportGUI)
+
+    // The store manager initialised.
+    void Start();
+    void OnGUI();
+    // One line of the prefix and the store identifier per store product.
+    static void LogStoreProducts();
 };
 }  // namespace Game::Screens

@@ -1,0 +1,34 @@
+#include "Platform/Kits/StoreSupport/StoreSupportGUI.h"
+
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/IMGUI/GUI.h"
+#include "Runtime/ScriptingAPI/Screen.h"
+
+namespace Tavix::StoreSupport
+{
+void StoreSupportGUI::BeginColumn()
+{
+    Scale = TavixEngine::Screen::get_width() > kStoreGUIWideScreen ? 2.0f : 1.0f;
+    NextTop = kStoreGUIGap * Scale;
+    InColumn = true;
+}
+
+bool StoreSupportGUI::Button(System::String* caption)
+{
+    if (!InColumn)
+        BeginColumn();
+    const TavixEngine::Rect place{kStoreGUIGap * Scale, NextTop, kStoreGUIButtonWidth * Scale,
+                                  kStoreGUIButtonHeight * Scale};
+    NextTop += (kStoreGUIButtonHeight + kStoreGUIGap) * Scale;
+    return TavixEngine::GUI::Button(place, caption);
+}
+}  // namespace Tavix::StoreSupport
+
+TAVIX_MANAGED_CLASS_METADATA(Tavix::StoreSupport::StoreSupportGUI, "Tavix.Store",
+                             "Tavix.StoreSupport", "StoreSupportGUI")
+{
+    using T = Tavix::StoreSupport::StoreSupportGUI;
+    b.Field("Scale", &T::Scale, kScriptingFieldPrivate);
+    b.Field("NextTop", &T::NextTop, kScriptingFieldPrivate);
+    b.Field("InColumn", &T::InColumn, kScriptingFieldPrivate);
+}
