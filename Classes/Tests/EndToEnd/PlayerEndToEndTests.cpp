@@ -1957,7 +1957,8 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesResultAndFailedPopupsLookAsReviewed)
 
 // The game sample on the default 640 x 960 screen. A first launch (no
 // preferences) shows the terms, whose accept button opens the birth date; its
-// picker gives 1 January 2006 and its confirm button enters level 1, whose
+// picker, answered by the input script's pick, gives 1 January 2006, which
+// the popup shows (frame 145), and its confirm button enters level 1, whose
 // board is frame 399. The preferences then hold the consent, the birth date
 // and the first launch; the next launch opens the map of group 1 with node 1
 // current (frame 140), and a tap on it and on the start popup's play button
@@ -1985,8 +1986,11 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
             << run.Tail();
         return run;
     };
+    const fs::path picked = m_Folder / "game-birth-date.png";
     const fs::path first = m_Folder / "game-first.png";
-    PlayerRun firstRun = play("first.txt", " --screenshot 399:" + Quoted(first.string()));
+    PlayerRun firstRun = play("first.txt", " --screenshot 145:" + Quoted(picked.string()) +
+                                               " --screenshot 399:" + Quoted(first.string()));
+    ExpectEqualToReviewed(picked, sample / "birth-date.png", 640, 960, firstRun.Tail());
     ExpectEqualToReviewed(first, sample / "first.png", 640, 960, firstRun.Tail());
     const std::string prefs = ReadText(m_Folder / "prefs");
     for (const char* line :
@@ -2430,6 +2434,41 @@ TEST_F(PlayerEndToEnd, TheGameSamplesBoosterIsBoughtWithCoinsAndUsedInTheLevel)
         EXPECT_EQ(record.find(owned) != std::string::npos, launch.ownsBooster) << record;
         EXPECT_EQ(record.find("booster.cross") != std::string::npos, launch.ownsBooster) << record;
     }
+}
+
+// The game sample's map follows drags (map-drag.txt): the first moves the
+// view against the finger (frame 200), the second, more than twice as long,
+// only as far as the right end of the map's area (frame 290).
+TEST_F(PlayerEndToEnd, TheGameSamplesMapFollowsADragUpToTheEndOfItsArea)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(0));
+    PlayGameAsReviewed("--headless --frames 300 --documents " +
+                           Quoted((m_Folder / "Documents").string()) + " --input " +
+                           Quoted((sample / "map-drag.txt").string()),
+                       {{200, "map-dragged.png"}, {290, "map-edge.png"}});
+}
+
+// A booster waiting in the preferences file, free of the stock: the first
+// launch enters level 1 straight from the age gate (first.txt), without the
+// level start popup that would store its own choice, and the cross piece
+// stands on the board once the goal banner has gone (frame 599); the two
+// keys are reset.
+TEST_F(PlayerEndToEnd, TheGameSamplePlacesTheBoosterThePreferencesHoldAtPlay)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", "s\tPendingBoosterIds\tbooster.cross\ni\tFreeBoosters\t1\n");
+    PlayGameAsReviewed("--headless --frames 600 --documents " +
+                           Quoted((m_Folder / "Documents").string()) + " --input " +
+                           Quoted((sample / "first.txt").string()),
+                       {{599, "pending-booster.png"}});
+    const std::string prefs = ReadText(m_Folder / "prefs");
+    for (const char* line : {"s\tPendingBoosterIds\t\n", "i\tFreeBoosters\t0\n"})
+        EXPECT_NE(prefs.find(line), std::string::npos) << line << " in\n" << prefs;
 }
 
 // The game sample's settings and account popups on a later launch
