@@ -132,7 +132,12 @@ void CullCameraLightsStep(Camera& camera, CullResults& results)
     camera.GetShadowDistance(view.shadowDistance, farPlane);
     view.cameraShadows = view.shadowDistance > view.nearPlane;
     view.shadowRegion = results.shadowCullData;
-    CullCameraLights(view, results.activeLights);
+    // With occlusion the job waits for the camera's query, whose combine may
+    // still turn occlusion off.
+    view.occlusion = &results.occlusion;
+    view.umbraTome = p.umbraTome;
+    view.gateStates = p.gateStates;
+    CullCameraLights(view, results.activeLights, results.occlusionFence);
 }
 
 void SendWillRenderObject(CullResults& results)

@@ -185,22 +185,6 @@ bool IntersectTransformedAABBSphere(const AABB& localBox, const Matrix4x4f& matr
     return IntersectAABBSphere(localBox, Sphere{local, radius});
 }
 
-float DistanceBehindNearestPlane(const Vector3f& point, const Plane* planes, int count)
-{
-    float nearest = 0.0f;
-    bool behind = false;
-    for (int i = 0; i < count; ++i)
-    {
-        const float d = Dot(planes[i].normal, point) + planes[i].distance;
-        if (d < 0.0f && (!behind || d > nearest))
-        {
-            nearest = d;
-            behind = true;
-        }
-    }
-    return behind ? -nearest : 0.0f;
-}
-
 bool IntersectRayPlane(const Vector3f& origin, const Vector3f& direction, const Plane& plane,
                        float& outDistance)
 {

@@ -134,8 +134,20 @@ bool IntersectTransformedAABBSphere(const AABB& localBox, const Matrix4x4f& matr
                                     uint32_t transformType, const Sphere& sphere);
 
 // Of the planes the point lies behind, how far behind the nearest one is
-// (positive); 0 when the point is in front of every plane.
-float DistanceBehindNearestPlane(const Vector3f& point, const Plane* planes, int count);
+// (positive); 0 when the point is in front of every plane. Without branches:
+// the light cull asks it of every light.
+inline float DistanceBehindNearestPlane(const Vector3f& point, const Plane* planes, int count)
+{
+    float nearest = -INFINITY;
+    bool behind = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const float d = Dot(planes[i].normal, point) + planes[i].distance;
+        behind |= d < 0.0f;
+        nearest = d < 0.0f && d > nearest ? d : nearest;
+    }
+    return behind ? -nearest : 0.0f;
+}
 
 // Nothing is written when the ray runs parallel to the plane (|n · d| <=
 // 1e-6); otherwise the distance along the ray is written, and the result is

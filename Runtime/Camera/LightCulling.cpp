@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/CullSceneNodes.h"
+#include "Runtime/Camera/IUmbra.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightRegistry.h"
@@ -93,6 +95,25 @@ Matrix4x4f LightToWorld(const Light& light)
     return m;
 }
 
+// Hands the range's visible indices to the occlusion module, which removes
+// the hidden lights (keeping those with shadows ahead of the others); the new
+// end of the range.
+size_t CullRangeByOcclusion(const LightCullCamera& camera, LightCullLists& lists, size_t first,
+                            size_t end)
+{
+    const CullingOcclusion* occlusion = camera.occlusion;
+    IUmbra* umbra = GetIUmbra();
+    if (occlusion == nullptr || !occlusion->useOcclusion || umbra == nullptr || end == first)
+        return end;
+    const UmbraCullingOutput output{nullptr, 0, 0, occlusion->query, true};
+    const UmbraLightCullingJob job{&output, camera.umbraTome, camera.gateStates,
+                                   reinterpret_cast<const float(*)[4]>(lists.spheres.data()),
+                                   lists.shadowFlags.data()};
+    UmbraIndexRange range{lists.visible.data(), int(first), int(end - first)};
+    umbra->CullLights(job, range);
+    return first + size_t(range.count);
+}
+
 void CullLightsJob(void* userData, unsigned rangeIndex)
 {
     LightCullJobData& data = *static_cast<LightCullJobData*>(userData);
@@ -100,20 +121,16 @@ void CullLightsJob(void* userData, unsigned rangeIndex)
     LightCullLists& lists = *data.lists;
     const LightCullCamera& camera = *data.camera;
     const size_t first = range.start;
+    const size_t end = first + range.count;
     size_t v = first, n = first;
-    for (size_t i = first; i < first + range.count; ++i)
+    for (size_t i = first; i < end; ++i)
     {
-        LightScreenRect& rect = lists.rects[i];
-        rect.valid = false;
+        lists.rects[i].valid = false;
         const LightCullSphere& sphere = data.spheres[i];
         const float d = DistanceBehindNearestPlane(sphere.center, camera.planes, camera.planeCount);
         const float r = sphere.radius;
         if (d < r)
-        {
             lists.visible[v++] = int32_t(i);
-            const Light& light = *data.lights[i];
-            rect.valid = ComputeLightScreenRect(camera, light, LightToWorld(light), rect.rect);
-        }
         else if (d < 2.0f * r)
         {
             lists.nearIndices[n] = int32_t(i);
@@ -121,7 +138,15 @@ void CullLightsJob(void* userData, unsigned rangeIndex)
             ++n;
         }
     }
-    // No occlusion module holds data for a scene: nothing more is removed.
+    v = CullRangeByOcclusion(camera, lists, first, v);
+    // Only the lights left pay for their rectangle.
+    for (size_t k = first; k < v; ++k)
+    {
+        const size_t i = size_t(lists.visible[k]);
+        const Light& light = *data.lights[i];
+        LightScreenRect& rect = lists.rects[i];
+        rect.valid = ComputeLightScreenRect(camera, light, LightToWorld(light), rect.rect);
+    }
     range.count = v - first;
     data.nearCounts[rangeIndex] = int32_t(n - first);
 }
@@ -236,6 +261,9 @@ namespace CullLights
 {
 void CollectActiveLights(const LightRegistry& registry, uint32_t cullingMask, LightCullLists& lists)
 {
+    lists.local.reserve(registry.GetCount());
+    lists.spheres.reserve(registry.GetCount());
+    lists.shadowFlags.reserve(registry.GetCount());
     for (Light* light = registry.GetFirst(); light != nullptr;
          light = LightRegistry::GetNext(*light))
     {
@@ -396,9 +424,12 @@ bool ComputeLightScreenRect(const LightCullCamera& camera, const Light& light,
     // The volume's corners: the pyramid's apex and base, or the cube's eight
     // (bits of the index: +x, +y, +z).
     Vector3f corners[8];
-    const int cornerCount = spot ? 5 : 8;
     if (spot)
+    {
         BuildPyramidPoints(lightToWorld, range, light.GetSpotCotangent(), corners);
+        // The apex again: the same bounds from eight points as from five.
+        corners[5] = corners[6] = corners[7] = corners[0];
+    }
     else
         for (int i = 0; i < 8; ++i)
             corners[i] = light.GetWorldPosition() + Vector3f((i & 1) != 0 ? range : -range,
@@ -407,18 +438,53 @@ bool ComputeLightScreenRect(const LightCullCamera& camera, const Light& light,
     const Vector3f& f = camera.forward;
     const float c = Dot(f, camera.position + f * camera.nearPlane);
     const Plane clip{f, -(c + (range + std::fabs(c)) * kNearPlaneMargin)};
+
+    // Component by component, so that the eight corners are tested and
+    // projected side by side.
+    float x[8], y[8], z[8];
+    for (int i = 0; i < 8; ++i)
+    {
+        x[i] = corners[i].x;
+        y[i] = corners[i].y;
+        z[i] = corners[i].z;
+    }
     bool inFront = true;
-    for (int i = 0; i < cornerCount; ++i)
-        inFront = inFront && Dot(clip.normal, corners[i]) + clip.distance >= 0.0f;
+    for (int i = 0; i < 8; ++i)
+        inFront &=
+            clip.normal.x * x[i] + clip.normal.y * y[i] + clip.normal.z * z[i] + clip.distance >=
+            0.0f;
 
     MinMaxAABB bounds;
     bounds.Init();
     if (inFront)
     {
-        // Nothing is clipped: the faces' points are the corners, projected
-        // once each (as one polygon the clip leaves whole).
-        const uint8_t count = uint8_t(cornerCount);
-        ClipAndProjectPolygons(corners, &count, 1, clip, camera.worldToClip, bounds);
+        // Nothing is clipped: the bounds are those of the projected corners
+        // (as ProjectPointDivided gives them).
+        const Matrix4x4f& m = camera.worldToClip;
+        float px[8], py[8];
+        for (int i = 0; i < 8; ++i)
+        {
+            const float cx =
+                m.Get(0, 0) * x[i] + m.Get(0, 1) * y[i] + m.Get(0, 2) * z[i] + m.Get(0, 3);
+            const float cy =
+                m.Get(1, 0) * x[i] + m.Get(1, 1) * y[i] + m.Get(1, 2) * z[i] + m.Get(1, 3);
+            const float cw =
+                m.Get(3, 0) * x[i] + m.Get(3, 1) * y[i] + m.Get(3, 2) * z[i] + m.Get(3, 3);
+            const bool degenerate = std::fabs(cw) <= 1e-7f;
+            px[i] = degenerate ? 0.0f : cx / cw;
+            py[i] = degenerate ? 0.0f : cy / cw;
+        }
+        for (int i = 0; i < 8; ++i)
+        {
+            bounds.m_Min.x = std::min(bounds.m_Min.x, px[i]);
+            bounds.m_Min.y = std::min(bounds.m_Min.y, py[i]);
+            bounds.m_Max.x = std::max(bounds.m_Max.x, px[i]);
+            bounds.m_Max.y = std::max(bounds.m_Max.y, py[i]);
+        }
+        bounds.m_Min.x = std::max(bounds.m_Min.x, -1.0f);
+        bounds.m_Min.y = std::max(bounds.m_Min.y, -1.0f);
+        bounds.m_Max.x = std::min(bounds.m_Max.x, 1.0f);
+        bounds.m_Max.y = std::min(bounds.m_Max.y, 1.0f);
     }
     else
     {
@@ -454,7 +520,7 @@ bool ComputeLightScreenRect(const LightCullCamera& camera, const Light& light,
     return hi.x > lo.x || hi.y > lo.y;
 }
 
-void CullCameraLights(const LightCullCamera& camera, ActiveLights& out)
+void CullCameraLights(const LightCullCamera& camera, ActiveLights& out, const JobFence& dependsOn)
 {
     const LightRegistry* registry = GetLightRegistryPtr();
     if (registry == nullptr || registry->GetCount() == 0)
@@ -467,8 +533,8 @@ void CullCameraLights(const LightCullCamera& camera, ActiveLights& out)
     CullLights::CollectActiveLights(*registry, camera.cullingMask, lists);
     out.lights.reserve(lists.directional.size() + lists.local.size());
     SetupMainDirectionalLight(lists.directional.data(), lists.directional.size(), out);
-    JobFence fence, none;
-    CullLights::ScheduleJob(fence, none, camera, lists);
+    JobFence fence;
+    CullLights::ScheduleJob(fence, dependsOn, camera, lists);
     SyncJobFence(fence);
     CullLights::PrepareLightCullData(camera, lists, out);
 }

@@ -18,12 +18,14 @@ class Light;
 class LightRegistry;
 
 // A local light's culling sphere: its position and the radius that holds it
-// (a spot light's whole cone around the apex).
+// (a spot light's whole cone around the apex). The occlusion module reads the
+// array as four floats a light.
 struct LightCullSphere
 {
     Vector3f center;
     float radius;
 };
+static_assert(sizeof(LightCullSphere) == 4 * sizeof(float), "read as float[4]");
 
 // A local light's rectangle in viewport units (0..1 on both axes).
 struct LightScreenRect
@@ -48,6 +50,12 @@ struct LightCullCamera
     bool cameraShadows;
     // The shadow-culling region; null or not a sphere: no region test.
     const ShadowCullData* shadowRegion;
+    // The cull's occlusion (null, or off: the frustum alone decides) and the
+    // data its module queries; the job reads the flag once the dependency
+    // fence has run, which may clear it.
+    const CullingOcclusion* occlusion = nullptr;
+    const OcclusionKit::Tome* umbraTome = nullptr;
+    const uint32_t* gateStates = nullptr;
 };
 
 // The working lists of one camera's cull; a local light's index in `local`
@@ -96,5 +104,7 @@ Light* FindBrightestDirectionalLight(bool onlyLightsThatCanRender);
 bool ComputeLightScreenRect(const LightCullCamera& camera, const Light& light,
                             const Matrix4x4f& lightToWorld, Rectf& out);
 
-// Steps 1 to 8 of a camera's light cull into its ActiveLights.
-void CullCameraLights(const LightCullCamera& camera, ActiveLights& out);
+// Steps 1 to 8 of a camera's light cull into its ActiveLights; the job waits
+// for dependsOn (the camera's occlusion query, when it has one).
+void CullCameraLights(const LightCullCamera& camera, ActiveLights& out,
+                      const JobFence& dependsOn = JobFence());

@@ -1,6 +1,7 @@
 // A camera's light cull: which lights it collects, the main directional light,
 // the frustum test with its fading band, the rectangles on screen and the
-// order of the records, whatever the job ranges.
+// order of the records, whatever the job ranges, and the lights the occlusion
+// module hides.
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightRegistry.h"
+#include "Runtime/Camera/SceneSettings.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/Camera/Tests/LightTestSupport.h"
+#include "Runtime/Camera/Tests/ScriptedUmbra.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -327,6 +330,62 @@ TEST_F(LightCullingTest, SpotsBeforePointsAndMixedBakedLightsWithoutShadowsLoseT
     EXPECT_EQ(lights.lights[2].screenRect.width, 0.0f);
     EXPECT_EQ(lights.lights[1].onScreen, 1);
     EXPECT_EQ(lights.numLights, 5);
+}
+
+// With occlusion data the module takes the frustum's visible lights: here it
+// hides those from x = 15 on and puts the shadowed one first. A camera query
+// that fails turns occlusion off, and the frustum alone decides again.
+TEST_F(LightCullingTest, WithOcclusionTheModuleRemovesHiddenLights)
+{
+    ScriptedUmbra umbra;
+    umbra.occluderX = 15.0f;
+    auto* settings = NewObjectOfClass<SceneSettings>();
+    const std::vector<uint8_t> tome = ScriptedUmbra::TomeBytes(1);
+    settings->LoadOcclusionData(tome.data(), tome.size());
+    SetManagerInContext(kSceneSettingsSlot, settings);
+    settings->OnAfterLoad(kDidLoadFromDisk);
+    GetRendererScene().BeginCameraRender();
+
+    Camera& camera = NewViewCamera();
+    camera.SetUseOcclusionCulling(true);
+    std::vector<Light*> lights;
+    for (const float x : {-18.0f, -6.0f, 6.0f, 18.0f})
+    {
+        lights.push_back(&NewLight(kLightPoint, Vector3f(x, 0.0f, 40.0f)));
+        lights.back()->SetRange(2.0f);
+    }
+    lights[2]->SetShadows(1);
+
+    struct Case
+    {
+        int failingJob;
+        std::vector<Light*> onScreen;
+    } cases[] = {
+        {-1, {lights[2], lights[0], lights[1]}},
+        {0, {lights[0], lights[1], lights[2], lights[3]}},
+    };
+    for (const int workers : {0, 2})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << workers << " workers, failing " << c.failingJob);
+            DestroyJobQueue();
+            CreateJobQueue(workers);
+            umbra.failingJob = c.failingJob;
+            umbra.lightRanges = 0;
+            const ActiveLights culled = Cull(camera);
+            ASSERT_EQ(culled.groupCounts[kOnScreenPointLights], int(c.onScreen.size()));
+            for (size_t i = 0; i < c.onScreen.size(); ++i)
+            {
+                EXPECT_EQ(culled.lights[i].light, c.onScreen[i]) << i;
+                EXPECT_GT(culled.lights[i].screenRect.width, 0.0f) << i;
+            }
+            EXPECT_EQ(culled.numLights, int(c.onScreen.size()));
+            EXPECT_EQ(umbra.lightRanges.load() > 0, c.failingJob < 0);
+        }
+    DestroySingleObject(settings);
+    RendererScene& scene = GetRendererScene();
+    scene.SetOcclusionHooks(nullptr);
+    scene.RebuildOcclusionIfNeeded();
 }
 
 TEST_F(LightCullingTest, NoLocalLightsGivesZeroCounts)

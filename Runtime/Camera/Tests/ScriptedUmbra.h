@@ -3,8 +3,8 @@
 // life (the previous one comes back afterwards). Its tomes are bytes of its
 // own (TomeBytes): the static objects' and the gates' user IDs. A test says
 // which static objects the camera's query hides, which query job fails, and
-// from which x on the occlusion buffer hides boxes (dynamic nodes and shadow
-// casters alike); the double counts what it is asked. Query jobs may call it
+// from which x on the occlusion buffer hides boxes (dynamic nodes, shadow
+// casters and lights alike); the double counts what it is asked. Query jobs may call it
 // from any worker.
 
 #include <algorithm>
@@ -43,6 +43,7 @@ public:
     std::atomic<int> shadowPreparations{0};
     std::atomic<int> shadowReceivers{0};
     std::atomic<int> staticCasterQueries{0};
+    std::atomic<int> lightRanges{0};
     int loadedTomes = 0;
 
     static std::vector<uint8_t> TomeBytes(const std::vector<int32_t>& objectUserIDs,
@@ -168,7 +169,21 @@ public:
         return CreateSceneGateStates(GetGateCount(settings->GetUmbraTome()), &GateUserID);
     }
 
-    void CullLights(const UmbraLightCullingJob&, UmbraIndexRange&) override {}
+    // Lights from occluderX on are hidden; flagged ones go first.
+    void CullLights(const UmbraLightCullingJob& job, UmbraIndexRange& range) override
+    {
+        ++lightRanges;
+        if (!job.output->useOcclusion)
+            return;
+        int32_t* indices = range.indices + range.first;
+        std::vector<int32_t> flagged, others;
+        for (int k = 0; k < range.count; ++k)
+            if (job.lightSpheres[indices[k]][0] < occluderX)
+                (job.flags[indices[k]] != 0 ? flagged : others).push_back(indices[k]);
+        flagged.insert(flagged.end(), others.begin(), others.end());
+        std::copy(flagged.begin(), flagged.end(), indices);
+        range.count = int(flagged.size());
+    }
 
     int CullShadowCasters(const UmbraShadowCasterCullingJob& job, UmbraIndexRange& range,
                           int jobIndex) override
