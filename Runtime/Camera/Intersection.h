@@ -101,6 +101,52 @@ inline bool IntersectAABBPlanesSIMD(const AABB& box, const SimdPlanes* blocks, i
 #endif
 }
 
+// DistanceBehindNearestPlane over blocks of TransposePlanesForSIMD; count is
+// its result (lanes, a multiple of 4). The same value, four planes at a time.
+inline float DistanceBehindNearestPlaneSIMD(const Vector3f& point, const SimdPlanes* blocks,
+                                            int count)
+{
+#if defined(__SSE2__)
+    const __m128 px = _mm_set1_ps(point.x);
+    const __m128 py = _mm_set1_ps(point.y);
+    const __m128 pz = _mm_set1_ps(point.z);
+    const __m128 zero = _mm_setzero_ps();
+    __m128 nearest = _mm_set1_ps(-INFINITY);
+    __m128 behind = zero;
+    for (int i = 0; i < count / 4; ++i)
+    {
+        const SimdPlanes& b = blocks[i];
+        // n · p + d, added in Dot's order.
+        const __m128 d = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(b.x), px),
+                                                          _mm_mul_ps(_mm_load_ps(b.y), py)),
+                                               _mm_mul_ps(_mm_load_ps(b.z), pz)),
+                                    _mm_load_ps(b.distance));
+        const __m128 negative = _mm_cmplt_ps(d, zero);
+        behind = _mm_or_ps(behind, negative);
+        // Lanes in front count as -infinity.
+        nearest = _mm_max_ps(nearest, _mm_or_ps(_mm_and_ps(negative, d),
+                                                _mm_andnot_ps(negative, _mm_set1_ps(-INFINITY))));
+    }
+    if (_mm_movemask_ps(behind) == 0)
+        return 0.0f;
+    nearest = _mm_max_ps(nearest, _mm_shuffle_ps(nearest, nearest, _MM_SHUFFLE(1, 0, 3, 2)));
+    nearest = _mm_max_ps(nearest, _mm_shuffle_ps(nearest, nearest, _MM_SHUFFLE(2, 3, 0, 1)));
+    return -_mm_cvtss_f32(nearest);
+#else
+    float nearest = -INFINITY;
+    bool behind = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const SimdPlanes& b = blocks[i / 4];
+        const int lane = i % 4;
+        const float d = Dot(Vector3f(b.x[lane], b.y[lane], b.z[lane]), point) + b.distance[lane];
+        behind |= d < 0.0f;
+        nearest = d < 0.0f && d > nearest ? d : nearest;
+    }
+    return behind ? -nearest : 0.0f;
+#endif
+}
+
 // Centres at most the sum of the extents apart on every axis: touching boxes
 // intersect.
 inline bool IntersectAABBAABB(const AABB& a, const AABB& b)

@@ -325,19 +325,6 @@ void Light::UpdateFlare()
         ReleaseHandle(m_FlareHandle, -1, s_LightHooks.removeFlare);
 }
 
-bool Light::IsActiveForCamera(uint32_t cullingMask) const
-{
-    if (m_Type == kLightArea)
-        return false;
-    if (m_ActuallyLightmapped && m_Lightmapping != kLightmappingBakedAndRealtime)
-        return false;
-    if ((m_CullingMask & cullingMask) == 0)
-        return false;
-    if (m_Intensity < 0.001f)
-        return false;
-    return HasValidRange();
-}
-
 int Light::GetActualShadowResolution() const
 {
     if (m_Shadows.m_Resolution != -1)

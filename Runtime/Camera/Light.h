@@ -275,7 +275,18 @@ public:
     // Whether a camera of that culling mask lights with it in real time: not
     // an area light, not baked (unless baked and real time), sharing a layer,
     // intensity at least 0.001 and a valid range.
-    bool IsActiveForCamera(uint32_t cullingMask) const;
+    bool IsActiveForCamera(uint32_t cullingMask) const
+    {
+        if (m_Type == kLightArea)
+            return false;
+        if (m_ActuallyLightmapped && m_Lightmapping != kLightmappingBakedAndRealtime)
+            return false;
+        if ((m_CullingMask & cullingMask) == 0)
+            return false;
+        if (m_Intensity < 0.001f)
+            return false;
+        return HasValidRange();
+    }
     // 1 / (1 + 25 · d² / range²).
     float ComputeAttenuation(float sqrDistance) const
     {

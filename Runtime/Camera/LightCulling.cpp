@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/CullSceneNodes.h"
@@ -33,7 +37,18 @@ struct LightCullJobData
     JobRange ranges[kMaxJobRanges];
     int32_t nearCounts[kMaxJobRanges];
     int64_t rangeCount;
+    // The camera's planes four at a time (lanes 0: too many, the planes one
+    // by one).
+    SimdPlanes planes[kMaxSimdPlaneBlocks];
+    int planeLanes;
 };
+
+float DistanceBehindPlanes(const LightCullJobData& data, const Vector3f& center)
+{
+    if (data.planeLanes > 0)
+        return DistanceBehindNearestPlaneSIMD(center, data.planes, data.planeLanes);
+    return DistanceBehindNearestPlane(center, data.camera->planes, data.camera->planeCount);
+}
 
 float Luminance(const Light& light)
 {
@@ -58,7 +73,7 @@ ActiveLight BaseRecord(Light& light)
     record.light = &light;
     record.lightmappingClass = BakeState(light);
     record.cullingMask = light.GetCullingMask();
-    record.hasCookie = light.GetCookieTexture() != nullptr ? 1 : 0;
+    record.hasCookie = light.GetCookie() != 0 && light.GetCookieTexture() != nullptr ? 1 : 0;
     record.renderMode = light.GetRenderMode();
     record.type = light.GetType();
     record.importanceBase = Luminance(light);
@@ -114,6 +129,17 @@ size_t CullRangeByOcclusion(const LightCullCamera& camera, LightCullLists& lists
     return first + size_t(range.count);
 }
 
+const Matrix4x4f& NoPlacement()
+{
+    static const Matrix4x4f identity = []
+    {
+        Matrix4x4f m;
+        m.SetIdentity();
+        return m;
+    }();
+    return identity;
+}
+
 void CullLightsJob(void* userData, unsigned rangeIndex)
 {
     LightCullJobData& data = *static_cast<LightCullJobData*>(userData);
@@ -127,7 +153,7 @@ void CullLightsJob(void* userData, unsigned rangeIndex)
     {
         lists.rects[i].valid = false;
         const LightCullSphere& sphere = data.spheres[i];
-        const float d = DistanceBehindNearestPlane(sphere.center, camera.planes, camera.planeCount);
+        const float d = DistanceBehindPlanes(data, sphere.center);
         const float r = sphere.radius;
         if (d < r)
             lists.visible[v++] = int32_t(i);
@@ -145,7 +171,11 @@ void CullLightsJob(void* userData, unsigned rangeIndex)
         const size_t i = size_t(lists.visible[k]);
         const Light& light = *data.lights[i];
         LightScreenRect& rect = lists.rects[i];
-        rect.valid = ComputeLightScreenRect(camera, light, LightToWorld(light), rect.rect);
+        // A point light's cube is axis-aligned around its position: it needs
+        // no placement.
+        rect.valid = ComputeLightScreenRect(
+            camera, light, light.GetType() == kLightSpot ? LightToWorld(light) : NoPlacement(),
+            rect.rect);
     }
     range.count = v - first;
     data.nearCounts[rangeIndex] = int32_t(n - first);
@@ -255,6 +285,89 @@ void InitLocalVisibleLight(const LightCullCamera& camera, const LightCullLists& 
 // A face of the unit cube: corners in order around it (bits: x, y, z).
 const uint8_t kCubeFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                   {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+
+#if defined(__SSE2__)
+float HorizontalMin(__m128 v)
+{
+    v = _mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtss_f32(_mm_min_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+float HorizontalMax(__m128 v)
+{
+    v = _mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 0, 3, 2)));
+    return _mm_cvtss_f32(_mm_max_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 3, 0, 1))));
+}
+#endif
+
+// When all eight points (component by component) lie in front of the plane:
+// grows the bounds by their projections (as ProjectPointDivided gives them),
+// limits x and y to [-1, 1] and returns true. Four points side by side where
+// the processor has SSE2, each operation rounded as in the plain loop.
+bool ProjectCornersInFront(const float x[8], const float y[8], const float z[8], const Plane& clip,
+                           const Matrix4x4f& m, MinMaxAABB& bounds)
+{
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    __m128 outside = zero;
+    __m128 minX = _mm_set1_ps(bounds.m_Min.x), minY = _mm_set1_ps(bounds.m_Min.y);
+    __m128 maxX = _mm_set1_ps(bounds.m_Max.x), maxY = _mm_set1_ps(bounds.m_Max.y);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    for (int b = 0; b < 8; b += 4)
+    {
+        const __m128 px = _mm_loadu_ps(x + b);
+        const __m128 py = _mm_loadu_ps(y + b);
+        const __m128 pz = _mm_loadu_ps(z + b);
+        auto row = [&](float r0, float r1, float r2, float r3)
+        {
+            return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(r0), px),
+                                                    _mm_mul_ps(_mm_set1_ps(r1), py)),
+                                         _mm_mul_ps(_mm_set1_ps(r2), pz)),
+                              _mm_set1_ps(r3));
+        };
+        const __m128 d = row(clip.normal.x, clip.normal.y, clip.normal.z, clip.distance);
+        outside = _mm_or_ps(outside, _mm_cmpnge_ps(d, zero));
+        const __m128 cx = row(m.Get(0, 0), m.Get(0, 1), m.Get(0, 2), m.Get(0, 3));
+        const __m128 cy = row(m.Get(1, 0), m.Get(1, 1), m.Get(1, 2), m.Get(1, 3));
+        const __m128 cw = row(m.Get(3, 0), m.Get(3, 1), m.Get(3, 2), m.Get(3, 3));
+        const __m128 degenerate = _mm_cmple_ps(_mm_andnot_ps(sign, cw), _mm_set1_ps(1e-7f));
+        const __m128 qx = _mm_andnot_ps(degenerate, _mm_div_ps(cx, cw));
+        const __m128 qy = _mm_andnot_ps(degenerate, _mm_div_ps(cy, cw));
+        minX = _mm_min_ps(qx, minX);
+        minY = _mm_min_ps(qy, minY);
+        maxX = _mm_max_ps(qx, maxX);
+        maxY = _mm_max_ps(qy, maxY);
+    }
+    if (_mm_movemask_ps(outside) != 0)
+        return false;
+    bounds.m_Min.x = HorizontalMin(minX);
+    bounds.m_Min.y = HorizontalMin(minY);
+    bounds.m_Max.x = HorizontalMax(maxX);
+    bounds.m_Max.y = HorizontalMax(maxY);
+#else
+    for (int i = 0; i < 8; ++i)
+        if (!(clip.normal.x * x[i] + clip.normal.y * y[i] + clip.normal.z * z[i] + clip.distance >=
+              0.0f))
+            return false;
+    for (int i = 0; i < 8; ++i)
+    {
+        const float cx = m.Get(0, 0) * x[i] + m.Get(0, 1) * y[i] + m.Get(0, 2) * z[i] + m.Get(0, 3);
+        const float cy = m.Get(1, 0) * x[i] + m.Get(1, 1) * y[i] + m.Get(1, 2) * z[i] + m.Get(1, 3);
+        const float cw = m.Get(3, 0) * x[i] + m.Get(3, 1) * y[i] + m.Get(3, 2) * z[i] + m.Get(3, 3);
+        const bool degenerate = std::fabs(cw) <= 1e-7f;
+        const float qx = degenerate ? 0.0f : cx / cw;
+        const float qy = degenerate ? 0.0f : cy / cw;
+        bounds.m_Min.x = std::min(bounds.m_Min.x, qx);
+        bounds.m_Min.y = std::min(bounds.m_Min.y, qy);
+        bounds.m_Max.x = std::max(bounds.m_Max.x, qx);
+        bounds.m_Max.y = std::max(bounds.m_Max.y, qy);
+    }
+#endif
+    bounds.m_Min.x = std::max(bounds.m_Min.x, -1.0f);
+    bounds.m_Min.y = std::max(bounds.m_Min.y, -1.0f);
+    bounds.m_Max.x = std::min(bounds.m_Max.x, 1.0f);
+    bounds.m_Max.y = std::min(bounds.m_Max.y, 1.0f);
+    return true;
+}
 }  // namespace
 
 namespace CullLights
@@ -308,6 +421,9 @@ void ScheduleJob(JobFence& fence, const JobFence& dependsOn, const LightCullCame
     data->lights = lists.local.data();
     data->lists = &lists;
     data->rangeCount = SplitIntoJobRanges(data->ranges, count, kMinLightsPerJob);
+    data->planeLanes = camera.planeCount <= kMaxCullingPlanes
+                           ? TransposePlanesForSIMD(camera.planes, camera.planeCount, data->planes)
+                           : 0;
     if (!IsJobQueueCreated())
     {
         for (int64_t k = 0; k < data->rangeCount; ++k)
@@ -431,10 +547,12 @@ bool ComputeLightScreenRect(const LightCullCamera& camera, const Light& light,
         corners[5] = corners[6] = corners[7] = corners[0];
     }
     else
+    {
+        const Vector3f& p = light.GetWorldPosition();
         for (int i = 0; i < 8; ++i)
-            corners[i] = light.GetWorldPosition() + Vector3f((i & 1) != 0 ? range : -range,
-                                                             (i & 2) != 0 ? range : -range,
-                                                             (i & 4) != 0 ? range : -range);
+            corners[i] = p + Vector3f((i & 1) != 0 ? range : -range, (i & 2) != 0 ? range : -range,
+                                      (i & 4) != 0 ? range : -range);
+    }
     const Vector3f& f = camera.forward;
     const float c = Dot(f, camera.position + f * camera.nearPlane);
     const Plane clip{f, -(c + (range + std::fabs(c)) * kNearPlaneMargin)};
@@ -448,45 +566,10 @@ bool ComputeLightScreenRect(const LightCullCamera& camera, const Light& light,
         y[i] = corners[i].y;
         z[i] = corners[i].z;
     }
-    bool inFront = true;
-    for (int i = 0; i < 8; ++i)
-        inFront &=
-            clip.normal.x * x[i] + clip.normal.y * y[i] + clip.normal.z * z[i] + clip.distance >=
-            0.0f;
-
-    MinMaxAABB bounds;
-    bounds.Init();
-    if (inFront)
-    {
-        // Nothing is clipped: the bounds are those of the projected corners
-        // (as ProjectPointDivided gives them).
-        const Matrix4x4f& m = camera.worldToClip;
-        float px[8], py[8];
-        for (int i = 0; i < 8; ++i)
-        {
-            const float cx =
-                m.Get(0, 0) * x[i] + m.Get(0, 1) * y[i] + m.Get(0, 2) * z[i] + m.Get(0, 3);
-            const float cy =
-                m.Get(1, 0) * x[i] + m.Get(1, 1) * y[i] + m.Get(1, 2) * z[i] + m.Get(1, 3);
-            const float cw =
-                m.Get(3, 0) * x[i] + m.Get(3, 1) * y[i] + m.Get(3, 2) * z[i] + m.Get(3, 3);
-            const bool degenerate = std::fabs(cw) <= 1e-7f;
-            px[i] = degenerate ? 0.0f : cx / cw;
-            py[i] = degenerate ? 0.0f : cy / cw;
-        }
-        for (int i = 0; i < 8; ++i)
-        {
-            bounds.m_Min.x = std::min(bounds.m_Min.x, px[i]);
-            bounds.m_Min.y = std::min(bounds.m_Min.y, py[i]);
-            bounds.m_Max.x = std::max(bounds.m_Max.x, px[i]);
-            bounds.m_Max.y = std::max(bounds.m_Max.y, py[i]);
-        }
-        bounds.m_Min.x = std::max(bounds.m_Min.x, -1.0f);
-        bounds.m_Min.y = std::max(bounds.m_Min.y, -1.0f);
-        bounds.m_Max.x = std::min(bounds.m_Max.x, 1.0f);
-        bounds.m_Max.y = std::min(bounds.m_Max.y, 1.0f);
-    }
-    else
+    const float infinity = std::numeric_limits<float>::infinity();
+    MinMaxAABB bounds(Vector3f(infinity, infinity, infinity),
+                      Vector3f(-infinity, -infinity, -infinity));
+    if (!ProjectCornersInFront(x, y, z, clip, camera.worldToClip, bounds))
     {
         Vector3f points[24];
         uint8_t counts[6];

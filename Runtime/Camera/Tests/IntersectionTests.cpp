@@ -249,6 +249,19 @@ TEST(IntersectionTest, DistanceBehindTheNearestPlane)
     EXPECT_EQ(DistanceBehindNearestPlane(Vector3f(0.5f, -1, 1.5f), cube, 6), 0.0f);
     EXPECT_EQ(DistanceBehindNearestPlane(Vector3f(5, 3, 0), cube, 6), 1.0f);
     EXPECT_EQ(DistanceBehindNearestPlane(Vector3f(5, 3, 0), cube, 0), 0.0f);
+
+    // Four planes at a time give the same value, with 6 planes (a padded
+    // block) and with 5 (the last one repeated three times).
+    for (const int count : {6, 5})
+    {
+        SimdPlanes blocks[2];
+        const int lanes = TransposePlanesForSIMD(cube, count, blocks);
+        for (const Vector3f& p : {Vector3f(0.5f, -1, 1.5f), Vector3f(5, 3, 0), Vector3f(-3, 0, 0),
+                                  Vector3f(0, 0, -7), Vector3f(9, -4, 2.5f)})
+            EXPECT_EQ(DistanceBehindNearestPlaneSIMD(p, blocks, lanes),
+                      DistanceBehindNearestPlane(p, cube, count))
+                << count << " planes at " << p.x << ", " << p.y << ", " << p.z;
+    }
 }
 
 TEST(IntersectionTest, RayAgainstPlane)
