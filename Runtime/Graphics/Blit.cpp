@@ -20,6 +20,7 @@
 namespace
 {
 PPtr<Material> s_BlitCopyMaterial;
+ImageFilterChainContext s_ChainContext;
 
 constexpr float kQuadDepth = 0.1f;
 
@@ -56,8 +57,24 @@ bool ActiveIsMultisampled()
 }
 }  // namespace
 
+ImageFilterChainContext& GetImageFilterChainContext()
+{
+    return s_ChainContext;
+}
+
 bool GetBlitSurfaces(RenderTexture* texture, RenderSurfaceHandle& color, RenderSurfaceHandle& depth)
 {
+    const ImageFilterChainContext& chain = s_ChainContext;
+    if (chain.insideFilterCall && texture != nullptr && texture == chain.destination &&
+        chain.source != nullptr && texture->GetWidth() == chain.source->GetWidth() &&
+        texture->GetHeight() == chain.source->GetHeight())
+    {
+        if (!chain.source->Create() || !texture->Create())
+            return false;
+        color = texture->GetColorSurfaceHandle();
+        depth = chain.source->GetDepthSurfaceHandle();
+        return true;
+    }
     if (texture == nullptr)
     {
         GfxDevice& device = GetGfxDevice();

@@ -12,8 +12,20 @@ class RenderTexture;
 class Texture;
 struct Vector2f;
 
+// The image filter chain that is running, saved and restored around each run
+// (a filter may render another camera with a chain of its own).
+struct ImageFilterChainContext
+{
+    bool insideFilterCall = false;
+    RenderTexture* source = nullptr;
+    RenderTexture* destination = nullptr;
+};
+ImageFilterChainContext& GetImageFilterChainContext();
+
 // The colour and depth surfaces to draw into for the texture (null: the back
-// buffer's); false when the texture cannot be created.
+// buffer's); false when the texture cannot be created. Inside a filter's call
+// the chain's destination, when it has the source's size, draws with the
+// source's depth (the camera's).
 bool GetBlitSurfaces(RenderTexture* texture, RenderSurfaceHandle& color,
                      RenderSurfaceHandle& depth);
 // Makes the texture's surfaces (the back buffer without any) current.

@@ -110,6 +110,8 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesIntermediate,
     if (!CanUseImageFilters())
         return;
     m_LastOutput = RenderTexture::GetActive();
+    ImageFilterChainContext& context = GetImageFilterChainContext();
+    const ImageFilterChainContext saved = context;
 
     RenderTexture* source;
     RenderTexture* chainEnd = destination;
@@ -122,6 +124,7 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesIntermediate,
     else
         source = GetTargetForPass(usesIntermediate, grabbed);
 
+    context = ImageFilterChainContext{false, source, chainEnd};
     // A copy: filters that come or go during the run take effect next time.
     const dynamic_array<ImageFilter> chain(beforeTransparent ? m_BeforeTransparent : m_Filters);
     const bool startedHDR = hdr;
@@ -143,6 +146,7 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesIntermediate,
                 spare = GetTempTexture(false, hdr, 1);
             target = spare;
         }
+        context.insideFilterCall = true;
         RenderSurfaceHandle color, depth;
         if (GetBlitSurfaces(target, color, depth))
         {
@@ -151,13 +155,14 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesIntermediate,
                                                        depth != source->GetDepthSurfaceHandle());
             filter.callback(filter.behaviour, current, target);
         }
+        context.insideFilterCall = false;
         RenderTexture* previous = current;
         RenderTexture* nextSpare = previous;
         if (filter.transformsToLDR && startedHDR && previous != nullptr && !hdr)
         {
             ReleaseTexture(previous);
             if (source == nextSpare)
-                source = nullptr;
+                source = context.source = nullptr;
             nextSpare = nullptr;
         }
         if (nextSpare != nullptr)
@@ -173,15 +178,17 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesIntermediate,
         copied = true;
     }
     // Drawing after the chain keeps the camera's depth.
-    if (source != nullptr && chainEnd != nullptr && source->GetDepthSurfaceHandle() != nullptr &&
-        source->GetWidth() == chainEnd->GetWidth() &&
-        source->GetHeight() == chainEnd->GetHeight() &&
-        source->GetAntiAliasing() == chainEnd->GetAntiAliasing() &&
-        chainEnd->GetDepthSurfaceHandle() != source->GetDepthSurfaceHandle())
+    RenderTexture* const chainSource = context.source;
+    if (chainSource != nullptr && chainEnd != nullptr &&
+        chainSource->GetDepthSurfaceHandle() != nullptr &&
+        chainSource->GetWidth() == chainEnd->GetWidth() &&
+        chainSource->GetHeight() == chainEnd->GetHeight() &&
+        chainSource->GetAntiAliasing() == chainEnd->GetAntiAliasing() &&
+        GetGfxDevice().GetActiveRenderDepthSurface() != chainSource->GetDepthSurfaceHandle())
     {
         const RenderSurfaceHandle color = chainEnd->GetColorSurfaceHandle();
-        RenderTexture::SetActiveSurfaces(1, &color, source->GetDepthSurfaceHandle(), chainEnd, 0,
-                                         -1, 0);
+        RenderTexture::SetActiveSurfaces(1, &color, chainSource->GetDepthSurfaceHandle(), chainEnd,
+                                         0, -1, 0);
     }
     if (!chain.empty() || copied)
         m_LastOutput = chainEnd;
@@ -196,4 +203,5 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesIntermediate,
         GiveBack(m_StageTexture);
         m_CameraTexture = m_StageTexture = nullptr;
     }
+    context = saved;
 }

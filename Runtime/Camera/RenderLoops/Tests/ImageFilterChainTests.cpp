@@ -47,6 +47,31 @@ void Filter(Behaviour*, Object* source, Object* destination)
                       NameOf(destination));
 }
 
+// The surfaces a blit inside the filter's call would draw into its
+// destination with.
+struct BlitSurfaces
+{
+    bool ownColor = false;
+    bool sourceDepth = false;
+};
+BlitSurfaces s_Probed;
+ImageFilters* s_Nested = nullptr;
+
+void ProbeBlitSurfaces(Behaviour*, Object* source, Object* destination)
+{
+    // A filter may render another camera, whose chain runs inside this call.
+    if (s_Nested != nullptr)
+        s_Nested->DoRender(nullptr, true, false, false, false);
+    auto* target = static_cast<RenderTexture*>(destination);
+    auto* camera = static_cast<RenderTexture*>(source);
+    ASSERT_TRUE(camera->Create());  // the camera has rendered into it
+    RenderSurfaceHandle color = nullptr, depth = nullptr;
+    ASSERT_TRUE(GetBlitSurfaces(target, color, depth));
+    const RenderSurfaceHandle sourceDepth = camera->GetDepthSurfaceHandle();
+    ASSERT_NE(sourceDepth, nullptr);
+    s_Probed = {color == target->GetColorSurfaceHandle(), depth == sourceDepth};
+}
+
 const std::string kCopyShader =
     "Shader \"Hidden/BlitCopy\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } "
     "SubShader { Pass { Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3 copy\" } } "
@@ -88,12 +113,12 @@ protected:
         if (!m_Filters.GetBeforeTransparentFilters().empty())
             s_Names[m_Filters.GetTargetForPass(true, false)] = "stage";
     }
-    RenderTexture* NewDestination()
+    RenderTexture* NewDestination(int width = 64, int height = 32)
     {
         auto* texture = static_cast<RenderTexture*>(CreateObjectFromClassID(
             ClassID(RenderTexture), 0, kMemBaseObject, kCreateObjectDefault));
-        texture->SetWidth(64);
-        texture->SetHeight(32);
+        texture->SetWidth(width);
+        texture->SetHeight(height);
         m_Targets.push_back(texture);
         s_Names[texture] = "dst";
         return texture;
@@ -168,6 +193,47 @@ TEST_F(ImageFilterChainTest, TheOpaqueChainEndsInTheStageTextureThatTheFinalChai
     EXPECT_EQ(InUse(), 2u);  // both stay for the final chain
     m_Filters.DoRender(nullptr, true, false, false, false);
     EXPECT_EQ(s_Calls.back(), "F1 stage -> screen");
+    EXPECT_EQ(InUse(), 0u);
+}
+
+TEST_F(ImageFilterChainTest, ABlitIntoTheDestinationOfTheSourcesSizeDrawsWithTheCamerasDepth)
+{
+    struct Case
+    {
+        int width, height;
+        bool nested;
+        bool sourceDepth;
+    };
+    const Case cases[] = {
+        {64, 32, false, true},  // the camera texture's size
+        {32, 32, false, false},
+        {64, 16, false, false},
+        {64, 32, true, true},  // after another camera's chain ran inside the call
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " nested " << c.nested);
+        ImageFilters other;
+        other.AddImageFilter(Entry(&Filter<1>));
+        other.Prepare(true, false, 1);
+        s_Nested = c.nested ? &other : nullptr;
+        ImageFilters filters;
+        filters.AddImageFilter(Entry(&ProbeBlitSurfaces));
+        filters.Prepare(true, false, 1);
+        s_Probed = {};
+        filters.DoRender(NewDestination(c.width, c.height), true, false, false, false);
+        s_Nested = nullptr;
+        EXPECT_TRUE(s_Probed.ownColor);
+        EXPECT_EQ(s_Probed.sourceDepth, c.sourceDepth);
+        if (!c.nested)
+            other.DoRender(nullptr, true, false, false, false);
+        // Outside a filter's call the destination has its own depth again.
+        RenderTexture* destination = static_cast<RenderTexture*>(m_Targets.back());
+        RenderSurfaceHandle color = nullptr, depth = nullptr;
+        ASSERT_TRUE(GetBlitSurfaces(destination, color, depth));
+        EXPECT_EQ(depth, destination->GetDepthSurfaceHandle());
+        EXPECT_FALSE(GetImageFilterChainContext().insideFilterCall);
+    }
     EXPECT_EQ(InUse(), 0u);
 }
 
