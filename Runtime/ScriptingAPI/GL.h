@@ -39,7 +39,6 @@ class GL : public System::Object
     // Fills the active target with the camera's background colour, then its
     // skybox where it has one.
     static void ClearWithSkybox(bool clearDepth, Camera* camera);
-    Matrix4x4 INTERNAL_CALL_GetGPUProjectionMatrix(Matrix4x4& projection, bool renderIntoTexture);
     // The projection as the device takes it (into a render texture or the
     // screen): its clip depth range and, where the device flips, its y.
     static Matrix4x4 GetGPUProjectionMatrix(Matrix4x4 projection, bool renderIntoTexture);

@@ -1,7 +1,40 @@
 #include "Runtime/ScriptingAPI/Gizmos.h"
 
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
+
 namespace TavixEngine
 {
+void Gizmos::DrawLine(Vector3 from, Vector3 to)
+{
+    InternalCall(Gizmos_INTERNAL_CALL_DrawLine)(from, to);
+}
+
+void Gizmos::DrawWireSphere(Vector3 center, float radius)
+{
+    InternalCall(Gizmos_INTERNAL_CALL_DrawWireSphere)(center, radius);
+}
+
+void Gizmos::DrawSphere(Vector3 center, float radius)
+{
+    InternalCall(Gizmos_INTERNAL_CALL_DrawSphere)(center, radius);
+}
+
+void Gizmos::DrawWireCube(Vector3 center, Vector3 size)
+{
+    InternalCall(Gizmos_INTERNAL_CALL_DrawWireCube)(center, size);
+}
+
+void Gizmos::DrawIcon(Vector3 center, System::String* name)
+{
+    InternalCall(Gizmos_INTERNAL_CALL_DrawIcon)(center, name, true);
+}
+
+void Gizmos::set_color(Color value)
+{
+    InternalCall(Gizmos_INTERNAL_set_color)(value);
+}
+
 namespace GizmosInternalCalls
 {
 void INTERNAL_CALL_DrawIcon(Vector3&, System::String*, bool)
@@ -24,3 +57,14 @@ void INTERNAL_set_color(Color&)
 }
 }  // namespace GizmosInternalCalls
 }  // namespace TavixEngine
+
+TAVIX_MANAGED_CLASS_METADATA(TavixEngine::Gizmos, "TavixEngine", "TavixEngine", "Gizmos")
+{
+    using C = TavixEngine::Gizmos;
+    b.Method("DrawLine", &C::DrawLine);
+    b.Method("DrawWireSphere", &C::DrawWireSphere);
+    b.Method("DrawSphere", &C::DrawSphere);
+    b.Method("DrawWireCube", &C::DrawWireCube);
+    b.Method("DrawIcon", &C::DrawIcon);
+    b.Method("set_color", &C::set_color);
+}

@@ -1,12 +1,27 @@
 #pragma once
-// The internal calls of TavixEngine.Gizmos: the player draws no gizmos, so
-// each returns at once.
+// TavixEngine.Gizmos: debug shapes and icons. The player draws no gizmos, so
+// each internal call returns at once; the managed side passes value types by
+// reference, as the calls take them.
 
+#include "Platform/ClassLibrary/SystemObject.h"
 #include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
 {
+class Gizmos : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Gizmos, System::Object)
+
+    static void DrawLine(Vector3 from, Vector3 to);
+    static void DrawWireSphere(Vector3 center, float radius);
+    static void DrawSphere(Vector3 center, float radius);
+    static void DrawWireCube(Vector3 center, Vector3 size);
+    // The icon scales with its distance.
+    static void DrawIcon(Vector3 center, System::String* name);
+    static void set_color(Color value);
+};
+
 namespace GizmosInternalCalls
 {
 void INTERNAL_CALL_DrawIcon(Vector3& center, System::String* name, bool allowScaling);

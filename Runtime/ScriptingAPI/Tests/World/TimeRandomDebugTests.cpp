@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Gizmos.h"
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/Tests/ScriptingAPITestSupport.h"
 #include "Runtime/ScriptingAPI/Time.h"
@@ -412,6 +413,88 @@ TEST(DebugLines, RaysEndAtStartPlusDirectionWithTheDefaultsOfTheShortForms)
     RegisterInternalCall(
         "TavixEngine.Debug::INTERNAL_CALL_DrawLine",
         reinterpret_cast<const void*>(&TavixEngine::DebugInternalCalls::INTERNAL_CALL_DrawLine));
+}
+
+namespace GizmoCalls
+{
+std::vector<std::string> g_Calls;
+
+std::string Text(TavixEngine::Vector3& v)
+{
+    return ScriptingAPITests::Text(v.ToString());
+}
+void RecordIcon(TavixEngine::Vector3& center, System::String* name, bool allowScaling)
+{
+    g_Calls.push_back("icon " + Text(center) + " " + ScriptingAPITests::Text(name) +
+                      (allowScaling ? " scaled" : " fixed"));
+}
+void RecordGizmoLine(TavixEngine::Vector3& from, TavixEngine::Vector3& to)
+{
+    g_Calls.push_back("line " + Text(from) + " " + Text(to));
+}
+void RecordSphere(TavixEngine::Vector3& center, float radius)
+{
+    g_Calls.push_back("sphere " + Text(center) + " " + std::to_string(radius));
+}
+void RecordWireCube(TavixEngine::Vector3& center, TavixEngine::Vector3& size)
+{
+    g_Calls.push_back("cube " + Text(center) + " " + Text(size));
+}
+void RecordWireSphere(TavixEngine::Vector3& center, float radius)
+{
+    g_Calls.push_back("wire sphere " + Text(center) + " " + std::to_string(radius));
+}
+void RecordColor(TavixEngine::Color& color)
+{
+    g_Calls.push_back("color " + ScriptingAPITests::Text(color.ToString()));
+}
+}  // namespace GizmoCalls
+
+TEST(GizmoCalls, EachShapeReachesItsCallAndIconsScale)
+{
+    using namespace GizmoCalls;
+    using namespace TavixEngine::GizmosInternalCalls;
+    const std::pair<const char*, const void*> calls[] = {
+        {"TavixEngine.Gizmos::INTERNAL_CALL_DrawIcon", reinterpret_cast<const void*>(&RecordIcon)},
+        {"TavixEngine.Gizmos::INTERNAL_CALL_DrawLine",
+         reinterpret_cast<const void*>(&RecordGizmoLine)},
+        {"TavixEngine.Gizmos::INTERNAL_CALL_DrawSphere",
+         reinterpret_cast<const void*>(&RecordSphere)},
+        {"TavixEngine.Gizmos::INTERNAL_CALL_DrawWireCube",
+         reinterpret_cast<const void*>(&RecordWireCube)},
+        {"TavixEngine.Gizmos::INTERNAL_CALL_DrawWireSphere",
+         reinterpret_cast<const void*>(&RecordWireSphere)},
+        {"TavixEngine.Gizmos::INTERNAL_set_color", reinterpret_cast<const void*>(&RecordColor)},
+    };
+    // The player's calls draw nothing: record instead, before the slots bind.
+    for (const auto& [name, function] : calls)
+        RegisterInternalCall(name, function);
+    using TavixEngine::Gizmos;
+    using TavixEngine::Vector3;
+    Gizmos::DrawIcon(Vector3{1, 2, 3}, Str("Light"));
+    Gizmos::DrawLine(Vector3{0, 0, 0}, Vector3{4, 5, 6});
+    Gizmos::DrawSphere(Vector3{1, 0, 0}, 2.0f);
+    Gizmos::DrawWireCube(Vector3{0, 1, 0}, Vector3{2, 2, 2});
+    Gizmos::DrawWireSphere(Vector3{0, 0, 1}, 0.5f);
+    Gizmos::set_color(TavixEngine::Color{1, 0, 0, 1});
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{
+                           "icon (1.0, 2.0, 3.0) Light scaled",
+                           "line (0.0, 0.0, 0.0) (4.0, 5.0, 6.0)",
+                           "sphere (1.0, 0.0, 0.0) 2.000000",
+                           "cube (0.0, 1.0, 0.0) (2.0, 2.0, 2.0)",
+                           "wire sphere (0.0, 0.0, 1.0) 0.500000",
+                           "color RGBA(1.000, 0.000, 0.000, 1.000)",
+                       }));
+    const void* const own[] = {
+        reinterpret_cast<const void*>(&INTERNAL_CALL_DrawIcon),
+        reinterpret_cast<const void*>(&INTERNAL_CALL_DrawLine),
+        reinterpret_cast<const void*>(&INTERNAL_CALL_DrawSphere),
+        reinterpret_cast<const void*>(&INTERNAL_CALL_DrawWireCube),
+        reinterpret_cast<const void*>(&INTERNAL_CALL_DrawWireSphere),
+        reinterpret_cast<const void*>(&INTERNAL_set_color),
+    };
+    for (size_t i = 0; i < std::size(calls); ++i)
+        RegisterInternalCall(calls[i].first, own[i]);
 }
 
 // --- Unhandled exceptions ---
