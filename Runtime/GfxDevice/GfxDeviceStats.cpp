@@ -40,6 +40,7 @@ void GfxDeviceStats::Reset()
     dynamicBatches = dynamicBatchedObjects = dynamicBatchedPrimitives = dynamicBatchedVertices = 0;
     staticBatches = staticBatchedObjects = staticBatchedPrimitives = staticBatchedVertices = 0;
     setPassCalls = 0;
+    gpuSkinnedVertices = 0;
     batchingTime = 0;
     shadowCasters = 0;
     cameraTime = 0;
@@ -75,6 +76,7 @@ void GfxDeviceStats::CopyFrom(const GfxDeviceStats& other)
     staticBatchedPrimitives = other.staticBatchedPrimitives;
     staticBatchedVertices = other.staticBatchedVertices;
     setPassCalls = other.setPassCalls;
+    gpuSkinnedVertices = other.gpuSkinnedVertices;
     batchingTime = other.batchingTime;
     renderThreadTime = other.renderThreadTime;
 }

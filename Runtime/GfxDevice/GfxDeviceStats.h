@@ -1,7 +1,7 @@
 #pragma once
 // What a device drew: draw calls, ranges, primitives and vertices, batching
-// results, pass set-ups, a few timings, and an estimate of the memory that the
-// screen buffers take.
+// results, pass set-ups, the vertices it skinned, a few timings, and an estimate of the memory that
+// the screen buffers take.
 
 #include <cstdint>
 
@@ -58,6 +58,7 @@ public:
     uint32_t staticBatchedPrimitives;
     uint32_t staticBatchedVertices;
     uint32_t setPassCalls;
+    uint32_t gpuSkinnedVertices;
     uint64_t batchingTime;  // host ticks
     uint32_t shadowCasters;
     uint64_t cameraTime;  // host ticks

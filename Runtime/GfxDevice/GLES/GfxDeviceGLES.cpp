@@ -913,6 +913,9 @@ void GfxDeviceGLES::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Ma
 void GfxDeviceGLES::SkinOnGPU(const GPUSkinningInfo& info)
 {
     SkinOnGPUGLES(*this, info);
+    // Counted here rather than by the caller, so that a threaded client's copy
+    // of the render thread's statistics keeps it.
+    GetFrameStats().gpuSkinnedVertices += uint32_t(info.vertexCount);
 }
 
 void GfxDeviceGLES::ForgetTextureUnit(int unit)

@@ -152,8 +152,10 @@ TEST_F(SkinnedMeshGLESTest, TheGPUSkinsTheStripWhereTheCPUDoesAndNeverWithABlend
     SkinnedMeshRenderer& cpu = NewRenderer(mesh);
 
     // The frame's step: on the GPU; the first draw's skinning: on the CPU.
+    GetGfxDevice().ResetFrameStats();
     gpu.OnBecameVisible();
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(1);
+    EXPECT_EQ(GetGfxDevice().GetFrameStats().gpuSkinnedVertices, 4u);
     ASSERT_NE(gpu.GetSkinnedVertexBuffer(), nullptr);
     EXPECT_EQ(gpu.GetSkinnedVertexBuffer()->GetUsage(), kGfxBufferWrittenByGPU);
     EXPECT_EQ(gpu.GetSkinUploadHandle(), 0u);
@@ -178,4 +180,6 @@ TEST_F(SkinnedMeshGLESTest, TheGPUSkinsTheStripWhereTheCPUDoesAndNeverWithABlend
     SkinnedMeshRenderer::WaitForSkinning(gpu);
     EXPECT_EQ(gpu.GetSkinnedVertexBuffer()->GetUsage(), kGfxBufferDynamic);
     EXPECT_NEAR(Positions(gpu)[0].z, 1.0f, 1e-5f);
+    // The frame statistics count only what the GPU skinned.
+    EXPECT_EQ(GetGfxDevice().GetFrameStats().gpuSkinnedVertices, 4u);
 }
