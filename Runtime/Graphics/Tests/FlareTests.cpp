@@ -14,6 +14,7 @@
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Flare.h"
+#include "Runtime/Graphics/Tests/FlareRaycasterDouble.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
@@ -22,33 +23,6 @@
 
 namespace
 {
-// Every ray hits while hidden; counts the rays.
-class RaycasterDouble : public IRaycast
-{
-public:
-    RaycasterDouble() { SetIRaycast(this); }
-    ~RaycasterDouble() override { SetIRaycast(nullptr); }
-    bool Raycast(const RaycastRay& ray, float maxDistance, uint32_t layerMask, RaycastHit&) override
-    {
-        rays.push_back(ray);
-        lengths.push_back(maxDistance);
-        masks.push_back(layerMask);
-        return hidden;
-    }
-    void RaycastAll(const RaycastRay&, float, uint32_t, dynamic_array<RaycastHit>&) override {}
-    GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
-    int BatchRaycastParticles(const RaycastParticleRay*, int, RaycastParticleHit*, uint32_t,
-                              bool) override
-    {
-        return 0;
-    }
-
-    bool hidden = false;
-    std::vector<RaycastRay> rays;
-    std::vector<float> lengths;
-    std::vector<uint32_t> masks;
-};
-
 struct FlareQuadVertex
 {
     Vector3f position;
@@ -166,7 +140,7 @@ TEST_F(FlareTest, SlotsAreReusedAndStartDarkForEveryCamera)
 
 TEST_F(FlareTest, AHiddenSourceFadesOutInTwiceTheTimeItTakesToFadeIn)
 {
-    RaycasterDouble raycaster;
+    FlareRaycasterDouble raycaster;
     FlareManager manager;
     Camera& camera = NewCamera();
     manager.AddCamera(camera);
@@ -229,7 +203,7 @@ TEST_F(FlareTest, WhatCountsAsVisible)
     {
         FlareManager manager;
         manager.AddCamera(camera);
-        RaycasterDouble raycaster;
+        FlareRaycasterDouble raycaster;
         if (!c.raycaster)
             SetIRaycast(nullptr);
         AddSource(manager, c.point, c.directional);

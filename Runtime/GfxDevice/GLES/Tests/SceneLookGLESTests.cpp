@@ -2,17 +2,22 @@
 // makes where it stands (the built-in halo shader and the render settings'
 // fall-off texture), the halo of a point light that draws one, and a grey quad made at run time
 // under the render settings' exponential fog, and a projector's texture coordinates on that quad,
-// each compared with a reviewed picture of the 32 x 32 display.
+// each compared with a reviewed picture of the 32 x 32 display; and a lens flare fading in once
+// nothing hides it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Flare.h"
 #include "Runtime/Graphics/Halo.h"
 #include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
 #include "Runtime/Graphics/LightGraphics.h"
@@ -21,6 +26,8 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Projector.h"
 #include "Runtime/Graphics/RenderSettings.h"
+#include "Runtime/Graphics/Tests/FlareRaycasterDouble.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 
 namespace
@@ -52,8 +59,9 @@ protected:
     {
         if (device != nullptr)
         {
-            if (Material* material = GetHaloMaterial())
-                DestroySingleObject(material);
+            for (Material* material : {GetHaloMaterial(), GetFlareMaterial()})
+                if (material != nullptr)
+                    DestroySingleObject(material);
             SetManagerInContext(kHaloManagerSlot, m_PreviousHalos);
             SetManagerInContext(kRenderSettingsSlot, m_PreviousSettings);
             DestroySingleObject(m_Halos);
@@ -270,6 +278,81 @@ TEST_P(SceneLookGLES, AProjectorsTextureCoordinatesLandOnTheQuad)
     EXPECT_LT(pixel(13, 13)[1], pixel(13, 18)[1]);
     EXPECT_NEAR(pixel(6, 16)[2], 128, 1);
     ExpectReviewed(frame, "projector.png");
+}
+
+TEST_P(SceneLookGLES, ALensFlareFadesInOverTheFramesItsFadeSpeedGives)
+{
+    if (device == nullptr)
+        return;
+    m_Scope->Add(BuiltinShaderText("Internal-Flare.shader"));
+    FlareRaycasterDouble raycaster;
+    raycaster.hidden = true;
+    // Frames of a quarter second.
+    ScopedVirtualClock clock;
+    auto& time = *static_cast<TimeManager*>(GetManagerPtrFromContext(kTimeManagerSlot));
+    for (int i = 0; i < 8 && time.GetDeltaTime() != 0.25f; ++i)
+    {
+        clock.Advance(0.25);
+        time.Update();
+    }
+    ASSERT_EQ(time.GetDeltaTime(), 0.25f);
+
+    Camera& camera = NewCamera();
+    ASSERT_NE(AddComponent(camera.GetGameObject(), ClassID(FlareLayer), nullptr), nullptr);
+    // A white texture's flare: at the source a warm square that grows with the
+    // brightness, mirrored across the centre a small one of fixed size.
+    Flare* flare = NewObjectOfClass<Flare>();
+    m_Objects.push_back(flare);
+    flare->Reset();
+    flare->m_FlareTexture = PPtr<Texture>(GetWhiteTexture());
+    flare->m_TextureLayout = 2;
+    flare->m_UseFog = false;
+    flare->m_Elements.assign(2, FlareElement{});
+    flare->m_Elements[0].m_Size = 10.0f;  // a half size of 1 unit at full brightness
+    flare->m_Elements[0].m_Color = ColorRGBA(1.0f, 0.75f, 0.5f, 1.0f);
+    flare->m_Elements[1].m_Position = 2.0f;
+    flare->m_Elements[1].m_Size = 5.0f;
+    flare->m_Elements[1].m_Zoom = false;
+    flare->m_Elements[1].m_UseLightColor = false;
+    const char* components[] = {"Transform", "LensFlare"};
+    GameObject& source = CreateGameObjectWithHideFlags("Sun", false, 0, components, 2);
+    m_Objects.push_back(&source);
+    source.GetTransform()->SetPosition(Vector3f(1.0f, 0.5f, 0.0f));
+    auto& lens = *static_cast<LensFlare*>(source.QueryComponentExactClass(ClassID(LensFlare)));
+    lens.m_Flare = PPtr<Flare>(flare);
+    lens.m_Color = ColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+    lens.m_FadeSpeed = 1.0f;
+    source.Activate();
+
+    auto frame = [&]
+    {
+        clock.Advance(0.25);
+        time.Update();
+        return RenderFrame();
+    };
+    auto red = [](const std::vector<uint8_t>& pixels, int x, int y)
+    { return int(pixels[(size_t(y) * kSize + x) * 4]); };
+    // Hidden: nothing drawn.
+    const std::vector<uint8_t> hidden = frame();
+    EXPECT_EQ(std::count(hidden.begin(), hidden.end(), 0), kSize * kSize * 3);
+    // Seen: full after 1 / fade speed = 1 s, four frames, brighter each frame.
+    raycaster.hidden = false;
+    std::vector<std::vector<uint8_t>> frames;
+    for (int i = 0; i < 5; ++i)
+        frames.push_back(frame());
+    // The source's square around pixel (24, 20); the mirrored one at (8, 12).
+    for (int i = 1; i < 4; ++i)
+    {
+        EXPECT_GT(red(frames[size_t(i)], 24, 20), red(frames[size_t(i) - 1], 24, 20)) << i;
+        EXPECT_GT(red(frames[size_t(i)], 8, 12), red(frames[size_t(i) - 1], 8, 12)) << i;
+    }
+    EXPECT_EQ(frames[4], frames[3]);
+    // At half brightness the source's square is half as wide: its edge
+    // pixel (29, 20) lights only at full.
+    EXPECT_EQ(red(frames[1], 29, 20), 0);
+    EXPECT_GT(red(frames[3], 29, 20), 200);
+    ExpectReviewed(frames[1], "flare-half.png");
+    ExpectReviewed(frames[3], "flare.png");
 }
 
 TAVIX_INSTANTIATE_GLES_VERSIONS(SceneLookGLES);
