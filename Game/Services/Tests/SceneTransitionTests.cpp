@@ -1,12 +1,15 @@
 // The scene transition manager's effect step, on an effect that opens with an
 // animator: it is picked and shown once per change and the load waits for its
-// opening, however many ticks pass.
+// opening, however many ticks pass; the map's view, gone once the level
+// scene is entered.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Game/Data/Tests/DataScene.h"
+#include "Game/Screens/Map/LevelMapController.h"
+#include "Game/Screens/Map/LevelMapRoot.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
@@ -104,6 +107,37 @@ TEST_F(SceneTransitionTest, AnEffectWithoutAnAnimatorHidesAtOnce)
     EXPECT_TRUE(effect->get_gameObject()->get_activeSelf());
     effect->Hide();
     EXPECT_FALSE(effect->get_gameObject()->get_activeSelf());
+}
+
+// The end of a change into the level scene destroys the map view that the
+// map controller holds; into another scene it keeps it. Without a map
+// controller nothing is made.
+TEST_F(SceneTransitionTest, EnteringTheLevelSceneDestroysTheMapControllersView)
+{
+    TestLog::ExpectError(std::string(kTransitionEffectMissingError) + kTransitionResourcePrefix +
+                         kTransitionEffectNames[0]);
+    auto* manager = AddNew<SceneTransitionManager>("Transitions");
+    SingletonBehaviour<LevelMapController>::s_Instance = nullptr;
+    manager->CurrentLevel = SceneTransitionManager::kLevelSceneIndex;
+    manager->Finish();
+    EXPECT_EQ(TavixEngine::Object::FindObjectOfType<LevelMapController>(), nullptr);
+
+    // Both objects stay inactive: the controller only holds the view.
+    auto* map = Add<LevelMapController>(NewGameObject("Map controller", false));
+    SingletonBehaviour<LevelMapController>::s_Instance = map;
+    for (const int32_t scene : {1, SceneTransitionManager::kLevelSceneIndex})
+    {
+        SCOPED_TRACE(scene);
+        map->MapRoot = Add<LevelMapRoot>(NewGameObject("Map", false));
+        TavixEngine::GameObject* view = map->MapRoot->get_gameObject();
+        manager->CurrentLevel = scene;
+        manager->Finish();
+        Frame(1.0 / 60);
+        EXPECT_EQ(TavixEngine::Object::op_Implicit(view),
+                  scene != SceneTransitionManager::kLevelSceneIndex);
+        EXPECT_EQ(manager->state, TransitionState::End);
+    }
+    SingletonBehaviour<LevelMapController>::s_Instance = nullptr;
 }
 }  // namespace
 }  // namespace DataTests
