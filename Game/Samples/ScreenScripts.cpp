@@ -1,12 +1,17 @@
 #include "Game/Samples/ScreenScripts.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Game/Data/Scene/MenuWidgets.h"
 #include "Game/Online/Users/GeneratedUserSource.h"
 #include "Game/Online/Users/UserRegistry.h"
+#include "Game/Services/ScreenBase.h"
+#include "Game/Services/UIRoot.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/UI/Graphic.h"
 #include "Runtime/UI/Text.h"
 
 namespace Game::Samples
@@ -69,6 +74,94 @@ void RankingSample::Update()
     shown = System::String::New(text.c_str());
     TavixEngine::Debug::Log(shown);
 }
+
+void ScreenFlowSample::Awake()
+{
+    TavixEngine::Object::DontDestroyOnLoad(get_gameObject());
+    Puzzle::UIRoot::add_ScreenShown(
+        Puzzle::ScreenHandler::Bind<&ScreenFlowSample::OnScreenShown>(this));
+    Puzzle::SceneTransitionManager::add_TransitionFinished(
+        Puzzle::CountHandler::Bind<&ScreenFlowSample::OnTransitionFinished>(this));
+}
+
+void ScreenFlowSample::OnDestroy()
+{
+    Puzzle::UIRoot::remove_ScreenShown(
+        Puzzle::ScreenHandler::Bind<&ScreenFlowSample::OnScreenShown>(this));
+    Puzzle::SceneTransitionManager::remove_TransitionFinished(
+        Puzzle::CountHandler::Bind<&ScreenFlowSample::OnTransitionFinished>(this));
+}
+
+void ScreenFlowSample::Update()
+{
+    ++frame;
+    Puzzle::UIRoot* root = Puzzle::UIRoot::get_Instance();
+    if (frame == ShowFrame)
+        root->ShowScreen(Puzzle::ScreenKind(FirstKind), true);
+    else if (frame == PopupFrame)
+        popup = root->ShowScreen(Puzzle::ScreenKind(PopupKind), false);
+    else if (frame == CloseFrame && TavixEngine::Object::op_Implicit(popup))
+        root->CloseScreen(popup, false);
+    else if (frame == ChangeFrame)
+        Puzzle::SceneTransitionManager::get_Instance()->LoadLevel(TargetScene, false);
+}
+
+void ScreenFlowSample::OnScreenShown(Puzzle::ScreenBase* screen)
+{
+    TavixEngine::Debug::Log(
+        System::String::New(("Screen flow " + std::to_string(frame) + " shown " +
+                             std::to_string(int32_t(screen != nullptr ? screen->ScreenIndex
+                                                                      : Puzzle::ScreenKind::None)))
+                                .c_str()));
+}
+
+void ScreenFlowSample::OnTransitionFinished(int32_t scene)
+{
+    TavixEngine::Debug::Log(System::String::New(
+        ("Screen flow " + std::to_string(frame) + " finished scene " + std::to_string(scene))
+            .c_str()));
+}
+
+void FadingTransitionEffect::Show()
+{
+    TransitionEffect::Show();
+    SetAlpha(0.0f);
+    direction = 1.0f;
+}
+
+void FadingTransitionEffect::Hide()
+{
+    TransitionEffect::Hide();
+    direction = -1.0f;
+}
+
+void FadingTransitionEffect::Update()
+{
+    if (direction == 0.0f)
+        return;
+    const float step = FadeSeconds > 0.0f ? TavixEngine::Time::get_deltaTime() / FadeSeconds : 1.0f;
+    SetAlpha(std::clamp(alpha + direction * step, 0.0f, 1.0f));
+    if (alpha == 1.0f && direction > 0.0f)
+    {
+        direction = 0.0f;
+        OnOpened();
+    }
+    else if (alpha == 0.0f && direction < 0.0f)
+    {
+        direction = 0.0f;
+        OnClosed();
+    }
+}
+
+void FadingTransitionEffect::SetAlpha(float value)
+{
+    alpha = value;
+    if (!TavixEngine::Object::op_Implicit(Image))
+        return;
+    TavixEngine::Color color = Image->get_color();
+    color.a = value;
+    Image->set_color(color);
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::DateSample, "Game.Samples", "Game.Samples",
@@ -91,4 +184,33 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::RankingSample, "Game.Samples", "Game
     b.Field("shown", &R::shown, kScriptingFieldPrivate);
     b.Method("Awake", &R::Awake);
     b.Method("Update", &R::Update);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ScreenFlowSample, "Game.Samples", "Game.Samples",
+                             "ScreenFlowSample")
+{
+    using F = Game::Samples::ScreenFlowSample;
+    b.Field("FirstKind", &F::FirstKind);
+    b.Field("PopupKind", &F::PopupKind);
+    b.Field("ShowFrame", &F::ShowFrame);
+    b.Field("PopupFrame", &F::PopupFrame);
+    b.Field("CloseFrame", &F::CloseFrame);
+    b.Field("ChangeFrame", &F::ChangeFrame);
+    b.Field("TargetScene", &F::TargetScene);
+    b.Field("frame", &F::frame, kScriptingFieldPrivate);
+    b.Field("popup", &F::popup, kScriptingFieldPrivate);
+    b.Method("Awake", &F::Awake);
+    b.Method("OnDestroy", &F::OnDestroy);
+    b.Method("Update", &F::Update);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::FadingTransitionEffect, "Game.Samples", "Game.Samples",
+                             "FadingTransitionEffect")
+{
+    using E = Game::Samples::FadingTransitionEffect;
+    b.Field("Image", &E::Image);
+    b.Field("FadeSeconds", &E::FadeSeconds);
+    b.Field("alpha", &E::alpha, kScriptingFieldPrivate);
+    b.Field("direction", &E::direction, kScriptingFieldPrivate);
+    b.Method("Update", &E::Update);
 }

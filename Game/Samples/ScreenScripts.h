@@ -5,14 +5,24 @@
 // logged ("Date chosen 12-31-2015"). RankingSample: the user registry loaded
 // with invented players before the ranking list starts, and the rows whose
 // content shows logged whenever they change ("Rows shown 0 1 2").
+// ScreenFlowSample: the UI root's screens and the scene transition manager
+// driven on a frame count of its own. FadingTransitionEffect: a transition
+// effect whose image fades in and out.
 
+#include "Game/Services/SceneTransitionManager.h"
 #include "Platform/ClassLibrary/SystemDateTime.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine::UI
 {
+class Graphic;
 class Text;
 }  // namespace TavixEngine::UI
+
+namespace Game::Puzzle
+{
+class ScreenBase;
+}  // namespace Game::Puzzle
 
 namespace Game::Samples
 {
@@ -39,5 +49,50 @@ class RankingSample : public TavixEngine::MonoBehaviour
 
     TavixEngine::Transform* Rows;
     System::String* shown;
+};
+
+// Kept across loads, it counts the frames it updates: at ShowFrame the UI
+// root shows FirstKind, at PopupFrame PopupKind over it (the first stays
+// active below), at CloseFrame the popup closes, which shows the first
+// again, and at ChangeFrame the transition manager changes to TargetScene.
+// Each screen shown and the end of the change are logged with the frame
+// ("Screen flow 131 shown 3", "Screen flow 250 finished scene 1").
+class ScreenFlowSample : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(ScreenFlowSample, TavixEngine::MonoBehaviour)
+
+    void Awake();
+    void OnDestroy();
+    void Update();
+    void OnScreenShown(Puzzle::ScreenBase* screen);
+    void OnTransitionFinished(int32_t scene);
+
+    int32_t FirstKind;
+    int32_t PopupKind;
+    int32_t ShowFrame;
+    int32_t PopupFrame;
+    int32_t CloseFrame;
+    int32_t ChangeFrame;
+    int32_t TargetScene;
+    int32_t frame;
+    Puzzle::ScreenBase* popup;
+};
+
+// An effect whose image fades in over FadeSeconds when shown, which ends its
+// opening (the change loads then), and out when hidden, which ends its
+// closing. Its animator only takes the manager's triggers.
+class FadingTransitionEffect : public Puzzle::TransitionEffect
+{
+    TAVIX_MANAGED_CLASS(FadingTransitionEffect, Puzzle::TransitionEffect)
+
+    void Show() override;
+    void Hide() override;
+    void Update();
+    void SetAlpha(float value);
+
+    TavixEngine::UI::Graphic* Image;
+    float FadeSeconds;
+    float alpha;
+    float direction;
 };
 }  // namespace Game::Samples

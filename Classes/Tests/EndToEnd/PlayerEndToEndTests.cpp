@@ -386,6 +386,15 @@ protected:
                           Quoted((m_Folder / "prefs").string()) + " " + options);
     }
 
+    // The screens sample's data folder in the bundle.
+    void BuildScreensSample(const fs::path& bundle)
+    {
+        const fs::path yaml = m_Folder / "screens.yaml";
+        WriteText(yaml, SampleDescription(TAVIX_SCREENS_SAMPLE));
+        PlayerRun built = Build(yaml, bundle / "Data");
+        ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    }
+
     // The board sample built and played headless on a 256 x 256 screen for
     // frames frames, frame shotFrame saved as shot.
     PlayerRun PlayBoard(int frames, int shotFrame, const fs::path& shot)
@@ -3704,11 +3713,8 @@ TEST_F(PlayerEndToEnd, TheTapSamplesToggleShowsAndHidesItsCheckMark)
 // looks as its reviewed picture does.
 TEST_F(PlayerEndToEnd, TheScreensSamplesRankingScrollsAndCullsAndItsPickedDateShows)
 {
-    const fs::path yaml = m_Folder / "screens.yaml";
-    WriteText(yaml, SampleDescription(TAVIX_SCREENS_SAMPLE));
     const fs::path bundle = m_Folder / "Screens";
-    PlayerRun built = Build(yaml, bundle / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    ASSERT_NO_FATAL_FAILURE(BuildScreensSample(bundle));
     std::string script = "10 down 1 160 45\n12 up 1\n16 pick 20151231\n"
                          "20 down 4 160 45\n22 up 4\n24 pick-cancel\n";
     // Each drag from the viewport's bottom 180 points up, 20 a frame.
@@ -3742,4 +3748,42 @@ TEST_F(PlayerEndToEnd, TheScreensSamplesRankingScrollsAndCullsAndItsPickedDateSh
     const fs::path reviewed = fs::path(TAVIX_SCREENS_SAMPLE).parent_path();
     for (const char* shot : {"open.png", "date.png", "dragged.png"})
         EXPECT_LE(PixelsDifferingFromReviewed(folder / shot, reviewed / shot), 100u) << shot;
+}
+
+// The screens sample's screen flow: the UI root shows screen 3, then popup 4
+// over it with screen 3 still shown below (frame 115); closing the popup
+// shows screen 3 again, a second time announced (frame 145); the change to
+// the second scene goes behind the fade effect, half faded in over the first
+// scene, whose screens were hidden (frame 176), and the second scene shows
+// once the change has ended and the effect has faded out (frame 260).
+TEST_F(PlayerEndToEnd, TheScreensSamplesPopupOpensOverItsScreenAndTheSceneChangesBehindAFade)
+{
+    const fs::path bundle = m_Folder / "Screens";
+    ASSERT_NO_FATAL_FAILURE(BuildScreensSample(bundle));
+    const fs::path folder = m_Folder / "flow";
+    fs::create_directories(folder);
+    const std::pair<int, const char*> shots[] = {{115, "popup-open.png"},
+                                                 {145, "popup-closed.png"},
+                                                 {176, "transition.png"},
+                                                 {260, "second-scene.png"}};
+    std::string options =
+        "--headless --size 320x480 --frames 270 --prefs " + Quoted((folder / "prefs.xml").string());
+    for (const auto& [frame, shot] : shots)
+        options +=
+            " --screenshot " + std::to_string(frame) + ":" + Quoted((folder / shot).string());
+    PlayerRun run = Play(bundle, options);
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(
+        run.Starting({"Screen flow "}),
+        (std::vector<std::string>{"Screen flow 70 shown 3", "Screen flow 100 shown 4",
+                                  "Screen flow 130 shown 3", "Screen flow 231 finished scene 1"}))
+        << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "The referenced script"}).empty())
+        << run.Tail();
+    const fs::path reviewed = fs::path(TAVIX_SCREENS_SAMPLE).parent_path();
+    for (const auto& [frame, shot] : shots)
+    {
+        SCOPED_TRACE(frame);
+        ExpectEqualToReviewed(folder / shot, reviewed / shot, 320, 480, run.Tail());
+    }
 }
