@@ -458,7 +458,9 @@ void DefaultTile::OnDisable()
 
 float DefaultTile::FrontDepth()
 {
-    BoardFrame* frame = Deref(BoardFrame::Instance);
+    BoardFrame* frame = BoardFrame::Instance;
+    if (!Live(frame))
+        return -1.0f;
     return std::max(frame->BottomOffset.z, frame->TopOffset.z) - 1.0f;
 }
 

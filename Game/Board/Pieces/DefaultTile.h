@@ -399,7 +399,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // Shows the picture only in a row up to one below the board's current row.
     void OnRowChanged();
     void FinishBounce() { Bouncing = false; }
-    // One unit in front of the nearer of the board frame's edges (the frame must exist).
+    // One unit in front of the nearer of the board frame's edges; without a
+    // frame, one unit in front of the board.
     static float FrontDepth();
 
     void add_CellEntered(TileHandler* handler);

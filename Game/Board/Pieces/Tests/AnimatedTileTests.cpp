@@ -336,6 +336,26 @@ TEST_F(AnimatedTileTest, TheClearingKindsGoOffOnceAndClearWhatTheyList)
     }
 }
 
+// Without a board frame (a scene that has none) a special piece still goes
+// off, one unit in front of the board, and gives the board back.
+TEST_F(AnimatedTileTest, ASpecialPieceClearsInASceneWithoutABoardFrame)
+{
+    TavixEngine::Object::DestroyImmediate(BoardFrame::Instance->get_gameObject());
+    BoardFrame::Instance = nullptr;
+    DefaultTile* special = Lay({"RRR", "RxR", "RRR"}, -1, Make<CrossTile>("Cross", this));
+    letters[special] = 'x';
+    TavixEngine::Transform* transform = special->get_transform();
+    special->Clear(false, 0.0f);
+    EXPECT_EQ(transform->get_position().z, -1.0f);
+    Run(2.0);
+    EXPECT_EQ(Left(), "R.R|...|R.R");
+    EXPECT_EQ(reports->fired->get_Count(), 1);
+    EXPECT_EQ(Counter()->get_Count(), 0);
+    ExpectEachClearedOnce();
+    DefaultTile::remove_TileCleared(TileHandler::Bind<&PieceReports::Cleared>(reports));
+    PlainAnimatedTile::remove_SpecialFired(TileHandler::Bind<&PieceReports::Fired>(reports));
+}
+
 // The variant is remembered and the first renderer among the children is
 // enabled whether or not the variant changed; the target-kind piece builds
 // its direction set instead.

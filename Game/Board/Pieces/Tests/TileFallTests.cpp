@@ -241,8 +241,9 @@ TEST_F(TileFallTest, ANewCellIsLeftAndEnteredTwiceAndTheSameCellNotAtAll)
 }
 
 // Collect holds a unit for 0.1 s, moves the piece one unit in front of the
-// nearer frame edge, empties the cell and reports the piece; the piece is
-// destroyed unless a listener takes it, and Destroyed comes once.
+// nearer frame edge (of the board without a frame), empties the cell and
+// reports the piece; the piece is destroyed unless a listener takes it, and
+// Destroyed comes once.
 TEST_F(TileFallTest, ACollectedPieceLeavesItsCellAndIsDestroyedUnlessTakenOver)
 {
     auto* frame = AddNew<BoardFrame>("Frame");
@@ -252,14 +253,18 @@ TEST_F(TileFallTest, ACollectedPieceLeavesItsCellAndIsDestroyedUnlessTakenOver)
     {
         bool listener, keepComponent;
         bool objectLeft, componentLeft;
+        bool framed;
     };
     const Case cases[] = {
-        {false, false, false, false},
-        {true, false, true, false},
-        {true, true, true, true},
+        {false, false, false, false, true},
+        {true, false, true, false, true},
+        {true, true, true, true, true},
+        {false, false, false, false, false},
     };
     for (const Case& c : cases)
     {
+        if (!c.framed)
+            BoardFrame::Instance = nullptr;
         Board* board = NewLinkedBoard({"#"});
         BoardCell* cell = board->GetCell(0, 0);
         FallingTile* tile = PieceAt(board, 0, 0);
@@ -272,7 +277,7 @@ TEST_F(TileFallTest, ACollectedPieceLeavesItsCellAndIsDestroyedUnlessTakenOver)
         DefaultTile::add_Destroyed(destroyed->Handler());
 
         tile->Collect(c.keepComponent);
-        EXPECT_EQ(object->get_transform()->get_position().z, -3.0f);
+        EXPECT_EQ(object->get_transform()->get_position().z, c.framed ? -3.0f : -1.0f);
         EXPECT_FALSE(Live(cell->get_Tile()));
         EXPECT_EQ(collected->count, c.listener ? 1 : 0);
         EXPECT_EQ(collected->lastFlag, c.listener);
