@@ -2,9 +2,11 @@
 
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/View/BoardView.h"
 #include "Game/Data/Level/LevelWidgets.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/UI/Text.h"
 
 namespace Game::Samples
@@ -51,6 +53,12 @@ void LimitLabel::OnTick(Puzzle::TimeLimit*)
     if (Object::op_Implicit(Display))
         Display->Refresh();
 }
+
+void MainCameraLink::Awake()
+{
+    if (auto* camera = GetComponent<Puzzle::BoardCamera>(); Object::op_Implicit(camera))
+        camera->ViewCamera = TavixEngine::Camera::get_main();
+}
 }  // namespace Game::Samples
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LimitLabel, "Game.Samples", "Game.Samples",
@@ -68,4 +76,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LimitLabel, "Game.Samples", "Game.Sa
     b.Method("Update", &T::Update);
     b.Method("OnTick", &T::OnTick);
     b.Method("OnLanguageChanged", &T::OnLanguageChanged);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MainCameraLink, "Game.Samples", "Game.Samples",
+                             "MainCameraLink")
+{
+    b.Method("Awake", &Game::Samples::MainCameraLink::Awake);
 }

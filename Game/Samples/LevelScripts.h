@@ -2,7 +2,8 @@
 // The game sample's level scene scripts (assembly Game.Samples): the head-up
 // label of the level's limit, which names the limit's kind in the current
 // language, and refreshes the limit display on each tick of a level's clock
-// (the display follows the limit's changes, and a clock's ticks are none).
+// (the display follows the limit's changes, and a clock's ticks are none);
+// the link of a board prefab's own board camera to the level scene's camera.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
@@ -13,6 +14,7 @@ class Text;
 
 namespace Game::Puzzle
 {
+class BoardCamera;
 class HudLimitDisplay;
 class TimeLimit;
 }  // namespace Game::Puzzle
@@ -37,5 +39,15 @@ class LimitLabel : public TavixEngine::MonoBehaviour
     System::String* stepsKey;
     System::String* secondsKey;
     System::String* shownKey;
+};
+
+// A board that scrolls brings its camera rig (layout switcher, board camera
+// and frame) in its prefab, which cannot name the scene's camera: as it
+// wakes, the board camera beside this behaviour takes the main camera.
+class MainCameraLink : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MainCameraLink, TavixEngine::MonoBehaviour)
+
+    void Awake();
 };
 }  // namespace Game::Samples

@@ -2255,6 +2255,30 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTimedLevelCountsItsSecondsDownToTheFailedPo
     EXPECT_NE(record.find(R"("id":"3")"), std::string::npos) << record;
 }
 
+// The game sample's level 7 counts steps on a board of 14 rows, 8 of them in
+// play (steps.txt, after the first group): each swap's turn ends with the
+// window's top row taken away and the window moved on, the camera following
+// (frame 1000: rows 3 to 10 in play, 18 steps left, the rows below the next
+// one hidden); after the fourth swap the window ends at the board's last row
+// and the board settles, which ends the level with its goal short: the
+// failed popup (frame 1700), then the map as it was (frame 1890). Nothing of
+// level 7 is recorded and no life is spent.
+TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsItsLastRow)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(6));
+    PlayGameAsReviewed(
+        "--headless --frames 1900 --documents " + Quoted((m_Folder / "Documents").string()) +
+            " --input " + Quoted((sample / "steps.txt").string()),
+        {{1000, "steps-scrolled.png"}, {1700, "steps-failed.png"}, {1890, "lake.png"}});
+    const std::string record = ReadText(m_Folder / "prefs");
+    EXPECT_EQ(record.find(R"("id":"7")"), std::string::npos) << record;
+    EXPECT_NE(record.find(R"("id":"6")"), std::string::npos) << record;
+    EXPECT_NE(record.find(R"("counter":"5")"), std::string::npos) << record;
+}
+
 // The game sample's map on a later launch: with the first group's six levels
 // done it shows the second group's map, its own path with node 7 current
 // (frame 140); turned to landscape right at frame 50 (rotate.txt), the first

@@ -195,6 +195,7 @@ void BoardFrame::OnEnable()
 {
     SwapController::add_NoMatchesLeft(System::Action::Bind<&BoardFrame::OnNoMatchesLeft>(this));
     SwapController::add_BoardSettled(System::Action::Bind<&BoardFrame::OnBoardSettled>(this));
+    SwapController::add_MatchesResolved(System::Action::Bind<&BoardFrame::OnMatchesResolved>(this));
     BoardCamera::add_RowReached(System::Action::Bind<&BoardFrame::OnCameraRowReached>(this));
 }
 
@@ -202,6 +203,8 @@ void BoardFrame::OnDisable()
 {
     SwapController::remove_NoMatchesLeft(System::Action::Bind<&BoardFrame::OnNoMatchesLeft>(this));
     SwapController::remove_BoardSettled(System::Action::Bind<&BoardFrame::OnBoardSettled>(this));
+    SwapController::remove_MatchesResolved(
+        System::Action::Bind<&BoardFrame::OnMatchesResolved>(this));
     BoardCamera::remove_RowReached(System::Action::Bind<&BoardFrame::OnCameraRowReached>(this));
 }
 
@@ -288,8 +291,9 @@ void BoardFrame::UpdateClearedRows()
 
 void BoardFrame::OnNoMatchesLeft()
 {
-    if (!Live(Board))
+    if (!Live(Board) || !TurnMatched)
         return;
+    TurnMatched = false;
     Puzzle::Board* board = Board;
     int32_t row = board->get_CurrentRow();
     if (row >= board->Height - 1)
@@ -547,6 +551,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardFrame, "Game.Board", "Game.Puzzl
     b.Field("Built", &F::Built, kScriptingFieldPrivate);
     b.Field("Spare", &F::Spare, kScriptingFieldPrivate);
     b.Field("EdgeResourcePath", &F::EdgeResourcePath);
+    b.Field("TurnMatched", &F::TurnMatched, kScriptingFieldPrivate);
     b.Method(".ctor", &F::ctor);
     b.Method("Awake", &F::Awake);
     b.Method("OnEnable", &F::OnEnable);
@@ -558,6 +563,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardFrame, "Game.Board", "Game.Puzzl
     b.Method("OnBoardSettled", &F::OnBoardSettled, kScriptingMethodPrivate);
     b.Method("UpdateClearedRows", &F::UpdateClearedRows);
     b.Method("OnNoMatchesLeft", &F::OnNoMatchesLeft, kScriptingMethodPrivate);
+    b.Method("OnMatchesResolved", &F::OnMatchesResolved, kScriptingMethodPrivate);
     b.Method("CollectCellPiece", &F::CollectCellPiece, kScriptingMethodPrivate);
 }
 

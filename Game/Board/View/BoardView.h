@@ -4,8 +4,8 @@
 // rows in play whenever the board's current row changes, raising RowReached
 // once it arrives. BoardFrame builds the frame's edges once the camera first
 // arrives, and moves the window: after each settled pass it counts the
-// emptied rows at the top and advances the current row, and when a pass ends
-// without matches it collects the pieces of the top row in play.
+// emptied rows at the top and advances the current row, and when a turn's
+// passes end without matches it collects the pieces of the top row in play.
 // OrientationWatcher tells portrait from landscape by the screen's size;
 // LayoutSwitcher applies the layout of the orientation to the camera and the
 // frame; RenderTextureCamera mirrors the camera into its texture for a while
@@ -133,8 +133,12 @@ class BoardFrame : public TavixEngine::MonoBehaviour
     // The emptied rows at the top, then the window's new last row.
     void OnBoardSettled();
     void UpdateClearedRows();
-    // Collects the pieces of the top row in play, unless the window is at the bottom.
+    // Collects the pieces of the top row in play, unless the window is at the
+    // bottom: once a turn, at the first pass without matches after a pass
+    // that resolved some (a collection makes a pass of its own, which would
+    // otherwise take the next row, and so on down to the bottom).
     void OnNoMatchesLeft();
+    void OnMatchesResolved() { TurnMatched = true; }
     static void CollectCellPiece(BoardCell* cell);
 
     static BoardFrame* Instance;
@@ -147,6 +151,8 @@ class BoardFrame : public TavixEngine::MonoBehaviour
     bool Built;
     int32_t Spare;
     System::String* EdgeResourcePath;
+    // Matches were resolved since the last collection.
+    bool TurnMatched;
 };
 
 // The resource path of the frame's edge template, and the prefix of the edges' names.

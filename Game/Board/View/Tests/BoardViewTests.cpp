@@ -47,6 +47,7 @@ protected:
         BoardCamera::RowReached = nullptr;
         RenderTextureCamera::Hidden = nullptr;
         SwapController::BoardSettled = SwapController::NoMatchesLeft = nullptr;
+        SwapController::MatchesResolved = nullptr;
         controller = NewController();
         reports = New<ViewReports>();
         Frame(kStep);
@@ -258,22 +259,47 @@ TEST_F(BoardViewTest, TheFrameAdvancesTheWindowPastTheEmptiedTopRows)
     }
 }
 
-// A pass without matches collects the pieces of the top row in play, unless
-// the window already ends at the bottom row.
-TEST_F(BoardViewTest, NoMatchesLeftCollectsTheTopRowInPlay)
+// A turn whose passes resolved matches ends, at its first pass without
+// matches, with the pieces of the top row in play collected, unless the
+// window already ends at the bottom row. The passes that follow (the one the
+// collection makes, which advances the window) collect nothing more until
+// matches are resolved again.
+TEST_F(BoardViewTest, ATurnWithMatchesCollectsTheTopRowInPlayOnce)
 {
-    for (int32_t currentRow : {7, 11})
+    struct Case
     {
+        int32_t currentRow;
+        bool matched;
+        bool collected;
+    };
+    const Case cases[] = {{7, true, true}, {7, false, false}, {11, true, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.currentRow);
+        SCOPED_TRACE(c.matched);
         Board* board = NewWindowBoard(12);
-        board->SetCurrentRow(currentRow);
+        board->SetCurrentRow(c.currentRow);
+        board->ClearedRowMarker = c.currentRow - board->VisibleRows;
         auto* frame = AddNew<BoardFrame>("Frame");
         frame->Board = board;
-        int32_t top = currentRow - board->VisibleRows + 1;
-        frame->OnNoMatchesLeft();
-        for (int32_t column = 0; column < 3; ++column)
-            EXPECT_EQ(Live(board->GetCell(top, column)->get_Tile()), currentRow == 11)
-                << currentRow;
-        EXPECT_TRUE(Live(board->GetCell(top + 1, 0)->get_Tile()));
+        const auto pieces = [&](int32_t row)
+        {
+            int32_t count = 0;
+            for (int32_t column = 0; column < 3; ++column)
+                count += Live(board->GetCell(row, column)->get_Tile()) ? 1 : 0;
+            return count;
+        };
+        int32_t top = c.currentRow - board->VisibleRows + 1;
+        if (c.matched)
+            SwapController::MatchesResolved->Invoke();
+        SwapController::NoMatchesLeft->Invoke();
+        EXPECT_EQ(pieces(top), c.collected ? 0 : 3);
+        EXPECT_EQ(pieces(top + 1), 3);
+        Frames(4);
+        SwapController::BoardSettled->Invoke();
+        SwapController::NoMatchesLeft->Invoke();
+        EXPECT_EQ(board->get_CurrentRow(), c.collected ? c.currentRow + 1 : c.currentRow);
+        EXPECT_EQ(pieces(top + 1), 3);
         Frames(4);
         Counter()->Reset();
         TavixEngine::Object::DestroyImmediate(frame->get_gameObject());
