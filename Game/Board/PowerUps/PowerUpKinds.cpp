@@ -302,6 +302,8 @@ void RecolorPowerUp::Init()
 {
     // The level's kind picker screen holds the picker when the scene has
     // one; otherwise Picker keeps the component it was given.
+    if (KindPickerScreen* screen = TavixEngine::Object::FindObjectOfType<KindPickerScreen>())
+        Picker = screen->Picker;
     if (!Live(Picker))
     {
         GameLog::LogError(kNoPickerError);
@@ -841,6 +843,12 @@ void AreaClearPowerUp::OnDestroy()
     TearDownClearing(this);
 }
 }  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::KindPickerScreen, "Game.Board", "Game.Puzzle",
+                             "KindPickerScreen")
+{
+    b.Field("Picker", &Game::Puzzle::KindPickerScreen::Picker);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::RecolorPowerUp, "Game.Board", "Game.Puzzle",
                              "RecolorPowerUp")

@@ -30,6 +30,15 @@ extern const char* const kNoPickerToHideError;
 extern const char* const kResumeStep;
 extern const char* const kClearTargetsStep;
 
+// The level's kind picker screen, found by type in the scene: its first field
+// is the picker that the recolour item shows and hides.
+class KindPickerScreen : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(KindPickerScreen, TavixEngine::MonoBehaviour)
+
+    TavixEngine::Component* Picker;
+};
+
 // Turns the tapped piece into the chosen kind, once a kind is chosen on the
 // level's kind picker.
 class RecolorPowerUp : public PowerUp

@@ -301,6 +301,23 @@ TEST_F(PowerUpKindTest, ATapOnARefusedPieceLeavesTheItemArmed)
     EXPECT_EQ(Counter()->get_Count(), 2);
 }
 
+// A kind picker screen in the scene holds the picker: the recolour item
+// takes it in place of the one it was given, and hides it.
+TEST_F(PowerUpKindTest, TheRecolourTakesThePickerOfTheScenesKindPickerScreen)
+{
+    Lay({"RSW", "BYR"});
+    auto* item = NewItem<RecolorPowerUp>("Recolour");
+    TavixEngine::GameObject* given = Managed(NewGameObject("Given picker"));
+    item->Picker = given->get_transform();
+    TavixEngine::GameObject* screens = Managed(NewGameObject("Screen's picker"));
+    AddNew<KindPickerScreen>("Kind picker")->Picker = screens->get_transform();
+    Frame(0.01);
+    EXPECT_EQ(item->Picker, screens->get_transform());
+    item->HidePicker();
+    EXPECT_FALSE(screens->get_activeSelf());
+    EXPECT_TRUE(given->get_activeSelf());
+}
+
 // The recolour kind arms only with a kind in play, refuses a piece of the
 // chosen kind (the piece's ignored-tap feedback), and turns the next piece
 // into the chosen kind with its own state, the layers given back at the end.
