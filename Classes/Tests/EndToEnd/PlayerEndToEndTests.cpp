@@ -1885,6 +1885,34 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesDragClearsAMatchAsReviewed)
     ExpectEqualToReviewed(shot, sample / "level.png", 256, 256, run.Tail());
 }
 
+// The level sample's development overlays, on a copy whose move limit allows
+// one move (overlays.txt): the board panel's button opens the panel over the
+// board with its kinds and the spawner's table (frame 64) and closes it; the
+// drag's match spends the one move, and the goal and limit overlay shows that
+// the limit is reached (frame 140).
+TEST_F(PlayerEndToEnd, TheLevelSamplesOverlaysShowTheBoardPanelAndTheReachedLimit)
+{
+    const fs::path sample = fs::path(TAVIX_LEVEL_SAMPLE).parent_path();
+    std::string description = SampleDescription(TAVIX_LEVEL_SAMPLE);
+    const std::string allowance = "Allowance: 20";
+    ASSERT_NE(description.find(allowance), std::string::npos);
+    description.replace(description.find(allowance), allowance.size(), "Allowance: 1");
+    const fs::path yaml = m_Folder / "level.yaml";
+    WriteText(yaml, description);
+    PlayerRun built = Build(yaml, m_Folder / "Level" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path panel = m_Folder / "overlays-panel.png";
+    const fs::path limit = m_Folder / "overlays-limit.png";
+    PlayerRun run = Play(m_Folder / "Level", "--headless --size 256x256 --frames 150 --input " +
+                                                 Quoted((sample / "overlays.txt").string()) +
+                                                 " --screenshot 64:" + Quoted(panel.string()) +
+                                                 " --screenshot 140:" + Quoted(limit.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException"}).empty()) << run.Tail();
+    ExpectEqualToReviewed(panel, sample / "overlays-panel.png", 256, 256, run.Tail());
+    ExpectEqualToReviewed(limit, sample / "overlays-limit.png", 256, 256, run.Tail());
+}
+
 // The hud sample: the level sample's board set up by the level controller,
 // with the level's head-up display right of it: the score, the moves left,
 // the star bar, a counter per goal (greens and reds) and two power-up
