@@ -8,6 +8,9 @@
 #include "Runtime/ScriptingAPI/Canvas.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/Display.h"
+#include "Runtime/ScriptingAPI/GL.h"
+#include "Runtime/ScriptingAPI/Graphics.h"
+#include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/Mesh.h"
 #include "Runtime/ScriptingAPI/MeshFilter.h"
 #include "Runtime/ScriptingAPI/Screen.h"
@@ -241,6 +244,75 @@ void LitQuad::Start()
     Say(text);
 }
 
+void ViewFrame::OnEnable()
+{
+    if (quad == nullptr)
+    {
+        // A quad in the middle of the view's unit square, facing the camera.
+        auto* vertices = System::ArrayOf<Vector3>::New(4);
+        const float corners[4][2] = {{0.4f, 0.25f}, {0.4f, 0.75f}, {0.6f, 0.75f}, {0.6f, 0.25f}};
+        for (int32_t i = 0; i < 4; ++i)
+            vertices->Data()[i] = Vector3{corners[i][0], corners[i][1], 0.0f};
+        auto* triangles = System::ArrayOf<int32_t>::New(6);
+        const int32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        for (int32_t i = 0; i < 6; ++i)
+            triangles->Data()[i] = indices[i];
+        quad = New<TavixEngine::Mesh>();
+        quad->set_vertices(vertices);
+        quad->set_triangles(triangles);
+        quad->RecalculateBounds();
+    }
+    using Callback = TavixEngine::Camera::CameraCallback;
+    handler = Callback::Bind<&ViewFrame::DrawOver>(this);
+    TavixEngine::Camera::onPostRender =
+        Callback::Combine(TavixEngine::Camera::onPostRender, handler);
+}
+
+void ViewFrame::OnDisable()
+{
+    using Callback = TavixEngine::Camera::CameraCallback;
+    TavixEngine::Camera::onPostRender =
+        Callback::Remove(TavixEngine::Camera::onPostRender, handler);
+    handler = nullptr;
+}
+
+void ViewFrame::DrawOver(TavixEngine::Camera* camera)
+{
+    // Every camera raises the event: draw only over this one's view.
+    if (camera != GetComponent<TavixEngine::Camera>() || material == nullptr)
+        return;
+    using TavixEngine::GL;
+    GL::PushMatrix();
+    GL::LoadOrtho();
+    if (material->SetPass(0))
+    {
+        const float inset = 0.05f;
+        const float corners[5][2] = {{inset, inset},
+                                     {1 - inset, inset},
+                                     {1 - inset, 1 - inset},
+                                     {inset, 1 - inset},
+                                     {inset, inset}};
+        GL::Begin(GL::LINES);
+        for (int i = 0; i < 4; ++i)
+        {
+            GL::Vertex3(corners[i][0], corners[i][1], 0.0f);
+            GL::Vertex3(corners[i + 1][0], corners[i + 1][1], 0.0f);
+        }
+        GL::End();
+    }
+    if (material->SetPass(1))
+        TavixEngine::Graphics::DrawMeshNow(quad, TavixEngine::Matrix4x4::get_identity());
+    GL::PopMatrix();
+    if (!drawn)
+    {
+        drawn = true;
+        char text[48];
+        std::snprintf(text, sizeof text, "ViewFrame drawn at frame %d",
+                      TavixEngine::Time::get_frameCount());
+        Say(text);
+    }
+}
+
 void CanvasQuad::Update()
 {
     // The canvas numbers its renderers when it first draws, after the first update.
@@ -326,6 +398,18 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::DisplayWatcher, "Game.Samples", "Gam
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LitQuad, "Game.Samples", "Game.Samples", "LitQuad")
 {
     b.Method("Start", &Game::Samples::LitQuad::Start);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Samples::ViewFrame, "Game.Samples", "Game.Samples", "ViewFrame")
+{
+    using V = Game::Samples::ViewFrame;
+    b.Field("material", &V::material);
+    b.Field("quad", &V::quad, kScriptingFieldPrivate);
+    b.Field("handler", &V::handler, kScriptingFieldPrivate);
+    b.Field("drawn", &V::drawn, kScriptingFieldPrivate);
+    b.Method("OnEnable", &V::OnEnable);
+    b.Method("OnDisable", &V::OnDisable);
+    b.Method("DrawOver", &V::DrawOver, kScriptingMethodPrivate);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::CanvasQuad, "Game.Samples", "Game.Samples",

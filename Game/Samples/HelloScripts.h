@@ -7,6 +7,8 @@
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Mesh.h"
 
 namespace Game::Samples
 {
@@ -103,6 +105,24 @@ class GrowingView : public TavixEngine::MonoBehaviour
 
     void Start();
     void Update();
+};
+
+// Draws over its camera's picture once the camera has rendered (the cameras'
+// post-render event): a white frame of four lines around the view's unit
+// square with pass 0 of its material, and inside it, with pass 1, a quad mesh
+// that it builds; logs the frame it first drew in.
+class ViewFrame : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(ViewFrame, TavixEngine::MonoBehaviour)
+
+    void OnEnable();
+    void OnDisable();
+    void DrawOver(TavixEngine::Camera* camera);
+
+    TavixEngine::Material* material;
+    TavixEngine::Mesh* quad;
+    TavixEngine::Camera::CameraCallback* handler;
+    bool drawn;
 };
 
 // Logs the screen's size as scripts read it, at the first update and whenever

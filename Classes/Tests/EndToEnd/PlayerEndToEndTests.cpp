@@ -3085,7 +3085,10 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCameraEffectsShowTheSceneGreyWithDarkCorne
 // blue halo of a point light at the panel's lower right, and below it a
 // quad that a script built, lit by the sun and, in an additive pass, by that
 // point light, brighter towards the light; the camera's bloom makes the
-// bright tiles, halos and quad glow (the canvas on top is not bloomed). The screenshot
+// bright tiles, halos and quad glow (the canvas on top is not bloomed). Over a
+// strip at the top a camera that draws no objects has its script draw, after
+// it renders, a white frame of four lines and a blue quad inside it through
+// its material's two passes. The screenshot
 // equals the reviewed picture exactly, except within 2 on pixels that differ from a neighbour there
 // (the edges of glyphs and sprites, where rasterisation may round either way).
 TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewedPicture)
@@ -3167,6 +3170,15 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesOutlinedLabelAndFlyingTileEqualTheReviewed
     { return int(pixels[(size_t(y) * width + x) * 4 + 2]); };
     EXPECT_GT(blue(246, 395), blue(246, 420) + 10);
     EXPECT_GT(blue(246, 420), 100);
+    // The script's frame over x 102 to 217 and y 11 to 46 from the top: its
+    // sides white from top to bottom (its top and bottom lie on pixel
+    // edges, shared by two rows); the quad of pass 1 (0.3, 0.7, 1) inside.
+    EXPECT_TRUE(run.Has("ViewFrame drawn at frame 34")) << run.Tail();
+    EXPECT_EQ(count(102, 103, 12, 46, {255, 255, 255}), 34);
+    EXPECT_EQ(count(217, 218, 12, 46, {255, 255, 255}), 34);
+    EXPECT_EQ(count(148, 172, 20, 38, {77, 179, 255}), 24 * 18);
+    EXPECT_GT(red(160, 11) + red(160, 12), 255);
+    EXPECT_EQ(red(130, 30), 26);  // the background between frame and quad
 }
 
 // The hello sample's second scene on a 320 x 480 screen: in the top left
