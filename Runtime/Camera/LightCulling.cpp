@@ -129,16 +129,8 @@ size_t CullRangeByOcclusion(const LightCullCamera& camera, LightCullLists& lists
     return first + size_t(range.count);
 }
 
-const Matrix4x4f& NoPlacement()
-{
-    static const Matrix4x4f identity = []
-    {
-        Matrix4x4f m;
-        m.SetIdentity();
-        return m;
-    }();
-    return identity;
-}
+bool PointLightScreenRect(const LightCullCamera& camera, const Vector3f& position, float range,
+                          Rectf& out);
 
 void CullLightsJob(void* userData, unsigned rangeIndex)
 {
@@ -165,17 +157,20 @@ void CullLightsJob(void* userData, unsigned rangeIndex)
         }
     }
     v = CullRangeByOcclusion(camera, lists, first, v);
-    // Only the lights left pay for their rectangle.
+    // Only the lights left pay for their rectangle; a point light's is found
+    // from its sphere (its position and range) without reading the light.
     for (size_t k = first; k < v; ++k)
     {
         const size_t i = size_t(lists.visible[k]);
-        const Light& light = *data.lights[i];
         LightScreenRect& rect = lists.rects[i];
-        // A point light's cube is axis-aligned around its position: it needs
-        // no placement.
-        rect.valid = ComputeLightScreenRect(
-            camera, light, light.GetType() == kLightSpot ? LightToWorld(light) : NoPlacement(),
-            rect.rect);
+        if (lists.types[i] == kLightPoint)
+            rect.valid = PointLightScreenRect(camera, data.spheres[i].center,
+                                              data.spheres[i].radius, rect.rect);
+        else
+        {
+            const Light& light = *data.lights[i];
+            rect.valid = ComputeLightScreenRect(camera, light, LightToWorld(light), rect.rect);
+        }
     }
     range.count = v - first;
     data.nearCounts[rangeIndex] = int32_t(n - first);
@@ -299,12 +294,12 @@ float HorizontalMax(__m128 v)
 }
 #endif
 
-// When all eight points (component by component) lie in front of the plane:
+// When all eight points lie in front of the plane:
 // grows the bounds by their projections (as ProjectPointDivided gives them),
 // limits x and y to [-1, 1] and returns true. Four points side by side where
 // the processor has SSE2, each operation rounded as in the plain loop.
-bool ProjectCornersInFront(const float x[8], const float y[8], const float z[8], const Plane& clip,
-                           const Matrix4x4f& m, MinMaxAABB& bounds)
+bool ProjectCornersInFront(const Vector3f corners[8], const Plane& clip, const Matrix4x4f& m,
+                           MinMaxAABB& bounds)
 {
 #if defined(__SSE2__)
     const __m128 zero = _mm_setzero_ps();
@@ -314,9 +309,12 @@ bool ProjectCornersInFront(const float x[8], const float y[8], const float z[8],
     const __m128 sign = _mm_set1_ps(-0.0f);
     for (int b = 0; b < 8; b += 4)
     {
-        const __m128 px = _mm_loadu_ps(x + b);
-        const __m128 py = _mm_loadu_ps(y + b);
-        const __m128 pz = _mm_loadu_ps(z + b);
+        // Gathered lane by lane: a wide load of the just-written corners
+        // would wait for their stores.
+        const Vector3f* p = corners + b;
+        const __m128 px = _mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x);
+        const __m128 py = _mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y);
+        const __m128 pz = _mm_setr_ps(p[0].z, p[1].z, p[2].z, p[3].z);
         auto row = [&](float r0, float r1, float r2, float r3)
         {
             return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(r0), px),
@@ -345,21 +343,15 @@ bool ProjectCornersInFront(const float x[8], const float y[8], const float z[8],
     bounds.m_Max.y = HorizontalMax(maxY);
 #else
     for (int i = 0; i < 8; ++i)
-        if (!(clip.normal.x * x[i] + clip.normal.y * y[i] + clip.normal.z * z[i] + clip.distance >=
-              0.0f))
+        if (!(Dot(clip.normal, corners[i]) + clip.distance >= 0.0f))
             return false;
     for (int i = 0; i < 8; ++i)
     {
-        const float cx = m.Get(0, 0) * x[i] + m.Get(0, 1) * y[i] + m.Get(0, 2) * z[i] + m.Get(0, 3);
-        const float cy = m.Get(1, 0) * x[i] + m.Get(1, 1) * y[i] + m.Get(1, 2) * z[i] + m.Get(1, 3);
-        const float cw = m.Get(3, 0) * x[i] + m.Get(3, 1) * y[i] + m.Get(3, 2) * z[i] + m.Get(3, 3);
-        const bool degenerate = std::fabs(cw) <= 1e-7f;
-        const float qx = degenerate ? 0.0f : cx / cw;
-        const float qy = degenerate ? 0.0f : cy / cw;
-        bounds.m_Min.x = std::min(bounds.m_Min.x, qx);
-        bounds.m_Min.y = std::min(bounds.m_Min.y, qy);
-        bounds.m_Max.x = std::max(bounds.m_Max.x, qx);
-        bounds.m_Max.y = std::max(bounds.m_Max.y, qy);
+        const Vector3f q = ProjectPointDivided(m, corners[i]);
+        bounds.m_Min.x = std::min(bounds.m_Min.x, q.x);
+        bounds.m_Min.y = std::min(bounds.m_Min.y, q.y);
+        bounds.m_Max.x = std::max(bounds.m_Max.x, q.x);
+        bounds.m_Max.y = std::max(bounds.m_Max.y, q.y);
     }
 #endif
     bounds.m_Min.x = std::max(bounds.m_Min.x, -1.0f);
@@ -376,6 +368,7 @@ void CollectActiveLights(const LightRegistry& registry, uint32_t cullingMask, Li
 {
     lists.local.reserve(registry.GetCount());
     lists.spheres.reserve(registry.GetCount());
+    lists.types.reserve(registry.GetCount());
     lists.shadowFlags.reserve(registry.GetCount());
     for (Light* light = registry.GetFirst(); light != nullptr;
          light = LightRegistry::GetNext(*light))
@@ -395,6 +388,7 @@ void CollectActiveLights(const LightRegistry& registry, uint32_t cullingMask, Li
                                          : light->GetRange() * light->GetSpotSecant();
                 lists.spheres.push_back({light->GetWorldPosition(), radius});
                 lists.local.push_back(light);
+                lists.types.push_back(uint8_t(light->GetType()));
                 lists.shadowFlags.push_back(light->GetShadows() != 0 ? 1 : 0);
                 break;
             }
@@ -442,7 +436,7 @@ void PrepareLightCullData(const LightCullCamera& camera, LightCullLists& lists, 
     for (int t = 0; t < 2; ++t)
         for (const int32_t index : lists.visible)
         {
-            if (lists.local[size_t(index)]->GetType() != kLocalTypes[t])
+            if (lists.types[size_t(index)] != kLocalTypes[t])
                 continue;
             const LightScreenRect& rect = lists.rects[size_t(index)];
             if (!rect.valid)
@@ -466,7 +460,7 @@ void PrepareLightCullData(const LightCullCamera& camera, LightCullLists& lists, 
         for (size_t k = 0; k < lists.nearIndices.size(); ++k)
         {
             const int32_t index = lists.nearIndices[k];
-            if (lists.local[size_t(index)]->GetType() != kLocalTypes[t])
+            if (lists.types[size_t(index)] != kLocalTypes[t])
                 continue;
             InitLocalVisibleLight(camera, lists, false, index, none, lists.fades[k],
                                   out.lights.emplace_back_uninitialized());
@@ -532,44 +526,21 @@ Light* FindBrightestDirectionalLight(bool onlyLightsThatCanRender)
     return best >= 0 ? lights[size_t(best)] : nullptr;
 }
 
-bool ComputeLightScreenRect(const LightCullCamera& camera, const Light& light,
-                            const Matrix4x4f& lightToWorld, Rectf& out)
+namespace
 {
-    const float range = light.GetRange();
-    const bool spot = light.GetType() == kLightSpot;
-    // The volume's corners: the pyramid's apex and base, or the cube's eight
-    // (bits of the index: +x, +y, +z).
-    Vector3f corners[8];
-    if (spot)
-    {
-        BuildPyramidPoints(lightToWorld, range, light.GetSpotCotangent(), corners);
-        // The apex again: the same bounds from eight points as from five.
-        corners[5] = corners[6] = corners[7] = corners[0];
-    }
-    else
-    {
-        const Vector3f& p = light.GetWorldPosition();
-        for (int i = 0; i < 8; ++i)
-            corners[i] = p + Vector3f((i & 1) != 0 ? range : -range, (i & 2) != 0 ? range : -range,
-                                      (i & 4) != 0 ? range : -range);
-    }
+// The rectangle of a light's volume from its corners (a cube's eight, or a
+// pyramid's five with the apex repeated).
+bool VolumeScreenRect(const LightCullCamera& camera, const Vector3f corners[8], bool spot,
+                      float range, Rectf& out)
+{
     const Vector3f& f = camera.forward;
     const float c = Dot(f, camera.position + f * camera.nearPlane);
     const Plane clip{f, -(c + (range + std::fabs(c)) * kNearPlaneMargin)};
 
-    // Component by component, so that the eight corners are tested and
-    // projected side by side.
-    float x[8], y[8], z[8];
-    for (int i = 0; i < 8; ++i)
-    {
-        x[i] = corners[i].x;
-        y[i] = corners[i].y;
-        z[i] = corners[i].z;
-    }
     const float infinity = std::numeric_limits<float>::infinity();
     MinMaxAABB bounds(Vector3f(infinity, infinity, infinity),
                       Vector3f(-infinity, -infinity, -infinity));
-    if (!ProjectCornersInFront(x, y, z, clip, camera.worldToClip, bounds))
+    if (!ProjectCornersInFront(corners, clip, camera.worldToClip, bounds))
     {
         Vector3f points[24];
         uint8_t counts[6];
@@ -601,6 +572,32 @@ bool ComputeLightScreenRect(const LightCullCamera& camera, const Light& light,
     out = Rectf((lo.x + 1.0f) * 0.5f, (lo.y + 1.0f) * 0.5f, (hi.x - lo.x) * 0.5f,
                 (hi.y - lo.y) * 0.5f);
     return hi.x > lo.x || hi.y > lo.y;
+}
+
+bool PointLightScreenRect(const LightCullCamera& camera, const Vector3f& position, float range,
+                          Rectf& out)
+{
+    // Bits of the corner's index: +x, +y, +z.
+    Vector3f corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] =
+            position + Vector3f((i & 1) != 0 ? range : -range, (i & 2) != 0 ? range : -range,
+                                (i & 4) != 0 ? range : -range);
+    return VolumeScreenRect(camera, corners, false, range, out);
+}
+}  // namespace
+
+bool ComputeLightScreenRect(const LightCullCamera& camera, const Light& light,
+                            const Matrix4x4f& lightToWorld, Rectf& out)
+{
+    const float range = light.GetRange();
+    if (light.GetType() != kLightSpot)
+        return PointLightScreenRect(camera, light.GetWorldPosition(), range, out);
+    Vector3f corners[8];
+    BuildPyramidPoints(lightToWorld, range, light.GetSpotCotangent(), corners);
+    // The apex again: the same bounds from eight points as from five.
+    corners[5] = corners[6] = corners[7] = corners[0];
+    return VolumeScreenRect(camera, corners, true, range, out);
 }
 
 void CullCameraLights(const LightCullCamera& camera, ActiveLights& out, const JobFence& dependsOn)

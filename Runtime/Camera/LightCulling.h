@@ -64,6 +64,8 @@ struct LightCullLists
 {
     dynamic_array<Light*> directional{kMemCulling};
     dynamic_array<Light*> local{kMemCulling};
+    // The local lights' types (kLightSpot, kLightPoint), read without the lights.
+    dynamic_array<uint8_t> types{kMemCulling};
     dynamic_array<LightCullSphere> spheres{kMemCulling};
     dynamic_array<int32_t> shadowFlags{kMemCulling};
     // The job's output: visible indices, near indices with their fades, and
