@@ -2,6 +2,10 @@
 
 #include "Runtime/Math/Vector3.h"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace
 {
 // Premultipliers: basis constant with its sign times the band's cosine-lobe
@@ -105,16 +109,37 @@ void SphericalHarmonicsL2::AddAmbientLight(const Vector3f& color)
         sh[c * 9] += color[c];
 }
 
-void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& direction, const Vector3f& color)
+void SphericalHarmonicsL2::AddDirectionalLight(float* sh, const Vector3f& direction,
+                                               const Vector3f& color)
 {
     float basis[9];
     EvaluateBasis(direction, basis);
+#if defined(__SSE2__)
+    // Coefficients 0-7 four at a time, each rounded as in the plain loop.
+    const __m128 basisLow = _mm_loadu_ps(basis);
+    const __m128 basisHigh = _mm_loadu_ps(basis + 4);
+    const __m128 premultiplyLow = _mm_loadu_ps(kPremultiply);
+    const __m128 premultiplyHigh = _mm_loadu_ps(kPremultiply + 4);
+    for (int c = 0; c < kChannelCount; ++c)
+    {
+        const float s = color[c] * kDirectionalScale;
+        const __m128 scale = _mm_set1_ps(s);
+        float* channel = sh + c * 9;
+        _mm_storeu_ps(channel, _mm_add_ps(_mm_loadu_ps(channel),
+                                          _mm_mul_ps(_mm_mul_ps(scale, basisLow), premultiplyLow)));
+        _mm_storeu_ps(channel + 4,
+                      _mm_add_ps(_mm_loadu_ps(channel + 4),
+                                 _mm_mul_ps(_mm_mul_ps(scale, basisHigh), premultiplyHigh)));
+        channel[8] = channel[8] + (s * basis[8]) * kPremultiply[8];
+    }
+#else
     for (int c = 0; c < kChannelCount; ++c)
     {
         float s = color[c] * kDirectionalScale;
         for (int i = 0; i < kCoefficientCount; ++i)
             sh[c * 9 + i] = sh[c * 9 + i] + (s * basis[i]) * kPremultiply[i];
     }
+#endif
 }
 
 // Applies p(f) = 0.754545·f³ − 2.05455·f² + 2.3·f, a cubic fit of the gamma

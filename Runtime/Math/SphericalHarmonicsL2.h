@@ -29,7 +29,12 @@ struct SphericalHarmonicsL2
     void AddBand1Weighted(const float band1[12], float weight);
     void AddAmbientLight(const Vector3f& color);
     // The direction is used as given, not normalised.
-    void AddDirectionalLight(const Vector3f& direction, const Vector3f& color);
+    void AddDirectionalLight(const Vector3f& direction, const Vector3f& color)
+    {
+        AddDirectionalLight(sh, direction, color);
+    }
+    // The same on coefficients kept elsewhere (kFloatCount floats in this order).
+    static void AddDirectionalLight(float* sh, const Vector3f& direction, const Vector3f& color);
     // Replaces the set by its approximate gamma-space version.
     void LinearToGamma();
 

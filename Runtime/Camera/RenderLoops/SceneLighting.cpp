@@ -42,29 +42,21 @@ bool ObjectLightingIsUniform(const ActiveLights& lights)
 
 namespace
 {
-// Appends n light pointers at once.
-void AppendLights(dynamic_array<uint8_t>& buffer, const ActiveLight* const* lights, int n)
+// The fade of the light at a class boundary, from its neighbours'
+// importances; none across an important light's bias.
+bool CrossFade(const LightPair* list, int at, float& fade)
 {
-    const size_t at = buffer.size();
-    buffer.resize_uninitialized(at + size_t(n) * sizeof(const ActiveLight*), true);
-    if (n > 0)
-        std::memcpy(buffer.data() + at, lights, size_t(n) * sizeof(const ActiveLight*));
+    const float gap = list[at - 1].importance - list[at + 1].importance;
+    if (!(gap < Light::GetRenderModeImportanceBias(kLightRenderModeImportant)))
+        return false;
+    fade = std::min(
+        std::max((list[at].importance - list[at + 1].importance) / (gap + 0.001f), 0.0f), 1.0f);
+    return true;
 }
 
 ForwardLightsBlock& BlockAt(dynamic_array<uint8_t>& buffer, size_t at)
 {
     return *reinterpret_cast<ForwardLightsBlock*>(buffer.data() + at);
-}
-
-// The fade of the light at a class boundary, from its neighbours'
-// importances; none across an important light's bias.
-bool CrossFade(const float* importance, int at, float& fade)
-{
-    const float gap = importance[at - 1] - importance[at + 1];
-    if (!(gap < Light::GetRenderModeImportanceBias(kLightRenderModeImportant)))
-        return false;
-    fade = std::min(std::max((importance[at] - importance[at + 1]) / (gap + 0.001f), 0.0f), 1.0f);
-    return true;
 }
 
 int MaxVertexLights()
@@ -111,11 +103,8 @@ void AddLightToObjectSH(const VisibleNode& node, const ActiveLight& active,
             attenuation *= sqrRange / sqrExtent;
         scale *= attenuation;
     }
-    SphericalHarmonicsL2 lightSH;
-    std::memcpy(lightSH.sh, sh, sizeof(lightSH.sh));
-    lightSH.AddDirectionalLight(direction,
-                                Vector3f(color.r * scale, color.g * scale, color.b * scale));
-    std::memcpy(sh, lightSH.sh, sizeof(lightSH.sh));
+    SphericalHarmonicsL2::AddDirectionalLight(
+        sh, direction, Vector3f(color.r * scale, color.g * scale, color.b * scale));
 }
 
 void ComputeObjectLighting(const LightPair* lightList, int lightCount, const ActiveLights& lights,
@@ -145,24 +134,29 @@ void ComputeObjectLighting(const LightPair* lightList, int lightCount, const Act
         lightCount = int(onScreen.size());
     }
 
+    // Room for the block and every pointer it may hold (the last per-pixel
+    // light can come again as the first vertex light), written in place and
+    // cut to size at the end.
     const size_t at = buffer.size();
-    {
-        ForwardLightsBlock header;
-        header.mainLight = nullptr;
-        header.pixelLightCount = 0;
-        header.vertexLightCount = 0;
-        header.lastPixelLightFade = 1.0f;
-        header.lastVertexLightFade = 1.0f;
-        std::memset(header.sh, 0, sizeof(header.sh));
-        AppendBytes(buffer, header);
-    }
+    buffer.resize_uninitialized(at + sizeof(ForwardLightsBlock) +
+                                    size_t(lightCount + 1) * sizeof(const ActiveLight*),
+                                true);
+    ForwardLightsBlock& block = BlockAt(buffer, at);
+    const ActiveLight** out = reinterpret_cast<const ActiveLight**>(&block + 1);
+    block.mainLight = nullptr;
+    block.lastPixelLightFade = 1.0f;
+    block.lastVertexLightFade = 1.0f;
 
     if ((settings.flags & ObjectLightSettings::kVertexLitFallback) != 0)
     {
         const int count = std::min(MaxVertexLights(), lightCount);
         for (int i = 0; i < count; ++i)
-            AppendBytes(buffer, &lights.lights[size_t(list[i].lightIndex)]);
-        BlockAt(buffer, at).vertexLightCount = count;
+            out[i] = &lights.lights[size_t(list[i].lightIndex)];
+        std::memset(block.sh, 0, sizeof(block.sh));
+        block.pixelLightCount = 0;
+        block.vertexLightCount = count;
+        buffer.resize_uninitialized(at + sizeof(ForwardLightsBlock) +
+                                    size_t(count) * sizeof(const ActiveLight*));
         return;
     }
 
@@ -174,8 +168,8 @@ void ComputeObjectLighting(const LightPair* lightList, int lightCount, const Act
             !(bakedProbes && first.lightmappingClass == kLightBakedAndRealtime))
             mainLight = &first;
     }
-    float sh[kSHCoefficientCount];
-    std::memcpy(sh, probes ? kZeroSH : settings.ambientSH, sizeof(sh));
+    float* sh = block.sh;
+    std::memcpy(sh, probes ? kZeroSH : settings.ambientSH, sizeof(block.sh));
 
     // The vertex lights gather apart and follow the per-pixel ones.
     const ActiveLight* vertexLights[4];
@@ -201,8 +195,7 @@ void ComputeObjectLighting(const LightPair* lightList, int lightCount, const Act
                                  (pixelCount >= settings.pixelLightCount || noForwardAdd)));
         if (perPixel)
         {
-            AppendBytes(buffer, &light);
-            ++pixelCount;
+            out[pixelCount++] = &light;
             if (mode != kLightRenderModeImportant && pixelCount == settings.pixelLightCount)
                 lastAutomaticPixel = j;
         }
@@ -214,21 +207,10 @@ void ComputeObjectLighting(const LightPair* lightList, int lightCount, const Act
             vertexLights[vertexCount++] = &light;
     }
 
-    float importance[64];
-    dynamic_array<float> manyImportances{kMemTempAlloc};
-    float* imp = importance;
-    if (lightCount > 64)
-    {
-        manyImportances.resize_uninitialized(size_t(lightCount));
-        imp = manyImportances.data();
-    }
-    for (int i = 0; i < lightCount; ++i)
-        imp[i] = list[i].importance;
-
     float lastPixelFade = 1.0f;
     int lastLight = pixelCount + vertexCount - 1;
     const int g = lastAutomaticPixel;
-    if (g >= 1 && g < lightCount - 1 && CrossFade(imp, g, lastPixelFade))
+    if (g >= 1 && g < lightCount - 1 && CrossFade(list, g, lastPixelFade))
     {
         if (!lightmapped)
         {
@@ -250,7 +232,7 @@ void ComputeObjectLighting(const LightPair* lightList, int lightCount, const Act
     }
     float lastVertexFade = 1.0f;
     if (vertexCount >= 1 && lastLight >= 1 && lastLight < lightCount - 1)
-        CrossFade(imp, lastLight, lastVertexFade);
+        CrossFade(list, lastLight, lastVertexFade);
 
     if (probes)
     {
@@ -260,14 +242,15 @@ void ComputeObjectLighting(const LightPair* lightList, int lightCount, const Act
                 sh[i] += probeSH.sh[i];
     }
 
-    AppendLights(buffer, vertexLights, vertexCount);
-    ForwardLightsBlock& block = BlockAt(buffer, at);
-    std::memcpy(block.sh, sh, sizeof(sh));
+    for (int i = 0; i < vertexCount; ++i)
+        out[pixelCount + i] = vertexLights[i];
     block.mainLight = mainLight;
     block.pixelLightCount = pixelCount;
     block.vertexLightCount = vertexCount;
     block.lastPixelLightFade = lastPixelFade;
     block.lastVertexLightFade = lastVertexFade;
+    buffer.resize_uninitialized(at + sizeof(ForwardLightsBlock) +
+                                size_t(pixelCount + vertexCount) * sizeof(const ActiveLight*));
 }
 
 void AppendObjectLightIndices(const LightPair* lightList, int lightCount,
