@@ -300,6 +300,10 @@ public:
     }
 
     bool IsInRegistry() const { return m_Registry != nullptr; }
+    // Asks the processor to load what culling reads of the light (placement,
+    // colour, masks, range, type), so that a walk over many lights overlaps
+    // their loads; a hint with no effect on any result.
+    void PrefetchCullingFields() const;
 
     // The cookie and flare references (0: none); a reference that does not
     // resolve counts as none.
@@ -340,9 +344,8 @@ private:
     template <class TransferFunction>
     void UpgradeAfterRead(TransferFunction& transfer);
 
-    Light* m_RegistryPrevious = nullptr;
-    Light* m_RegistryNext = nullptr;
-    LightRegistry* m_Registry = nullptr;  // the one holding the links
+    LightRegistry* m_Registry = nullptr;  // the one holding the light
+    size_t m_RegistryIndex = 0;           // its place there
     Matrix4x4f m_WorldToLocal;
     Vector3f m_WorldPosition{0.0f, 0.0f, 0.0f};
     ShadowSettings m_Shadows;
@@ -374,3 +377,11 @@ private:
     GfxVertexLight m_VertexData;
     bool m_VertexDataValid = false;
 };
+
+inline void Light::PrefetchCullingFields() const
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(&m_WorldPosition);
+    __builtin_prefetch(&m_Type);
+#endif
+}

@@ -22,6 +22,8 @@ namespace
 {
 // Lights a job range holds at least.
 constexpr int kMinLightsPerJob = 16;
+// How many lights ahead a walk over lights asks for their fields.
+constexpr size_t kPrefetchAhead = 8;
 // A rectangle this thin is no rectangle.
 constexpr float kMinRectSize = 0.00001f;
 // The near clip plane of a light's volume moves away from the camera by this
@@ -370,9 +372,13 @@ void CollectActiveLights(const LightRegistry& registry, uint32_t cullingMask, Li
     lists.spheres.reserve(registry.GetCount());
     lists.types.reserve(registry.GetCount());
     lists.shadowFlags.reserve(registry.GetCount());
-    for (Light* light = registry.GetFirst(); light != nullptr;
-         light = LightRegistry::GetNext(*light))
+    Light* const* all = registry.GetLightArray();
+    const size_t count = registry.GetCount();
+    for (size_t k = 0; k < count; ++k)
     {
+        if (k + kPrefetchAhead < count)
+            all[k + kPrefetchAhead]->PrefetchCullingFields();
+        Light* light = all[k];
         if (!light->IsActiveForCamera(cullingMask))
             continue;
         switch (light->GetType())
@@ -433,9 +439,13 @@ void PrepareLightCullData(const LightCullCamera& camera, LightCullLists& lists, 
 {
     static const int kLocalTypes[2] = {kLightSpot, kLightPoint};
     int onScreenCounts[2] = {0, 0};
+    const size_t visibleCount = lists.visible.size();
     for (int t = 0; t < 2; ++t)
-        for (const int32_t index : lists.visible)
+        for (size_t k = 0; k < visibleCount; ++k)
         {
+            if (k + kPrefetchAhead < visibleCount)
+                lists.local[size_t(lists.visible[k + kPrefetchAhead])]->PrefetchCullingFields();
+            const int32_t index = lists.visible[k];
             if (lists.types[size_t(index)] != kLocalTypes[t])
                 continue;
             const LightScreenRect& rect = lists.rects[size_t(index)];

@@ -10,52 +10,43 @@ LightRegistry* s_LightRegistry = nullptr;
 
 LightRegistry::~LightRegistry()
 {
-    while (m_First != nullptr)
-        Remove(*m_First);
+    for (Light* light : m_Lights)
+        light->m_Registry = nullptr;
 }
 
 void LightRegistry::Add(Light& light)
 {
     if (light.m_Registry != nullptr)
         light.m_Registry->Remove(light);
-    light.m_RegistryPrevious = m_Last;
-    light.m_RegistryNext = nullptr;
+    light.m_RegistryIndex = m_Lights.size();
     light.m_Registry = this;
-    if (m_Last != nullptr)
-        m_Last->m_RegistryNext = &light;
-    else
-        m_First = &light;
-    m_Last = &light;
-    ++m_Count;
+    m_Lights.push_back(&light);
 }
 
 void LightRegistry::Remove(Light& light)
 {
     if (light.m_Registry != this)
         return;
-    if (light.m_RegistryPrevious != nullptr)
-        light.m_RegistryPrevious->m_RegistryNext = light.m_RegistryNext;
-    else
-        m_First = light.m_RegistryNext;
-    if (light.m_RegistryNext != nullptr)
-        light.m_RegistryNext->m_RegistryPrevious = light.m_RegistryPrevious;
-    else
-        m_Last = light.m_RegistryPrevious;
-    light.m_RegistryPrevious = light.m_RegistryNext = nullptr;
+    const size_t index = light.m_RegistryIndex;
+    m_Lights.erase(m_Lights.begin() + index);
+    for (size_t i = index; i < m_Lights.size(); ++i)
+        m_Lights[i]->m_RegistryIndex = i;
     light.m_Registry = nullptr;
-    --m_Count;
 }
 
 Light* LightRegistry::GetNext(const Light& light)
 {
-    return light.m_RegistryNext;
+    const LightRegistry* registry = light.m_Registry;
+    if (registry == nullptr || light.m_RegistryIndex + 1 >= registry->m_Lights.size())
+        return nullptr;
+    return registry->m_Lights[light.m_RegistryIndex + 1];
 }
 
 std::vector<Light*> LightRegistry::GetLights(int type, int layer) const
 {
     const uint32_t bit = 1u << (uint32_t(layer) & 31u);
     std::vector<Light*> lights;
-    for (Light* light = m_First; light != nullptr; light = light->m_RegistryNext)
+    for (Light* light : m_Lights)
         if (light->GetType() == type && (light->GetCullingMask() & bit) != 0)
             lights.push_back(light);
     return lights;

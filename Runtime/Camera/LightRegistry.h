@@ -1,10 +1,12 @@
 #pragma once
-// LightRegistry: the enabled lights, in the order they were enabled, linked
-// through the lights themselves. Cameras walk it on the main thread before
-// culling; it is not locked.
+// LightRegistry: the enabled lights, in the order they were enabled, in one
+// array (each light knows its place). Cameras walk it on the main thread
+// before culling; it is not locked.
 
 #include <cstdint>
 #include <vector>
+
+#include "Runtime/Utilities/DynamicArray.h"
 
 class Light;
 
@@ -25,14 +27,14 @@ public:
     // in registry order.
     std::vector<Light*> GetLights(int type, int layer) const;
 
-    Light* GetFirst() const { return m_First; }
+    Light* GetFirst() const { return m_Lights.empty() ? nullptr : m_Lights[0]; }
     static Light* GetNext(const Light& light);
-    size_t GetCount() const { return m_Count; }
+    size_t GetCount() const { return m_Lights.size(); }
+    // Every light, in registry order.
+    Light* const* GetLightArray() const { return m_Lights.data(); }
 
 private:
-    Light* m_First = nullptr;
-    Light* m_Last = nullptr;
-    size_t m_Count = 0;
+    dynamic_array<Light*> m_Lights{kMemRenderer};
 };
 
 // The one registry: made when the render settings class is initialized and

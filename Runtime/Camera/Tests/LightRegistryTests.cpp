@@ -9,12 +9,16 @@
 
 namespace
 {
+// The lights from first to next, checked against the registry's array.
 std::vector<Light*> Walk(const LightRegistry& registry)
 {
     std::vector<Light*> lights;
     for (Light* light = registry.GetFirst(); light != nullptr;
          light = LightRegistry::GetNext(*light))
         lights.push_back(light);
+    const std::vector<Light*> array(registry.GetLightArray(),
+                                    registry.GetLightArray() + registry.GetCount());
+    EXPECT_EQ(lights, array);
     return lights;
 }
 
