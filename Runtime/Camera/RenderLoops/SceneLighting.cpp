@@ -176,12 +176,15 @@ void ComputeObjectLighting(const LightPair* lightList, int lightCount, const Act
     int pixelCount = 0;
     int vertexCount = 0;
     int lastAutomaticPixel = -1;
+    // Held apart: the pointers written below could otherwise alias them.
+    const ActiveLight* const records = lights.lights.data();
+    const int pixelLightCount = settings.pixelLightCount;
     for (int j = 0; j < lightCount; ++j)
     {
-        const ActiveLight& light = lights.lights[size_t(list[j].lightIndex)];
+        const ActiveLight& light = records[list[j].lightIndex];
         const int mode = light.renderMode;
         const bool realtimeOnLightmapped = lightmapped && light.lightmappingClass == kLightRealtime;
-        if (&light == &lights.lights[0] && mainLight != nullptr && !realtimeOnLightmapped)
+        if (&light == records && mainLight != nullptr && !realtimeOnLightmapped)
             continue;
         if (mainLight == nullptr && light.type == kLightDirectional &&
             mode != kLightRenderModeNotImportant && !light.hasCookie && !realtimeOnLightmapped)
@@ -189,14 +192,14 @@ void ComputeObjectLighting(const LightPair* lightList, int lightCount, const Act
             mainLight = &light;
             continue;
         }
-        const bool perPixel = !((mode == kLightRenderModeImportant && noForwardAdd) ||
-                                mode == kLightRenderModeNotImportant ||
-                                (mode == kLightRenderModeAuto &&
-                                 (pixelCount >= settings.pixelLightCount || noForwardAdd)));
+        const bool perPixel =
+            !((mode == kLightRenderModeImportant && noForwardAdd) ||
+              mode == kLightRenderModeNotImportant ||
+              (mode == kLightRenderModeAuto && (pixelCount >= pixelLightCount || noForwardAdd)));
         if (perPixel)
         {
             out[pixelCount++] = &light;
-            if (mode != kLightRenderModeImportant && pixelCount == settings.pixelLightCount)
+            if (mode != kLightRenderModeImportant && pixelCount == pixelLightCount)
                 lastAutomaticPixel = j;
         }
         else if (lightmapped)
