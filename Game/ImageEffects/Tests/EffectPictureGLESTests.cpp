@@ -1,7 +1,8 @@
 // The effects' pictures on a headless OpenGL ES device, through their image
 // callbacks with the shaders of the data builder's built-in shaders, against
 // CPU models of those shaders (within 2/255): a 64 x 64 gradient with a
-// bright square.
+// bright square; and a camera's own chain running a filter script over that
+// picture as the camera draws it.
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,20 @@
 #include "Game/ImageEffects/Tests/EffectTestScene.h"
 #include "Game/ImageEffects/Tonemapping.h"
 #include "Platform/GLContext/GLESContextGlue.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLESTestContext.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Blit.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/MeshFilter.h"
+#include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/ScriptingAPI/Camera.h"
@@ -40,8 +48,34 @@
 #include "Runtime/ScriptingAPI/Shader.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/Shaders/ComputeBuffer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Testing/ConsoleCapture.h"
+#include "Runtime/Threads/JobQueue.h"
+
+namespace EffectPictures
+{
+// A camera's filter: its material blitted from the chain's source into its
+// destination.
+class MaterialFilter : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(MaterialFilter, TavixEngine::MonoBehaviour)
+
+    void OnRenderImage(TavixEngine::RenderTexture* source, TavixEngine::RenderTexture* destination)
+    {
+        TavixEngine::Graphics::Blit(source, destination, material);
+    }
+
+    TavixEngine::Material* material;
+};
+}  // namespace EffectPictures
+
+TAVIX_MANAGED_CLASS_METADATA(EffectPictures::MaterialFilter, "Assembly-Game", "Game",
+                             "MaterialFilter")
+{
+    b.Field("material", &EffectPictures::MaterialFilter::material);
+    b.Method("OnRenderImage", &EffectPictures::MaterialFilter::OnRenderImage);
+}
 
 namespace EffectPictures
 {
@@ -926,6 +960,91 @@ TEST_F(DepthPictureTest, DepthOfFieldWithoutComputeBlursByDiscsAndMakesNoBuffer)
     const Picture blurred = Read(destination);
     EXPECT_GT(blurred[14 * kSide + 14][2], SourceColor(14, 14)[2] + 0.05f);
     EXPECT_EQ(::ComputeBuffer::GetFirst(), nullptr);
+}
+
+// The colours inverted, for a camera's filter.
+const char* const kInvertShader = R"(Shader "Test/Invert" {
+ Properties { _MainTex ("Texture", 2D) = "white" {} }
+ SubShader { Pass { ZTest Always Cull Off ZWrite Off
+  Program "vp" { SubProgram "gles3 " { Bind "vertex" Vertex Bind "texcoord" TexCoord0 "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in mediump vec4 in_TEXCOORD0;
+uniform highp mat4 glstate_matrix_mvp;
+out mediump vec2 vs_TEXCOORD0;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; vs_TEXCOORD0 = in_TEXCOORD0.xy; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform lowp sampler2D _MainTex;
+in mediump vec2 vs_TEXCOORD0;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() { vec4 c = texture(_MainTex, vs_TEXCOORD0); SV_Target0 = vec4(1.0 - c.rgb, c.a); }
+#endif
+" } }
+  Program "fp" { SubProgram "gles3 " { "!!GLES3" } } } } })";
+
+// A camera that renders the test picture (a quad filling its view, drawn
+// with the copy shader) into the destination texture runs its filter script
+// on the way: the destination holds the scene's colours inverted.
+TEST_F(EffectPictureTest, ACamerasInvertingFilterScriptGivesTheScenesPictureInverted)
+{
+    const bool ownQueue = !IsJobQueueCreated();
+    if (ownQueue)
+        CreateJobQueue(1);
+    // The scene: a 2 x 2 quad at the origin, the painted picture on it.
+    auto* mesh = static_cast<::Mesh*>(
+        CreateObjectFromClassID(ClassID(Mesh), 0, kMemBaseObject, kCreateObjectDefault));
+    m_Made.push_back(TavixEngine::ManagedOf<TavixEngine::Object>(mesh));
+    const Vector3f vertices[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const Vector2f uvs[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int32_t triangles[] = {0, 1, 2, 0, 2, 3};
+    mesh->SetVertices(vertices, 4);
+    mesh->SetUVChannel(0, uvs, 4);
+    ASSERT_TRUE(mesh->SetTrianglesChecked(triangles, 6, 0));
+    mesh->RecalculateBounds();
+    auto* picture = TavixEngine::EngineOrNull<::Material>(
+        New<TavixEngine::Material>(Shader("Internal-BlitCopy.shader")));
+    ASSERT_NE(picture, nullptr);
+    picture->SetTexture(FastPropertyName::NameToIndex("_MainTex"),
+                        TavixEngine::EngineOrNull<::Texture>(Painted(kSide, kSide, SourceColor)));
+    const char* components[] = {"Transform", "MeshFilter", "MeshRenderer"};
+    GameObject& quad = CreateGameObjectWithHideFlags("Quad", true, 0, components, 3);
+    m_GameObjects.push_back(quad.GetInstanceID());
+    static_cast<MeshFilter*>(quad.QueryComponentExactClass(ClassID(MeshFilter)))
+        ->SetSharedMesh(mesh);
+    static_cast<MeshRenderer*>(quad.QueryComponentExactClass(ClassID(MeshRenderer)))
+        ->SetMaterialAt(picture, 0);
+    Renderer::UpdateDirtyRenderers();
+
+    GameObject& eye = NewEye();
+    eye.GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    ::Camera& camera = *CameraOfEye(eye);
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(1.0f);
+    camera.SetClearFlags(kCameraClearSolidColor);
+    camera.SetTargetTexture(TavixEngine::EngineOrNull<::RenderTexture>(destination));
+    ASSERT_NE(GetModuleFrameHooks().RenderCameras, nullptr);
+    auto render = [&]
+    {
+        GetModuleFrameHooks().RenderCameras();
+        return Read(destination);
+    };
+    // Without the filter the camera draws the picture itself.
+    ExpectPicture(render(), Same);
+
+    auto* filter = AddEffect<MaterialFilter>(eye);
+    filter->material = New<TavixEngine::Material>(
+        TavixEngine::ManagedOf<TavixEngine::Shader>(m_Shaders->Add(kInvertShader)));
+    ASSERT_EQ(camera.GetImageFilters().GetFilters().size(), 1u);
+    ExpectPicture(render(),
+                  [](std::array<float, 4> c, float, float) -> std::array<float, 4> {
+                      return {1.0f - c[0], 1.0f - c[1], 1.0f - c[2], c[3]};
+                  });
+    if (ownQueue)
+        DestroyJobQueue();
 }
 }  // namespace
 }  // namespace EffectPictures
