@@ -2307,6 +2307,33 @@ TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsIts
     EXPECT_NE(record.find(R"("counter":"5")"), std::string::npos) << record;
 }
 
+// The game sample's level list (list.txt): the map's Levels button opens it
+// (frame 200), a row per level set from the bottom, each with its title, its
+// stars and a spot per level, the sets not reached yet darkened; level 5 has
+// its number sign (25) while it is not completed, with levels 1 to 3 done,
+// and none once it is, with the first group done. Close goes back to the map
+// as it was before (frame 400 equals frame 90).
+TEST_F(PlayerEndToEnd, TheGameSamplesLevelListShowsTheSetsAndANumberSignOnAnOpenLevel)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    for (const auto& [levelsDone, reviewed] :
+         {std::pair<int, const char*>{3, "list.png"}, {6, "list-done.png"}})
+    {
+        SCOPED_TRACE(reviewed);
+        WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(levelsDone));
+        const fs::path before = m_Folder / "map-before.png";
+        const fs::path after = m_Folder / "map-after.png";
+        PlayerRun run = PlayGameAsReviewed(
+            "--headless --frames 410 --documents " + Quoted((m_Folder / "Documents").string()) +
+                " --input " + Quoted((sample / "list.txt").string()) + " --screenshot 90:" +
+                Quoted(before.string()) + " --screenshot 400:" + Quoted(after.string()),
+            {{200, reviewed}});
+        ExpectEqualToReviewed(after, before, 640, 960, run.Tail());
+    }
+}
+
 // The game sample's map on a later launch: with the first group's six levels
 // done it shows the second group's map, its own path with node 7 current
 // (frame 140); turned to landscape right at frame 50 (rotate.txt), the first
