@@ -2253,6 +2253,49 @@ std::string GamePreferencesWithLevelsDone(int levelsDone)
            levels + "]}\n";
 }
 
+// The game sample's achievement of a won level, reported to the local game
+// service (--game-center) for a player signed in before: a launch that only
+// enters level 1 (play.txt) reports nothing; a launch that wins it (win.txt)
+// counts the object the level result popup announces, completes the
+// achievement and reports it, and the service's state file holds it at 100
+// percent.
+TEST_F(PlayerEndToEnd, TheGameSampleReportsItsAchievementToTheGameServiceAfterAWin)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const struct
+    {
+        const char* input;
+        int frames;
+        bool won;
+    } launches[] = {{"play.txt", 400, false}, {"win.txt", 900, true}};
+    for (const auto& launch : launches)
+    {
+        SCOPED_TRACE(launch.input);
+        WriteText(m_Folder / "prefs",
+                  GamePreferencesWithLevelsDone(0) + "i\tAchievementSignIn\t1\n");
+        const fs::path service = m_Folder / "game-center.json";
+        WriteText(service, R"({"localPlayer": {"alias": "Ada", "playerID": "G:1"}})");
+        PlayerRun run = Play(m_Folder / "Game",
+                             "--headless --frames " + std::to_string(launch.frames) +
+                                 " --documents " + Quoted((m_Folder / "Documents").string()) +
+                                 " --game-center " + Quoted(service.string()) + " --input " +
+                                 Quoted((sample / launch.input).string()));
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException",
+                                  "The referenced script on this Behaviour is missing"})
+                        .empty())
+            << run.Tail();
+        EXPECT_EQ(run.Has("Creating Achievement: tavix.first.win"), launch.won) << run.Tail();
+        EXPECT_EQ(run.Has("Achievement Succesfully Reported."), launch.won) << run.Tail();
+        const std::string state = ReadText(service);
+        const size_t entry =
+            state.find(R"({"identifier": "tavix.first.win", "percentComplete": 100)");
+        EXPECT_EQ(entry != std::string::npos, launch.won) << state;
+    }
+}
+
 // The game sample's level 4 counts seconds (time.txt, after levels 1 to 3):
 // the head-up label names the time, and the seconds left follow the level's
 // clock from the first cleared pieces (28 at frame 600, after a swap); they
