@@ -22,6 +22,7 @@
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/GameCode/Random.h"
 #include "Runtime/ScriptingAPI/Random.h"
+#include "Runtime/Threads/JobQueue.h"
 
 namespace BoardTests
 {
@@ -278,8 +279,8 @@ protected:
 
 // The recorded swaps replayed on a board built from one seed end on the same
 // board every time, whether they come as swap calls or as drags on the hub,
-// and whatever the engine's Random gives out in between; another seed gives
-// another board.
+// whatever the engine's Random gives out in between, and with the engine's
+// job queue at one and at four workers; another seed gives another board.
 TEST_F(BoardReplayTest, OneSeedAndOneRecordingGiveOneBoard)
 {
     uint64_t first = Replay(7, Feed::SwapCalls, false);
@@ -288,6 +289,19 @@ TEST_F(BoardReplayTest, OneSeedAndOneRecordingGiveOneBoard)
     EXPECT_EQ(Replay(7, Feed::SwapCalls, true), first);
     EXPECT_EQ(Replay(7, Feed::Drags, true), first);
     EXPECT_NE(Replay(8, Feed::SwapCalls, false), first);
+
+    const bool hadQueue = IsJobQueueCreated();
+    const int previousWorkers = GetJobQueueThreadCount();
+    for (const int workers : {1, 4})
+    {
+        if (IsJobQueueCreated())
+            DestroyJobQueue();
+        CreateJobQueue(workers);
+        EXPECT_EQ(Replay(7, Feed::Drags, true), first) << workers << " workers";
+    }
+    DestroyJobQueue();
+    if (hadQueue)
+        CreateJobQueue(previousWorkers);
 }
 
 // The same on the level with a big piece and a spreader: the spreads draw
