@@ -317,6 +317,8 @@ void BuiltinResourceManager::UnloadAllResources()
         if (Object* object = Object::IDToPointer(resource.instanceID))
             DestroyObjectImmediate(object);
     m_Resources.clear();
+    // The table is gone: lookups are as before it was built, not errors for every name.
+    m_AllowAllResources = false;
 }
 
 BuiltinResourceManager& GetBuiltinResourceManager()

@@ -97,7 +97,8 @@ public:
     // The asset, read when needed; null, with an error, when it is missing,
     // unreadable or of another class.
     Object* GetResource(int classID, const char* name);
-    // Destroys the built-in objects and empties the table.
+    // Destroys the built-in objects and empties the table; lookups are then
+    // as before InitializeResources.
     void UnloadAllResources();
 
     const EngineString& GetResourcePath() const { return m_ResourcePath; }

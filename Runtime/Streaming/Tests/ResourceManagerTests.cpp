@@ -262,5 +262,8 @@ TEST_F(BuiltinResourceTest, ResourcesAreFoundByNameAndClassAndAWrongClassIsRepor
     m_Builtin.UnloadAllResources();
     EXPECT_EQ(Object::IDToPointer(skinID), nullptr);
     EXPECT_EQ(m_Builtin.GetResourceCount(), 0u);
+    // Back to the state before the table was built: a name outside the few
+    // early ones is not looked up, so no error for it.
+    EXPECT_EQ(m_Builtin.GetResource(ClassID(MonoScript), "GUISkin"), nullptr);
 }
 }  // namespace
