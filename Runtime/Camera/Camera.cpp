@@ -262,7 +262,6 @@ void PerObjectRenderCache::Insert(CameraTempTextureMap& map, const CameraShadowR
 
 Camera::~Camera()
 {
-    RemoveCameraFromLODGroupManagers(*this);
     TAVIX_DELETE(m_IntermediateRenderers, kMemDynamicArray);
     CameraTempTextureMap::Destroy(m_TempTextures);
     TAVIX_DELETE(m_RenderLoop, kMemRenderer);
@@ -307,6 +306,9 @@ void Camera::CleanupBeforeDestroy()
     m_IntermediateRenderers->Release();
     if (s_RenderCleanup != nullptr)
         s_RenderCleanup(*this);
+    // Here, not in the destructor: the destructor may run on the delete thread
+    // while the main thread culls and loads with the managers.
+    RemoveCameraFromLODGroupManagers(*this);
     Super::CleanupBeforeDestroy();
 }
 

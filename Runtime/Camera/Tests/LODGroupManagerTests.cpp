@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 #include <vector>
 
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -300,6 +302,37 @@ TEST_F(LODGroupManagerTest, StaleAndDestroyedCamerasLoseTheirRecords)
     manager.ResizeGroups(4);
     MaskAt(1.0f);
     EXPECT_EQ(last.count, 4);
+}
+
+// The delete thread runs a destroyed camera's destructor while the main thread
+// goes on culling and loading with the managers: the camera's record is gone
+// when the destroy returns, before that thread frees the camera.
+std::shared_future<void>* s_DeleteThreadGate = nullptr;
+
+TEST_F(LODGroupManagerTest, ADestroyedCameraLosesItsRecordOnTheMainThread)
+{
+    FakeGroup g({0.6f, 0.3f, 0.1f});
+    group = manager.AddLODGroup(g, kGroupOrigin, 1.0f);
+    MaskAt(1.0f, camera);
+    MaskAt(1.0f, other);
+    ASSERT_EQ(manager.GetCameraCount(), 2);
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    s_DeleteThreadGate = &gate;
+    SetDeleteBatchObserver([](int) { s_DeleteThreadGate->wait(); });
+    StartBatchDeleteThread();
+    DestroyObjectImmediate(&other.GetGameObject());
+    m_GameObjects.erase(m_GameObjects.begin() + 1);
+    EXPECT_EQ(manager.GetCameraCount(), 1);
+    // A group added meanwhile grows only the live camera's arrays.
+    FakeGroup added({0.5f});
+    manager.AddLODGroup(added, kGroupOrigin, 1.0f);
+    EXPECT_EQ(MaskAt(1.0f, camera), 0x1);
+    open.set_value();
+    StopBatchDeleteThread();
+    SetDeleteBatchObserver(nullptr);
+    s_DeleteThreadGate = nullptr;
+    EXPECT_EQ(manager.GetCameraCount(), 1);
 }
 
 TEST(LODQualityTargets, QualitySettingsReachTheScenesManager)
