@@ -72,8 +72,10 @@ void ScreenBase::OnDisable()
 {
     UIRoot::remove_ScreenShown(ScreenHandler::Bind<&ScreenBase::OnScreenShown>(this));
     UIRoot::remove_ScreenHidden(ScreenHandler::Bind<&ScreenBase::OnScreenHidden>(this));
-    if (OrientationWatcher* watcher = OrientationWatcher::get_Instance())
-        watcher->remove_Changed(OrientationHandler::Bind<&ScreenBase::OnOrientationChanged>(this));
+    // The live watcher only: disabling during teardown makes none.
+    if (Live(OrientationWatcher::s_Instance))
+        OrientationWatcher::s_Instance->remove_Changed(
+            OrientationHandler::Bind<&ScreenBase::OnOrientationChanged>(this));
     ScreenOpenNotifier::remove_ScreenOpenChanged(
         FlagHandler::Bind<&ScreenBase::HandleScreenOpenChanged>(this));
 }

@@ -215,6 +215,24 @@ TEST_F(UIRootTest, HistoryHoldsAScreenOnceAndClosingAPopupShowsTheScreenBelowAga
     EXPECT_EQ(g_ScreenEvents.hidden, (Kinds{6, 6}));
 }
 
+// At the end of a run the watcher may go before the screens: a screen disabled
+// afterwards neither makes a new watcher nor warns that it is gone.
+TEST_F(UIRootTest, AScreenDisabledOnceTheWatcherIsGoneMakesNoWatcher)
+{
+    Prefab(5);
+    Prefab(6);
+    ProbeScreen* first = Show(5, false);
+    ProbeScreen* second = Show(6, false);
+    TavixEngine::Object::DestroyImmediate(watcher->get_gameObject());
+    first->set_enabled(false);
+    // A torn-down scene forgets the destroyed singletons altogether.
+    ForgetDestroyedSingletons();
+    second->set_enabled(false);
+    EXPECT_EQ(
+        TavixEngine::Object::FindObjectsOfType(System::TypeOf<OrientationWatcher>())->get_Length(),
+        0);
+}
+
 TEST_F(UIRootTest, HideCurrentHidesTheScreenBelowAndTurnsItsRaycasterOff)
 {
     Prefab(3, 3, 3, true);
