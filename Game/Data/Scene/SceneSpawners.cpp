@@ -1,6 +1,5 @@
 #include "Game/Data/Scene/SceneSpawners.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Game/Audio/GameSoundPlayer.h"
@@ -13,6 +12,7 @@
 #include "Runtime/ScriptingAPI/AudioClip.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Input.h"
+#include "Runtime/ScriptingAPI/Mathf.h"
 #include "Runtime/ScriptingAPI/Random.h"
 #include "Runtime/ScriptingAPI/Resources.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
@@ -182,8 +182,10 @@ void HoldPusher::OnGesture(Tavix::Gestures::Gesture* gesture)
     if (!Live(pushBody) || gesture == nullptr)
         return;
     const float seconds = gesture->get_ElapsedTime();
-    const Vector2 force{std::clamp(minForce.x * seconds, minForce.x, maxForce.x),
-                        std::clamp(minForce.y * seconds, minForce.y, maxForce.y)};
+    // The script clamp: defined when a scene gives a minimum above the maximum.
+    using TavixEngine::Mathf;
+    const Vector2 force{Mathf::Clamp(minForce.x * seconds, minForce.x, maxForce.x),
+                        Mathf::Clamp(minForce.y * seconds, minForce.y, maxForce.y)};
     pushBody->AddForce(force);
     char text[64];
     std::snprintf(text, sizeof text, "HoldPusher: push (%g, %g)", force.x, force.y);

@@ -157,11 +157,22 @@ TEST_F(SceneSpawnerTest, AHoldPushesByTheSecondsHeldWithinTheRange)
     {
         float seconds;
         float force;
+        TavixEngine::Vector2 minForce{100, 100};
+        TavixEngine::Vector2 maxForce{200, 200};
+        float forceY = force;
     };
-    const Case cases[] = {{1.5f, 150}, {3.0f, 200}, {5.0f, 200}, {0.5f, 100}};
+    // A range given upside down: the minimum wins below it, the maximum above.
+    const Case cases[] = {{1.5f, 150},
+                          {3.0f, 200},
+                          {5.0f, 200},
+                          {0.5f, 100},
+                          {0.5f, 300, {300, 100}, {200, 200}, 100},
+                          {1.5f, 200, {300, 100}, {200, 200}, 150}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.seconds);
+        pusher->minForce = c.minForce;
+        pusher->maxForce = c.maxForce;
         auto* gesture = New<Tavix::Gestures::Gesture>();
         gesture->StartTime = TavixEngine::Time::get_time() - c.seconds;
         pusher->pushBody = nullptr;
@@ -172,7 +183,7 @@ TEST_F(SceneSpawnerTest, AHoldPushesByTheSecondsHeldWithinTheRange)
         ASSERT_EQ(g_Pushes.size(), 1u);
         EXPECT_EQ(g_Pushes[0].body, &body);
         EXPECT_NEAR(g_Pushes[0].force.x, c.force, 0.01f);
-        EXPECT_NEAR(g_Pushes[0].force.y, c.force, 0.01f);
+        EXPECT_NEAR(g_Pushes[0].force.y, c.forceY, 0.01f);
     }
     std::vector<std::string> lines;
     for (const TestLog::Report& report : TestLog::Reports())
@@ -180,7 +191,8 @@ TEST_F(SceneSpawnerTest, AHoldPushesByTheSecondsHeldWithinTheRange)
             lines.push_back(report.message);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "HoldPusher: push (150, 150)", "HoldPusher: push (200, 200)",
-                         "HoldPusher: push (200, 200)", "HoldPusher: push (100, 100)"}));
+                         "HoldPusher: push (200, 200)", "HoldPusher: push (100, 100)",
+                         "HoldPusher: push (300, 100)", "HoldPusher: push (200, 150)"}));
 }
 }  // namespace
 }  // namespace DataTests
