@@ -202,6 +202,14 @@ void Shader::Parse(const EngineString& text)
     Shadron::DestroyParserShader(tree);
     ClearShadowCaster();
     m_ParsedName = ShaderParser::GetCurrentShaderName();
+    // What made the text unusable is shown, not lost with the error list.
+    for (const Shadron::ShaderError& error : errors.GetErrors())
+        if (!error.warning)
+        {
+            PrintfConsole("WARNING: Shader ");
+            PrintfConsole("Error in '%s': %s at line %d\n", m_ParsedName.c_str(),
+                          error.message.c_str(), error.line);
+        }
 
     Shadron::RuntimeShader* defaultForm = GetDefaultForm();
     if (!GetGraphicsCaps().hasFixedFunction && m_RuntimeShader != nullptr &&

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Runtime/BaseClasses/Tests/ObjectStreamTestUtilities.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -27,12 +28,16 @@ TEST(ShaderAsset, UnusableTextRunsWithTheDefaultForm)
     {
         const char* text;
         const char* name;
+        std::vector<std::string> errors;  // the reader's, shown before the fallback
     };
     const Case cases[] = {
-        {"Shader \"Test/Broken\" { SubShader { Pass { Blend Sideways } } }", "Test/Broken"},
+        {"Shader \"Test/Broken\" {\n SubShader { Pass {\n Blend Sideways } } }",
+         "Test/Broken",
+         {"Error in 'Test/Broken': Parse error: syntax error at line 3\n"}},
         // Its only subshader is removed as unsupported.
         {"Shader \"Test/Unrunnable\" { SubShader { Pass { Blend SrcColor One } } }",
-         "Test/Unrunnable"},
+         "Test/Unrunnable",
+         {}},
     };
     for (const Case& c : cases)
     {
@@ -41,6 +46,11 @@ TEST(ShaderAsset, UnusableTextRunsWithTheDefaultForm)
         Shader* shader = scope.Add(c.text);
         EXPECT_FALSE(shader->IsSupported());
         EXPECT_EQ(shader->GetRuntimeShader(), Shader::GetDefaultForm());
+        std::vector<std::string> errors;
+        for (const std::string& text : ConsoleCapture::Texts())
+            if (text.starts_with("Error in "))
+                errors.push_back(text);
+        EXPECT_EQ(errors, c.errors);
         EXPECT_EQ(ConsoleCapture::Texts().back(),
                   std::string("Unsupported: '") + c.name + "' - Setting to default shader.\n");
     }
