@@ -57,6 +57,7 @@ void EffectBase::ctor()
     supportsHDR = true;
     supportsCompute = false;
     isSupported = true;
+    missingShaderLogged = false;
 }
 
 void EffectBase::OnEnable()
@@ -135,7 +136,10 @@ Material* EffectBase::CreateMaterialFor(Shader* shader, Material* material)
 {
     if (!Alive(shader))
     {
-        Debug::Log(Join({Text("Missing shader in "), ToString()}));
+        // Asked again every frame while the material is none: said once.
+        if (!missingShaderLogged)
+            Debug::Log(Join({Text("Missing shader in "), ToString()}));
+        missingShaderLogged = true;
         return nullptr;
     }
     if (shader->get_isSupported() && Alive(material) && material->get_shader() == shader)
@@ -221,6 +225,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::ImageEffects::EffectBase, "Game.ImageEffects"
     b.Field("supportsHDR", &E::supportsHDR, kScriptingFieldPrivate);
     b.Field("supportsCompute", &E::supportsCompute, kScriptingFieldPrivate);
     b.Field("isSupported", &E::isSupported, kScriptingFieldPrivate);
+    b.Field("missingShaderLogged", &E::missingShaderLogged, kScriptingFieldPrivate);
     b.Method(".ctor", &E::ctor);
     b.Method("OnEnable", &E::OnEnable);
     b.Method("Start", &E::Start);

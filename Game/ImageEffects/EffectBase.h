@@ -43,7 +43,8 @@ class EffectBase : public TavixEngine::MonoBehaviour
     // else a new one. No shader or an unsupported one switches the effect
     // off and answers null. A replaced material is not destroyed here.
     Material* EnsureMaterial(Shader* shader, Material* material);
-    // As EnsureMaterial, but leaves the effect on.
+    // As EnsureMaterial, but leaves the effect on; a missing shader is
+    // logged once per effect.
     Material* CreateMaterialFor(Shader* shader, Material* material);
     void DisableAsUnsupported();
     void WarnAutoDisabled();
@@ -64,6 +65,7 @@ class EffectBase : public TavixEngine::MonoBehaviour
     bool supportsHDR;
     bool supportsCompute;
     bool isSupported;
+    bool missingShaderLogged;
 };
 
 class SimpleShaderEffect : public TavixEngine::MonoBehaviour

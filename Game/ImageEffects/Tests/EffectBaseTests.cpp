@@ -150,7 +150,9 @@ TEST_F(EffectBaseTest, AMissingOrUnsupportedShaderSwitchesTheEffectOff)
 TEST_F(EffectBaseTest, CreateMaterialForLeavesTheEffectOn)
 {
     auto* effect = AddEffect<Fisheye>(NewEye());
-    EXPECT_EQ(effect->CreateMaterialFor(nullptr, nullptr), nullptr);
+    // Asked frame after frame for an optional shader it lacks: logged once.
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(effect->CreateMaterialFor(nullptr, nullptr), nullptr);
     EXPECT_EQ(effect->CreateMaterialFor(NewShader("Test/Refused", 1, false), nullptr), nullptr);
     EXPECT_TRUE(effect->get_enabled());
     EXPECT_TRUE(effect->isSupported);
