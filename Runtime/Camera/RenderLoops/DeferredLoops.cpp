@@ -346,12 +346,14 @@ void BeginDeferredQueue(PrePassState& pass, RenderNodeList& nodes,
     SetStencilStateEnabled(false);
 }
 
-// The left-overs' depth in the camera target's depth buffer through the given
-// colour surface, before the lights read it: every left-over when the camera
-// asks for a depth texture, else those that receive shadows and draw forward,
-// and only when the first light is a shadowed directional light.
+// The left-overs' depth, before the lights read it, into the target
+// (the colour surface over the camera target's depth buffer, or on OpenGL ES
+// 2 the base pass's own depth texture): every left-over when the camera asks
+// for a depth texture, else those that receive shadows and draw forward, and
+// only when the first light is a shadowed directional light.
 void RenderForwardObjectsDepth(PrePassState& pass, const RenderNodeList& leftOvers,
-                               RenderTexture& color, const ActiveLights& lights)
+                               RenderTexture& target, bool targetsOwnDepth,
+                               const ActiveLights& lights)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     Camera& camera = pass.camera;
@@ -369,7 +371,10 @@ void RenderForwardObjectsDepth(PrePassState& pass, const RenderNodeList& leftOve
     if (nodes.empty())
         return;
     GfxDevice& device = GetGfxDevice();
-    SetActiveOverCameraDepth(camera, color, 0);
+    if (targetsOwnDepth)
+        RenderTexture::SetActive(&target);
+    else
+        SetActiveOverCameraDepth(camera, target, 0);
     if (caps.requestsGlobalDepthBias)
         device.SetGlobalDepthBias(0.0f, 1.0f);
     RenderDepthPassForList(nodes, nullptr, -1, pass.state);
@@ -406,6 +411,41 @@ RenderTexture* RenderBasePass(PrePassState& pass, RenderNodeList& nodes, RenderN
                         Shadron::kLightModePrePassBase);
     camera.GetCommandBuffers().ExecuteEvent(5, pass.state);
     return normals;
+}
+
+RenderTexture* RenderBasePassDepth(PrePassState& pass, RenderNodeList& nodes)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderLoop& loop = pass.loop;
+    RenderTexture* depth =
+        TakeTexture(-1, -1, kDepthBuffer24, kRTFormatDepth, "Deferred BasePassDepth");
+    if (depth == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(depth);
+    loop.SetTempTexture(kSlotBasePassDepth, depth);
+    device.Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+    device.SetViewMatrix(loop.viewMatrix);
+    for (RenderNodeData& node : nodes)
+    {
+        const int subShaderIndex = PathSubShader(node, Shadron::kRenderPathPrePass);
+        const Shadron::SubShader* subShader = SubShaderOf(node, subShaderIndex);
+        if (subShader == nullptr)
+            continue;
+        ApplyLODFade(device, pass.state, node.node->lodFade);
+        BaseRenderer& renderer = *node.node->renderer;
+        ForEachPassOfMode(*subShader, Shadron::kLightModePrePassBase,
+                          [&](int passIndex)
+                          {
+                              const ChannelAssigns* channels = node.material->SetPassWithShader(
+                                  passIndex, node.shader, pass.state, subShaderIndex);
+                              if (channels == nullptr)
+                                  return;
+                              SetObjectMatrix(device, node.node->transformInfo.worldMatrix,
+                                              node.node->transformInfo.transformType);
+                              renderer.Render(node.subset, *channels);
+                          });
+    }
+    return depth;
 }
 
 RenderTexture* RenderLighting(PrePassState& pass, RenderTexture* normals, Object* depthTexture,
@@ -513,9 +553,20 @@ void RenderLightPrePassQueue(RenderLoop& loop, RenderNodeList& nodes, RenderNode
     BeginDeferredQueue(pass, nodes, &RenderLoopSort::PrePassLess);
 
     RenderTexture* normals = LightPrePass::RenderBasePass(pass, nodes, leftOvers);
-    if (normals != nullptr)
-        RenderForwardObjectsDepth(pass, leftOvers, *normals, lights);
-    depthTexture = ResolveDeferredDepth(loop, depthResolved);
+    // OpenGL ES 2 cannot copy a depth buffer into a texture: the deferred
+    // objects are drawn again into a depth texture of their own.
+    const bool es2 = device.GetRenderer() == kGfxRendererOpenGLES20;
+    RenderTexture* baseDepth = es2 ? LightPrePass::RenderBasePassDepth(pass, nodes) : nullptr;
+    if (baseDepth != nullptr)
+    {
+        depthTexture = baseDepth;
+        depthResolved = true;
+        RenderForwardObjectsDepth(pass, leftOvers, *baseDepth, true, lights);
+    }
+    else if (normals != nullptr)
+        RenderForwardObjectsDepth(pass, leftOvers, *normals, false, lights);
+    if (!es2)
+        depthTexture = ResolveDeferredDepth(loop, depthResolved);
 
     RenderTexture* lightBuffer = LightPrePass::RenderLighting(pass, normals, depthTexture, lights);
     SetStencilStateEnabled(true);
@@ -647,7 +698,7 @@ void RenderDeferredShadingQueue(RenderLoop& loop, RenderNodeList& nodes, RenderN
     DeferredShading::RenderGBuffer(pass, nodes, leftOvers, gbuffer, hdr);
     if (gbuffer[0] != nullptr)
     {
-        RenderForwardObjectsDepth(pass, leftOvers, *gbuffer[0], lights);
+        RenderForwardObjectsDepth(pass, leftOvers, *gbuffer[0], false, lights);
         if (hdr)
             RenderTexture::SetActive(CameraTarget(camera));
     }

@@ -764,7 +764,9 @@ TEST_F(DataBuilderTest, TheHelloSampleHasTheBuiltinFontAndBlitShader)
 // built-in catalogue names: the two spheres enclose the unit sphere (every
 // face's plane at least 1 from the centre), the pyramid has its apex at the
 // origin and its base at z = 1 with corners (+-1, +-1), and every face is
-// wound to be seen from outside, as the engine's meshes are.
+// wound to be seen from outside, as the engine's meshes are: (b - a) x (c - a)
+// points outwards (inwards the light pass's culling and depth tests would
+// pick the wrong half of the volume).
 TEST_F(DataBuilderTest, TheLightMeshesEncloseWhatTheyLight)
 {
     YAML::Node meshes = YAML::LoadFile(TAVIX_DATA_BUILDER_SAMPLES "/hello/light-meshes.yaml");
@@ -809,7 +811,7 @@ TEST_F(DataBuilderTest, TheLightMeshesEncloseWhatTheyLight)
                 const Vector3f& b = positions[triangles[i + 1]];
                 const Vector3f& d = positions[triangles[i + 2]];
                 const Vector3f normal = Normalize(Cross(b - a, d - a));
-                EXPECT_LT(Dot(normal, (a + b + d) / 3.0f - c.inside), 0.0f) << "face " << i / 3;
+                EXPECT_GT(Dot(normal, (a + b + d) / 3.0f - c.inside), 0.0f) << "face " << i / 3;
                 if (c.sphere)
                 {
                     EXPECT_GE(std::fabs(Dot(normal, a)), 1.0f - 1e-5f) << "face " << i / 3;

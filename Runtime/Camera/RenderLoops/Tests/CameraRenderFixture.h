@@ -87,6 +87,8 @@ public:
         lastClearColor = color;
         RecordingGfxDevice::Clear(flags, color, depth, stencil);
     }
+    // The kind of device the loops see (kGfxRendererOpenGLES20 and so on).
+    void SetRendererKind(int renderer) { m_Renderer = renderer; }
 
     ColorRGBA lastClearColor{0.0f, 0.0f, 0.0f, 0.0f};
 };

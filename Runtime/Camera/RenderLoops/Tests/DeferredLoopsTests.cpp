@@ -135,6 +135,10 @@ TEST_F(LightPrePassLoopTest, ALightAddsIntoTheLightBufferThatTheFinalPassReads)
     EXPECT_NE(std::find(s_Trace.begin(), s_Trace.end(), "Clear 1 1"), s_Trace.end())
         << "the light buffer starts white";
 }
+// The depth texture the lights read: on OpenGL ES 3 the camera's depth buffer
+// copied into "Deferred Depth"; on OpenGL ES 2, which cannot copy it, the
+// deferred objects drawn again into "Deferred BasePassDepth". The left-overs
+// join it before the lights only when the camera asks for a depth texture.
 TEST_F(LightPrePassLoopTest, LeftOversJoinTheDepthBeforeTheLightsWhenTheCameraAsksForIt)
 {
     GetGraphicsCaps().supportsDepthStencilRenderTextures = true;
@@ -143,16 +147,41 @@ TEST_F(LightPrePassLoopTest, LeftOversJoinTheDepthBeforeTheLightsWhenTheCameraAs
                 {NewMaterial("Deferred", "Geometry", {"PrePassBase", "PrePassFinal"})});
     AddRenderer("left over", Vector3f(-1.0f, 0.0f, 0.0f),
                 {NewMaterial("Forward", "Geometry", {"ForwardBase", "ShadowCaster"})});
-    for (int mode : {0, int(kDepthTextureModeDepth)})
+    const struct
     {
-        camera.SetDepthTextureMode(mode);
-        s_Trace.clear();
-        CullAndRender(camera);
-        const std::vector<std::string> draws = Draws();
-        const bool depthDrawn = std::find(draws.begin(), draws.end(),
-                                          "draw left over @Deferred NormalsSpec") != draws.end();
-        EXPECT_EQ(depthDrawn, mode != 0) << "mode " << mode;
-    }
+        int renderer;
+        const char* depthTexture;
+        const char* leftOverTarget;
+    } devices[] = {
+        {kGfxRendererOpenGLES3x, "Deferred Depth", "@Deferred NormalsSpec"},
+        {kGfxRendererOpenGLES20, "Deferred BasePassDepth", "@Deferred BasePassDepth"},
+    };
+    // The depth texture slots (5 and 6) while the render is in progress.
+    std::string seenDepth;
+    AddRenderable("depth watch", 3000).onRender = [&]
+    {
+        for (int slot : {5, 6})
+            if (Object* texture = camera.GetRenderLoop().GetTempTexture(slot))
+                seenDepth += texture->GetName();
+    };
+    for (const auto& kind : devices)
+        for (int mode : {0, int(kDepthTextureModeDepth)})
+        {
+            SCOPED_TRACE(std::string(kind.depthTexture) + ", mode " + std::to_string(mode));
+            device.SetRendererKind(kind.renderer);
+            camera.SetDepthTextureMode(mode);
+            s_Trace.clear();
+            seenDepth.clear();
+            CullAndRender(camera);
+            EXPECT_EQ(seenDepth, kind.depthTexture);
+            const std::vector<std::string> draws = Draws();
+            const auto drawn = [&draws](const std::string& draw)
+            { return std::find(draws.begin(), draws.end(), draw) != draws.end(); };
+            EXPECT_EQ(drawn("draw left over " + std::string(kind.leftOverTarget)), mode != 0);
+            EXPECT_EQ(drawn("draw lit @Deferred BasePassDepth"),
+                      kind.renderer == kGfxRendererOpenGLES20);
+        }
+    device.SetRendererKind(kGfxRendererNone);
 }
 
 // A deferred shading camera with the graphics settings' deferred shader of

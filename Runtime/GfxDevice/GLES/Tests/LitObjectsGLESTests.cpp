@@ -23,6 +23,7 @@
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/Tests/ProbeCube.h"
 #include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/Blit.h"
@@ -210,7 +211,8 @@ protected:
         return renderer;
     }
 
-    // A sphere of the radius, 16 bands by 32 segments, with normals.
+    // A sphere of the radius, 16 bands by 32 segments, with normals; its faces
+    // are front faces seen from outside ((b - a) x (c - a) points outwards).
     Mesh* NewSphereMesh(float radius)
     {
         auto* mesh = static_cast<Mesh*>(
@@ -231,7 +233,7 @@ protected:
             for (int s = 0; s < segments; ++s)
             {
                 const int i = b * (segments + 1) + s, j = i + segments + 1;
-                for (int k : {i, j, i + 1, i + 1, j, j + 1})
+                for (int k : {i, i + 1, j, i + 1, j + 1, j})
                     triangles.push_back(k);
             }
         std::vector<Vector3f> positions = vertices;
@@ -391,13 +393,15 @@ TEST_P(LitObjectsGLES, ProbeLitQuadsTakeTheProbesLightAtTheirCentres)
     ExpectReviewed(frame, "lit-probes.png");
 }
 
-// A white sphere under a directional light from the upper right front, seen
-// through a perspective camera, and then also under a point light at its upper
-// left whose range reaches past both clip planes (drawn as a quad, its pixels'
-// positions rebuilt from the depth texture): the light pre-pass loop, with our
-// lighting shader, gives the forward path's picture within 2 in every channel.
-// On OpenGL ES 2 the positions rebuilt from depth are not right yet, so only
-// the directional light is compared there.
+// A white sphere under a directional light from the upper left front, seen
+// through a perspective camera, then also under a point light at its upper
+// left: the light pre-pass loop, with our lighting shader, gives the forward
+// path's picture. The point light is drawn as a quad (its range past both
+// clip planes), as a volume crossing the near plane (its back faces behind
+// the objects) and as a volume inside the view (marked in the stencil first);
+// the pixels' positions are rebuilt from the depth texture (on OpenGL ES 2 the
+// base pass's own). The sun alone is within 2 in every channel; with the point
+// light within 3, as its light goes through the 8-bit light buffer once more.
 TEST_P(LitObjectsGLES, ALitSphereOnTheLightPrePassPathEqualsTheForwardPicture)
 {
     if (device == nullptr)
@@ -422,21 +426,52 @@ TEST_P(LitObjectsGLES, ALitSphereOnTheLightPrePassPathEqualsTheForwardPicture)
     camera.SetFieldOfView(60.0f);
     camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -3.0f));
     Light& sun =
-        AddLight(kLightDirectional, Vector3f(0, 0, -5), ColorRGBA(0.5f, 0.45f, 0.4f, 1.0f), 10.0f);
+        AddLight(kLightDirectional, Vector3f(0, 0, -5), ColorRGBA(0.35f, 0.3f, 0.3f, 1.0f), 10.0f);
     Quaternionf rotation;
     ASSERT_TRUE(LookRotationToQuaternion(Normalize(Vector3f(0.5f, -0.6f, 1.0f)),
                                          Vector3f(0.0f, 1.0f, 0.0f), rotation));
     sun.GetGameObject().GetTransform()->SetRotation(rotation);
 
-    for (bool withPointLight : {false, true})
+    // The light volumes: a sphere whose faces all lie outside the unit sphere,
+    // wound as the built-in light meshes are.
+    DeferredLightMeshes& meshes = GetDeferredLightMeshes();
+    const DeferredLightMeshes savedMeshes = meshes;
+    meshes.icosphere = meshes.icosahedron = NewSphereMesh(1.05f);
+    const struct
     {
-        SCOPED_TRACE(withPointLight ? "sun and point light" : "sun");
-        if (withPointLight)
+        const char* name;
+        Vector3f position;
+        float range;
+        bool crossesNear, crossesFar;
+    } cases[] = {
+        {"sun", {}, 0.0f, false, false},
+        {"a point light past both clip planes (a quad)", {-0.9f, 0.8f, -1.2f}, 2000.0f, true, true},
+        {"a point light across the near plane", {-0.9f, 0.8f, -1.2f}, 1.6f, true, false},
+        {"a point light inside the view (marked)", {-0.9f, 0.8f, -0.6f}, 1.2f, false, false},
+    };
+    Light* lamp = nullptr;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.range > 0.0f)
         {
-            if (GetParam() == kRenderingAPIOpenGLES2)
-                break;
-            AddLight(kLightPoint, Vector3f(-0.9f, 0.8f, -1.2f), ColorRGBA(0.25f, 0.2f, 0.3f, 1.0f),
-                     2000.0f);
+            if (lamp == nullptr)
+                lamp =
+                    &AddLight(kLightPoint, c.position, ColorRGBA(0.25f, 0.2f, 0.3f, 1.0f), c.range);
+            lamp->GetGameObject().GetTransform()->SetPosition(c.position);
+            lamp->SetRange(c.range);
+            lamp->UpdateDerivedState();
+            CullResults results;
+            camera.Cull(results);
+            bool found = false;
+            for (const ActiveLight& active : results.activeLights.lights)
+                if (active.light == lamp)
+                {
+                    found = true;
+                    EXPECT_EQ(bool(active.crossesNearPlane), c.crossesNear);
+                    EXPECT_EQ(bool(active.crossesFarPlane), c.crossesFar);
+                }
+            EXPECT_TRUE(found) << "the point light is visible";
         }
         camera.SetRenderingPath(kRenderPathForward);
         const std::vector<uint8_t> forward = RenderFrame(camera);
@@ -444,18 +479,23 @@ TEST_P(LitObjectsGLES, ALitSphereOnTheLightPrePassPathEqualsTheForwardPicture)
         ASSERT_EQ(camera.CalculateRenderingPath(), kRenderPathPrePass);
         const std::vector<uint8_t> prePass = RenderFrame(camera);
 
-        int lit = 0;
+        const int tolerance = c.range > 0.0f ? 3 : 2;
+        int lit = 0, differing = 0;
         for (int y = 0; y < kLitFrameSize; ++y)
             for (int x = 0; x < kLitFrameSize; ++x)
             {
                 const uint8_t* a = PixelAt(forward, x, y);
                 const uint8_t* b = PixelAt(prePass, x, y);
                 lit += a[0] > 60 ? 1 : 0;
-                for (int c = 0; c < 3; ++c)
-                    EXPECT_NEAR(int(b[c]), int(a[c]), 2) << x << ", " << y << " channel " << c;
+                for (int channel = 0; channel < 3; ++channel)
+                    if (std::abs(int(b[channel]) - int(a[channel])) > tolerance && differing++ < 10)
+                        ADD_FAILURE() << x << ", " << y << " channel " << channel << ": "
+                                      << int(b[channel]) << " vs " << int(a[channel]);
             }
+        EXPECT_EQ(differing, 0);
         EXPECT_GT(lit, 100) << "the sphere is lit";
     }
+    meshes = savedMeshes;
     ForgetBlitCopyMaterial();
 }
 

@@ -69,12 +69,12 @@ def enclosing(points, faces):
 
 
 def wound(points, faces, inside):
-    """Front faces as the engine draws them: (v1 - v0) x (v2 - v0) points inwards."""
+    """Front faces as the engine draws them: (v1 - v0) x (v2 - v0) points outwards."""
     result = []
     for a, b, c in faces:
         centre = tuple((points[a][i] + points[b][i] + points[c][i]) / 3 - inside[i] for i in range(3))
         n = cross(sub(points[b], points[a]), sub(points[c], points[a]))
-        result.append((a, b, c) if dot(n, centre) < 0 else (a, c, b))
+        result.append((a, b, c) if dot(n, centre) > 0 else (a, c, b))
     return result
 
 
