@@ -248,7 +248,8 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
             ApplyReflectionProbes(device, reflection);
         }
 
-        // One draw per per-pixel light, scissored to a local light's rectangle.
+        // One draw per per-pixel light, scissored to a local light's rectangle,
+        // reading that light's shadows when it has a map.
         if (passType == Shadron::kLightModeForwardAdd)
         {
             const ActiveLight* const* pixelLights = block.GetLights();
@@ -259,6 +260,17 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
                 device.SetWorldMatrix(list.identity);
                 light.light->SetupForPass(l == block.pixelLightCount - 1 ? block.lastPixelLightFade
                                                                          : 1.0f);
+                const ShadowedLight* lightShadows =
+                    renderer.GetReceiveShadows() ? m_Shadows.FindWithTexture(&light) : nullptr;
+                if (lightShadows != nullptr)
+                {
+                    m_Shadows.SetupShadowReceiving(light, lightShadows->texture,
+                                                   lightShadows->worldToShadow, state);
+                    SetShadowKeywords(state, light.type, light.light->GetShadows(), !local,
+                                      softShadows);
+                }
+                else
+                    SetShadowsOffKeyword(state);
                 if (local)
                     SetScissorRectForLight(light.screenRect, viewport, false, device);
                 list.channels = node.material->SetPassWithShader(entry.GetPassIndex(), node.shader,
@@ -271,6 +283,7 @@ void ForwardRenderLoop::PerformRendering(bool noBatchOnReuse, bool clearFirst, b
                 if (local)
                     SetScissorEnabled(scissorWasOn, scissorRect, device);
             }
+            SetShadowsOffKeyword(state);
             list.channels = nullptr;
             continue;
         }

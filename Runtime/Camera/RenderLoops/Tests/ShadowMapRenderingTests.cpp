@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -34,6 +35,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 namespace
 {
@@ -704,5 +706,122 @@ TEST_F(ForwardShadowsTest, InStereoTheMapIsRenderedOnceAndTheScreenShadowsPerEye
     EXPECT_EQ(pool.GetInUseCount(), inUse + 1);
     ReleaseCachedTempTextures(camera.GetTempTextureMap());
     EXPECT_EQ(pool.GetInUseCount(), inUse);
+}
+
+// Each draw of a receiver: its name, the shadow keywords and the shadow map
+// bound for it (the sun's, another or none).
+class ReceiverRenderer : public CasterRenderer
+{
+public:
+    ReceiverRenderer(std::string name, const Vector3f& center, Material* material,
+                     const RenderTexture** sunMap)
+        : CasterRenderer(name, center, {PPtr<Material>(material)}), m_Name(std::move(name)),
+          m_SunMap(sunMap)
+    {
+        canBatch = false;
+    }
+    void Render(int subset, const ChannelAssigns& channels) override
+    {
+        CasterRenderer::Render(subset, channels);
+        const RenderTexture* target = RenderTexture::GetActive();
+        if (target != nullptr && std::string(target->GetName()) == "Shadowmap")
+            return;  // drawn as a caster
+        const ShaderGlobalState& state = GetShaderGlobalState();
+        std::string entry = m_Name;
+        const struct
+        {
+            int keyword;
+            const char* name;
+        } forms[] = {{kKeywordShadowsOff, "SHADOWS_OFF"},
+                     {kKeywordShadowsScreen, "SHADOWS_SCREEN"},
+                     {kKeywordShadowsDepth, "SHADOWS_DEPTH"},
+                     {kKeywordShadowsCube, "SHADOWS_CUBE"}};
+        for (const auto& form : forms)
+            if (state.globalKeywords.IsEnabled(form.keyword))
+                entry += std::string(" ") + form.name;
+        const Shadron::PropertySheet::TextureProperty* bound =
+            state.globalProperties.FindTextureProperty(
+                FastPropertyName::NameToIndex("_ShadowMapTexture"));
+        const void* map = bound != nullptr && bound->texEnv != nullptr
+                              ? static_cast<const void*>(bound->texEnv->texture)
+                              : nullptr;
+        if (map != nullptr && *m_SunMap == nullptr)
+            *m_SunMap = static_cast<const RenderTexture*>(map);
+        if (entry.find("SHADOWS_OFF") == std::string::npos)
+            entry += map == *m_SunMap ? " sun map" : " own map";
+        receiverDraws.push_back(entry);
+    }
+    std::vector<std::string> receiverDraws;
+
+private:
+    std::string m_Name;
+    const RenderTexture** m_SunMap;
+};
+
+// A floor under the caster lit by the shadowed sun (its main light, in the
+// base pass) and by another shadowed light (in an additive pass): the
+// additive pass reads that light's own map, in its light type's form; a
+// floor that receives no shadows reads none in either pass.
+TEST_F(ForwardShadowsTest, AdditivePassesReadTheirOwnLightsShadows)
+{
+    Level().pixelLightCount = 4;
+    const char* const receiverShader =
+        "Shader \"Test/Receiver\" { SubShader { "
+        "Pass { Tags { \"LightMode\"=\"ForwardBase\" } } "
+        "Pass { Tags { \"LightMode\"=\"ForwardAdd\" \"ShadowSupport\"=\"True\" } } "
+        "Pass { Tags { \"LightMode\"=\"ShadowCaster\" } } } }";
+    const struct
+    {
+        const char* name;
+        int type;
+        const char* form;
+    } cases[] = {
+        {"spot", kLightSpot, "SHADOWS_DEPTH"},
+        {"point", kLightPoint, "SHADOWS_CUBE"},
+        {"second sun", kLightDirectional, "SHADOWS_SCREEN"},
+    };
+    Camera& camera = NewViewCamera();
+    GetRenderRegistry().SetCurrentCamera(&camera);
+    AddSunAndCaster();
+    Material* material = NewMaterial(receiverShader);
+    const RenderTexture* sunMap = nullptr;
+    std::vector<std::unique_ptr<ReceiverRenderer>> floors;
+    for (const char* name : {"floor", "unshadowed floor"})
+    {
+        floors.push_back(std::make_unique<ReceiverRenderer>(
+            name, Vector3f(name[0] == 'f' ? -1.0f : 1.0f, -2.0f, 10.0f), material, &sunMap));
+        floors.back()->SetSceneHandle(GetRendererScene().AddRenderer(*floors.back()));
+    }
+    floors[1]->SetReceiveShadows(false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Light& lamp = NewShadowedLight(c.type, Vector3f(0.0f, 6.0f, 10.0f),
+                                       Facing(Vector3f(0.0f, -1.0f, 0.1f), Vector3f(0, 0, 1)));
+        lamp.SetRange(20.0f);
+        lamp.SetSpotAngle(90.0f);
+        lamp.SetIntensity(0.5f);  // dimmer than the sun, which stays the main light
+        lamp.UpdateDerivedState();
+        sunMap = nullptr;
+        for (const std::unique_ptr<ReceiverRenderer>& floor : floors)
+            floor->receiverDraws.clear();
+
+        CullResults results;
+        camera.Cull(results);
+        camera.Render(results, GetShaderGlobalState(), kRenderFlagSetRenderTarget);
+        EXPECT_EQ(floors[0]->receiverDraws,
+                  (std::vector<std::string>{"floor SHADOWS_SCREEN sun map",
+                                            std::string("floor ") + c.form + " own map"}));
+        EXPECT_EQ(floors[1]->receiverDraws,
+                  (std::vector<std::string>{"unshadowed floor SHADOWS_OFF",
+                                            "unshadowed floor SHADOWS_OFF"}));
+        EXPECT_TRUE(GetShaderGlobalState().globalKeywords.IsEnabled(kKeywordShadowsOff));
+        ReleaseCachedTempTextures(camera.GetTempTextureMap());
+        m_GameObjects.erase(
+            std::find(m_GameObjects.begin(), m_GameObjects.end(), &lamp.GetGameObject()));
+        DestroyObjectImmediate(&lamp.GetGameObject());
+    }
+    for (const std::unique_ptr<ReceiverRenderer>& floor : floors)
+        GetRendererScene().RemoveRenderer(floor->GetHandle());
 }
 }  // namespace

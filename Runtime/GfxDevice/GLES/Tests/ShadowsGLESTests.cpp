@@ -2,10 +2,12 @@
 // and a white plane casts a hard shadow under a directional and under a spot
 // light, which the plane reads from the map through the light's
 // world-to-shadow matrix; compared with reviewed pictures of the 64 x 64
-// display.
+// display. With screen-space collection the forward loop's screen texture
+// gives the directional picture again.
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -29,10 +31,8 @@ namespace
 {
 constexpr int kShadowFrameSize = 64;
 
-// Depth only, for the map; grey, for the camera.
-const char* const kGLESCasterShader = R"(Shader "Test/Shadow Caster" {
-    SubShader {
-        Pass {
+// Depth only, for the map.
+const char* const kGLESCasterPass = R"(        Pass {
             Tags { "LightMode"="ShadowCaster" }
             Cull Off
             Program "vp" {
@@ -71,7 +71,12 @@ void main() { SV_Target0 = vec4(1.0); }
                 SubProgram "gles3 " { "!!GLES3" }
             }
         }
-        Pass { Cull Off Color (0.5, 0.5, 0.5, 1) }
+)";
+
+// The caster pass for the map; grey, for the camera.
+const std::string kGLESCasterShader = std::string(R"(Shader "Test/Shadow Caster" {
+    SubShader {
+)") + kGLESCasterPass + R"(        Pass { Cull Off Color (0.5, 0.5, 0.5, 1) }
     }
 })";
 
@@ -141,6 +146,64 @@ void main() {
             }
         }
     }
+})";
+
+// The forward base pass of a receiver whose light's shadows were collected
+// on screen: the light's attenuation read at the pixel's screen position,
+// white where lit and dark (0.25) in shadow, as the map-reading receiver; its
+// caster pass puts it into the camera's depth texture.
+const std::string kGLESScreenReceiverShader = std::string(R"(Shader "Test/Screen Shadow Receiver" {
+    SubShader {
+        Pass {
+            Tags { "LightMode"="ForwardBase" }
+            Cull Off
+            Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _ScreenParams;
+void main() {
+    highp float lit = texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;
+    gl_FragColor = vec4(vec3(0.25 + 0.75 * lit), 1.0);
+}
+#endif
+"
+                }
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform highp sampler2D _ShadowMapTexture;
+uniform highp vec4 _ScreenParams;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() {
+    highp float lit = texture(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r;
+    SV_Target0 = vec4(vec3(0.25 + 0.75 * lit), 1.0);
+}
+#endif
+"
+                }
+            }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
+        }
+)") + kGLESCasterPass + R"(    }
 })";
 
 class ShadowsGLES : public CameraFrameGLESTest
@@ -306,7 +369,7 @@ TEST_P(ShadowsGLES, AQuadCastsAHardShadowUnderADirectionalLight)
     // right of the caster.
     NewSceneCamera();
     AddQuad(kGLESReceiverShader, Vector3f(0.0f, 0.0f, 0.0f), 4.0f);
-    AddQuad(kGLESCasterShader, Vector3f(-1.0f, 0.5f, -2.0f), 0.5f);
+    AddQuad(kGLESCasterShader.c_str(), Vector3f(-1.0f, 0.5f, -2.0f), 0.5f);
     NewShadowedLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.0f, 1.0f));
     const std::vector<uint8_t> frame = RenderShadowedFrame();
     auto pixel = [&frame](int x, int y) { return &frame[(size_t(y) * kShadowFrameSize + x) * 4]; };
@@ -329,7 +392,7 @@ TEST_P(ShadowsGLES, AQuadCastsAHardShadowUnderASpotLight)
     // the caster half as large again, centred at x = -1.5 + 2 x 1.5 = 1.5.
     NewSceneCamera();
     AddQuad(kGLESReceiverShader, Vector3f(0.0f, 0.0f, 0.0f), 4.0f);
-    AddQuad(kGLESCasterShader, Vector3f(0.5f, 0.5f, -2.0f), 0.5f);
+    AddQuad(kGLESCasterShader.c_str(), Vector3f(0.5f, 0.5f, -2.0f), 0.5f);
     Light& light =
         NewShadowedLight(kLightSpot, Vector3f(-1.5f, 0.5f, -6.0f), Vector3f(0.0f, 0.0f, 1.0f));
     light.SetSpotAngle(90.0f);
@@ -343,6 +406,45 @@ TEST_P(ShadowsGLES, AQuadCastsAHardShadowUnderASpotLight)
     EXPECT_EQ(pixel(56, 16)[0], 255);
     EXPECT_EQ(pixel(8, 40)[0], 255);
     ExpectReviewed(frame, "shadow-spot.png");
+}
+
+// On a device that collects shadows on screen, the forward loop renders the
+// sun's map, collects it with our "Hidden/Internal-PrePassCollectShadows"
+// over the camera's depth texture and hands the screen texture to the
+// plane's base pass: the same picture as the plane reading the map itself.
+TEST_P(ShadowsGLES, TheForwardLoopCollectsADirectionalShadowOnScreen)
+{
+    if (device == nullptr)
+        return;
+    if (!ShadowsAvailable(true))
+        GTEST_SKIP() << "this context has no shadow maps";
+    ASSERT_TRUE(
+        m_Scope->Add(BuiltinShaderText("Internal-PrePassCollectShadows.shader"))->IsSupported());
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool collects = caps.supportsScreenSpaceShadows;
+    caps.supportsScreenSpaceShadows = true;
+    Camera& camera = NewSceneCamera();
+    AddQuad(kGLESScreenReceiverShader.c_str(), Vector3f(0.0f, 0.0f, 0.0f), 4.0f);
+    AddQuad(kGLESCasterShader.c_str(), Vector3f(-1.0f, 0.5f, -2.0f), 0.5f);
+    NewShadowedLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.0f, 1.0f));
+    Renderer::UpdateDirtyRenderers();
+    device->BeginFrame();
+    CullResults results;
+    camera.Cull(results);
+    ASSERT_TRUE(camera.UsesScreenSpaceShadows());
+    camera.Render(results, GetShaderGlobalState(), kRenderFlagSetRenderTarget);
+    std::vector<uint8_t> frame(size_t(kShadowFrameSize) * kShadowFrameSize * 4);
+    EXPECT_TRUE(device->CaptureScreenshot(0, 0, kShadowFrameSize, kShadowFrameSize, frame.data()));
+    device->EndFrame();
+    ReleaseCachedTempTextures(camera.GetTempTextureMap());
+    caps.supportsScreenSpaceShadows = collects;
+
+    auto pixel = [&frame](int x, int y) { return &frame[(size_t(y) * kShadowFrameSize + x) * 4]; };
+    EXPECT_NEAR(pixel(16, 40)[0], 128, 2);
+    EXPECT_NEAR(pixel(32, 40)[0], 64, 2);
+    EXPECT_EQ(pixel(48, 40)[0], 255);
+    EXPECT_EQ(pixel(32, 16)[0], 255);
+    ExpectReviewed(frame, "shadow-directional.png");
 }
 
 TAVIX_INSTANTIATE_GLES_VERSIONS(ShadowsGLES);
