@@ -270,6 +270,9 @@ public:
     void SetUseOcclusionCulling(bool use) { m_OcclusionCulling = use; }
     int GetDepthTextureMode() const { return m_DepthTextureMode; }
     void SetDepthTextureMode(int mode) { m_DepthTextureMode = mode; }
+    // The deferred loops clear the target's stencil to 0 after their lights.
+    bool GetClearStencilAfterLighting() const { return m_ClearStencilAfterLighting; }
+    void SetClearStencilAfterLighting(bool clear) { m_ClearStencilAfterLighting = clear; }
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
     void SetLayerCullDistances(const float distances[kNumLayers]);
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }

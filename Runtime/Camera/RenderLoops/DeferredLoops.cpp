@@ -570,6 +570,8 @@ void RenderLightPrePassQueue(RenderLoop& loop, RenderNodeList& nodes, RenderNode
 
     RenderTexture* lightBuffer = LightPrePass::RenderLighting(pass, normals, depthTexture, lights);
     SetStencilStateEnabled(true);
+    if (camera.GetClearStencilAfterLighting())
+        device.Clear(kGfxClearStencil, ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     LightPrePass::RenderFinalPass(pass, nodes, lightBuffer);
     device.SetViewMatrix(loop.viewMatrix);
     device.SetInvertProjectionMatrix(false);
@@ -728,6 +730,8 @@ void RenderDeferredShadingQueue(RenderLoop& loop, RenderNodeList& nodes, RenderN
     else
         DeferredShading::RenderFinalPass(pass, *material, gbuffer[3]);
     RenderTexture::SetActive(CameraTarget(camera));
+    if (camera.GetClearStencilAfterLighting())
+        device.Clear(kGfxClearStencil, ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     device.SetViewMatrix(loop.viewMatrix);
     device.SetInvertProjectionMatrix(false);
 }

@@ -289,6 +289,46 @@ TEST_F(DeferredShadingLoopTest, HDRCamerasMakeThreeTargetsAndNoFinalPass)
         << "no final pass published the lighting target";
 }
 
+// A camera that asks for it gets its stencil cleared to 0 once its lights
+// are drawn: on the light pre-pass path before the final pass draws the
+// objects again, on the deferred shading path at the end.
+TEST_F(DeferredShadingLoopTest, TheStencilIsClearedAfterTheLightsWhenTheCameraAsks)
+{
+    AddRenderer("lit", Vector3f(0.0f, 0.0f, 0.0f),
+                {NewMaterial("Both", "Geometry", {"PrePassBase", "PrePassFinal", "Deferred"})});
+    const struct
+    {
+        int path;
+        const char* firstDraw;
+        const char* finalDraw;  // null: none after the lights
+    } paths[] = {
+        {kRenderPathPrePass, "draw lit @Deferred NormalsSpec", "draw lit @ImageEffects Temp"},
+        {kRenderPathDeferred, "draw lit @Deferred GBuffer", nullptr},
+    };
+    Camera& camera = NewDeferredShadingCamera();
+    for (const auto& p : paths)
+        for (bool clear : {false, true})
+        {
+            SCOPED_TRACE(std::string(p.firstDraw) + (clear ? ", clearing" : ""));
+            camera.SetRenderingPath(p.path);
+            camera.SetClearStencilAfterLighting(clear);
+            s_Trace.clear();
+            CullAndRender(camera);
+            const auto at = [](const std::string& entry)
+            { return std::find(s_Trace.begin(), s_Trace.end(), entry) - s_Trace.begin(); };
+            const auto clears = std::count(s_Trace.begin(), s_Trace.end(), "Clear 4 0");
+            ASSERT_EQ(clears, clear ? 1 : 0);
+            ASSERT_LT(at(p.firstDraw), std::ptrdiff_t(s_Trace.size()));
+            if (!clear)
+                continue;
+            EXPECT_LT(at(p.firstDraw), at("Clear 4 0"));
+            if (p.finalDraw != nullptr)
+            {
+                EXPECT_LT(at("Clear 4 0"), at(p.finalDraw));
+            }
+        }
+}
+
 TEST_F(DeferredShadingLoopTest, WithoutTheDeferredShaderNothingOfTheOpaqueListIsDrawn)
 {
     (*m_Settings)->m_Deferred.m_Shader = PPtr<Object>();

@@ -348,6 +348,11 @@ protected:
             KeepPicture(frame, kShadowFrameSize, kShadowFrameSize, name);
     }
 
+    QualitySetting& Level()
+    {
+        return m_Quality->m_QualitySettings[size_t(m_Quality->GetCurrentIndex())];
+    }
+
     Camera* m_Camera = nullptr;
     MinMaxAABB m_Bounds{Vector3f(1e30f, 1e30f, 1e30f), Vector3f(-1e30f, -1e30f, -1e30f)};
 
@@ -411,40 +416,63 @@ TEST_P(ShadowsGLES, AQuadCastsAHardShadowUnderASpotLight)
 // On a device that collects shadows on screen, the forward loop renders the
 // sun's map, collects it with our "Hidden/Internal-PrePassCollectShadows"
 // over the camera's depth texture and hands the screen texture to the
-// plane's base pass: the same picture as the plane reading the map itself.
+// plane's base pass: with hard shadows the same picture as the plane reading
+// the map itself; with soft shadows (the shader's 5 x 5 filter) the same
+// inside and outside the shadow, with grey steps along its edges.
 TEST_P(ShadowsGLES, TheForwardLoopCollectsADirectionalShadowOnScreen)
 {
     if (device == nullptr)
         return;
     if (!ShadowsAvailable(true))
         GTEST_SKIP() << "this context has no shadow maps";
-    ASSERT_TRUE(
-        m_Scope->Add(BuiltinShaderText("Internal-PrePassCollectShadows.shader"))->IsSupported());
+    Shader* collect = m_Scope->Add(BuiltinShaderText("Internal-PrePassCollectShadows.shader"));
+    ASSERT_TRUE(collect->IsSupported());
     GraphicsCaps& caps = GetGraphicsCaps();
     const bool collects = caps.supportsScreenSpaceShadows;
     caps.supportsScreenSpaceShadows = true;
     Camera& camera = NewSceneCamera();
     AddQuad(kGLESScreenReceiverShader.c_str(), Vector3f(0.0f, 0.0f, 0.0f), 4.0f);
     AddQuad(kGLESCasterShader.c_str(), Vector3f(-1.0f, 0.5f, -2.0f), 0.5f);
-    NewShadowedLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.0f, 1.0f));
+    Light& sun =
+        NewShadowedLight(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.0f, 1.0f));
     Renderer::UpdateDirtyRenderers();
-    device->BeginFrame();
-    CullResults results;
-    camera.Cull(results);
-    ASSERT_TRUE(camera.UsesScreenSpaceShadows());
-    camera.Render(results, GetShaderGlobalState(), kRenderFlagSetRenderTarget);
-    std::vector<uint8_t> frame(size_t(kShadowFrameSize) * kShadowFrameSize * 4);
-    EXPECT_TRUE(device->CaptureScreenshot(0, 0, kShadowFrameSize, kShadowFrameSize, frame.data()));
-    device->EndFrame();
-    ReleaseCachedTempTextures(camera.GetTempTextureMap());
-    caps.supportsScreenSpaceShadows = collects;
+    for (int shadows : {1, 2})
+    {
+        SCOPED_TRACE(shadows == 1 ? "hard" : "soft");
+        sun.SetShadows(shadows);
+        Level().shadows = shadows;
+        if (shadows == 2)
+            ASSERT_TRUE(SoftShadowFilterAllowed() && caps.shaderLevel >= 30);
+        device->BeginFrame();
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_TRUE(camera.UsesScreenSpaceShadows());
+        camera.Render(results, GetShaderGlobalState(), kRenderFlagSetRenderTarget);
+        std::vector<uint8_t> frame(size_t(kShadowFrameSize) * kShadowFrameSize * 4);
+        EXPECT_TRUE(
+            device->CaptureScreenshot(0, 0, kShadowFrameSize, kShadowFrameSize, frame.data()));
+        device->EndFrame();
+        ReleaseCachedTempTextures(camera.GetTempTextureMap());
 
-    auto pixel = [&frame](int x, int y) { return &frame[(size_t(y) * kShadowFrameSize + x) * 4]; };
-    EXPECT_NEAR(pixel(16, 40)[0], 128, 2);
-    EXPECT_NEAR(pixel(32, 40)[0], 64, 2);
-    EXPECT_EQ(pixel(48, 40)[0], 255);
-    EXPECT_EQ(pixel(32, 16)[0], 255);
-    ExpectReviewed(frame, "shadow-directional.png");
+        auto pixel = [&frame](int x, int y)
+        { return &frame[(size_t(y) * kShadowFrameSize + x) * 4]; };
+        EXPECT_NEAR(pixel(16, 40)[0], 128, 2);
+        EXPECT_NEAR(pixel(32, 40)[0], 64, 2);
+        EXPECT_EQ(pixel(48, 40)[0], 255);
+        EXPECT_EQ(pixel(32, 16)[0], 255);
+        if (shadows == 1)
+        {
+            ExpectReviewed(frame, "shadow-directional.png");
+            continue;
+        }
+        // Along the row through the shadow, from its middle to the lit plane
+        // on its right: at least one step between dark and white.
+        int steps = 0;
+        for (int x = 32; x < 48; ++x)
+            steps += pixel(x, 40)[0] > 70 && pixel(x, 40)[0] < 250 ? 1 : 0;
+        EXPECT_GE(steps, 1);
+    }
+    caps.supportsScreenSpaceShadows = collects;
 }
 
 TAVIX_INSTANTIATE_GLES_VERSIONS(ShadowsGLES);
