@@ -129,6 +129,10 @@ protected:
     }
     ~ShadowMapRenderingTest() override
     {
+        // The maps the tests leave in the pool go with the device.
+        RenderTexture::SetActive(nullptr);
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->DestroyAllTextures();
         RendererScene& scene = GetRendererScene();
         for (auto it = m_Renderers.rbegin(); it != m_Renderers.rend(); ++it)
             scene.RemoveRenderer((*it)->GetHandle());
