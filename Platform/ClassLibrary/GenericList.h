@@ -184,7 +184,14 @@ public:
 
     void Clear()
     {
-        std::memset(static_cast<void*>(_items->Data()), 0, sizeof(T) * static_cast<size_t>(_size));
+        // Pooled lists are cleared at every use and mostly hold a few items:
+        // those are stored over one by one, without a call.
+        T* data = _items->Data();
+        if (_size <= kClearedInPlace)
+            for (int32_t i = 0; i < kClearedInPlace && i < _size; ++i)
+                data[i] = T();
+        else
+            std::memset(static_cast<void*>(data), 0, sizeof(T) * static_cast<size_t>(_size));
         _size = 0;
         ++_version;
     }
@@ -239,6 +246,8 @@ public:
     int32_t _version;
 
 private:
+    static constexpr int32_t kClearedInPlace = 4;
+
     static void CheckIndex(int32_t index, int32_t limit)
     {
         if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(limit))

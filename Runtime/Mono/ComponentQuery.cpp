@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ComponentQuery.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -69,7 +70,13 @@ public:
     Search(const ComponentQuery& query, const QueryKind& kind)
         : m_Query(query), m_Kind(kind), m_Found(kMemTempAlloc)
     {
+        // Most searches find a few components: they stay in this buffer, and
+        // only a longer answer moves to temporary memory.
+        m_Found.assign_external(m_Inline, m_Inline + kInlineCount);
+        m_Found.resize_uninitialized(0);
     }
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
 
     // False once a single search has its match.
     bool Visit(const GameObject& gameObject)
@@ -79,8 +86,6 @@ public:
         for (const ComponentPair& pair : gameObject.GetComponentContainer())
             if (Matches(pair, m_Kind))
             {
-                if (m_Found.empty())
-                    m_Found.reserve(10);
                 m_Found.push_back(pair.component);
                 if (m_Query.single)
                     return false;
@@ -115,35 +120,70 @@ public:
     const dynamic_array<Component*>& Found() const { return m_Found; }
 
 private:
+    static constexpr size_t kInlineCount = 16;
     const ComponentQuery& m_Query;
     const QueryKind& m_Kind;
+    Component* m_Inline[kInlineCount];
     dynamic_array<Component*> m_Found;
 };
 
 // Writes the managed objects into the list's item array (a new one of exactly
-// that length when it is too short), clears the rest, sets the size and counts
+// that length when it is too short), clears the items the list held beyond
+// them (a list keeps the slots past its size empty), sets the size and counts
 // a version.
 void FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found,
               ScriptingClassPtr elementClass)
 {
-    ScriptingFieldPtr itemsField = ScriptingGenericListItemsField(ScriptingObjectGetClass(list));
-    if (itemsField == nullptr)
-        return;
-    char* fields = reinterpret_cast<char*>(list) + ScriptingFieldGetOffset(itemsField);
+    // Where a list class keeps its items, and whether they are of an interface
+    // (a List<T> always holds a T[]), remembered for the last list class.
+    struct ListLayout
+    {
+        ScriptingClassPtr klass;
+        int32_t itemsOffset;
+        bool interfaces;
+    };
+    static thread_local ListLayout s_Last{nullptr, 0, false};
+    ScriptingClassPtr listClass = ScriptingObjectGetClass(list);
+    const bool known = listClass == s_Last.klass;
+    if (!known)
+    {
+        ScriptingFieldPtr itemsField = ScriptingGenericListItemsField(listClass);
+        if (itemsField == nullptr)
+            return;
+        s_Last = ListLayout{nullptr, ScriptingFieldGetOffset(itemsField), false};
+    }
+    char* fields = reinterpret_cast<char*>(list) + s_Last.itemsOffset;
     ScriptingArrayPtr items;
     std::memcpy(&items, fields, sizeof items);
+    int32_t* sizeAndVersion = reinterpret_cast<int32_t*>(fields + sizeof items);
     const int32_t count = int32_t(found.size());
-    if (items == nullptr || ScriptingArrayLength(items) < count)
+    const int32_t length = ScriptingArrayLength(items);
+    int32_t held = std::clamp(sizeAndVersion[0], 0, length);
+    const bool replaced = items == nullptr || length < count;
+    if (replaced)
     {
         items = ScriptingArrayNew(elementClass, sizeof(ScriptingObjectPtr), size_t(count));
         std::memcpy(fields, &items, sizeof items);
+        held = 0;
     }
+    constexpr size_t kSlotSize = sizeof(ScriptingObjectPtr);
+    char* slots = static_cast<char*>(ScriptingArrayElementAddress(items, kSlotSize, 0));
+    // An array of an interface holds the interface parts of its objects (the
+    // setter converts them); any other holds the objects themselves.
+    const bool interfaces = known ? s_Last.interfaces : ScriptingArrayHoldsInterfaces(items);
+    if (!known && !replaced)
+        s_Last = ListLayout{listClass, s_Last.itemsOffset, interfaces};
     for (int32_t i = 0; i < count; ++i)
-        ScriptingArraySetReference(items, i, GetOrCreateScriptingObject(found[size_t(i)]));
-    for (int32_t i = count; i < ScriptingArrayLength(items); ++i)
-        ScriptingArraySetReference(items, i, nullptr);
+    {
+        ScriptingObjectPtr object = GetOrCreateScriptingObject(found[size_t(i)]);
+        if (interfaces)
+            ScriptingArraySetReference(items, i, object);
+        else
+            std::memcpy(slots + size_t(i) * kSlotSize, &object, kSlotSize);
+    }
+    if (held > count)
+        std::memset(slots + size_t(count) * kSlotSize, 0, size_t(held - count) * kSlotSize);
     // The size and the version follow the item array.
-    int32_t* sizeAndVersion = reinterpret_cast<int32_t*>(fields + sizeof items);
     sizeAndVersion[0] = count;
     ++sizeAndVersion[1];
 }

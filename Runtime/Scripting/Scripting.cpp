@@ -486,6 +486,12 @@ void* ScriptingArrayElementAddress(ScriptingArrayPtr array, int32_t elementSize,
     return static_cast<char*>(array->GetData()) + static_cast<ptrdiff_t>(elementSize) * index;
 }
 
+bool ScriptingArrayHoldsInterfaces(ScriptingArrayPtr array)
+{
+    return (ScriptRuntimeObjectGetClass(array)->elementClass->flags & kScriptingClassInterface) !=
+           0;
+}
+
 void ScriptingArraySetReference(ScriptingArrayPtr array, int32_t index, ScriptingObjectPtr object)
 {
     // An array of an interface holds the interface parts of its objects.

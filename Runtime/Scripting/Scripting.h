@@ -147,6 +147,8 @@ int32_t ScriptingArrayLength(ScriptingArrayPtr array);
 // No bounds check: callers check.
 void* ScriptingArrayElementAddress(ScriptingArrayPtr array, int32_t elementSize, int32_t index);
 void ScriptingArraySetReference(ScriptingArrayPtr array, int32_t index, ScriptingObjectPtr object);
+// Whether the array's elements are of an interface (it holds the objects' interface parts).
+bool ScriptingArrayHoldsInterfaces(ScriptingArrayPtr array);
 ScriptingObjectPtr ScriptingArrayGetReference(ScriptingArrayPtr array, int32_t index);
 
 // --- Handles, heap, threads ---

@@ -73,6 +73,12 @@ bool Overlap(const Bounds2& a, const Bounds2& b)
     return !(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY);
 }
 
+// The same answer as Overlap, every comparison made.
+bool OverlapWithoutBranches(const Bounds2& a, const Bounds2& b)
+{
+    return !(a.maxX < b.minX) & !(b.maxX < a.minX) & !(a.maxY < b.minY) & !(b.maxY < a.minY);
+}
+
 bool TakesPart(const CanvasElement& element)
 {
     return (element.vertexCount != 0 && element.material != 0) || element.isNestedCanvas;
@@ -92,6 +98,12 @@ AABB CenterAndExtent(const MinMaxAABB& box, bool written)
     if (!written)
         return AABB::zero;
     return AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 ColorRGBA Linearized(const ColorRGBA& color)
@@ -129,58 +141,86 @@ const float* LinearChannelValues()
 
 void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRecord* records)
 {
-    // Blocks of 16 elements keep the union of their members' rects, and so do
-    // their quarters of 4: a block or quarter whose union misses the element
-    // is skipped without looking at its members, which gives the same depths
-    // as the plain pairwise test.
+    // Groups of 64, 16 and 4 elements keep the union of their members' rects:
+    // a group whose union misses the element is skipped without looking
+    // inside. The groups are visited from the latest back, and the search
+    // ends once the depth is one above the deepest element so far, which no
+    // other element could raise: the same depths as the plain pairwise test.
     constexpr Bounds2 kNothing = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
-    const int blockCount = (count + 15) / 16;
-    const int quarterCount = (count + 3) / 4;
-    ScratchArray<Bounds2> blocks(static_cast<size_t>(blockCount));
-    ScratchArray<Bounds2> quarters(static_cast<size_t>(quarterCount));
-    ScratchArray<Bounds2> rects(static_cast<size_t>(count));
-    for (int b = 0; b < blockCount; ++b)
-        blocks.data()[b] = kNothing;
-    for (int q = 0; q < quarterCount; ++q)
-        quarters.data()[q] = kNothing;
+    struct Placed
+    {
+        Bounds2 rect;
+        int depth;  // -1: takes no part
+        int material;
+        int texture;
+    };
+    const int count64 = (count + 63) / 64;
+    const int count16 = (count + 15) / 16;
+    const int count4 = (count + 3) / 4;
+    ScratchArray<Bounds2> unions64(static_cast<size_t>(count64));
+    ScratchArray<Bounds2> unions16(static_cast<size_t>(count16));
+    ScratchArray<Bounds2> unions4(static_cast<size_t>(count4));
+    ScratchArray<Placed> placed(static_cast<size_t>(count));
+    std::fill_n(unions64.data(), count64, kNothing);
+    std::fill_n(unions16.data(), count16, kNothing);
+    std::fill_n(unions4.data(), count4, kNothing);
     auto grow = [](Bounds2& bounds, const Bounds2& rect)
     {
         bounds = {std::min(bounds.minX, rect.minX), std::min(bounds.minY, rect.minY),
                   std::max(bounds.maxX, rect.maxX), std::max(bounds.maxY, rect.maxY)};
     };
+    // The depth of an element with this rect over the elements before `end`.
+    auto depthOver = [&](const Placed& self, int end, int ceiling)
+    {
+        int depth = 0;
+        for (int g64 = (end - 1) / 64; g64 >= 0; --g64)
+        {
+            if (!Overlap(unions64.data()[g64], self.rect))
+                continue;
+            for (int g16 = std::min(g64 * 4 + 3, (end - 1) / 16); g16 >= g64 * 4; --g16)
+            {
+                if (!Overlap(unions16.data()[g16], self.rect))
+                    continue;
+                for (int g4 = std::min(g16 * 4 + 3, (end - 1) / 4); g4 >= g16 * 4; --g4)
+                {
+                    if (!Overlap(unions4.data()[g4], self.rect))
+                        continue;
+                    for (int k = std::min(g4 * 4 + 4, end) - 1; k >= g4 * 4; --k)
+                    {
+                        const Placed& other = placed.data()[k];
+                        const bool touches =
+                            (other.depth != -1) & OverlapWithoutBranches(other.rect, self.rect);
+                        const bool same =
+                            (other.material == self.material) & (other.texture == self.texture);
+                        const int reached = other.depth + (same ? 0 : 1);
+                        depth = touches & (reached > depth) ? reached : depth;
+                    }
+                    if (depth == ceiling)
+                        return depth;
+                }
+            }
+        }
+        return depth;
+    };
 
+    int deepest = -1;
     for (int j = 0; j < count; ++j)
     {
         const CanvasElement& element = elements[j];
         CanvasSortRecord& record = records[j];
         record = {-1, j, element.ownerIndex, element.material, element.texture};
+        Placed& self = placed.data()[j];
+        self = {kNothing, -1, element.material, element.texture};
         if (!TakesPart(element))
             continue;
-        const Bounds2 rect = BoundsOf(element.rect);
-        rects.data()[j] = rect;
-        int depth = 0;
-        for (int b = 0; b <= j / 16; ++b)
-        {
-            if (!Overlap(blocks.data()[b], rect))
-                continue;
-            for (int q = b * 4; q < b * 4 + 4 && q * 4 < j; ++q)
-            {
-                if (!Overlap(quarters.data()[q], rect))
-                    continue;
-                const int end = std::min(q * 4 + 4, j);
-                for (int k = q * 4; k < end; ++k)
-                {
-                    if (records[k].depth == -1 || !Overlap(rects.data()[k], rect))
-                        continue;
-                    const bool same = records[k].material == record.material &&
-                                      records[k].texture == record.texture;
-                    depth = std::max(depth, same ? records[k].depth : records[k].depth + 1);
-                }
-            }
-        }
+        self.rect = BoundsOf(element.rect);
+        const int depth = j == 0 ? 0 : depthOver(self, j, deepest + 1);
         record.depth = depth;
-        grow(blocks.data()[j / 16], rect);
-        grow(quarters.data()[j / 4], rect);
+        self.depth = depth;
+        deepest = std::max(deepest, depth);
+        grow(unions64.data()[j / 64], self.rect);
+        grow(unions16.data()[j / 16], self.rect);
+        grow(unions4.data()[j / 4], self.rect);
     }
 }
 
@@ -338,30 +378,58 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
                     for (int i = 0; i < 9; ++i)
                         normalMatrix[i] *= 1.0f / columnLength;
 
+                // The vertices of an element mostly share their normal, tangent
+                // and colour: each is converted again only when its bits change.
+                const float* m = element.matrix.GetPtr();
+                Vector3f normalIn, normalOut, tangentIn, tangentOut;
+                ColorRGBA32 colorIn, colorOut;
                 const int first = vertex;
                 for (int i = 0; i < element.vertexCount; ++i, ++vertex)
                 {
                     const UIVertex& in = element.vertices[i];
-                    const Vector3f p = element.matrix.MultiplyPoint3(in.position);
+                    const Vector3f& v = in.position;
+                    // Matrix4x4f::MultiplyPoint3, in line.
+                    const Vector3f p(m[12] + (m[0] * v.x + m[4] * v.y + m[8] * v.z),
+                                     m[13] + (m[1] * v.x + m[5] * v.y + m[9] * v.z),
+                                     m[14] + (m[2] * v.x + m[6] * v.y + m[10] * v.z));
                     position[vertex] = p;
                     batchBox.Encapsulate(p);
-                    normal[vertex] = normalMatrix.MultiplyVector3(in.normal);
-                    const Vector3f t = normalMatrix.MultiplyVector3(
-                        Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
-                    tangent[vertex] = Vector4f(t.x, t.y, t.z, in.tangent.w);
+                    const Vector3f t(in.tangent.x, in.tangent.y, in.tangent.z);
+                    if (i == 0 || !SameBits(in.normal, normalIn))
+                    {
+                        normalIn = in.normal;
+                        normalOut = normalMatrix.MultiplyVector3(in.normal);
+                    }
+                    if (i == 0 || !SameBits(t, tangentIn))
+                    {
+                        tangentIn = t;
+                        tangentOut = normalMatrix.MultiplyVector3(t);
+                    }
+                    normal[vertex] = normalOut;
+                    tangent[vertex] =
+                        Vector4f(tangentOut.x, tangentOut.y, tangentOut.z, in.tangent.w);
                     uv0[vertex] = in.uv0;
                     uv1[vertex] = in.uv1;
-                    ConvertColorToColor32(
-                        color[vertex],
-                        ColorRGBA(channel[in.color.r] * tint.r, channel[in.color.g] * tint.g,
-                                  channel[in.color.b] * tint.b, alphaChannel[in.color.a] * tint.a));
+                    if (i == 0 || !SameBits(in.color, colorIn))
+                    {
+                        colorIn = in.color;
+                        ConvertColorToColor32(colorOut,
+                                              ColorRGBA(channel[in.color.r] * tint.r,
+                                                        channel[in.color.g] * tint.g,
+                                                        channel[in.color.b] * tint.b,
+                                                        alphaChannel[in.color.a] * tint.a));
+                    }
+                    color[vertex] = colorOut;
                 }
                 batchWrote = true;
                 for (int v = first; v + 3 < first + element.vertexCount; v += 4)
                 {
-                    const uint16_t quad[6] = {uint16_t(v),     uint16_t(v + 1), uint16_t(v + 2),
-                                              uint16_t(v + 2), uint16_t(v + 3), uint16_t(v)};
-                    std::memcpy(indices, quad, sizeof(quad));
+                    indices[0] = uint16_t(v);
+                    indices[1] = uint16_t(v + 1);
+                    indices[2] = uint16_t(v + 2);
+                    indices[3] = uint16_t(v + 2);
+                    indices[4] = uint16_t(v + 3);
+                    indices[5] = uint16_t(v);
                     indices += 6;
                     firstIndexed = std::min(firstIndexed, v);
                     lastIndexed = v + 3;

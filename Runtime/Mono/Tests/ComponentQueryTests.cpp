@@ -6,6 +6,7 @@
 #include "Runtime/Mono/ComponentQuery.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingObjectWrapper.h"
 
 namespace
 {
@@ -149,17 +150,24 @@ TEST_F(ComponentQueryTest, TheFastPathFindsComponentsOfInactiveObjects)
 
 TEST_F(ComponentQueryTest, FillsAListInPlaceWhenItHasRoom)
 {
+    // A list may still hold items of its own: those past the found ones go.
+    auto* held =
+        static_cast<TavixEngine::Component*>(GetOrCreateScriptingObject(m_Root->GetTransform()));
     struct Case
     {
         int32_t capacity;
+        int32_t held;
         bool sameItems;
-    } cases[] = {{8, true}, {3, true}, {2, false}, {0, false}};
+    } cases[] = {{8, 0, true},  {3, 0, true}, {2, 0, false},
+                 {0, 0, false}, {8, 6, true}, {8, 8, true}};
     for (const Case& c : cases)
     {
         ComponentList* list = New<ComponentList>(c.capacity);
         for (int32_t i = 0; i < c.capacity; ++i)
             list->Add(nullptr);
         list->Clear();
+        for (int32_t i = 0; i < c.held; ++i)
+            list->Add(held);
         auto* before = list->_items;
         const int32_t version = list->_version;
         ComponentQuery query;
@@ -180,6 +188,25 @@ TEST_F(ComponentQueryTest, FillsAListInPlaceWhenItHasRoom)
         {
             EXPECT_EQ(list->get_Capacity(), 3);
         }
+    }
+}
+
+TEST_F(ComponentQueryTest, AnswersMoreComponentsThanTheSearchKeepsAtHand)
+{
+    GameObject& wide = NewGameObject("W");
+    for (int i = 0; i < 20; ++i)
+        AddScript(Child(wide, ("C" + std::to_string(i)).c_str()), "Runner");
+    TakeLog();
+    ComponentQuery query;
+    query.gameObject = &wide;
+    query.type = TypeOf(TestWorld::GameClass("Runner"));
+    query.recursive = true;
+    const Lines found =
+        Describe(reinterpret_cast<ScriptingArrayPtr>(GetComponentsImplementation(query)));
+    ASSERT_EQ(found.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(found[size_t(i)], "C" + std::to_string(i) + ":Runner");
     }
 }
 

@@ -365,22 +365,28 @@ TEST_F(CanvasBatchElements, AnOversizedElementIsReportedAndLeavesItsMeshEmpty)
 
 TEST_F(CanvasBatchElements, TheBlockUnionsGiveThePairwiseDepths)
 {
-    // Scattered rects, and a grid of whole-unit rects whose neighbours touch;
-    // every seventh element has no material and takes no part.
+    // Scattered rects, a grid of whole-unit rects whose neighbours touch, and
+    // a stack in which each rect lies over the twenty before it (runs of one
+    // texture, then turns, so that the depth climbs one above the deepest
+    // and stays); every seventh element has no material and takes no part.
     std::mt19937 random(120);
     std::uniform_real_distribution<float> place(0, 200);
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 450; ++i)
     {
         const int material = i % 7 == 3 ? 0 : 1 + static_cast<int>(random() % 3);
-        CanvasElement& e = Add(4, material, 1 + static_cast<int>(random() % 2), 0);
+        const int texture = i < 300 ? 1 + static_cast<int>(random() % 2) : 1 + i / 3 % 2;
+        CanvasElement& e = Add(4, i < 300 ? material : (material == 0 ? 0 : 1), texture, 0);
         if (i < 150)
             e.rect = Rectf(place(random), place(random), 8, 8);
-        else
+        else if (i < 300)
             e.rect = Rectf(static_cast<float>((i * 37) % 20 * 4),
                            static_cast<float>((i * 11) % 15 * 4), 4, 4);
+        else
+            e.rect = Rectf(300 + (i - 300) * 0.5f, 300 + (i - 300) * 0.5f, 10, 10);
     }
     std::vector<CanvasSortRecord> records(m_Elements.size());
     AssignElementDepths(m_Elements.data(), static_cast<int>(m_Elements.size()), records.data());
+    EXPECT_GT(records.back().depth, 40);  // the stack climbed
     for (size_t j = 0; j < m_Elements.size(); ++j)
     {
         if (m_Elements[j].material == 0)
