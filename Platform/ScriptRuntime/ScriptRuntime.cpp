@@ -824,6 +824,10 @@ void FinalizeClass(ScriptingClass* klass)
     if (klass->elementClass != nullptr)
         FinalizeClass(klass->elementClass);
     klass->depth = klass->parent != nullptr ? klass->parent->depth + 1 : 0;
+    klass->ancestors = static_cast<ScriptingClass**>(ScriptMetadataAllocate(
+        sizeof(ScriptingClass*) * size_t(klass->depth + 1), alignof(ScriptingClass*)));
+    for (ScriptingClass* c = klass; c != nullptr; c = c->parent)
+        klass->ancestors[c->depth] = c;
     if (klass == g_ScriptingBuiltinClasses[kScriptingBuiltinString])
         klass->flags |= kScriptingClassString;
     klass->type.elementType = ElementTypeOf(klass);
@@ -1113,6 +1117,8 @@ bool ScriptRuntimeClassIsSubclassOf(const ScriptingClass* klass, const Scripting
         return false;
     if ((base->flags & kScriptingClassInterface) != 0)
         return klass == base || ScriptRuntimeInterfaceOffset(klass, base) >= 0;
+    if (klass->ancestors != nullptr && base->ancestors != nullptr)
+        return base->depth <= klass->depth && klass->ancestors[base->depth] == base;
     for (const ScriptingClass* c = klass; c != nullptr; c = c->parent)
         if (c == base)
             return true;

@@ -116,12 +116,15 @@ struct ScriptingClass
     ScriptingClassRegistration* registration;  // null for classes the runtime makes
     uint32_t typeFlags;
     uint32_t flags;
-    int32_t kind;                  // ScriptingTypeKind
-    int32_t instanceSize;          // header included; value types: the boxed size
-    int32_t valueSize;             // value types: bytes of their data
-    int32_t elementSize;           // arrays: bytes per element
-    int32_t rank;                  // arrays: 1 for one-dimensional arrays
-    int32_t depth;                 // 0 for the root and interfaces
+    int32_t kind;          // ScriptingTypeKind
+    int32_t instanceSize;  // header included; value types: the boxed size
+    int32_t valueSize;     // value types: bytes of their data
+    int32_t elementSize;   // arrays: bytes per element
+    int32_t rank;          // arrays: 1 for one-dimensional arrays
+    int32_t depth;         // 0 for the root and interfaces
+    // Once linked: the class's ancestor at each depth, the root first and the
+    // class itself last (depth + 1 entries), so that a subclass test is one look.
+    ScriptingClass** ancestors;
     ScriptingClass* elementClass;  // arrays: the element class; enums: the base type's class
 
     ScriptingField* fields;

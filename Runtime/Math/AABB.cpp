@@ -30,8 +30,16 @@ MinMaxAABB BoundsOfTransformedCorners(const Vector3f corners[8], const Matrix4x4
 {
     MinMaxAABB bounds;
     bounds.Init();
+    const float* m = matrix.GetPtr();
     for (int i = 0; i < count; ++i)
-        bounds.Encapsulate(matrix.MultiplyPoint3(corners[i]));
+    {
+        // Matrix4x4f::MultiplyPoint3, in line: the canvas transforms a box per
+        // element it rebuilds.
+        const Vector3f& v = corners[i];
+        bounds.Encapsulate(Vector3f(m[12] + (m[0] * v.x + m[4] * v.y + m[8] * v.z),
+                                    m[13] + (m[1] * v.x + m[5] * v.y + m[9] * v.z),
+                                    m[14] + (m[2] * v.x + m[6] * v.y + m[10] * v.z)));
+    }
     return bounds;
 }
 

@@ -137,6 +137,128 @@ const float* LinearChannelValues()
     }();
     return values.data();
 }
+
+// Writes elements' vertices into the batched mesh, transformed and tinted.
+// Elements in a row mostly share their rotation and scale and their tint, and
+// vertices their normal, tangent and colour: each value derived from these is
+// made again only when the bits it comes from change.
+class VertexWriter
+{
+public:
+    VertexWriter(Mesh& mesh, float canvasAlpha)
+        : m_Position(
+              mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3)),
+          m_Normal(mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3)),
+          m_Color(
+              mesh.GetChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4)),
+          m_UV0(mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2)),
+          m_UV1(mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2)),
+          m_Tangent(
+              mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4)),
+          m_Alpha(std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f),
+          m_Linear(GetActiveColorSpace() == kLinearColorSpace),
+          // A vertex colour channel over 255, in linear space when drawing in it.
+          m_Channel(m_Linear ? LinearChannelValues() : GammaChannelValues()),
+          m_AlphaChannel(GammaChannelValues())
+    {
+    }
+
+    // The element's vertices from the given one on; the box grows by their positions.
+    void Write(const CanvasElement& element, int vertex, MinMaxAABB& box)
+    {
+        SetNormalMatrix(element.matrix);
+        SetTint(element);
+        const float* m = element.matrix.GetPtr();
+        for (int i = 0; i < element.vertexCount; ++i, ++vertex)
+        {
+            const UIVertex& in = element.vertices[i];
+            const Vector3f& v = in.position;
+            // Matrix4x4f::MultiplyPoint3, in line.
+            const Vector3f p(m[12] + (m[0] * v.x + m[4] * v.y + m[8] * v.z),
+                             m[13] + (m[1] * v.x + m[5] * v.y + m[9] * v.z),
+                             m[14] + (m[2] * v.x + m[6] * v.y + m[10] * v.z));
+            m_Position[vertex] = p;
+            box.Encapsulate(p);
+            const Vector3f t(in.tangent.x, in.tangent.y, in.tangent.z);
+            if (!m_HaveNormal || !SameBits(in.normal, m_NormalIn))
+            {
+                m_NormalIn = in.normal;
+                m_NormalOut = m_NormalMatrix.MultiplyVector3(in.normal);
+                m_HaveNormal = true;
+            }
+            if (!m_HaveTangent || !SameBits(t, m_TangentIn))
+            {
+                m_TangentIn = t;
+                m_TangentOut = m_NormalMatrix.MultiplyVector3(t);
+                m_HaveTangent = true;
+            }
+            m_Normal[vertex] = m_NormalOut;
+            m_Tangent[vertex] =
+                Vector4f(m_TangentOut.x, m_TangentOut.y, m_TangentOut.z, in.tangent.w);
+            m_UV0[vertex] = in.uv0;
+            m_UV1[vertex] = in.uv1;
+            if (!m_HaveColor || !SameBits(in.color, m_ColorIn))
+            {
+                m_ColorIn = in.color;
+                ConvertColorToColor32(m_ColorOut, ColorRGBA(m_Channel[in.color.r] * m_Tint.r,
+                                                            m_Channel[in.color.g] * m_Tint.g,
+                                                            m_Channel[in.color.b] * m_Tint.b,
+                                                            m_AlphaChannel[in.color.a] * m_Tint.a));
+                m_HaveColor = true;
+            }
+            m_Color[vertex] = m_ColorOut;
+        }
+    }
+
+private:
+    // The rotation and scale of the element's matrix, its first column made unit length.
+    void SetNormalMatrix(const Matrix4x4f& matrix)
+    {
+        const Matrix3x3f linearPart(matrix);
+        if (m_HaveMatrix && SameBits(linearPart, m_LinearPart))
+            return;
+        m_LinearPart = linearPart;
+        m_HaveMatrix = true;
+        m_HaveNormal = m_HaveTangent = false;
+        m_NormalMatrix = linearPart;
+        const float columnLength = std::sqrt(m_NormalMatrix.Get(0, 0) * m_NormalMatrix.Get(0, 0) +
+                                             m_NormalMatrix.Get(1, 0) * m_NormalMatrix.Get(1, 0) +
+                                             m_NormalMatrix.Get(2, 0) * m_NormalMatrix.Get(2, 0));
+        if (columnLength > 1e-6f)
+            for (int i = 0; i < 9; ++i)
+                m_NormalMatrix[i] *= 1.0f / columnLength;
+    }
+
+    void SetTint(const CanvasElement& element)
+    {
+        if (m_HaveTint && SameBits(element.color, m_TintColor) &&
+            SameBits(element.inheritedAlpha, m_TintAlpha))
+            return;
+        m_TintColor = element.color;
+        m_TintAlpha = element.inheritedAlpha;
+        m_HaveTint = true;
+        m_HaveColor = false;
+        m_Tint = m_Linear ? Linearized(element.color) : element.color;
+        m_Tint.a = element.color.a * m_Alpha * element.inheritedAlpha;
+    }
+
+    StrideIterator<Vector3f> m_Position, m_Normal;
+    StrideIterator<ColorRGBA32> m_Color;
+    StrideIterator<Vector2f> m_UV0, m_UV1;
+    StrideIterator<Vector4f> m_Tangent;
+    const float m_Alpha;
+    const bool m_Linear;
+    const float* const m_Channel;
+    const float* const m_AlphaChannel;
+
+    bool m_HaveMatrix = false, m_HaveTint = false;
+    bool m_HaveNormal = false, m_HaveTangent = false, m_HaveColor = false;
+    Matrix3x3f m_LinearPart, m_NormalMatrix;
+    ColorRGBA m_TintColor, m_Tint;
+    float m_TintAlpha = 0.0f;
+    Vector3f m_NormalIn, m_NormalOut, m_TangentIn, m_TangentOut;
+    ColorRGBA32 m_ColorIn, m_ColorOut;
+};
 }  // namespace
 
 void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRecord* records)
@@ -330,24 +452,7 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
             mesh.SetTriangleSubMeshLayout(indexCounts.data(), static_cast<uint32_t>(count));
         }
 
-        StrideIterator<Vector3f> position =
-            mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
-        StrideIterator<Vector3f> normal =
-            mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
-        StrideIterator<ColorRGBA32> color =
-            mesh.GetChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4);
-        StrideIterator<Vector2f> uv0 =
-            mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2);
-        StrideIterator<Vector2f> uv1 =
-            mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2);
-        StrideIterator<Vector4f> tangent =
-            mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4);
-
-        const float q = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
-        const bool linear = GetActiveColorSpace() == kLinearColorSpace;
-        // A vertex colour channel over 255, in linear space when drawing in it.
-        const float* channel = linear ? LinearChannelValues() : GammaChannelValues();
-        const float* alphaChannel = GammaChannelValues();
+        VertexWriter writer(mesh, canvasAlpha);
         const MinMaxAABB empty(Vector3f(FLT_MAX, FLT_MAX, FLT_MAX),
                                Vector3f(-FLT_MAX, -FLT_MAX, -FLT_MAX));
         MinMaxAABB meshBox = empty;
@@ -366,61 +471,9 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
                 const CanvasElement& element = batch.first[e];
                 if (element.vertexCount <= 0)
                     continue;
-                ColorRGBA tint = linear ? Linearized(element.color) : element.color;
-                tint.a = element.color.a * q * element.inheritedAlpha;
-
-                Matrix3x3f normalMatrix(element.matrix);
-                const float columnLength =
-                    std::sqrt(normalMatrix.Get(0, 0) * normalMatrix.Get(0, 0) +
-                              normalMatrix.Get(1, 0) * normalMatrix.Get(1, 0) +
-                              normalMatrix.Get(2, 0) * normalMatrix.Get(2, 0));
-                if (columnLength > 1e-6f)
-                    for (int i = 0; i < 9; ++i)
-                        normalMatrix[i] *= 1.0f / columnLength;
-
-                // The vertices of an element mostly share their normal, tangent
-                // and colour: each is converted again only when its bits change.
-                const float* m = element.matrix.GetPtr();
-                Vector3f normalIn, normalOut, tangentIn, tangentOut;
-                ColorRGBA32 colorIn, colorOut;
                 const int first = vertex;
-                for (int i = 0; i < element.vertexCount; ++i, ++vertex)
-                {
-                    const UIVertex& in = element.vertices[i];
-                    const Vector3f& v = in.position;
-                    // Matrix4x4f::MultiplyPoint3, in line.
-                    const Vector3f p(m[12] + (m[0] * v.x + m[4] * v.y + m[8] * v.z),
-                                     m[13] + (m[1] * v.x + m[5] * v.y + m[9] * v.z),
-                                     m[14] + (m[2] * v.x + m[6] * v.y + m[10] * v.z));
-                    position[vertex] = p;
-                    batchBox.Encapsulate(p);
-                    const Vector3f t(in.tangent.x, in.tangent.y, in.tangent.z);
-                    if (i == 0 || !SameBits(in.normal, normalIn))
-                    {
-                        normalIn = in.normal;
-                        normalOut = normalMatrix.MultiplyVector3(in.normal);
-                    }
-                    if (i == 0 || !SameBits(t, tangentIn))
-                    {
-                        tangentIn = t;
-                        tangentOut = normalMatrix.MultiplyVector3(t);
-                    }
-                    normal[vertex] = normalOut;
-                    tangent[vertex] =
-                        Vector4f(tangentOut.x, tangentOut.y, tangentOut.z, in.tangent.w);
-                    uv0[vertex] = in.uv0;
-                    uv1[vertex] = in.uv1;
-                    if (i == 0 || !SameBits(in.color, colorIn))
-                    {
-                        colorIn = in.color;
-                        ConvertColorToColor32(colorOut,
-                                              ColorRGBA(channel[in.color.r] * tint.r,
-                                                        channel[in.color.g] * tint.g,
-                                                        channel[in.color.b] * tint.b,
-                                                        alphaChannel[in.color.a] * tint.a));
-                    }
-                    color[vertex] = colorOut;
-                }
+                writer.Write(element, vertex, batchBox);
+                vertex += element.vertexCount;
                 batchWrote = true;
                 for (int v = first; v + 3 < first + element.vertexCount; v += 4)
                 {
