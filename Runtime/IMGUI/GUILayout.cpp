@@ -222,6 +222,13 @@ GUILayoutGroup* GUILayoutUtility::CreateGroup(System::Type* type)
     if (type == nullptr || !ScriptingClassIsSubclassOf(type->GetScriptingClassOfType(), group))
         Throw(New<System::ArgumentException>(
             System::String::New("The type given for a layout group is not a layout group")));
+    // The engine's own groups are made directly (the same constructors run);
+    // a script's group class goes through the activator.
+    ScriptingClass* klass = type->GetScriptingClassOfType();
+    if (klass == group)
+        return New<GUILayoutGroup>();
+    if (klass == GUIScrollGroup::GetScriptingClassStatic())
+        return New<GUIScrollGroup>();
     return static_cast<GUILayoutGroup*>(System::Activator::CreateInstance(type));
 }
 

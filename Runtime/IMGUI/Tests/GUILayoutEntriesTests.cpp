@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ClassLibrary/SystemType.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/IMGUI/GUILayoutEntries.h"
@@ -202,6 +203,46 @@ TEST(GUILayoutEntries, GetNextPastTheLastEntryRaisesTheArgumentError)
     EXPECT_TRUE(argument);
     group->ResetCursor();
     EXPECT_NE(group->GetNext(), nullptr);
+}
+
+TEST(GUILayoutEntries, CreateGroupMakesAFreshGroupOfTheTypeAndRefusesOtherTypes)
+{
+    const struct
+    {
+        System::Type* type;
+        ScriptingClass* made;  // null: refused
+    } cases[] = {
+        {System::TypeOf<TE::GUILayoutGroup>(), TE::GUILayoutGroup::GetScriptingClassStatic()},
+        {System::TypeOf<TE::GUIScrollGroup>(), TE::GUIScrollGroup::GetScriptingClassStatic()},
+        {System::TypeOf<TE::GUILayoutEntry>(), nullptr},
+        {nullptr, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        TE::GUILayoutGroup* group = nullptr;
+        bool refused = false;
+        try
+        {
+            group = TE::GUILayoutUtility::CreateGroup(c.type);
+        }
+        catch (const ScriptingThrownException& e)
+        {
+            refused = As<System::ArgumentException>(e.GetException()) != nullptr;
+        }
+        EXPECT_EQ(refused, c.made == nullptr);
+        if (c.made == nullptr)
+            continue;
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->GetScriptingClass(), c.made);
+        EXPECT_TRUE(group->isVertical);
+        EXPECT_EQ(group->windowID, -1);
+        EXPECT_NE(group->get_margin(), nullptr);
+        EXPECT_EQ(group->entries->get_Count(), 0);
+        if (c.made == TE::GUIScrollGroup::GetScriptingClassStatic())
+        {
+            EXPECT_TRUE(static_cast<TE::GUIScrollGroup*>(group)->allowHorizontalScroll);
+        }
+    }
 }
 
 TEST(GUILayoutEntries, AScrollGroupTooNarrowForItsContentScrollsIt)
