@@ -265,6 +265,24 @@ TEST(ListRemoveAll, RemovesMatchesKeepsTheOrderAndClearsTheFreedSlots)
     EXPECT_EQ(ThrownClass([] { ListOf({1})->RemoveAll(nullptr); }),
               System::ArgumentNullException::GetScriptingClassStatic());
 }
+TEST(ListClear, EmptiesTheListAndEverySlotItHeldWhateverItsSize)
+{
+    // A few items are cleared one by one, more at once: both leave no item behind.
+    for (int32_t count : {0, 1, 4, 5, 9})
+    {
+        std::vector<int32_t> values(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            values[static_cast<size_t>(i)] = i + 1;
+        List<int32_t>* list = ListOf(values);
+        const int32_t version = list->_version;
+        list->Clear();
+        EXPECT_EQ(list->get_Count(), 0) << count;
+        EXPECT_EQ(list->_version, version + 1) << count;
+        for (int32_t i = 0; i < list->get_Capacity(); ++i)
+            EXPECT_EQ(list->_items->Data()[i], 0) << count << " " << i;
+    }
+}
+
 TEST(ListCapacity, GrowsAndShrinksKeepingTheItemsButNeverBelowTheCount)
 {
     List<int32_t>* list = ListOf({7, 8, 9});
