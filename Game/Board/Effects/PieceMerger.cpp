@@ -144,14 +144,23 @@ void PieceMerger::FinishMerge(BoardCell* cell, int32_t state, int32_t kind, bool
         if (Live(target) && target->State == 0)
             BoardPopups::ShowNumberAt(group->get_Count() + 1, cell, true);
     }
+    // A piece that another match cleared while the merge ran is gone, but
+    // the unit its detach took still comes back, or the board stays busy.
     for (int32_t i = 0; i < group->get_Count(); ++i)
     {
         DefaultTile* piece = group->get_Item(i);
-        if (!Live(piece) || TavixEngine::Object::op_Equality(piece, target))
+        if (piece == nullptr || piece == target)
             continue;
+        if (!Live(piece))
+        {
+            DefaultTile::ReleaseDetachUnit();
+            continue;
+        }
         piece->ReleaseHeldCell(true);
         TavixEngine::Object::Destroy(piece->get_gameObject());
     }
+    if (target != nullptr && !Live(target))
+        DefaultTile::ReleaseDetachUnit();
     if (Live(target))
     {
         target->ReleaseHeldCell(true);

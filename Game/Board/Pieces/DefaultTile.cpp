@@ -555,6 +555,11 @@ void DefaultTile::ReleaseHeldCell(bool notify)
         HeldCell = nullptr;
     }
     Raise(HeldCellReleased, this);
+    ReleaseDetachUnit();
+}
+
+void DefaultTile::ReleaseDetachUnit()
+{
     BoardActivityCounter::get_Instance()->ReleaseLater(kActivityReleaseSeconds);
 }
 

@@ -331,6 +331,9 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     virtual void Detach(bool raise, bool announce);
     // The held cell drops the piece; HeldCellReleased; Detach's unit comes back 0.1 s later.
     virtual void ReleaseHeldCell(bool notify);
+    // Detach's unit, back 0.1 s later, for a detached piece destroyed before
+    // its held cell was released.
+    static void ReleaseDetachUnit();
     // One frame of a move: the speed (in step with a falling piece below, else
     // the ramp), the step towards the cell, and the next target on arrival.
     virtual void MoveStep();

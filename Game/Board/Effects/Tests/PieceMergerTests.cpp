@@ -159,6 +159,37 @@ TEST_F(PieceMergerTest, TwoMergesAtOnceEachFillTheirOwnCell)
     EXPECT_TRUE(Idle());
 }
 
+// A piece of the group that another match clears while the merge runs (a
+// member, or the target itself): the merge still ends, and the unit of board
+// activity its detach took comes back, so the board is idle again and takes
+// swaps.
+TEST_F(PieceMergerTest, APieceClearedDuringTheMergeStillLeavesTheBoardIdle)
+{
+    const struct
+    {
+        const char* name;
+        int32_t goneColumn;
+    } cases[] = {{"a member", 2}, {"the target", 1}};
+    int32_t row = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        notes->completions = 0;
+        TestTile* gone = TileAt(row, c.goneColumn);
+        Merge(TileAt(row, 1), Group({{row, 0}, {row, 1}, {row, 2}}));
+        Run(0.1);
+        EXPECT_FALSE(Idle());
+        TavixEngine::Object::DestroyImmediate(gone->get_gameObject());
+        Run(1.0);
+        EXPECT_EQ(notes->completions, 1);
+        EXPECT_EQ(TileAt(row, 1)->get_State(), 2);
+        EXPECT_EQ(hub->get_LockCount(), 0);
+        Run(0.2);
+        EXPECT_TRUE(Idle());
+        row = 1;
+    }
+}
+
 // No merge, and no lock, for a missing target, a missing or empty group, or
 // a target already removed from the board.
 TEST_F(PieceMergerTest, NothingMergesWithoutATargetOrAGroup)
