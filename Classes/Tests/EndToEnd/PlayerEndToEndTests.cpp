@@ -1939,6 +1939,29 @@ TEST_F(PlayerEndToEnd, TheHudSamplesHeadUpDisplayFollowsTheDragAsReviewed)
     ExpectEqualToReviewed(after, sample / "hud.png", 384, 256, run.Tail());
 }
 
+// The merges sample, the hud sample's level whose groups of four or more
+// merge into a line piece: merge.txt's drag makes a row of four greens, which
+// swell (frame 130) and then gather into the line piece in the row's first
+// cell, one move spent (frame 190). The fill's own run of four merged before
+// play, and the board still took the drag.
+TEST_F(PlayerEndToEnd, TheMergesSamplesRowOfFourBecomesALinePieceAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_HUD_SAMPLE).parent_path().parent_path() / "merges";
+    PlayerRun built = Build(sample / "game.yaml", m_Folder / "Merges" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path merging = m_Folder / "merging.png";
+    const fs::path merged = m_Folder / "merged.png";
+    PlayerRun run = Play(m_Folder / "Merges", "--headless --size 384x256 --frames 200 --input " +
+                                                  Quoted((sample / "merge.txt").string()) +
+                                                  " --screenshot 130:" + Quoted(merging.string()) +
+                                                  " --screenshot 190:" + Quoted(merged.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"NullReferenceException", "KeyNotFoundException"}).empty())
+        << run.Tail();
+    ExpectEqualToReviewed(merging, sample / "merging.png", 384, 256, run.Tail());
+    ExpectEqualToReviewed(merged, sample / "merged.png", 384, 256, run.Tail());
+}
+
 // The drops sample: the hud sample's level with a piece-drop objective. The
 // level sample's drag clears a group, which begins a drop: frame 216 shows
 // the typed-out title, the first dropped piece in its cell and the second
