@@ -1,6 +1,6 @@
 // Materials that scripts make from shaders and draw with at once: the shader
 // and pass count they answer, the pass check of SetPass, colour, vector and
-// matrix values, and the modes GL.Begin takes.
+// matrix values, the modes GL.Begin takes, and a multi-tap blit without offsets.
 
 #include <gtest/gtest.h>
 
@@ -179,6 +179,14 @@ TEST_F(MaterialPassBindingTest, DrawMeshNowDrawsOnlyWhileTheSetPassShaderLives)
     TavixEngine::Graphics::DrawMeshNow(mesh, at);
     EXPECT_EQ(m_Device.draws, 1);
     DestroyObjectImmediate(static_cast<::Object*>(ScriptingObjectGetEnginePtr(mesh)));
+}
+
+TEST_F(MaterialPassBindingTest, AMultiTapBlitWithoutOffsetsIsRefusedAndDrawsNothing)
+{
+    TavixEngine::Material* material = NewMaterial(NewShader("Test/Tapped"));
+    TestLog::ExpectError("Graphics.BlitMultiTap: offsets is null");
+    TavixEngine::GraphicsInternalCalls::Internal_BlitMultiTap(nullptr, nullptr, material, nullptr);
+    EXPECT_EQ(m_Device.draws, 0);
 }
 
 TEST_F(MaterialPassBindingTest, AMissingComputeBufferIsRefused)
