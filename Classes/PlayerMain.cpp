@@ -184,13 +184,13 @@ int PlayerMain(int argc, char** argv)
                                   LaunchOptionsFromInputScript(events));
     controller.DidBecomeActive();
     // The screenshot of frame N is asked for once frame N - 1 is done.
-    std::map<int64_t, std::string> screenshots;
+    std::map<int64_t, PlayerOptions::Screenshot> screenshots;
     for (const PlayerOptions::Screenshot& screenshot : options.screenshots)
-        screenshots[screenshot.frame] = screenshot.file;
+        screenshots[screenshot.frame] = screenshot;
     const auto requestScreenshotOf = [&screenshots](int64_t frame)
     {
         if (auto found = screenshots.find(frame); found != screenshots.end())
-            RequestScreenshot(found->second.c_str());
+            RequestScreenshot(found->second.file.c_str(), found->second.factor);
     };
     int64_t framesDone = 0;
     requestScreenshotOf(1);

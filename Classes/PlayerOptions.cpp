@@ -26,8 +26,9 @@ const char kUsage[] =
     "  --documents DIR, --library DIR, --caches DIR  the device folders\n"
     "  --stats-host HOST[:PORT]  send the one-time hardware statistics report there\n"
     "                      (over http, to /HWStats.cgi); without it none is sent\n"
-    "  --screenshot N:FILE  save display-link frame N (from 1) as a PNG file; may be\n"
-    "                      given once for each frame to save\n"
+    "  --screenshot N:FILE[:F]  save display-link frame N (from 1) as a PNG file, F\n"
+    "                      times the screen's size each way (1 to 8, rendered again\n"
+    "                      in F x F tiles); may be given once for each frame to save\n"
     "  --audio-capture FILE  mix the sound in step with the frame clock into a WAV\n"
     "                      file instead of playing it\n"
     "  --game-center FILE  the game service's state file (players, achievements,\n"
@@ -179,11 +180,25 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             options.audioCapture = value;
         else if (name == "--screenshot")
         {
+            // N:FILE, or N:FILE:F for a picture F times as large.
             const char* colon = std::strchr(value, ':');
             valid = colon != nullptr && colon[1] != '\0' &&
                     ParseInteger(std::string(value, colon).c_str(), 1, 1000000000000, number);
             if (valid)
-                options.screenshots.push_back({number, colon + 1});
+            {
+                std::string file = colon + 1;
+                long long factor = 1;
+                const size_t last = file.rfind(':');
+                if (last != std::string::npos && last + 1 < file.size() &&
+                    file.find_first_not_of("0123456789", last + 1) == std::string::npos)
+                {
+                    valid = last > 0 && ParseInteger(file.substr(last + 1).c_str(), 1,
+                                                     kMaxScreenshotFactor, factor);
+                    file.resize(last);
+                }
+                if (valid)
+                    options.screenshots.push_back({number, file, int(factor)});
+            }
         }
         else if (name == "--game-center")
             options.gameCenter = value;

@@ -12,6 +12,8 @@
 // The largest side of a screen: of --size, and of an input script's resize
 // and external screens.
 constexpr int kMaxScreenSide = 16384;
+// The largest size factor of a screenshot.
+constexpr int kMaxScreenshotFactor = 8;
 
 struct PlayerOptions
 {
@@ -38,6 +40,7 @@ struct PlayerOptions
     {
         int64_t frame;
         std::string file;
+        int factor = 1;  // the picture this many times the screen's size each way
     };
     std::vector<Screenshot> screenshots;
     std::string gameCenter;  // the game service's state file; empty: no service

@@ -9,6 +9,7 @@
 #include "Classes/Tavix/DisplaySurface.h"
 #include "Platform/GLContext/EAGLLayer.h"
 #include "Platform/GLContext/GLESContextGlue.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Platform/iPhone/RenderSurfaces.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/Logging.h"
@@ -105,6 +106,51 @@ RenderSurfaceSize RenderSize(const TavixDisplaySurfaceGLES* surface)
 RenderSurfaceSize ScreenSize(const TavixDisplaySurfaceGLES* surface)
 {
     return {int(surface->screenWidth), int(surface->screenHeight), 1};
+}
+
+uint32_t ResolvedFramebuffer(const TavixDisplaySurfaceGLES* surface)
+{
+    return surface->targetFramebuffer != 0 ? surface->targetFramebuffer
+                                           : surface->systemFramebuffer;
+}
+
+// The multisampled picture into the framebuffer that is shown (and read).
+void ResolveMultisampled(TavixDisplaySurfaceGLES* surface)
+{
+    BindFramebufferGLES(1, surface->msaaFramebuffer);
+    BindFramebufferGLES(0, ResolvedFramebuffer(surface));
+    const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+    if (s_DiscardAvailable)
+        Discard(surface, GL_READ_FRAMEBUFFER, 2, depthStencil);
+    if (UsesCoreCalls(surface))
+        GLES_CHK(glBlitFramebuffer(0, 0, GLint(surface->renderWidth), GLint(surface->renderHeight),
+                                   0, 0, GLint(surface->renderWidth), GLint(surface->renderHeight),
+                                   GL_COLOR_BUFFER_BIT, GL_NEAREST));
+    else if (Extensions().resolveMultisampleFramebuffer != nullptr)
+        GLES_CHK(Extensions().resolveMultisampleFramebuffer());
+}
+
+// The surface whose present step takes a screenshot of tiles.
+TavixDisplaySurfaceGLES* s_TiledSurface = nullptr;
+
+// Before a tile's cameras render: they draw into the engine's buffers again
+// (the multisampled ones, where the surface has them).
+void BeginScreenshotTile()
+{
+    TavixDisplaySurfaceGLES* surface = s_TiledSurface;
+    if (Multisampled(surface))
+        BindFramebufferGLES(0, surface->msaaFramebuffer);
+    SetDisplayRenderTarget(surface->engineColorBuffer, surface->engineDepthBuffer);
+}
+
+// Before the tile is read back: resolved and bound for reading, as the
+// present step leaves the whole frame.
+void EndScreenshotTile()
+{
+    TavixDisplaySurfaceGLES* surface = s_TiledSurface;
+    if (Multisampled(surface))
+        ResolveMultisampled(surface);
+    BindFramebufferGLES(1, ResolvedFramebuffer(surface));
 }
 }  // namespace
 
@@ -356,30 +402,18 @@ void PreparePresentGLES(TavixDisplaySurfaceGLES* surface)
     {
         ContextScope scope(surface->context);
         if (Multisampled(surface))
-        {
-            const uint32_t destination = surface->targetFramebuffer != 0
-                                             ? surface->targetFramebuffer
-                                             : surface->systemFramebuffer;
-            BindFramebufferGLES(1, surface->msaaFramebuffer);
-            BindFramebufferGLES(0, destination);
-            const GLenum depthStencil[] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
-            if (s_DiscardAvailable)
-                Discard(surface, GL_READ_FRAMEBUFFER, 2, depthStencil);
-            if (UsesCoreCalls(surface))
-                GLES_CHK(glBlitFramebuffer(
-                    0, 0, GLint(surface->renderWidth), GLint(surface->renderHeight), 0, 0,
-                    GLint(surface->renderWidth), GLint(surface->renderHeight), GL_COLOR_BUFFER_BIT,
-                    GL_NEAREST));
-            else if (Extensions().resolveMultisampleFramebuffer != nullptr)
-                GLES_CHK(Extensions().resolveMultisampleFramebuffer());
-        }
+            ResolveMultisampled(surface);
         if (surface->screenshotAllowed && hooks.isScreenshotRequested != nullptr &&
             hooks.isScreenshotRequested() && hooks.takePendingScreenshot != nullptr)
         {
-            BindFramebufferGLES(1, surface->targetFramebuffer != 0 ? surface->targetFramebuffer
-                                                                   : surface->systemFramebuffer);
+            BindFramebufferGLES(1, ResolvedFramebuffer(surface));
             screenshotBoundRead = true;
+            // A larger screenshot renders the cameras again per tile.
+            s_TiledSurface = surface;
+            SetScreenshotTileHooks(&BeginScreenshotTile, &EndScreenshotTile);
             hooks.takePendingScreenshot();
+            SetScreenshotTileHooks(nullptr, nullptr);
+            s_TiledSurface = nullptr;
         }
     }
     if (hooks.onFrameResolved != nullptr)

@@ -124,13 +124,18 @@ TEST(PlayerOptions, HelpIsAnsweredWhereverItStands)
 
 TEST(PlayerOptions, AScreenshotNamesItsFrameAndFile)
 {
-    Parsed parsed = Parse({"--screenshot", "12:out/frame:12.png", "--screenshot", "3:a.png"});
+    Parsed parsed = Parse({"--screenshot", "12:out/frame:12.png", "--screenshot", "3:a.png",
+                           "--screenshot", "4:b:c.png:3"});
     ASSERT_EQ(parsed.result, PlayerOptionsResult::kRun);
-    ASSERT_EQ(parsed.options.screenshots.size(), 2u);
+    ASSERT_EQ(parsed.options.screenshots.size(), 3u);
     EXPECT_EQ(parsed.options.screenshots[0].frame, 12);
     EXPECT_EQ(parsed.options.screenshots[0].file, "out/frame:12.png");
     EXPECT_EQ(parsed.options.screenshots[1].frame, 3);
     EXPECT_EQ(parsed.options.screenshots[1].file, "a.png");
+    EXPECT_EQ(parsed.options.screenshots[1].factor, 1);
+    // A number after the last colon is the picture's size factor.
+    EXPECT_EQ(parsed.options.screenshots[2].file, "b:c.png");
+    EXPECT_EQ(parsed.options.screenshots[2].factor, 3);
     EXPECT_TRUE(Parse({}).options.screenshots.empty());
 }
 
@@ -158,6 +163,9 @@ TEST(PlayerOptions, BadOptionsAndValuesAreErrors)
         {{"--screenshot", "shot.png"}, "invalid value 'shot.png' for --screenshot"},
         {{"--screenshot", "0:shot.png"}, "invalid value '0:shot.png' for --screenshot"},
         {{"--screenshot", "3:"}, "invalid value '3:' for --screenshot"},
+        {{"--screenshot", "3:a.png:0"}, "invalid value '3:a.png:0' for --screenshot"},
+        {{"--screenshot", "3:a.png:9"}, "invalid value '3:a.png:9' for --screenshot"},
+        {{"--screenshot", "3::2"}, "invalid value '3::2' for --screenshot"},
         {{"--screenshot", "x:shot.png"}, "invalid value 'x:shot.png' for --screenshot"},
     };
     for (const Case& c : cases)

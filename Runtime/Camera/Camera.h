@@ -375,6 +375,8 @@ public:
     const Matrix4x4f& GetProjectionMatrix() const;
     void SetProjectionMatrix(const Matrix4x4f& matrix);
     void ResetProjectionMatrix();
+    // Whether the projection follows the camera's settings (no custom one set).
+    bool IsImplicitProjection() const { return m_ImplicitProjection; }
     const Matrix4x4f& GetWorldToClipMatrix() const;
     bool IsImplicitWorldToCameraMatrix() const { return m_ImplicitWorldToCamera; }
     // The implicit projection of the current settings with another near and far.

@@ -3085,6 +3085,14 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesAreaItemClearsASquareAsReviewed)
     ExpectEqualToReviewed(shot, sample / "powerup.png", 320, 256, run.Tail());
 }
 
+// The hello sample's first camera with its image effects off: the colours as
+// the data holds them.
+const std::vector<std::pair<std::string, std::string>> kHelloEffectsOff = {
+    {"m_Enabled: 1\n          m_Script: grayscaleScript",
+     "m_Enabled: 0\n          m_Script: grayscaleScript"},
+    {"m_Enabled: 1\n          m_Script: vignetteScript",
+     "m_Enabled: 0\n          m_Script: vignetteScript"}};
+
 // The hello sample's first scene on a 320 x 480 screen, before its panel
 // scales in: the quad mesh that the data builder stored at compression level 2
 // is drawn below the centre, and right of it a quad of the procedural material
@@ -3094,12 +3102,7 @@ TEST_F(PlayerEndToEnd, TheLevelSamplesAreaItemClearsASquareAsReviewed)
 // are those the compressed form keeps, a shade off the described ones).
 TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewed)
 {
-    // The camera's image effects off: the colours as the data holds them.
-    const fs::path bundle =
-        BuildHello("Patch", {{"m_Enabled: 1\n          m_Script: grayscaleScript",
-                              "m_Enabled: 0\n          m_Script: grayscaleScript"},
-                             {"m_Enabled: 1\n          m_Script: vignetteScript",
-                              "m_Enabled: 0\n          m_Script: vignetteScript"}});
+    const fs::path bundle = BuildHello("Patch", kHelloEffectsOff);
     const fs::path shot = m_Folder / "patch.png";
     PlayerRun run = Play(bundle, "--headless --size 320x480 --frames 3 --screenshot 2:" +
                                      Quoted(shot.string()));
@@ -3132,6 +3135,43 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewe
     const std::vector<int> top = rgb(20, 4), bottom = rgb(20, 470);
     EXPECT_GT(top[2], top[0] + 80);
     EXPECT_GT(bottom[0], top[0] + 80);
+}
+
+// The same frame saved at twice the screen's size: from a 160 x 240 screen a
+// screenshot of factor 2 renders the frame again in four tiles with jittered
+// projections into a 320 x 480 picture, equal to its reviewed one within 2.
+// It equals the frame rendered once at 320 x 480 within 2 too, except along
+// the two quads' edges, where each tile's multisampling covers a pixel of the
+// smaller screen (two of the large picture).
+TEST_F(PlayerEndToEnd, TheHelloSamplesFrameAtFactorTwoIsTheSceneAtTwiceTheSize)
+{
+    const fs::path bundle = BuildHello("PatchTwice", kHelloEffectsOff);
+    const fs::path shot = m_Folder / "patch-factor2.png";
+    PlayerRun run = Play(bundle, "--headless --size 160x240 --frames 3 --screenshot 2:" +
+                                     Quoted(shot.string() + ":2"));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    const fs::path sample = fs::path(TAVIX_HELLO_SAMPLE).parent_path();
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels =
+        CompareWithReviewed(shot, sample / "frame2-factor2.png", 320, 480, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
+    EXPECT_EQ(differing, 0u);
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> native = ReadPngPixels(sample / "frame2.png", width, height);
+    ASSERT_EQ(native.size(), pixels.size());
+    size_t apart = 0, edges = 0;
+    for (uint32_t y = 0; y < 480; ++y)
+        for (uint32_t x = 0; x < 320; ++x)
+        {
+            const size_t at = (size_t(y) * 320 + x) * 4;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs |= std::abs(int(pixels[at + c]) - int(native[at + c])) > 2;
+            const bool nearQuads = x >= 108 && x <= 317 && y >= 332 && y <= 435;
+            (nearQuads ? edges : apart) += differs;
+        }
+    EXPECT_EQ(apart, 0u);
+    EXPECT_LT(edges, 2000u);  // the outlines, a few pixels wide
 }
 
 // The hello sample's first scene through its camera's image effects, frame

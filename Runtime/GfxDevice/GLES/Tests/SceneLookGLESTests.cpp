@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Projector.h"
 #include "Runtime/Graphics/RenderSettings.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Graphics/Tests/FlareRaycasterDouble.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
@@ -353,6 +354,48 @@ TEST_P(SceneLookGLES, ALensFlareFadesInOverTheFramesItsFadeSpeedGives)
     EXPECT_GT(red(frames[3], 29, 20), 200);
     ExpectReviewed(frames[1], "flare-half.png");
     ExpectReviewed(frames[3], "flare.png");
+}
+
+// A screenshot of factor 2 of a 16 x 16 window equals the same scene
+// rendered once into a 32 x 32 one: a small grey square whose edges fall
+// inside pixels, and a halo's soft disc.
+TEST_P(SceneLookGLES, AScreenshotOfFactorTwoEqualsTheSceneRenderedAtTwiceTheSize)
+{
+    if (device == nullptr)
+        return;
+    NewCamera();
+    AddGreyQuad();
+    GameObject& quad = static_cast<GameObject&>(*m_Objects.back());
+    quad.GetTransform()->SetLocalScale(Vector3f(0.15f, 0.15f, 1.0f));
+    quad.GetTransform()->SetPosition(Vector3f(0.3f, -0.2f, 0.0f));
+    const int handle = m_Halos->AddHalo();
+    m_Halos->UpdateHalo(handle, ColorRGBA32(255, 200, 64, 255), 1u, Vector3f(-0.6f, 0.5f, 0.0f),
+                        0.8f);
+    const std::vector<uint8_t> native = RenderFrame();
+
+    GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 16.0f, 16.0f));
+    const std::string path =
+        std::string(std::getenv("TAVIX_TEST_TMP") != nullptr ? std::getenv("TAVIX_TEST_TMP")
+                                                             : ".") +
+        "/factor2.png";
+    device->BeginFrame();
+    RequestScreenshot(path.c_str(), 2);
+    TakePendingScreenshot();
+    device->EndFrame();
+    WaitForScreenshotWriter();
+    GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, float(kSize), float(kSize)));
+    const std::vector<uint8_t> large = ReadReviewedPicture(path, kSize, kSize);
+    ASSERT_EQ(large.size(), native.size());
+    int differing = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(large[(size_t(y) * kSize + x) * 4 + c]) -
+                             int(native[(size_t(y) * kSize + x) * 4 + c])) > 2 &&
+                    differing++ < 10)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << " channel " << c;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(native[(size_t(14) * kSize + 18) * 4], 100);  // the square is there
 }
 
 TAVIX_INSTANTIATE_GLES_VERSIONS(SceneLookGLES);
