@@ -115,6 +115,22 @@ TEST_F(Screenshot, TheWindowRectangleIsStoredAsAnRGBPNG)
               (std::vector<uint8_t>{6, 1, 7}));
 }
 
+TEST_F(Screenshot, ASecondCaptureWaitsForTheFirstFileToBeWritten)
+{
+    const std::string first = (m_Folder / "first.png").string();
+    const std::string second = (m_Folder / "second.png").string();
+    std::filesystem::remove(first);
+    std::filesystem::remove(second);
+    RequestScreenshot(first.c_str());
+    TakePendingScreenshot();
+    RequestScreenshot(second.c_str());
+    TakePendingScreenshot();
+    // The first writer was joined before the second started: its file is whole.
+    EXPECT_EQ(ReadReviewedPicture(first, 5, 3).size(), 5u * 3u * 4u);
+    WaitForScreenshotWriter();
+    EXPECT_EQ(ReadReviewedPicture(second, 5, 3).size(), 5u * 3u * 4u);
+}
+
 TEST_F(Screenshot, FailuresAreReportedAndTheRequestIsCleared)
 {
     m_Device.fail = true;
