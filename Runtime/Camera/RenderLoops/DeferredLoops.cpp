@@ -36,6 +36,7 @@
 #include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 
@@ -53,6 +54,7 @@ enum PrePassSlots
 
 PPtr<Material> s_LightPassMaterial;
 PPtr<Material> s_DeferredShadingMaterial;
+PPtr<Material> s_CombineDepthNormalsMaterial;
 
 const DrawLights& NoLights()
 {
@@ -381,6 +383,34 @@ void RenderForwardObjectsDepth(PrePassState& pass, const RenderNodeList& leftOve
     if (caps.requestsGlobalDepthBias)
         device.SetGlobalDepthBias(0.0f, 0.0f);
 }
+
+// "Camera DepthNormals" (slot 4, published as "_CameraDepthNormalsTexture")
+// from the deferred objects' depth and normals through the first pass of
+// "Hidden/Internal-CombineDepthNormals"; null without the shader.
+RenderTexture* RenderCameraDepthNormalsTexture(RenderLoop& loop, ShaderGlobalState& state)
+{
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader =
+        mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    GetRenderPathMaterial(PPtr<Object>(shader), s_CombineDepthNormalsMaterial, 1);
+    Material* material = s_CombineDepthNormalsMaterial;
+    RenderTexture* texture =
+        material != nullptr
+            ? TakeTexture(-1, -1, kDepthBufferNone, kRTFormatARGB32, "Camera DepthNormals")
+            : nullptr;
+    if (texture == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(texture);
+    GetGfxDevice().Clear(kGfxClearColor, ColorRGBA(0.5f, 0.5f, 1.0f, 1.0f), 1.0f, 0);
+    BlitWithMaterial(nullptr, texture, *material, 0, false, -1);
+    loop.SetTempTexture(kSlotDepthNormals, texture);
+    state.globalProperties.SetTextureWithScaleOffset(
+        FastPropertyName::NameToIndex("_CameraDepthNormalsTexture"), texture, 1.0f, 1.0f, 0.0f,
+        0.0f);
+    return texture;
+}
 }  // namespace
 
 namespace LightPrePass
@@ -573,6 +603,11 @@ void RenderLightPrePassQueue(RenderLoop& loop, RenderNodeList& nodes, RenderNode
     if (camera.GetClearStencilAfterLighting())
         device.Clear(kGfxClearStencil, ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     LightPrePass::RenderFinalPass(pass, nodes, lightBuffer);
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+    {
+        depthNormalsTexture = RenderCameraDepthNormalsTexture(loop, state);
+        RenderTexture::SetActive(CameraTarget(camera));
+    }
     device.SetViewMatrix(loop.viewMatrix);
     device.SetInvertProjectionMatrix(false);
 }
@@ -729,6 +764,8 @@ void RenderDeferredShadingQueue(RenderLoop& loop, RenderNodeList& nodes, RenderN
     }
     else
         DeferredShading::RenderFinalPass(pass, *material, gbuffer[3]);
+    if ((camera.GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)
+        depthNormalsTexture = RenderCameraDepthNormalsTexture(loop, state);
     RenderTexture::SetActive(CameraTarget(camera));
     if (camera.GetClearStencilAfterLighting())
         device.Clear(kGfxClearStencil, ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);

@@ -329,6 +329,40 @@ TEST_F(DeferredShadingLoopTest, TheStencilIsClearedAfterTheLightsWhenTheCameraAs
         }
 }
 
+// A camera asking for a depth-normals texture gets "Camera DepthNormals",
+// made from either path's own buffers by the combine shader (while it draws,
+// seen at queue 3000); without that shader it gets none.
+TEST_F(DeferredShadingLoopTest, DepthNormalsComeFromTheCombineShader)
+{
+    AddRenderer("lit", Vector3f(0.0f, 0.0f, 0.0f),
+                {NewMaterial("Both", "Geometry", {"PrePassBase", "PrePassFinal", "Deferred"})});
+    Camera& camera = NewDeferredShadingCamera();
+    camera.SetDepthTextureMode(kDepthTextureModeDepthNormals);
+    std::string seen;
+    AddRenderable("depth normals watch", 3000).onRender = [&]
+    {
+        Object* texture = camera.GetRenderLoop().GetTempTexture(4);
+        seen = texture != nullptr ? texture->GetName() : "";
+        seen += " " + PublishedTexture("_CameraDepthNormalsTexture");
+    };
+    for (bool combine : {false, true})
+    {
+        if (combine)
+            m_Scope.Add(
+                "Shader \"Hidden/Internal-CombineDepthNormals\" { SubShader { Pass { } } }");
+        for (int path : {int(kRenderPathPrePass), int(kRenderPathDeferred)})
+        {
+            SCOPED_TRACE(std::to_string(path) + (combine ? " with the shader" : ""));
+            GetShaderGlobalState().globalProperties.SetTexture(
+                FastPropertyName::NameToIndex("_CameraDepthNormalsTexture"), nullptr);
+            camera.SetRenderingPath(path);
+            seen.clear();
+            CullAndRender(camera);
+            EXPECT_EQ(seen, combine ? "Camera DepthNormals Camera DepthNormals" : " ");
+        }
+    }
+}
+
 TEST_F(DeferredShadingLoopTest, WithoutTheDeferredShaderNothingOfTheOpaqueListIsDrawn)
 {
     (*m_Settings)->m_Deferred.m_Shader = PPtr<Object>();

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,15 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/DeferredLightPass.h"
 #include "Runtime/Camera/Tests/ProbeCube.h"
+#include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GLES/Tests/CameraFrameGLESTestFixture.h"
 #include "Runtime/Graphics/Blit.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image/Tests/ReviewedPicture.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 
@@ -164,6 +168,8 @@ protected:
     }
     void TearDown() override
     {
+        m_Graphics.reset();
+        ForgetBlitCopyMaterial();
         if (device != nullptr)
         {
             for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
@@ -310,8 +316,27 @@ protected:
             KeepPicture(frame, kLitFrameSize, kLitFrameSize, name);
     }
 
+    // The light pre-pass path as the player sets it up: the caps step it runs
+    // after making its device, our lighting shader in the graphics settings
+    // and this device's blit, which the deferred paths copy their picture to
+    // the screen with. False when the device offers no such path.
+    bool SetUpLightPrePass()
+    {
+        GetGraphicsCaps().InitMemoryDependentCaps(1024);
+        if (!GetGraphicsCaps().supportsLegacyDeferredPath)
+            return false;
+        Shader* lighting = m_Scope->Add(BuiltinShaderText("Internal-PrePassLighting.shader"));
+        EXPECT_TRUE(lighting->IsSupported());
+        ForgetBlitCopyMaterial();
+        EXPECT_TRUE(m_Scope->Add(BuiltinShaderText("Internal-BlitCopy.shader"))->IsSupported());
+        m_Graphics.emplace(kGraphicsSettingsSlot);
+        (*m_Graphics)->m_LegacyDeferred.m_Shader = PPtr<Object>(lighting);
+        return true;
+    }
+
     LightProbes* m_Probes = nullptr;
     LightmapSettings* m_Lightmaps = nullptr;
+    std::optional<ScopedManager<GraphicsSettings>> m_Graphics;
 
 private:
     std::string m_ShaderText;
@@ -406,17 +431,8 @@ TEST_P(LitObjectsGLES, ALitSphereOnTheLightPrePassPathEqualsTheForwardPicture)
 {
     if (device == nullptr)
         return;
-    // The step the player runs after making its device.
-    GetGraphicsCaps().InitMemoryDependentCaps(1024);
-    if (!GetGraphicsCaps().supportsLegacyDeferredPath)
+    if (!SetUpLightPrePass())
         GTEST_SKIP() << "no light pre-pass path on this device";
-    Shader* lighting = m_Scope->Add(BuiltinShaderText("Internal-PrePassLighting.shader"));
-    ASSERT_TRUE(lighting->IsSupported());
-    // The deferred paths copy their picture to the screen with this device's blit material.
-    ForgetBlitCopyMaterial();
-    ASSERT_TRUE(m_Scope->Add(BuiltinShaderText("Internal-BlitCopy.shader"))->IsSupported());
-    ScopedManager<GraphicsSettings> graphics(kGraphicsSettingsSlot);
-    graphics->m_LegacyDeferred.m_Shader = PPtr<Object>(lighting);
 
     Material* material = Material::CreateMaterial(m_Scope->Add(DiffuseShaderText().c_str()), 0);
     m_Objects.push_back(material);
@@ -496,7 +512,122 @@ TEST_P(LitObjectsGLES, ALitSphereOnTheLightPrePassPathEqualsTheForwardPicture)
         EXPECT_GT(lit, 100) << "the sphere is lit";
     }
     meshes = savedMeshes;
-    ForgetBlitCopyMaterial();
+}
+
+// Shows "_CameraDepthNormalsTexture" at each pixel over everything, drawn
+// after the opaque objects (and so into no depth texture).
+const char* const kDepthNormalsViewerShader = R"(Shader "Test/Depth Normals Viewer" {
+    SubShader {
+        Tags { "Queue"="Transparent" }
+        Pass {
+            ZTest Always ZWrite Off Cull Off
+            Program "vp" {
+                SubProgram "gles " {
+                    Bind "vertex" Vertex
+                    "!!GLES
+#ifdef VERTEX
+attribute highp vec4 _glesVertex;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform highp sampler2D _CameraDepthNormalsTexture;
+uniform highp vec4 _ScreenParams;
+void main() {
+    gl_FragColor = texture2D(_CameraDepthNormalsTexture, gl_FragCoord.xy / _ScreenParams.xy);
+}
+#endif
+"
+                }
+                SubProgram "gles3 " {
+                    Bind "vertex" Vertex
+                    "!!GLES3
+#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+uniform highp mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform highp sampler2D _CameraDepthNormalsTexture;
+uniform highp vec4 _ScreenParams;
+layout(location = 0) out mediump vec4 SV_Target0;
+void main() {
+    SV_Target0 = texture(_CameraDepthNormalsTexture, gl_FragCoord.xy / _ScreenParams.xy);
+}
+#endif
+"
+                }
+            }
+            Program "fp" {
+                SubProgram "gles " { "!!GLES" }
+                SubProgram "gles3 " { "!!GLES3" }
+            }
+        }
+    }
+})";
+
+// A camera asking for a depth-normals texture: on the light pre-pass path our
+// "Hidden/Internal-CombineDepthNormals" makes it from the deferred buffers,
+// and it holds what the forward path's depth-normals pass writes for the same
+// sphere (view normals within 3 in each byte, from the 8-bit normals texture;
+// the depth's two bytes within 1), and its clear where the sphere is not.
+TEST_P(LitObjectsGLES, TheLightPrePassPathMakesTheForwardPathsDepthNormals)
+{
+    if (device == nullptr)
+        return;
+    if (!SetUpLightPrePass())
+        GTEST_SKIP() << "no light pre-pass path on this device";
+    ASSERT_TRUE(m_Scope->Add(BuiltinShaderText("Camera-DepthNormalTexture.shader"))->IsSupported());
+    ASSERT_TRUE(
+        m_Scope->Add(BuiltinShaderText("Internal-CombineDepthNormals.shader"))->IsSupported());
+
+    Material* material = Material::CreateMaterial(m_Scope->Add(DiffuseShaderText().c_str()), 0);
+    m_Objects.push_back(material);
+    AddSphere(Vector3f(0.5f, 0.0f, 0.0f), material);
+    Material* viewer = Material::CreateMaterial(m_Scope->Add(kDepthNormalsViewerShader), 0);
+    m_Objects.push_back(viewer);
+    Camera& camera = NewCamera();
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(60.0f);
+    camera.SetFarClipPlane(20.0f);
+    camera.SetDepthTextureMode(kDepthTextureModeDepthNormals);
+    camera.GetGameObject().GetTransform()->SetPosition(Vector3f(0.0f, 0.0f, -3.0f));
+    AddLight(kLightDirectional, Vector3f(0, 0, -5), ColorRGBA(0.5f, 0.5f, 0.5f, 1.0f), 10.0f);
+    // The viewer covers the view half a unit before the camera.
+    AddQuad(Vector3f(0.0f, 0.0f, -2.5f), 1.0f).SetMaterialAt(viewer, 0);
+
+    // Each frame starts with no depth-normals texture bound (black).
+    const int depthNormals = FastPropertyName::NameToIndex("_CameraDepthNormalsTexture");
+    ShaderGlobalState& state = GetShaderGlobalState();
+    state.globalProperties.SetTexture(depthNormals, GetBlackTexture());
+    camera.SetRenderingPath(kRenderPathPrePass);
+    ASSERT_EQ(camera.CalculateRenderingPath(), kRenderPathPrePass);
+    const std::vector<uint8_t> prePass = RenderFrame(camera);
+    state.globalProperties.SetTexture(depthNormals, GetBlackTexture());
+    camera.SetRenderingPath(kRenderPathForward);
+    const std::vector<uint8_t> forward = RenderFrame(camera);
+    state.globalProperties.SetTexture(depthNormals, nullptr);
+
+    int sphere = 0, differing = 0;
+    for (int y = 0; y < kLitFrameSize; ++y)
+        for (int x = 0; x < kLitFrameSize; ++x)
+        {
+            const uint8_t* a = PixelAt(forward, x, y);
+            const uint8_t* b = PixelAt(prePass, x, y);
+            sphere += a[2] != 255 ? 1 : 0;
+            for (int channel = 0; channel < 4; ++channel)
+                if (std::abs(int(b[channel]) - int(a[channel])) > (channel < 2 ? 3 : 1) &&
+                    differing++ < 10)
+                    ADD_FAILURE() << x << ", " << y << " channel " << channel << ": "
+                                  << int(b[channel]) << " vs " << int(a[channel]);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(sphere, 300) << "the sphere is in the texture";
+    // Where the sphere is not, the clear: facing the camera, far.
+    for (int channel = 0; channel < 4; ++channel)
+        EXPECT_NEAR(PixelAt(prePass, 2, 2)[channel], channel < 2 ? 128 : 255, 1) << channel;
 }
 
 TAVIX_INSTANTIATE_GLES_VERSIONS(LitObjectsGLES);
