@@ -66,11 +66,11 @@ btVector3 UnitOr(const btVector3& v, const btVector3& fallback)
 }
 
 // A box's ray hit with Bullet's exact ray-box test in the box's frame, much
-// cheaper than its general convex cast.
-bool RayAgainstBox(const btVector3& halfExtents, const btTransform& pose, const btVector3& origin,
-                   const btVector3& direction, float maxDistance, QueryHit& hit)
+// cheaper than its general convex cast; `inverse` is the pose's inverse.
+bool RayAgainstBox(const btVector3& halfExtents, const btTransform& pose,
+                   const btTransform& inverse, const btVector3& origin, const btVector3& direction,
+                   float maxDistance, QueryHit& hit)
 {
-    const btTransform inverse = pose.inverse();
     btScalar param = 1;
     btVector3 normal;
     if (!btRayAabb(inverse * origin, inverse * (origin + direction * maxDistance), -halfExtents,
@@ -94,7 +94,7 @@ bool RayAgainst(const btCollisionShape& shape, const btTransform& pose, const bt
 {
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
         return RayAgainstBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), pose,
-                             origin, direction, maxDistance, hit);
+                             pose.inverse(), origin, direction, maxDistance, hit);
     btCollisionObject standIn;
     NearestRay nearest;
     const btTransform from(btQuaternion::getIdentity(), origin);
@@ -497,9 +497,10 @@ bool GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const Geome
     {
         // Without a Bullet shape: its extents are the geometry's.
         const Vec3& h = geometry.halfExtents;
+        const btTransform world = ToBullet(pose);
         return h.x > 0 && h.y > 0 && h.z > 0 &&
-               RayAgainstBox(ToBullet(h), ToBullet(pose), from, ToBullet(unitDir), maxDistance,
-                             hit);
+               RayAgainstBox(ToBullet(h), world, world.inverse(), from, ToBullet(unitDir),
+                             maxDistance, hit);
     }
     LocalShape local(geometry, 0.0f);
     const btCollisionShape* shape = local.Get();
@@ -521,6 +522,45 @@ bool GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const Geome
     if ((hitFlags & kHitUV) != 0)
         ComputeTriangleUV(geometry, world, hit);
     return true;
+}
+
+namespace
+{
+void StoreFrame(const btTransform& t, float* out)
+{
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            out[3 * row + column] = t.getBasis()[row][column];
+    for (int i = 0; i < 3; ++i)
+        out[9 + i] = t.getOrigin()[i];
+}
+
+btTransform LoadFrame(const float* in)
+{
+    return btTransform(btMatrix3x3(in[0], in[1], in[2], in[3], in[4], in[5], in[6], in[7], in[8]),
+                       btVector3(in[9], in[10], in[11]));
+}
+}  // namespace
+
+void GeometryQuery::prepare(const Geometry& geometry, const Transform& pose, RayTarget& target)
+{
+    target.geometry = &geometry;
+    target.pose = pose;
+    const btTransform world = ToBullet(pose);
+    StoreFrame(world, target.frame);
+    StoreFrame(world.inverse(), target.inverse);
+}
+
+bool GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const RayTarget& target,
+                            float maxDistance, uint16_t hitFlags, QueryHit& hit)
+{
+    const Geometry& geometry = *target.geometry;
+    if (geometry.type != kGeometryBox || !(maxDistance > 0.0f) || maxDistance > kLongRay)
+        return raycast(origin, unitDir, geometry, target.pose, maxDistance, hitFlags, hit);
+    const Vec3& h = geometry.halfExtents;
+    return h.x > 0 && h.y > 0 && h.z > 0 &&
+           RayAgainstBox(ToBullet(h), LoadFrame(target.frame), LoadFrame(target.inverse),
+                         ToBullet(origin), ToBullet(unitDir), maxDistance, hit);
 }
 
 void GeometryQuery::getWorldBounds(const Geometry& geometry, const Transform& pose, Vec3& minimum,

@@ -719,6 +719,8 @@ struct Geometry
                                         float columnScale);
 };
 
+struct RayTarget;
+
 enum ShapeFlags : uint8_t
 {
     kShapeSimulation = 1,
@@ -751,6 +753,9 @@ public:
     void getWorldBounds(Vec3& minimum, Vec3& maximum) const;
     // The actor's pose times the shape's local pose.
     Transform getWorldPose() const;
+    // The world bounds and the ray target of the world pose (what
+    // getWorldBounds, getWorldPose and GeometryQuery::prepare give), in one go.
+    void getRayTarget(RayTarget& target, Vec3& minimum, Vec3& maximum) const;
 
     void* userData = nullptr;
 
@@ -862,9 +867,24 @@ protected:
     RigidDynamic() = default;
 };
 
+// A geometry at a pose made ready for many ray tests (GeometryQuery::prepare):
+// the pose's rotation and its inverse are worked out once. Its hits are those
+// of GeometryQuery::raycast with the same geometry and pose.
+// The geometry is not copied: it must outlive the target.
+struct RayTarget
+{
+    const Geometry* geometry;
+    Transform pose;
+    float frame[12];    // the pose's rotation rows, then its translation
+    float inverse[12];  // the same of its inverse
+};
+
 // Queries of one geometry at a pose, outside any scene; safe on any thread.
 struct GeometryQuery
 {
+    static void prepare(const Geometry& geometry, const Transform& pose, RayTarget& target);
+    static bool raycast(const Vec3& origin, const Vec3& unitDir, const RayTarget& target,
+                        float maxDistance, uint16_t hitFlags, QueryHit& hit);
     // The nearest hit of the ray within maxDistance; false on a miss. A ray
     // starting inside the geometry hits it at distance 0.
     static bool raycast(const Vec3& origin, const Vec3& unitDir, const Geometry& geometry,

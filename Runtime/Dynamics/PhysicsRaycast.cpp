@@ -58,29 +58,39 @@ private:
 };
 // The batch's shapes binned into a grid of cells over the batch's box, so
 // that each segment meets only the shapes of the cells its box spans (each
-// once) instead of every shape.
+// once) instead of every shape. Cells are about as long on every axis, so a
+// flat batch gets a flat grid.
 class ShapeCells
 {
 public:
     void Build(const AABB* boxes, int count, const Vector3f& low, const Vector3f& high)
     {
         m_Low = low;
-        for (int axis = 0; axis < 3; ++axis)
+        const Vector3f extent = high - low;
+        const float longest = std::max(extent.x, std::max(extent.y, extent.z));
+        for (int most = kMostPerAxis;; --most)
         {
-            const float extent = high[axis] - low[axis];
-            m_Scale[axis] = extent > 0.0f ? float(kCellsPerAxis) / extent : 0.0f;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                const float share = longest > 0.0f ? extent[axis] / longest : 0.0f;
+                m_Cells[axis] = std::clamp(int(std::ceil(share * float(most))), 1, most);
+                m_Scale[axis] = extent[axis] > 0.0f ? float(m_Cells[axis]) / extent[axis] : 0.0f;
+            }
+            if (m_Cells[0] * m_Cells[1] * m_Cells[2] <= kMostCells)
+                break;
         }
-        int counts[kCells + 1] = {};
+        const int cells = m_Cells[0] * m_Cells[1] * m_Cells[2];
+        int counts[kMostCells + 1] = {};
         for (int s = 0; s < count; ++s)
             ForCellsOf(boxes[s], [&](int cell) { ++counts[cell + 1]; });
-        for (int cell = 0; cell < kCells; ++cell)
+        for (int cell = 0; cell < cells; ++cell)
             counts[cell + 1] += counts[cell];
         // Too many entries (huge shapes over many cells): one cell holds all.
-        m_Whole = counts[kCells] > kMaxEntries;
+        m_Whole = counts[cells] > kMaxEntries;
         m_Count = count;
         if (m_Whole)
             return;
-        for (int cell = 0; cell <= kCells; ++cell)
+        for (int cell = 0; cell <= cells; ++cell)
             m_First[cell] = uint16_t(counts[cell]);
         for (int s = 0; s < count; ++s)
             ForCellsOf(boxes[s], [&](int cell) { m_Entries[counts[cell]++] = uint16_t(s); });
@@ -113,14 +123,15 @@ public:
     }
 
 private:
-    static constexpr int kCellsPerAxis = 8;
-    static constexpr int kCells = kCellsPerAxis * kCellsPerAxis * kCellsPerAxis;
+    static constexpr int kMostPerAxis = 16;
+    static constexpr int kMostCells = 1024;
     static constexpr int kMaxEntries = 8 * kBatchRaycastShapeLimit;
 
     int CellOf(float value, int axis) const
     {
         const float at = (value - m_Low[axis]) * m_Scale[axis];
-        return !(at > 0.0f) ? 0 : at >= float(kCellsPerAxis - 1) ? kCellsPerAxis - 1 : int(at);
+        const int last = m_Cells[axis] - 1;
+        return !(at > 0.0f) ? 0 : at >= float(last) ? last : int(at);
     }
     template <class Each>
     void ForCellsOf(const AABB& box, Each&& each) const
@@ -132,14 +143,15 @@ private:
         for (int x = x0; x <= x1; ++x)
             for (int y = y0; y <= y1; ++y)
                 for (int z = z0; z <= z1; ++z)
-                    each((x * kCellsPerAxis + y) * kCellsPerAxis + z);
+                    each((x * m_Cells[1] + y) * m_Cells[2] + z);
     }
 
     Vector3f m_Low;
+    int m_Cells[3] = {1, 1, 1};
     float m_Scale[3] = {};
     bool m_Whole = false;
     int m_Count = 0;
-    uint16_t m_First[kCells + 1] = {};
+    uint16_t m_First[kMostCells + 1] = {};
     uint16_t m_Entries[kMaxEntries];
     int m_SeenBy[kBatchRaycastShapeLimit];
 };
@@ -164,7 +176,8 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
     ReadingScene reading(*scene);
     physics3d::Shape* shapes[kBatchRaycastShapeLimit];
     AABB shapeBounds[kBatchRaycastShapeLimit];
-    physics3d::Transform shapePoses[kBatchRaycastShapeLimit];
+    // Each shape's geometry and pose, made ready once for the batch's many rays.
+    physics3d::RayTarget targets[kBatchRaycastShapeLimit];
     CastFilter filter(physics3d::kQueryBlock, int(layerMask), true);
     physics3d::QueryFilterData data;
     data.flags = uint16_t(staticOnly ? physics3d::kQueryStatic | physics3d::kQueryPrefilter
@@ -180,10 +193,9 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
             (shapes[i]->getFlags() & physics3d::kShapeTrigger) != 0)
             continue;
         physics3d::Vec3 minimum, maximum;
-        shapes[i]->getWorldBounds(minimum, maximum);
+        shapes[i]->getRayTarget(targets[shapeCount], minimum, maximum);
         const Vector3f lo = EngineVector(minimum), hi = EngineVector(maximum);
         shapeBounds[shapeCount] = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f + margin);
-        shapePoses[shapeCount] = shapes[i]->getWorldPose();
         shapes[shapeCount++] = shapes[i];
     }
     if (shapeCount == 0)
@@ -205,6 +217,7 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
         const physics3d::Vec3 unit = KitVector(direction);
         float nearest = std::numeric_limits<float>::infinity();
         RaycastParticleHit best{};
+        int bestShape = -1;
         cells.ForEachShapeNear(
             rayBox, r,
             [&](int s)
@@ -214,14 +227,17 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
                 const physics3d::Shape& shape = *shapes[s];
                 physics3d::QueryHit hit;
                 if (!physics3d::GeometryQuery::raycast(
-                        origin, unit, shape.getGeometry(), shapePoses[s], length,
+                        origin, unit, targets[s], length,
                         physics3d::kHitPosition | physics3d::kHitNormal, hit))
                     return;
                 const Vector3f point = EngineVector(hit.position);
                 const float distance = SqrMagnitude(point - start);
-                if (distance >= nearest)
+                // Of equally near hits the first shape found by the overlap
+                // wins, whatever order the cells give.
+                if (!(distance < nearest || (distance == nearest && s < bestShape)))
                     return;
                 nearest = distance;
+                bestShape = s;
                 const Collider& collider = *static_cast<const Collider*>(shape.userData);
                 const physics3d::RigidActor* actor = shape.getActor();
                 const auto* body =

@@ -326,4 +326,102 @@ TEST_F(RaycastServiceTest, BatchTestsOnlyTheFirstShapesFound)
     // A batch around fewer shapes tests them all.
     EXPECT_EQ(Service().BatchRaycastParticles(rays.data(), 10, hits.data(), ~0u, false), 10);
 }
+// A batch's hit is each segment's own: the nearest one a single ray cast finds,
+// whatever shape the batch's box has (flat, long, thin, cubic).
+TEST_F(RaycastServiceTest, BatchHitsAreTheSingleRayCastsOfEveryBatchShape)
+{
+    for (int x = 0; x < 6; ++x)
+        for (int z = 0; z < 6; ++z)
+            Make("Box", Vector3f(float(2 * x), float((x + z) % 3), float(2 * z)));
+    const std::vector<std::vector<RaycastParticleRay>> batches = {
+        // flat: short steps down over the whole field
+        {{0, {0.3f, 3, 0.2f}, {0.4f, -1, 0.3f}},
+         {1, {10, 2.7f, 10.2f}, {9.8f, 0.5f, 9.9f}},
+         {2, {4.2f, 3, 6.1f}, {4.1f, 1.2f, 6}}},
+        // long along x, one row of boxes
+        {{0, {-2, 0.1f, 0}, {11, 0.1f, 0}}, {1, {11, 0.2f, 0.1f}, {-2, 0.2f, 0.1f}}},
+        // thin, straight down a column
+        {{0, {6, 5, 6}, {6, -5, 6}}},
+        // cubic: across the field and up through it
+        {{0, {-1, -1, -1}, {11, 3, 11}},
+         {1, {10, -1, 0}, {0, 3, 10}},
+         {2, {5.9f, -4, 8}, {6, 4, 8}}},
+    };
+    for (size_t b = 0; b < batches.size(); ++b)
+    {
+        SCOPED_TRACE(b);
+        const std::vector<RaycastParticleRay>& rays = batches[b];
+        std::vector<RaycastParticleHit> hits(rays.size());
+        const int count =
+            Service().BatchRaycastParticles(rays.data(), int(rays.size()), hits.data(), ~0u, false);
+        int next = 0;
+        for (size_t r = 0; r < rays.size(); ++r)
+        {
+            SCOPED_TRACE(r);
+            const Vector3f d = rays[r].end - rays[r].start;
+            RaycastHitRecord single;
+            if (!m_Manager->RaycastClosest(rays[r].start, d / Magnitude(d), Magnitude(d),
+                                           kAllLayers, single))
+                continue;
+            ASSERT_LT(next, count);
+            EXPECT_EQ(hits[next].rayIndex, int(r));
+            EXPECT_EQ(hits[next].colliderInstanceID, single.collider->GetInstanceID());
+            EXPECT_NEAR(Magnitude(hits[next].point - single.point), 0.0f, 1e-4f);
+            ++next;
+        }
+        EXPECT_EQ(next, count);
+    }
+}
+
+// Of two shapes hit at the same point, the batch picks one whatever the rest
+// of the batch is (its other segments change how the shapes are binned).
+TEST_F(RaycastServiceTest, BatchTieGoesTheSameWayInEveryBatch)
+{
+    // A whole box and a thin slab beside it, their tops level at y = 0.5 and
+    // touching at x = 0.5; made in either order.
+    for (bool slabFirst : {false, true})
+    {
+        SCOPED_TRACE(slabFirst);
+        for (GameObject* gameObject : m_Objects)
+            DestroyObjectImmediate(gameObject);
+        m_Objects.clear();
+        GameObject* slab = nullptr;
+        if (slabFirst)
+            slab = &Make("Slab", Vector3f(1, 0, 0));
+        Make("Box", Vector3f(0, 0, 0));
+        if (!slabFirst)
+            slab = &Make("Slab", Vector3f(1, 0, 0));
+        Get<BoxCollider>(*slab).SetSize(Vector3f(1, 0.2f, 1));
+        Get<BoxCollider>(*slab).SetCenter(Vector3f(0, 0.4f, 0));
+        for (int i = 0; i < 8; ++i)
+            Make("Far", Vector3f(float(3 * i) - 9.0f, 0, 6));
+        const RaycastParticleRay seam{0, {0.5f, 2, 0}, {0.5f, -2, 0}};
+        const RaycastParticleRay companions[] = {
+            {1, {-9, 0.2f, 6}, {12, 0.2f, 6}},     {1, {-9, 20, 7}, {-9, -20, 7}},
+            {1, {0.5f, 8, 6}, {0.5f, 7, 6}},       {1, {-9, -3, 7}, {12, 3, 7}},
+            {1, {0.7f, 0.1f, 9}, {0.3f, 0.1f, 9}},
+        };
+        RaycastParticleHit alone[1];
+        ASSERT_EQ(Service().BatchRaycastParticles(&seam, 1, alone, ~0u, false), 1);
+        EXPECT_NEAR(alone[0].point.y, 0.5f, 1e-5f);
+        for (const RaycastParticleRay& companion : companions)
+        {
+            SCOPED_TRACE(testing::Message() << companion.start.x << " " << companion.start.y << " "
+                                            << companion.end.x);
+            for (bool seamFirst : {true, false})
+            {
+                const RaycastParticleRay rays[2] = {seamFirst ? seam : companion,
+                                                    seamFirst ? companion : seam};
+                RaycastParticleHit hits[2];
+                const int count = Service().BatchRaycastParticles(rays, 2, hits, ~0u, false);
+                const RaycastParticleHit* found = nullptr;
+                for (int h = 0; h < count; ++h)
+                    if (hits[h].rayIndex == (seamFirst ? 0 : 1))
+                        found = &hits[h];
+                ASSERT_NE(found, nullptr);
+                EXPECT_EQ(found->colliderInstanceID, alone[0].colliderInstanceID);
+            }
+        }
+    }
+}
 }  // namespace
