@@ -888,19 +888,6 @@ Transform Shape::getWorldPose() const
     return FromBullet(pose);
 }
 
-void Shape::getRayTarget(RayTarget& target, Vec3& minimum, Vec3& maximum) const
-{
-    const ShapeData& data = Data(*this);
-    btTransform pose = ToBullet(data.localPose);
-    if (data.actor != nullptr)
-        pose = data.actor->body->getWorldTransform() * data.actor->cmassLocal.inverse() * pose;
-    btVector3 low, high;
-    data.collision->getAabb(pose * GeometryFrame(data.geometry), low, high);
-    minimum = FromBullet(low);
-    maximum = FromBullet(high);
-    GeometryQuery::prepare(data.geometry, FromBullet(pose), target);
-}
-
 void Shape::getWorldBounds(Vec3& minimum, Vec3& maximum) const
 {
     const ShapeData& data = Data(*this);

@@ -299,6 +299,8 @@ struct OverlapCollector final : btDbvt::ICollide
     QueryFilterCallback* filter;
     Shape** shapes;
     uint32_t maxShapes;
+    RayTarget* targets = nullptr;  // with bounds, when asked for
+    Vec3* bounds = nullptr;
     uint32_t count = 0;
 
     OverlapCollector(const btVector3& minimum, const btVector3& maximum,
@@ -325,14 +327,20 @@ struct OverlapCollector final : btDbvt::ICollide
             if ((shape->flags & kShapeSceneQuery) == 0)
                 continue;
             btVector3 shapeLow, shapeHigh;
-            shape->collision->getAabb(actorPose * ToBullet(shape->localPose) *
-                                          GeometryFrame(shape->geometry),
-                                      shapeLow, shapeHigh);
+            const btTransform shapePose = actorPose * ToBullet(shape->localPose);
+            shape->collision->getAabb(shapePose * GeometryFrame(shape->geometry), shapeLow,
+                                      shapeHigh);
             if (!TestAabbAgainstAabb2(low, high, shapeLow, shapeHigh))
                 continue;
             if (filter != nullptr && (filterData.flags & kQueryPrefilter) != 0 &&
                 filter->preFilter(filterData.data, *shape, *actor.owner) == kQueryNoHit)
                 continue;
+            if (targets != nullptr)
+            {
+                GeometryQuery::prepare(shape->geometry, FromBullet(shapePose), targets[count]);
+                bounds[2 * count] = FromBullet(shapeLow);
+                bounds[2 * count + 1] = FromBullet(shapeHigh);
+            }
             shapes[count++] = shape;
         }
     }
@@ -459,11 +467,20 @@ uint32_t Scene::overlap(const Geometry& geometry, const Transform& pose, Shape**
                         uint32_t maxShapes, const QueryFilterData& filterData,
                         QueryFilterCallback* filter) const
 {
+    return overlap(geometry, pose, shapes, nullptr, nullptr, maxShapes, filterData, filter);
+}
+
+uint32_t Scene::overlap(const Geometry& geometry, const Transform& pose, Shape** shapes,
+                        RayTarget* targets, Vec3* bounds, uint32_t maxShapes,
+                        const QueryFilterData& filterData, QueryFilterCallback* filter) const
+{
     const SceneData& self = QueriedScene(*this);
     Vec3 low, high;
     GeometryQuery::getWorldBounds(geometry, pose, low, high);
     SceneRead reading(self);
     OverlapCollector collect(ToBullet(low), ToBullet(high), filterData, filter, shapes, maxShapes);
+    collect.targets = bounds != nullptr ? targets : nullptr;
+    collect.bounds = bounds;
     const btDbvtVolume volume = btDbvtVolume::FromMM(collect.low, collect.high);
     // The tree walk's own stack (the broadphase's is shared), on this stack
     // unless the tree is deeper than usual.

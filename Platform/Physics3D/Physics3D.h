@@ -615,6 +615,7 @@ public:
 };
 
 struct Geometry;
+struct RayTarget;
 
 class Scene
 {
@@ -662,6 +663,14 @@ public:
                float inflation = 0.0f) const;
     uint32_t overlap(const Geometry& geometry, const Transform& pose, Shape** shapes,
                      uint32_t maxShapes, const QueryFilterData& filterData = {},
+                     QueryFilterCallback* filter = nullptr) const;
+    // The same, with each shape's world bounds (bounds[2i] its minimum,
+    // bounds[2i + 1] its maximum) and its geometry at its world pose made
+    // ready for ray tests: what the shape's getWorldBounds and getWorldPose
+    // and GeometryQuery::prepare give, worked out once (both or neither).
+    uint32_t overlap(const Geometry& geometry, const Transform& pose, Shape** shapes,
+                     RayTarget* targets, Vec3* bounds, uint32_t maxShapes,
+                     const QueryFilterData& filterData = {},
                      QueryFilterCallback* filter = nullptr) const;
     // The bounds of everything in the scene (empty: minimum above maximum).
     void getWorldBounds(Vec3& minimum, Vec3& maximum) const;
@@ -719,8 +728,6 @@ struct Geometry
                                         float columnScale);
 };
 
-struct RayTarget;
-
 enum ShapeFlags : uint8_t
 {
     kShapeSimulation = 1,
@@ -753,9 +760,6 @@ public:
     void getWorldBounds(Vec3& minimum, Vec3& maximum) const;
     // The actor's pose times the shape's local pose.
     Transform getWorldPose() const;
-    // The world bounds and the ray target of the world pose (what
-    // getWorldBounds, getWorldPose and GeometryQuery::prepare give), in one go.
-    void getRayTarget(RayTarget& target, Vec3& minimum, Vec3& maximum) const;
 
     void* userData = nullptr;
 

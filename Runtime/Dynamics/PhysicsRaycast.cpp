@@ -183,8 +183,9 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
     data.flags = uint16_t(staticOnly ? physics3d::kQueryStatic | physics3d::kQueryPrefilter
                                      : physics3d::kQueryStatic | physics3d::kQueryDynamic |
                                            physics3d::kQueryPrefilter);
-    const int found =
-        int(scene->overlap(box, pose, shapes, kBatchRaycastShapeLimit, data, &filter));
+    physics3d::Vec3 foundBounds[2 * kBatchRaycastShapeLimit];
+    const int found = int(scene->overlap(box, pose, shapes, targets, foundBounds,
+                                         kBatchRaycastShapeLimit, data, &filter));
     // Triggers and shapes of no collider are never hit: only the rest take part.
     int shapeCount = 0;
     for (int i = 0; i < found; ++i)
@@ -192,10 +193,11 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
         if (shapes[i]->userData == nullptr ||
             (shapes[i]->getFlags() & physics3d::kShapeTrigger) != 0)
             continue;
-        physics3d::Vec3 minimum, maximum;
-        shapes[i]->getRayTarget(targets[shapeCount], minimum, maximum);
-        const Vector3f lo = EngineVector(minimum), hi = EngineVector(maximum);
+        const Vector3f lo = EngineVector(foundBounds[2 * i]);
+        const Vector3f hi = EngineVector(foundBounds[2 * i + 1]);
         shapeBounds[shapeCount] = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f + margin);
+        if (shapeCount != i)
+            targets[shapeCount] = targets[i];
         shapes[shapeCount++] = shapes[i];
     }
     if (shapeCount == 0)
