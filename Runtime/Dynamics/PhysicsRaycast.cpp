@@ -208,7 +208,8 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
     int hitCount = 0;
     for (int r = 0; r < rayCount; ++r)
     {
-        const Vector3f start = rays[r].start, end = rays[r].end;
+        const Vector3f& start = rays[r].start;
+        const Vector3f& end = rays[r].end;
         Vector3f direction = end - start;
         const float length = Magnitude(direction);
         if (length <= kShortestSegment)
