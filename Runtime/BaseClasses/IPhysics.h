@@ -95,6 +95,11 @@ public:
     // null when the kit refuses it; released with ReleaseHeightField.
     virtual void* CreateHeightField(const PhysicsHeightFieldDescription& description) = 0;
     virtual void ReleaseHeightField(void* heightField) = 0;
+    // The kit's own release of a height field, valid for the whole process,
+    // so that a field outliving the module is still given back; null when
+    // there is none (ReleaseHeightField is used then, while the module exists).
+    using HeightFieldRelease = void (*)(void* heightField);
+    virtual HeightFieldRelease GetHeightFieldRelease() const { return nullptr; }
     virtual void ReleaseTriangleMesh(void* triangleMesh) = 0;
     virtual void ReleaseConvexMesh(void* convexMesh) = 0;
     // A shape from cooked bytes (a loaded mesh's); null for damaged ones.

@@ -291,10 +291,23 @@ void* PhysicsModule::CreateHeightField(const PhysicsHeightFieldDescription& desc
     return physics->createHeightField(kit);
 }
 
-void PhysicsModule::ReleaseHeightField(void* heightField)
+namespace
+{
+void ReleaseKitHeightField(void* heightField)
 {
     if (heightField != nullptr)
         static_cast<physics3d::HeightField*>(heightField)->release();
+}
+}  // namespace
+
+void PhysicsModule::ReleaseHeightField(void* heightField)
+{
+    ReleaseKitHeightField(heightField);
+}
+
+IPhysics::HeightFieldRelease PhysicsModule::GetHeightFieldRelease() const
+{
+    return &ReleaseKitHeightField;
 }
 
 void PhysicsModule::ReleaseTriangleMesh(void* triangleMesh)

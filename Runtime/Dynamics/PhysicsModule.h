@@ -23,6 +23,7 @@ public:
                                  const void* tangents, int stride, bool first) override;
     void* CreateHeightField(const PhysicsHeightFieldDescription& description) override;
     void ReleaseHeightField(void* heightField) override;
+    HeightFieldRelease GetHeightFieldRelease() const override;
     void ReleaseTriangleMesh(void* triangleMesh) override;
     void ReleaseConvexMesh(void* convexMesh) override;
     void* CreateMeshFromMemory(PhysicsMeshKind kind, const void* data, size_t length) override;

@@ -258,9 +258,12 @@ void Heightmap::ReleaseHeightField()
 {
     if (m_HeightField == nullptr)
         return;
-    if (IPhysics* physics = GetIPhysics())
+    if (m_ReleaseHeightField != nullptr)
+        m_ReleaseHeightField(m_HeightField);
+    else if (IPhysics* physics = GetIPhysics())
         physics->ReleaseHeightField(m_HeightField);
     m_HeightField = nullptr;
+    m_ReleaseHeightField = nullptr;
 }
 
 void* Heightmap::GetHeightField()
@@ -304,6 +307,7 @@ void Heightmap::CreateHeightField()
     description.convexEdgeThreshold = 4.0f;
     description.flags = 0;
     m_HeightField = physics->CreateHeightField(description);
+    m_ReleaseHeightField = m_HeightField != nullptr ? physics->GetHeightFieldRelease() : nullptr;
     FreeWithLabel(samples, kMemTempAlloc);
 }
 

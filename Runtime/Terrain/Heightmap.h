@@ -125,4 +125,7 @@ private:
     float m_Thickness = 1.0f;
     Vector3f m_Scale{1.0f, 1.0f, 1.0f};
     void* m_HeightField = nullptr;
+    // The kit's release that came with the field, for a field that outlives
+    // the physics module; null when the module gave none.
+    void (*m_ReleaseHeightField)(void*) = nullptr;
 };

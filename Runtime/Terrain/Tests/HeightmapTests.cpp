@@ -260,6 +260,17 @@ public:
     int made = 0;
 };
 
+// A kit whose own release stays callable after its module is gone.
+std::vector<uintptr_t> s_KitReleases;
+class KitReleasePhysics : public RecordingPhysics
+{
+public:
+    HeightFieldRelease GetHeightFieldRelease() const override
+    {
+        return [](void* heightField) { s_KitReleases.push_back(uintptr_t(heightField)); };
+    }
+};
+
 class CountingUser : public HeightmapUser
 {
 public:
@@ -337,5 +348,24 @@ TEST_F(HeightmapTest, WithoutAPhysicsModuleTheHeightFieldStays)
     DestroyObjectImmediate(m_Data.back());
     m_Data.pop_back();
     delete physics;
+}
+// A terrain data destroyed after the physics module still gives its height
+// field back, through the kit's release that came with it.
+TEST_F(HeightmapTest, AHeightFieldThatOutlivesItsModuleIsStillReleased)
+{
+    TerrainData& data = Read(MakeHeightmap(0, [](int, int) { return int16_t(5); }));
+    s_KitReleases.clear();
+    std::vector<std::string> moduleCalls;
+    {
+        KitReleasePhysics physics;
+        EXPECT_EQ(data.GetHeightmap().GetHeightField(), reinterpret_cast<void*>(1));
+        data.GetHeightmap().CreateHeightField();
+        EXPECT_EQ(s_KitReleases, std::vector<uintptr_t>{1});
+        moduleCalls = physics.calls;
+    }
+    EXPECT_EQ(moduleCalls, (std::vector<std::string>{"create 1", "create 2"}));
+    DestroyObjectImmediate(&data);
+    m_Data.pop_back();
+    EXPECT_EQ(s_KitReleases, (std::vector<uintptr_t>{1, 2}));
 }
 }  // namespace
