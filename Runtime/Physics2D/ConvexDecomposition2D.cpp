@@ -62,6 +62,20 @@ double Cross(const Position& a, const Position& b, const Position& c)
     return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
 }
 
+// Whether the loop turns left (or runs straight on) at its corner i.
+bool TurnsLeftAt(const int* corners, int count, int i, const std::vector<Position>& vertices)
+{
+    const Position& a = vertices[corners[i > 0 ? i - 1 : count - 1]];
+    const Position& b = vertices[corners[i]];
+    const Position& c = vertices[corners[i + 1 < count ? i + 1 : 0]];
+    const double cross = Cross(a, b, c);
+    if (cross < 0.0)
+        return false;
+    if (cross == 0.0)
+        return (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) > 0.0;
+    return true;
+}
+
 // Whether the loop of corners is convex (collinear corners allowed, spikes
 // and repeated corners not).
 bool IsConvexLoop(const int* corners, int count, const std::vector<Position>& vertices)
@@ -71,20 +85,8 @@ bool IsConvexLoop(const int* corners, int count, const std::vector<Position>& ve
             if (corners[i] == corners[j])
                 return false;
     for (int i = 0; i < count; ++i)
-    {
-        const Position& a = vertices[corners[(i + count - 1) % count]];
-        const Position& b = vertices[corners[i]];
-        const Position& c = vertices[corners[(i + 1) % count]];
-        const double cross = Cross(a, b, c);
-        if (cross < 0.0)
+        if (!TurnsLeftAt(corners, count, i, vertices))
             return false;
-        if (cross == 0.0)
-        {
-            const double dot = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
-            if (dot <= 0.0)
-                return false;
-        }
-    }
     return true;
 }
 }  // namespace
@@ -156,17 +158,18 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
         first[v] += first[v - 1];
     std::vector<int> cursor(first.begin(), first.end() - 1);
     std::vector<int> edgeEnd(size_t(triangleCount) * 3), edgeTriangle(size_t(triangleCount) * 3);
+    constexpr int kNextOfThree[3] = {1, 2, 0};
     for (int t = 0; t < triangleCount; ++t)
         for (int k = 0; k < 3; ++k)
         {
             const int e = cursor[size_t(merged[t].corners[k])]++;
-            edgeEnd[e] = merged[t].corners[(k + 1) % 3];
+            edgeEnd[e] = merged[t].corners[kNextOfThree[k]];
             edgeTriangle[e] = t;
         }
     for (int t = 0; t < triangleCount; ++t)
         for (int k = 0; k < 3; ++k)
         {
-            const int a = merged[t].corners[k], b = merged[t].corners[(k + 1) % 3];
+            const int a = merged[t].corners[k], b = merged[t].corners[kNextOfThree[k]];
             merged[t].twins[k] = -1;
             for (int e = first[b]; e < first[size_t(b) + 1]; ++e)
                 if (edgeEnd[e] == a)
@@ -200,11 +203,14 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
                 ++i;
                 continue;
             }
-            const int a = piece.corners[i], b = piece.corners[(i + 1) % piece.count];
+            const int a = piece.corners[i], b = piece.corners[i + 1 < piece.count ? i + 1 : 0];
             int j = 0;
             while (j < other.count && other.corners[j] != b)
                 ++j;
-            if (j == other.count || other.corners[(j + 1) % other.count] != a)
+            // The other's corner k after b.
+            const auto after = [&other, j](int k)
+            { return j + k < other.count ? j + k : j + k - other.count; };
+            if (j == other.count || other.corners[after(1)] != a)
             {
                 ++i;  // a degenerate tessellation gave two pieces the same edge
                 continue;
@@ -218,18 +224,22 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
                 joined.twins[joined.count++] = piece.twins[k];
             }
             joined.corners[joined.count] = a;
-            joined.twins[joined.count++] = other.twins[(j + 1) % other.count];
+            joined.twins[joined.count++] = other.twins[after(1)];
             for (int k = 2; k < other.count; ++k)
             {
-                joined.corners[joined.count] = other.corners[(j + k) % other.count];
-                joined.twins[joined.count++] = other.twins[(j + k) % other.count];
+                joined.corners[joined.count] = other.corners[after(k)];
+                joined.twins[joined.count++] = other.twins[after(k)];
             }
             for (int k = i + 1; k < piece.count; ++k)
             {
                 joined.corners[joined.count] = piece.corners[k];
                 joined.twins[joined.count++] = piece.twins[k];
             }
-            if (!IsConvexLoop(joined.corners, joined.count, vertices))
+            // Only the corners at a and b can turn right; they are asked first.
+            const int atB = i + other.count - 1 < joined.count ? i + other.count - 1 : 0;
+            if (!TurnsLeftAt(joined.corners, joined.count, i, vertices) ||
+                !TurnsLeftAt(joined.corners, joined.count, atB, vertices) ||
+                !IsConvexLoop(joined.corners, joined.count, vertices))
             {
                 ++i;
                 continue;
@@ -242,6 +252,15 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
         }
     }
 
+    size_t pieceCount = 0, cornerCount = 0;
+    for (const Piece& piece : merged)
+        if (piece.alive)
+        {
+            ++pieceCount;
+            cornerCount += size_t(piece.count);
+        }
+    pieces.vertices.reserve(cornerCount);
+    pieces.sizes.reserve(pieceCount);
     for (const Piece& piece : merged)
     {
         if (!piece.alive)
