@@ -1005,8 +1005,9 @@ TEST_F(EffectPictureTest, ACamerasInvertingFilterScriptGivesTheScenesPictureInve
     mesh->SetUVChannel(0, uvs, 4);
     ASSERT_TRUE(mesh->SetTrianglesChecked(triangles, 6, 0));
     mesh->RecalculateBounds();
-    auto* picture = TavixEngine::EngineOrNull<::Material>(
-        New<TavixEngine::Material>(Shader("Internal-BlitCopy.shader")));
+    auto* managedPicture = New<TavixEngine::Material>(Shader("Internal-BlitCopy.shader"));
+    m_Made.push_back(managedPicture);
+    auto* picture = TavixEngine::EngineOrNull<::Material>(managedPicture);
     ASSERT_NE(picture, nullptr);
     picture->SetTexture(FastPropertyName::NameToIndex("_MainTex"),
                         TavixEngine::EngineOrNull<::Texture>(Painted(kSide, kSide, SourceColor)));
@@ -1038,6 +1039,7 @@ TEST_F(EffectPictureTest, ACamerasInvertingFilterScriptGivesTheScenesPictureInve
     auto* filter = AddEffect<MaterialFilter>(eye);
     filter->material = New<TavixEngine::Material>(
         TavixEngine::ManagedOf<TavixEngine::Shader>(m_Shaders->Add(kInvertShader)));
+    m_Made.push_back(filter->material);
     ASSERT_EQ(camera.GetImageFilters().GetFilters().size(), 1u);
     ExpectPicture(render(),
                   [](std::array<float, 4> c, float, float) -> std::array<float, 4> {
