@@ -508,13 +508,30 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
     set.materials.reserve(set.materials.size() + static_cast<size_t>(count));
     set.sheets.reserve(set.sheets.size() + static_cast<size_t>(count));
     set.nestedFlags.reserve(set.nestedFlags.size() + static_cast<size_t>(count));
+    // Batches mostly take turns between a few textures: the last two found
+    // are kept for the next batches (no object goes away during the build).
+    struct FoundTexture
+    {
+        int id;
+        Texture* texture;
+    } found[2] = {{0, nullptr}, {0, nullptr}};
+    auto textureOf = [&found](int id)
+    {
+        if (found[0].id != id)
+        {
+            std::swap(found[0], found[1]);
+            if (found[0].id != id)
+                found[0] = {id, PPtr<Texture>(id).Deref()};
+        }
+        return found[0].texture;
+    };
     for (int b = 0; b < count; ++b)
     {
         const CanvasBatch& batch = batches[b];
         set.materials.push_back(batch.hasGeometry ? batch.first->material : 0);
         PropertyBlock* sheet = nullptr;
         if (batch.hasGeometry)
-            if (Texture* texture = PPtr<Texture>(batch.first->texture).Deref())
+            if (Texture* texture = textureOf(batch.first->texture))
             {
                 sheet = TAVIX_NEW(PropertyBlock, kMemRenderer)();
                 sheet->AddTexture(kMainTex, texture->GetDimension(), texture->GetTextureID());

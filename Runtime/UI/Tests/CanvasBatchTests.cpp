@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <random>
 
@@ -163,6 +164,50 @@ TEST_F(CanvasBatchTest, VerticesAreWrittenInRootSpaceWithTintAndQuantisedAlpha)
     m_Roots.clear();
     DestroyObjectImmediate(&rootGroupObject);
     DestroySingleObject(texture);
+}
+
+TEST_F(CanvasBatchTest, EachBatchSheetHoldsItsOwnTextureWhenTexturesTakeTurns)
+{
+    Canvas& canvas = NewCanvas("Canvas");
+    CombinerTestDevice device;
+    Texture* textures[3];
+    for (Texture*& texture : textures)
+        texture = static_cast<Texture*>(
+            CreateObjectFromClassID(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+    // Each quad lies over the one before with another texture: one batch each.
+    // 0 stands for texture 7, which does not resolve.
+    const int turns[] = {1, 2, 3, 1, 0, 1, 2, 2, 3};
+    for (int i = 0; i < 9; ++i)
+    {
+        const int id = turns[i] == 0 ? 7 : textures[turns[i] - 1]->GetInstanceID();
+        NewQuad(Owner(canvas), float(i), 0, 10, 10, 1, id);
+    }
+    ASSERT_NE(textures[0]->GetTextureID(), textures[1]->GetTextureID());
+    ASSERT_NE(textures[1]->GetTextureID(), textures[2]->GetTextureID());
+    ASSERT_TRUE(canvas.UpdateBatches());
+    const CanvasBatchSet& set = canvas.GetBatchSets().at(0);
+    const int mainTex = FastPropertyName::NameToIndex("_MainTex");
+    // The two quads of texture 2 in a row share a depth and a batch.
+    const int batchTurns[] = {1, 2, 3, 1, 0, 1, 2, 3};
+    ASSERT_EQ(set.sheets.size(), 8u);
+    for (size_t b = 0; b < 8; ++b)
+    {
+        if (batchTurns[b] == 0)
+        {
+            EXPECT_EQ(set.sheets[b], nullptr) << b;
+            continue;
+        }
+        ASSERT_NE(set.sheets[b], nullptr) << b;
+        const float* words = set.sheets[b]->FindProperty(mainTex, 1, 1);
+        ASSERT_NE(words, nullptr) << b;
+        TextureID id;
+        std::memcpy(&id, words, sizeof id);
+        EXPECT_EQ(id, textures[batchTurns[b] - 1]->GetTextureID()) << b;
+    }
+    DestroyObjectImmediate(&Owner(canvas));
+    m_Roots.clear();
+    for (Texture* texture : textures)
+        DestroySingleObject(texture);
 }
 
 int32_t LinearSpace()
