@@ -2373,6 +2373,29 @@ TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsIts
     EXPECT_NE(record.find(R"("counter":"5")"), std::string::npos) << record;
 }
 
+// The game sample's level 8 counts red pieces, like its template, the first
+// tile prefab (template.txt, after levels 1 to 7): the goal panel under the
+// score shows the red piece and how many are left, 5 after the first swap's
+// four (frame 740); the second swap's reds and what falls after them win the
+// level: the result popup with two stars over the panel's done mark (frame
+// 1060), then the map, where node 9's level start popup opens (frame 1690).
+// The save record keeps level 8's score and stars.
+TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntilWon)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(7));
+    PlayGameAsReviewed(
+        "--headless --frames 1700 --documents " + Quoted((m_Folder / "Documents").string()) +
+            " --input " + Quoted((sample / "template.txt").string()),
+        {{740, "template-hud.png"}, {1060, "template-won.png"}, {1690, "template-next.png"}});
+    const std::string record = ReadText(m_Folder / "prefs");
+    EXPECT_NE(record.find(R"({"id":"8","group":"2","value":"0","score":"3080","stars":"2")"),
+              std::string::npos)
+        << record;
+}
+
 // The game sample's level list (list.txt): the map's Levels button opens it
 // (frame 200), a row per level set from the bottom, each with its title, its
 // stars and a spot per level, the sets not reached yet darkened; level 5 has
