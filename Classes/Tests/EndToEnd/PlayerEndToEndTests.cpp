@@ -2396,6 +2396,28 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntil
         << record;
 }
 
+// The game sample's level 9 counts the layers taken off its covered cells
+// (layers.txt, after levels 1 to 8): every cell starts under a layer, shown
+// behind its piece, and the start's own matches bare a few (frame 490); one
+// swap's pieces and what falls after them take off the rest the goal needs:
+// the result popup over the bared cells (frame 860), then the map with the
+// group's last node done (frame 1490). The save record keeps level 9's result.
+TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCells)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(8));
+    PlayGameAsReviewed(
+        "--headless --frames 1500 --documents " + Quoted((m_Folder / "Documents").string()) +
+            " --input " + Quoted((sample / "layers.txt").string()),
+        {{490, "layers-start.png"}, {860, "layers-won.png"}, {1490, "layers-map.png"}});
+    const std::string record = ReadText(m_Folder / "prefs");
+    EXPECT_NE(record.find(R"({"id":"9","group":"2","value":"0","score":"3840","stars":"2")"),
+              std::string::npos)
+        << record;
+}
+
 // The game sample's level list (list.txt): the map's Levels button opens it
 // (frame 200), a row per level set from the bottom, each with its title, its
 // stars and a spot per level, the sets not reached yet darkened; level 5 has

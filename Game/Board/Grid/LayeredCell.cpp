@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/GameLog.h"
@@ -100,6 +101,12 @@ void LayeredCell::Awake()
     }
     VisualRoot = own->GetChild(0);
     VisualRoot->set_localPosition(VisualRoot->get_localPosition() + VisualOffset);
+}
+
+void LayeredCell::Attach(BoardBuilder* builder)
+{
+    BoardCell::Attach(builder);
+    ShowLayer(CurrentLayer);
 }
 
 void LayeredCell::RefreshSpawnPoint()
@@ -280,6 +287,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayeredCell, "Game.Board", "Game.Puzz
     b.Method("OnNeighbourGroup", &C::OnNeighbourGroup);
     b.Method("CopyFrom", &C::CopyFrom);
     b.Method("Awake", &C::Awake);
+    b.Method("Attach", &C::Attach);
     b.Method("RefreshSpawnPoint", &C::RefreshSpawnPoint);
     b.Method("CurrentLayerPrefab", &C::CurrentLayerPrefab);
     b.Method("GetLayerPrefab", &C::GetLayerPrefab);

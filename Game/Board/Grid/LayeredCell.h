@@ -37,6 +37,9 @@ class LayeredCell : public BoardCell
     // The base copy, then the layer settings of a layered cell; the prefab
     // list is shared and HitOnTileEvent4 stays.
     void CopyFrom(BoardCell* other) override;
+    // The base attach, then the current layer shown: a cell placed on a
+    // board shows its layer, which the hits break.
+    void Attach(BoardBuilder* builder) override;
     // Counts the prefabs and starts at the top layer. The first child is the
     // visual root, moved by VisualOffset; without one the cell's own transform
     // is, and an error line is written.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -153,6 +154,25 @@ TEST_F(LayeredCellTest, TheVisualRootIsTheFirstChildMovedByTheOffsetOrElseTheCel
     EXPECT_EQ(bare->VisualRoot, bare->get_transform());
     EXPECT_EQ(bare->get_transform()->get_localPosition().z, 0.0f);
     EXPECT_EQ(ErrorLines(), 1);
+}
+
+// A cell the builder places (generated or collected) shows its top layer, so
+// that a piece cleared in it takes the layer off.
+TEST_F(LayeredCellTest, ACellPlacedByTheBuilderShowsItsLayerForAClearToTakeOff)
+{
+    auto* builder = AddNew<BoardBuilder>("Builder");
+    auto* cell = NewLayeredCell<LayeredCell>(2);
+    cell->HitOnTileEvent1 = true;
+    EXPECT_FALSE(Live(cell->GetLayerVisual(1)));
+    cell->Attach(builder);
+    CellOverlay* visual = cell->GetLayerVisual(1);
+    ASSERT_TRUE(Live(visual));
+    EXPECT_EQ(visual->get_transform()->get_parent(), cell->VisualRoot);
+    EXPECT_EQ(cell->get_transform()->get_parent(), builder->get_transform());
+    cell->RaiseTileEvent1(NewTile());
+    FinishBreaks();
+    EXPECT_EQ(m_Broken->count, 1);
+    EXPECT_EQ(cell->get_CurrentLayer(), 0);
 }
 
 TEST_F(LayeredCellTest, TileEventsHitTheLayerOnlyWhenTheirFlagIsSet)
