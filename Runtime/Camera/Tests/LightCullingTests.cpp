@@ -339,12 +339,7 @@ TEST_F(LightCullingTest, WithOcclusionTheModuleRemovesHiddenLights)
 {
     ScriptedUmbra umbra;
     umbra.occluderX = 15.0f;
-    auto* settings = NewObjectOfClass<SceneSettings>();
-    const std::vector<uint8_t> tome = ScriptedUmbra::TomeBytes(1);
-    settings->LoadOcclusionData(tome.data(), tome.size());
-    SetManagerInContext(kSceneSettingsSlot, settings);
-    settings->OnAfterLoad(kDidLoadFromDisk);
-    GetRendererScene().BeginCameraRender();
+    SceneSettings& settings = ScriptedUmbra::LoadOcclusionScene(1);
 
     Camera& camera = NewViewCamera();
     camera.SetUseOcclusionCulling(true);
@@ -382,10 +377,7 @@ TEST_F(LightCullingTest, WithOcclusionTheModuleRemovesHiddenLights)
             EXPECT_EQ(culled.numLights, int(c.onScreen.size()));
             EXPECT_EQ(umbra.lightRanges.load() > 0, c.failingJob < 0);
         }
-    DestroySingleObject(settings);
-    RendererScene& scene = GetRendererScene();
-    scene.SetOcclusionHooks(nullptr);
-    scene.RebuildOcclusionIfNeeded();
+    ScriptedUmbra::UnloadOcclusionScene(settings);
 }
 
 TEST_F(LightCullingTest, NoLocalLightsGivesZeroCounts)

@@ -15,11 +15,15 @@
 #include <vector>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CullSceneNodes.h"
 #include "Runtime/Camera/IUmbra.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Utilities/Logging.h"
 
 class ScriptedUmbra final : public IUmbra
@@ -45,6 +49,27 @@ public:
     std::atomic<int> staticCasterQueries{0};
     std::atomic<int> lightRanges{0};
     int loadedTomes = 0;
+
+    // A scene's settings holding a tome of that many static objects, loaded
+    // as a scene loads them and bound to the renderer scene for its cameras.
+    static SceneSettings& LoadOcclusionScene(int staticCount)
+    {
+        auto* settings = NewObjectOfClass<SceneSettings>();
+        const std::vector<uint8_t> tome = TomeBytes(staticCount);
+        settings->LoadOcclusionData(tome.data(), tome.size());
+        SetManagerInContext(kSceneSettingsSlot, settings);
+        settings->OnAfterLoad(kDidLoadFromDisk);
+        GetRendererScene().BeginCameraRender();
+        return *settings;
+    }
+    // Destroys them, and the renderer scene lets their occlusion data go.
+    static void UnloadOcclusionScene(SceneSettings& settings)
+    {
+        DestroySingleObject(&settings);
+        RendererScene& scene = GetRendererScene();
+        scene.SetOcclusionHooks(nullptr);
+        scene.RebuildOcclusionIfNeeded();
+    }
 
     static std::vector<uint8_t> TomeBytes(const std::vector<int32_t>& objectUserIDs,
                                           const std::vector<int32_t>& gateUserIDs)

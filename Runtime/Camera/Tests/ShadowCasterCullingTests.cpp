@@ -268,12 +268,7 @@ TEST_F(ShadowCasterCullingTest, WithOcclusionTheModuleReplacesTheCasterPlanes)
 {
     ScriptedUmbra umbra;
     umbra.occluderX = 30.0f;
-    auto* settings = NewObjectOfClass<SceneSettings>();
-    const std::vector<uint8_t> tome = ScriptedUmbra::TomeBytes(2);
-    settings->LoadOcclusionData(tome.data(), tome.size());
-    SetManagerInContext(kSceneSettingsSlot, settings);
-    settings->OnAfterLoad(kDidLoadFromDisk);
-    GetRendererScene().BeginCameraRender();
+    SceneSettings& settings = ScriptedUmbra::LoadOcclusionScene(2);
 
     Camera& camera = NewViewCamera();
     camera.SetUseOcclusionCulling(true);
@@ -315,10 +310,7 @@ TEST_F(ShadowCasterCullingTest, WithOcclusionTheModuleReplacesTheCasterPlanes)
         // The static list goes to the module's own query.
         EXPECT_EQ(umbra.staticCasterQueries.load() > 0, c.failingJob < 0) << c.failingJob;
     }
-    DestroySingleObject(settings);
-    RendererScene& scene = GetRendererScene();
-    scene.SetOcclusionHooks(nullptr);
-    scene.RebuildOcclusionIfNeeded();
+    ScriptedUmbra::UnloadOcclusionScene(settings);
 }
 
 TEST_F(ShadowCasterCullingTest, NoShadowsWithoutTheDeviceOrAShadowedLight)
