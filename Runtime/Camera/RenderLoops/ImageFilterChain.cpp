@@ -178,17 +178,15 @@ void ImageFilters::DoRender(RenderTexture* destination, bool usesIntermediate,
         copied = true;
     }
     // Drawing after the chain keeps the camera's depth.
-    RenderTexture* const chainSource = context.source;
-    if (chainSource != nullptr && chainEnd != nullptr &&
-        chainSource->GetDepthSurfaceHandle() != nullptr &&
-        chainSource->GetWidth() == chainEnd->GetWidth() &&
-        chainSource->GetHeight() == chainEnd->GetHeight() &&
-        chainSource->GetAntiAliasing() == chainEnd->GetAntiAliasing() &&
-        GetGfxDevice().GetActiveRenderDepthSurface() != chainSource->GetDepthSurfaceHandle())
+    if (source != nullptr && chainEnd != nullptr && source->GetDepthSurfaceHandle() != nullptr &&
+        source->GetWidth() == chainEnd->GetWidth() &&
+        source->GetHeight() == chainEnd->GetHeight() &&
+        source->GetAntiAliasing() == chainEnd->GetAntiAliasing() &&
+        GetGfxDevice().GetActiveRenderDepthSurface() != source->GetDepthSurfaceHandle())
     {
         const RenderSurfaceHandle color = chainEnd->GetColorSurfaceHandle();
-        RenderTexture::SetActiveSurfaces(1, &color, chainSource->GetDepthSurfaceHandle(), chainEnd,
-                                         0, -1, 0);
+        RenderTexture::SetActiveSurfaces(1, &color, source->GetDepthSurfaceHandle(), chainEnd, 0,
+                                         -1, 0);
     }
     if (!chain.empty() || copied)
         m_LastOutput = chainEnd;
