@@ -159,8 +159,6 @@ void PieceMerger::FinishMerge(BoardCell* cell, int32_t state, int32_t kind, bool
         piece->ReleaseHeldCell(true);
         TavixEngine::Object::Destroy(piece->get_gameObject());
     }
-    if (target != nullptr && !Live(target))
-        DefaultTile::ReleaseDetachUnit();
     if (Live(target))
     {
         target->ReleaseHeldCell(true);
@@ -177,6 +175,8 @@ void PieceMerger::FinishMerge(BoardCell* cell, int32_t state, int32_t kind, bool
             effect->get_transform()->SetParent(target->get_transform());
         }
     }
+    else if (target != nullptr)
+        DefaultTile::ReleaseDetachUnit();
     if (completion != nullptr)
         completion->Invoke(made);
     if (Merged != nullptr)
