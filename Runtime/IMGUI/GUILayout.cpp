@@ -219,12 +219,12 @@ void GUILayoutUtility::MoveWindow(int32_t windowID, Rect rect)
 GUILayoutGroup* GUILayoutUtility::CreateGroup(System::Type* type)
 {
     ScriptingClass* group = GUILayoutGroup::GetScriptingClassStatic();
-    if (type == nullptr || !ScriptingClassIsSubclassOf(type->GetScriptingClassOfType(), group))
+    ScriptingClass* klass = type != nullptr ? type->GetScriptingClassOfType() : nullptr;
+    if (klass == nullptr || !ScriptingClassIsSubclassOf(klass, group))
         Throw(New<System::ArgumentException>(
             System::String::New("The type given for a layout group is not a layout group")));
     // The engine's own groups are made directly (the same constructors run);
     // a script's group class goes through the activator.
-    ScriptingClass* klass = type->GetScriptingClassOfType();
     if (klass == group)
         return New<GUILayoutGroup>();
     if (klass == GUIScrollGroup::GetScriptingClassStatic())
