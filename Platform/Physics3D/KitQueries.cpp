@@ -85,6 +85,17 @@ bool RayAgainstBox(const btVector3& halfExtents, const btTransform& pose,
     return true;
 }
 
+// A box geometry's ray hit (none when it is flat on an axis); `inverse` is the
+// pose's inverse.
+bool RayAgainstBoxGeometry(const Geometry& geometry, const btTransform& pose,
+                           const btTransform& inverse, const btVector3& origin,
+                           const btVector3& direction, float maxDistance, QueryHit& hit)
+{
+    const Vec3& h = geometry.halfExtents;
+    return h.x > 0 && h.y > 0 && h.z > 0 &&
+           RayAgainstBox(ToBullet(h), pose, inverse, origin, direction, maxDistance, hit);
+}
+
 // One shape's nearest ray hit within maxDistance (position, normal, distance,
 // face); false on a miss. The object is the hit's owner for Bullet (a stand-in
 // when null).
@@ -513,11 +524,9 @@ bool GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const Geome
     if (geometry.type == kGeometryBox && maxDistance <= kLongRay)
     {
         // Without a Bullet shape: its extents are the geometry's.
-        const Vec3& h = geometry.halfExtents;
         const btTransform world = ToBullet(pose);
-        return h.x > 0 && h.y > 0 && h.z > 0 &&
-               RayAgainstBox(ToBullet(h), world, world.inverse(), from, ToBullet(unitDir),
-                             maxDistance, hit);
+        return RayAgainstBoxGeometry(geometry, world, world.inverse(), from, ToBullet(unitDir),
+                                     maxDistance, hit);
     }
     LocalShape local(geometry, 0.0f);
     const btCollisionShape* shape = local.Get();
@@ -574,10 +583,8 @@ bool GeometryQuery::raycast(const Vec3& origin, const Vec3& unitDir, const RayTa
     const Geometry& geometry = *target.geometry;
     if (geometry.type != kGeometryBox || !(maxDistance > 0.0f) || maxDistance > kLongRay)
         return raycast(origin, unitDir, geometry, target.pose, maxDistance, hitFlags, hit);
-    const Vec3& h = geometry.halfExtents;
-    return h.x > 0 && h.y > 0 && h.z > 0 &&
-           RayAgainstBox(ToBullet(h), LoadFrame(target.frame), LoadFrame(target.inverse),
-                         ToBullet(origin), ToBullet(unitDir), maxDistance, hit);
+    return RayAgainstBoxGeometry(geometry, LoadFrame(target.frame), LoadFrame(target.inverse),
+                                 ToBullet(origin), ToBullet(unitDir), maxDistance, hit);
 }
 
 void GeometryQuery::getWorldBounds(const Geometry& geometry, const Transform& pose, Vec3& minimum,
