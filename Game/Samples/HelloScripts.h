@@ -8,6 +8,7 @@
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/Mesh.h"
 
 namespace Game::Samples
