@@ -442,7 +442,9 @@ TEST_P(ShadowsGLES, TheForwardLoopCollectsADirectionalShadowOnScreen)
         sun.SetShadows(shadows);
         Level().shadows = shadows;
         if (shadows == 2)
+        {
             ASSERT_TRUE(SoftShadowFilterAllowed() && caps.shaderLevel >= 30);
+        }
         device->BeginFrame();
         CullResults results;
         camera.Cull(results);
