@@ -134,23 +134,20 @@ private:
 void FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found,
               ScriptingClassPtr elementClass)
 {
-    // Where a list class keeps its items, and whether they are of an interface
-    // (a List<T> always holds a T[]), remembered for the last list class.
+    // Where a list class keeps its items, remembered for the last list class.
     struct ListLayout
     {
         ScriptingClassPtr klass;
         int32_t itemsOffset;
-        bool interfaces;
     };
-    static thread_local ListLayout s_Last{nullptr, 0, false};
+    static thread_local ListLayout s_Last{nullptr, 0};
     ScriptingClassPtr listClass = ScriptingObjectGetClass(list);
-    const bool known = listClass == s_Last.klass;
-    if (!known)
+    if (listClass != s_Last.klass)
     {
         ScriptingFieldPtr itemsField = ScriptingGenericListItemsField(listClass);
         if (itemsField == nullptr)
             return;
-        s_Last = ListLayout{nullptr, ScriptingFieldGetOffset(itemsField), false};
+        s_Last = ListLayout{listClass, ScriptingFieldGetOffset(itemsField)};
     }
     char* fields = reinterpret_cast<char*>(list) + s_Last.itemsOffset;
     ScriptingArrayPtr items;
@@ -159,8 +156,7 @@ void FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found,
     const int32_t count = int32_t(found.size());
     const int32_t length = ScriptingArrayLength(items);
     int32_t held = std::clamp(sizeAndVersion[0], 0, length);
-    const bool replaced = items == nullptr || length < count;
-    if (replaced)
+    if (items == nullptr || length < count)
     {
         items = ScriptingArrayNew(elementClass, sizeof(ScriptingObjectPtr), size_t(count));
         std::memcpy(fields, &items, sizeof items);
@@ -170,9 +166,7 @@ void FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found,
     char* slots = static_cast<char*>(ScriptingArrayElementAddress(items, kSlotSize, 0));
     // An array of an interface holds the interface parts of its objects (the
     // setter converts them); any other holds the objects themselves.
-    const bool interfaces = known ? s_Last.interfaces : ScriptingArrayHoldsInterfaces(items);
-    if (!known && !replaced)
-        s_Last = ListLayout{listClass, s_Last.itemsOffset, interfaces};
+    const bool interfaces = ScriptingArrayHoldsInterfaces(items);
     for (int32_t i = 0; i < count; ++i)
     {
         ScriptingObjectPtr object = GetOrCreateScriptingObject(found[size_t(i)]);
