@@ -315,7 +315,7 @@ void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRec
                         const bool same =
                             (other.material == self.material) & (other.texture == self.texture);
                         const int reached = other.depth + (same ? 0 : 1);
-                        depth = touches & (reached > depth) ? reached : depth;
+                        depth = (touches & (reached > depth)) ? reached : depth;
                     }
                     if (depth == ceiling)
                         return depth;
