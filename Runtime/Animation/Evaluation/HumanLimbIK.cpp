@@ -162,7 +162,9 @@ void SolveHumanIK(const Human& human, const HumanPose& pose, SkeletonPose& local
         if (goal.m_HintWeightT > 0)
         {
             const float wH = goal.m_HintWeightT < 1 ? goal.m_HintWeightT : 1;
-            NodeToGlobal(skeleton, local, global, end, top);
+            // Without a position goal the limb's parents may still hold their
+            // globals from before the look-at turned the body.
+            NodeToGlobal(skeleton, local, global, end, goal.m_WeightT > 0 ? top : hips);
             SwingLimbToHint(skeleton, top, middle, end, &goal.m_HintT, local, global, wH, 0.05f);
         }
     }

@@ -227,3 +227,26 @@ TEST(HumanLimbIK, RotationGoalSetsTheHandAndMovesItsTwistUp)
     EXPECT_FALSE(XformNear(rig.local->m_X[rig.Node(15)], middle, 1e-3f));
     EXPECT_LT(std::fabs(RotationToMuscles(*rig.skeleton, *rig.local, rig.Node(17)).x), 0.05f);
 }
+
+TEST(HumanLimbIK, AHintAloneTurnsTheLimbWhereTheBodyLookAtLeftIt)
+{
+    HumanoidRig rig;
+    CopyPoseXforms(*rig.reference, *rig.local);
+    MusclesToRotation(*rig.skeleton, *rig.local, float4(0, 0, 0.6f, 0), rig.Node(15));
+    Refresh(rig);
+    HumanPose pose;
+    // The body turns toward a point far to the left and up, carrying the arm.
+    pose.m_LookAtPosition = float4(-2, 2.5f, 0.5f, 0);
+    pose.m_LookAtWeight = float4(0, 1, 0, 0);
+    pose.m_GoalArray[2].m_HintWeightT = 1;
+    pose.m_GoalArray[2].m_HintT = float4(-0.4f, 1.2f, 0.8f, 0);
+
+    SolveHumanIK(rig.human, pose, *rig.local, *rig.global, *rig.scratch);
+    Refresh(rig);
+    // The bend points toward the hint from the shoulder the look-at left.
+    const float4 shoulder = At(rig, 13), axis = normalize3(At(rig, 17) - shoulder);
+    const float4 toHint = pose.m_GoalArray[2].m_HintT - shoulder;
+    const float4 wanted = toHint - axis * dot3(toHint, axis);
+    const float4 bend = (At(rig, 15) - shoulder) - axis * dot3(At(rig, 15) - shoulder, axis);
+    EXPECT_NEAR(dot3(normalize3(bend), normalize3(wanted)), 1, 1e-4f);
+}
