@@ -26,6 +26,9 @@ void LevelGoal::Evaluate()
     RaiseChanged(false);
     if (IsPartOfList || IsOptional || !IsComplete() || IsBlocked)
         return;
+    // Blocked before the raise too: a handler whose work evaluates the goal
+    // again (a score that the completion's resolve adds) must not complete it twice.
+    IsBlocked = true;
     RaiseCompleted();
     SetBlocked(true);
 }

@@ -14,6 +14,22 @@ OrderRecorder* OrderRecorder::Make(int32_t tag_,
     return recorder;
 }
 
+// Counts its goal's Completed and, the first time, evaluates the goal again,
+// as a score added by the resolve that the completion starts does.
+class Reevaluator : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Reevaluator, System::Object)
+
+    void Reevaluate()
+    {
+        if (++count == 1)
+            goal->Evaluate();
+    }
+
+    LevelGoal* goal;
+    int32_t count;
+};
+
 namespace
 {
 using LevelGoalTest = GoalScene;
@@ -39,6 +55,20 @@ TEST_F(LevelGoalTest, ABlockedGoalCompletesOnTheFirstEvaluationAfterUnblocking)
     EXPECT_EQ(completed->count, 1);
     EXPECT_EQ(changes->count, 3);  // every evaluation, blocked and completed ones too
     EXPECT_EQ(changes->goal, goal);
+}
+
+TEST_F(LevelGoalTest, AGoalEvaluatedAgainWhileItCompletesCompletesOnce)
+{
+    auto* goal = NewGoal<TestGoal>("Goal");
+    auto* again = New<Reevaluator>();
+    again->goal = goal;
+    goal->add_Completed(System::Action::Bind<&Reevaluator::Reevaluate>(again));
+    goal->done = true;
+    goal->SetBlocked(false);
+    goal->Evaluate();
+    EXPECT_EQ(again->count, 1);
+    EXPECT_TRUE(goal->get_IsCompleted());
+    EXPECT_TRUE(goal->get_IsBlocked());
 }
 
 TEST_F(LevelGoalTest, GoalsInAListAndOptionalGoalsNeverCompleteByThemselves)
@@ -196,6 +226,14 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::GoalChangeRecorder, "Game.Board.Tests",
     b.Field("count", &BoardTests::GoalChangeRecorder::count);
     b.Field("goal", &BoardTests::GoalChangeRecorder::goal);
     b.Method("Record", &BoardTests::GoalChangeRecorder::Record);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::Reevaluator, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "Reevaluator")
+{
+    b.Field("goal", &BoardTests::Reevaluator::goal);
+    b.Field("count", &BoardTests::Reevaluator::count);
+    b.Method("Reevaluate", &BoardTests::Reevaluator::Reevaluate);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::OrderRecorder, "Game.Board.Tests", "Game.Puzzle.Tests",
