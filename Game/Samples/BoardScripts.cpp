@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Game/Audio/GameSoundPlayer.h"
+#include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Data/Levels/LevelCatalog.h"
@@ -131,7 +132,7 @@ void ShowPair(int32_t portrait)
 
 void LevelEndPopups::OnEnable()
 {
-    Puzzle::SwapController::add_GoalsCompleted(System::Action::Bind<&LevelEndPopups::OnWon>(this));
+    Puzzle::SceneControllerBase::add_Signalled(System::Action::Bind<&LevelEndPopups::OnWon>(this));
     Puzzle::SwapController::add_LevelFailed(System::Action::Bind<&LevelEndPopups::OnFailed>(this));
     Puzzle::ScoreManager::add_ScoreChanged(
         Puzzle::ValueHandler::Bind<&LevelEndPopups::OnScoreChanged>(this));
@@ -147,7 +148,7 @@ void LevelEndPopups::OnScoreChanged(float score)
 
 void LevelEndPopups::OnDisable()
 {
-    Puzzle::SwapController::remove_GoalsCompleted(
+    Puzzle::SceneControllerBase::remove_Signalled(
         System::Action::Bind<&LevelEndPopups::OnWon>(this));
     Puzzle::SwapController::remove_LevelFailed(
         System::Action::Bind<&LevelEndPopups::OnFailed>(this));

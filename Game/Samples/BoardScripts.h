@@ -83,7 +83,8 @@ class LevelEndPopups : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(LevelEndPopups, TavixEngine::MonoBehaviour)
 
-    // The swap controller's win and failure heard, and the score, and forgotten.
+    // The level's win (once its end sequence is over, as the scene controller
+    // signals it), the swap controller's failure and the score heard, and forgotten.
     void OnEnable();
     void OnDisable();
     // The score goal takes the score and is evaluated.

@@ -2015,6 +2015,38 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesResultAndFailedPopupsLookAsReviewed)
     }
 }
 
+// The level end sample's bonus: a board of 12 rows whose window of 8 moves
+// on as its top rows empty, with 5 moves and a score goal of 400. bonus.txt's
+// first match ends its turn with the window's top row taken away: the camera
+// has glided a row on by frame 240. The second reaches the goal with three
+// moves left, which the level end bonus turns into three line pieces on
+// ordinary ones, no move left (frame 520); they go off one by one, and only
+// then does the result popup open (frame 1000). Each equals its reviewed
+// picture within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheLevelEndSamplesBonusTurnsTheMovesLeftIntoLinePiecesAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_LEVELEND_SAMPLE).parent_path();
+    PlayerRun built = Build(sample / "bonus.yaml", m_Folder / "Bonus" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const char* const shots[] = {"bonus-advanced.png", "bonus.png", "bonus-result.png"};
+    const int frames[] = {240, 520, 1000};
+    std::string options = "--headless --size 320x256 --frames 1001 --input " +
+                          Quoted((sample / "bonus.txt").string());
+    for (int i = 0; i < 3; ++i)
+        options += " --screenshot " + std::to_string(frames[i]) + ":" +
+                   Quoted((m_Folder / (std::string("level") + shots[i])).string());
+    PlayerRun run = Play(m_Folder / "Bonus", options);
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_EQ(run.Starting({"Level end popup 13"}).size(), 1u) << run.Tail();
+    EXPECT_TRUE(
+        run.Starting({"NullReferenceException", "KeyNotFoundException", "Loading manager failed"})
+            .empty())
+        << run.Tail();
+    for (const char* shot : shots)
+        ExpectEqualToReviewed(m_Folder / (std::string("level") + shot), sample / shot, 320, 256,
+                              run.Tail());
+}
+
 // The game sample on the default 640 x 960 screen. A first launch (no
 // preferences) shows the terms, whose accept button opens the birth date; its
 // picker, answered by the input script's pick, gives 1 January 2006, which
