@@ -69,6 +69,12 @@ Font::~Font()
     CloseFaces();
 }
 
+void Font::CleanupBeforeDestroy()
+{
+    CloseFaces();
+    Super::CleanupBeforeDestroy();
+}
+
 void Font::Reset()
 {
     Super::Reset();

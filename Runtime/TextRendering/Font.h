@@ -120,6 +120,9 @@ public:
 
     void Reset() override;
     void OnAfterLoad(AwakeMode mode) override;
+    // Closes the faces on the main thread: the destructor may run on the
+    // delete thread while the main thread opens faces on the same library.
+    void CleanupBeforeDestroy() override;
 
     bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
     int GetGlyphIndex(uint16_t character) const;

@@ -9,9 +9,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "Platform/Host/HostFonts.h"
+#include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
@@ -337,4 +341,56 @@ TEST_F(FontFaceTest, ACharacterNoFaceHasFallsToTheBuiltinFontThenToNothing)
     EXPECT_EQ(font.RenderGlyph(0xFFFF, 32, 0, none), nullptr);
     EXPECT_EQ(none.width, 0);
     builtin.UnloadAllResources();
+}
+
+namespace
+{
+// Where each face was closed, recorded by its finalizer.
+std::mutex s_ClosedLock;
+std::vector<std::thread::id> s_ClosedOn;
+std::shared_future<void>* s_DeleteGate = nullptr;
+
+void RecordFaceClosed(void*)
+{
+    std::lock_guard<std::mutex> lock(s_ClosedLock);
+    s_ClosedOn.push_back(std::this_thread::get_id());
+}
+}  // namespace
+
+// FreeType's calls on one library must not overlap: a font freed by the delete
+// thread has closed its faces on the main thread, before that thread runs.
+TEST_F(FontFaceTest, AFontFreedOnTheDeleteThreadClosesItsFacesOnTheMainThread)
+{
+    Font& font = NewDynamicFont(sans, {"DejaVu Sans", "DejaVu Sans Bold"});
+    RenderedGlyph glyph;
+    ASSERT_NE(font.RenderGlyph('o', 32, 1, glyph), nullptr);  // opens the installed bold face
+    ASSERT_GE(font.m_FaceCache.size(), 2u);
+    size_t faces = 0;
+    for (auto& [key, face] : font.m_FaceCache)
+        if (face != nullptr)
+        {
+            face->generic.finalizer = &RecordFaceClosed;
+            ++faces;
+        }
+    fonts.clear();
+
+    s_ClosedOn.clear();
+    std::promise<void> open;
+    std::shared_future<void> gate = open.get_future().share();
+    s_DeleteGate = &gate;
+    SetDeleteBatchObserver([](int) { s_DeleteGate->wait(); });
+    StartBatchDeleteThread();
+    const int id = font.GetInstanceID();
+    DeleteObjectsByID(&id, 1);
+    {
+        std::lock_guard<std::mutex> lock(s_ClosedLock);
+        EXPECT_EQ(s_ClosedOn.size(), faces);
+        for (std::thread::id thread : s_ClosedOn)
+            EXPECT_EQ(thread, std::this_thread::get_id());
+    }
+    open.set_value();
+    StopBatchDeleteThread();
+    SetDeleteBatchObserver(nullptr);
+    s_DeleteGate = nullptr;
+    EXPECT_EQ(s_ClosedOn.size(), faces);
 }
