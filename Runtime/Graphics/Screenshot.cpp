@@ -170,10 +170,11 @@ std::unique_ptr<ImageBuffer> CaptureTiles(int x, int y, int width, int height, i
                 s_BeforeTileRender();
             if (hooks.RenderCameras != nullptr)
                 hooks.RenderCameras();
-            if (hooks.ImmediateModeGUIRepaint != nullptr)
-                hooks.ImmediateModeGUIRepaint();
+            // As a frame draws: cameras, overlay canvases, then the immediate-mode GUI.
             if (hooks.CanvasRenderOverlays != nullptr)
                 hooks.CanvasRenderOverlays();
+            if (hooks.ImmediateModeGUIRepaint != nullptr)
+                hooks.ImmediateModeGUIRepaint();
             if (s_BeforeTileRead != nullptr)
                 s_BeforeTileRead();
             captured = device.CaptureScreenshot(x, y, width, height, tile.data());

@@ -192,6 +192,7 @@ protected:
         GetModuleFrameHooks().RenderCameras = m_SavedHook;
         for (Texture2D* texture : {s_Mipmapped, s_Plain})
             DestroySingleObject(texture);
+        s_Mipmapped = s_Plain = nullptr;
         SetGfxDevice(m_Previous);
     }
 
@@ -286,4 +287,29 @@ TEST_F(TiledScreenshot, FactorTwoRendersFourJitteredTilesIntoAnImageTwiceAsLarge
     WaitForScreenshotWriter();
     EXPECT_EQ(s_Renders.size(), 4u);
     EXPECT_EQ(m_Device.GetCalls("CaptureScreenshot").size(), 5u);
+}
+
+namespace
+{
+std::string s_TileSteps;
+}  // namespace
+
+// Each tile is drawn as a frame is: cameras, then the overlay canvases, then the
+// immediate-mode GUI on top of them.
+TEST_F(TiledScreenshot, EachTileDrawsCamerasThenCanvasesThenTheImmediateModeGUI)
+{
+    ModuleFrameHooks& hooks = GetModuleFrameHooks();
+    const ModuleFrameHooks saved = hooks;
+    s_TileSteps.clear();
+    hooks.RenderCameras = [] { s_TileSteps += 'c'; };
+    hooks.CanvasRenderOverlays = [] { s_TileSteps += 'o'; };
+    hooks.ImmediateModeGUIRepaint = [] { s_TileSteps += 'g'; };
+    SetScreenshotTileHooks(nullptr, [] { s_TileSteps += ' '; });
+    const std::string path = (TestFolder() / "order.png").string();
+    RequestScreenshot(path.c_str(), 2);
+    TakePendingScreenshot();
+    WaitForScreenshotWriter();
+    SetScreenshotTileHooks(nullptr, nullptr);
+    hooks = saved;
+    EXPECT_EQ(s_TileSteps, "cog cog cog cog ");
 }
