@@ -17,6 +17,28 @@ namespace
 constexpr float kBoundsMargin = 1e-5f;
 constexpr float kShortestSegment = 1e-6f;
 
+// Triggers and shapes of no collider are never hit by a particle: the overlap
+// leaves them out, so they take none of the batch's shape slots.
+class ParticleCastFilter final : public physics3d::QueryFilterCallback
+{
+public:
+    explicit ParticleCastFilter(int layerMask) : m_Cast(physics3d::kQueryBlock, layerMask, true) {}
+    int preFilter(const physics3d::FilterData& queryData, const physics3d::Shape& shape,
+                  const physics3d::RigidActor& actor) override
+    {
+        if (shape.userData == nullptr || (shape.getFlags() & physics3d::kShapeTrigger) != 0)
+            return physics3d::kQueryNoHit;
+        return m_Cast.preFilter(queryData, shape, actor);
+    }
+    int postFilter(const physics3d::FilterData& queryData, const physics3d::QueryHit& hit) override
+    {
+        return m_Cast.postFilter(queryData, hit);
+    }
+
+private:
+    CastFilter m_Cast;
+};
+
 RaycastHit ToInterfaceHit(const RaycastHitRecord& record)
 {
     RaycastHit hit;
@@ -178,30 +200,22 @@ int PhysicsRaycast::BatchRaycastParticles(const RaycastParticleRay* rays, int ra
     AABB shapeBounds[kBatchRaycastShapeLimit];
     // Each shape's geometry and pose, made ready once for the batch's many rays.
     physics3d::RayTarget targets[kBatchRaycastShapeLimit];
-    CastFilter filter(physics3d::kQueryBlock, int(layerMask), true);
+    ParticleCastFilter filter{int(layerMask)};
     physics3d::QueryFilterData data;
     data.flags = uint16_t(staticOnly ? physics3d::kQueryStatic | physics3d::kQueryPrefilter
                                      : physics3d::kQueryStatic | physics3d::kQueryDynamic |
                                            physics3d::kQueryPrefilter);
     physics3d::Vec3 foundBounds[2 * kBatchRaycastShapeLimit];
-    const int found = int(scene->overlap(box, pose, shapes, targets, foundBounds,
-                                         kBatchRaycastShapeLimit, data, &filter));
-    // Triggers and shapes of no collider are never hit: only the rest take part.
-    int shapeCount = 0;
-    for (int i = 0; i < found; ++i)
-    {
-        if (shapes[i]->userData == nullptr ||
-            (shapes[i]->getFlags() & physics3d::kShapeTrigger) != 0)
-            continue;
-        const Vector3f lo = EngineVector(foundBounds[2 * i]);
-        const Vector3f hi = EngineVector(foundBounds[2 * i + 1]);
-        shapeBounds[shapeCount] = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f + margin);
-        if (shapeCount != i)
-            targets[shapeCount] = targets[i];
-        shapes[shapeCount++] = shapes[i];
-    }
+    const int shapeCount = int(scene->overlap(box, pose, shapes, targets, foundBounds,
+                                              kBatchRaycastShapeLimit, data, &filter));
     if (shapeCount == 0)
         return 0;
+    for (int i = 0; i < shapeCount; ++i)
+    {
+        const Vector3f lo = EngineVector(foundBounds[2 * i]);
+        const Vector3f hi = EngineVector(foundBounds[2 * i + 1]);
+        shapeBounds[i] = AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f + margin);
+    }
     ShapeCells cells;
     cells.Build(shapeBounds, shapeCount, low, high);
 

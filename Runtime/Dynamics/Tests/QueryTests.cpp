@@ -326,6 +326,31 @@ TEST_F(RaycastServiceTest, BatchTestsOnlyTheFirstShapesFound)
     // A batch around fewer shapes tests them all.
     EXPECT_EQ(Service().BatchRaycastParticles(rays.data(), 10, hits.data(), ~0u, false), 10);
 }
+// Triggers are never hit, so they take none of the shapes a batch tests: a
+// field crowded with them still leaves room for every solid box.
+TEST_F(RaycastServiceTest, BatchShapeSlotsGoToSolidShapesOnly)
+{
+    for (int i = 0; i < 2 * kBatchRaycastShapeLimit; ++i)
+    {
+        GameObject& trigger = Make("Trigger", Vector3f(float(i % 32), 0, float(i / 32)));
+        ColliderOf(trigger).SetIsTrigger(true);
+    }
+    std::vector<RaycastParticleRay> rays;
+    for (int i = 0; i < 8; ++i)
+    {
+        // Above the triggers, each ray going on down through them.
+        const Vector3f at(float(4 * i) + 0.5f, 3, float(2 * i) + 0.5f);
+        Make("Solid", at);
+        rays.push_back({i, at + Vector3f(0, 2, 0), at - Vector3f(0, 5, 0)});
+    }
+    std::vector<RaycastParticleHit> hits(rays.size());
+    ASSERT_EQ(
+        Service().BatchRaycastParticles(rays.data(), int(rays.size()), hits.data(), ~0u, false),
+        int(rays.size()));
+    for (size_t r = 0; r < rays.size(); ++r)
+        EXPECT_NEAR(hits[r].point.y, 3.5f, 1e-3f) << r;
+}
+
 // A batch's hit is each segment's own: the nearest one a single ray cast finds,
 // whatever shape the batch's box has (flat, long, thin, cubic).
 TEST_F(RaycastServiceTest, BatchHitsAreTheSingleRayCastsOfEveryBatchShape)
