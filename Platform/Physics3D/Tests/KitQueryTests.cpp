@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -71,5 +73,89 @@ TEST(PhysicsKitQueries, AReaderThreadMeetsNoChangeHalfDone)
     EXPECT_GT(passesWithHits.load(), 0);
     EXPECT_GT(hits.load(), 0);
     EXPECT_LT(falling->getGlobalPose().p.y, 4.0f);
+}
+
+// A geometry made ready once for many rays hits what the plain ray cast hits,
+// for every kind the batch meets (the sphere and capsule as well as the box)
+// and for rays too long to test as they are.
+TEST(PhysicsKitQueries, APreparedTargetHitsWhatThePlainCastHits)
+{
+    // Turned a quarter about z: the capsule's local x axis is the world's y.
+    const float half = std::sqrt(0.5f);
+    const Transform pose{Quat{0, 0, half, half}, Vec3{2, 1, -3}};
+    const Geometry sphere = Geometry::Sphere(1.0f);
+    const Geometry capsule = Geometry::Capsule(0.5f, 2.0f);
+    const Geometry box = Geometry::Box(Vec3{0.5f, 1.5f, 0.25f});  // world x half 1.5, y 0.5
+    const float endless = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        const Geometry* geometry;
+        Vec3 origin, direction;
+        float maxDistance;
+        bool hits;
+        float distance;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {"sphere ahead", &sphere, {2, 1, -13}, {0, 0, 1}, 20, true, 9, {0, 0, -1}},
+        {"sphere short", &sphere, {2, 1, -13}, {0, 0, 1}, 8.9f, false, 0, {}},
+        {"sphere grazed past", &sphere, {3.01f, 1, -13}, {0, 0, 1}, 20, false, 0, {}},
+        {"sphere, long ray",
+         &sphere,
+         {2, 1, -1.0e6f},
+         {0, 0, 1},
+         1.0e30f,
+         true,
+         999996,
+         {0, 0, -1}},
+        {"sphere, endless ray",
+         &sphere,
+         {-1.0e6f, 1, -3},
+         {1, 0, 0},
+         endless,
+         true,
+         1000001,
+         {-1, 0, 0}},
+        {"capsule side", &capsule, {-8, 2.5f, -3}, {1, 0, 0}, 20, true, 9.5f, {-1, 0, 0}},
+        {"capsule cap", &capsule, {2, 3.3f, -13}, {0, 0, 1}, 20, true, 9.6f, {0, 0.6f, -0.8f}},
+        {"capsule past its end", &capsule, {2, 3.6f, -13}, {0, 0, 1}, 20, false, 0, {}},
+        {"capsule end on", &capsule, {2, 13, -3}, {0, -1, 0}, 20, true, 9.5f, {0, 1, 0}},
+        {"capsule, long ray",
+         &capsule,
+         {2, -1.0e6f, -3},
+         {0, 1, 0},
+         1.0e30f,
+         true,
+         999998.5f,
+         {0, -1, 0}},
+        {"box, long ray", &box, {-1.0e6f, 1, -3}, {1, 0, 0}, 1.0e30f, true, 1000000.5f, {-1, 0, 0}},
+        {"box, endless ray past it", &box, {-1.0e6f, 1.6f, -3}, {1, 0, 0}, endless, false, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RayTarget target;
+        GeometryQuery::prepare(*c.geometry, pose, target);
+        QueryHit plain, prepared;
+        const bool plainHit = GeometryQuery::raycast(c.origin, c.direction, *c.geometry, pose,
+                                                     c.maxDistance, kHitDefault, plain);
+        const bool preparedHit = GeometryQuery::raycast(c.origin, c.direction, target,
+                                                        c.maxDistance, kHitDefault, prepared);
+        ASSERT_EQ(preparedHit, c.hits);
+        ASSERT_EQ(plainHit, c.hits);
+        if (!c.hits)
+            continue;
+        EXPECT_EQ(prepared.distance, plain.distance);
+        EXPECT_EQ(prepared.position.x, plain.position.x);
+        EXPECT_EQ(prepared.position.y, plain.position.y);
+        EXPECT_EQ(prepared.position.z, plain.position.z);
+        // Curved kinds go through the convex cast, good to about a thousandth.
+        const float tolerance = c.maxDistance > 100 ? 0.5f : 2e-3f;
+        EXPECT_NEAR(prepared.distance, c.distance, tolerance);
+        EXPECT_NEAR(prepared.normal.x, c.normal.x, 1e-2f);
+        EXPECT_NEAR(prepared.normal.y, c.normal.y, 1e-2f);
+        EXPECT_NEAR(prepared.normal.z, c.normal.z, 1e-2f);
+    }
 }
 }  // namespace
