@@ -71,8 +71,9 @@ TavixEngine::Vector3 SweepTile::BoardCentre()
 {
     Puzzle::Board* board = Deref(Board);
     // Kept on the grid: a board showing only its first row takes that row, and
-    // a current row past the grid its last.
-    int32_t lastRow = std::clamp(board->get_CurrentRow() - 1, 0, board->get_Height() - 1);
+    // a current row past the grid its last (the first on a board of no rows).
+    const int32_t lastRow =
+        std::clamp(board->get_CurrentRow() - 1, 0, std::max(board->get_Height() - 1, 0));
     TavixEngine::Vector3 a = Deref(board->GetCell(0, 0))->get_transform()->get_position();
     TavixEngine::Vector3 b =
         Deref(board->GetCell(lastRow, board->get_Width() - 1))->get_transform()->get_position();

@@ -482,6 +482,31 @@ TEST_F(SweepTileTest, TheSweepClearsInWalkOrderOnePieceAStepWithGravityOff)
     EXPECT_EQ(Counter()->get_Count(), 0);
 }
 
+// The effect's place stays on the grid whatever the current row and the
+// board's height say; a height of no rows takes the first row.
+TEST_F(SweepTileTest, TheEffectIsPlacedOnTheGridWhateverTheRowsSay)
+{
+    struct Case
+    {
+        int32_t height, currentRow;
+        float y;
+    };
+    const Case cases[] = {{3, 0, 0.0f}, {3, 2, -1.0f}, {3, 9, -2.0f}, {0, 2, 0.0f}, {0, 0, 0.0f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.height << " " << c.currentRow);
+        Lay({"ABC", "DxE", "FGH"}, -1, SweepMaker());
+        board->CurrentRow = c.currentRow;
+        board->set_Height(c.height);
+        sweep->Clear(false, 0.0f);
+        const TavixEngine::Vector3 centre = sweep->ClearEffect->get_transform()->get_position();
+        EXPECT_EQ(centre.x, 1.0f);
+        EXPECT_EQ(centre.y, c.y / 2.0f);
+        Run(8.0);
+        Counter()->Reset();
+    }
+}
+
 // Gravity stays off until the last piece's step is over.
 TEST_F(SweepTileTest, GravityIsOffForTheWholeSweep)
 {
