@@ -144,12 +144,8 @@ void SetScriptGUIHooks(const ScriptGUIHooks* hooks)
     s_GUIHooks = hooks;
 }
 
-MonoBehaviour::~MonoBehaviour()
-{
-    m_GUINode.Unlink();
-    if (m_GUIState != nullptr)
-        TAVIX_DELETE(m_GUIState, kMemManager);
-}
+// The GUI node and state went back on the main thread, in CleanupBeforeDestroy.
+MonoBehaviour::~MonoBehaviour() = default;
 
 void MonoBehaviour::InitializeClass()
 {
@@ -878,6 +874,13 @@ bool MonoBehaviour::WillUnloadScriptableObject()
 
 void MonoBehaviour::CleanupBeforeDestroy()
 {
+    // Here on the main thread, not in the destructor, which may run on the
+    // delete thread while the GUI passes go on.
+    if (s_GUIHooks != nullptr)
+        s_GUIHooks->removeBehaviour(m_GUINode, m_GUIState);
+    else if (m_GUIState != nullptr)
+        TAVIX_DELETE(m_GUIState, kMemManager);
+    m_GUIState = nullptr;
     RemoveFromBehaviourLists();
     if (m_AudioCustomFilter != nullptr)
     {

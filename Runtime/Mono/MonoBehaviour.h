@@ -198,6 +198,9 @@ private:
 struct ScriptGUIHooks
 {
     void (*addBehaviour)(GUIListNode& node);
+    // The behaviour is being destroyed: its node leaves for good, and its
+    // object state (may be null) is the hook's to free.
+    void (*removeBehaviour)(GUIListNode& node, ObjectGUIState* objectState);
     GUIListNode::GUICall call;
     GUIListNode::ObjectStateGetter objectState;
 };

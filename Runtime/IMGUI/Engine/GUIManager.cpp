@@ -57,13 +57,6 @@ SortedGUIObject* MergeSortByDepth(SortedGUIObject* first, int count)
     return head.next;
 }
 
-struct GUIEntry
-{
-    GUIListNode* node;
-    GUIListNode::GUICall guiCall;
-    GUIListNode::ObjectStateGetter getObjectState;
-};
-
 void ProcessQueuedGUIEvents()
 {
     if (GUIManager* manager = GetGUIManagerPtr())
@@ -98,6 +91,8 @@ GUIManager::GUIManager()
 GUIManager::~GUIManager()
 {
     ClearSortedObjects();
+    for (ObjectGUIState* released : m_ReleasedStates)
+        TAVIX_DELETE(released, kMemManager);
     if (m_KeyboardState.windowManager != nullptr)
         TAVIX_DELETE(m_KeyboardState.windowManager, kMemManager);
 }
@@ -133,6 +128,25 @@ void GUIManager::AddGUIBehaviour(BehaviourListNode& node)
     if (&node == &m_Behaviours)
         return;
     node.InsertBefore(m_Behaviours);
+}
+
+void GUIManager::RemoveGUIBehaviour(BehaviourListNode& node, ObjectGUIState* objectState)
+{
+    node.Unlink();
+    if (m_PassEntries == nullptr)
+    {
+        if (objectState != nullptr)
+            TAVIX_DELETE(objectState, kMemManager);
+        return;
+    }
+    for (PassEntry& entry : *m_PassEntries)
+        if (entry.node == &node)
+            entry.node = nullptr;
+    for (SortedGUIObject* o = m_SortedHead.next; o != &m_SortedHead; o = o->next)
+        if (o->behaviour == &node)
+            o->behaviour = nullptr;
+    if (objectState != nullptr)
+        m_ReleasedStates.push_back(objectState);
 }
 
 void GUIManager::ProcessQueuedEvents()
@@ -185,7 +199,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
         tabDirection = (ev.modifiers & InputEvent::kShiftModifier) != 0 ? -1 : 1;
 
     // Nothing runs while the list is read, so a plain walk is safe here.
-    dynamic_array<GUIEntry> entries(kMemTempAlloc);
+    dynamic_array<PassEntry> entries(kMemTempAlloc);
     size_t length = 0;
     for (BehaviourListNode* n = m_Behaviours.next; n != &m_Behaviours; n = n->next)
         ++length;
@@ -193,8 +207,11 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     for (BehaviourListNode* n = m_Behaviours.next; n != &m_Behaviours; n = n->next)
     {
         GUIListNode& node = static_cast<GUIListNode&>(*n);
-        entries.push_back(GUIEntry{&node, node.guiCall, node.getObjectState});
+        entries.push_back(PassEntry{&node, node.guiCall, node.getObjectState});
     }
+    // Behaviours that another one's pass destroys drop out of the entries and
+    // the sorted list from then on.
+    m_PassEntries = &entries;
 
     const bool hasModal =
         state.windowManager != nullptr && state.windowManager->modalWindow != nullptr;
@@ -204,10 +221,13 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
     {
         ev.type = InputEvent::kLayout;
         GUIWindowManager::DispatchEvent(state, true, noModal);
-        for (const GUIEntry& entry : entries)
+        for (const PassEntry& entry : entries)
         {
+            if (entry.node == nullptr)
+                continue;
             entry.guiCall(*entry.node, 1, 0);
-            AppendSortedObject(*entry.node, entry.guiCall, entry.getObjectState, state.depth);
+            if (entry.node != nullptr)
+                AppendSortedObject(*entry.node, entry.guiCall, entry.getObjectState, state.depth);
         }
         state.clipState.BeginOnGUI(ev);
         GUIWindowManager::RepaintOrLayout(state, noModal);
@@ -232,7 +252,8 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
                 GUIWindowManager::DispatchEvent(state, true, noModal);
                 windowsDone = true;
             }
-            used = o->guiCall(*o->behaviour, 1, 0);
+            if (o->behaviour != nullptr)
+                used = o->guiCall(*o->behaviour, 1, 0);
             if (windowsNow)
                 GUIWindowManager::RepaintOrLayout(state, noModal);
         }
@@ -250,7 +271,8 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
         int number = 1;
         for (SortedGUIObject* o = m_SortedHead.prev; o != &m_SortedHead; o = o->prev, ++number)
         {
-            o->guiCall(*o->behaviour, 1, 0);
+            if (o->behaviour != nullptr)
+                o->guiCall(*o->behaviour, 1, 0);
             const bool frontMost = number == m_SortedCount;
             const bool nextInFront = !frontMost && o->prev->depth < 1;
             if (!windowsPainted && (frontMost || nextInFront))
@@ -278,11 +300,16 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
         {
             objects.reserve(size_t(m_SortedCount));
             for (SortedGUIObject* o = m_SortedHead.next; o != &m_SortedHead; o = o->next)
-                objects.push_back(&o->getObjectState(*o->behaviour));
+                if (o->behaviour != nullptr)
+                    objects.push_back(&o->getObjectState(*o->behaviour));
         }
         state.keyboardControl = GetNextKeyboardControl(objects, tabDirection > 0);
     }
 
+    m_PassEntries = nullptr;
+    for (ObjectGUIState* released : m_ReleasedStates)
+        TAVIX_DELETE(released, kMemManager);
+    m_ReleasedStates.clear();
     state.ReturnKeyboardState(m_KeyboardState);
     ReleaseWindowScriptReferences();
     m_MouseUsed = state.mouseUsed != 0 ? 1 : 0;

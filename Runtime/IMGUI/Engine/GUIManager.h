@@ -35,6 +35,10 @@ public:
 
     // Appends the node at the end of the list, out of any list it is in.
     void AddGUIBehaviour(BehaviourListNode& node);
+    // Takes a destroyed behaviour's node out of the list and frees its object
+    // state (may be null): a pass in progress calls it no more, and frees the
+    // state when it ends, since the behaviour's own pass may still be using it.
+    void RemoveGUIBehaviour(BehaviourListNode& node, ObjectGUIState* objectState);
     // The frame's queued events through every behaviour; the used ones leave
     // the queue.
     void ProcessQueuedEvents();
@@ -56,6 +60,14 @@ public:
     GUIManager& operator=(const GUIManager&) = delete;
 
 private:
+    // One behaviour an event goes through; node null once it is destroyed.
+    struct PassEntry
+    {
+        GUIListNode* node;
+        GUIListNode::GUICall guiCall;
+        GUIListNode::ObjectStateGetter getObjectState;
+    };
+
     void ClearSortedObjects();
     void ReleaseWindowScriptReferences();
     void AppendSortedObject(GUIListNode& node, GUIListNode::GUICall guiCall,
@@ -68,6 +80,10 @@ private:
     int m_SortedCount = 0;
     InputEvent m_LastEvent;
     GUIKeyboardState m_KeyboardState;
+    // While an event goes through the behaviours: the ones it calls, and the
+    // object states of behaviours destroyed meanwhile.
+    dynamic_array<PassEntry>* m_PassEntries = nullptr;
+    dynamic_array<ObjectGUIState*> m_ReleasedStates{kMemManager};
 };
 
 GUIManager& GetGUIManager();

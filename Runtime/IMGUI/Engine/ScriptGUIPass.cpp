@@ -36,7 +36,19 @@ void AddBehaviour(GUIListNode& node)
         manager->AddGUIBehaviour(node);
 }
 
-const ScriptGUIHooks kHooks = {&AddBehaviour, &RunPass, &ObjectStateOf};
+void RemoveBehaviour(GUIListNode& node, ObjectGUIState* objectState)
+{
+    if (GUIManager* manager = GetGUIManagerPtr())
+    {
+        manager->RemoveGUIBehaviour(node, objectState);
+        return;
+    }
+    node.Unlink();
+    if (objectState != nullptr)
+        TAVIX_DELETE(objectState, kMemManager);
+}
+
+const ScriptGUIHooks kHooks = {&AddBehaviour, &RemoveBehaviour, &RunPass, &ObjectStateOf};
 
 // A managed entry point with integer arguments, its exception logged.
 void InvokeGUIEntry(ScriptingMethodPtr method, int32_t instanceID,

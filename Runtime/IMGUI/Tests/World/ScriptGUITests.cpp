@@ -165,6 +165,52 @@ TEST_F(ScriptGUITest, OnGUIRunsOncePerEventBetweenTheEntryPoints)
     EXPECT_EQ(GetGUIState().guiDepth, 0);
 }
 
+// A behaviour destroyed during an event, by another behaviour's pass or by its
+// own, is called no more for that event (nor in the Tab search), and the
+// controls its own pass draws after that still have their state.
+TEST_F(ScriptGUITest, ABehaviourDestroyedDuringAnEventIsCalledNoMore)
+{
+    for (bool itself : {false, true})
+    {
+        SCOPED_TRACE(itself);
+        const int victimID = NewScript("victim", "Panel").GetInstanceID();
+        Panel* victim = nullptr;
+        int victimCalls = 0;
+        bool destroy = false;
+        Panel::s_Body = [&](Panel* panel)
+        {
+            const bool isVictim = panel->GetInstanceID() == victimID;
+            if (isVictim)
+            {
+                victim = panel;
+                ++victimCalls;
+            }
+            if (destroy && isVictim == itself)
+            {
+                destroy = false;
+                TE::Object::DestroyImmediate(victim);
+            }
+            TE::GUI::Button(R(10, 10, 80, 20), System::String::New("Go"));
+            TE::GUI::Button(R(10, 40, 80, 20), System::String::New("On"));
+        };
+        Send(InputEvent::kKeyDown);
+        ASSERT_NE(victim, nullptr);
+        EXPECT_EQ(victimCalls, 2);  // the layout and the key
+        destroy = true;
+        InputEvent tab;
+        tab.type = InputEvent::kKeyDown;
+        tab.character = '\t';
+        GetGUIManager().DoGUIEvent(tab, true);
+        EXPECT_FALSE(destroy);
+        EXPECT_EQ(Object::IDToPointer(victimID), nullptr);
+        EXPECT_EQ(victimCalls, itself ? 3 : 2);  // the destroying layout pass only
+        GetGUIManager().Repaint();
+        Send(InputEvent::kKeyDown);
+        EXPECT_EQ(victimCalls, itself ? 3 : 2);
+        EXPECT_EQ(GetGUIManager().GetSortedCount(), 1);
+    }
+}
+
 TEST_F(ScriptGUITest, ARepeatButtonFiresOnlyWhenReleasedOverIt)
 {
     std::vector<bool> answers;
