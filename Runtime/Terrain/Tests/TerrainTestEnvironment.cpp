@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -54,17 +56,21 @@ public:
         RegisterClass(kTestTerrainListenerClassID, &RegisterTestTerrainListener,
                       &InitializeTestTerrainListener, nullptr, nullptr);
         // Textures need a device to take their IDs from.
-        SetGfxDevice(&m_Device);
+        m_Device.emplace();
+        SetGfxDevice(&*m_Device);
         InitializeClassesForTests();
     }
     void TearDown() override
     {
         CleanupClassesForTests();
         SetGfxDevice(nullptr);
+        // Gone before the memory manager shuts down: the environment itself
+        // is destroyed only at exit, when frees of engine blocks are ignored.
+        m_Device.reset();
     }
 
 private:
-    NullGfxDevice m_Device;
+    std::optional<NullGfxDevice> m_Device;
 };
 
 [[maybe_unused]] ::testing::Environment* const s_Environment =
