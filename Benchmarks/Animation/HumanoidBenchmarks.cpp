@@ -4,6 +4,11 @@
 // along its eight limb pairs, beside a hand-written loop doing the same
 // conversions and chain walks on plain arrays with the library's tangent and
 // arc tangent. Items are humans.
+//
+// One human's IK on a bent pose (look-at with body, head and eyes, then four
+// limb goals with bend hints and end-bone rotations), beside a hand-written
+// two-bone solve of the same four limbs and the same aims with plain float
+// maths and the library's trigonometry.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +17,7 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Runtime/Animation/Evaluation/HumanBody.h"
+#include "Runtime/Animation/Evaluation/HumanLimbIK.h"
 #include "Runtime/Animation/Evaluation/HumanRetarget.h"
 #include "Runtime/Animation/Evaluation/Tests/HumanoidRig.h"
 #include "Runtime/Animation/Evaluation/TwistDistribution.h"
@@ -285,4 +291,230 @@ void BM_PlainLoop_HumanRotations(benchmark::State& state)
 BENCHMARK(BM_PlainLoop_HumanRotations);
 
 TAVIX_BENCHMARK_COMPARE("BM_Humanoid_Retarget", "BM_PlainLoop_HumanRotations");
+
+// The IK scene: the benchmark pose on the rig, and per limb a goal a quarter
+// of the way back toward the top joint, a hint before the middle joint and a
+// turned end rotation, all at full weight; a look-at point before the head.
+struct IKScene
+{
+    HumanoidRig rig;
+    SkeletonPose* start = nullptr;
+    HumanPose pose;
+
+    IKScene()
+    {
+        const HumanPose muscles = BenchmarkPose();
+        HumanPose work;
+        ApplyHumanPoseToSkeleton(rig.human, muscles, nullptr, math::xform(), work, *rig.local,
+                                 *rig.global);
+        start = AllocPoseFor(*rig.skeleton, rig.allocator);
+        CopyPoseXforms(*rig.local, *start);
+        PoseToGlobal(*rig.skeleton, *rig.local, *rig.global);
+        for (uint32_t i = 0; i < kGoalCount; ++i)
+        {
+            const math::xform& top = rig.global->m_X[rig.Node(kLimbs[i][0])];
+            const math::xform& middle = rig.global->m_X[rig.Node(kLimbs[i][1])];
+            const math::xform& end = rig.global->m_X[rig.Node(kLimbs[i][2])];
+            HumanGoal& goal = pose.m_GoalArray[i];
+            goal.m_X.t = end.t + (top.t - end.t) * 0.25f + math::float4(0.03f, 0, 0.05f, 0);
+            goal.m_X.q = math::normalize(math::quatMul(RigAxisAngle(0.3f, 1, 0.2f, 0.6f), end.q));
+            goal.m_HintT = middle.t + math::float4(0.1f, 0, 0.3f, 0);
+            goal.m_WeightT = goal.m_WeightR = goal.m_HintWeightT = 1;
+        }
+        pose.m_LookAtPosition =
+            rig.global->m_X[rig.Node(kHead)].t + math::float4(0.4f, 0.2f, 1.5f, 0);
+        pose.m_LookAtWeight = math::float4(0.5f, 0.6f, 0.8f, 1);
+    }
+
+    // Top, middle and end bones of each goal: feet, then hands.
+    static constexpr uint32_t kLimbs[kGoalCount][3] = {
+        {kLeftUpperLeg, kLeftLowerLeg, kLeftFoot},
+        {kRightUpperLeg, kRightLowerLeg, kRightFoot},
+        {kLeftUpperArm, kLeftLowerArm, kLeftHand},
+        {kRightUpperArm, kRightLowerArm, kRightHand}};
+};
+
+void BM_Humanoid_IK(benchmark::State& state)
+{
+    IKScene scene;
+    HumanoidRig& rig = scene.rig;
+    for (auto _ : state)
+    {
+        CopyPoseXforms(*scene.start, *rig.local);
+        PoseToGlobal(*rig.skeleton, *rig.local, *rig.global);
+        SolveHumanIK(rig.human, scene.pose, *rig.local, *rig.global, *rig.scratch);
+        benchmark::DoNotOptimize(rig.local->m_X.Get());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Humanoid_IK);
+
+float Dot(const V& a, const V& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+float Length(const V& v)
+{
+    return std::sqrt(Dot(v, v));
+}
+// The rotation taking direction a onto direction b, by weight w.
+Q WeightedArc(const V& a, const V& b, float w)
+{
+    const V c = Cross(a, b);
+    const Q arc = Norm({c.x, c.y, c.z, Dot(a, b) + std::sqrt(Dot(a, a) * Dot(b, b))});
+    return Norm({arc.x * w, arc.y * w, arc.z * w, arc.w});
+}
+Q Nlerp(const Q& a, const Q& b, float w)
+{
+    const float s = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w < 0 ? -1.0f : 1.0f;
+    return Norm({a.x + (s * b.x - a.x) * w, a.y + (s * b.y - a.y) * w, a.z + (s * b.z - a.z) * w,
+                 a.w + (s * b.w - a.w) * w});
+}
+
+// The same solve on plain arrays: globals made along the chains each step
+// needs, look-at aims of spine, chest, neck, head (three times) and eyes,
+// then per limb the middle joint reset, the law-of-cosines bend with acos,
+// the aim, the hint swing, and the end rotation with its twist moved up.
+void BM_PlainLoop_TwoBoneIK(benchmark::State& state)
+{
+    IKScene scene;
+    const HumanoidRig& rig = scene.rig;
+    const PlainRig plain(rig);
+    const size_t count = plain.joints.size();
+    std::vector<V> t0(count), t(count), gt(count);
+    std::vector<Q> q0(count), q(count), gq(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const math::xform& x = scene.start->m_X[i];
+        t0[i] = {x.t.x, x.t.y, x.t.z};
+        q0[i] = {x.q.x, x.q.y, x.q.z, x.q.w};
+    }
+    auto global = [&](int node)
+    {
+        const int p = plain.joints[size_t(node)].parent;
+        gt[size_t(node)] = Add(gt[size_t(p)], Rotate(gq[size_t(p)], t[size_t(node)]));
+        gq[size_t(node)] = Norm(Mul(gq[size_t(p)], q[size_t(node)]));
+    };
+    // Globals from below stop down to node.
+    auto chain = [&](int node, int stop)
+    {
+        int path[16];
+        int n = 0;
+        for (int i = node; i != stop && i > 0; i = plain.joints[size_t(i)].parent)
+            path[n++] = i;
+        while (n > 0)
+            global(path[--n]);
+    };
+    auto setGlobal = [&](int node, const Q& rotation)
+    {
+        gq[size_t(node)] = rotation;
+        q[size_t(node)] = Norm(Mul(Conj(gq[size_t(plain.joints[size_t(node)].parent)]), rotation));
+    };
+    auto toV = [](const math::float4& v) { return V{v.x, v.y, v.z}; };
+    const V target = toV(scene.pose.m_LookAtPosition);
+    const math::float4 w = scene.pose.m_LookAtWeight;
+    const int spine = plain.bone[kSpine], chest = plain.bone[kChest], neck = plain.bone[kNeck];
+    const int head = plain.bone[kHead], hips = plain.bone[kHips];
+    const Q headPost = plain.joints[size_t(head)].post;
+    // Turns node so that the line from origin along the frame's axis meets the target.
+    auto aim = [&](int node, const V& origin, const Q& frame, const V& axis, float weight)
+    {
+        const float d = Length(Sub(target, origin));
+        const V look = Sub(origin, Rotate(frame, Scale(axis, d)));
+        setGlobal(node, Norm(Mul(WeightedArc(Sub(look, gt[size_t(node)]),
+                                             Sub(target, gt[size_t(node)]), weight),
+                                 gq[size_t(node)])));
+    };
+    const V up{0, 1, 0};
+    for (auto _ : state)
+    {
+        t = t0;
+        q = q0;
+        gt[0] = t[0];
+        gq[0] = q[0];
+        for (size_t i = 1; i < count; ++i)
+            global(int(i));
+
+        aim(spine, gt[size_t(head)], Norm(Mul(gq[size_t(head)], headPost)), up, 0.5f * w.y);
+        chain(head, spine);
+        aim(chest, gt[size_t(head)], Norm(Mul(gq[size_t(head)], headPost)), up, w.y);
+        chain(head, chest);
+        aim(neck, gt[size_t(head)], Norm(Mul(gq[size_t(head)], headPost)), up, 0.5f * w.z);
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            chain(head, neck);
+            aim(head, gt[size_t(head)], Norm(Mul(gq[size_t(head)], headPost)), up, w.z * w.z);
+        }
+        for (uint32_t eye : {kLeftEye, kRightEye})
+        {
+            const int e = plain.bone[eye];
+            chain(e, head);
+            aim(e, gt[size_t(e)], Norm(Mul(gq[size_t(e)], plain.joints[size_t(e)].post)),
+                {-1, 0, 0}, w.w);
+        }
+
+        for (uint32_t i = 0; i < kGoalCount; ++i)
+        {
+            const HumanGoal& goal = scene.pose.m_GoalArray[i];
+            const int top = plain.bone[IKScene::kLimbs[i][0]];
+            const int mid = plain.bone[IKScene::kLimbs[i][1]];
+            const int end = plain.bone[IKScene::kLimbs[i][2]];
+            const V g = toV(goal.m_X.t);
+            chain(end, hips);
+            float m[3];
+            plain.Muscles(mid, q[size_t(mid)], m);
+            m[1] = 0;
+            m[2] *= 0.9f;
+            q[size_t(mid)] = plain.FromMuscles(mid, m);
+            chain(end, top);
+            const V pT = gt[size_t(top)], pM = gt[size_t(mid)], pE = gt[size_t(end)];
+            const float a = Length(Sub(pM, pT)), b = Length(Sub(pE, pM));
+            auto angle = [&](float x)
+            {
+                const float k = (a * a + b * b - x * x) / (2 * a * b);
+                return std::acos(std::min(1.0f, std::max(-1.0f, k)));
+            };
+            const float delta = angle(Length(Sub(pE, pT))) - angle(Length(Sub(g, pT)));
+            const V n = Unit(Cross(Sub(pM, pT), Sub(pE, pM)));
+            const float s = std::sin(0.5f * delta);
+            setGlobal(mid, Norm(Mul({n.x * s, n.y * s, n.z * s, std::cos(0.5f * delta)},
+                                    gq[size_t(mid)])));
+            global(end);
+            setGlobal(top, Norm(Mul(WeightedArc(Sub(gt[size_t(end)], pT), Sub(g, pT), 1),
+                                    gq[size_t(top)])));
+            chain(end, top);
+            // The hint swings the bend plane about the top-to-end axis.
+            const V axis = Unit(Sub(gt[size_t(end)], pT));
+            const V toMid = Sub(gt[size_t(mid)], pT), toHint = Sub(toV(goal.m_HintT), pT);
+            const V bend = Sub(toMid, Scale(axis, Dot(toMid, axis)));
+            const V wanted = Sub(toHint, Scale(axis, Dot(toHint, axis)));
+            setGlobal(top, Norm(Mul(WeightedArc(bend, wanted, 1), gq[size_t(top)])));
+        }
+        for (uint32_t i = 0; i < kGoalCount; ++i)
+        {
+            const HumanGoal& goal = scene.pose.m_GoalArray[i];
+            const int mid = plain.bone[IKScene::kLimbs[i][1]];
+            const int end = plain.bone[IKScene::kLimbs[i][2]];
+            chain(end, hips);
+            const Q post = plain.joints[size_t(end)].post;
+            const Q wanted = Nlerp(Norm(Mul(gq[size_t(end)], post)),
+                                   {goal.m_X.q.x, goal.m_X.q.y, goal.m_X.q.z, goal.m_X.q.w}, 1);
+            setGlobal(end, Norm(Mul(wanted, Conj(post))));
+            // The end bone's twist moves onto the middle bone.
+            float m[3];
+            plain.Muscles(end, q[size_t(end)], m);
+            const Q before = q[size_t(end)];
+            m[0] = 0;
+            q[size_t(end)] = plain.FromMuscles(end, m);
+            q[size_t(mid)] = Norm(Mul(q[size_t(mid)], Mul(before, Conj(q[size_t(end)]))));
+        }
+        benchmark::DoNotOptimize(q.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PlainLoop_TwoBoneIK);
+
+TAVIX_BENCHMARK_COMPARE("BM_Humanoid_IK", "BM_PlainLoop_TwoBoneIK");
 }  // namespace
