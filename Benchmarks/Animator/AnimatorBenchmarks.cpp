@@ -8,6 +8,13 @@
 // notification each. Run on 0 workers and on all of them; the counter
 // heap_allocations_per_frame counts the engine's heap allocations (malloc,
 // calloc, realloc) in the timed frames (goal 0). Items are frames.
+//
+// One frame of 50 humanoids (a 56-node rig each, its muscles from a dense
+// clip) through the animator batch, the human passes putting each pose onto
+// its skeleton with its twist shared out and the bones written, beside a
+// hand-written loop that samples the same muscles and calls the same retarget
+// kernels for each human, writing the same transforms; with the heap
+// allocations of the timed frames (goal 0).
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +32,15 @@
 #include "Benchmarks/HeapAllocationCounter.h"
 #include "Platform/Host/HostProcessor.h"
 #include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Assets/Tests/AvatarTestData.h"
+#include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
 #include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
+#include "Runtime/Animation/Evaluation/HumanPoseOperations.h"
+#include "Runtime/Animation/Evaluation/HumanRetarget.h"
+#include "Runtime/Animation/Evaluation/MuscleCurveTable.h"
 #include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
+#include "Runtime/Animation/Evaluation/Tests/HumanoidRig.h"
+#include "Runtime/Animation/Evaluation/TwistDistribution.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -274,4 +288,223 @@ BENCHMARK(BM_Animator_Frame)->Arg(0)->Arg(-1)->Unit(benchmark::kMicrosecond)->Us
 BENCHMARK(BM_HandWritten_Frame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 TAVIX_BENCHMARK_COMPARE("BM_Animator_Frame/0/real_time", "BM_HandWritten_Frame/real_time");
 TAVIX_BENCHMARK_COMPARE("BM_Animator_Frame/-1/real_time", "BM_HandWritten_Frame/real_time");
+
+constexpr int kHumans = 50;
+constexpr int kHumanCurves = 7 + kMuscleCount;  // root, then the muscles
+
+float MuscleSample(int f, int m)
+{
+    return 0.5f * std::sin(float(f) / kSampleRate * 2.0f + float(m) * 0.7f);
+}
+
+// The humanoid rig with node i named "b<i>" below its parent.
+struct HumanModel
+{
+    HumanoidRig rig;
+    std::vector<std::string> names{""}, paths{""};
+
+    HumanModel()
+    {
+        for (uint32_t i = 1; i < rig.skeleton->m_Count; ++i)
+        {
+            const int32_t parent = rig.skeleton->m_Node[i].m_ParentId;
+            names.push_back("b" + std::to_string(i));
+            paths.push_back(parent == 0 ? names[i] : paths[size_t(parent)] + "/" + names[i]);
+        }
+        for (uint32_t i = 0; i < rig.skeleton->m_Count; ++i)
+            rig.skeleton->m_ID[i] = i == 0 ? 0 : Hash(paths[i]);
+    }
+};
+
+Avatar* MakeHumanAvatar(HumanModel& model)
+{
+    HumanoidRig& rig = model.rig;
+    memory::ChainedAllocator allocator(64 * 1024);
+    StoredAvatar<AvatarConstant> stored;
+    stored.m_Avatar = CreateAvatarConstant(rig.skeleton, rig.reference, rig.reference, &rig.human,
+                                           nullptr, -1, math::xform(), allocator);
+    const Bytes bytes = WriteBlob(stored, allocator);
+    auto* avatar = static_cast<Avatar*>(
+        CreateObjectFromClassID(ClassID(Avatar), 0, kMemBaseObject, kCreateObjectDefault));
+    uint8_t* block;
+    MemoryCacherReadBlocks cache = OneBlock(bytes, block);
+    BinaryReadTransfer transfer(kNoTransferOptions, kMemTempAlloc);
+    transfer.GetCachedReader().InitRead(cache, 0, bytes.size());
+    avatar->VirtualTransfer(transfer);
+    transfer.GetCachedReader().EndRead();
+    avatar->OnAfterLoad(kDefaultAwakeFromLoad);
+    return avatar;
+}
+
+AnimationClip* MakeMuscleClip()
+{
+    auto* clip = static_cast<AnimationClip*>(
+        CreateObjectFromClassID(ClassID(AnimationClip), 0, kMemBaseObject, kCreateObjectDefault));
+    clip->SetMuscleClipSize(1024);
+    {
+        BlockMemoryCacheWriter cache(kMemTempAlloc);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetCachedWriter().InitWriting(cache);
+        clip->VirtualTransfer(transfer);
+        transfer.GetCachedWriter().CompleteWriting();
+    }
+    ClipMuscleConstant& muscle = *clip->GetStoredMuscleClip();
+    std::vector<float> samples;
+    for (int f = 0; f < kFrames; ++f)
+    {
+        const float root[7] = {0, 0.9f, 0, 0, 0, 0, 1};
+        samples.insert(samples.end(), root, root + 7);
+        for (int m = 0; m < int(kMuscleCount); ++m)
+            samples.push_back(MuscleSample(f, m));
+    }
+    for (int i = 0; i < kHumanCurves; ++i)
+        muscle.m_IndexArray[i < 7 ? kRootCurves + i : kMuscleCurves + (i - 7)] = i;
+    ClipBuilder builder;
+    builder.Dense(kHumanCurves, kSampleRate, 0, samples);
+    muscle.m_Clip.Set(builder.Build(clip->GetBlobAllocator()));
+    muscle.m_StartTime = 0;
+    muscle.m_StopTime = float(kFrames - 1) / kSampleRate;
+    muscle.m_LoopTime = true;
+    return clip;
+}
+
+struct HumanScene
+{
+    HumanModel model;
+    Avatar* avatar;
+    AnimationClip* clip;
+    AnimatorController* controller;
+    std::vector<GameObject*> roots;
+    std::vector<std::vector<Transform*>> bones;  // per human, per node
+    std::vector<Animator*> animators;
+
+    explicit HumanScene(int workers)
+    {
+        EnsureEngine();
+        CreateJobQueue(workers);
+        WaitForWorkersToStart(workers);
+        GetTimeManager().ResetTime();
+        avatar = MakeHumanAvatar(model);
+        clip = MakeMuscleClip();
+        controller = static_cast<AnimatorController*>(CreateObjectFromClassID(
+            ClassID(AnimatorController), 0, kMemBaseObject, kCreateObjectDefault));
+        MachineDesc machine;
+        machine.states = {OneClipState(Hash("Walk"), 0)};
+        ControllerConstant* constant =
+            BuildController(SingleMachine({}, machine), controller->GetAllocator());
+        constant->m_LayerArray[0].Get()->m_BodyMask = FullHumanPoseMask();
+        constant->m_LayerArray[0].Get()->m_IKPass = false;
+        controller->SetControllerConstant(constant, 4096);
+        controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+        const char* transform = "Transform";
+        const Skeleton& skeleton = *model.rig.skeleton;
+        for (int h = 0; h < kHumans; ++h)
+        {
+            GameObject& root = CreateGameObjectWithHideFlags("human", true, 0, &transform, 1);
+            root.GetTransform()->SetPosition(Vector3f(float(h % 10), 0, float(h / 10)));
+            roots.push_back(&root);
+            std::vector<Transform*> nodes{root.GetTransform()};
+            for (uint32_t i = 1; i < skeleton.m_Count; ++i)
+            {
+                GameObject& bone =
+                    CreateGameObjectWithHideFlags(model.names[i].c_str(), true, 0, &transform, 1);
+                bone.GetTransform()->SetParent(nodes[size_t(skeleton.m_Node[i].m_ParentId)]);
+                nodes.push_back(bone.GetTransform());
+            }
+            bones.push_back(nodes);
+            EngineString error;
+            auto* animator =
+                static_cast<Animator*>(AddComponentWithoutChecks(root, ClassID(Animator), &error));
+            animator->SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(controller));
+            animator->SetAvatar(PPtr<Avatar>(avatar));
+            animator->OnAfterLoad(kDefaultAwakeFromLoad);
+            animators.push_back(animator);
+        }
+    }
+    ~HumanScene()
+    {
+        for (GameObject* root : roots)
+            DestroyObjectImmediate(root);
+        DestroyObjectImmediate(controller);
+        DestroyObjectImmediate(clip);
+        DestroyObjectImmediate(avatar);
+        DestroyJobQueue();
+    }
+};
+
+void BM_Animator_HumanFrame(benchmark::State& state)
+{
+    HumanScene scene(Workers(state.range(0)));
+    for (int i = 0; i < 3; ++i)
+        UpdateAnimatorBatch(scene.animators.data(), scene.animators.size(), true, true,
+                            float(kFrame), float(kFrame));
+    // The human passes placed the hips.
+    if (!scene.animators[0]->IsInitialized() || !scene.avatar->IsHuman() ||
+        scene.bones[0][1]->GetLocalPosition() == Vector3f(0, 0, 0))
+        state.SkipWithError("the humans did not bind");
+    CountedHeapAllocations() = 0;
+    long frames = 0;
+    for (auto _ : state)
+    {
+        SetCountingHeapAllocations(true);
+        UpdateAnimatorBatch(scene.animators.data(), scene.animators.size(), true, true,
+                            float(kFrame), float(kFrame));
+        SetCountingHeapAllocations(false);
+        ++frames;
+    }
+    state.counters["heap_allocations_per_frame"] =
+        frames > 0 ? double(CountedHeapAllocations()) / double(frames) : 0.0;
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same muscles sampled at the same times, put onto each human's skeleton
+// by the kernels called directly, and written into its transforms.
+void BM_PlainLoop_HumanFrame(benchmark::State& state)
+{
+    HumanScene scene(0);
+    HumanoidRig& rig = scene.model.rig;
+    const Clip& clip = *scene.clip->GetStoredMuscleClip()->m_Clip.Get();
+    const float* samples = clip.m_DenseClip.m_SampleArray.Get();
+    const float duration = float(kFrames - 1) / kSampleRate;
+    double time = 3 * kFrame;
+    HumanPose pose, work;
+    for (auto _ : state)
+    {
+        time += kFrame;
+        const float t = std::fmod(float(time), duration) * kSampleRate;
+        const int f = std::min(int(t), kFrames - 2);
+        const float w = t - float(f);
+        const float* a = samples + f * kHumanCurves;
+        const float* b = a + kHumanCurves;
+        pose.m_RootX.t = math::float4(a[0] + (b[0] - a[0]) * w, a[1] + (b[1] - a[1]) * w,
+                                      a[2] + (b[2] - a[2]) * w, 0);
+        for (uint32_t m = 0; m < kMuscleCount; ++m)
+            pose.m_DoFArray[m] = a[7 + m] + (b[7 + m] - a[7 + m]) * w;
+        for (int h = 0; h < kHumans; ++h)
+        {
+            const Vector3f p = scene.bones[size_t(h)][0]->GetPosition();
+            math::xform x;
+            x.t = math::float4(p.x, p.y, p.z, 0);
+            ApplyHumanPoseToSkeleton(rig.human, pose, nullptr, x, work, *rig.local, *rig.global);
+            CopyPoseXforms(*rig.local, *rig.global);
+            ApplyTwistShares(rig.human, *rig.global, *rig.scratch);
+            for (uint32_t node = 1; node < rig.skeleton->m_Count; ++node)
+            {
+                const math::xform& bone = rig.global->m_X[node];
+                Transform& transform = *scene.bones[size_t(h)][node];
+                transform.SetLocalPositionDeferred(Vector3f(bone.t.x, bone.t.y, bone.t.z));
+                transform.SetLocalRotationDeferred(
+                    Quaternionf(bone.q.x, bone.q.y, bone.q.z, bone.q.w));
+                transform.SendTransformChanged(kPositionChanged | kRotationChanged);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_Animator_HumanFrame)->Arg(0)->Arg(-1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlainLoop_HumanFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+TAVIX_BENCHMARK_COMPARE("BM_Animator_HumanFrame/0/real_time", "BM_PlainLoop_HumanFrame/real_time");
+TAVIX_BENCHMARK_COMPARE("BM_Animator_HumanFrame/-1/real_time", "BM_PlainLoop_HumanFrame/real_time");
 }  // namespace

@@ -76,16 +76,35 @@ struct HumanPlayback
         }
     }
 
-    // One update of an animator and the two pose passes.
+    // One update of an animator and the pose passes; with ik, the goals a
+    // script would set (look-at, both hands with hints and rotations) solved
+    // between them.
     void Update(uint32_t index = 0)
     {
         LayerAnimator* animator = animators[index].get();
         animator->Step(kStep);
         PrepareHumanSkeletonPose(*avatar, animator->Input(), animator->Output(), animator->Memory(),
                                  animator->Avatar(), controller);
+        if (ik)
+        {
+            HumanPose& pose = *animator->Output().m_HumanPose;
+            pose.m_LookAtPosition = float4(0.5f, 1, 2, 0);
+            pose.m_LookAtWeight = float4(0.5f, 0.6f, 0.8f, 1);
+            for (uint32_t goal : {2u, 3u})
+            {
+                HumanGoal& hand = pose.m_GoalArray[goal];
+                hand.m_X.t = float4(goal == 2 ? -0.35f : 0.35f, 0.3f, 0.3f, 0);
+                hand.m_X.q = RigAxisAngle(0, 1, 0, 0.4f);
+                hand.m_HintT = float4(goal == 2 ? -0.4f : 0.4f, 0.2f, -0.3f, 0);
+                hand.m_WeightT = hand.m_WeightR = hand.m_HintWeightT = 1;
+            }
+            ApplyHumanIK(*avatar, animator->Output(), animator->Memory(), animator->Avatar(),
+                         controller, false);
+        }
         WriteHumanSkeletonToAvatarPose(*avatar, animator->Output(), animator->Memory(),
                                        animator->Avatar());
     }
+    bool ik = false;
     LayerAnimator& Animator(uint32_t index = 0) { return *animators[index]; }
     const SkeletonPose& AvatarPose(uint32_t index = 0)
     {
@@ -125,6 +144,7 @@ TEST(HumanPlayback, TheClipsMusclesReachTheAvatarsBones)
     EXPECT_NEAR(neck.x, ClipMuscle(8), 2e-3f);
 }
 
+// Also run under the thread sanitizer: the IK solves of eight humans in jobs.
 TEST(HumanPlayback, EightHumansOfOneControllerGiveTheSamePosesOnAnyNumberOfWorkers)
 {
     constexpr unsigned kHumans = 8;
@@ -133,6 +153,7 @@ TEST(HumanPlayback, EightHumansOfOneControllerGiveTheSamePosesOnAnyNumberOfWorke
     {
         CreateJobQueue(workers);
         HumanPlayback humans(kHumans);
+        humans.ik = true;
         for (int frame = 0; frame < 3; ++frame)
         {
             JobFence fence;
@@ -147,6 +168,12 @@ TEST(HumanPlayback, EightHumansOfOneControllerGiveTheSamePosesOnAnyNumberOfWorke
         if (workers == 0)
         {
             reference = poses;
+            // The goals moved the hands away from the clip's pose.
+            HumanPlayback plain;
+            plain.Update();
+            const int32_t hand = plain.rig.Node(17);
+            EXPECT_FALSE(
+                XformNear(plain.AvatarPose().m_X[hand], humans.AvatarPose().m_X[hand], 1e-3f));
             continue;
         }
         ASSERT_EQ(poses.size(), reference.size());
