@@ -3214,12 +3214,40 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewe
     EXPECT_GT(bottom[0], top[0] + 80);
 }
 
+// The hello sample's humanoid stick figure above the panel: 24 boxes, one on
+// each bone of a human avatar, playing a two-second muscle clip (arms, legs,
+// spine, neck and head swing). Frame 20 equals its reviewed picture within 2
+// in every channel, and the figure's rows differ from frame 2's: it moves.
+TEST_F(PlayerEndToEnd, TheHelloSamplesStickFigurePlaysItsMuscleClip)
+{
+    const fs::path bundle = BuildHello("Figure", kHelloEffectsOff);
+    const fs::path early = m_Folder / "figure2.png", shot = m_Folder / "figure20.png";
+    PlayerRun run = Play(
+        bundle, "--headless --size 320x480 --frames 21 --screenshot 2:" + Quoted(early.string()) +
+                    " --screenshot 20:" + Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"Failed to", "Avatar "}).empty()) << run.Tail();
+    const fs::path sample = fs::path(TAVIX_HELLO_SAMPLE).parent_path();
+    ExpectEqualToReviewed(shot, sample / "figure20.png", 320, 480, run.Tail());
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> before = ReadPngPixels(early, width, height);
+    const std::vector<uint8_t> after = ReadPngPixels(shot, width, height);
+    ASSERT_EQ(before.size(), size_t(320 * 480 * 4));
+    ASSERT_EQ(after.size(), before.size());
+    // The figure stands in rows 40 to 170, above the panel.
+    size_t moved = 0;
+    for (size_t at = size_t(40) * 320 * 4; at < size_t(170) * 320 * 4; ++at)
+        moved += std::abs(int(before[at]) - int(after[at])) > 16;
+    EXPECT_GT(moved, 200u);
+}
+
 // The same frame saved at twice the screen's size: from a 160 x 240 screen a
 // screenshot of factor 2 renders the frame again in four tiles with jittered
 // projections into a 320 x 480 picture, equal to its reviewed one within 2.
 // It equals the frame rendered once at 320 x 480 within 2 too, except along
-// the two quads' edges, where each tile's multisampling covers a pixel of the
-// smaller screen (two of the large picture).
+// the two quads' and the stick figure's edges, where each tile's
+// multisampling covers a pixel of the smaller screen (two of the large
+// picture).
 TEST_F(PlayerEndToEnd, TheHelloSamplesFrameAtFactorTwoIsTheSceneAtTwiceTheSize)
 {
     const fs::path bundle = BuildHello("PatchTwice", kHelloEffectsOff);
@@ -3245,7 +3273,8 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesFrameAtFactorTwoIsTheSceneAtTwiceTheSize)
             for (int c = 0; c < 3; ++c)
                 differs |= std::abs(int(pixels[at + c]) - int(native[at + c])) > 2;
             const bool nearQuads = x >= 108 && x <= 317 && y >= 332 && y <= 435;
-            (nearQuads ? edges : apart) += differs;
+            const bool nearFigure = x >= 100 && x <= 220 && y >= 35 && y <= 185;
+            (nearQuads || nearFigure ? edges : apart) += differs;
         }
     EXPECT_EQ(apart, 0u);
     EXPECT_LT(edges, 2000u);  // the outlines, a few pixels wide
