@@ -230,26 +230,36 @@ int Workers(int64_t argument)
     return argument < 0 ? std::max(GetProcessorCount() - 1, 0) : int(argument);
 }
 
-void BM_Animator_Frame(benchmark::State& state)
+void UpdateAll(std::vector<Animator*>& animators)
 {
-    Scene scene(Workers(state.range(0)));
-    // Warm: binding and the clip caches.
-    for (int i = 0; i < 3; ++i)
-        UpdateAnimatorBatch(scene.animators.data(), scene.animators.size(), true, true,
-                            float(kFrame), float(kFrame));
+    UpdateAnimatorBatch(animators.data(), animators.size(), true, true, float(kFrame),
+                        float(kFrame));
+}
+
+// The timed frames of the animators, with the heap allocations they make.
+void RunCountedFrames(benchmark::State& state, std::vector<Animator*>& animators)
+{
     CountedHeapAllocations() = 0;
     long frames = 0;
     for (auto _ : state)
     {
         SetCountingHeapAllocations(true);
-        UpdateAnimatorBatch(scene.animators.data(), scene.animators.size(), true, true,
-                            float(kFrame), float(kFrame));
+        UpdateAll(animators);
         SetCountingHeapAllocations(false);
         ++frames;
     }
     state.counters["heap_allocations_per_frame"] =
         frames > 0 ? double(CountedHeapAllocations()) / double(frames) : 0.0;
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Animator_Frame(benchmark::State& state)
+{
+    Scene scene(Workers(state.range(0)));
+    // Warm: binding and the clip caches.
+    for (int i = 0; i < 3; ++i)
+        UpdateAll(scene.animators);
+    RunCountedFrames(state, scene.animators);
 }
 
 // The same dense samples at the same times, interpolated and written by hand.
@@ -436,25 +446,12 @@ void BM_Animator_HumanFrame(benchmark::State& state)
 {
     HumanScene scene(Workers(state.range(0)));
     for (int i = 0; i < 3; ++i)
-        UpdateAnimatorBatch(scene.animators.data(), scene.animators.size(), true, true,
-                            float(kFrame), float(kFrame));
+        UpdateAll(scene.animators);
     // The human passes placed the hips.
     if (!scene.animators[0]->IsInitialized() || !scene.avatar->IsHuman() ||
         scene.bones[0][1]->GetLocalPosition() == Vector3f(0, 0, 0))
         state.SkipWithError("the humans did not bind");
-    CountedHeapAllocations() = 0;
-    long frames = 0;
-    for (auto _ : state)
-    {
-        SetCountingHeapAllocations(true);
-        UpdateAnimatorBatch(scene.animators.data(), scene.animators.size(), true, true,
-                            float(kFrame), float(kFrame));
-        SetCountingHeapAllocations(false);
-        ++frames;
-    }
-    state.counters["heap_allocations_per_frame"] =
-        frames > 0 ? double(CountedHeapAllocations()) / double(frames) : 0.0;
-    state.SetItemsProcessed(state.iterations());
+    RunCountedFrames(state, scene.animators);
 }
 
 // The same muscles sampled at the same times, put onto each human's skeleton
