@@ -505,20 +505,27 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width
     m_GL.gl.glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
 
     uint8_t* destination = image.GetRowPtr(destY) + destX * bytesPerPixel;
-    const bool floatRead = uint32_t(readType) == caps.gles.halfFloatType || readType == GL_FLOAT;
+    // Drivers may name half floats by the ES 3 enum in an ES 2 context too.
+    const bool halfType = uint32_t(readType) == caps.gles.halfFloatType ||
+                          readType == GL_HALF_FLOAT || readType == GL_HALF_FLOAT_OES;
+    const bool floatRead = halfType || readType == GL_FLOAT;
     if (wanted.format != 0 && uint32_t(readFormat) == wanted.format &&
         uint32_t(readType) == wanted.type && image.GetRowBytes() == width * bytesPerPixel)
         m_GL.gl.glReadPixels(x, y, width, height, wanted.format, wanted.type, destination);
     else
     {
         // Through an image of the read's size in a format GL always reads:
-        // float surfaces only read as floats, whatever the image holds.
-        int temporaryFormat = floatRead ? kTexFormatRGBAFloat : kTexFormatRGBA32;
-        int pixelBytes = floatRead ? 16 : 4;
+        // float surfaces only read as floats, whatever the image holds, or as
+        // the half floats the implementation offers (all that ES 2 reads).
+        const bool halfRead = halfType && readFormat == GL_RGBA;
+        int temporaryFormat =
+            halfRead ? kTexFormatRGBAHalf : (floatRead ? kTexFormatRGBAFloat : kTexFormatRGBA32);
+        int pixelBytes = halfRead ? 8 : (floatRead ? 16 : 4);
         dynamic_array<uint8_t> pixels(kMemTempAlloc);
         pixels.resize_uninitialized(size_t(width) * height * pixelBytes);
-        m_GL.gl.glReadPixels(x, y, width, height, GL_RGBA, floatRead ? GL_FLOAT : GL_UNSIGNED_BYTE,
-                             pixels.data());
+        const GLenum type =
+            halfRead ? GLenum(readType) : (floatRead ? GLenum(GL_FLOAT) : GLenum(GL_UNSIGNED_BYTE));
+        m_GL.gl.glReadPixels(x, y, width, height, GL_RGBA, type, pixels.data());
         ImageReference source(width, height, width * pixelBytes, temporaryFormat, pixels.data());
         image.ClipImage(destX, destY, width, height).BlitImage(source);
     }
