@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ScopedDeviceFrame.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -145,16 +146,9 @@ bool CaptureSkybox(const RenderSettings& settings, Material& sky, int resolution
     if (!IsGfxDevice() || !GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGB32])
         return false;
     GfxDevice& device = GetGfxDevice();
-    const bool beganFrame = !device.IsInsideFrame();
-    if (beganFrame)
-    {
-        device.BeginFrame();
-        if (!device.IsValidState())
-        {
-            device.EndFrame();
-            return false;
-        }
-    }
+    ScopedDeviceFrame frame(device);
+    if (!frame.CanDraw())
+        return false;
     const bool half = GetGraphicsCaps().supportsRenderTextureFormat[kRTFormatARGBHalf];
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     RenderTexture* target =
@@ -162,11 +156,7 @@ bool CaptureSkybox(const RenderSettings& settings, Material& sky, int resolution
                                               half ? kRTFormatARGBHalf : kRTFormatARGB32, 0, 0, 1)
                         : nullptr;
     if (target == nullptr)
-    {
-        if (beganFrame)
-            device.EndFrame();
         return false;
-    }
     const int format = half ? kTexFormatARGBFloat : kTexFormatARGB32;
     const int texelBytes = half ? 16 : 4;
     std::vector<uint8_t> pixels(size_t(resolution) * size_t(resolution) * size_t(texelBytes));
@@ -212,8 +202,6 @@ bool CaptureSkybox(const RenderSettings& settings, Material& sky, int resolution
     RenderTexture::SetActive(previousTarget);
     device.SetViewport(previousViewport);
     pool->ReleaseTempBuffer(target);
-    if (beganFrame)
-        device.EndFrame();
     return true;
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ScopedDeviceFrame.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/DrawMesh.h"
@@ -242,9 +243,7 @@ bool RenderMetaPass(int mode, int width, int height, const GIMetaRendererRecords
             : nullptr;
     if (target == nullptr)
         return false;
-    const bool beganFrame = !device.IsInsideFrame();
-    if (beganFrame)
-        device.BeginFrame();
+    ScopedDeviceFrame frame(device);
     RenderTexture::SetActive(target);
     device.Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     {
@@ -267,8 +266,6 @@ bool RenderMetaPass(int mode, int width, int height, const GIMetaRendererRecords
         device.ReadbackImage(view, 0, 0, width, height, 0, 0);
     }
     pool->ReleaseTempBuffer(target);
-    if (beganFrame)
-        device.EndFrame();
     // A, R, G, B to R, G, B, A.
     for (size_t i = 0; i < image.size(); i += 4)
     {

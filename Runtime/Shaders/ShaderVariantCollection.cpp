@@ -7,6 +7,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ScopedDeviceFrame.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/PropertyLookup.h"
@@ -74,16 +75,9 @@ void ShaderVariantCollection::WarmUp()
         return;
 
     GfxDevice& device = GetGfxDevice();
-    const bool beganFrame = !device.IsInsideFrame();
-    if (beganFrame)
-    {
-        device.BeginFrame();
-        if (!device.IsValidState())
-        {
-            device.EndFrame();
-            return;
-        }
-    }
+    ScopedDeviceFrame frame(device);
+    if (!frame.CanDraw())
+        return;
 
     DynamicVBO* chunk = nullptr;
     if (device.GetRenderer() != kGfxRendererNone)
@@ -106,8 +100,6 @@ void ShaderVariantCollection::WarmUp()
         ForEachVariantPass(&WarmUpVariantPass, *chunk, nullptr);
         global.globalKeywords = savedKeywords;
     }
-    if (beganFrame)
-        device.EndFrame();
 }
 
 void ShaderVariantCollection::WarmUpVariantPass(Shader& shader, int, Shadron::Pass& pass,

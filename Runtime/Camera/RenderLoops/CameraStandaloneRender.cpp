@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ScopedDeviceFrame.h"
 #include "Runtime/Graphics/Blit.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -38,30 +39,6 @@ void PrepareStandaloneRender(Camera& camera)
     RunHook(hooks.CanvasSendWillRender);
     GetGlobalCallbacks().beginStandaloneCameraRender.Invoke(camera);
 }
-
-// Begins a device frame when none is active; ends it again on destruction
-// when it began one, whichever way the render leaves.
-class ScopedDeviceFrame
-{
-public:
-    explicit ScopedDeviceFrame(GfxDevice& device) : m_Device(device)
-    {
-        m_Began = !device.IsInsideFrame();
-        if (m_Began)
-            device.BeginFrame();
-    }
-    ~ScopedDeviceFrame()
-    {
-        if (m_Began)
-            m_Device.EndFrame();
-    }
-    ScopedDeviceFrame(const ScopedDeviceFrame&) = delete;
-    ScopedDeviceFrame& operator=(const ScopedDeviceFrame&) = delete;
-
-private:
-    GfxDevice& m_Device;
-    bool m_Began;
-};
 
 bool IsDeferredPath(int path)
 {
@@ -142,7 +119,7 @@ void Camera::StandaloneRender(int flags, Object* replacementShader, const char* 
     {
         GfxDevice& device = GetGfxDevice();
         ScopedDeviceFrame frame(device);
-        if (device.IsValidState())
+        if (frame.CanDraw())
             DoRender(results, globalState, GetRenderingState(),
                      flags | (replacementShader != nullptr
                                   ? kRenderFlagExplicit | kRenderFlagDontSendMessages
@@ -187,7 +164,7 @@ bool Camera::RenderToCubemap(Object* texture, int faceMask)
 
     GfxDevice& device = GetGfxDevice();
     ScopedDeviceFrame frame(device);
-    if (!device.IsValidState())
+    if (!frame.CanDraw())
         return false;
     RunHook(GetModuleFrameHooks().UpdateAllRenderers);
 
