@@ -316,6 +316,94 @@ TEST(GIKitSolver, SpotConesCutAndBlend)
     EXPECT_NEAR(Decoded(*system, 1, 0, 0), cone * cosine, RGBMTolerance(1.0f));
 }
 
+// Points are solved in runs where the build can: every point's irradiance
+// and bytes are those it gets when solved alone, at a light's own position,
+// past a range, on a cone's edge, facing away, under a sky it partly sees,
+// with bounce, saturated, in runs across rows and in the short run at the end.
+TEST(GIKitSolver, PointsLitTogetherMatchPointsLitAlone)
+{
+    // One point light on a grid point, one above the grid reaching only part of it.
+    const InputLight onGrid = LinearPointLight({1.0f, 0.0f, 1.0f}, {0.9f, 0.6f, 0.3f}, 2.5f);
+    const InputLight above = LinearPointLight({2.0f, 1.0f, 0.5f}, {0.4f, 0.8f, 0.6f}, 2.5f);
+    InputLight hard;  // a spot with a hard edge and no falloff
+    hard.type = kSpotLight;
+    hard.position[0] = 3.0f, hard.position[1] = 2.0f, hard.position[2] = 1.0f;
+    hard.direction[1] = -1.0f;
+    hard.color[0] = hard.color[1] = hard.color[2] = 0.7f;
+    hard.range = 6.0f;
+    hard.coneAngle = hard.derivedConeAngle = 2.0f * std::atan(1.0f);
+    InputLight soft = hard;
+    soft.position[0] = 0.0f;
+    soft.derivedConeAngle = 2.0f * std::atan(0.25f);
+    soft.falloffTable = above.falloffTable;
+    const InputLight sun = Directional(0.3f, -0.9f, 0.3f, 0.5f, 0.4f, 0.3f);
+    std::vector<SolverLight> lights(5);
+    ASSERT_TRUE(PrepareSolverLight(onGrid, lights[0]));
+    ASSERT_TRUE(PrepareSolverLight(above, lights[1]));
+    ASSERT_TRUE(PrepareSolverLight(hard, lights[2]));
+    ASSERT_TRUE(PrepareSolverLight(soft, lights[3]));
+    ASSERT_TRUE(PrepareSolverLight(sun, lights[4]));
+
+    // 4 × 5 + 3 points on a half-unit grid; every third faces down.
+    const size_t count = 23;
+    std::vector<float> positions;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float facing = i % 3 == 2 ? -1.0f : 1.0f;
+        positions.insert(positions.end(),
+                         {0.5f * float(i % 8), 0.0f, 0.5f * float(i / 8), 0.0f, facing, 0.0f});
+    }
+    std::vector<float> visibility;
+    for (size_t i = 0; i < count; ++i)
+        visibility.push_back(float(i % 4) / 3.0f);
+    EnvironmentTerms sky;
+    sky.constant[0] = 0.2f, sky.constant[1] = 0.3f, sky.constant[2] = 0.1f;
+    sky.linear[0][1] = 0.25f, sky.linear[1][0] = -0.1f, sky.linear[2][2] = 0.4f;
+    // Rows of 6 texels: runs of four points cross rows.
+    auto solve = [&](size_t first, size_t n, float* irradiance, uint8_t* out0, uint8_t* out1)
+    {
+        const int32_t width = int32_t(std::min<size_t>(n, 6));
+        PointsToSolve points{};
+        points.positions = positions.data() + first * 6;
+        points.count = n;
+        points.skyVisibility = visibility.data() + first;
+        points.lights = lights.data();
+        points.lightCount = lights.size();
+        points.environment = &sky;
+        points.bounce[0] = 0.05f, points.bounce[1] = 0.1f;
+        points.outputScale = 3.0f;
+        points.width = width;
+        points.irradiance = irradiance + first * 3;
+        points.output0 = out0 + first * 4;
+        points.pitch0 = width * 4;
+        points.output1 = out1 + first * 4;
+        points.pitch1 = width * 4;
+        SolvePoints(points);
+    };
+    std::vector<float> together(count * 3), alone(count * 3);
+    std::vector<uint8_t> together0(count * 4), together1(count * 4), alone0(count * 4),
+        alone1(count * 4);
+    solve(0, count, together.data(), together0.data(), together1.data());
+    for (size_t i = 0; i < count; ++i)
+        solve(i, 1, alone.data(), alone0.data(), alone1.data());
+    for (size_t i = 0; i < count * 3; ++i)
+        EXPECT_EQ(std::memcmp(&together[i], &alone[i], 4), 0)
+            << "point " << i / 3 << " channel " << i % 3 << ": " << together[i] << " vs "
+            << alone[i];
+    EXPECT_EQ(together0, alone0);
+    EXPECT_EQ(together1, alone1);
+    // Some points are lit directly and some are not, some saturate.
+    size_t lit = 0, saturated = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        lit += together1[i * 4 + 3] > 0 ? 1 : 0;
+        saturated += together0[i * 4 + 3] == 255 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 4u);
+    EXPECT_LT(lit, count);
+    EXPECT_GT(saturated, 0u);
+}
+
 TEST(GIKitSolver, SkyAndBounceAddUp)
 {
     // A uniform sky of radiance 0.4 lights any normal by 0.4.
