@@ -1,9 +1,10 @@
 // One GI kit update of a 256 × 256 atlas (16 flat systems of 64 × 64 points)
 // lit by 8 lights (two directional, three point, three spot), on the engine's
-// thread group of 4 workers, beside the same lighting's closed form computed
-// by a plain single-threaded loop over the texels into RGBM bytes. The kit
-// also writes the directionality and carries the bounce; the loop only the
-// lights. Items are texels.
+// thread group of 1, 2 and 4 workers, beside the same lighting's closed form
+// computed by a plain single-threaded loop over the texels into RGBM bytes.
+// The kit also writes the directionality and carries the bounce; the loop only
+// the lights. Items are texels. The workers pay for themselves only on as many
+// cores as there are workers.
 
 #include <benchmark/benchmark.h>
 
@@ -75,10 +76,10 @@ void PointOf(int system, int x, int y, float position[3])
     position[2] = float((system / kSystemsAcross) * kSystemSide + y);
 }
 
-void BM_GIKit_UpdateOnFourWorkers(benchmark::State& state)
+void BM_GIKit_Update(benchmark::State& state)
 {
     Enlighten::UpdateManagerProperties properties;
-    properties.threadGroup = HLRTThreadGroup::Create(4);
+    properties.threadGroup = HLRTThreadGroup::Create(int32_t(state.range(0)));
     auto* manager = Enlighten::KitNew<Enlighten::MultithreadCpuUpdateManager>(properties);
     for (int s = 0; s < kSystemsAcross * kSystemsAcross; ++s)
     {
@@ -105,11 +106,24 @@ void BM_GIKit_UpdateOnFourWorkers(benchmark::State& state)
     manager->ShutdownWorkers();
     manager->Release();
 }
-BENCHMARK(BM_GIKit_UpdateOnFourWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GIKit_Update)
+    ->ArgName("workers")
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_GIKit_ClosedFormLoop(benchmark::State& state)
 {
     const std::vector<Enlighten::InputLight> lights = Lights();
+    // The cones' cosines, once per light.
+    std::vector<float> outer, inner;
+    for (const Enlighten::InputLight& light : lights)
+    {
+        outer.push_back(std::cos(light.coneAngle * 0.5f));
+        inner.push_back(std::cos(light.derivedConeAngle * 0.5f));
+    }
     std::vector<uint8_t> texels(size_t(kTexels) * 4);
     for (auto _ : state)
     {
@@ -121,8 +135,9 @@ void BM_GIKit_ClosedFormLoop(benchmark::State& state)
                     float p[3];
                     PointOf(s, x, y, p);
                     float rgb[3] = {};
-                    for (const Enlighten::InputLight& light : lights)
+                    for (size_t i = 0; i < lights.size(); ++i)
                     {
+                        const Enlighten::InputLight& light = lights[i];
                         // The floor's normal is +Y: the cosine is l.y.
                         float l[3] = {-light.direction[0], -light.direction[1],
                                       -light.direction[2]};
@@ -140,9 +155,8 @@ void BM_GIKit_ClosedFormLoop(benchmark::State& state)
                                 const float c =
                                     -(l[0] * light.direction[0] + l[1] * light.direction[1] +
                                       l[2] * light.direction[2]);
-                                const float outer = std::cos(light.coneAngle * 0.5f);
-                                const float inner = std::cos(light.derivedConeAngle * 0.5f);
-                                scale *= std::clamp((c - outer) / (inner - outer), 0.0f, 1.0f);
+                                scale *=
+                                    std::clamp((c - outer[i]) / (inner[i] - outer[i]), 0.0f, 1.0f);
                             }
                         }
                         const float k = std::max(l[1], 0.0f) * scale;
@@ -164,5 +178,6 @@ void BM_GIKit_ClosedFormLoop(benchmark::State& state)
 BENCHMARK(BM_GIKit_ClosedFormLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
-TAVIX_BENCHMARK_COMPARE("BM_GIKit_UpdateOnFourWorkers/real_time",
-                        "BM_GIKit_ClosedFormLoop/real_time");
+TAVIX_BENCHMARK_COMPARE("BM_GIKit_Update/workers:1/real_time", "BM_GIKit_ClosedFormLoop/real_time");
+TAVIX_BENCHMARK_COMPARE("BM_GIKit_Update/workers:2/real_time", "BM_GIKit_ClosedFormLoop/real_time");
+TAVIX_BENCHMARK_COMPARE("BM_GIKit_Update/workers:4/real_time", "BM_GIKit_ClosedFormLoop/real_time");
