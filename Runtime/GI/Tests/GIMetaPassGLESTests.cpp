@@ -1,7 +1,8 @@
 // The meta pass and the sky capture read back from the OpenGL ES device: a
 // quad of known colour in the albedo image, a renderer whose material has no
 // meta pass drawn with the default material's, the emission of materials by
-// their lightmap flags, and a six-sided sky captured face by face through
+// their lightmap flags, a terrain drawn as its proxy mesh with its base map
+// placed at its chunk, and a six-sided sky captured face by face through
 // half-float and byte targets.
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ITerrainManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/GI/GIEnvironment.h"
 #include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -33,12 +36,12 @@
 namespace
 {
 // A forward pass, then the meta pass: the vertex placed by its first texture
-// coordinates in the lightmap space; _Color as albedo, _EmissionColor as
-// emission, as the fragment control asks.
-std::string MetaShader(const char* name)
+// coordinates in the lightmap space; the albedo (_Color unless given) or
+// _EmissionColor, as the fragment control asks.
+std::string MetaShader(const char* name, const char* albedo = "_Color.rgb")
 {
     std::string text = R"(Shader "NAME" {
-    Properties { _Color ("Colour", Color) = (0.2, 0.4, 0.8, 1) _EmissionColor ("Emission", Color) = (0, 0, 0, 1) }
+    Properties { _Color ("Colour", Color) = (0.2, 0.4, 0.8, 1) _EmissionColor ("Emission", Color) = (0, 0, 0, 1) _MainTex ("Base", 2D) = "white" {} }
     SubShader {
         Pass { Tags { "LightMode"="ForwardBase" } }
         Pass { Name "META" Tags { "LightMode"="Meta" } Cull Off ZTest Always ZWrite Off
@@ -57,8 +60,9 @@ void main() {
 #ifdef FRAGMENT
 uniform mediump vec4 _Color;
 uniform mediump vec4 _EmissionColor;
+uniform mediump vec4 _MainTex_ST;
 uniform mediump vec4 tavix_MetaFragmentControl;
-void main() { gl_FragColor = vec4(tavix_MetaFragmentControl.x > 0.5 ? _Color.rgb : _EmissionColor.rgb, 1.0); }
+void main() { gl_FragColor = vec4(tavix_MetaFragmentControl.x > 0.5 ? ALBEDO : _EmissionColor.rgb, 1.0); }
 #endif
 " }
                 SubProgram "gles3 " { Bind "vertex" Vertex Bind "texcoord" TexCoord0 "!!GLES3
@@ -78,9 +82,10 @@ void main() {
 precision mediump float;
 uniform mediump vec4 _Color;
 uniform mediump vec4 _EmissionColor;
+uniform mediump vec4 _MainTex_ST;
 uniform mediump vec4 tavix_MetaFragmentControl;
 layout(location = 0) out mediump vec4 SV_Target0;
-void main() { SV_Target0 = vec4(tavix_MetaFragmentControl.x > 0.5 ? _Color.rgb : _EmissionColor.rgb, 1.0); }
+void main() { SV_Target0 = vec4(tavix_MetaFragmentControl.x > 0.5 ? ALBEDO : _EmissionColor.rgb, 1.0); }
 #endif
 " }
             }
@@ -89,6 +94,7 @@ void main() { SV_Target0 = vec4(tavix_MetaFragmentControl.x > 0.5 ? _Color.rgb :
     }
 })";
     ReplaceAll(text, "NAME", name);
+    ReplaceAll(text, "ALBEDO", albedo);
     return text;
 }
 
@@ -278,6 +284,56 @@ TEST_P(GIMetaPassGLES, EmissionIsDrawnForTheKindsTheMaterialsLightmapFlagsAsk)
     const std::vector<uint8_t> image = Albedo(records);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(At(image, 2 * i, 1), (Texel{51, 51, 51, 255})) << i;
+}
+
+// A terrain module that gives the meta pass a terrain's proxy mesh and its
+// base-map material.
+class ProxyTerrains : public ITerrainManager
+{
+public:
+    bool GetInterpolatedHeight(const Object*, const Vector3f&, const Vector3f&, float&) override
+    {
+        return false;
+    }
+    Material* GetSplatBaseMapMaterial(const Object&) override { return baseMap; }
+    Mesh* GetGIProxyMesh(const Object&) override { return proxy; }
+
+    Material* baseMap = nullptr;
+    Mesh* proxy = nullptr;
+};
+
+TEST_P(GIMetaPassGLES, ATerrainIsDrawnAsItsProxyMeshWithTheBaseMapPlacedAtItsChunk)
+{
+    if (device == nullptr)
+        return;
+    // The base map's meta pass shows the "_MainTex" scale and offset it is
+    // drawn with as its colour.
+    ProxyTerrains terrains;
+    terrains.proxy = m_Quad;
+    terrains.baseMap = NewMaterial(m_Scope->Add(MetaShader("Test/BaseMap", "_MainTex_ST.xyz")), 1,
+                                   ColorRGBA(1, 1, 1, 1));
+    ITerrainManager* previous = GetITerrainManager();
+    SetITerrainManager(&terrains);
+
+    const char* components[] = {"Transform", "Terrain"};
+    GameObject& terrain = CreateGameObjectWithHideFlags("Terrain", false, 0, components, 2);
+    GIMetaRendererRecords records;
+    records.push_back({terrain.QueryComponentExactClass(ClassID(Terrain))->GetInstanceID(),
+                       Quarter(1, 1), Vector4f(0.2f, 0.4f, 0.6f, 0.8f)});
+    // The same material on a mesh drawn after the terrain: its scale and
+    // offset are back to (1, 1) and (0, 0).
+    records.push_back(NewRenderer(terrains.baseMap, Quarter(2, 0)));
+    const std::vector<uint8_t> image = Albedo(records);
+    DestroyObjectImmediate(&terrain);
+    SetITerrainManager(previous);
+    for (int y = 0; y < kImageSize; ++y)
+        for (int x = 0; x < kImageSize; ++x)
+        {
+            const Texel expected = InQuarter(x, y, 1, 1)   ? Texel{51, 102, 153, 255}
+                                   : InQuarter(x, y, 2, 0) ? Texel{255, 255, 0, 255}
+                                                           : kEmpty;
+            EXPECT_EQ(At(image, x, y), expected) << x << ", " << y;
+        }
 }
 
 TAVIX_INSTANTIATE_GLES_VERSIONS(GIMetaPassGLES);
