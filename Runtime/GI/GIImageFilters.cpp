@@ -114,15 +114,24 @@ void DilateAndDownsample(const uint8_t* pixels, int width, int height, int downs
                                        height)
                               .c_str());
     }
+    // The first scratch image is a copy of the input, the second starts
+    // zeroed; passes go back and forth between them. A single pass reads the
+    // input itself, which is what the copy would hold.
     dynamic_array<uint8_t> first(kMemTempAlloc), second(kMemTempAlloc);
-    first.assign(pixels, pixels + bytes);
     second.resize_initialized(bytes, 0);
-    uint8_t* current = first.data();
-    uint8_t* other = second.data();
-    for (int pass = 0; pass < dilationPasses; ++pass)
+    uint8_t* current = second.data();
+    if (dilationPasses == 1)
+        DilateGIImage(pixels, current, width, height, charts);
+    else
     {
-        DilateGIImage(current, other, width, height, charts);
-        std::swap(current, other);
+        first.assign(pixels, pixels + bytes);
+        current = first.data();
+        uint8_t* other = second.data();
+        for (int pass = 0; pass < dilationPasses; ++pass)
+        {
+            DilateGIImage(current, other, width, height, charts);
+            std::swap(current, other);
+        }
     }
     for (int i = 0; i < downsamples; ++i)
         Downsample2x2(current, width, height);
