@@ -42,6 +42,7 @@
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
 #include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/ComputeBuffer.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/Graphics.h"
 #include "Runtime/ScriptingAPI/Material.h"
@@ -110,7 +111,7 @@ protected:
         SetTavixSelectedRenderingAPI(kRenderingAPIOpenGLES3);
         {
             ConsoleCapture quiet;  // the device prints its extensions
-            m_Device = CreateGfxDeviceGLES(kGLContextLevelESHighest);
+            m_Device = CreateGfxDeviceGLES(m_Level);
         }
         ASSERT_NE(m_Device, nullptr);
         ASSERT_TRUE(m_Device->CreateOffscreenDisplay(kSide, kSide));
@@ -241,6 +242,7 @@ protected:
 
     RenderTexture* source = nullptr;
     RenderTexture* destination = nullptr;
+    GLContextLevel m_Level = kGLContextLevelESHighest;
     GfxDeviceGLES* m_Device = nullptr;
     GfxDevice* m_Previous = nullptr;
     std::unique_ptr<ShaderAssetScope> m_Shaders;
@@ -932,18 +934,121 @@ TEST_F(DepthPictureTest, TheOldDepthOfFieldKeepsWhatIsInFocusAndBlursTheBackgrou
     EXPECT_LT(blurred[30 * kSide + 30][2], 1.0f - 0.05f);
 }
 
-// Without compute support the splatting falls back to the disc blur and makes
-// no GPU buffer; in focus the picture stays as it was.
-TEST_F(DepthPictureTest, DepthOfFieldWithoutComputeBlursByDiscsAndMakesNoBuffer)
+// A device at the OpenGL ES 3.1 level (on Mesa's 3.2 context) runs compute.
+class DepthPictureES31Test : public DepthPictureTest
 {
-    GetGraphicsCaps().supportsComputeShaders = false;
+protected:
+    DepthPictureES31Test() { m_Level = kGLContextLevelES31; }
+};
+
+// Splatting: a black picture with one bright pixel far behind the focal
+// plane. The bright pixel appends its points (their count read back from the
+// draw arguments the GPU filled) and they are drawn as the sprite, a disc
+// around that pixel, over the blurred black. In high resolution the one
+// point is drawn full size (pass 2), 2 x circle 1 x scale 1.2 x blur width 8
+// = 19.2 pixels wide; at half resolution the bright pixel is a quarter of up
+// to four half-size pixels, which splat above a low threshold, drawn half
+// size (pass 1) and laid over the picture by their circle, 19.2 pixels wide
+// again with blur width 4. Each frame appends its points afresh.
+TEST_F(DepthPictureES31Test, BokehSplatsABrightDefocusedPixelIntoTheSpritesDisc)
+{
+    ASSERT_TRUE(GetGraphicsCaps().supportsComputeShaders);
+    constexpr int kX = 40, kY = 24;
+    auto bright = [](int x, int y) -> std::array<float, 4>
+    {
+        const float v = x == kX && y == kY ? 1.0f : 0.0f;
+        return {v, v, v, 1.0f};
+    };
+    // The sprite: a white disc on black.
+    constexpr int kSprite = 32;
+    auto* disc = Painted(kSprite, kSprite,
+                         [](int x, int y) -> std::array<float, 4>
+                         {
+                             const float dx = x + 0.5f - kSprite / 2, dy = y + 0.5f - kSprite / 2;
+                             const float v =
+                                 dx * dx + dy * dy < kSprite * kSprite / 4 ? 1.0f : 0.0f;
+                             return {v, v, v, 1.0f};
+                         });
     auto* dof = AddEffect<DepthOfField>(NewEye());
     dof->dofHdrShader = Shader("ImageEffects-DepthOfField.shader");
+    dof->dx11BokehShader = Shader("ImageEffects-DepthOfFieldBokeh.shader");
+    dof->dx11BokehTexture = disc;
+    dof->blurType = 1;
+    dof->focalSize = 0.0f;
+    dof->aperture = 100.0f;
+    ASSERT_TRUE(dof->PrepareResources());
+    ASSERT_TRUE(dof->supportsCompute);
+    ASSERT_NE(dof->dx11bokehMaterial, nullptr);
+    dof->dofHdrMaterial->SetTexture(m_DepthName.Get(), DepthTexture([](int, int) { return 0.9f; }));
+    RenderTexture* original = NewTarget();
+
+    struct Case
+    {
+        bool highResolution;
+        float threshold, maxBlurSize;
+        int fewestPoints, mostPoints;
+        float litWithin, lit;  // every pixel this near the centre is at least lit
+        float darkBeyond;      // and every one this far black
+    };
+    const Case cases[] = {
+        {true, 0.5f, 8.0f, 1, 1, 7.0f, 0.5f, 12.0f},
+        {true, 0.5f, 8.0f, 1, 1, 7.0f, 0.5f, 12.0f},
+        {false, 0.05f, 4.0f, 1, 4, 5.0f, 0.1f, 16.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.highResolution);
+        dof->highResolution = c.highResolution;
+        dof->dx11BokehThreshold = c.threshold;
+        dof->maxBlurSize = c.maxBlurSize;
+        Fill(original, bright);
+        dof->OnRenderImage(original, destination);
+        int32_t arguments[4] = {};
+        m_Device->GetComputeBufferData(TavixEngine::DeviceBufferOf(dof->cbDrawArgs), arguments,
+                                       sizeof(arguments));
+        EXPECT_GE(arguments[0], c.fewestPoints);
+        EXPECT_LE(arguments[0], c.mostPoints);
+        EXPECT_EQ(arguments[1], 1);
+
+        const Picture picture = Read(destination);
+        int darkInside = 0, litOutside = 0;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                const float dx = x - kX, dy = y - kY;
+                const float distance = std::sqrt(dx * dx + dy * dy);
+                const float value = picture[y * kSide + x][1];
+                darkInside += distance < c.litWithin && value < c.lit;
+                litOutside += distance > c.darkBeyond && value > 2.0f / 255.0f;
+            }
+        EXPECT_EQ(darkInside, 0);
+        EXPECT_EQ(litOutside, 0);
+        // A disc, not the point's square: the square's corners stay dark.
+        EXPECT_LT(picture[(kY + 9) * kSide + kX + 9][1], 0.1f);
+    }
+}
+
+// An OpenGL ES 3.0 device has no compute: the splatting falls back to the
+// disc blur and makes no GPU buffer; in focus the picture stays as it was.
+class DepthPictureES30Test : public DepthPictureTest
+{
+protected:
+    DepthPictureES30Test() { m_Level = kGLContextLevelES30; }
+};
+
+TEST_F(DepthPictureES30Test, DepthOfFieldWithoutComputeBlursByDiscsAndMakesNoBuffer)
+{
+    ASSERT_FALSE(GetGraphicsCaps().supportsComputeShaders);
+    auto* dof = AddEffect<DepthOfField>(NewEye());
+    dof->dofHdrShader = Shader("ImageEffects-DepthOfField.shader");
+    dof->dx11BokehShader = TavixEngine::ManagedOf<TavixEngine::Shader>(
+        m_Shaders->Add(BuiltinShaderText("ImageEffects-DepthOfFieldBokeh.shader")));
     dof->blurType = 1;
     dof->focalSize = 2.0f;
     dof->aperture = 0.0f;
     ASSERT_TRUE(dof->PrepareResources());
     EXPECT_FALSE(dof->supportsCompute);
+    EXPECT_EQ(dof->dx11bokehMaterial, nullptr);
     dof->dofHdrMaterial->SetTexture(m_DepthName.Get(), DepthTexture([](int, int) { return 0.9f; }));
     RenderTexture* original = NewTarget();
     TavixEngine::Graphics::Blit(source, original);

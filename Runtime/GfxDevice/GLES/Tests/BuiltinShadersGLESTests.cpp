@@ -192,6 +192,7 @@ TEST_P(BuiltinShadersGLES, TheImageEffectShadersCompileWithEveryPass)
         {"ImageEffects-DepthOfFieldDeprecatedBlur.shader", 5},
         {"ImageEffects-DepthOfFieldDeprecatedBokeh.shader", 1, false},
         {"ImageEffects-DepthOfField.shader", 22},
+        {"ImageEffects-DepthOfFieldBokeh.shader", 3, false},
         {"ImageEffects-BloomScreenBlend.shader", 11},
         {"ImageEffects-BloomBrightPass.shader", 2},
         {"ImageEffects-BloomBlurAndFlares.shader", 5},
