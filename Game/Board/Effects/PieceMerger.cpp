@@ -144,18 +144,13 @@ void PieceMerger::FinishMerge(BoardCell* cell, int32_t state, int32_t kind, bool
         if (Live(target) && target->State == 0)
             BoardPopups::ShowNumberAt(group->get_Count() + 1, cell, true);
     }
-    // A piece that another match cleared while the merge ran is gone, but
-    // the unit its detach took still comes back, or the board stays busy.
+    // A piece that another match cleared while the merge ran is gone; its
+    // destruction gave the unit of its detach back.
     for (int32_t i = 0; i < group->get_Count(); ++i)
     {
         DefaultTile* piece = group->get_Item(i);
-        if (piece == nullptr || piece == target)
+        if (piece == nullptr || piece == target || !Live(piece))
             continue;
-        if (!Live(piece))
-        {
-            DefaultTile::ReleaseDetachUnit();
-            continue;
-        }
         piece->ReleaseHeldCell(true);
         TavixEngine::Object::Destroy(piece->get_gameObject());
     }
@@ -175,8 +170,6 @@ void PieceMerger::FinishMerge(BoardCell* cell, int32_t state, int32_t kind, bool
             effect->get_transform()->SetParent(target->get_transform());
         }
     }
-    else if (target != nullptr)
-        DefaultTile::ReleaseDetachUnit();
     if (completion != nullptr)
         completion->Invoke(made);
     if (Merged != nullptr)

@@ -266,6 +266,13 @@ void DefaultTile::OnCleared(bool)
 
 void DefaultTile::OnDestroy()
 {
+    if (HoldsDetachUnit)
+    {
+        HoldsDetachUnit = false;
+        // No counter is made for it while a scene is torn down.
+        if (BoardActivityCounter* counter = BoardActivityCounter::FindExisting(); Live(counter))
+            counter->ReleaseLater(kActivityReleaseSeconds);
+    }
     if (Destroyed != nullptr && !DestroyAnnounced)
     {
         DestroyAnnounced = true;
@@ -533,6 +540,7 @@ void DefaultTile::Collect(bool keepComponent)
 void DefaultTile::Detach(bool raise, bool announce)
 {
     BoardActivityCounter::get_Instance()->Increment();
+    HoldsDetachUnit = true;
     OnDisable();
     if (Live(Cell))
         Cell->OnTileDetached(this);
@@ -555,11 +563,7 @@ void DefaultTile::ReleaseHeldCell(bool notify)
         HeldCell = nullptr;
     }
     Raise(HeldCellReleased, this);
-    ReleaseDetachUnit();
-}
-
-void DefaultTile::ReleaseDetachUnit()
-{
+    HoldsDetachUnit = false;
     BoardActivityCounter::get_Instance()->ReleaseLater(kActivityReleaseSeconds);
 }
 
@@ -1124,6 +1128,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Field("BounceDuration", &T::BounceDuration);
     b.Field("BounceHeight", &T::BounceHeight);
     b.Field("HeldCell", &T::HeldCell, kScriptingFieldPrivate);
+    b.Field("HoldsDetachUnit", &T::HoldsDetachUnit, kScriptingFieldPrivate);
     b.Field("ExtraRef", &T::ExtraRef);
     b.Field("CellEntered", &T::CellEntered, kScriptingFieldPrivate);
     b.Field("CellLeaving", &T::CellLeaving, kScriptingFieldPrivate);

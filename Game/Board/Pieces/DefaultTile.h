@@ -327,13 +327,12 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // With raise, the piece moves in front of the board frame by its own depth.
     virtual void SetRaised(bool raise);
     // Holds one unit, takes the piece off its cell (kept as HeldCell), raised
-    // when asked and, with announce, raises Detached.
+    // when asked and, with announce, raises Detached. The unit comes back 0.1 s
+    // after ReleaseHeldCell, or after the piece's destruction when it never
+    // released the cell (another clear took it).
     virtual void Detach(bool raise, bool announce);
     // The held cell drops the piece; HeldCellReleased; Detach's unit comes back 0.1 s later.
     virtual void ReleaseHeldCell(bool notify);
-    // Detach's unit, back 0.1 s later, for a detached piece destroyed before
-    // its held cell was released.
-    static void ReleaseDetachUnit();
     // One frame of a move: the speed (in step with a falling piece below, else
     // the ramp), the step towards the cell, and the next target on arrival.
     virtual void MoveStep();
@@ -455,6 +454,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     float BounceHeight;
     // The cell the piece was detached from, until released.
     BoardCell* HeldCell;
+    // Detach's unit is still out: ReleaseHeldCell or the destruction gives it back.
+    bool HoldsDetachUnit;
     // A reference for piece kinds and effects: a clear effect may adopt it as
     // the piece's own particles.
     System::Object* ExtraRef;

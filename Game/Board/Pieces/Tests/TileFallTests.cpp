@@ -328,6 +328,32 @@ TEST_F(TileFallTest, ADetachedPieceHoldsItsCellUntilReleased)
     DefaultTile::remove_Detached(detached->Handler());
 }
 
+// The unit of a detach comes back once: after the release of the held cell,
+// or after the destruction of a piece that never released it (another clear
+// took it). Another activity's unit stays counted.
+TEST_F(TileFallTest, ADetachedPieceGivesItsUnitBackOnceWhetherReleasedOrDestroyed)
+{
+    Board* board = NewLinkedBoard({"##"});
+    FallingTile* released = PieceAt(board, 0, 0);
+    FallingTile* taken = PieceAt(board, 0, 1);
+    Counter()->Reset();
+    Counter()->Increment();  // another activity's
+    released->Detach(false, true);
+    taken->Detach(false, true);
+    EXPECT_EQ(Counter()->get_Count(), 3);
+
+    released->ReleaseHeldCell(true);
+    TavixEngine::Object::Destroy(released->get_gameObject());
+    for (int i = 0; i < 10; ++i)
+        Frame(kFrame);
+    EXPECT_EQ(Counter()->get_Count(), 2);
+
+    TavixEngine::Object::Destroy(taken->get_gameObject());
+    for (int i = 0; i < 10; ++i)
+        Frame(kFrame);
+    EXPECT_EQ(Counter()->get_Count(), 1);
+}
+
 // The picture shows only up to one row below the board's current row.
 TEST_F(TileFallTest, APictureBelowTheRowsInPlayIsHiddenUntilTheRowMoves)
 {
