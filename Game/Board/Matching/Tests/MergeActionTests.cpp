@@ -7,7 +7,9 @@
 #include "Game/Board/Matching/MergeActions.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Game/Board/Pieces/AnimatedTiles.h"
+#include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/View/BoardView.h"
+#include "Runtime/ScriptingAPI/Random.h"
 
 namespace BoardTests
 {
@@ -38,7 +40,8 @@ TAVIX_MANAGED_CLASS_METADATA(ComboNotes, "Game.Board.Tests", "Game.Puzzle.Tests"
 namespace
 {
 // A 6 x 6 level of red and white pieces whose spawner also makes state-2
-// pieces of no kind, of red and of white; an input hub, the board frame and a scene
+// pieces of no kind, of red and of white, and state-3 pieces of no kind; an
+// input hub, the board frame and a scene
 // controller that keeps the score. Groups are taken from the top row down, so that nothing falls
 // into the cells a merge leaves.
 class MergeActionTest : public MatchScene
@@ -51,7 +54,8 @@ protected:
                   {TileKind::White},
                   {TileKind::None, 0.0f, -1, -1, 2},
                   {TileKind::Red, 0.0f, -1, -1, 2},
-                  {TileKind::White, 0.0f, -1, -1, 2}},
+                  {TileKind::White, 0.0f, -1, -1, 2},
+                  {TileKind::None, 0.0f, -1, -1, 3}},
                  6, 6);
         builder->Build();
         m_Board = board;
@@ -202,6 +206,37 @@ TEST_F(MergeActionTest, AMergeActionTurnsTheGroupIntoOnePieceInItsFirstCell)
         EXPECT_EQ(made->get_Kind(), c.kind);
         EXPECT_EQ(first->cleared, 1);
     }
+}
+
+// The random-state merge draws its state from the board's stream, whatever the
+// engine's Random draws: state B for a draw below a half, state A from it.
+// The seeds give draws on both sides.
+TEST_F(MergeActionTest, ARandomStateMergeDrawsItsStateFromTheBoardStream)
+{
+    auto* action = NewAction<RandomStateMergeAction>();
+    action->SpecialStateA = 2;
+    action->SpecialStateB = 3;
+    bool drawn[2] = {};
+    for (int32_t seed = 1; seed <= 8; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        BoardRandom::Seed(seed);
+        const bool below = BoardRandom::Range(0.0f, 1.0f) < 0.5f;
+        drawn[below] = true;
+        BoardRandom::Seed(seed);
+        for (int32_t i = 0; i < seed; ++i)
+            TavixEngine::Random::get_value();
+        TileList* group = NextGroup({0, 0, 0});
+        BoardCell* cell = group->get_Item(0)->Cell;
+
+        action->Apply(group);
+        Run(0.38 + 0.26);
+        DefaultTile* made = cell->get_Tile();
+        ASSERT_TRUE(Live(made));
+        EXPECT_EQ(made->get_State(), below ? 3 : 2);
+        EXPECT_EQ(hub->get_LockCount(), 0);
+    }
+    EXPECT_TRUE(drawn[0] && drawn[1]);
 }
 }  // namespace
 }  // namespace BoardTests
