@@ -1,30 +1,156 @@
 // Forged packets into a server's dispatch: each record of the input is one
 // packet from the connected player, the proxy or a stranger, dispatched as the
 // peer would hand it over (state messages, relayed wrappers, welcomes, hellos,
-// buffer removals, remote calls into the engine's calls with their counts).
-// Nothing may crash, and no reader may allocate more than its message holds
-// (the sanitizer's allocation limit catches a count believed).
+// buffer removals, remote calls into the engine's calls with their counts, and
+// calls into the scripts of a scene view, whose arguments are decoded by the
+// parameters of the script's method). Nothing may crash, and no reader may
+// allocate more than its message holds (the sanitizer's allocation limit
+// catches a count believed; a script checks the arrays and strings it gets).
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Benchmarks/Scripting/BenchmarkScriptWorld.h"
 #include "Fuzz/FuzzSeeds.h"
-#include "Runtime/BaseClasses/ClassRegistration.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Platform/ClassLibrary/SystemArray.h"
+#include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkProtocol.h"
+#include "Runtime/Network/NetworkRemoteCalls.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/Network/Tests/NetworkScriptClasses.h"
+#include "Runtime/Scripting/Scripting.h"
+#include "Runtime/ScriptingAPI/Behaviour.h"
+#include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/Vector.h"
 #include "Runtime/Utilities/Logging.h"
 
 using netkit::BitStream;
+
+// The scripts of the scene views. Every array and string a call hands them
+// must fit in the packet that carried it.
+namespace FuzzCalls
+{
+uint32_t s_PacketBytes = 0;
+
+void CheckFits(uint64_t bytes)
+{
+    if (bytes > s_PacketBytes)
+        __builtin_trap();
+}
+
+template <typename T>
+void CheckArray(System::ArrayOf<T>* array)
+{
+    if (array != nullptr)
+        CheckFits(uint64_t(array->get_Length()) * sizeof(T));
+}
+
+// Ends at once; a call that answers it starts a coroutine.
+class Done : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(Done, System::Object)
+    bool MoveNext() override { return false; }
+    System::Object* get_Current() override { return nullptr; }
+    void Reset() override {}
+};
+
+class Receiver : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Receiver, TavixEngine::MonoBehaviour)
+    void Every(int32_t, float, System::String* text, bool, uint8_t, TavixEngine::Vector3,
+               TavixEngine::Quaternion, TavixEngine::NetworkViewID, TavixEngine::NetworkPlayer,
+               TavixEngine::NetworkMessageInfo)
+    {
+        if (text != nullptr)
+            CheckFits(text->ToUTF8().size());
+    }
+    void Arrays(System::ArrayOf<int32_t>* numbers, System::ArrayOf<float>* ratios,
+                System::ArrayOf<uint8_t>* bytes, System::ArrayOf<bool>* flags,
+                System::ArrayOf<TavixEngine::Vector3>* points,
+                System::ArrayOf<TavixEngine::Quaternion>* turns,
+                System::ArrayOf<TavixEngine::NetworkViewID>* views,
+                System::ArrayOf<TavixEngine::NetworkPlayer>* players)
+    {
+        CheckArray(numbers);
+        CheckArray(ratios);
+        CheckArray(bytes);
+        CheckArray(flags);
+        CheckArray(points);
+        CheckArray(turns);
+        CheckArray(views);
+        CheckArray(players);
+    }
+    void Texts(System::ArrayOf<System::String*>*) {}
+    void Wide(double) {}
+    void Unmarked(int32_t) {}
+    System::Collections::IEnumerator* Later(int32_t) { return New<Done>(); }
+};
+
+// After the receiver: takes what the receiver's method does not match.
+class Fallback : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Fallback, TavixEngine::MonoBehaviour)
+    void Wide(int32_t) {}
+};
+
+// Observed by a view: reads what the state holds.
+class Serialized : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Serialized, TavixEngine::MonoBehaviour)
+    void OnSerializeNetworkView(TavixEngine::BitStream* stream, TavixEngine::NetworkMessageInfo)
+    {
+        auto* packer = static_cast<StatePacker*>(stream->m_Ptr);
+        int32_t number = 0;
+        float ratio = 0.0f;
+        Vector3f point(0, 0, 0);
+        NetworkViewID view;
+        packer->Pack(number);
+        packer->Pack(ratio, 0.0f);
+        packer->Pack(point, 0.0f);
+        packer->Pack(view);
+    }
+};
+}  // namespace FuzzCalls
+
+TAVIX_MANAGED_CLASS_METADATA(FuzzCalls::Done, "Assembly-Fuzz", "FuzzCalls", "Done")
+{
+    b.Interface<System::Collections::IEnumerator>();
+    b.Method("MoveNext", &FuzzCalls::Done::MoveNext);
+    b.Method("get_Current", &FuzzCalls::Done::get_Current);
+    b.Method("Reset", &FuzzCalls::Done::Reset);
+}
+TAVIX_MANAGED_CLASS_METADATA(FuzzCalls::Receiver, "Assembly-Fuzz", "FuzzCalls", "Receiver")
+{
+    using C = FuzzCalls::Receiver;
+    b.Method("Every", &C::Every).Attribute<TavixEngine::RPC>();
+    b.Method("Arrays", &C::Arrays).Attribute<TavixEngine::RPC>();
+    b.Method("Texts", &C::Texts).Attribute<TavixEngine::RPC>();
+    b.Method("Wide", &C::Wide).Attribute<TavixEngine::RPC>();
+    b.Method("Unmarked", &C::Unmarked);
+    b.Method("Later", &C::Later).Attribute<TavixEngine::RPC>();
+}
+TAVIX_MANAGED_CLASS_METADATA(FuzzCalls::Fallback, "Assembly-Fuzz", "FuzzCalls", "Fallback")
+{
+    b.Method("Wide", &FuzzCalls::Fallback::Wide).Attribute<TavixEngine::RPC>();
+}
+TAVIX_MANAGED_CLASS_METADATA(FuzzCalls::Serialized, "Assembly-Fuzz", "FuzzCalls", "Serialized")
+{
+    b.Method("OnSerializeNetworkView", &FuzzCalls::Serialized::OnSerializeNetworkView);
+}
 
 namespace
 {
@@ -49,11 +175,13 @@ struct World
 {
     NetworkManager* manager;
     GameObject* prefab;
-    GameObject* scene;
+    GameObject* scene;     // view ID scene 1, with the receiving scripts
+    GameObject* observer;  // view ID scene 2, observing a script
 };
 
-void Dispatch(NetworkManager& manager, const uint8_t* data, uint32_t length,
-              const netkit::SystemAddress& from);
+// The script calls that the manager's peer knows ("Missing" no script has).
+const char* const kScriptCalls[] = {"Every",    "Arrays", "Texts",  "Wide",
+                                    "Unmarked", "Later",  "Missing"};
 
 template <class T>
 T* NewManager(int slot)
@@ -73,39 +201,52 @@ void Dispatch(NetworkManager& manager, const uint8_t* data, uint32_t length,
     packet.length = length;
     packet.bitSize = length * 8;
     packet.data = bytes.data();
+    FuzzCalls::s_PacketBytes = length;
     manager.DispatchPacketForTests(packet);
 }
 
-void SetupClasses()
+// The script world with the time and delayed-call managers, once; quiet.
+void SetupScripts()
 {
     static bool done = []
     {
+        BuildScriptWorld("Assembly-Fuzz.dll");
+        static BenchmarkFrameManagers* s_Managers = new BenchmarkFrameManagers();
+        (void)s_Managers;
         SetConsolePrintCallback(&Quiet);
-        RegisterAllClasses();
-        InitializeAllClasses();
-        CreateMessageHandler();
-        InitManagerContext();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
-        NewManager<TimeManager>(kTimeManagerSlot);
-        NewManager<DelayedCallManager>(kDelayedCallManagerSlot);
         return true;
     }();
     (void)done;
 }
 
+void AddScript(GameObject& gameObject, const char* className)
+{
+    EngineString error;
+    AddComponentWithoutChecks(
+        gameObject, ClassID(MonoBehaviour),
+        ScriptingClassFromImage(ScriptRuntimeFindImage("Assembly-Fuzz"), "FuzzCalls", className),
+        nullptr, &error);
+}
+
+NetworkView& ViewOf(GameObject& gameObject)
+{
+    return *static_cast<NetworkView*>(gameObject.QueryComponentDerivedFrom(ClassID(NetworkView)));
+}
+
 // A server with one player (from a hello), the proxy in use, a prefab of two
-// views in its map and a scene view with ID 1; made for each input, so that
+// views in its map, a scene view with ID 1 on an object with the receiving
+// scripts and one with ID 2 observing a script; made for each input, so that
 // its peer's thread ends with it.
 World MakeWorld()
 {
-    SetupClasses();
+    SetupScripts();
     World made;
     made.manager = NewManager<NetworkManager>(kNetworkManagerSlot);
     made.manager->InitializeServer(4, 0);
     made.manager->SetUseProxy(true);
     made.manager->SetProxyAddress(kProxy);
+    for (const char* name : kScriptCalls)
+        made.manager->RegisterRemoteCall(name, &ReceiveRPC);
     const uint8_t hello[] = {NetMsgClientHello, 0, 0, 0, 1};
     Dispatch(*made.manager, hello, sizeof hello, kPlayer);
 
@@ -117,12 +258,21 @@ World MakeWorld()
     for (int i = 0; i < 4; ++i)
         guid.data[i] = kPrefabGUID[i];
     made.manager->GetAssetToPrefab()[guid] = made.prefab;
+
     made.scene = &CreateGameObjectWithComponents("Scene", names, 2);
-    auto* view =
-        static_cast<NetworkView*>(made.scene->QueryComponentDerivedFrom(ClassID(NetworkView)));
-    view->SetObserved(made.scene->GetTransform());
-    made.manager->AddToAllViews(*view);
-    view->SetViewID(NetworkViewID::Scene(1, 0));
+    AddScript(*made.scene, "Receiver");
+    AddScript(*made.scene, "Fallback");
+    NetworkView& view = ViewOf(*made.scene);
+    view.SetObserved(made.scene->GetTransform());
+    made.manager->AddToAllViews(view);
+    view.SetViewID(NetworkViewID::Scene(1, 0));
+
+    made.observer = &CreateGameObjectWithComponents("Observer", names, 2);
+    AddScript(*made.observer, "Serialized");
+    NetworkView& observing = ViewOf(*made.observer);
+    observing.SetObserved(made.observer->QueryComponentExactClass(ClassID(MonoBehaviour)));
+    made.manager->AddToAllViews(observing);
+    observing.SetViewID(NetworkViewID::Scene(2, 0));
     return made;
 }
 
@@ -130,8 +280,9 @@ World MakeWorld()
 void Tidy(World& world)
 {
     // The roots are taken first: a remote destroy's delayed call may free
-    // any of them, the scene view's object too.
-    std::vector<int> roots = {world.prefab->GetInstanceID(), world.scene->GetInstanceID()};
+    // any of them, the scene views' objects too.
+    std::vector<int> roots = {world.prefab->GetInstanceID(), world.scene->GetInstanceID(),
+                              world.observer->GetInstanceID()};
     for (NetworkView* view : world.manager->GetAllViews())
     {
         Transform* root = view->GetGameObject().GetTransform();
@@ -162,9 +313,54 @@ std::vector<uint8_t> Call(const char* name, const BitStream& payload, bool times
     return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetNumberOfBytesUsed());
 }
 
+// The start of a call into a scene view's scripts: [view ID][mode bits]; a
+// call for one target then has its relay flag and target player.
+void WriteCallHeader(BitStream& stream, const NetworkViewID& id, int mode)
+{
+    id.Write(stream);
+    stream.WriteBits(uint64_t(mode), 3);
+}
+
+// Every argument of the receiver's "Every", as a sender writes them.
+void WriteEveryArguments(BitStream& stream)
+{
+    StatePacker packer(stream, false);
+    int32_t number = -7;
+    float ratio = 0.25f;
+    packer.Pack(number);
+    packer.Pack(ratio, 0.0f);
+    netkit::StringCompressor::EncodeString("text", 4096, stream);
+    bool flag = true;
+    uint8_t byte = 200;
+    Vector3f point(1, 2, 3);
+    Quaternionf turn(0, 0, 0, 1);
+    NetworkViewID view = NetworkViewID::Scene(1, 0);
+    int32_t player = 1;
+    packer.Pack(flag);
+    packer.Pack(byte);
+    packer.Pack(point, 0.0f);
+    packer.Pack(turn, 0.0f);
+    packer.Pack(view);
+    packer.Pack(player);
+}
+
+// Arrays of two elements of each kind "Arrays" takes (element sizes 4, 4, 1,
+// 1, 12, 16, 12, 4); a count of more than the message holds when forged.
+void WriteArrays(BitStream& stream, bool forged)
+{
+    const int32_t sizes[] = {4, 4, 1, 1, 12, 16, 12, 4};
+    for (int32_t size : sizes)
+    {
+        stream.WriteI32(forged && size == 12 ? 0x10000000 : 2);
+        for (int32_t i = 0; i < 2 * size; ++i)
+            stream.WriteU8(uint8_t(i));
+    }
+}
+
 // One record: [kind][length][bytes]; the kind's low two bits: from the player,
-// the proxy or a stranger, or (3) straight into the scene view's unpacking,
-// as an initial state when bit 2 is set.
+// the proxy or a stranger, or (3) straight into a scene view's unpacking, as
+// an initial state when bit 2 is set, into the script-observing view when bit
+// 3 is.
 std::vector<uint8_t> Record(uint8_t sender, const std::vector<uint8_t>& bytes)
 {
     std::vector<uint8_t> out = {sender, uint8_t(bytes.size())};
@@ -186,13 +382,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             length = uint32_t(size - at);
         if (sender == 3)
         {
+            const uint8_t kind = data[at - 2];
             BitStream in(data + at, length);
+            NetworkView& view = ViewOf((kind & 8) != 0 ? *world.observer : *world.scene);
             NetworkMessageInfo info;
-            info.viewID = NetworkViewID::Scene(1, 0);
-            auto* view = static_cast<NetworkView*>(
-                world.scene->QueryComponentDerivedFrom(ClassID(NetworkView)));
-            view->Unpack(in, info,
-                         (data[at - 2] & 4) != 0 ? NetMsgStateInitial : NetMsgStateUpdate);
+            info.viewID = view.GetViewID();
+            FuzzCalls::s_PacketBytes = length;
+            view.Unpack(in, info, (kind & 4) != 0 ? NetMsgStateInitial : NetMsgStateUpdate);
         }
         else
             Dispatch(*world.manager, data + at, length,
@@ -304,5 +500,67 @@ FuzzSeeds MakeFuzzSeeds()
     unpack.insert(unpack.end(), update.begin(), update.end());
     add("unpack", unpack);
     add("nat", Record(2, {netkit::kIdNatTargetNotConnected, 1, 2, 3}));
+
+    // Calls into the scene view's scripts.
+    const NetworkViewID scene = NetworkViewID::Scene(1, 0);
+    auto scriptCall = [&](const char* seed, const char* name, int mode, bool timestamp,
+                          void (*arguments)(BitStream&))
+    {
+        BitStream call;
+        WriteCallHeader(call, scene, mode);
+        arguments(call);
+        add(seed, Record(0, Call(name, call, timestamp)));
+    };
+    scriptCall("script-every", "Every", kRPCServer, true, &WriteEveryArguments);
+    // Buffered for every player.
+    scriptCall("script-every-buffered", "Every", kRPCAll | kRPCBuffered, false,
+               &WriteEveryArguments);
+    scriptCall("script-arrays", "Arrays", kRPCServer, false,
+               [](BitStream& stream) { WriteArrays(stream, false); });
+    scriptCall("script-array-count", "Arrays", kRPCServer, false,
+               [](BitStream& stream) { WriteArrays(stream, true); });
+    auto one = [](BitStream& stream) { stream.WriteI32(3); };
+    scriptCall("script-texts", "Texts", kRPCServer, false, one);
+    scriptCall("script-wide", "Wide", kRPCServer, false, one);
+    scriptCall("script-unmarked", "Unmarked", kRPCServer, false, one);
+    scriptCall("script-later", "Later", kRPCServer, false, one);
+    scriptCall("script-missing", "Missing", kRPCServer, false, one);
+    // For the player alone, relayed by the server.
+    scriptCall("script-target", "Every", kRPCTarget, true,
+               [](BitStream& stream)
+               {
+                   stream.WriteBit(true);
+                   stream.WriteU32(1);
+                   WriteEveryArguments(stream);
+               });
+    // Through the proxy: the relayed wrapper around a call.
+    BitStream proxied;
+    proxied.WriteU8(NetMsgRelayedFromClient);
+    WriteSystemAddress(proxied, kPlayer);
+    BitStream inner;
+    WriteCallHeader(inner, scene, kRPCOthers);
+    WriteEveryArguments(inner);
+    std::vector<uint8_t> innerCall = Call("Every", inner, false);
+    proxied.WriteBytes(innerCall.data(), innerCall.size());
+    add("script-proxied",
+        Record(1, std::vector<uint8_t>(proxied.GetData(),
+                                       proxied.GetData() + proxied.GetNumberOfBytesUsed())));
+    // The script-observing view's state, initial and then a short update.
+    BitStream observed;
+    StatePacker packer2(observed, false);
+    int32_t number = 5;
+    float ratio = 0.5f;
+    Vector3f point(1, 1, 1);
+    NetworkViewID view = scene;
+    packer2.Pack(number);
+    packer2.Pack(ratio, 0.0f);
+    packer2.Pack(point, 0.0f);
+    packer2.Pack(view);
+    std::vector<uint8_t> script = Record(
+        3 | 4 | 8, std::vector<uint8_t>(observed.GetData(),
+                                        observed.GetData() + observed.GetNumberOfBytesUsed()));
+    std::vector<uint8_t> shortUpdate = Record(3 | 8, {0x80, 0x01});
+    script.insert(script.end(), shortUpdate.begin(), shortUpdate.end());
+    add("script-view", script);
     return seeds;
 }

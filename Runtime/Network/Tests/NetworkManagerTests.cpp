@@ -39,6 +39,7 @@
 #include "Runtime/Network/NetworkRemoteCalls.h"
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
+#include "Runtime/Network/Tests/NetworkScriptClasses.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Vector.h"
@@ -1033,59 +1034,7 @@ TEST_F(NetworkManagerTest, AnInstantiateFromADisabledGroupIsNeitherRunNorRelayed
     (void)b;
 }
 
-// Remote calls into scripts. The managed forms of the call's values, and test
-// scripts that record what reaches them.
-namespace TavixEngine
-{
-class RPC : public System::Object
-{
-    TAVIX_MANAGED_CLASS(RPC, System::Object)
-};
-struct NetworkPlayer
-{
-    TAVIX_MANAGED_STRUCT(NetworkPlayer)
-    int32_t index;
-};
-struct NetworkViewID
-{
-    TAVIX_MANAGED_STRUCT(NetworkViewID)
-    int32_t levelPrefix;
-    int32_t id;
-    int32_t type;
-};
-struct NetworkMessageInfo
-{
-    TAVIX_MANAGED_STRUCT(NetworkMessageInfo)
-    double timestamp;
-    NetworkPlayer sender;
-    NetworkViewID viewID;
-};
-}  // namespace TavixEngine
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::RPC, "TavixEngine", "TavixEngine", "RPC")
-{
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::NetworkPlayer, "TavixEngine", "TavixEngine",
-                             "NetworkPlayer")
-{
-    b.Field("index", &TavixEngine::NetworkPlayer::index);
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::NetworkViewID, "TavixEngine", "TavixEngine",
-                             "NetworkViewID")
-{
-    using C = TavixEngine::NetworkViewID;
-    b.Field("levelPrefix", &C::levelPrefix);
-    b.Field("id", &C::id);
-    b.Field("type", &C::type);
-}
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::NetworkMessageInfo, "TavixEngine", "TavixEngine",
-                             "NetworkMessageInfo")
-{
-    using C = TavixEngine::NetworkMessageInfo;
-    b.Field("timestamp", &C::timestamp);
-    b.Field("sender", &C::sender);
-    b.Field("viewID", &C::viewID);
-}
-
+// Remote calls into scripts: test scripts that record what reaches them.
 namespace NetworkCalls
 {
 struct Heard
@@ -1581,21 +1530,6 @@ TEST_F(NetworkManagerTest, ARigidBodysStateTravelsThroughThePhysicsModule)
             c.changed)
             << c.step;
     }
-}
-
-namespace TavixEngine
-{
-// Bound by the engine to the state packer while a script serialises.
-class BitStream : public System::Object
-{
-    TAVIX_MANAGED_CLASS(BitStream, System::Object)
-public:
-    void* m_Ptr;
-};
-}  // namespace TavixEngine
-TAVIX_MANAGED_CLASS_METADATA(TavixEngine::BitStream, "TavixEngine", "TavixEngine", "BitStream")
-{
-    b.Field("m_Ptr", &TavixEngine::BitStream::m_Ptr, kScriptingFieldPrivate);
 }
 
 namespace NetworkCalls
