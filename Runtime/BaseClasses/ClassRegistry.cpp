@@ -109,9 +109,16 @@ void RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
     ClassInfo* base = baseIt != s_Maps->classes.end() ? &baseIt->second : nullptr;
     ClassInfo& info = s_Maps->classes
                           .emplace(classID, ClassInfo{base, factory, classID, EngineString(name),
-                                                      size, isAbstract})
+                                                      size, isAbstract, false})
                           .first->second;
     s_Maps->names.emplace(info.name.c_str(), classID);
+}
+
+void MarkClassInfoFlag3(int classID)
+{
+    auto it = s_Maps->classes.find(classID);
+    if (it != s_Maps->classes.end())
+        it->second.flag3 = true;
 }
 
 void RegisterObjectClassInfo()

@@ -23,6 +23,7 @@ struct ClassInfo
     EngineString name;
     int size;
     bool isAbstract;
+    bool flag3;  // false at registration; set by MarkClassInfoFlag3
 };
 
 struct ClassRegistrationEntry
@@ -43,6 +44,11 @@ void RegisterClass(int classID, ClassRegisterInfoFunc registerInfo, ClassCallbac
 void RegisterClassInfo(int classID, int baseClassID, const char* name, int size,
                        ObjectFactory factory, bool isAbstract);
 void RegisterObjectClassInfo();
+
+// Sets the third flag of a registered class (the network view class sets its
+// own at class initialisation); nothing for an unregistered ID. The engine
+// keeps the flag with the class and reads it nowhere.
+void MarkClassInfoFlag3(int classID);
 
 // Runs every register-info function in class-ID order, then builds the
 // derivation table. Once, after every RegisterClass.

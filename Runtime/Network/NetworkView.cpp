@@ -104,6 +104,7 @@ void SerializeScript(StatePacker& packer, MonoBehaviour& script, const NetworkMe
 
 void NetworkView::InitializeClass()
 {
+    MarkClassInfoFlag3(ClassID(NetworkView));
     SetScriptRPCHook(&RegisterRPCName);
 }
 void NetworkView::CleanupClass()

@@ -54,6 +54,25 @@ TEST(ClassRegistry, EveryRegisteredEngineClassComesFromItsRow)
     EXPECT_EQ(Object::FindClassInfo(ClassID(Object))->size, 40);
 }
 
+TEST(ClassRegistry, TheThirdFlagIsSetOnTheMarkedClassAlone)
+{
+    ASSERT_NE(Object::FindClassInfo(kTestDerivedClassID), nullptr);
+    MarkClassInfoFlag3(kTestDerivedClassID);
+    for (int classID = 0; classID < kClassIDCount; ++classID)
+        if (const ClassInfo* info = Object::FindClassInfo(classID))
+            EXPECT_EQ(info->flag3, classID == kTestDerivedClassID) << classID;
+    // Unregistered IDs are left alone.
+    for (int classID = 0; classID < kClassIDCount; ++classID)
+        if (Object::FindClassInfo(classID) == nullptr)
+        {
+            MarkClassInfoFlag3(classID);
+            EXPECT_EQ(Object::FindClassInfo(classID), nullptr) << classID;
+            break;
+        }
+    MarkClassInfoFlag3(-1);
+    MarkClassInfoFlag3(kClassIDCount);
+}
+
 TEST(ClassRegistry, DerivationAnswersFromTheBitTable)
 {
     struct Case

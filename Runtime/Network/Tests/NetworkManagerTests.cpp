@@ -1560,6 +1560,13 @@ TAVIX_MANAGED_CLASS_METADATA(NetworkCalls::Serialized, "Assembly-Game", "Game", 
     b.Method("OnSerializeNetworkView", &NetworkCalls::Serialized::OnSerializeNetworkView);
 }
 
+TEST(NetworkViewClass, ItsInitialisationSetsTheThirdFlagOfItsClassOnly)
+{
+    EXPECT_TRUE(Object::FindClassInfo(ClassID(NetworkView))->flag3);
+    for (int classID : {ClassID(Behaviour), ClassID(NetworkManager), ClassID(MonoBehaviour)})
+        EXPECT_FALSE(Object::FindClassInfo(classID)->flag3) << classID;
+}
+
 TEST_F(NetworkManagerTest, AScriptViewSendsOnlyWhatItsScriptWrote)
 {
     NetworkCalls::s_Heard.clear();
