@@ -487,6 +487,198 @@ TEST_F(NetworkManagerTest, ATransformReplicatesAndOnlyItsOwnerMovesIt)
     EXPECT_NEAR(source.GetLocalPosition().x, -4, 1e-5);
 }
 
+namespace
+{
+// A player played by a kit peer: it says hello once connected and records
+// the identifier of every state message it receives.
+struct RecordingPlayer
+{
+    kittest::TestPeer host;
+    std::vector<uint8_t> states;
+
+    void Receive()
+    {
+        while (netkit::Packet* packet = host.peer->Receive())
+        {
+            const uint8_t id = packet->data[0];
+            if (id == netkit::kIdConnectionRequestAccepted)
+            {
+                netkit::BitStream hello;
+                WriteClientHello(hello);
+                host.peer->Send(&hello, netkit::kHighPriority, netkit::kReliableOrdered, 0,
+                                packet->systemAddress, false);
+            }
+            // [timestamp][time, 8 bytes][identifier]...
+            if (id == netkit::kIdTimestamp && packet->length > 9)
+                states.push_back(packet->data[9]);
+            host.peer->DeallocatePacket(packet);
+        }
+    }
+};
+}  // namespace
+
+TEST_F(NetworkManagerTest, TheFirstStateAfterAJoinIsInitialForThatPlayerAndAnUpdateForTheOthers)
+{
+    NetworkManager& server = StartServer();
+    NetworkView& view = MakeView(server, NetworkViewID::Scene(1, 0), 1);
+    Transform& moved = *view.GetGameObject().GetTransform();
+    RecordingPlayer a;
+    RecordingPlayer b;
+    auto round = [&]
+    {
+        Select(server);
+        s_Now += 0.1;
+        server.NetworkUpdate();
+    };
+
+    ASSERT_TRUE(a.host.peer->Connect("127.0.0.1", server.GetOwnPort(), "", 0));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            a.Receive();
+            return server.GetPlayerCount() == 1;
+        }));
+    round();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            a.Receive();
+            return !a.states.empty();
+        }));
+    EXPECT_EQ(a.states, std::vector<uint8_t>{NetMsgStateInitial});
+
+    // Rounds wait for the clock, which stands still while b joins.
+    ASSERT_TRUE(b.host.peer->Connect("127.0.0.1", server.GetOwnPort(), "", 0));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            a.Receive();
+            b.Receive();
+            return server.GetPlayerCount() == 2;
+        }));
+    moved.SetLocalPosition(Vector3f(1, 2, 3));
+    round();
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            a.Receive();
+            b.Receive();
+            return a.states.size() == 2 && !b.states.empty();
+        }));
+    EXPECT_EQ(a.states, (std::vector<uint8_t>{NetMsgStateInitial, NetMsgStateUpdate}));
+    EXPECT_EQ(b.states, std::vector<uint8_t>{NetMsgStateInitial});
+}
+
+namespace
+{
+// A proxy server played by a kit peer, between one server and its clients:
+// it answers the server's init with a relay port, hands a client's hello and
+// prefixed messages to the server wrapped with the client's address, and
+// unwraps what the server relays to a client. It counts the relayed
+// messages by their inner identifier.
+struct TestProxy
+{
+    kittest::TestPeer host;
+    netkit::SystemAddress server;
+    std::map<uint8_t, int> relayedToClients;
+
+    void Send(const netkit::BitStream& stream, const netkit::SystemAddress& to)
+    {
+        host.peer->Send(&stream, netkit::kHighPriority, netkit::kReliableOrdered, 0, to, false);
+    }
+    void Serve()
+    {
+        while (netkit::Packet* packet = host.peer->Receive())
+        {
+            const uint8_t id = packet->data[0];
+            netkit::BitStream out;
+            if (id == NetMsgProxyServerInit)
+            {
+                server = packet->systemAddress;
+                out.WriteU8(NetMsgProxyServerInit);
+                out.WriteU32(1);
+                out.WriteU16(40123);
+                Send(out, server);
+            }
+            else if (id == NetMsgClientHelloViaProxy)
+            {
+                out.WriteU8(NetMsgRelayedFromClient);
+                WriteSystemAddress(out, packet->systemAddress);
+                out.WriteU8(NetMsgClientHello);
+                out.WriteU32(1);
+                out.WriteU32(uint32_t(kNetworkProtocolVersion));
+                Send(out, server);
+            }
+            else if (id == NetMsgProxiedClientPrefix)
+            {
+                out.WriteU8(NetMsgRelayedFromClient);
+                WriteSystemAddress(out, packet->systemAddress);
+                out.WriteBytes(packet->data + 1, packet->length - 1);
+                Send(out, server);
+            }
+            else if (id == NetMsgRelayToClient && packet->length > kRelayedMessageOffset)
+            {
+                netkit::SystemAddress client;
+                netkit::BitStream wrapped(packet->data, packet->length);
+                wrapped.IgnoreBits(8);
+                ReadSystemAddress(wrapped, client);
+                ++relayedToClients[GetRelayedIdentifier(packet->data, packet->length)];
+                out.WriteBytes(packet->data + kRelayedMessageOffset,
+                               packet->length - kRelayedMessageOffset);
+                Send(out, client);
+            }
+            host.peer->DeallocatePacket(packet);
+        }
+    }
+};
+}  // namespace
+
+TEST_F(NetworkManagerTest, AClientBehindTheProxyGetsItsWelcomeAndTheStateRelayed)
+{
+    TestProxy proxy;
+    NetworkManager& server = Make("server");
+    server.SetUseProxy(true);
+    server.SetProxyAddress(proxy.host.Address());
+    ASSERT_TRUE(server.InitializeServer(8, 0));
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            proxy.Serve();
+            return Heard("server OnServerInitialized -2");
+        }));
+    NetworkView& served = MakeView(server, NetworkViewID::Scene(1, 0), 1);
+    served.GetGameObject().GetTransform()->SetLocalPosition(Vector3f(7, -1, 0.5f));
+
+    NetworkManager& client = Make("client");
+    NetworkView& copy = MakeView(client, NetworkViewID::Scene(1, 0), 1);
+    client.SetUseProxy(true);
+    client.SetProxyAddress(proxy.host.Address());
+    Select(client);
+    ASSERT_EQ(client.Connect("127.0.0.1", server.GetOwnPort(), ""), 0);
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            proxy.Serve();
+            return client.IsClient();
+        }));
+    EXPECT_TRUE(Heard("client OnConnectedToServer"));
+    EXPECT_TRUE(Heard("server OnPlayerConnected 1"));
+    ASSERT_EQ(server.GetPlayers().size(), 1u);
+    EXPECT_TRUE(server.GetPlayers()[0].relayed);
+    EXPECT_EQ(client.GetServerAddress(), proxy.host.Address());
+
+    ASSERT_TRUE(PumpUntil(
+        [&]
+        {
+            proxy.Serve();
+            s_Now += 0.1;
+            return copy.HasReceivedInitialState();
+        }));
+    EXPECT_NEAR(copy.GetGameObject().GetTransform()->GetLocalPosition().x, 7, 1e-5);
+    EXPECT_EQ(proxy.relayedToClients[NetMsgPlayerWelcome], 1);
+    EXPECT_EQ(proxy.relayedToClients[NetMsgStateInitial], 1);
+}
+
 TEST_F(NetworkManagerTest, SendRateFifteenRunsAtMostFifteenRoundsASecond)
 {
     NetworkManager& server = StartServer();
