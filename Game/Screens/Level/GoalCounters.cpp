@@ -87,6 +87,12 @@ bool ShowsNumber(TavixEngine::UI::Text* label, int32_t* number)
     *number = int32_t(value);
     return true;
 }
+
+// A count left as a counter shows it: matches that pass the goal leave none.
+String* LeftText(int32_t count)
+{
+    return DecimalText(count > 0 ? count : 0);
+}
 }  // namespace
 
 // GoalWatcher
@@ -256,7 +262,7 @@ void AppearanceGoalCounter::UpdateView(LevelGoal* goal, bool)
     const bool done = Count < 1;
     if (Live(CountLabel))
     {
-        CountLabel->set_text(DecimalText(Count));
+        CountLabel->set_text(LeftText(Count));
         CountLabel->get_gameObject()->SetActive((done && !ShowDoneMark) ||
                                                 (!done && !ShowIconWhileOpen));
     }
@@ -335,7 +341,7 @@ void CollectGoalCounter::ApplyCount(LevelGoal* goal, bool decrement)
     const bool open = ShowIconWhileOpen && Count > 0;
     if (Live(CountLabel))
     {
-        CountLabel->set_text(DecimalText(Count));
+        CountLabel->set_text(LeftText(Count));
         CountLabel->get_gameObject()->SetActive(!done && !open);
     }
     SetEnabled(DoneMark, done);

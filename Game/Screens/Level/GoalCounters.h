@@ -131,6 +131,7 @@ class AppearanceGoalCounter : public GoalWatcher
 
     void Subscribe(Puzzle::LevelGoal* goal) override;
     Puzzle::LevelGoal* Filter(Puzzle::LevelGoal* goal) override;
+    // The count left, shown as 0 once matches pass the goal, or the marks.
     void UpdateView(Puzzle::LevelGoal* goal, bool animate) override;
     virtual bool MatchAppearance(Puzzle::TemplatePieceGoal* goal);
 
@@ -165,7 +166,8 @@ class CollectGoalCounter : public GoalWatcher
     void Subscribe(Puzzle::LevelGoal* goal) override;
     void UpdateView(Puzzle::LevelGoal* goal, bool animate) override;
     // The shown number counts down one per landed piece (decrement), else
-    // shows the goal's remaining amount; the completed sound once at 0.
+    // shows the goal's remaining amount, never below 0; the completed sound
+    // once at 0.
     void ApplyCount(Puzzle::LevelGoal* goal, bool decrement) override;
     // A flying piece from the tile to this counter.
     void OnTileCounted(Puzzle::DefaultTile* tile) override;

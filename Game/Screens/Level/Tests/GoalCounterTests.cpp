@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Game/Audio/GameSoundPlayer.h"
@@ -120,6 +121,13 @@ TEST_F(GoalCounterTest, ACollectCounterCountsDownAsItsPiecesLandAndSoundsOnceAtZ
     // A tile of another state is not the goal's.
     Report(1, 3);
     Run(1.2);
+    EXPECT_EQ(CompletedSource()->LastPlayTime, played);
+    // Without the done mark, a piece landing past the goal leaves the label at 0.
+    counter->ShowDoneMark = false;
+    Report(2, 2);
+    Run(1.2);
+    EXPECT_EQ(TextOf(counter->CountLabel), "0");
+    EXPECT_TRUE(counter->CountLabel->get_gameObject()->get_activeSelf());
     EXPECT_EQ(CompletedSource()->LastPlayTime, played);
 }
 
@@ -235,7 +243,7 @@ TEST_F(GoalCounterTest, TheAppearanceCounterShowsItsLabelOrMarksByItsSwitches)
     const Case cases[] = {
         {2, false, false, true, false, false}, {2, false, true, false, false, true},
         {0, true, false, false, true, false},  {0, false, false, true, false, false},
-        {-1, true, true, false, true, false},
+        {-1, true, true, false, true, false},  {-1, false, false, true, false, false},
     };
     for (const Case& c : cases)
     {
@@ -251,13 +259,15 @@ TEST_F(GoalCounterTest, TheAppearanceCounterShowsItsLabelOrMarksByItsSwitches)
         counter->ShowDoneMark = c.doneMark;
         counter->ShowIconWhileOpen = c.iconWhileOpen;
         counter->UpdateView(goal, false);
-        EXPECT_EQ(TextOf(counter->CountLabel), std::to_string(c.remaining));
+        // A goal passed by a cascade has none left, not a negative count.
+        const std::string left = std::to_string(std::max(c.remaining, 0));
+        EXPECT_EQ(TextOf(counter->CountLabel), left);
         EXPECT_EQ(counter->CountLabel->get_gameObject()->get_activeSelf(), c.label);
         EXPECT_EQ(counter->DoneMark->get_gameObject()->get_activeSelf(), c.done);
         EXPECT_EQ(counter->OpenIcon->get_gameObject()->get_activeSelf(), c.open);
         // Another goal is not this counter's.
         counter->UpdateView(NewPieceGoal(1), false);
-        EXPECT_EQ(TextOf(counter->CountLabel), std::to_string(c.remaining));
+        EXPECT_EQ(TextOf(counter->CountLabel), left);
     }
 }
 
