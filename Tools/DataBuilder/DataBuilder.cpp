@@ -29,6 +29,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Serialize/DataFolderFiles.h"
 #include "Runtime/Serialize/ObjectStreams.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -277,6 +278,13 @@ struct DataBuild::Impl
     std::string file;  // the description's name, for messages
     fs::path folder;   // where the description is; shader text files are found from it
     std::map<std::string, Object*> ids;
+    // The file (its path) and path ID of each object made.
+    struct ObjectPlace
+    {
+        std::string path;
+        int64_t pathID;
+    };
+    std::map<const Object*, ObjectPlace> places;
 
     struct ShaderText
     {
@@ -434,7 +442,47 @@ struct DataBuild::Impl
                           " of assembly " + std::string(script->GetAssemblyName().c_str()) +
                           ", which no listed assembly has, at " + Place(file, reference)};
         }
+        RefuseScriptAfterComponent(behaviour, *script, fields);
         behaviour.SetScript(PPtr<MonoScript>(script->GetInstanceID()));
+    }
+
+    // The player reads a scene's file and a shared-asset file whole, in
+    // path-ID order, and a script component binds its script as it is read:
+    // a script further on in the same file is not read yet, so the component
+    // would stay unbound for good. The other files are read an object at a
+    // time, when the game asks for one.
+    static bool ReadWhole(const std::string& path)
+    {
+        // A name of the format's form, "%d" standing for a number.
+        const auto numbered = [&](const char* format)
+        {
+            const char* number = std::strstr(format, "%d");
+            const size_t begin = size_t(number - format), suffix = std::strlen(number + 2);
+            if (path.size() <= begin + suffix || path.compare(0, begin, format, begin) != 0 ||
+                path.compare(path.size() - suffix, suffix, number + 2) != 0)
+                return false;
+            return std::all_of(path.begin() + begin, path.end() - suffix,
+                               [](char c) { return c >= '0' && c <= '9'; });
+        };
+        return path == kMainDataFileName || numbered(kLevelFileNameFormat) ||
+               numbered(kSharedAssetsFileNameFormat);
+    }
+
+    void RefuseScriptAfterComponent(MonoBehaviour& behaviour, MonoScript& script,
+                                    const YAML::Node& fields)
+    {
+        auto component = places.find(&behaviour);
+        auto found = places.find(&script);
+        if (component == places.end() || found == places.end() ||
+            component->second.path != found->second.path || !ReadWhole(found->second.path) ||
+            found->second.pathID < component->second.pathID)
+            return;
+        throw Refusal{"the script component of game object " + GameObjectName(fields) +
+                      " comes before its script " + fields["m_Script"].Scalar() + " in " +
+                      found->second.path +
+                      ", which the player reads in order: it would stay unbound; place the "
+                      "script first, at " +
+                      Place(file, fields["m_Script"])};
     }
 
 private:
@@ -984,6 +1032,7 @@ bool DataBuild::Build(const std::string& descriptionPath)
                 if (YAML::Node pathID = objectNode["pathID"])
                     entry.pathID = pathID.as<int64_t>();
                 nextPathID = entry.pathID + 1;
+                impl.places[object] = {target.path, entry.pathID};
                 if (YAML::Node id = objectNode["id"])
                 {
                     entry.id = id.Scalar();

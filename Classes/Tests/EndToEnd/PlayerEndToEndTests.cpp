@@ -3705,6 +3705,68 @@ TEST_F(PlayerEndToEnd, TouchesOnTheGUISamplesControlsReachItsScript)
     EXPECT_LE(PixelsDifferingFromReviewed(shot, reviewed / "frame.png"), 100u);
 }
 
+// The player reads a scene's file whole in path-ID order, and a script
+// component binds its script as it is read: one that comes before its script
+// in such a file stays unbound for good. The data builder refuses the GUI
+// sample with its panel's script moved after the panel in mainData, naming
+// the place, and writes nothing; with path IDs that put the script first,
+// whatever the order of the description, it builds and the panel draws as
+// reviewed. The built-in skin's script, which comes after the skin in the
+// resource file that the player reads an object at a time, is no fault.
+TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAComponentThatItsFileReadsBeforeItsScript)
+{
+    const std::string script = "      - class: MonoScript\n"
+                               "        id: panelScript\n";
+    const std::string scriptFields = "        fields:\n"
+                                     "          m_Name: GUIPanel\n"
+                                     "          m_ClassName: GUIPanel\n"
+                                     "          m_Namespace: Game.Samples\n"
+                                     "          m_AssemblyName: Game.Samples.dll\n";
+    const std::string component = "      - class: MonoBehaviour\n"
+                                  "        id: panelBehaviour\n";
+    const std::string end = "  - path: library/tavix default resources\n";
+    // The panel's script moved to the end of mainData, with path IDs or none.
+    const auto moved = [&](const std::string& scriptID, const std::string& componentID)
+    {
+        std::string text = SampleDescription(TAVIX_GUI_SAMPLE);
+        size_t at = text.find(script + scriptFields);
+        EXPECT_NE(at, std::string::npos);
+        text.erase(at, script.size() + scriptFields.size());
+        at = text.find(component);
+        EXPECT_NE(at, std::string::npos);
+        text.insert(at + component.size(), componentID);
+        at = text.find(end);
+        EXPECT_NE(at, std::string::npos);
+        text.insert(at, script + scriptID + scriptFields);
+        return text;
+    };
+    const fs::path yaml = m_Folder / "gui.yaml";
+    WriteText(yaml, moved("", ""));
+    PlayerRun refused = Build(yaml, m_Folder / "Refused" / "Data");
+    EXPECT_EQ(refused.exitCode, 1) << refused.Tail();
+    EXPECT_EQ(refused.Starting({"DataBuilder:"}),
+              (std::vector<std::string>{
+                  "DataBuilder: the script component of game object Panel comes before its "
+                  "script panelScript in mainData, which the player reads in order: it would "
+                  "stay unbound; place the script first, at gui.yaml:84"}))
+        << refused.Tail();
+    EXPECT_FALSE(fs::exists(m_Folder / "Refused"));
+
+    WriteText(yaml, moved("        pathID: 400\n", "        pathID: 500\n"));
+    const fs::path bundle = m_Folder / "GUI";
+    PlayerRun built = Build(yaml, bundle / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path start = m_Folder / "start.png";
+    PlayerRun run = Play(bundle, "--headless --size 320x480 --frames 4 --screenshot 2:" +
+                                     Quoted(start.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"The referenced script on this Behaviour is missing"}).empty())
+        << run.Tail();
+    EXPECT_LE(
+        PixelsDifferingFromReviewed(start, fs::path(TAVIX_GUI_SAMPLE).parent_path() / "start.png"),
+        100u);
+}
+
 // The scene transition manager of the scene change sample, one step each
 // 0.3 s: a request for the shown scene does nothing; a change asked for
 // during another one loads only the later target, announced once (one tick
