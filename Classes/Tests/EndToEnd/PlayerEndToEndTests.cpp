@@ -2477,6 +2477,27 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLevelListShowsTheSetsAndANumberSignOnAnOpen
     }
 }
 
+// A set chosen on the game sample's level list (list-choose.txt): with the
+// first group done the map shows the second group; the list opened over it
+// (frame 200), a tap on the row of "Meadow 2" closes it and the group
+// transition covers the second group's map (frame 260) while the map moves to
+// the first group, where the avatar stands on level 4, the chosen set's first
+// node (frame 700). Choosing a set changes no progress.
+TEST_F(PlayerEndToEnd, TheGameSamplesLevelListMovesTheMapToTheChosenSet)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(6));
+    PlayGameAsReviewed(
+        "--headless --frames 710 --documents " + Quoted((m_Folder / "Documents").string()) +
+            " --input " + Quoted((sample / "list-choose.txt").string()),
+        {{200, "list-done.png"}, {260, "list-transition.png"}, {700, "list-chosen.png"}});
+    const std::string record = ReadText(m_Folder / "prefs");
+    EXPECT_NE(record.find(R"("id":"6")"), std::string::npos) << record;
+    EXPECT_EQ(record.find(R"("id":"7")"), std::string::npos) << record;
+}
+
 // The game sample's map on a later launch: with the first group's six levels
 // done it shows the second group's map, its own path with node 7 current
 // (frame 140); turned to landscape right at frame 50 (rotate.txt), the first

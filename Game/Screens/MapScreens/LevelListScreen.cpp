@@ -89,9 +89,12 @@ LevelSetRow* LevelListScreen::AddRow(LevelSet* set, GameObject* prefab)
         placed->SetAsFirstSibling();
     }
     copy->SetActive(true);
-    if (Live(row))
-        row->Setup(set, (*Prefabs)[kDecoration1], (*Prefabs)[kDecoration2],
-                   (*Prefabs)[kDecoration3]);
+    if (!Live(row))
+        return row;
+    row->Setup(set, (*Prefabs)[kDecoration1], (*Prefabs)[kDecoration2], (*Prefabs)[kDecoration3]);
+    // The row's badge, when its set's button shows one, chooses the set.
+    if (set != nullptr && Live(row->Header))
+        row->Header->SetUpBadge();
     return row;
 }
 
@@ -146,6 +149,14 @@ void LevelListScreen::CloseAndOpenGroup(Puzzle::AnimatedBehaviour*)
     Close(false, nullptr);
     Deref(Puzzle::LevelMapController::get_Instance())
         ->OpenGroupOrSet(SelectedGroup, SelectedSet, true);
+}
+
+void LevelListBadge::Choose()
+{
+    if (GroupId < 0)
+        return;
+    if (auto* screen = GetComponentInParent<LevelListScreen>(); Live(screen))
+        screen->SelectGroup(GroupId, SetIndex);
 }
 
 bool LevelListShowRoutine::MoveNext()
@@ -317,6 +328,14 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListScreen, "Game.Screens", "Ga
     b.Method("GroupFriends", &S::GroupFriends);
     b.Method("SelectGroup", &S::SelectGroup);
     b.Method("CloseAndOpenGroup", &S::CloseAndOpenGroup);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListBadge, "Game.Screens", "Game.Screens",
+                             "LevelListBadge")
+{
+    using B = Game::Screens::LevelListBadge;
+    b.Method(".ctor", &B::ctor);
+    b.Method("Choose", &B::Choose);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListShowRoutine, "Game.Screens", "Game.Screens",

@@ -3,9 +3,11 @@
 // view, built bottom up one row a frame (a row prefab of its own for the very
 // first set, two prefabs in turn for the others, a cap row on top), then the
 // star total and the player's friends by the level they reached. Choosing a
-// group closes it and moves the map there. EntryGroupScreen walks lists of
+// group (a row's LevelListBadge) closes it and moves the map there.
+// EntryGroupScreen walks lists of
 // entries by key and hands each entry's target its own value.
 
+#include "Game/Data/Scene/MenuWidgets.h"
 #include "Game/Online/Users/UserRecords.h"
 #include "Game/Services/ScreenBase.h"
 #include "Platform/ClassLibrary/GenericDictionary.h"
@@ -78,6 +80,24 @@ class LevelListScreen : public Puzzle::ScreenBase
     System::ArrayOf<TavixEngine::GameObject*>* Prefabs;
     int32_t SelectedGroup;
     int32_t SelectedSet;
+};
+
+// The badge of a row of the level list, set up by the row's set button with
+// the set's group and index; its button's stored call, which passes no
+// values, chooses them on the list screen above it.
+class LevelListBadge : public Puzzle::LevelSetBadge
+{
+    TAVIX_MANAGED_CLASS(LevelListBadge, Puzzle::LevelSetBadge)
+
+    void ctor()
+    {
+        Puzzle::LevelSetBadge::ctor();
+        GroupId = -1;
+    }
+
+    // The list screen's group selection with the badge's group and set;
+    // nothing before the badge is set up or outside a list screen.
+    void Choose();
 };
 
 // The show routine, an end of frame before the first step and after each:

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/Data/Scene/MenuWidgets.h"
 #include "Game/Screens/MapScreens/LevelListScreen.h"
 #include "Game/Screens/Popups/Tests/PopupScene.h"
 #include "Game/Screens/Widgets/LevelSetRows.h"
@@ -55,6 +56,7 @@ protected:
             NewRect(kLevelListPrefabNames[i], prefab, 10.0f, 10.0f);
             if (i < LevelListScreen::kDecoration1)
                 AddScripted<LevelSetRow>(Native(prefab));
+            prefabs[i] = prefab;
             AddResource(
                 (std::string(kLevelListPrefabPrefix) + "/" + kLevelListPrefabNames[i]).c_str(),
                 prefab->get_gameObject());
@@ -115,6 +117,7 @@ protected:
     }
 
     TavixEngine::UI::ScrollRect* scroll = nullptr;
+    TavixEngine::RectTransform* prefabs[8] = {};
 };
 
 // Rows from the top: the cap row, then the sets' rows in turn down to the
@@ -140,6 +143,51 @@ TEST_F(LevelListScreenTest, AContentWithOneChildIsKeptAndTheRowsGoAboveIt)
     Frames(30);
     EXPECT_EQ(Rows(),
               (std::vector<std::string>{"CapRowB(Clone) CapRowB", "S1 FirstRow", "Footer"}));
+}
+
+// A set's row takes its badge's group and set index from its set button as
+// it is built (the cap row has no set); the badge's stored call, which passes
+// no values, chooses them on the list screen above it, and nothing outside
+// one or before it is set up.
+TEST_F(LevelListScreenTest, ARowsBadgeChoosesItsSetOnTheListAboveIt)
+{
+    for (int32_t i : {LevelListScreen::kFirstRow, LevelListScreen::kRowA, LevelListScreen::kRowB,
+                      LevelListScreen::kCapRowB})
+    {
+        prefabs[i]->GetComponent<LevelSetRow>()->Header =
+            AddScripted<Game::Puzzle::LevelSetButton>(Native(prefabs[i]));
+        AddScripted<LevelListBadge>(Native(NewRect("Badge", prefabs[i], 10.0f, 10.0f)));
+    }
+    LevelCatalog* catalog = CatalogWith(NewTable({{1, {3}}, {2, {3, 3}}}));
+    catalog->EnsureLoaded();
+    LevelListScreen* screen = NewScreen();
+    screen->get_gameObject()->SetActive(true);
+    Frames(30);
+    TavixEngine::Transform* content = scroll->get_content();
+    ASSERT_EQ(content->get_childCount(), 4);
+    struct Expected
+    {
+        int32_t group, set;
+    };
+    const Expected expected[] = {{-1, 0}, {2, 1}, {2, 0}, {1, 0}};  // from the top
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(i);
+        auto* badge = content->GetChild(i)->GetComponentInChildren<LevelListBadge>();
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(badge->GroupId, expected[i].group);
+        EXPECT_EQ(badge->SetIndex, expected[i].set);
+    }
+    screen->SelectedGroup = screen->SelectedSet = 7;
+    auto* second = content->GetChild(2)->GetComponentInChildren<LevelListBadge>();
+    second->Choose();  // the list is not above it
+    EXPECT_EQ(screen->SelectedGroup, 7);
+    scroll->get_transform()->SetParent(screen->get_transform(), false);
+    content->GetChild(0)->GetComponentInChildren<LevelListBadge>()->Choose();
+    EXPECT_EQ(screen->SelectedGroup, 7) << "the cap row's badge has no set";
+    second->Choose();
+    EXPECT_EQ(screen->SelectedGroup, 2);
+    EXPECT_EQ(screen->SelectedSet, 0);
 }
 
 TEST_F(LevelListScreenTest, FriendsGoByTheirLatestLevelElseTheGeneratedPlayersStand)
