@@ -63,6 +63,10 @@ void CollectibleTile::OnLockChanged()
     {
         Clearable = true;
         Exited = true;
+        // Collecting takes the piece off its cell without a cell event; the
+        // exit reports it as a piece cleared there, so that the goals that
+        // count collectibles brought out see it.
+        get_Cell()->OnTileRemoved(this);
         Collect(true);
     }
 }

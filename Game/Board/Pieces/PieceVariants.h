@@ -19,7 +19,8 @@ class CollectibleTile : public DefaultTile
     // False while the move goes on; outside an exit cell the base's answer;
     // in an exit cell the lock change is run again and the piece does not arrive.
     bool get_HasArrived() override;
-    // The base; then a piece locked at rest in an exit cell is collected.
+    // The base; then a piece locked at rest in an exit cell is reported as
+    // cleared from it (the cell's tile event) and collected.
     void OnLockChanged() override;
 
     bool get_Exited() { return Exited; }

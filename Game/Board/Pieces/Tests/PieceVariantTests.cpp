@@ -5,6 +5,7 @@
 
 #include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Effects/TileEffect.h"
+#include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Game/Board/Pieces/PieceVariants.h"
 #include "Game/Board/Shared/BoardSounds.h"
@@ -131,11 +132,13 @@ TEST_F(PieceVariantTest, AnIdlePieceRegistersTwoOfItsSounds)
 }
 
 // Locked at rest in an exit cell the collectible is collected and marked as
-// exited, without a word to the scene's controller; outside an exit cell it
+// exited, without a word to the scene's controller, and the collect goal
+// counts it (the cell reports it as cleared there); outside an exit cell it
 // simply arrives.
 TEST_F(PieceVariantTest, ACollectibleLockedInAnExitCellIsCollectedSilently)
 {
     auto* controller = AddNew<ExitController>("Controller");
+    auto* goal = AddNew<CollectGoal>("Collect");
     for (bool exit : {true, false})
     {
         SCOPED_TRACE(exit);
@@ -145,6 +148,7 @@ TEST_F(PieceVariantTest, ACollectibleLockedInAnExitCellIsCollectedSilently)
         EXPECT_EQ(piece->get_Exited(), exit);
         EXPECT_EQ(Live(cell->get_Tile()), !exit);
         EXPECT_EQ(controller->exited, 0);
+        EXPECT_EQ(goal->get_Count(), 1.0f);
         if (!exit)
         {
             piece->SetLocked(false);
