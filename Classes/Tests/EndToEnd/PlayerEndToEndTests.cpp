@@ -2432,8 +2432,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntil
 // (layers.txt, after levels 1 to 8): every cell starts under a layer, shown
 // behind its piece, and the start's own matches bare a few (frame 490); one
 // swap's pieces and what falls after them take off the rest the goal needs:
-// the result popup over the bared cells (frame 860), then the map with the
-// group's last node done (frame 1490). The save record keeps level 9's result.
+// the result popup over the bared cells (frame 860), then the map, where node
+// 10's level start popup opens (frame 1490). The save record keeps level 9's
+// result.
 TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCells)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2446,6 +2447,34 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCell
         {{490, "layers-start.png"}, {860, "layers-won.png"}, {1490, "layers-map.png"}});
     const std::string record = ReadText(m_Folder / "prefs");
     EXPECT_NE(record.find(R"({"id":"9","group":"2","value":"0","score":"3840","stars":"2")"),
+              std::string::npos)
+        << record;
+}
+
+// The game sample's level 10 brings two chests out (collect.txt, after levels
+// 1 to 9). Its board's bottom three rows are laid out: each chest stands on
+// the second row from the bottom, the bottom row's cells are exits (frame
+// 690). A swap of the blue under the first chest with the yellow beside it
+// lines up three yellows; the chest falls into its exit cell and is collected
+// (frame 850, the other one still there). A swap under the other lines up
+// three greens and wins the level: the result popup with one star (frame
+// 1200), then the map with node 10 completed (frame 1890). The save record
+// keeps level 10's result.
+TEST_F(PlayerEndToEnd, TheGameSamplesCollectLevelIsWonByBringingItsChestsOut)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(9));
+    PlayGameAsReviewed("--headless --frames 1900 --documents " +
+                           Quoted((m_Folder / "Documents").string()) + " --input " +
+                           Quoted((sample / "collect.txt").string()),
+                       {{690, "collect-start.png"},
+                        {850, "collect-one.png"},
+                        {1200, "collect-won.png"},
+                        {1890, "collect-map.png"}});
+    const std::string record = ReadText(m_Folder / "prefs");
+    EXPECT_NE(record.find(R"({"id":"10","group":"2","value":"0","score":"1360","stars":"1")"),
               std::string::npos)
         << record;
 }

@@ -3,8 +3,9 @@
 library only).
 
 Along the bottom, 32 apart, the five pieces (red, green, blue, yellow and
-purple), a spare white one and the cross booster's piece (red with a white
-cross): each 28 x 28, a square of its colour in a 2-pixel edge of a darker
+purple), a spare white one, the cross booster's piece (red with a white
+cross) and the collectible chest (brown, a gold band with a dark lock): each
+28 x 28, a square of its colour in a 2-pixel edge of a darker
 shade. Above them, at (0, 64) from the bottom, the 32 x 32 dark cell. The
 content's sprites cut them by those places (rows counted from the bottom).
 Run it again after a change:
@@ -23,28 +24,37 @@ TILE = 28
 EDGE = 2
 CLEAR = (0, 0, 0, 0)
 CELL = (40, 44, 52, 255)
-# (fill, edge, cross) of each piece from the left.
+# (fill, edge, mark) of each piece from the left.
 PIECES = [
-    ((220, 60, 60), (120, 20, 20), False),
-    ((60, 180, 80), (20, 90, 30), False),
-    ((70, 110, 230), (25, 45, 130), False),
-    ((240, 200, 60), (140, 100, 10), False),
-    ((180, 90, 220), (90, 30, 120), False),
-    ((240, 240, 240), (150, 150, 150), False),
-    ((220, 60, 60), (120, 20, 20), True),
+    ((220, 60, 60), (120, 20, 20), None),
+    ((60, 180, 80), (20, 90, 30), None),
+    ((70, 110, 230), (25, 45, 130), None),
+    ((240, 200, 60), (140, 100, 10), None),
+    ((180, 90, 220), (90, 30, 120), None),
+    ((240, 240, 240), (150, 150, 150), None),
+    ((220, 60, 60), (120, 20, 20), "cross"),
+    ((150, 95, 40), (80, 45, 15), "chest"),
 ]
 CROSS = (255, 255, 255)
 CROSS_HALF_WIDTH = 2
+BAND = (240, 200, 60)
+BAND_ROWS = (11, 17)  # from the top, the last one not included
+LOCK = (60, 35, 10)
+LOCK_HALF_WIDTH = 2
 
 
 def piece_pixel(index, x, y):
-    fill, edge, cross = PIECES[index]
+    fill, edge, mark = PIECES[index]
     if x < EDGE or y < EDGE or x >= TILE - EDGE or y >= TILE - EDGE:
         return edge + (255,)
     centre = TILE / 2
-    if cross and (abs(x + 0.5 - centre) <= CROSS_HALF_WIDTH or
-                  abs(y + 0.5 - centre) <= CROSS_HALF_WIDTH):
+    if mark == "cross" and (abs(x + 0.5 - centre) <= CROSS_HALF_WIDTH or
+                            abs(y + 0.5 - centre) <= CROSS_HALF_WIDTH):
         return CROSS + (255,)
+    if mark == "chest" and BAND_ROWS[0] <= y < BAND_ROWS[1]:
+        if abs(x + 0.5 - centre) <= LOCK_HALF_WIDTH and y >= BAND_ROWS[0] + 1:
+            return LOCK + (255,)
+        return BAND + (255,)
     return fill + (255,)
 
 
