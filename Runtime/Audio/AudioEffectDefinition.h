@@ -94,7 +94,8 @@ struct AudioEffectState
     AudioEffectState* nextInstance;
     EffectPluginAdapter* adapter;
     sound::DSP* unit;
-    uint32_t sideChainLength;  // floats in sideChainBuffer
+    uint32_t sideChainLength;      // floats in sideChainBuffer
+    uint32_t previousBlockLength;  // frames of the last block processed; 0 before the first
 };
 static_assert(offsetof(AudioEffectState, previousInstance) == 64,
               "a plug-in sees the first 64 bytes");

@@ -203,7 +203,11 @@ AudioMixerRuntime* AudioMixerRuntime::Build(const AudioMixerConstant& constant,
                     continue;  // no receiver: dropped without a word
                 record.sideChainBuffer = r->m_Effects[target].sideChainBuffer;
                 record.sideChainLength = r->m_Effects[target].sideChainLength;
-                unit = r->Internal(kSend, allocator).CreateInstance(system, &record, nullptr);
+                // The unit adds into the target's slice (it is not a target, so
+                // the adapter never clears it).
+                unit = r->Internal(kSend, allocator)
+                           .CreateInstance(system, &record, record.sideChainBuffer,
+                                           record.sideChainLength);
                 break;
             }
             case kMixerEffectEmbeddedFader:

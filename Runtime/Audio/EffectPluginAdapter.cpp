@@ -95,11 +95,15 @@ sound::Result KitRead(sound::DSPState* dspState, float* in, float* out, unsigned
         return sound::kErrInvalidHandle;
     CopyFromHost(state);
     // Senders add into a side-chain buffer between two blocks: it is consumed
-    // once, and stale data is dropped after a gap. A block longer than the
-    // buffer clears only the buffer.
+    // once, and stale data is dropped after a gap. A block follows the last
+    // one when the clock moved by that block's length (blocks differ in length
+    // where a mix ends part-way through one). A block longer than the buffer
+    // clears only the buffer.
     const bool sideChain =
         state->sideChainBuffer && (state->flags & kAudioEffectStateIsSideChainTarget);
-    const bool consecutive = state->currentDSPTick - state->previousDSPTick == length;
+    const bool consecutive =
+        state->previousBlockLength != 0 &&
+        state->currentDSPTick - state->previousDSPTick == state->previousBlockLength;
     const size_t clearCount =
         std::min(size_t(length) * size_t(std::max(inChannels, 0)), size_t(state->sideChainLength));
     if (sideChain && !consecutive)
@@ -109,6 +113,7 @@ sound::Result KitRead(sound::DSPState* dspState, float* in, float* out, unsigned
                      ? definition.process(state, in, out, length, inChannels, outChannels)
                      : 0;
     state->previousDSPTick = state->currentDSPTick;
+    state->previousBlockLength = length;
     if (sideChain && consecutive)
         std::fill(state->sideChainBuffer, state->sideChainBuffer + clearCount, 0.0f);
     return Answer(result);

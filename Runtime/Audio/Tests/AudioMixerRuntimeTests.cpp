@@ -263,6 +263,30 @@ TEST_F(AudioMixerRuntimeTest, ASendAtMinusEightyDecibelsIsBypassedAndTheReceiveN
     }
 }
 
+// What plays into "Effects" reaches the master twice: through the group, and
+// through its Send into the master's Receive at the send's level.
+TEST_F(AudioMixerRuntimeTest, ASendAddsItsGroupsSignalIntoTheReceiveAtItsLevel)
+{
+    PlayInto((*manager)->GetChannelGroup_FX_UseVolume());
+    const float unmixed = SettledLevel();
+    ASSERT_GT(unmixed, 0.1f);
+    struct Case
+    {
+        float sendLevel;
+        float ratio;
+    };
+    for (const Case& c : {Case{-80, 1}, Case{0, 2}, Case{-6, 1.501f}})
+    {
+        SCOPED_TRACE(c.sendLevel);
+        RuntimeShape shape;
+        shape.withSend = true;
+        shape.sendLevel = c.sendLevel;
+        AudioMixer& mixer = NewMixer(shape);
+        PlayInto(mixer.GetGroupChannelGroup(GroupGUID(2)));
+        EXPECT_NEAR(SettledLevel() / unmixed, c.ratio, 0.01f);
+    }
+}
+
 TEST_F(AudioMixerRuntimeTest, SoloOnOneChildMutesTheOthersWhileItStillSounds)
 {
     RuntimeShape shape;

@@ -149,10 +149,12 @@ TEST_F(EffectPlugins, ASideChainTargetSeesItsSendersSumOnceAndClearedAfterAGap)
     target.process = ReadSideChain;
     EffectPluginHandle masterHandle(masterUnit, false), senderHandle(sender, true),
         targetHandle(target, true);
-    sound::DSP* counting = masterHandle.CreateInstance(system, nullptr, nullptr);
-    master->addDSP(counting, nullptr);
+    // The counting unit runs last in each block, as the manager's master unit
+    // does: every other unit sees the clock at its block's start.
     sound::DSP* targetUnit = targetHandle.CreateInstance(system, nullptr, s_SideChain, 2048);
     master->addDSP(targetUnit, nullptr);
+    sound::DSP* counting = masterHandle.CreateInstance(system, nullptr, nullptr);
+    master->addDSP(counting, nullptr);
     sound::ChannelGroup *a = nullptr, *b = nullptr;
     system->createChannelGroup("a", &a);
     system->createChannelGroup("b", &b);
@@ -173,7 +175,16 @@ TEST_F(EffectPlugins, ASideChainTargetSeesItsSendersSumOnceAndClearedAfterAGap)
     targetUnit->setBypass(false);
     Mix(256);
     Mix(256);
-    EXPECT_EQ(s_Seen, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.0f, 0.5f}));
+    // The first block, like the one after the gap, starts from a cleared buffer.
+    EXPECT_EQ(s_Seen, (std::vector<float>{0.0f, 0.5f, 0.5f, 0.0f, 0.5f}));
+    // Blocks of unequal lengths (a mix that ends part-way through a block)
+    // still follow one another: nothing sent is dropped.
+    s_Seen.clear();
+    Mix(100);
+    Mix(256);
+    Mix(7);
+    Mix(256);
+    EXPECT_EQ(s_Seen, (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
     counting->release();
 }
 
