@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -550,10 +551,13 @@ TEST_F(PlayerEndToEnd, PlaysTheHelloSampleHeadlessAndInAWindowWithTheSameLines)
     }
 }
 
-// The chime's source plays on awake; the capture mixes in step with the frame
-// clock and holds the clip, unchanged (a 2D source at full volume), in both
-// channels.
-TEST_F(PlayerEndToEnd, TheHelloSamplesChimeIsInTheMix)
+// The chime plays on awake into the hello mixer's Effects group at -6 dB; the
+// hum, silent itself (its Key group's fader is at -80 dB), starts with the
+// chime's second note at 0.15 s and ducks the Effects group through its Send
+// into the group's Duck Volume. The capture, which mixes in step with the
+// frame clock, holds the first note about 6 dB below the clip's level and the
+// second well below that in both channels, and silence after it.
+TEST_F(PlayerEndToEnd, TheHelloSamplesMixerPlaysTheChimeSixDecibelsDownAndDucksIt)
 {
     fs::path bundle = BuildHello("Hello");
     const fs::path capture = m_Folder / "mix.wav";
@@ -563,31 +567,42 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesChimeIsInTheMix)
     const std::vector<float> clip =
         ReadWavSamples(fs::path(TAVIX_HELLO_SAMPLE).parent_path() / "chime.wav");
     const std::vector<float> mix = ReadWavSamples(capture);
-    ASSERT_GT(clip.size(), 10000u);
+    ASSERT_EQ(clip.size(), 21600u);
     // 29 frame intervals of 1/30 s after the first frame at 48000 Hz, within a
     // frame of rounding.
     ASSERT_EQ(mix.size() % 2, 0u);
-    EXPECT_NEAR(double(mix.size() / 2), 48000.0 * 29.0 / 30.0, 1.0) << run.Tail();
-    auto firstSound = [](const std::vector<float>& samples, size_t step)
+    const size_t frames = mix.size() / 2;
+    EXPECT_NEAR(double(frames), 48000.0 * 29.0 / 30.0, 1.0) << run.Tail();
+    size_t start = 0;
+    while (start < frames && mix[2 * start] == 0.0f)
+        ++start;
+    ASSERT_LE(start + clip.size(), frames) << run.Tail();
+    // The level of one channel of the mix against the clip's over clip frames
+    // [from, to), in dB.
+    auto level = [&](size_t channel, size_t from, size_t to)
     {
-        size_t i = 0;
-        while (i < samples.size() && samples[i] == 0.0f)
-            i += step;
-        return i / step;
+        float clipPeak = 0.0f, mixPeak = 0.0f;
+        for (size_t i = from; i < to; ++i)
+        {
+            clipPeak = std::max(clipPeak, std::fabs(clip[i]));
+            mixPeak = std::max(mixPeak, std::fabs(mix[2 * (start + i) + channel]));
+        }
+        return 20.0 * std::log10(double(mixPeak) / double(clipPeak));
     };
-    const size_t clipStart = firstSound(clip, 1);
-    const size_t mixStart = firstSound(mix, 2);
-    ASSERT_LT(mixStart, mix.size() / 2);
-    ASSERT_LE(mixStart + clip.size() - clipStart, mix.size() / 2);
-    for (size_t i = clipStart; i < clip.size(); ++i)
+    for (size_t channel : {0u, 1u})
     {
-        const size_t frame = mixStart + i - clipStart;
-        ASSERT_FLOAT_EQ(mix[2 * frame], clip[i]) << i;
-        ASSERT_FLOAT_EQ(mix[2 * frame + 1], clip[i]) << i;
+        SCOPED_TRACE(channel);
+        // The first note past the fader's first block, and the second note
+        // from 50 ms in (past a block of the send's latency and the duck's
+        // attack): a key 21 dB above the duck's threshold at a ratio of 4
+        // takes about 16 dB off.
+        const double firstNote = level(channel, 2400, 7000);
+        const double secondNote = level(channel, 9600, 16800);
+        EXPECT_NEAR(firstNote, -6.0, 0.2);
+        EXPECT_LT(secondNote, firstNote - 12.0);
+        for (size_t frame = start + clip.size(); frame < frames; ++frame)
+            ASSERT_EQ(mix[2 * frame + channel], 0.0f) << frame;
     }
-    // Silence after the clip.
-    for (size_t frame = mixStart + clip.size() - clipStart; frame < mix.size() / 2; ++frame)
-        ASSERT_EQ(mix[2 * frame], 0.0f) << frame;
 }
 
 // The board sample's sound list registers the chime and a looping music
