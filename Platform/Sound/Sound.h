@@ -216,6 +216,9 @@ public:
     Result getGroup(int index, ChannelGroup** group);
     Result getNumChannels(int* count);
     Result getChannel(int index, Channel** channel);
+    // Whether a channel of this group or of a group anywhere under it plays,
+    // as Channel::isPlaying answers, in one call.
+    Result isPlaying(bool* playing);
     Result getDSPHead(DSP** dsp);
     // Puts the unit at the output end of the group's chain, under the head.
     Result addDSP(DSP* dsp, DSPConnection** connection);

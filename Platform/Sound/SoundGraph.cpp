@@ -360,6 +360,26 @@ Result ChannelGroup::getChannel(int index, Channel** channel)
     return kOK;
 }
 
+namespace
+{
+bool AnyChannelPlays(const GroupData* g)
+{
+    for (const ChannelData* c : g->channels)
+        if (c->inUse && !c->ended)
+            return true;
+    for (const GroupData* child : g->children)
+        if (AnyChannelPlays(child))
+            return true;
+    return false;
+}
+}  // namespace
+
+Result ChannelGroup::isPlaying(bool* playing)
+{
+    GROUP_CALL("isPlaying");
+    return Answer(playing, AnyChannelPlays(g));
+}
+
 Result ChannelGroup::getDSPHead(DSP** dsp)
 {
     GROUP_CALL("getDSPHead");

@@ -536,25 +536,8 @@ void AudioMixerRuntime::SetSuspended(bool suspend)
 
 bool AudioMixerRuntime::IsAnythingPlaying(sound::ChannelGroup* group)
 {
-    if (group == nullptr)
-        return false;
-    int channels = 0;
-    group->getNumChannels(&channels);
-    for (int i = 0; i < channels; ++i)
-    {
-        sound::Channel* channel = nullptr;
-        bool playing = false;
-        if (group->getChannel(i, &channel) == sound::kOK && channel != nullptr &&
-            channel->isPlaying(&playing) == sound::kOK && playing)
-            return true;
-    }
-    int groups = 0;
-    group->getNumGroups(&groups);
-    for (int i = 0; i < groups; ++i)
-    {
-        sound::ChannelGroup* child = nullptr;
-        if (group->getGroup(i, &child) == sound::kOK && IsAnythingPlaying(child))
-            return true;
-    }
-    return false;
+    // The kit walks the tree depth first under one lock, where a walk of its
+    // per-group calls would take the lock for every group and channel.
+    bool playing = false;
+    return group != nullptr && group->isPlaying(&playing) == sound::kOK && playing;
 }

@@ -95,6 +95,36 @@ TEST_F(Graph, MutedGroupOrInactiveHeadSilencesItsSubtree)
     EXPECT_EQ(Mix(64).Left(10), 0.375f);
 }
 
+// A group plays while a channel in it or in any group under it plays, paused
+// or not; a channel that ran to its end or was stopped no longer counts.
+TEST_F(Graph, AGroupPlaysWhileAChannelOfItsTreePlays)
+{
+    sound::ChannelGroup* outer = Group("outer");
+    sound::ChannelGroup* middle = Group("middle", outer);
+    sound::ChannelGroup* inner = Group("inner", middle);
+    sound::ChannelGroup* beside = Group("beside", outer);
+    auto playing = [](sound::ChannelGroup* group)
+    {
+        bool answer = true;
+        EXPECT_EQ(group->isPlaying(&answer), sound::kOK);
+        return answer;
+    };
+    EXPECT_FALSE(playing(outer));
+    sound::Channel* deep = PlayIn(inner, 0.25f);
+    for (sound::ChannelGroup* group : {outer, middle, inner})
+        EXPECT_TRUE(playing(group));
+    EXPECT_FALSE(playing(beside));
+    deep->setPaused(true);
+    EXPECT_TRUE(playing(outer));
+    deep->stop();
+    EXPECT_FALSE(playing(outer));
+    PlayIn(beside, 0.25f);  // 4800 frames
+    EXPECT_TRUE(playing(outer));
+    Mix(4864);
+    EXPECT_FALSE(playing(outer));
+    EXPECT_EQ(outer->isPlaying(nullptr), sound::kErrInvalidParam);
+}
+
 std::string s_Order;
 sound::Result AppendName(sound::DSPState* state, float*, float*, unsigned int, int, int)
 {
