@@ -271,6 +271,16 @@ void ActorCore::RebuildCollision()
     if (inWorld)
         scene->world->addRigidBody(body);
     KitDelete(previous);
+    RefreshStaticPoses();
+}
+
+void ActorCore::RefreshStaticPoses()
+{
+    if (IsDynamic())
+        return;
+    const btTransform actorPose = body->getWorldTransform() * cmassLocal.inverse();
+    for (ShapeData* shape : shapes)
+        shape->staticPose = ShapePose(actorPose, *shape);
 }
 
 void ActorCore::ApplyMassProperties()
@@ -386,6 +396,7 @@ void RigidActor::setGlobalPose(const Transform& pose, bool autowake)
     const btTransform massPose = ToBullet(pose) * core.cmassLocal;
     core.body->setWorldTransform(massPose);
     core.body->setInterpolationWorldTransform(massPose);
+    core.RefreshStaticPoses();
     if (core.IsDynamic() && autowake)
         core.body->activate(true);
     if (core.scene != nullptr && core.body->getBroadphaseHandle() != nullptr)

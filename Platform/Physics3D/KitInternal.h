@@ -11,6 +11,7 @@
 #include <atomic>
 #include <new>
 #include <shared_mutex>
+#include <thread>
 #include <utility>
 
 #include "Platform/Physics3D/Physics3D.h"
@@ -294,6 +295,9 @@ struct ShapeData final : Shape
     MaterialData* material = nullptr;
     float contactOffset = 0.02f;
     ActorCore* actor = nullptr;
+    // The world pose of the shape's Bullet shape while its actor is static
+    // (RefreshStaticPoses), so that queries need not work it out again.
+    btTransform staticPose = btTransform::getIdentity();
 
     bool IsTrigger() const { return (flags & kShapeTrigger) != 0; }
     bool IsSimulation() const { return (flags & kShapeSimulation) != 0; }
@@ -331,6 +335,13 @@ struct ActorCore
     bool IsDynamic() const { return concreteType == kConcreteRigidDynamic; }
     // The body's collision shape again after the shapes or the centre of mass changed.
     void RebuildCollision();
+    // A static actor's shapes' world poses again after it or they moved.
+    void RefreshStaticPoses();
+    // The world pose of a shape's Bullet shape; `actorPose` is the actor's.
+    static btTransform ShapePose(const btTransform& actorPose, const ShapeData& shape)
+    {
+        return actorPose * ToBullet(shape.localPose) * GeometryFrame(shape.geometry);
+    }
     void ApplyMassProperties();
     // The shape that owns a contact's child index.
     ShapeData* ShapeOfContact(int childIndex) const;
@@ -493,6 +504,9 @@ struct SceneData final : Scene
     std::atomic<bool> stepDone{true};
     // Shared by queries, exclusive for changes (SceneChange).
     mutable std::shared_mutex queryLock;
+    // The thread that made the scene, whose calls change it: its own queries
+    // between simulations read without the lock (no change can run beside them).
+    std::thread::id owner;
 
     void SetDispatcher(CpuDispatcher* cpuDispatcher) { taskManager.m_Dispatcher = cpuDispatcher; }
     void Step();

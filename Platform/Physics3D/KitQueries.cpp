@@ -106,12 +106,16 @@ bool RayAgainst(const btCollisionShape& shape, const btTransform& pose, const bt
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
         return RayAgainstBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), pose,
                              pose.inverse(), origin, direction, maxDistance, hit);
-    btCollisionObject standIn;
     NearestRay nearest;
-    const btTransform from(btQuaternion::getIdentity(), origin);
-    const btTransform to(btQuaternion::getIdentity(), origin + direction * maxDistance);
-    btCollisionWorld::rayTestSingle(from, to, object != nullptr ? object : &standIn, &shape, pose,
-                                    nearest);
+    const btTransform from(btMatrix3x3::getIdentity(), origin);
+    const btTransform to(btMatrix3x3::getIdentity(), origin + direction * maxDistance);
+    if (object != nullptr)
+        btCollisionWorld::rayTestSingle(from, to, object, &shape, pose, nearest);
+    else
+    {
+        btCollisionObject standIn;
+        btCollisionWorld::rayTestSingle(from, to, &standIn, &shape, pose, nearest);
+    }
     if (nearest.m_closestHitFraction >= btScalar(1))
         return false;
     hit.distance = nearest.m_closestHitFraction * maxDistance;
@@ -190,7 +194,10 @@ struct PathQuery : btBroadphaseRayCallback
         btScalar entry;
         if (!btRayAabb2(origin, m_rayDirectionInverse, m_signs, bounds, entry, 0, Limit()))
             return true;
-        const btTransform actorPose = object->getWorldTransform() * actor.cmassLocal.inverse();
+        // A static actor's shapes keep their poses; a dynamic one's move with each step.
+        const bool moving = actor.IsDynamic();
+        const btTransform actorPose =
+            moving ? object->getWorldTransform() * actor.cmassLocal.inverse() : btTransform();
         for (ShapeData* shape : actor.shapes)
         {
             if ((shape->flags & kShapeSceneQuery) == 0)
@@ -202,7 +209,7 @@ struct PathQuery : btBroadphaseRayCallback
                 continue;
             QueryHit hit;
             const btTransform pose =
-                actorPose * ToBullet(shape->localPose) * GeometryFrame(shape->geometry);
+                moving ? ActorCore::ShapePose(actorPose, *shape) : shape->staticPose;
             if (!Test(*shape, pose, object, Limit(), hit))
                 continue;
             hit.shape = shape;
@@ -386,6 +393,8 @@ void UnlockSceneRead(const SceneData& scene)
 
 SceneRead::SceneRead(const SceneData& scene) : m_Scene(scene)
 {
+    if (std::this_thread::get_id() == scene.owner && !scene.simulating)
+        return;  // its own thread: nothing changes it meanwhile
     if (t_ReadScene != nullptr && t_ReadScene != &scene)
         return;  // reading another scene: this one unguarded (never done)
     LockSceneRead(scene);

@@ -115,6 +115,7 @@ Scene* Physics::createScene(const SceneDesc& desc)
     scene->desc = desc;
     scene->userData = desc.userData;
     scene->eventCallback = desc.simulationEventCallback;
+    scene->owner = std::this_thread::get_id();
     scene->SetDispatcher(desc.cpuDispatcher);
     scene->stepTask.scene = scene;
     scene->configuration = KitNew<btDefaultCollisionConfiguration>();

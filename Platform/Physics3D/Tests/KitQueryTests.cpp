@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -157,5 +158,65 @@ TEST(PhysicsKitQueries, APreparedTargetHitsWhatThePlainCastHits)
         EXPECT_NEAR(prepared.normal.y, c.normal.y, 1e-2f);
         EXPECT_NEAR(prepared.normal.z, c.normal.z, 1e-2f);
     }
+}
+
+// A static actor's shapes keep their world poses between changes: each move
+// of the actor, and each change of a shape's pose or geometry or of the
+// actor's shapes, is where the next scene ray cast finds them.
+TEST(PhysicsKitQueries, SceneRaysFollowAStaticActorsChanges)
+{
+    KitWorld world(0);
+    RigidStatic* actor = world.physics->createRigidStatic(At(0, 0, 0));
+    Shape* first = world.physics->createShape(Geometry::Box(Vec3{1, 1, 1}), *world.material);
+    Shape* second = world.physics->createShape(Geometry::Box(Vec3{1, 1, 1}), *world.material);
+    actor->attachShape(*first);
+    world.scene->addActor(*actor);
+    world.actors.push_back(actor);
+    const float half = std::sqrt(0.5f);
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        float x;    // the downward ray from (x, 20, 0)
+        float top;  // where it hits, or NaN for a miss
+    };
+    const float miss = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"as made", [] {}, 0, 1},
+        {"actor moved up", [&] { actor->setGlobalPose(At(0, 2, 0)); }, 0, 3},
+        {"shape moved up", [&] { first->setLocalPose(At(0, 1, 0)); }, 0, 4},
+        {"shape grown",
+         [&] {
+             first->setGeometry(Geometry::Box(Vec3{1, 3, 1}));
+         },
+         0, 6},
+        // A quarter turn about z lays the shape's y along the world's -x.
+        {"actor turned",
+         [&] {
+             actor->setGlobalPose(Transform{Quat{0, 0, half, half}, Vec3{0, 2, 0}});
+         },
+         -3.5f, 3},
+        {"second shape attached",
+         [&]
+         {
+             second->setLocalPose(At(0, -5, 0));
+             actor->attachShape(*second);
+         },
+         5, 3},
+        {"first shape detached", [&] { actor->detachShape(*first); }, -3.5f, miss},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.change();
+        HitBuffer hits;
+        world.scene->raycast(Vec3{c.x, 20, 0}, Vec3{0, -1, 0}, 40, hits);
+        ASSERT_EQ(hits.hasBlock, !std::isnan(c.top));
+        if (hits.hasBlock)
+        {
+            EXPECT_NEAR(hits.block.position.y, c.top, 1e-4f);
+        }
+    }
+    first->release();
 }
 }  // namespace
