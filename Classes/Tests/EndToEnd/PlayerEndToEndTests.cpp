@@ -2610,7 +2610,7 @@ TEST_F(PlayerEndToEnd, TheGameSamplesFirstGroupEndsWithTheTransitionToTheSecond)
             Quoted((sample / "group.txt").string()),
         {{4100, "group-won.png"}, {4450, "group-transition.png"}, {4600, "group-lake.png"}});
     const std::string record = ReadText(m_Folder / "prefs");
-    EXPECT_NE(record.find(R"({"id":"6","group":"1","value":"0","score":"12560","stars":"3")"),
+    EXPECT_NE(record.find(R"({"id":"6","group":"1","value":"0","score":"12360","stars":"3")"),
               std::string::npos)
         << record;
     for (const char* handoff : {"MapCompletedLevel", "MapPendingSet"})

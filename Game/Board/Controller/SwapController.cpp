@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -488,8 +489,11 @@ bool SwapController::TryActivateTile(DefaultTile* piece)
         return false;
     if (ApplyMatchCallback == nullptr)
         ApplyMatchCallback = MatchHandler::Bind<&SwapController::ApplyMatch>();
-    for (int32_t i = 0; i < matches->get_Count(); ++i)
-        ApplyMatchCallback->Invoke(matches->get_Item(i));
+    {
+        MatchApplyScope applying(this);
+        for (int32_t i = 0; i < matches->get_Count(); ++i)
+            ApplyMatchCallback->Invoke(matches->get_Item(i));
+    }
     Deref(Limit)->UseMove();
     return true;
 }
@@ -497,7 +501,10 @@ bool SwapController::TryActivateTile(DefaultTile* piece)
 void SwapController::ResolveMatches()
 {
     bool had = Deref(Rules)->HasMatches();
-    Rules->ApplyMatches();
+    {
+        MatchApplyScope applying(this);
+        Rules->ApplyMatches();
+    }
     if (had)
         Raise(MatchesResolved);
 }
@@ -506,7 +513,25 @@ void SwapController::StartResolve()
 {
     if (Busy)
         return;
+    // A pass started from inside an apply (a goal that the match completes)
+    // would find the matches again, their pieces not yet cleared, and apply
+    // them twice: it waits for the apply's end.
+    if (ApplyDepth > 0)
+    {
+        ResolveDeferred = true;
+        return;
+    }
     StartCoroutine(New<ResolveRoutine>(this));
+}
+
+SwapController::MatchApplyScope::~MatchApplyScope()
+{
+    if (--controller->ApplyDepth > 0 || !controller->ResolveDeferred)
+        return;
+    controller->ResolveDeferred = false;
+    // Not while an exception leaves the apply.
+    if (std::uncaught_exceptions() == 0)
+        controller->StartResolve();
 }
 
 void SwapController::SetBusy(bool value)
@@ -762,6 +787,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Field("CachedTransform", &S::CachedTransform, kScriptingFieldPrivate);
     b.Field("Builder", &S::Builder, kScriptingFieldPrivate);
     b.Field("Busy", &S::Busy, kScriptingFieldPrivate);
+    b.Field("ApplyDepth", &S::ApplyDepth, kScriptingFieldPrivate);
+    b.Field("ResolveDeferred", &S::ResolveDeferred, kScriptingFieldPrivate);
     b.Field("InputLocked", &S::InputLocked, kScriptingFieldPrivate);
     b.Field("SpawnPoints", &S::SpawnPoints, kScriptingFieldPrivate);
     b.Field("Rules", &S::Rules);

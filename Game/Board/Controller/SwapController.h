@@ -128,7 +128,8 @@ class SwapController : public TavixEngine::MonoBehaviour
     // Applies the matches the piece makes where it stands and uses a move;
     // false when it makes none.
     bool TryActivateTile(DefaultTile* piece);
-    // Starts a resolve pass unless one is being evaluated.
+    // Starts a resolve pass unless one is being evaluated; asked while matches
+    // are being applied, it starts once they are.
     void StartResolve();
     void SetBusy(bool value);
     // Applies the rules' found matches; MatchesResolved when there were any.
@@ -185,6 +186,10 @@ class SwapController : public TavixEngine::MonoBehaviour
     TavixEngine::Transform* CachedTransform;
     BoardBuilder* Builder;
     bool Busy;
+    // Matches are being applied (nested applies counted), and a pass was asked
+    // for meanwhile.
+    int32_t ApplyDepth;
+    bool ResolveDeferred;
     // The player's input on the board is locked.
     bool InputLocked;
     // The cells fed by tile droppers, each once.
@@ -242,6 +247,21 @@ private:
     // The end sequence is over: the level completes and the sequence goes.
     void OnEndSequenceFinished(LevelEndSequence* sequence);
     void SetSwapping(DefaultTile* a, DefaultTile* b, bool value);
+
+    // Counts an apply of matches while it lives; the pass asked for meanwhile
+    // starts as the outermost apply ends.
+    struct MatchApplyScope
+    {
+        explicit MatchApplyScope(SwapController* controller_) : controller(controller_)
+        {
+            ++controller->ApplyDepth;
+        }
+        ~MatchApplyScope();
+        MatchApplyScope(const MatchApplyScope&) = delete;
+        MatchApplyScope& operator=(const MatchApplyScope&) = delete;
+
+        SwapController* controller;
+    };
 };
 
 // One resolve pass: its first step finds and applies matches while no

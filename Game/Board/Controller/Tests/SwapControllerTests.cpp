@@ -113,6 +113,21 @@ class CountingAction : public TileGroupAction
     int32_t applied;
 };
 
+// Completes its goal when a group action applies a group, as a goal that
+// counts the cleared pieces or the score does.
+class GoalCompleter : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GoalCompleter, System::Object)
+
+    void Complete(TileGroupAction*, TileList*)
+    {
+        goal->complete = true;
+        goal->Evaluate();
+    }
+
+    FlagGoal* goal;
+};
+
 // Answers the swaps it is asked about as told, and keeps the last direction.
 class SwapVeto : public System::Object
 {
@@ -393,6 +408,24 @@ TEST_F(SwapControllerTest, TheLastMoveAppliesItsMatchOnce)
     std::string text = notes->Take();
     EXPECT_NE(text.find("UseMove LimitReached"), std::string::npos) << text;
     EXPECT_NE(text.find("LevelFailed"), std::string::npos) << text;
+}
+
+// A goal that the swap's match completes starts a pass from inside the
+// match's apply: the match is still applied once, and the level is won.
+TEST_F(SwapControllerTest, AGoalReachedWhileTheSwapsMatchIsAppliedAppliesItOnce)
+{
+    auto* completer = New<GoalCompleter>();
+    completer->goal = goal;
+    TileGroupHandler* handler = TileGroupHandler::Bind<&GoalCompleter::Complete>(completer);
+    TileGroupAction::add_GroupApplied(handler);
+    ASSERT_TRUE(swaps->SwapInDirection(PieceAt(3, 2), 3));
+    Frames(12);
+    TileGroupAction::remove_GroupApplied(handler);
+    EXPECT_EQ(action->applied, 1);
+    std::string text = notes->Take();
+    EXPECT_NE(text.find("GoalReached"), std::string::npos) << text;
+    EXPECT_NE(text.find("Signal"), std::string::npos) << text;
+    EXPECT_TRUE(swaps->get_Won());
 }
 
 TEST_F(SwapControllerTest, RunningOutFailsOnlyAfterTheBoardSettlesWithNoBusyPiece)
@@ -787,6 +820,13 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::LevelNotes, "Game.Board.Tests", "Game.P
     b.Method("Tapped", &N::Tapped);
     b.Method("TapIgnored", &N::TapIgnored);
     b.Method("TapUnused", &N::TapUnused);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::GoalCompleter, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "GoalCompleter")
+{
+    b.Field("goal", &BoardTests::GoalCompleter::goal);
+    b.Method("Complete", &BoardTests::GoalCompleter::Complete);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(BoardTests::SwapVeto, "Game.Board.Tests", "Game.Puzzle.Tests",
