@@ -68,8 +68,10 @@ void Greeter::Update()
     TavixEngine::Transform* transform = get_transform();
     transform->Translate(Vector3{1.0f, 0.0f, 0.0f});
     if (updates + 1 == kShowPanelAtUpdate)
-        if (auto* panel = FindObjectOfType<TavixEngine::Animator>())
-            panel->SetTrigger(System::String::New("Show"));
+        if (TavixEngine::GameObject* screen =
+                TavixEngine::GameObject::Find(System::String::New("Screen")))
+            if (auto* panel = screen->GetComponent<TavixEngine::Animator>())
+                panel->SetTrigger(System::String::New("Show"));
     if (++updates > kLoggedUpdates)
         return;
     char text[64];

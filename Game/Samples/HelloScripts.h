@@ -16,7 +16,7 @@ namespace Game::Samples
 // Walks one unit along x every frame; logs Awake, Start, its first three
 // updates, application pauses and the frame the application quits in; waits
 // one second in a coroutine started by Start, then asks for the second scene.
-// At its tenth update it sets the trigger "Show" of the scene's animator.
+// At its tenth update it sets the trigger "Show" of the animator on the game object "Screen".
 class Greeter : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(Greeter, TavixEngine::MonoBehaviour)

@@ -311,6 +311,11 @@ protected:
         fs::create_directories(m_Folder);
     }
 
+    // The hello sample built under the name with its image effects off, played
+    // headless on a 320 x 480 screen to frame `frame`, with screenshots of
+    // frame 2 into `early` and of `frame` into `shot`.
+    PlayerRun PlayHelloWithEffectsOff(const std::string& name, const fs::path& early, int frame,
+                                      const fs::path& shot);
     // Builds the hello sample, with each (from, to) replacement made in its
     // description first, into <test folder>/<name>/Data; answers the bundle.
     fs::path BuildHello(const std::string& name,
@@ -3235,11 +3240,21 @@ const std::vector<std::pair<std::string, std::string>> kHelloEffectsOff = {
     {"m_Enabled: 1\n          m_Script: vignetteScript",
      "m_Enabled: 0\n          m_Script: vignetteScript"}};
 
+PlayerRun PlayerEndToEnd::PlayHelloWithEffectsOff(const std::string& name, const fs::path& early,
+                                                  int frame, const fs::path& shot)
+{
+    const fs::path bundle = BuildHello(name, kHelloEffectsOff);
+    return Play(bundle, "--headless --size 320x480 --frames " + std::to_string(frame + 1) +
+                            " --screenshot 2:" + Quoted(early.string()) + " --screenshot " +
+                            std::to_string(frame) + ":" + Quoted(shot.string()));
+}
+
 // The hello sample's first scene on a 320 x 480 screen, before its panel
 // scales in: the quad mesh that the data builder stored at compression level 2
 // is drawn below the centre, and right of it a quad of the procedural material
 // that shows the checker the data builder baked, in front of the scene's
-// six-sided sky, blue at the top and pale at the bottom. The screenshot of frame 2
+// six-sided sky, blue at the top and pale at the bottom (the strip and the tile
+// at the top are tested below). The screenshot of frame 2
 // equals the reviewed picture within 2 in every channel (colours and positions
 // are those the compressed form keeps, a shade off the described ones).
 TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewed)
@@ -3285,11 +3300,8 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewe
 // in every channel, and the figure's rows differ from frame 2's: it moves.
 TEST_F(PlayerEndToEnd, TheHelloSamplesStickFigurePlaysItsMuscleClip)
 {
-    const fs::path bundle = BuildHello("Figure", kHelloEffectsOff);
     const fs::path early = m_Folder / "figure2.png", shot = m_Folder / "figure20.png";
-    PlayerRun run = Play(
-        bundle, "--headless --size 320x480 --frames 21 --screenshot 2:" + Quoted(early.string()) +
-                    " --screenshot 20:" + Quoted(shot.string()));
+    PlayerRun run = PlayHelloWithEffectsOff("Figure", early, 20, shot);
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_TRUE(run.Starting({"Failed to", "Avatar "}).empty()) << run.Tail();
     const fs::path sample = fs::path(TAVIX_HELLO_SAMPLE).parent_path();
@@ -3306,13 +3318,55 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesStickFigurePlaysItsMuscleClip)
     EXPECT_GT(moved, 200u);
 }
 
+// The hello sample's first scene, its image effects off: left of the stick
+// figure a strip of two bones that its animator bends up at the middle and
+// back once a second (skinned each frame), and at the top right a tile whose
+// animator's clip swaps its sprite every quarter second through an
+// object-reference curve. At frame 2 (1/15 s) the strip lies almost straight
+// and the tile is yellow; at frame 10 (1/3 s) the strip's tip is bent up by 40
+// degrees and the tile is the atlas's red one. Frame 10 equals the reviewed
+// picture within 2 in every channel.
+TEST_F(PlayerEndToEnd, TheHelloSamplesStripBendsAndItsTileSwapsItsSpriteAsReviewed)
+{
+    const fs::path early = m_Folder / "strip2.png", shot = m_Folder / "strip10.png";
+    PlayerRun run = PlayHelloWithEffectsOff("Strip", early, 10, shot);
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    size_t differing = 0;
+    const std::vector<uint8_t> pixels = CompareWithReviewed(
+        shot, fs::path(TAVIX_HELLO_SAMPLE).parent_path() / "frame10.png", 320, 480, differing);
+    ASSERT_FALSE(pixels.empty()) << run.Tail();
+    EXPECT_EQ(differing, 0u);
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> before = ReadPngPixels(early, width, height);
+    ASSERT_EQ(before.size(), pixels.size());
+    auto rgb = [](const std::vector<uint8_t>& image, size_t x, size_t y)
+    {
+        const size_t at = (y * 320 + x) * 4;
+        return std::vector<int>{image[at], image[at + 1], image[at + 2]};
+    };
+    // The tile's centre: yellow, then red.
+    const std::vector<int> yellow = rgb(before, 265, 58), red = rgb(pixels, 265, 58);
+    EXPECT_GT(yellow[1], yellow[2] + 100);
+    EXPECT_GT(red[0], red[1] + 100);
+    EXPECT_LT(red[1], 100);
+    // The strip's sky-blue tip: where the straight strip ends at frame 2, and
+    // above it, bent, at frame 10; its root stays orange.
+    auto isTip = [](const std::vector<int>& c) { return c[2] > 230 && c[0] < 40; };
+    EXPECT_TRUE(isTip(rgb(before, 103, 144)));
+    EXPECT_FALSE(isTip(rgb(before, 94, 114)));
+    EXPECT_TRUE(isTip(rgb(pixels, 94, 114)));
+    EXPECT_FALSE(isTip(rgb(pixels, 103, 144)));
+    EXPECT_EQ(rgb(before, 16, 144), rgb(pixels, 16, 144));
+    EXPECT_GT(rgb(pixels, 16, 144)[0], 230);
+}
+
 // The same frame saved at twice the screen's size: from a 160 x 240 screen a
 // screenshot of factor 2 renders the frame again in four tiles with jittered
 // projections into a 320 x 480 picture, equal to its reviewed one within 2.
 // It equals the frame rendered once at 320 x 480 within 2 too, except along
-// the two quads' and the stick figure's edges, where each tile's
-// multisampling covers a pixel of the smaller screen (two of the large
-// picture).
+// the edges of the two quads, the stick figure, the strip and the tile, where
+// each tile's multisampling covers a pixel of the smaller screen (two of the
+// large picture).
 TEST_F(PlayerEndToEnd, TheHelloSamplesFrameAtFactorTwoIsTheSceneAtTwiceTheSize)
 {
     const fs::path bundle = BuildHello("PatchTwice", kHelloEffectsOff);
@@ -3339,10 +3393,12 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesFrameAtFactorTwoIsTheSceneAtTwiceTheSize)
                 differs |= std::abs(int(pixels[at + c]) - int(native[at + c])) > 2;
             const bool nearQuads = x >= 108 && x <= 317 && y >= 332 && y <= 435;
             const bool nearFigure = x >= 100 && x <= 220 && y >= 35 && y <= 185;
-            (nearQuads || nearFigure ? edges : apart) += differs;
+            const bool nearStrip = x >= 4 && x <= 108 && y >= 90 && y <= 162;
+            const bool nearTile = x >= 230 && x <= 300 && y >= 22 && y <= 93;
+            (nearQuads || nearFigure || nearStrip || nearTile ? edges : apart) += differs;
         }
     EXPECT_EQ(apart, 0u);
-    EXPECT_LT(edges, 2000u);  // the outlines, a few pixels wide
+    EXPECT_LT(edges, 3000u);  // the outlines, a few pixels wide
 }
 
 // The hello sample's first scene through its camera's image effects, frame
