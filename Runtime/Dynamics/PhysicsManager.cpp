@@ -802,8 +802,8 @@ void PhysicsManager::onContact(const physics3d::ContactPairHeader& header,
         record->secondCollider = static_cast<Collider*>(pair.shapes[1]->userData);
         if (pair.pointCount > 0)
         {
-            physics3d::ContactPointData points[16];
-            const uint32_t extracted = pair.extractContacts(points, 16);
+            const physics3d::ContactPointData* points = m_ContactPoints;
+            const uint32_t extracted = pair.extractContacts(m_ContactPoints, 16);
             const bool impulses = (pair.flags & physics3d::kContactPairHasImpulses) != 0;
             for (uint32_t p = 0; p < extracted; ++p)
             {

@@ -259,6 +259,8 @@ private:
     dynamic_array<TriggerPairRecord> m_TriggerRecords{kMemPhysics};
     dynamic_array<CollisionRecord*> m_CollisionRecords{kMemPhysics};
     dynamic_array<CollisionRecord*> m_FreeCollisionRecords{kMemPhysics};  // for reuse
+    // A reported pair's points as the kit hands them over (at most 16 are kept).
+    physics3d::ContactPointData m_ContactPoints[16];
     dynamic_array<int> m_BrokenJoints{kMemPhysics};
     dynamic_array<RigidbodyInterpolationInfo*> m_InterpolatedBodies{kMemPhysics};
     dynamic_array<Rigidbody*> m_DepthBuckets[64];
