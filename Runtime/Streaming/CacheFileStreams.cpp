@@ -7,9 +7,9 @@
 
 EngineString CacheFileTarget::CreateOutputFolder(uint64_t expectedSize, EngineString& error)
 {
-    DownloadCache& cache = DownloadCacheRegistry::Get().GetCurrentCache();
+    std::shared_ptr<DownloadCache> cache = DownloadCacheRegistry::Get().GetCurrentCache();
     // No root (no library folder): the caller reports the folder it lacks.
-    m_EntryFolder = cache.GetEntryFolder(DownloadCache::MakeEntryName(m_Url, m_Hash), false);
+    m_EntryFolder = cache->GetEntryFolder(DownloadCache::MakeEntryName(m_Url, m_Hash), false);
     if (m_EntryFolder.empty())
         return EngineString();
     if (IsDirectoryCreated(m_EntryFolder.c_str()) && !DeleteFileOrDirectory(m_EntryFolder.c_str()))
@@ -17,19 +17,19 @@ EngineString CacheFileTarget::CreateOutputFolder(uint64_t expectedSize, EngineSt
         error = "Couldn't remove existing cached file.";
         return EngineString();
     }
-    if (cache.GetBytesFree() < expectedSize && !cache.FreeSpace(expectedSize))
+    if (cache->GetBytesFree() < expectedSize && !cache->FreeSpace(expectedSize))
     {
         error = "Not enough space in cache to write file.";
         return EngineString();
     }
-    return MakeCacheTempFolder(cache);
+    return MakeCacheTempFolder(*cache);
 }
 
 bool CacheFileTarget::Commit(EntryFileWriter& writer, ArchiveEntries& entries, Mutex& entryMutex,
                              EngineString& error)
 {
-    DownloadCache& cache = DownloadCacheRegistry::Get().GetCurrentCache();
-    cache.GetEntryFolder("", true);
+    std::shared_ptr<DownloadCache> cache = DownloadCacheRegistry::Get().GetCurrentCache();
+    cache->GetEntryFolder("", true);
     EngineStringVector names;
     for (const ArchiveEntry& entry : entries)
         names.push_back(entry.name);
@@ -59,7 +59,7 @@ bool CacheFileTarget::Commit(EntryFileWriter& writer, ArchiveEntries& entries, M
         SetFileFlags(entry.filePath.c_str(), kFileFlagsExcludedFromBackup,
                      kFileFlagsExcludedFromBackup);
     PrintfConsole("%s cached to %s\n", m_Url.c_str(), m_EntryFolder.c_str());
-    cache.RegisterEntry(m_EntryFolder, uint32_t(writer.bytesWritten));
+    cache->RegisterEntry(m_EntryFolder, uint32_t(writer.bytesWritten));
     return true;
 }
 

@@ -320,7 +320,7 @@ void DownloadCache::RemoveInUse(const EngineString& folder)
 
 void DownloadCache::ReleaseInUse(DownloadCacheRegistry& registry, const EngineString& folder)
 {
-    registry.GetCurrentCache().RemoveInUse(folder);
+    registry.GetCurrentCache()->RemoveInUse(folder);
 }
 
 uint64_t DownloadCache::GetBytesUsed() const
@@ -385,8 +385,17 @@ DownloadCacheRegistry& DownloadCacheRegistry::Get()
     return *s_Registry;
 }
 
+std::shared_ptr<DownloadCache> DownloadCacheRegistry::GetCurrentCache()
+{
+    Mutex::AutoLock lock(s_RegistryMutex);
+    if (m_Cache == nullptr)
+        Open();
+    return m_Cache;
+}
+
 void DownloadCacheRegistry::Open()
 {
+    Mutex::AutoLock lock(s_RegistryMutex);
     Close();
     const char* library = GetPlatformLibraryPath();
     // Without a library folder there is no cache: relative paths would land in
@@ -394,14 +403,16 @@ void DownloadCacheRegistry::Open()
     EngineString root = library == nullptr || *library == '\0'
                             ? EngineString()
                             : AppendPathName(library, "TavixCache");
-    m_Cache = TAVIX_NEW(DownloadCache, kMemFile)(root, "Shared",
-                                                 uint64_t(std::numeric_limits<int64_t>::max()));
+    std::shared_ptr<DownloadCache> cache(
+        TAVIX_NEW(DownloadCache, kMemFile)(root, "Shared",
+                                           uint64_t(std::numeric_limits<int64_t>::max())),
+        [](DownloadCache* freed) { TAVIX_DELETE(freed, kMemFile); });
     if (!root.empty())
     {
-        if (IsDirectoryCreated(m_Cache->GetEntryFolder("", false).c_str()))
-            m_Cache->WriteCacheInfo(DownloadCache::Now() + DownloadCache::kExpirationPeriod);
+        if (IsDirectoryCreated(cache->GetEntryFolder("", false).c_str()))
+            cache->WriteCacheInfo(DownloadCache::Now() + DownloadCache::kExpirationPeriod);
     }
-    m_Cache->Open(true);
+    cache->Open(true);
 
     if (!root.empty())
     {
@@ -417,15 +428,22 @@ void DownloadCacheRegistry::Open()
             DeleteFileOrDirectory(item.c_str());
         }
     }
+    m_Cache = std::move(cache);
     m_Ready = true;
 }
 
 void DownloadCacheRegistry::Close()
 {
-    m_Ready = false;
-    if (m_Cache != nullptr)
-        TAVIX_DELETE(m_Cache, kMemFile);
-    m_Cache = nullptr;
+    std::shared_ptr<DownloadCache> closed;
+    {
+        Mutex::AutoLock lock(s_RegistryMutex);
+        m_Ready = false;
+        closed = std::move(m_Cache);
+        m_Cache = nullptr;
+    }
+    // The last holder frees it; freeing here waits for its index thread, which
+    // never takes the registry's lock.
+    closed.reset();
 }
 
 // ---- Folders ----

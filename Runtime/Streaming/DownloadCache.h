@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -122,7 +123,9 @@ private:
     std::set<EngineString, std::less<>> m_InUse;
 };
 
-// The process's cache, opened on first use and kept to the end.
+// The process's cache, opened on first use and kept to the end. Any thread
+// may use it: a cache replaced by Open or Close lives on until its last user
+// lets go of it.
 class DownloadCacheRegistry
 {
 public:
@@ -132,14 +135,16 @@ public:
     // Replaces the cache with "Shared" under the library folder as it is now:
     // indexes it on its thread and cleans "Temp" of folders not in use.
     void Open();
-    DownloadCache& GetCurrentCache() { return *m_Cache; }
-    bool IsReady() const { return m_Ready; }
-    // Stops and frees the cache.
+    // The current cache, opened when there is none; hold the pointer for as
+    // long as the cache is used.
+    std::shared_ptr<DownloadCache> GetCurrentCache();
+    bool IsReady() const { return m_Ready.load(); }
+    // Lets go of the cache: it stops and is freed once no user holds it.
     void Close();
 
 private:
-    DownloadCache* m_Cache = nullptr;
-    bool m_Ready = false;
+    std::shared_ptr<DownloadCache> m_Cache;
+    std::atomic<bool> m_Ready{false};
 };
 
 // A new temporary folder root/"Temp"/<32 hex digits>, created; "" on failure

@@ -27,7 +27,7 @@ protected:
     {
         HostSetFolder(kHostLibraryFolder, m_Library.Path().c_str());
         DownloadCacheRegistry::Get().Open();
-        DownloadCacheRegistry::Get().GetCurrentCache().WaitForIndex();
+        DownloadCacheRegistry::Get().GetCurrentCache()->WaitForIndex();
     }
     void TearDown() override
     {

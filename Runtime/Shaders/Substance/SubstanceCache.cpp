@@ -41,7 +41,7 @@ int64_t ChainSize(const SubstanceOutputRecord& record, int format)
 
 EngineString FolderPath(const ProceduralMaterial& material, bool create)
 {
-    return DownloadCacheRegistry::Get().GetCurrentCache().GetEntryFolder(
+    return DownloadCacheRegistry::Get().GetCurrentCache()->GetEntryFolder(
         GetFolderName(material).c_str(), create);
 }
 
@@ -59,7 +59,7 @@ void WriteList(const EngineString& folder, const EngineStringVector& list)
         return;
     }
     DownloadCache::WriteEntryInfo(folder, list);
-    DownloadCacheRegistry::Get().GetCurrentCache().TouchEntry(folder, DownloadCache::Now());
+    DownloadCacheRegistry::Get().GetCurrentCache()->TouchEntry(folder, DownloadCache::Now());
 }
 }  // namespace
 
@@ -118,7 +118,7 @@ bool WriteOutputFile(const EngineString& path, ProceduralTexture& texture,
     const int64_t size = ChainSize(record, texture.GetOutputFormat());
     if (size < 0 || record.pixels == nullptr)
         return false;
-    if (!DownloadCacheRegistry::Get().GetCurrentCache().FreeSpace(uint64_t(size) + kHeadSize))
+    if (!DownloadCacheRegistry::Get().GetCurrentCache()->FreeSpace(uint64_t(size) + kHeadSize))
         return false;
     File file;
     if (!file.Open(path.c_str(), kWritePermission))

@@ -97,7 +97,7 @@ protected:
         FileSystemTest::TearDown();
     }
 
-    static DownloadCache& Cache() { return DownloadCacheRegistry::Get().GetCurrentCache(); }
+    static DownloadCache& Cache() { return *DownloadCacheRegistry::Get().GetCurrentCache(); }
 
     // Reopens the cache and waits for its index.
     static void Reopen()

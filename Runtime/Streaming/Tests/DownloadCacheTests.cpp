@@ -3,6 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "Runtime/Streaming/Tests/ArchiveTestSupport.h"
@@ -305,4 +309,56 @@ TEST_F(DownloadCacheFolders, WithoutALibraryFolderNothingIsListedOrDeleted)
     EXPECT_TRUE(Cache().GetEntryFolder("x", true).empty());
     EXPECT_TRUE(MakeCacheTempFolder(Cache()).empty());
 }
+TEST_F(DownloadCacheFolders, ACacheInUseOutlivesItsReplacement)
+{
+    DownloadCacheRegistry& registry = DownloadCacheRegistry::Get();
+    std::shared_ptr<DownloadCache> held = registry.GetCurrentCache();
+    std::weak_ptr<DownloadCache> watch = held;
+    const EngineString folder = held->GetEntryFolder("entry", true);
+    ASSERT_FALSE(folder.empty());
+
+    registry.Close();
+    EXPECT_FALSE(registry.IsReady());
+    ASSERT_FALSE(watch.expired());
+    // The held cache still answers for its folders after the registry let go.
+    EXPECT_EQ(held->GetEntryFolder("entry", false), folder);
+    EXPECT_TRUE(held->FreeSpace(1));
+
+    // Asked again, the registry opens a new cache; the old one goes with its
+    // last user.
+    std::shared_ptr<DownloadCache> current = registry.GetCurrentCache();
+    EXPECT_TRUE(registry.IsReady());
+    EXPECT_NE(current, held);
+    held.reset();
+    EXPECT_TRUE(watch.expired());
+    current->WaitForIndex();
+}
+
+TEST_F(DownloadCacheFolders, AnotherThreadUsesTheCacheWhileItIsReplaced)
+{
+    const EngineString entry = Cache().GetEntryFolder("entry", true);
+    std::atomic<bool> done{false};
+    std::thread user(
+        [&]
+        {
+            while (!done.load())
+            {
+                std::shared_ptr<DownloadCache> cache =
+                    DownloadCacheRegistry::Get().GetCurrentCache();
+                EXPECT_FALSE(cache->GetEntryFolder("entry", false).empty());
+                cache->FreeSpace(0);
+                cache->TouchEntry(entry, DownloadCache::Now());
+            }
+        });
+    for (int i = 0; i < 100; ++i)
+    {
+        if (i % 2 == 0)
+            DownloadCacheRegistry::Get().Open();
+        else
+            DownloadCacheRegistry::Get().Close();
+    }
+    done = true;
+    user.join();
+}
+
 }  // namespace

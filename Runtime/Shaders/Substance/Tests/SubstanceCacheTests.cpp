@@ -87,7 +87,7 @@ protected:
     }
     EngineString Folder(const ProceduralMaterial& material)
     {
-        return DownloadCacheRegistry::Get().GetCurrentCache().GetEntryFolder(
+        return DownloadCacheRegistry::Get().GetCurrentCache()->GetEntryFolder(
             SubstanceCache::GetFolderName(material).c_str(), false);
     }
     static void Settle() { GetSubstanceSystem().WaitUntilIdle(); }
@@ -174,7 +174,7 @@ TEST_F(SubstanceCacheTest, AfterARunTimeInputChangeNothingIsReadOrWritten)
 TEST_F(SubstanceCacheTest, HostileFilesAreRefused)
 {
     const EngineString folder =
-        DownloadCacheRegistry::Get().GetCurrentCache().GetEntryFolder("substance-hostile", true);
+        DownloadCacheRegistry::Get().GetCurrentCache()->GetEntryFolder("substance-hostile", true);
     ASSERT_FALSE(folder.empty());
     auto* texture = New<ProceduralTexture>();
     texture->SetFormat(1);
