@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Streaming/ProceduralLoadCalls.h"
 #include "Runtime/Streaming/ResourceManager.h"
 #include "Runtime/Utilities/HighResolutionTime.h"
 
@@ -45,6 +46,7 @@ void LoadOperation::ExtractThreadedObjects()
 
 void LoadOperation::Perform()
 {
+    BeginProceduralLoadBatch();
     LoadProgress progress;
     SetupLoadProgress(progress, float(m_InstanceIDs.size()));
     PersistentManager& manager = GetPersistentManager();
@@ -58,8 +60,10 @@ void LoadOperation::Perform()
 
 bool LoadOperation::IntegrateTimeSliced(int budgetMilliseconds)
 {
+    // Done once every object is integrated and the procedural materials read
+    // with them are computed.
     if (m_IntegrationQueue.IsEmpty())
-        return true;
+        return IsProceduralLoadBatchIdle();
     PersistentManager& manager = GetPersistentManager();
     // Busy: the loading thread is storing objects; try again next step.
     if (!manager.TryLockActivationQueue())

@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Streaming/ProceduralLoadCalls.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
@@ -144,6 +145,8 @@ void PreloadManager::UpdatePreloadingSingleStep(int flags)
 
     if (!stopping)
         StartThreadForPendingOperations();
+    // The materials of the batch being loaded compute while loads wait.
+    UpdateProceduralLoadBatch(stopping);
 
     PreloadManagerOperation* operation;
     {

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Streaming/AssetBundleManager.h"
 #include "Runtime/Streaming/PreloadData.h"
+#include "Runtime/Streaming/ProceduralLoadCalls.h"
 #include "Runtime/Utilities/Logging.h"
 
 bool IsTimeSlicedIntegrationClass(int classID)
@@ -45,6 +46,7 @@ void LoadSceneOperation::CollectPreloadList()
 
 void LoadSceneOperation::Perform()
 {
+    BeginProceduralLoadBatch();
     PersistentManager& manager = GetPersistentManager();
     if (!m_AssetsPath.empty())
         CollectPreloadList();

@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Shaders/Substance/ProceduralTexture.h"
 #include "Runtime/Shaders/Substance/SubstanceArchive.h"
+#include "Runtime/Streaming/ProceduralLoadCalls.h"
 #include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -49,6 +50,12 @@ void UpdateEveryFrame()
 {
     s_System->Update(false);
 }
+
+const ProceduralLoadCalls s_LoadCalls = {
+    []() { s_System->BeginBatch(); },
+    []() { return s_System->IsIdleForCurrentBatch(); },
+    [](bool discardQueued) { s_System->Update(discardQueued); },
+};
 
 void FreePixels(SubstanceJob& job)
 {
@@ -118,12 +125,16 @@ void SubstanceSystem::Create()
     }
     s_System = TAVIX_NEW(SubstanceSystem, kMemSubstance)();
     GetModuleFrameHooks().ProceduralTexturesUpdate = &UpdateEveryFrame;
+    SetProceduralLoadCalls(&s_LoadCalls);
 }
 
 void SubstanceSystem::Destroy()
 {
     if (s_System != nullptr)
+    {
         GetModuleFrameHooks().ProceduralTexturesUpdate = nullptr;
+        SetProceduralLoadCalls(nullptr);
+    }
     TAVIX_DELETE(s_System, kMemSubstance);
     s_System = nullptr;
 }

@@ -13,6 +13,8 @@
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Streaming/LoadOperation.h"
 #include "Runtime/Streaming/PreloadData.h"
+#include "Runtime/Streaming/ProceduralLoadCalls.h"
+#include "Runtime/Streaming/SceneLoadOperation.h"
 #include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
 
@@ -154,6 +156,135 @@ TEST_F(LoadOperationTest, AResourceLoadThroughThePreloadManagerIntegratesEveryOb
         ASSERT_NE(Object::IDToPointer(id), nullptr) << id;
     EXPECT_EQ(operation->GetIntegrationQueue().GetCapacity(), 0);  // chunks freed
     manager.Stop();
+    operation->Release();
+}
+// A procedural-texture system that counts batches and keeps its current batch
+// busy until the test lets it go; an update while stopping lets it go too.
+class BusyBatches
+{
+public:
+    BusyBatches() { SetProceduralLoadCalls(&kCalls); }
+    ~BusyBatches() { SetProceduralLoadCalls(nullptr); }
+
+    static inline std::atomic<int> batches{0};
+    static inline std::atomic<bool> idle{true};
+    // Main thread only: the flag of every update.
+    static inline std::vector<bool> updates;
+
+private:
+    static constexpr ProceduralLoadCalls kCalls = {
+        [] { batches.fetch_add(1); },
+        [] { return idle.load(); },
+        [](bool discardQueued)
+        {
+            updates.push_back(discardQueued);
+            if (discardQueued)
+                idle = true;
+        },
+    };
+};
+
+class ProceduralLoadTest : public LoadOperationTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadOperationTest::SetUp();
+        BusyBatches::batches = 0;
+        BusyBatches::idle = true;
+        BusyBatches::updates.clear();
+    }
+
+    // Steps until the operation's thread part is done and nothing is left to
+    // integrate but the wait for the batch.
+    static void StepUntilPerformed(PreloadManager& manager, LoadOperation& operation)
+    {
+        while (operation.GetStatus() != PreloadManagerOperation::kPerformed ||
+               !operation.GetIntegrationQueue().IsEmpty())
+        {
+            manager.UpdatePreloadingSingleStep(0);
+            Thread::Sleep(0.001);
+        }
+    }
+
+    BusyBatches m_Batches;
+};
+
+TEST_F(ProceduralLoadTest, EveryLoadStartsABatch)
+{
+    struct Case
+    {
+        const char* name;
+        LoadOperation* operation;
+    };
+    auto* resource = new LoadResourceOperation;
+    std::vector<int> ids = WriteAssets("one", 1);
+    resource->GetInstanceIDs().assign(ids.data(), ids.data() + ids.size());
+    const Case cases[] = {{"resource", resource},
+                          {"scene", new LoadSceneOperation("", "", 0, 1, false)}};
+    int expected = 0;
+    for (const Case& c : cases)
+    {
+        c.operation->Perform();
+        EXPECT_EQ(BusyBatches::batches.load(), ++expected) << c.name;
+        c.operation->Release();
+    }
+}
+
+TEST_F(ProceduralLoadTest, ALoadFinishesOnlyWhenTheMaterialsOfItsBatchAreDone)
+{
+    std::vector<int> ids = WriteAssets("two", 2);
+    auto* operation = new LoadResourceOperation;
+    operation->GetInstanceIDs().assign(ids.data(), ids.data() + ids.size());
+    BusyBatches::idle = false;
+    PreloadManager manager;
+    manager.AddToQueue(operation);
+    StepUntilPerformed(manager, *operation);
+    EXPECT_EQ(BusyBatches::batches.load(), 1);
+
+    // Every object is in; the busy batch holds the load, and each step keeps
+    // the system's work moving.
+    BusyBatches::updates.clear();
+    for (int i = 0; i < 3; ++i)
+        manager.UpdatePreloadingSingleStep(0);
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_FALSE(operation->IntegrateTimeSliced(1000));
+    EXPECT_EQ(BusyBatches::updates, std::vector<bool>(3, false));
+
+    BusyBatches::idle = true;
+    manager.UpdatePreloadingSingleStep(0);
+    EXPECT_TRUE(operation->IsDone());
+    // An idle batch is not updated from the load's steps.
+    EXPECT_EQ(BusyBatches::updates.size(), 3u);
+    manager.Stop();
+    operation->Release();
+}
+
+TEST_F(ProceduralLoadTest, StoppingDropsTheBatchesQueuedWork)
+{
+    auto* operation = new LoadResourceOperation;
+    std::vector<int> ids = WriteAssets("one", 1);
+    operation->GetInstanceIDs().assign(ids.data(), ids.data() + ids.size());
+    BusyBatches::idle = false;
+    PreloadManager manager;
+    manager.AddToQueue(operation);
+    StepUntilPerformed(manager, *operation);
+    BusyBatches::updates.clear();
+    manager.Stop();
+    // The first stopping step discards, which ends the batch and the load.
+    ASSERT_FALSE(BusyBatches::updates.empty());
+    EXPECT_TRUE(BusyBatches::updates.front());
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+}
+
+TEST_F(ProceduralLoadTest, WithoutASystemNothingWaits)
+{
+    SetProceduralLoadCalls(nullptr);
+    auto* operation = new LoadResourceOperation;
+    operation->Perform();
+    EXPECT_TRUE(operation->IntegrateTimeSliced(4));
+    EXPECT_EQ(BusyBatches::batches.load(), 0);
     operation->Release();
 }
 }  // namespace

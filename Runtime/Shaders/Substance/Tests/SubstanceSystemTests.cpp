@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -16,7 +17,9 @@
 #include "Runtime/Shaders/Substance/SubstanceArchive.h"
 #include "Runtime/Shaders/Substance/SubstanceSystem.h"
 #include "Runtime/Shaders/Substance/Tests/SubstanceTestSupport.h"
+#include "Runtime/Streaming/LoadOperation.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/TestPersistentManager.h"
 
 namespace
 {
@@ -487,5 +490,54 @@ TEST_F(SubstanceSystemTest, ANewTextureLimitGeneratesTheOutputsAgain)
     ASSERT_EQ(m_Device.uploads.size(), 2u);
     EXPECT_EQ(m_Device.uploads[0].flags, 2u) << "created anew after the unload";
     EXPECT_EQ(material->GetOutputTextures()[1]->GetState(), ProceduralTexture::kStateOutput);
+}
+// A resource load that holds its loading thread, after reading, until the
+// test has made the materials that belong to its batch.
+class HeldLoad : public LoadResourceOperation
+{
+public:
+    void Perform() override
+    {
+        LoadResourceOperation::Perform();
+        read = true;
+        while (!released.load())
+            Thread::Sleep(0.0005);
+    }
+
+    std::atomic<bool> read{false};
+    std::atomic<bool> released{false};
+};
+
+TEST_F(SubstanceSystemTest, ALoadFinishesOnlyOnceTheMaterialsReadWithItAreUploaded)
+{
+    TestPersistentManager persistent;
+    SubstanceSystem& system = GetSubstanceSystem();
+    const int batch = system.GetCurrentBatch();
+    auto* operation = new HeldLoad;
+    PreloadManager manager;
+    manager.AddToQueue(operation);
+    manager.UpdatePreloadingSingleStep(0);  // starts the loading thread
+    while (!operation->read.load())
+        Thread::Sleep(0.0005);
+    ASSERT_EQ(system.GetCurrentBatch(), batch + 1);
+
+    // A material made now joins the load's batch; the player loop does not run
+    // here, so only the load's own steps upload its outputs.
+    substanceSetComputationDelay(0.02);
+    ProceduralMaterial* material = NewMaterial();
+    ASSERT_EQ(material->GetBatch(), batch + 1);
+    operation->released = true;
+    for (int step = 0; !operation->IsDone(); ++step)
+    {
+        ASSERT_LT(step, 20000) << "the load's steps never uploaded the outputs";
+        manager.UpdatePreloadingSingleStep(0);
+        Thread::Sleep(0.001);
+    }
+    substanceSetComputationDelay(0);
+    EXPECT_TRUE(system.IsIdleForCurrentBatch());
+    for (ProceduralTexture* texture : material->GetOutputTextures())
+        EXPECT_EQ(texture->GetState(), ProceduralTexture::kStateOutput);
+    manager.Stop();
+    operation->Release();
 }
 }  // namespace
