@@ -307,8 +307,8 @@ void BM_CullAllTerrains(benchmark::State& state)
     {
         scene.viewer->GetTransform()->SetPosition(kViews[frame++ & 1]);
         manager.CullAllTerrains(~0u);
-        drawn += scene.camera->GetIntermediateRenderers().renderers.size();
-        scene.camera->GetIntermediateRenderers().Release();
+        drawn += scene.camera->GetIntermediateRenderers().size();
+        scene.camera->ReleaseIntermediateRenderers();
     }
     benchmark::DoNotOptimize(drawn);
     state.counters["draws"] = double(drawn) / double(std::max<int64_t>(state.iterations(), 1));
@@ -348,7 +348,7 @@ void BM_PlainCullAllTerrains(benchmark::State& state)
     {
         scene.viewer->GetTransform()->SetPosition(view);
         manager.CullAllTerrains(~0u);
-        scene.camera->GetIntermediateRenderers().Release();
+        scene.camera->ReleaseIntermediateRenderers();
         tree.Choose(view, lodScale);
         tree.Fix();
         const auto& chosen = terrain->GetRendererSets()[0].patches->GetPatches();

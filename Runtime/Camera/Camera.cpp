@@ -112,58 +112,46 @@ Plane NormalizedPlane(float a, float b, float c, float d)
     return Plane{Vector3f(a / length, b / length, c / length), d / length};
 }
 
-// The camera lists that got renderers since the last end of frame.
-dynamic_array<CameraIntermediateRenderers*>& ListsAwaitingFrameEnd()
+// The cameras that got one-frame renderers since the last end of frame.
+dynamic_array<Camera*>& CamerasAwaitingFrameEnd()
 {
     // Never destroyed: a static destructor would free it after the memory
     // manager has stopped, where the block is lost.
-    static dynamic_array<CameraIntermediateRenderers*>& lists =
-        *new dynamic_array<CameraIntermediateRenderers*>(kMemRenderer);
-    return lists;
+    static dynamic_array<Camera*>& cameras = *new dynamic_array<Camera*>(kMemRenderer);
+    return cameras;
 }
 }  // namespace
 
-void CameraIntermediateRenderers::Release()
+void Camera::ReleaseIntermediateRenderers()
 {
-    Truncate(0);
-    if (awaitsFrameEnd)
+    m_IntermediateRenderers.Truncate(0);
+    if (m_IntermediateAwaitFrameEnd)
     {
-        dynamic_array<CameraIntermediateRenderers*>& lists = ListsAwaitingFrameEnd();
-        lists.erase(std::find(lists.begin(), lists.end(), this));
-        awaitsFrameEnd = false;
+        dynamic_array<Camera*>& cameras = CamerasAwaitingFrameEnd();
+        cameras.erase(std::find(cameras.begin(), cameras.end(), this));
+        m_IntermediateAwaitFrameEnd = false;
     }
 }
 
-void CameraIntermediateRenderers::Add(BaseRenderer* renderer, const AABB& worldBounds)
+void Camera::AddIntermediateRenderer(BaseRenderer& renderer)
 {
-    renderers.push_back(renderer);
-    bounds.push_back(worldBounds);
-    if (!awaitsFrameEnd)
+    m_IntermediateRenderers.Add(renderer);
+    if (!m_IntermediateAwaitFrameEnd)
     {
-        ListsAwaitingFrameEnd().push_back(this);
-        awaitsFrameEnd = true;
+        CamerasAwaitingFrameEnd().push_back(this);
+        m_IntermediateAwaitFrameEnd = true;
     }
 }
 
 void DeleteUnrenderedCameraIntermediateRenderers()
 {
-    dynamic_array<CameraIntermediateRenderers*>& lists = ListsAwaitingFrameEnd();
-    for (CameraIntermediateRenderers* list : lists)
+    dynamic_array<Camera*>& cameras = CamerasAwaitingFrameEnd();
+    for (Camera* camera : cameras)
     {
-        list->Truncate(0);
-        list->awaitsFrameEnd = false;
+        camera->m_IntermediateRenderers.Truncate(0);
+        camera->m_IntermediateAwaitFrameEnd = false;
     }
-    lists.clear();
-}
-
-void CameraIntermediateRenderers::Truncate(size_t count)
-{
-    for (size_t i = count; i < renderers.size(); ++i)
-        DeleteIntermediateRenderer(renderers[i]);
-    if (count < renderers.size())
-        renderers.resize_uninitialized(count);
-    if (count < bounds.size())
-        bounds.resize_uninitialized(count);
+    cameras.clear();
 }
 
 void SetRenderTextureSizeFunction(RenderTextureSizeFunc function)
@@ -221,15 +209,13 @@ Camera::Camera(MemLabelIdentifier label, ObjectCreationMode mode)
       m_CommandBuffers(CommandBufferArray::Create(kCommandBufferEventCount)),
       m_RenderLoop(TAVIX_NEW(RenderLoop, kMemRenderer)(*this)), m_ColorTargets(),
       m_ColorTargetCount(1), m_DepthTarget(nullptr), m_TargetBuffersOwner(nullptr),
-      m_CurrentTargetTexture(nullptr), m_ReplacementTag(-1),
-      m_IntermediateRenderers(TAVIX_NEW(CameraIntermediateRenderers, kMemDynamicArray)()),
-      m_EventMask(0xFFFFFFFFu), m_Velocity(0.0f, 0.0f, 0.0f), m_LastPosition(0.0f, 0.0f, 0.0f),
-      m_LayerCullDistances(), m_Aspect(1.0f), m_OpaqueSortMode(0), m_TransparencySortMode(0),
-      m_DepthTextureMode(0), m_DirtyWorldToCamera(true), m_DirtyProjection(true),
-      m_DirtyWorldToClip(true), m_DirtyNonObliqueProjection(true), m_ImplicitWorldToCamera(true),
-      m_ImplicitProjection(true), m_ImplicitNonObliqueProjection(true), m_ImplicitAspect(true),
-      m_LayerCullSpherical(false), m_IsRendering(false), m_IsCulling(false),
-      m_ClearStencilAfterLighting(false), m_Reserved(0)
+      m_CurrentTargetTexture(nullptr), m_ReplacementTag(-1), m_EventMask(0xFFFFFFFFu),
+      m_Velocity(0.0f, 0.0f, 0.0f), m_LastPosition(0.0f, 0.0f, 0.0f), m_LayerCullDistances(),
+      m_Aspect(1.0f), m_OpaqueSortMode(0), m_TransparencySortMode(0), m_DepthTextureMode(0),
+      m_DirtyWorldToCamera(true), m_DirtyProjection(true), m_DirtyWorldToClip(true),
+      m_DirtyNonObliqueProjection(true), m_ImplicitWorldToCamera(true), m_ImplicitProjection(true),
+      m_ImplicitNonObliqueProjection(true), m_ImplicitAspect(true), m_LayerCullSpherical(false),
+      m_IsRendering(false), m_IsCulling(false), m_ClearStencilAfterLighting(false), m_Reserved(0)
 {
     m_WorldToCameraMatrix.SetIdentity();
     m_ProjectionMatrix.SetIdentity();
@@ -262,7 +248,7 @@ void PerObjectRenderCache::Insert(CameraTempTextureMap& map, const CameraShadowR
 
 Camera::~Camera()
 {
-    TAVIX_DELETE(m_IntermediateRenderers, kMemDynamicArray);
+    ReleaseIntermediateRenderers();
     CameraTempTextureMap::Destroy(m_TempTextures);
     TAVIX_DELETE(m_RenderLoop, kMemRenderer);
     CommandBufferArray::Destroy(m_CommandBuffers);
@@ -303,7 +289,7 @@ void Camera::CleanupBeforeDestroy()
 {
     m_CommandBuffers->ClearAll();
     // The memory may be freed on another thread: the one-frame renderers go now.
-    m_IntermediateRenderers->Release();
+    ReleaseIntermediateRenderers();
     if (s_RenderCleanup != nullptr)
         s_RenderCleanup(*this);
     // Here, not in the destructor: the destructor may run on the delete thread

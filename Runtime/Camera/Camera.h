@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -91,24 +92,6 @@ enum CameraTargetEye
     kTargetEyeLeft = 1,
     kTargetEyeRight = 2,
     kTargetEyeBoth = 3,
-};
-
-// A camera's own one-frame renderers: drawn by this camera only this frame.
-// The list owns them. All on the main thread.
-struct CameraIntermediateRenderers
-{
-    dynamic_array<BaseRenderer*> renderers{kMemDynamicArray};
-    dynamic_array<AABB> bounds{kMemDynamicArray};
-    // Whether the list waits for the end of the frame (see Add).
-    bool awaitsFrameEnd = false;
-
-    // Lists a renderer with its world bounds. Its camera's render empties the
-    // list; so does the end of the frame, for a camera that did not render.
-    void Add(BaseRenderer* renderer, const AABB& worldBounds);
-    // Destroys the renderers from index count on.
-    void Truncate(size_t count);
-    // Destroys every renderer and stops waiting for the end of the frame.
-    void Release();
 };
 
 // The end of the frame: destroys the one-frame renderers that cameras which
@@ -285,7 +268,17 @@ public:
     // screen stereo (the screen has none); else what the VR device says.
     bool GetStereoEnabled() const;
     const Vector3f& GetVelocity() const { return m_Velocity; }
-    CameraIntermediateRenderers& GetIntermediateRenderers() { return *m_IntermediateRenderers; }
+    // The camera's own one-frame renderers, drawn by this camera only. Its
+    // render empties the list; so does the end of the frame, for a camera
+    // that did not render.
+    IntermediateRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    const IntermediateRendererList& GetIntermediateRenderers() const
+    {
+        return m_IntermediateRenderers;
+    }
+    void AddIntermediateRenderer(BaseRenderer& renderer);
+    // Destroys the one-frame renderers and stops waiting for the end of the frame.
+    void ReleaseIntermediateRenderers();
 
     // Replacement shader (a Shader) and interned tag name (-1: none) used when
     // the camera renders.
@@ -428,6 +421,7 @@ protected:
 
 private:
     friend struct CameraCullingAccess;
+    friend void DeleteUnrenderedCameraIntermediateRenderers();
 
     void MarkProjectionDirty();
     void ReRegister();
@@ -476,7 +470,8 @@ private:
     Object* m_DepthNormalsTexture = nullptr;  // likewise
     PPtr<Object> m_ReplacementShader;
     int m_ReplacementTag;
-    CameraIntermediateRenderers* m_IntermediateRenderers;
+    IntermediateRendererList m_IntermediateRenderers;
+    bool m_IntermediateAwaitFrameEnd = false;
     uint32_t m_EventMask;
     Vector3f m_Velocity;
     Vector3f m_LastPosition;

@@ -29,14 +29,11 @@ struct CameraCullingAccess
 // The one-frame renderer sources as node lists.
 struct CullingScratch
 {
-    static void SetIntermediateSource(CullResults& results, int source, int slot,
-                                      BaseRenderer* const* renderers, const AABB* bounds, int count)
+    static void SetIntermediateSource(CullResults& results, int source,
+                                      const IntermediateRendererList& list)
     {
-        dynamic_array<SceneNode>& nodes = results.m_IntermediateNodes[slot];
-        nodes.clear();
-        for (int i = 0; i < count; ++i)
-            nodes.push_back({renderers[i], renderers[i]->GetLayer(), -1, 0, 0, false, false});
-        results.sources[source] = {nodes.data(), bounds, count};
+        results.sources[source] = {list.GetEntries().data(), list.GetBoundsArray().data(),
+                                   int(list.size())};
     }
 
     static void SetTreeSource(CullResults& results)
@@ -241,16 +238,13 @@ void PrepareCullingParameters(Camera& camera, const CameraCullingRequest& reques
                                              scene.GetDynamicBounds() - staticCount, staticCount};
     results.sources[kCullDynamicRenderers] = {scene.GetDynamicNodes(), scene.GetDynamicBounds(),
                                               scene.GetDynamicNodeCount()};
-    CullingScratch::SetIntermediateSource(
-        results, kCullSceneIntermediateRenderers, 0, scene.GetIntermediateRenderers(),
-        scene.GetIntermediateBounds(), scene.GetIntermediateRendererCount());
+    CullingScratch::SetIntermediateSource(results, kCullSceneIntermediateRenderers,
+                                          scene.GetIntermediateRenderers());
     // The terrains add their patches and details to the camera's own list.
     if (ITerrainManager* terrains = GetITerrainManager())
         terrains->CullAllTerrains(camera.GetCullingMask());
-    CameraIntermediateRenderers& own = camera.GetIntermediateRenderers();
-    CullingScratch::SetIntermediateSource(results, kCullCameraIntermediateRenderers, 1,
-                                          own.renderers.data(), own.bounds.data(),
-                                          int(own.renderers.size()));
+    CullingScratch::SetIntermediateSource(results, kCullCameraIntermediateRenderers,
+                                          camera.GetIntermediateRenderers());
     // Terrain patches arrive as the camera's one-frame renderers; the trees'
     // renderers are the terrains' own and come as a source of their own.
     CullingScratch::SetTreeSource(results);

@@ -357,9 +357,6 @@ struct CullResults
 
 private:
     friend struct CullingScratch;
-    // Nodes made for the one-frame renderer sources of this cull.
-    dynamic_array<SceneNode> m_IntermediateNodes[2]{dynamic_array<SceneNode>(kMemCulling),
-                                                    dynamic_array<SceneNode>(kMemCulling)};
     dynamic_array<int> m_VisibleIndices{kMemCulling};
     // The terrains' tree renderers of this cull (they belong to the terrains).
     dynamic_array<SceneNode> m_TreeNodes{kMemCulling};

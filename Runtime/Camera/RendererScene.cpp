@@ -329,16 +329,31 @@ void RendererScene::UpdateVisibilityCallbacks()
         state = static_cast<uint8_t>((state & kVisibleThisFrame) << 1);
 }
 
-void RendererScene::AddIntermediateRenderer(BaseRenderer* renderer, const AABB& bounds)
+void IntermediateRendererList::Add(BaseRenderer& renderer)
 {
-    m_IntermediateRenderers.push_back(renderer);
-    m_IntermediateBounds.push_back(bounds);
+    AABB bounds;
+    renderer.GetWorldAABB(bounds);
+    PushBack({&renderer, renderer.GetLayer(), -1, 0, 0, false, false}, bounds);
 }
 
-void RendererScene::ClearIntermediateRenderers()
+void IntermediateRendererList::PushBack(const SceneNode& entry, const AABB& bounds)
 {
-    for (BaseRenderer* renderer : m_IntermediateRenderers)
-        DeleteIntermediateRenderer(renderer);
-    m_IntermediateRenderers.clear();
-    m_IntermediateBounds.clear();
+    m_Entries.push_back(entry);
+    m_Bounds.push_back(bounds);
+}
+
+void IntermediateRendererList::Reserve(size_t n)
+{
+    m_Entries.reserve(n);
+    m_Bounds.reserve(n);
+}
+
+void IntermediateRendererList::Truncate(size_t count)
+{
+    for (size_t i = count; i < m_Entries.size(); ++i)
+        DeleteIntermediateRenderer(m_Entries[i].renderer);
+    if (count < m_Entries.size())
+        m_Entries.resize_uninitialized(count);
+    if (count < m_Bounds.size())
+        m_Bounds.resize_uninitialized(count);
 }

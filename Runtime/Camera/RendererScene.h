@@ -42,6 +42,35 @@ struct SceneNode
     bool pendingRemoval;  // removed while the scene was locked: never visible
 };
 
+// One-frame renderers with their world bounds side by side, in the form the
+// culling reads. The list owns its renderers. Main thread only.
+class IntermediateRendererList
+{
+public:
+    IntermediateRendererList() = default;
+    ~IntermediateRendererList() { Truncate(0); }
+    IntermediateRendererList(const IntermediateRendererList&) = delete;
+    IntermediateRendererList& operator=(const IntermediateRendererList&) = delete;
+
+    // Lists the renderer with its layer and its current world bounds.
+    void Add(BaseRenderer& renderer);
+    void PushBack(const SceneNode& entry, const AABB& bounds);
+    // Room for n entries; memory the list does not own is copied first.
+    void Reserve(size_t n);
+    // Deletes the renderers from index count on (null entries are skipped)
+    // and shrinks the list to count.
+    void Truncate(size_t count);
+
+    size_t size() const { return m_Entries.size(); }
+    bool empty() const { return m_Entries.empty(); }
+    const dynamic_array<SceneNode>& GetEntries() const { return m_Entries; }
+    const dynamic_array<AABB>& GetBoundsArray() const { return m_Bounds; }
+
+private:
+    dynamic_array<SceneNode> m_Entries{kMemRenderer};
+    dynamic_array<AABB> m_Bounds{kMemRenderer};
+};
+
 inline int GetLODDataSet(const SceneNode& node)
 {
     return int(node.cullingMask & 0xFFFFu);
@@ -156,16 +185,14 @@ public:
     // move one frame on.
     void UpdateVisibilityCallbacks();
 
-    // One-frame renderers, made with TAVIX_NEW under label Renderer; the scene
-    // owns them until the end of the frame.
-    void AddIntermediateRenderer(BaseRenderer* renderer, const AABB& bounds);
-    void ClearIntermediateRenderers();
-    int GetIntermediateRendererCount() const
+    // One-frame renderers seen by every camera; the scene owns them until the
+    // end of the frame.
+    void AddIntermediateRenderer(BaseRenderer& renderer) { m_IntermediateRenderers.Add(renderer); }
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Truncate(0); }
+    const IntermediateRendererList& GetIntermediateRenderers() const
     {
-        return static_cast<int>(m_IntermediateRenderers.size());
+        return m_IntermediateRenderers;
     }
-    BaseRenderer* const* GetIntermediateRenderers() const { return m_IntermediateRenderers.data(); }
-    const AABB* GetIntermediateBounds() const { return m_IntermediateBounds.data(); }
 
     int GetNodeCount() const { return static_cast<int>(m_Nodes.size()); }
     int GetStaticNodeCount() const;
@@ -184,8 +211,7 @@ private:
     void RebuildOcclusion();
     void SwapNodes(SceneHandle a, SceneHandle b);
 
-    dynamic_array<BaseRenderer*> m_IntermediateRenderers;
-    dynamic_array<AABB> m_IntermediateBounds;
+    IntermediateRendererList m_IntermediateRenderers;
     dynamic_array<SceneHandle> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;
     dynamic_array<AABB> m_Bounds;

@@ -162,12 +162,10 @@ void MeshIntermediateRenderer::RenderBatch(const BatchDescription& batch,
 
 void AddIntermediateRenderer(IntermediateRenderer& renderer, Camera* camera)
 {
-    AABB bounds;
-    renderer.GetWorldAABB(bounds);
     if (camera != nullptr)
-        camera->GetIntermediateRenderers().Add(&renderer, bounds);
+        camera->AddIntermediateRenderer(renderer);
     else
-        GetRendererScene().AddIntermediateRenderer(&renderer, bounds);
+        GetRendererScene().AddIntermediateRenderer(renderer);
 }
 
 MeshIntermediateRenderer* AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,

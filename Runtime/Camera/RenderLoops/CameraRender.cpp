@@ -458,7 +458,7 @@ void Camera::DoRender(CullResults& results, ShaderGlobalState& globalState,
     }
     results.SyncFences();
     if ((flags & kRenderFlagKeepIntermediateRenderers) == 0)
-        m_IntermediateRenderers->Truncate(0);
+        m_IntermediateRenderers.Truncate(0);
     ReleasePerRenderResources(results);
 }
 

@@ -216,21 +216,15 @@ TEST_F(CameraCullingTest, OneFrameRenderersOfTheSceneAndTheCameraAreCulledToo)
 {
     Camera& camera = NewBoardCamera();
     TestRenderer& scene = AddRenderer(Vector3f(0.0f, 0.0f, 0.0f), 0);
-    TestRenderer own(Vector3f(1.0f, 0.0f, 0.0f), 0);
-    TestRenderer ownOutside(Vector3f(100.0f, 0.0f, 0.0f), 0);
-    CameraIntermediateRenderers& list = camera.GetIntermediateRenderers();
-    for (TestRenderer* renderer : {&own, &ownOutside})
-    {
-        AABB box;
-        renderer->GetWorldAABB(box);
-        list.renderers.push_back(renderer);
-        list.bounds.push_back(box);
-    }
+    // The camera's list owns and deletes them.
+    auto* own = TAVIX_NEW(TestRenderer, kMemRenderer)(Vector3f(1.0f, 0.0f, 0.0f), 0);
+    auto* ownOutside = TAVIX_NEW(TestRenderer, kMemRenderer)(Vector3f(100.0f, 0.0f, 0.0f), 0);
+    camera.AddIntermediateRenderer(*own);
+    camera.AddIntermediateRenderer(*ownOutside);
     CullResults results;
     camera.Cull(results);
-    EXPECT_EQ(Visible(results), (std::vector<BaseRenderer*>{&scene, &own}));
-    list.renderers.clear();
-    list.bounds.clear();
+    EXPECT_EQ(Visible(results), (std::vector<BaseRenderer*>{&scene, own}));
+    camera.ReleaseIntermediateRenderers();
 }
 
 TEST_F(CameraCullingTest, InvalidCamerasSendNothingAndValidOnesSendPreCull)

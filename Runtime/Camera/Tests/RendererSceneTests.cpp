@@ -197,12 +197,64 @@ TEST(RendererScene, DirtyBoundsFollowMovedNodes)
 TEST(RendererScene, IntermediateRenderersAreDeletedAtTheEndOfTheFrame)
 {
     Scene s;
-    s.scene.AddIntermediateRenderer(TAVIX_NEW(TestRenderer, kMemRenderer)("X"), AABB::zero);
-    s.scene.AddIntermediateRenderer(TAVIX_NEW(TestRenderer, kMemRenderer)("Y"), AABB::zero);
-    EXPECT_EQ(s.scene.GetIntermediateRendererCount(), 2);
+    s.scene.AddIntermediateRenderer(*TAVIX_NEW(TestRenderer, kMemRenderer)("X"));
+    s.scene.AddIntermediateRenderer(*TAVIX_NEW(TestRenderer, kMemRenderer)("Y"));
+    EXPECT_EQ(s.scene.GetIntermediateRenderers().size(), 2u);
     s.scene.ClearIntermediateRenderers();
-    EXPECT_EQ(s.scene.GetIntermediateRendererCount(), 0);
+    EXPECT_EQ(s.scene.GetIntermediateRenderers().size(), 0u);
     EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"X deleted", "Y deleted"}));
+}
+
+// The list holds the entry the culling reads and the world bounds of the
+// moment the renderer was added; truncating deletes from the given index on.
+TEST(IntermediateRendererList, EntriesBesideBoundsTruncatedFromAnIndex)
+{
+    s_Calls.clear();
+    IntermediateRendererList list;
+    list.Reserve(3);
+    const SceneNode* entries = list.GetEntries().data();
+    const AABB* bounds = list.GetBoundsArray().data();
+    for (const char* name : {"A", "B", "C"})
+    {
+        auto* renderer = TAVIX_NEW(TestRenderer, kMemRenderer)(name);
+        renderer->MoveTo(float(list.size()) + 5.0f);
+        list.Add(*renderer);
+    }
+    // Reserved room: adding did not move either array.
+    EXPECT_EQ(list.GetEntries().data(), entries);
+    EXPECT_EQ(list.GetBoundsArray().data(), bounds);
+    ASSERT_EQ(list.size(), 3u);
+    for (size_t i = 0; i < list.size(); ++i)
+    {
+        const SceneNode& entry = list.GetEntries()[i];
+        EXPECT_NE(entry.renderer, nullptr);
+        EXPECT_EQ(entry.layer, 3);
+        EXPECT_EQ(entry.occlusionIndex, -1);
+        EXPECT_EQ(entry.cullingMask, 0u);
+        EXPECT_EQ(entry.cullingFlags, 0);
+        EXPECT_FALSE(entry.boundsDirty);
+        EXPECT_FALSE(entry.pendingRemoval);
+        EXPECT_EQ(list.GetBoundsArray()[i].m_Center.x, float(i) + 5.0f);
+    }
+    EXPECT_TRUE(TakeCalls().empty());
+
+    list.PushBack({nullptr, 0, -1, 0, 0, false, false}, AABB::zero);
+    list.Truncate(1);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"B deleted", "C deleted"}));
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_EQ(list.GetBoundsArray().size(), 1u);
+    // Growing past the reserve keeps what is listed.
+    list.Reserve(64);
+    EXPECT_EQ(static_cast<TestRenderer*>(list.GetEntries()[0].renderer)->name, "A");
+    EXPECT_EQ(list.GetBoundsArray()[0].m_Center.x, 5.0f);
+    // The list owns what is left.
+    {
+        IntermediateRendererList last;
+        last.Add(*TAVIX_NEW(TestRenderer, kMemRenderer)("D"));
+    }
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"D deleted"}));
+    list.Truncate(0);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"A deleted"}));
 }
 
 // Occlusion data of three objects whose renderers are given by instance ID;

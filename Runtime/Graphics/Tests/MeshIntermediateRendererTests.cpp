@@ -90,30 +90,30 @@ TEST_F(MeshIntermediateRendererTest, TheCamerasListOrTheScenesTakesItUntilItIsTr
 {
     Camera& camera = NewCamera();
     RendererScene& scene = GetRendererScene();
-    const int sceneBefore = scene.GetIntermediateRendererCount();
+    const size_t sceneBefore = scene.GetIntermediateRenderers().size();
     MeshIntermediateRenderer* own =
         AddMeshIntermediateRenderer(Identity(), nullptr, PPtr<Material>(), 0, 0, false, 0, &camera);
     AddMeshIntermediateRenderer(Identity(), nullptr, PPtr<Material>(), 0, 0, false, 0, nullptr);
-    ASSERT_EQ(camera.GetIntermediateRenderers().renderers.size(), 1u);
-    EXPECT_EQ(camera.GetIntermediateRenderers().renderers[0], own);
-    EXPECT_EQ(scene.GetIntermediateRendererCount(), sceneBefore + 1);
+    ASSERT_EQ(camera.GetIntermediateRenderers().size(), 1u);
+    EXPECT_EQ(camera.GetIntermediateRenderers().GetEntries()[0].renderer, own);
+    EXPECT_EQ(scene.GetIntermediateRenderers().size(), sceneBefore + 1);
 
     // The end of the frame deletes what a camera that did not render holds;
     // the block goes back to the pool and is the next one handed out.
     DeleteUnrenderedCameraIntermediateRenderers();
-    EXPECT_TRUE(camera.GetIntermediateRenderers().renderers.empty());
+    EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
     MeshIntermediateRenderer* again =
         AddMeshIntermediateRenderer(Identity(), nullptr, PPtr<Material>(), 0, 0, false, 0, &camera);
     EXPECT_EQ(again, own);
     // After the frame is presented the scene's list is emptied.
     scene.ClearIntermediateRenderers();
-    EXPECT_EQ(scene.GetIntermediateRendererCount(), 0);
+    EXPECT_EQ(scene.GetIntermediateRenderers().size(), 0u);
     // A null entry is skipped; truncating an empty list does nothing.
-    camera.GetIntermediateRenderers().Add(nullptr, AABB::zero);
+    camera.GetIntermediateRenderers().PushBack({nullptr, 0, -1, 0, 0, false, false}, AABB::zero);
     camera.GetIntermediateRenderers().Truncate(0);
     camera.GetIntermediateRenderers().Truncate(0);
     camera.GetIntermediateRenderers().Truncate(0);
-    EXPECT_TRUE(camera.GetIntermediateRenderers().renderers.empty());
+    EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
 }
 
 TEST_F(MeshIntermediateRendererTest, AMeshDestroyedFirstLeavesARendererThatDrawsNothing)

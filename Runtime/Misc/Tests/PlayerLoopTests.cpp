@@ -394,8 +394,8 @@ TEST_F(PlayerLoopTest, OneFrameRenderersOfACameraThatDoesNotRenderLastOneFrame)
         PlayerTestEngine::AdvanceVirtualClock(0.05);
         PlayerLoop(batchMode, true);
         ++frames;
-        EXPECT_TRUE(s_SubmitCamera->GetIntermediateRenderers().renderers.empty());
-        EXPECT_TRUE(s_SubmitCamera->GetIntermediateRenderers().bounds.empty());
+        EXPECT_TRUE(s_SubmitCamera->GetIntermediateRenderers().empty());
+        EXPECT_TRUE(s_SubmitCamera->GetIntermediateRenderers().GetBoundsArray().empty());
         EXPECT_EQ(s_OneFrameRenderersDeleted, 2 * frames);
     }
 

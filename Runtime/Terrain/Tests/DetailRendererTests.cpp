@@ -131,7 +131,7 @@ TEST_F(DetailRendererTest, ThePatchesAroundTheCameraAreVisitedAndTheOthersDroppe
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Keys(renderer, kDetailGrass), expected) << c.x << " " << c.z;
         EXPECT_EQ(Keys(renderer, kDetailBillboardGrass), expected) << c.x << " " << c.z;
-        camera.GetIntermediateRenderers().Release();
+        camera.ReleaseIntermediateRenderers();
     }
 }
 
@@ -151,7 +151,7 @@ TEST_F(DetailRendererTest, WithoutCollectingEveryPatchIsKeptAndTheFarOnesHidden)
     }
     // The patch under the camera is drawn.
     EXPECT_TRUE(renderer.GetPatches(kDetailGrass).at(8 + 8 * 16).visible);
-    camera.GetIntermediateRenderers().Release();
+    camera.ReleaseIntermediateRenderers();
 }
 
 TEST_F(DetailRendererTest, ItsDrawsCarryTheWaveAndCameraValues)
@@ -160,13 +160,13 @@ TEST_F(DetailRendererTest, ItsDrawsCarryTheWaveAndCameraValues)
     Camera& camera = CameraAbove(500.0f, 500.0f);
     renderer.SetLightmapIndex(0, 3);
     renderer.Render(camera, 5, true, 80.0f, 1.0f);
-    const auto& drawn = camera.GetIntermediateRenderers().renderers;
+    const auto& drawn = camera.GetIntermediateRenderers().GetEntries();
     ASSERT_FALSE(drawn.empty());
     const int wave = FastPropertyName::NameToIndex("_WaveAndDistance");
     const int up = FastPropertyName::NameToIndex("_CameraUp");
-    for (BaseRenderer* base : drawn)
+    for (const SceneNode& entry : drawn)
     {
-        auto* renderer = static_cast<IntermediateRenderer*>(base);
+        auto* renderer = static_cast<IntermediateRenderer*>(entry.renderer);
         const float* values = renderer->GetProperties().FindVector(wave);
         ASSERT_NE(values, nullptr);
         EXPECT_FLOAT_EQ(values[1], 0.5f * 0.4f);
@@ -181,7 +181,7 @@ TEST_F(DetailRendererTest, ItsDrawsCarryTheWaveAndCameraValues)
         EXPECT_EQ(renderer->GetCastShadows(), 0);
         EXPECT_EQ(renderer->GetLightmapIndex(0), 3);
     }
-    camera.GetIntermediateRenderers().Release();
+    camera.ReleaseIntermediateRenderers();
 }
 
 TEST_F(DetailRendererTest, VertexLitDetailsDoNotWave)
@@ -226,9 +226,9 @@ TEST_F(DetailRendererTest, VertexLitDetailsDoNotWave)
     renderer.Render(camera, 0, true, 80.0f, 1.0f);
     const int wave = FastPropertyName::NameToIndex("_WaveAndDistance");
     int byMode[3] = {0, 0, 0};
-    for (BaseRenderer* base : camera.GetIntermediateRenderers().renderers)
+    for (const SceneNode& entry : camera.GetIntermediateRenderers().GetEntries())
     {
-        auto* drawn = static_cast<IntermediateRenderer*>(base);
+        auto* drawn = static_cast<IntermediateRenderer*>(entry.renderer);
         int mode = 0;
         while (mode < 3 && drawn->GetMaterialID(0).GetInstanceID() !=
                                renderer.GetMaterial(mode)->GetInstanceID())
@@ -241,7 +241,7 @@ TEST_F(DetailRendererTest, VertexLitDetailsDoNotWave)
     }
     EXPECT_GT(byMode[kDetailVertexLit], 0);
     EXPECT_GT(byMode[kDetailGrass], 0);
-    camera.GetIntermediateRenderers().Release();
+    camera.ReleaseIntermediateRenderers();
     DestroyObjectImmediate(mesh);
     DestroyObjectImmediate(material);
 }
@@ -265,7 +265,7 @@ TEST_F(DetailRendererTest, AnUnsupportedBillboardShaderCreatesNoBillboardEntries
         renderer.Render(camera, 0, true, 80.0f, 1.0f);
         EXPECT_TRUE(renderer.GetPatches(kDetailBillboardGrass).empty());
         EXPECT_EQ(renderer.GetPatches(kDetailGrass).size(), 49u);
-        camera.GetIntermediateRenderers().Release();
+        camera.ReleaseIntermediateRenderers();
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(DetailRendererTest, EveryRenderAdvancesTheWaveAndCounterAndMissingShaders
     renderer.Render(camera, 0, true, 80.0f, 1.0f);
     renderer.Render(camera, 0, true, 80.0f, 1.0f);
     EXPECT_EQ(renderer.GetRenderCounter(), 2);
-    EXPECT_TRUE(camera.GetIntermediateRenderers().renderers.empty());
+    EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
     for (int mode = 0; mode < 3; ++mode)
     {
         EXPECT_FLOAT_EQ(

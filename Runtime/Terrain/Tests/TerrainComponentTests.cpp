@@ -131,8 +131,8 @@ protected:
     {
         GetRenderRegistry().SetCurrentCamera(&camera);
         m_Manager->CullAllTerrains(camera.GetCullingMask());
-        const size_t count = camera.GetIntermediateRenderers().renderers.size();
-        camera.GetIntermediateRenderers().Release();
+        const size_t count = camera.GetIntermediateRenderers().size();
+        camera.ReleaseIntermediateRenderers();
         GetRenderRegistry().SetCurrentCamera(nullptr);
         return count;
     }
@@ -280,12 +280,12 @@ TEST_F(TerrainComponentTest, DestroyingTheDataWhileATerrainDrawsLeavesNothingBeh
     Camera& camera = NewTopCamera();
     GetRenderRegistry().SetCurrentCamera(&camera);
     m_Manager->CullAllTerrains(~0u);
-    ASSERT_FALSE(camera.GetIntermediateRenderers().renderers.empty());
+    ASSERT_FALSE(camera.GetIntermediateRenderers().empty());
     // The data's clean-up tells its users first: their sets go before it
     // frees what they point at.
     DestroyObjectImmediate(m_Data);
     EXPECT_TRUE(terrain.GetRendererSets().empty());
-    camera.GetIntermediateRenderers().Release();
+    camera.ReleaseIntermediateRenderers();
     EXPECT_EQ(Pass(camera), 0u);
     EXPECT_TRUE(terrain.GetRendererSets().empty());
 }
@@ -363,7 +363,7 @@ TEST_F(TerrainComponentTest, TreesAreDrawnAndCollectedWhileTheTerrainDrawsThem)
         terrain.OnTerrainChanged(TerrainChangedFlags::TreeInstances);
         terrain.FlushDirty();
         EXPECT_TRUE(trees.IsRebuildRequested());
-        camera.GetIntermediateRenderers().Release();
+        camera.ReleaseIntermediateRenderers();
         GetRenderRegistry().SetCurrentCamera(nullptr);
         DestroyObjectImmediate(&terrain.GetGameObject());
         m_GameObjects.pop_back();
@@ -398,7 +398,7 @@ TEST_F(TerrainComponentTest, ACamerasCullListsTheTreesItSees)
         results.SyncFences();
     }
     GetRenderRegistry().SetCurrentCamera(nullptr);
-    camera.GetIntermediateRenderers().Release();
+    camera.ReleaseIntermediateRenderers();
 }
 
 TEST_F(TerrainComponentTest, TheLODSelectionTakesTheTreeRenderersManagers)

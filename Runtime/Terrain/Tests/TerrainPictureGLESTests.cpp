@@ -191,15 +191,15 @@ TEST_P(TerrainPictureGLES, MixedLevelsAcrossTwoTerrainsShowNoCrackAndStayWithinT
     device->SetViewMatrix(camera.GetWorldToCameraMatrix());
     const ChannelAssigns* channels = material->SetPass(0, m_Global);
     ASSERT_NE(channels, nullptr);
-    for (BaseRenderer* renderer : camera.GetIntermediateRenderers().renderers)
+    for (const SceneNode& entry : camera.GetIntermediateRenderers().GetEntries())
     {
-        device->SetWorldMatrix(renderer->GetTransformInfo().worldMatrix);
-        renderer->Render(0, *channels);
+        device->SetWorldMatrix(entry.renderer->GetTransformInfo().worldMatrix);
+        entry.renderer->Render(0, *channels);
     }
     std::vector<uint8_t> pixels(size_t(2 * kSide) * kSide * 4);
     ASSERT_TRUE(device->CaptureScreenshot(0, 0, 2 * kSide, kSide, pixels.data()));
     device->EndFrame();
-    camera.GetIntermediateRenderers().Release();
+    camera.ReleaseIntermediateRenderers();
 
     // Pixel (i, j) from the bottom left looks at the world point (i + 0.5, j + 0.5).
     int cracks = 0, wrong = 0;

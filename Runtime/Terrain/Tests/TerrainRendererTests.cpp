@@ -76,9 +76,9 @@ protected:
     static void DrawAndEndFrame(Camera& camera)
     {
         ChannelAssigns channels;
-        for (BaseRenderer* renderer : camera.GetIntermediateRenderers().renderers)
-            renderer->Render(0, channels);
-        camera.GetIntermediateRenderers().Release();
+        for (const SceneNode& entry : camera.GetIntermediateRenderers().GetEntries())
+            entry.renderer->Render(0, channels);
+        camera.ReleaseIntermediateRenderers();
     }
 
     std::vector<TerrainData*> m_Data;
@@ -244,12 +244,12 @@ TEST_F(TerrainRendererTest, NearPatchesDrawOncePerSplatMaterialAndFarOnesWithThe
     renderer.ComputeLODFromView(Vector3f(100.0f, 0.5f, -10.0f), 1.0f, -1, 12.0f);
     renderer.EnforceNeighborLevels();
     renderer.Render(camera, 5, true, 1, nullptr, splats, 2, baseMap);
-    auto& list = camera.GetIntermediateRenderers().renderers;
+    const auto& list = camera.GetIntermediateRenderers().GetEntries();
     ASSERT_EQ(list.size(), 5u);
     const Material* expected[] = {splats[0], splats[1], baseMap, baseMap, baseMap};
     for (size_t i = 0; i < list.size(); ++i)
     {
-        auto* node = static_cast<QuadTreeNodeRenderer*>(list[i]);
+        auto* node = static_cast<QuadTreeNodeRenderer*>(list[i].renderer);
         EXPECT_EQ(node->GetMaterialID(0).GetInstanceID(), expected[i]->GetInstanceID()) << i;
         EXPECT_EQ(node->GetLayer(), 5);
         EXPECT_EQ(node->GetCastShadows(), 2);

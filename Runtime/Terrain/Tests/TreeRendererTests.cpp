@@ -255,7 +255,7 @@ TEST_F(TreeRendererTest, RenderTexturesThatBecomeAvailableGiveANewImposter)
     // The billboard material draws from the new imposter's texture.
     EXPECT_EQ(renderer.GetBillboardMaterial()->GetTexture(TreeValueID("_MainTex")),
               renderer.GetImposter()->GetCurrentTexture());
-    camera.GetIntermediateRenderers().Release();
+    camera.ReleaseIntermediateRenderers();
     GetRenderRegistry().SetCurrentCamera(nullptr);
 }
 
@@ -501,7 +501,7 @@ TEST_F(TreeRendererTest, ThePassClampsItsDistancesAndDrawsMeshesUpToTheFadeEnd)
         for (const Mesh* mesh : renderer.GetSingleBillboardMeshes())
             drawnBillboards += mesh->GetVertexCount() / 4;
         EXPECT_EQ(drawnBillboards, billboards.size()) << c.treeDistance;
-        camera.GetIntermediateRenderers().Release();
+        camera.ReleaseIntermediateRenderers();
         GetRenderRegistry().SetCurrentCamera(nullptr);
     }
 }
@@ -567,7 +567,7 @@ TEST_F(TreeRendererTest, CrossFadingMeshesAreSquashedAndCastNoShadows)
     EXPECT_EQ(entries[1].renderer, fading);
     EXPECT_EQ(entries[1].layer, 3);
     EXPECT_EQ(bounds[1].m_Center, Vector3f(500.0f, 1.0f, 45.0f));
-    camera.GetIntermediateRenderers().Release();
+    camera.ReleaseIntermediateRenderers();
     GetRenderRegistry().SetCurrentCamera(nullptr);
 }
 
@@ -627,7 +627,7 @@ TEST_F(TreeRendererTest, TheFirstFourDirectionalLightsAreTheTreesLights)
     const Vector4f* kept = state.globalProperties.FindVector(direction3);
     EXPECT_EQ(std::vector<float>(kept->GetPtr(), kept->GetPtr() + 4),
               std::vector<float>(fourth.GetPtr(), fourth.GetPtr() + 4));
-    camera.GetIntermediateRenderers().Release();
+    camera.ReleaseIntermediateRenderers();
 }
 
 TEST_F(TreeRendererTest, LeafMeshesLiveWhileBillboardedAndAColourSpaceChangeRebuildsThem)
@@ -642,7 +642,7 @@ TEST_F(TreeRendererTest, LeafMeshesLiveWhileBillboardedAndAColourSpaceChangeRebu
     auto pass = [&](float billboardDistance)
     {
         renderer.Render(camera, {}, 50, 0, 2000.0f, billboardDistance, 0.0f);
-        camera.GetIntermediateRenderers().Release();
+        camera.ReleaseIntermediateRenderers();
     };
     pass(100.0f);
     ASSERT_NE(leaf->billboardMesh, nullptr);
@@ -692,7 +692,7 @@ TEST_F(TreeRendererTest, InvalidatedTreesRebuildThePartitionAtOnceAndTheRenderer
     renderer.CollectRenderers(entries, bounds);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].renderer, renderer.GetMeshTreeRenderer(0));
-    camera.GetIntermediateRenderers().Release();
+    camera.ReleaseIntermediateRenderers();
 }
 
 TEST(TreeRendererAllocator, BlocksGrowForLargeRequestsAndAResetKeepsTheFirst)

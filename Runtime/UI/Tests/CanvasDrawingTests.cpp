@@ -288,7 +288,7 @@ TEST_F(CanvasDrawingTest, CameraCanvasWhoseCameraIsDestroyedDrawsAsAnOverlay)
     SubmitCameraSpaceCanvases();
     RenderOverlayCanvases();
     EXPECT_EQ(Count("DrawBuffers"), 0u);
-    EXPECT_EQ(camera.GetIntermediateRenderers().renderers.size(), 1u);
+    EXPECT_EQ(camera.GetIntermediateRenderers().size(), 1u);
     camera.GetIntermediateRenderers().Truncate(0);
 
     DestroyObjectImmediate(&Owner(camera));
@@ -319,8 +319,8 @@ TEST_F(CanvasDrawingTest, CanvasOfAnUnknownRenderModeIsNeitherFittedNorDrawn)
         RenderOverlayCanvases();
         EXPECT_EQ(RectOf(canvas).GetSizeDelta(), Vector2f(30.0f, 40.0f)) << mode;
         EXPECT_EQ(Count("DrawBuffers"), 0u) << mode;
-        EXPECT_EQ(GetRendererScene().GetIntermediateRendererCount(), 0) << mode;
-        EXPECT_TRUE(camera.GetIntermediateRenderers().renderers.empty()) << mode;
+        EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().size(), 0u) << mode;
+        EXPECT_TRUE(camera.GetIntermediateRenderers().empty()) << mode;
         DestroyObjectImmediate(&Owner(canvas));
         m_Roots.pop_back();
     }
@@ -348,11 +348,11 @@ TEST_F(CanvasDrawingTest, BatchesGoToTheCamerasAsOneFrameRenderers)
     SubmitCameraSpaceCanvases();
 
     RendererScene& scene = GetRendererScene();
-    ASSERT_EQ(scene.GetIntermediateRendererCount(), 2);
+    ASSERT_EQ(scene.GetIntermediateRenderers().size(), 2u);
     for (int i = 0; i < 2; ++i)
     {
         auto* renderer = dynamic_cast<MeshIntermediateRendererWithDistanceSortingOrder*>(
-            scene.GetIntermediateRenderers()[i]);
+            scene.GetIntermediateRenderers().GetEntries()[i].renderer);
         ASSERT_NE(renderer, nullptr);
         EXPECT_EQ(renderer->GetCustomSortOrder(), i + 1);
         EXPECT_EQ(renderer->GetLayer(), 5);
@@ -369,8 +369,8 @@ TEST_F(CanvasDrawingTest, BatchesGoToTheCamerasAsOneFrameRenderers)
         EXPECT_EQ(bounds.m_Center, Vector3f(25.0f, 10.0f, 7.0f));
         EXPECT_EQ(bounds.m_Extent, Vector3f(25.0f, 10.0f, 0.0f));
     }
-    EXPECT_EQ(camera.GetIntermediateRenderers().renderers.size(), 1u);
-    EXPECT_EQ(disabled.GetIntermediateRenderers().renderers.size(), 0u);
+    EXPECT_EQ(camera.GetIntermediateRenderers().size(), 1u);
+    EXPECT_EQ(disabled.GetIntermediateRenderers().size(), 0u);
     camera.GetIntermediateRenderers().Truncate(0);
 }
 
@@ -391,8 +391,8 @@ TEST_F(CanvasDrawingTest, TheFrameRunsTheCanvasSteps)
     Canvas& onCamera = NewCameraCanvas(camera, 10.0f);
     NewQuad(Owner(onCamera), 0, 0, 10, 10, GetDefaultCanvasMaterial()->GetInstanceID());
     GetGlobalCallbacks().beginStandaloneCameraRender.Invoke(camera);
-    EXPECT_EQ(camera.GetIntermediateRenderers().renderers.size(), 2u);
-    EXPECT_EQ(GetRendererScene().GetIntermediateRendererCount(), 0);
+    EXPECT_EQ(camera.GetIntermediateRenderers().size(), 2u);
+    EXPECT_EQ(GetRendererScene().GetIntermediateRenderers().size(), 0u);
     camera.GetIntermediateRenderers().Truncate(0);
 }
 
