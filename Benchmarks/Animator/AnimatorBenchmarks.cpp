@@ -61,6 +61,7 @@ constexpr int kChildren = 10;
 constexpr int kCurves = kChildren * 7;  // position xyz, rotation xyzw
 constexpr int kFrames = 31;             // one second at 30 samples a second
 constexpr float kSampleRate = 30;
+constexpr float kClipLength = float(kFrames - 1) / kSampleRate;
 constexpr double kFrame = 1.0 / 60.0;
 
 double s_Now = 0;
@@ -100,10 +101,38 @@ float Sample(int f, int c)
     return q[part - 3];
 }
 
+AnimationClip* NewClip()
+{
+    return static_cast<AnimationClip*>(
+        CreateObjectFromClassID(ClassID(AnimationClip), 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// Writes the clip, which makes its muscle clip, and has that play the dense
+// samples (curves a frame, kFrames frames) in a loop.
+ClipMuscleConstant& PlayDenseSamples(AnimationClip& clip, int curves,
+                                     const std::vector<float>& samples)
+{
+    clip.SetMuscleClipSize(1024);
+    {
+        BlockMemoryCacheWriter cache(kMemTempAlloc);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetCachedWriter().InitWriting(cache);
+        clip.VirtualTransfer(transfer);
+        transfer.GetCachedWriter().CompleteWriting();
+    }
+    ClipBuilder builder;
+    builder.Dense(curves, kSampleRate, 0, samples);
+    ClipMuscleConstant& muscle = *clip.GetStoredMuscleClip();
+    muscle.m_Clip.Set(builder.Build(clip.GetBlobAllocator()));
+    muscle.m_StartTime = 0;
+    muscle.m_StopTime = kClipLength;
+    muscle.m_LoopTime = true;
+    return muscle;
+}
+
 AnimationClip* MakeClip()
 {
-    auto* clip = static_cast<AnimationClip*>(
-        CreateObjectFromClassID(ClassID(AnimationClip), 0, kMemBaseObject, kCreateObjectDefault));
+    AnimationClip* clip = NewClip();
     for (int i = 0; i < kChildren; ++i)
         for (uint32_t attribute : {uint32_t(kBindPosition), uint32_t(kBindRotation)})
         {
@@ -113,26 +142,11 @@ AnimationClip* MakeClip()
             binding.classID = ClassID(Transform);
             clip->GetBindingConstant().genericBindings.push_back(binding);
         }
-    // Writing the clip makes its muscle clip.
-    clip->SetMuscleClipSize(1024);
-    {
-        BlockMemoryCacheWriter cache(kMemTempAlloc);
-        BinaryWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWriting(cache);
-        clip->VirtualTransfer(transfer);
-        transfer.GetCachedWriter().CompleteWriting();
-    }
     std::vector<float> samples;
     for (int f = 0; f < kFrames; ++f)
         for (int c = 0; c < kCurves; ++c)
             samples.push_back(Sample(f, c));
-    ClipBuilder builder;
-    builder.Dense(kCurves, kSampleRate, 0, samples);
-    ClipMuscleConstant& muscle = *clip->GetStoredMuscleClip();
-    muscle.m_Clip.Set(builder.Build(clip->GetBlobAllocator()));
-    muscle.m_StartTime = 0;
-    muscle.m_StopTime = float(kFrames - 1) / kSampleRate;
-    muscle.m_LoopTime = true;
+    PlayDenseSamples(*clip, kCurves, samples);
     return clip;
 }
 
@@ -173,28 +187,67 @@ void WaitForWorkersToStart(int workers)
     }
 }
 
+// The engine's job queue of this many workers, all started, and the clock at
+// zero, for as long as a scene lives (its first member).
+struct SceneWorkers
+{
+    explicit SceneWorkers(int workers)
+    {
+        EnsureEngine();
+        CreateJobQueue(workers);
+        WaitForWorkersToStart(workers);
+        GetTimeManager().ResetTime();
+    }
+    ~SceneWorkers() { DestroyJobQueue(); }
+    SceneWorkers(const SceneWorkers&) = delete;
+    SceneWorkers& operator=(const SceneWorkers&) = delete;
+};
+
+// A controller of one state that plays the clip.
+AnimatorController* NewOneClipController(const char* state, AnimationClip* clip, bool human)
+{
+    auto* controller = static_cast<AnimatorController*>(CreateObjectFromClassID(
+        ClassID(AnimatorController), 0, kMemBaseObject, kCreateObjectDefault));
+    MachineDesc machine;
+    machine.states = {OneClipState(Hash(state), 0)};
+    ControllerConstant* constant =
+        BuildController(SingleMachine({}, machine), controller->GetAllocator());
+    if (human)
+    {
+        constant->m_LayerArray[0].Get()->m_BodyMask = FullHumanPoseMask();
+        constant->m_LayerArray[0].Get()->m_IKPass = false;
+    }
+    controller->SetControllerConstant(constant, 4096);
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+    return controller;
+}
+
+// An animator on the root playing the controller, with the avatar if given.
+Animator* AddAnimator(GameObject& root, AnimatorController* controller, Avatar* avatar)
+{
+    EngineString error;
+    auto* animator =
+        static_cast<Animator*>(AddComponentWithoutChecks(root, ClassID(Animator), &error));
+    animator->SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(controller));
+    if (avatar != nullptr)
+        animator->SetAvatar(PPtr<Avatar>(avatar));
+    animator->OnAfterLoad(kDefaultAwakeFromLoad);
+    return animator;
+}
+
 struct Scene
 {
+    SceneWorkers workers;
     AnimationClip* clip;
     AnimatorController* controller;
     std::vector<GameObject*> roots;
     std::vector<Transform*> children;
     std::vector<Animator*> animators;
 
-    explicit Scene(int workers)
+    explicit Scene(int workerCount)
+        : workers(workerCount), clip(MakeClip()),
+          controller(NewOneClipController("Move", clip, false))
     {
-        EnsureEngine();
-        CreateJobQueue(workers);
-        WaitForWorkersToStart(workers);
-        GetTimeManager().ResetTime();
-        clip = MakeClip();
-        controller = static_cast<AnimatorController*>(CreateObjectFromClassID(
-            ClassID(AnimatorController), 0, kMemBaseObject, kCreateObjectDefault));
-        MachineDesc machine;
-        machine.states = {OneClipState(Hash("Move"), 0)};
-        controller->SetControllerConstant(
-            BuildController(SingleMachine({}, machine), controller->GetAllocator()), 4096);
-        controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
         const char* transform = "Transform";
         for (int a = 0; a < kAnimators; ++a)
         {
@@ -207,12 +260,7 @@ struct Scene
                 child.GetTransform()->SetParent(root.GetTransform());
                 children.push_back(child.GetTransform());
             }
-            EngineString error;
-            auto* animator =
-                static_cast<Animator*>(AddComponentWithoutChecks(root, ClassID(Animator), &error));
-            animator->SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(controller));
-            animator->OnAfterLoad(kDefaultAwakeFromLoad);
-            animators.push_back(animator);
+            animators.push_back(AddAnimator(root, controller, nullptr));
         }
     }
     ~Scene()
@@ -221,7 +269,6 @@ struct Scene
             DestroyObjectImmediate(root);
         DestroyObjectImmediate(controller);
         DestroyObjectImmediate(clip);
-        DestroyJobQueue();
     }
 };
 
@@ -234,6 +281,14 @@ void UpdateAll(std::vector<Animator*>& animators)
 {
     UpdateAnimatorBatch(animators.data(), animators.size(), true, true, float(kFrame),
                         float(kFrame));
+}
+
+// Frames before the timed ones: binding and the clip caches.
+constexpr int kWarmUpFrames = 3;
+void WarmUp(std::vector<Animator*>& animators)
+{
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        UpdateAll(animators);
 }
 
 // The timed frames of the animators, with the heap allocations they make.
@@ -256,28 +311,47 @@ void RunCountedFrames(benchmark::State& state, std::vector<Animator*>& animators
 void BM_Animator_Frame(benchmark::State& state)
 {
     Scene scene(Workers(state.range(0)));
-    // Warm: binding and the clip caches.
-    for (int i = 0; i < 3; ++i)
-        UpdateAll(scene.animators);
+    WarmUp(scene.animators);
     RunCountedFrames(state, scene.animators);
 }
+
+// The clip's dense samples at the times of the frames after the three warm-up
+// frames: for each next frame, the two samples around its time and the weight
+// between them.
+class DenseSampleClock
+{
+public:
+    DenseSampleClock(const AnimationClip& clip, int curves)
+        : m_Samples(clip.GetStoredMuscleClip()->m_Clip.Get()->m_DenseClip.m_SampleArray.Get()),
+          m_Curves(curves)
+    {
+    }
+    void Next(const float*& a, const float*& b, float& w)
+    {
+        m_Time += kFrame;
+        const float t = std::fmod(float(m_Time), kClipLength) * kSampleRate;
+        const int f = std::min(int(t), kFrames - 2);
+        w = t - float(f);
+        a = m_Samples + f * m_Curves;
+        b = a + m_Curves;
+    }
+
+private:
+    const float* m_Samples;
+    int m_Curves;
+    double m_Time = kWarmUpFrames * kFrame;
+};
 
 // The same dense samples at the same times, interpolated and written by hand.
 void BM_HandWritten_Frame(benchmark::State& state)
 {
     Scene scene(0);
-    const Clip& clip = *scene.clip->GetStoredMuscleClip()->m_Clip.Get();
-    const float* samples = clip.m_DenseClip.m_SampleArray.Get();
-    const float duration = float(kFrames - 1) / kSampleRate;
-    double time = 3 * kFrame;
+    DenseSampleClock clock(*scene.clip, kCurves);
     for (auto _ : state)
     {
-        time += kFrame;
-        const float t = std::fmod(float(time), duration) * kSampleRate;
-        const int f = std::min(int(t), kFrames - 2);
-        const float w = t - float(f);
-        const float* a = samples + f * kCurves;
-        const float* b = a + kCurves;
+        const float *a, *b;
+        float w;
+        clock.Next(a, b, w);
         for (int i = 0; i < kAnimators * kChildren; ++i)
         {
             const int c = (i % kChildren) * 7;
@@ -348,17 +422,7 @@ Avatar* MakeHumanAvatar(HumanModel& model)
 
 AnimationClip* MakeMuscleClip()
 {
-    auto* clip = static_cast<AnimationClip*>(
-        CreateObjectFromClassID(ClassID(AnimationClip), 0, kMemBaseObject, kCreateObjectDefault));
-    clip->SetMuscleClipSize(1024);
-    {
-        BlockMemoryCacheWriter cache(kMemTempAlloc);
-        BinaryWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWriting(cache);
-        clip->VirtualTransfer(transfer);
-        transfer.GetCachedWriter().CompleteWriting();
-    }
-    ClipMuscleConstant& muscle = *clip->GetStoredMuscleClip();
+    AnimationClip* clip = NewClip();
     std::vector<float> samples;
     for (int f = 0; f < kFrames; ++f)
     {
@@ -367,19 +431,15 @@ AnimationClip* MakeMuscleClip()
         for (int m = 0; m < int(kMuscleCount); ++m)
             samples.push_back(MuscleSample(f, m));
     }
+    ClipMuscleConstant& muscle = PlayDenseSamples(*clip, kHumanCurves, samples);
     for (int i = 0; i < kHumanCurves; ++i)
         muscle.m_IndexArray[i < 7 ? kRootCurves + i : kMuscleCurves + (i - 7)] = i;
-    ClipBuilder builder;
-    builder.Dense(kHumanCurves, kSampleRate, 0, samples);
-    muscle.m_Clip.Set(builder.Build(clip->GetBlobAllocator()));
-    muscle.m_StartTime = 0;
-    muscle.m_StopTime = float(kFrames - 1) / kSampleRate;
-    muscle.m_LoopTime = true;
     return clip;
 }
 
 struct HumanScene
 {
+    SceneWorkers workers;
     HumanModel model;
     Avatar* avatar;
     AnimationClip* clip;
@@ -388,24 +448,10 @@ struct HumanScene
     std::vector<std::vector<Transform*>> bones;  // per human, per node
     std::vector<Animator*> animators;
 
-    explicit HumanScene(int workers)
+    explicit HumanScene(int workerCount)
+        : workers(workerCount), avatar(MakeHumanAvatar(model)), clip(MakeMuscleClip()),
+          controller(NewOneClipController("Walk", clip, true))
     {
-        EnsureEngine();
-        CreateJobQueue(workers);
-        WaitForWorkersToStart(workers);
-        GetTimeManager().ResetTime();
-        avatar = MakeHumanAvatar(model);
-        clip = MakeMuscleClip();
-        controller = static_cast<AnimatorController*>(CreateObjectFromClassID(
-            ClassID(AnimatorController), 0, kMemBaseObject, kCreateObjectDefault));
-        MachineDesc machine;
-        machine.states = {OneClipState(Hash("Walk"), 0)};
-        ControllerConstant* constant =
-            BuildController(SingleMachine({}, machine), controller->GetAllocator());
-        constant->m_LayerArray[0].Get()->m_BodyMask = FullHumanPoseMask();
-        constant->m_LayerArray[0].Get()->m_IKPass = false;
-        controller->SetControllerConstant(constant, 4096);
-        controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
         const char* transform = "Transform";
         const Skeleton& skeleton = *model.rig.skeleton;
         for (int h = 0; h < kHumans; ++h)
@@ -422,13 +468,7 @@ struct HumanScene
                 nodes.push_back(bone.GetTransform());
             }
             bones.push_back(nodes);
-            EngineString error;
-            auto* animator =
-                static_cast<Animator*>(AddComponentWithoutChecks(root, ClassID(Animator), &error));
-            animator->SetRuntimeAnimatorController(PPtr<RuntimeAnimatorController>(controller));
-            animator->SetAvatar(PPtr<Avatar>(avatar));
-            animator->OnAfterLoad(kDefaultAwakeFromLoad);
-            animators.push_back(animator);
+            animators.push_back(AddAnimator(root, controller, avatar));
         }
     }
     ~HumanScene()
@@ -438,15 +478,13 @@ struct HumanScene
         DestroyObjectImmediate(controller);
         DestroyObjectImmediate(clip);
         DestroyObjectImmediate(avatar);
-        DestroyJobQueue();
     }
 };
 
 void BM_Animator_HumanFrame(benchmark::State& state)
 {
     HumanScene scene(Workers(state.range(0)));
-    for (int i = 0; i < 3; ++i)
-        UpdateAll(scene.animators);
+    WarmUp(scene.animators);
     // The human passes placed the hips.
     if (!scene.animators[0]->IsInitialized() || !scene.avatar->IsHuman() ||
         scene.bones[0][1]->GetLocalPosition() == Vector3f(0, 0, 0))
@@ -460,19 +498,13 @@ void BM_PlainLoop_HumanFrame(benchmark::State& state)
 {
     HumanScene scene(0);
     HumanoidRig& rig = scene.model.rig;
-    const Clip& clip = *scene.clip->GetStoredMuscleClip()->m_Clip.Get();
-    const float* samples = clip.m_DenseClip.m_SampleArray.Get();
-    const float duration = float(kFrames - 1) / kSampleRate;
-    double time = 3 * kFrame;
+    DenseSampleClock clock(*scene.clip, kHumanCurves);
     HumanPose pose, work;
     for (auto _ : state)
     {
-        time += kFrame;
-        const float t = std::fmod(float(time), duration) * kSampleRate;
-        const int f = std::min(int(t), kFrames - 2);
-        const float w = t - float(f);
-        const float* a = samples + f * kHumanCurves;
-        const float* b = a + kHumanCurves;
+        const float *a, *b;
+        float w;
+        clock.Next(a, b, w);
         pose.m_RootX.t = math::float4(a[0] + (b[0] - a[0]) * w, a[1] + (b[1] - a[1]) * w,
                                       a[2] + (b[2] - a[2]) * w, 0);
         for (uint32_t m = 0; m < kMuscleCount; ++m)
