@@ -291,6 +291,24 @@ void WriteText(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The preferences of a later launch of the game sample whose player has
+// done levels 1 to levelsDone (the first group's six, then the second's),
+// each with 3000 points and two stars, five lives and ten coins.
+std::string GamePreferencesWithLevelsDone(int levelsDone)
+{
+    std::string levels;
+    for (int level = 1; level <= levelsDone; ++level)
+        levels += std::string(level > 1 ? "," : "") + R"({"id":")" + std::to_string(level) +
+                  R"(","group":")" + (level <= 6 ? "1" : "2") +
+                  R"(","value":"0","score":"3000","stars":"2","attempts":"1"})";
+    return "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\ni\tRecordFlagA\t1\n"
+           "s\tSaveRecord\t"
+           R"({"name":"Avatar0","shownName":"Player","counter":"5","counterMax":"5",)"
+           R"("counterInterval":"1800","coins":"10","settings":{"sound":"True",)"
+           R"("music":"True","notifications":"True"},"levels":[)" +
+           levels + "]}\n";
+}
+
 class PlayerEndToEnd : public testing::Test
 {
 protected:
@@ -443,6 +461,26 @@ protected:
             ExpectEqualToReviewed(shotFile(reviewed), sample / reviewed, 640, 960, run.Tail());
         }
         return run;
+    }
+
+    // The game sample built and played after levels 1 to levelsDone (see
+    // GamePreferencesWithLevelsDone) with the sample's input script input,
+    // until 10 frames after the last shot, as PlayGameAsReviewed plays it.
+    // Returns the save record the run leaves.
+    std::string PlayGameInputAsReviewed(int levelsDone, const char* input,
+                                        const std::vector<std::pair<int, const char*>>& shots)
+    {
+        const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+        PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+        EXPECT_EQ(built.exitCode, 0) << built.Tail();
+        if (built.exitCode != 0)
+            return {};
+        WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(levelsDone));
+        PlayGameAsReviewed("--headless --frames " + std::to_string(shots.back().first + 10) +
+                               " --documents " + Quoted((m_Folder / "Documents").string()) +
+                               " --input " + Quoted((sample / input).string()),
+                           shots);
+        return ReadText(m_Folder / "prefs");
     }
 
     fs::path m_Folder;
@@ -2310,24 +2348,6 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapMusicPlaysUntilTheSoundSettingsSwitchItO
     EXPECT_EQ(loudest(silent, 0.0, 1.0), 0.0f) << later.Tail();
 }
 
-// The preferences of a later launch of the game sample whose player has
-// done levels 1 to levelsDone (the first group's six, then the second's),
-// each with 3000 points and two stars, five lives and ten coins.
-std::string GamePreferencesWithLevelsDone(int levelsDone)
-{
-    std::string levels;
-    for (int level = 1; level <= levelsDone; ++level)
-        levels += std::string(level > 1 ? "," : "") + R"({"id":")" + std::to_string(level) +
-                  R"(","group":")" + (level <= 6 ? "1" : "2") +
-                  R"(","value":"0","score":"3000","stars":"2","attempts":"1"})";
-    return "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\ni\tRecordFlagA\t1\n"
-           "s\tSaveRecord\t"
-           R"({"name":"Avatar0","shownName":"Player","counter":"5","counterMax":"5",)"
-           R"("counterInterval":"1800","coins":"10","settings":{"sound":"True",)"
-           R"("music":"True","notifications":"True"},"levels":[)" +
-           levels + "]}\n";
-}
-
 // The game sample's achievement of a won level, reported to the local game
 // service (--game-center) for a player signed in before: a launch that only
 // enters level 1 (play.txt) reports nothing; a launch that wins it (win.txt)
@@ -2411,15 +2431,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTimedLevelCountsItsSecondsDownToTheFailedPo
 // level 7 is recorded and no life is spent.
 TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsItsLastRow)
 {
-    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
-    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(6));
-    PlayGameAsReviewed(
-        "--headless --frames 1900 --documents " + Quoted((m_Folder / "Documents").string()) +
-            " --input " + Quoted((sample / "steps.txt").string()),
+    const std::string record = PlayGameInputAsReviewed(
+        6, "steps.txt",
         {{1000, "steps-scrolled.png"}, {1700, "steps-failed.png"}, {1890, "lake.png"}});
-    const std::string record = ReadText(m_Folder / "prefs");
     EXPECT_EQ(record.find(R"("id":"7")"), std::string::npos) << record;
     EXPECT_NE(record.find(R"("id":"6")"), std::string::npos) << record;
     EXPECT_NE(record.find(R"("counter":"5")"), std::string::npos) << record;
@@ -2434,15 +2448,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsIts
 // The save record keeps level 8's score and stars.
 TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntilWon)
 {
-    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
-    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(7));
-    PlayGameAsReviewed(
-        "--headless --frames 1700 --documents " + Quoted((m_Folder / "Documents").string()) +
-            " --input " + Quoted((sample / "template.txt").string()),
+    const std::string record = PlayGameInputAsReviewed(
+        7, "template.txt",
         {{740, "template-hud.png"}, {1060, "template-won.png"}, {1690, "template-next.png"}});
-    const std::string record = ReadText(m_Folder / "prefs");
     EXPECT_NE(record.find(R"({"id":"8","group":"2","value":"0","score":"3080","stars":"2")"),
               std::string::npos)
         << record;
@@ -2457,15 +2465,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntil
 // result.
 TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCells)
 {
-    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
-    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(8));
-    PlayGameAsReviewed(
-        "--headless --frames 1500 --documents " + Quoted((m_Folder / "Documents").string()) +
-            " --input " + Quoted((sample / "layers.txt").string()),
+    const std::string record = PlayGameInputAsReviewed(
+        8, "layers.txt",
         {{490, "layers-start.png"}, {860, "layers-won.png"}, {1490, "layers-map.png"}});
-    const std::string record = ReadText(m_Folder / "prefs");
     EXPECT_NE(record.find(R"({"id":"9","group":"2","value":"0","score":"3840","stars":"2")"),
               std::string::npos)
         << record;
@@ -2482,18 +2484,11 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCell
 // keeps level 10's result.
 TEST_F(PlayerEndToEnd, TheGameSamplesCollectLevelIsWonByBringingItsChestsOut)
 {
-    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
-    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(9));
-    PlayGameAsReviewed("--headless --frames 1900 --documents " +
-                           Quoted((m_Folder / "Documents").string()) + " --input " +
-                           Quoted((sample / "collect.txt").string()),
-                       {{690, "collect-start.png"},
-                        {850, "collect-one.png"},
-                        {1200, "collect-won.png"},
-                        {1890, "collect-map.png"}});
-    const std::string record = ReadText(m_Folder / "prefs");
+    const std::string record = PlayGameInputAsReviewed(9, "collect.txt",
+                                                       {{690, "collect-start.png"},
+                                                        {850, "collect-one.png"},
+                                                        {1200, "collect-won.png"},
+                                                        {1890, "collect-map.png"}});
     EXPECT_NE(record.find(R"({"id":"10","group":"2","value":"0","score":"1360","stars":"1")"),
               std::string::npos)
         << record;
@@ -2534,15 +2529,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLevelListShowsTheSetsAndANumberSignOnAnOpen
 // node (frame 700). Choosing a set changes no progress.
 TEST_F(PlayerEndToEnd, TheGameSamplesLevelListMovesTheMapToTheChosenSet)
 {
-    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
-    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(6));
-    PlayGameAsReviewed(
-        "--headless --frames 710 --documents " + Quoted((m_Folder / "Documents").string()) +
-            " --input " + Quoted((sample / "list-choose.txt").string()),
+    const std::string record = PlayGameInputAsReviewed(
+        6, "list-choose.txt",
         {{200, "list-done.png"}, {260, "list-transition.png"}, {700, "list-chosen.png"}});
-    const std::string record = ReadText(m_Folder / "prefs");
     EXPECT_NE(record.find(R"("id":"6")"), std::string::npos) << record;
     EXPECT_EQ(record.find(R"("id":"7")"), std::string::npos) << record;
 }
@@ -2605,16 +2594,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
 // home and stays so, without a transition to a group that does not exist.
 TEST_F(PlayerEndToEnd, TheGameSamplesFirstGroupEndsWithTheTransitionToTheSecond)
 {
-    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
-    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
-    ASSERT_EQ(built.exitCode, 0) << built.Tail();
-    const std::string documents = " --documents " + Quoted((m_Folder / "Documents").string());
-    WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(5));
-    PlayGameAsReviewed(
-        "--headless --frames 4610" + documents + " --input " +
-            Quoted((sample / "group.txt").string()),
+    const std::string record = PlayGameInputAsReviewed(
+        5, "group.txt",
         {{4100, "group-won.png"}, {4450, "group-transition.png"}, {4600, "group-lake.png"}});
-    const std::string record = ReadText(m_Folder / "prefs");
     EXPECT_NE(record.find(R"({"id":"6","group":"1","value":"0","score":"12360","stars":"3")"),
               std::string::npos)
         << record;
@@ -2623,7 +2605,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesFirstGroupEndsWithTheTransitionToTheSecond)
 
     // The completed level still handed over to a new launch.
     WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(6) + "i\tMapCompletedLevel\t6\n");
-    PlayGameAsReviewed("--headless --frames 400" + documents, {{399, "lake.png"}});
+    PlayGameAsReviewed("--headless --frames 400 --documents " +
+                           Quoted((m_Folder / "Documents").string()),
+                       {{399, "lake.png"}});
     EXPECT_EQ(ReadText(m_Folder / "prefs").find("MapPendingSet"), std::string::npos);
 }
 
