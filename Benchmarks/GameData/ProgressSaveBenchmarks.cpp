@@ -1,11 +1,16 @@
 // The progress manager's save of a record with 500 level results (the record
 // written as JSON, stored in the preferences and the preferences flushed to
 // their file), beside writing the same JSON text to a file with plain C++
-// streams. The preferences go to a file of the benchmark's own, removed after.
+// streams. The save is durable (a temporary file synced to disk, renamed over
+// the old one and the folder synced), so it is compared with streams that do
+// the same durable write, and, for scale, with streams that only flush. The
+// preferences go to a file of the benchmark's own, removed after.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -116,8 +121,41 @@ void BM_ProgressSave_Streams(benchmark::State& state)
         out.flush();
     }
 }
+
+void SyncPath(const std::string& path, int flags)
+{
+    int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// The same text written with streams to a temporary file, which is synced,
+// renamed over the file, and the folder synced: the save's own durable steps.
+void BM_ProgressSave_DurableStreams(benchmark::State& state)
+{
+    ProgressWorld world;
+    const std::string text = world.progress->Record->ToJson(true)->ToUTF8();
+    const std::string file = world.folder.File("record.json");
+    const std::string temporary = world.folder.File("record.json.new");
+    for (auto _ : state)
+    {
+        {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        SyncPath(temporary, O_WRONLY);
+        if (std::rename(temporary.c_str(), file.c_str()) != 0)
+            state.SkipWithError("rename failed");
+        SyncPath(world.folder.path, O_RDONLY | O_DIRECTORY);
+    }
+}
 }  // namespace
 
 BENCHMARK(BM_ProgressManager_Save);
+BENCHMARK(BM_ProgressSave_DurableStreams);
 BENCHMARK(BM_ProgressSave_Streams);
+TAVIX_BENCHMARK_COMPARE("BM_ProgressManager_Save", "BM_ProgressSave_DurableStreams");
 TAVIX_BENCHMARK_COMPARE("BM_ProgressManager_Save", "BM_ProgressSave_Streams");

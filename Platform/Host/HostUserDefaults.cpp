@@ -45,17 +45,17 @@ std::string FilePath()
 
 void Escape(std::string& out, std::string_view text)
 {
-    for (char c : text)
+    size_t run = 0;  // start of the characters not yet copied
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
+        const char c = text[i];
+        if (c != '\\' && c != '\t' && c != '\n')
+            continue;
+        out.append(text, run, i - run);
+        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : "\\n";
+        run = i + 1;
     }
+    out.append(text, run);
 }
 
 bool Unescape(std::string_view text, std::string& out)

@@ -86,21 +86,24 @@ void AppendEscaped(std::u16string& out, String* text)
     if (text == nullptr)
         return;
     const char16_t* chars = text->GetChars();
-    for (int32_t i = 0, n = text->get_Length(); i < n; ++i)
+    const int32_t n = text->get_Length();
+    int32_t run = 0;  // start of the characters not yet copied
+    for (int32_t i = 0; i < n; ++i)
     {
         const char16_t c = chars[i];
-        bool escaped = false;
-        // Every escaped character is at most the backslash.
-        for (size_t e = 0; c <= u'\\' && !escaped && e < std::size(kEscapes); ++e)
-            if (c == kEscapes[e].character)
+        if (c > u'\\')  // every escaped character is at most the backslash
+            continue;
+        for (const auto& escape : kEscapes)
+            if (c == escape.character)
             {
+                out.append(chars + run, size_t(i - run));
                 out += u'\\';
-                out += kEscapes[e].letter;
-                escaped = true;
+                out += escape.letter;
+                run = i + 1;
+                break;
             }
-        if (!escaped)
-            out += c;
     }
+    out.append(chars + run, size_t(n - run));
 }
 
 // The character an escape letter stands for: itself unless the table names it.

@@ -100,6 +100,33 @@ TEST_F(HostUserDefaultsFile, DamagedLineEndsKeepEveryWholeEntryThroughASave)
     }
 }
 
+TEST_F(HostUserDefaultsFile, TabsLineBreaksAndBackslashesInKeysAndTextsComeBackAfterAReload)
+{
+    // Each text has the separators at its ends, side by side and between
+    // plain runs, so a lost or doubled character shows.
+    const std::string texts[] = {
+        "",
+        "plain",
+        "\\",
+        "\t\n\\",
+        "a\tb\nc\\d",
+        "\\n is not a line break\\",
+        "{\"name\": \"Ada\\tLovelace\"}\n",
+    };
+    for (size_t i = 0; i < std::size(texts); ++i)
+        HostDefaultsSetString("key" + texts[i] + std::to_string(i), texts[i]);
+    ASSERT_TRUE(HostDefaultsSynchronize());
+    HostDefaultsReload();
+    for (size_t i = 0; i < std::size(texts); ++i)
+    {
+        SCOPED_TRACE(i);
+        std::string value = "unread";
+        EXPECT_TRUE(HostDefaultsGetString("key" + texts[i] + std::to_string(i), &value));
+        EXPECT_EQ(value, texts[i]);
+    }
+    EXPECT_TRUE(s_Warnings.empty());
+}
+
 // Runs check as a user who is not the superuser (who reads any file): in a
 // child process that gives up its rights when the test runs as root.
 bool PassesAsOrdinaryUser(const std::function<bool()>& check)
