@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightRegistry.h"
@@ -46,6 +47,8 @@ struct LightScene
         camera->CalculateFrustumPlanes(planes, base, false, camera->GetFar());
         view.planes = planes;
         view.planeCount = 6;
+        view.simdPlanes = simdPlanes;
+        view.simdPlaneLanes = TransposePlanesForSIMD(planes, 6, simdPlanes);
         view.position = Vector3f(0.0f, 0.0f, 0.0f);
         view.forward = Vector3f(0.0f, 0.0f, 1.0f);
         view.nearPlane = camera->GetNear();
@@ -86,6 +89,7 @@ struct LightScene
     TestLights made;
     Camera* camera = nullptr;
     Plane planes[6];
+    SimdPlanes simdPlanes[kMaxSimdPlaneBlocks];
     LightCullCamera view;
     std::vector<LightCullSphere> spheres;
     bool madeRegistry = false;

@@ -117,6 +117,8 @@ void CullCameraLightsStep(Camera& camera, CullResults& results)
     LightCullCamera view;
     view.planes = p.cullingPlanes;
     view.planeCount = p.cullingPlaneCount;
+    view.simdPlanes = p.simdPlanes;
+    view.simdPlaneLanes = p.simdPlaneCount;
     view.position = p.position;
     // The camera looks down its -Z axis.
     const Matrix4x4f& toCamera = camera.GetWorldToCameraMatrix();

@@ -39,17 +39,14 @@ struct LightCullJobData
     JobRange ranges[kMaxJobRanges];
     int32_t nearCounts[kMaxJobRanges];
     int64_t rangeCount;
-    // The camera's planes four at a time (lanes 0: too many, the planes one
-    // by one).
-    SimdPlanes planes[kMaxSimdPlaneBlocks];
-    int planeLanes;
 };
 
 float DistanceBehindPlanes(const LightCullJobData& data, const Vector3f& center)
 {
-    if (data.planeLanes > 0)
-        return DistanceBehindNearestPlaneSIMD(center, data.planes, data.planeLanes);
-    return DistanceBehindNearestPlane(center, data.camera->planes, data.camera->planeCount);
+    const LightCullCamera& camera = *data.camera;
+    if (camera.simdPlaneLanes > 0)
+        return DistanceBehindNearestPlaneSIMD(center, camera.simdPlanes, camera.simdPlaneLanes);
+    return DistanceBehindNearestPlane(center, camera.planes, camera.planeCount);
 }
 
 float Luminance(const Light& light)
@@ -421,9 +418,6 @@ void ScheduleJob(JobFence& fence, const JobFence& dependsOn, const LightCullCame
     data->lights = lists.local.data();
     data->lists = &lists;
     data->rangeCount = SplitIntoJobRanges(data->ranges, count, kMinLightsPerJob);
-    data->planeLanes = camera.planeCount <= kMaxCullingPlanes
-                           ? TransposePlanesForSIMD(camera.planes, camera.planeCount, data->planes)
-                           : 0;
     if (!IsJobQueueCreated())
     {
         for (int64_t k = 0; k < data->rangeCount; ++k)

@@ -39,6 +39,10 @@ struct LightCullCamera
 {
     const Plane* planes;
     int planeCount;
+    // The same planes four at a time (TransposePlanesForSIMD) and their lane
+    // count; 0 lanes: the planes are tested one by one.
+    const SimdPlanes* simdPlanes = nullptr;
+    int simdPlaneLanes = 0;
     Vector3f position;
     Vector3f forward;
     float nearPlane;
