@@ -381,26 +381,7 @@ float MuscleSample(int f, int m)
     return 0.5f * std::sin(float(f) / kSampleRate * 2.0f + float(m) * 0.7f);
 }
 
-// The humanoid rig with node i named "b<i>" below its parent.
-struct HumanModel
-{
-    HumanoidRig rig;
-    std::vector<std::string> names{""}, paths{""};
-
-    HumanModel()
-    {
-        for (uint32_t i = 1; i < rig.skeleton->m_Count; ++i)
-        {
-            const int32_t parent = rig.skeleton->m_Node[i].m_ParentId;
-            names.push_back("b" + std::to_string(i));
-            paths.push_back(parent == 0 ? names[i] : paths[size_t(parent)] + "/" + names[i]);
-        }
-        for (uint32_t i = 0; i < rig.skeleton->m_Count; ++i)
-            rig.skeleton->m_ID[i] = i == 0 ? 0 : Hash(paths[i]);
-    }
-};
-
-Avatar* MakeHumanAvatar(HumanModel& model)
+Avatar* MakeHumanAvatar(NamedHumanoidRig& model)
 {
     HumanoidRig& rig = model.rig;
     memory::ChainedAllocator allocator(64 * 1024);
@@ -440,7 +421,7 @@ AnimationClip* MakeMuscleClip()
 struct HumanScene
 {
     SceneWorkers workers;
-    HumanModel model;
+    NamedHumanoidRig model;
     Avatar* avatar;
     AnimationClip* clip;
     AnimatorController* controller;

@@ -4,11 +4,13 @@
 // +z with the right side at +x; each bone has a joint frame of its own.
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "Runtime/Animation/Constants/MoviraAllocator.h"
 #include "Runtime/Animation/Evaluation/Human.h"
 #include "Runtime/Animation/Evaluation/XformMath.h"
+#include "Runtime/Utilities/HashFunctions.h"
 
 namespace movira
 {
@@ -135,4 +137,27 @@ private:
         scratch = AllocPoseFor(*skeleton, allocator);
     }
 };
+// The rig with node i named "b<i>" below its parent, node 0 (the root)
+// unnamed; each node's ID is the CRC-32 of its path, 0 for the root.
+struct NamedHumanoidRig
+{
+    HumanoidRig rig;
+    std::vector<std::string> names{""}, paths{""};
+
+    NamedHumanoidRig()
+    {
+        const Skeleton& skeleton = *rig.skeleton;
+        for (uint32_t i = 1; i < skeleton.m_Count; ++i)
+        {
+            const int32_t parent = skeleton.m_Node[i].m_ParentId;
+            names.push_back("b" + std::to_string(i));
+            paths.push_back(parent == 0 ? names[i] : paths[size_t(parent)] + "/" + names[i]);
+        }
+        rig.skeleton->m_ID[0] = 0;
+        for (uint32_t i = 1; i < skeleton.m_Count; ++i)
+            rig.skeleton->m_ID[i] =
+                CRC32Done(CRC32Feed(CRC32Begin(), paths[i].data(), paths[i].size()));
+    }
+};
+
 }  // namespace movira

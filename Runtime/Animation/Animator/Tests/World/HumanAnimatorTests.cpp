@@ -64,29 +64,6 @@ float ClipMuscle(uint32_t muscle)
     return 0.4f * std::sin(float(muscle) * 0.9f + 0.3f);
 }
 
-// The humanoid rig with node i named "b<i>" below its parent, node 0 the
-// animator's own game object.
-struct NamedRig
-{
-    HumanoidRig rig;
-    std::vector<std::string> names, paths;
-
-    NamedRig()
-    {
-        const Skeleton& skeleton = *rig.skeleton;
-        names.push_back("");
-        paths.push_back("");
-        for (uint32_t i = 1; i < skeleton.m_Count; ++i)
-        {
-            const int32_t parent = skeleton.m_Node[i].m_ParentId;
-            names.push_back("b" + std::to_string(i));
-            paths.push_back(parent == 0 ? names[i] : paths[size_t(parent)] + "/" + names[i]);
-        }
-        for (uint32_t i = 0; i < skeleton.m_Count; ++i)
-            rig.skeleton->m_ID[i] = PathID(paths[i].c_str());
-    }
-};
-
 class HumanAnimatorTest : public AnimatorTest
 {
 protected:
@@ -249,7 +226,8 @@ protected:
         GetAnimatorManager().UpdatePass2();
     }
 
-    NamedRig m_Model;
+    // Node 0 is the animator's own game object.
+    NamedHumanoidRig m_Model;
     ScopedVirtualClock m_Clock;
     ScopedManager<TimeManager> m_Time{kTimeManagerSlot};
 };
