@@ -134,15 +134,18 @@ Matrix4x4f BlendedMatrix(const SkinningRecord& record, int32_t v)
 }
 
 // Any layout: positions, then normals and tangents where the record has them
-// (tangents only with normals).
+// (tangents only with normals). The vertex's other bytes (colours, texture
+// coordinates, a tangent's w) come through from the source unchanged.
 void SkinPortable(const SkinningRecord& record, const uint8_t* source, uint8_t* destination)
 {
     const bool normals = record.hasNormals != 0;
     const bool tangents = normals && record.hasTangents != 0;
+    const size_t vertexBytes = size_t(std::min(record.sourceStride, record.destinationStride));
     for (int32_t v = 0; v < record.vertexCount; ++v)
     {
         const uint8_t* in = source + size_t(v) * size_t(record.sourceStride);
         uint8_t* out = destination + size_t(v) * size_t(record.destinationStride);
+        std::memcpy(out, in, vertexBytes);
         const Matrix4x4f m = BlendedMatrix(record, v);
         const Vector3f position = *reinterpret_cast<const Vector3f*>(in);
         At3(out, 0) = m.MultiplyPoint3(position);
@@ -155,7 +158,6 @@ void SkinPortable(const SkinningRecord& record, const uint8_t* source, uint8_t* 
         {
             const Vector3f tangent = *reinterpret_cast<const Vector3f*>(in + record.tangentOffset);
             At3(out, record.tangentOffset) = m.MultiplyVector3(tangent);
-            std::memcpy(out + record.tangentOffset + 12, in + record.tangentOffset + 12, 4);
         }
     }
 }

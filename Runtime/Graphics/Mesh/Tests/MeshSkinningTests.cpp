@@ -114,8 +114,10 @@ TEST(MeshSkinning, BonesBlendAllTheirTermsInEveryLayout)
     {
         int bonesPerVertex;
         bool normals, tangents;
-        int stride;  // 12, 24, 40 packed; others laid out apart
+        int stride;  // 12, 24, 40 packed; others carry more channels
     };
+    // Stride 32: a colour and a half of a texture coordinate after the normal;
+    // 44: a colour after the tangent.
     const Row rows[] = {{4, true, false, 24}, {4, true, false, 32},  {2, true, true, 40},
                         {2, true, true, 44},  {4, false, false, 12}, {4, false, true, 40},
                         {1, true, true, 40}};
@@ -125,7 +127,9 @@ TEST(MeshSkinning, BonesBlendAllTheirTermsInEveryLayout)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(testing::Message() << row.bonesPerVertex << " bones, stride " << row.stride);
-        std::vector<uint8_t> source(size_t(row.stride), 0), destination(size_t(row.stride), 0xCD);
+        std::vector<uint8_t> source(size_t(row.stride)), destination(size_t(row.stride), 0xCD);
+        for (size_t b = 0; b < source.size(); ++b)
+            source[b] = uint8_t(0x40 + b);  // the bytes of channels not deformed
         const int normalOffset = 12, tangentOffset = 24;
         const Vector3f position(0, 0, 0), normal(0, 0, 1);
         const float tangent[4] = {1, 0, 0, -1};
@@ -161,10 +165,6 @@ TEST(MeshSkinning, BonesBlendAllTheirTermsInEveryLayout)
             std::memcpy(&turned, destination.data() + normalOffset, 12);
             EXPECT_EQ(turned, Vector3f(0, 0, scale));  // not renormalised
         }
-        else if (row.stride > 12)
-        {
-            EXPECT_EQ(destination[normalOffset], 0xCD);  // positions only
-        }
         if (row.tangents && row.normals)
         {
             float got[4];
@@ -172,6 +172,10 @@ TEST(MeshSkinning, BonesBlendAllTheirTermsInEveryLayout)
             EXPECT_EQ(got[0], scale);
             EXPECT_EQ(got[3], -1.0f);
         }
+        // Everything else, a tangent without normals included, is the source's.
+        const size_t deformed = !row.normals ? 12 : !row.tangents ? 24 : 36;
+        for (size_t b = deformed; b < source.size(); ++b)
+            EXPECT_EQ(destination[b], source[b]) << "byte " << b;
     }
 }
 
