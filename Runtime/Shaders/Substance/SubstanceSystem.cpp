@@ -238,17 +238,20 @@ void SubstanceSystem::ProcessNextJob()
                 static_cast<SubstanceHandle*>(material->GetLinkedData()->handle));
         material->ClearSubstanceFlags(ProceduralMaterial::kFlagLastOfBatch);
     }
-    if (produced)
     {
-        Mutex::AutoLock finished(m_FinishedMutex);
-        m_FinishedJobs.push_back(job);
+        // The job leaves the current slot before it can be freed, and moves to
+        // the finished list in one step, so that no reader of the slot sees a
+        // freed job and no batch looks idle in between.
+        Mutex::AutoLock current(m_CurrentJobMutex);
+        if (produced)
+        {
+            Mutex::AutoLock finished(m_FinishedMutex);
+            m_FinishedJobs.push_back(job);
+        }
+        m_CurrentJob = nullptr;
     }
-    else
-    {
+    if (!produced)
         DeleteJob(job, true);
-    }
-    Mutex::AutoLock current(m_CurrentJobMutex);
-    m_CurrentJob = nullptr;
 }
 
 void SubstanceSystem::LinkPendingMaterials()

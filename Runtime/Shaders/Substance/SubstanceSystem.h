@@ -5,7 +5,8 @@
 // changes and runs the kit; finished outputs wait for the main thread, whose
 // Update uploads them into the textures. Each list has its own mutex; nested
 // locks are taken only in these orders: pending -> queued; animated -> link ->
-// link queue; link queue -> input; pending -> input. The worker never holds a
+// link queue; link queue -> input; pending -> input; queued -> current ->
+// finished. The worker never holds a
 // list mutex while it takes the input mutex.
 
 #include <atomic>
