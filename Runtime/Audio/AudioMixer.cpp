@@ -413,6 +413,12 @@ void AudioMixer::ReleaseChain(dynamic_array<AudioMixer*>& visited)
         manager->ReleaseMixersRoutedTo(*this, visited);
 }
 
+void AudioMixer::SetEmptyConstantIfNone()
+{
+    if (m_Constant == nullptr)
+        m_Constant = m_Allocator.Construct<AudioMixerConstant>();
+}
+
 void AudioMixer::FreeConstant()
 {
     FreeAudioMixerConstant(m_Constant, m_Allocator);

@@ -80,6 +80,9 @@ public:
 
     // Null until read, and after a read whose constant could not be followed.
     const AudioMixerConstant* GetConstant() const { return m_Constant; }
+    // Gives a mixer without a constant an empty one, which is what writing it
+    // would store: for a new mixer whose stored form is filled in afterwards.
+    void SetEmptyConstantIfNone();
     movira::memory::Allocator& GetAllocator() { return m_Allocator; }
 
     PPtr<AudioMixerGroup> m_OutputGroup;  // null: the manager's "FX_UseVol"

@@ -16,6 +16,7 @@
 #include "Platform/GI/GIKitSolver.h"
 #include "Platform/Substance/SubstanceBake.h"
 #include "Platform/Substance/SubstancePackage.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -390,6 +391,10 @@ struct DataBuild::Impl
         TypeTree tree;
         GenerateObjectTypeTree(object, tree, kNoTransferOptions);
         TreeView view(tree);
+        // A new mixer has no constant yet: its template writes an empty one
+        // instead of reporting it missing.
+        if (object.GetClassID() == ClassID(AudioMixer))
+            static_cast<AudioMixer&>(object).SetEmptyConstantIfNone();
         Bytes old = WriteObjectToBytes(object);
         ByteReader in(old);
         Bytes out;

@@ -9,6 +9,8 @@
 
 #include "Platform/GI/GIKitData.h"
 #include "Platform/Substance/SubstancePackage.h"
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioMixerConstant.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -129,6 +131,30 @@ TEST_F(DataBuilderTest, TheMinimalSampleLoadsBackAsBuilt)
     EXPECT_NE(GetManagerPtrFromContext(kCloudWebServicesManagerSlot), nullptr);
     EXPECT_NE(GetManagerPtrFromContext(kRuntimeInitializeOnLoadManagerSlot), nullptr);
     EXPECT_NE(GetManagerPtrFromContext(kGraphicsSettingsSlot), nullptr);
+}
+
+TEST_F(DataBuilderTest, ANewMixerIsFilledWithoutReportingItsMissingConstant)
+{
+    // The test fails on any error reported; the mixer's constant comes from
+    // its description.
+    DataBuild build;
+    ASSERT_TRUE(build.Build(Describe(R"(
+files:
+  - path: sharedassets0.assets
+    objects:
+      - class: AudioMixer
+        pathID: 3
+        fields:
+          m_Name: Quiet
+          m_MixerConstant:
+            numSideChainBuffers: 2
+)"))) << build.Error();
+    ASSERT_EQ(build.Files().size(), 1u);
+    ASSERT_EQ(build.Files()[0].objects.size(), 1u);
+    auto* mixer = static_cast<AudioMixer*>(build.Files()[0].objects[0].object);
+    ASSERT_NE(mixer->GetConstant(), nullptr);
+    EXPECT_EQ(mixer->GetConstant()->numSideChainBuffers, 2u);
+    EXPECT_EQ(mixer->m_SuspendThreshold, -80.0f);  // the new mixer's value, kept
 }
 
 TEST_F(DataBuilderTest, ValuesOfEveryKindAndReferencesAcrossFiles)
