@@ -59,8 +59,12 @@ TEST(ClassRegistry, TheThirdFlagIsSetOnTheMarkedClassAlone)
     ASSERT_NE(Object::FindClassInfo(kTestDerivedClassID), nullptr);
     MarkClassInfoFlag3(kTestDerivedClassID);
     for (int classID = 0; classID < kClassIDCount; ++classID)
+    {
         if (const ClassInfo* info = Object::FindClassInfo(classID))
+        {
             EXPECT_EQ(info->flag3, classID == kTestDerivedClassID) << classID;
+        }
+    }
     // Unregistered IDs are left alone.
     for (int classID = 0; classID < kClassIDCount; ++classID)
         if (Object::FindClassInfo(classID) == nullptr)
