@@ -123,7 +123,6 @@ void AppendText(std::u16string& out, String* text)
 
 // The writers' punctuation.
 constexpr char16_t kIndentUnit[] = u"  ";
-constexpr size_t kIndentUnitLength = 2;
 
 // Writes a tree into one buffer, compact or indented, walking it with a stack
 // of its own so that the depth of a document costs no call depth.
