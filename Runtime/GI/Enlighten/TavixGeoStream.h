@@ -52,7 +52,6 @@ private:
 
     FileAccessor* m_File;  // not owned
     bool m_Ok = true;
-    bool m_Reserved = false;
     int64_t m_Position = 0;
     uint64_t m_WindowStart = 0;
     uint64_t m_WindowSize = 0;
