@@ -67,16 +67,36 @@ float WindClamp01(float value)
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
-// How far a transition from start to end has come at time t, in [0, 1].
+// How far a transition from start to end has come at time t, in [0, 1]. At or
+// past the end of a finite, non-empty span the quotient is at least 1, so the
+// division is left out: settled winds are the common case.
 float WindProgress(double t, double start, double end)
 {
-    return WindClamp01(static_cast<float>((t - start) / (end - start)));
+    const double span = end - start;
+    if (t >= end && span > 0.0 && span < INFINITY)
+        return 1.0f;
+    return WindClamp01(static_cast<float>((t - start) / span));
 }
 
-Vector3f WindNormalizedOrZero(const Vector3f& v)
+// Inlined: the step's square roots and divisions form one chain, and a call
+// between them costs as much again.
+inline __attribute__((always_inline)) Vector3f WindNormalizedOrZero(const Vector3f& v)
 {
     const float length = Magnitude(v);
     return length == 0.0f ? Vector3f(0.0f, 0.0f, 0.0f) : v / length;
+}
+
+// The branch anchor point of a wind blowing along a direction.
+inline __attribute__((always_inline)) Vector3f BranchAnchorFor(const SpeedTreeWind& wind,
+                                                               const Vector3f& direction)
+{
+    const Vector3f v(direction.x, direction.y + wind.m_sParams.m_fAnchorOffset, direction.z);
+    const Vector3f u = WindNormalizedOrZero(v);
+    const float length = wind.m_fMaxBranchLevel1Length;
+    const float scale = wind.m_sParams.m_fAnchorDistanceScale;
+    return Vector3f(wind.BranchWindAnchor[0] + u.x * length * scale,
+                    wind.BranchWindAnchor[1] + u.y * length * scale,
+                    wind.BranchWindAnchor[2] + u.z * length * scale);
 }
 
 // One position on every ten-sample table: the two samples and the weight.
@@ -349,7 +369,7 @@ void SpeedTreeWind::Advance(bool enabled, double time)
     const float kEpsilon = 1.1920929e-7f;
     const float q1 = v1 < kEpsilon ? 0.0f : (1.0f / v1) * p.LeafGroup1.m_fTwitchSharpness * 10.0f;
     const float q2 = v2 < kEpsilon ? 0.0f : (1.0f / v2) * p.LeafGroup2.m_fTwitchSharpness * 10.0f;
-    const Vector3f anchor = ComputeBranchAnchor();
+    const Vector3f anchor = BranchAnchorFor(*this, m_CurrentDirection);
     const float anchorLength = Magnitude(anchor);
     const float* phase = m_Phases;
     const SBranchWindLevel& b1 = p.BranchLevel1;
@@ -395,14 +415,7 @@ void SpeedTreeWind::AddPhaseDeltas(float* phases) const
 
 Vector3f SpeedTreeWind::ComputeBranchAnchor() const
 {
-    const Vector3f v(m_CurrentDirection.x, m_CurrentDirection.y + m_sParams.m_fAnchorOffset,
-                     m_CurrentDirection.z);
-    const Vector3f u = WindNormalizedOrZero(v);
-    const float length = m_fMaxBranchLevel1Length;
-    const float scale = m_sParams.m_fAnchorDistanceScale;
-    return Vector3f(BranchWindAnchor[0] + u.x * length * scale,
-                    BranchWindAnchor[1] + u.y * length * scale,
-                    BranchWindAnchor[2] + u.z * length * scale);
+    return BranchAnchorFor(*this, m_CurrentDirection);
 }
 
 float PerlinNoise2D(float x, float y)
