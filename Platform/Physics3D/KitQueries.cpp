@@ -2,6 +2,8 @@
 // candidate actor's shapes tested one by one with Bullet's single-shape tests,
 // and box overlaps of the shapes' world bounds.
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -96,9 +98,47 @@ bool RayAgainstBoxGeometry(const Geometry& geometry, const btTransform& pose,
            RayAgainstBox(ToBullet(h), pose, inverse, origin, direction, maxDistance, hit);
 }
 
+// Whether a point lies inside a rounded or hull shape at pose (Bullet's ray
+// test misses these from inside; boxes have their own exact test).
+bool ContainsPoint(const btCollisionShape& shape, const btTransform& pose, const btVector3& point)
+{
+    switch (shape.getShapeType())
+    {
+        case SPHERE_SHAPE_PROXYTYPE:
+        {
+            const btScalar radius = static_cast<const btSphereShape&>(shape).getRadius();
+            return (point - pose.getOrigin()).length2() <= radius * radius;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE:
+        {
+            const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+            const btVector3 local = pose.invXform(point);
+            const int axis = capsule.getUpAxis();
+            const btScalar half = capsule.getHalfHeight();
+            btVector3 onAxis(0, 0, 0);
+            onAxis[axis] = std::clamp(local[axis], -half, half);
+            const btScalar radius = capsule.getRadius();
+            return (local - onAxis).length2() <= radius * radius;
+        }
+        case CONVEX_POINT_CLOUD_SHAPE_PROXYTYPE:
+        {
+            btVector3 low, high;
+            shape.getAabb(pose, low, high);
+            if (!TestPointAgainstAabb2(low, high, point))
+                return false;
+            btGjkEpaSolver2::sResults results;
+            return btGjkEpaSolver2::SignedDistance(
+                       point, 0, static_cast<const btConvexShape*>(&shape), pose, results) < 0;
+        }
+        default:
+            return false;
+    }
+}
+
 // One shape's nearest ray hit within maxDistance (position, normal, distance,
-// face); false on a miss. The object is the hit's owner for Bullet (a stand-in
-// when null).
+// face); false on a miss. A ray from inside a solid shape hits it at distance
+// 0, facing back along the ray. The object is the hit's owner for Bullet (a
+// stand-in when null).
 bool RayAgainst(const btCollisionShape& shape, const btTransform& pose, const btVector3& origin,
                 const btVector3& direction, float maxDistance, btCollisionObject* object,
                 QueryHit& hit)
@@ -106,6 +146,15 @@ bool RayAgainst(const btCollisionShape& shape, const btTransform& pose, const bt
     if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
         return RayAgainstBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), pose,
                              pose.inverse(), origin, direction, maxDistance, hit);
+    if (ContainsPoint(shape, pose, origin))
+    {
+        hit.distance = 0.0f;
+        hit.position = FromBullet(origin);
+        hit.normal = FromBullet(-direction);
+        hit.faceIndex = 0xFFFFFFFFu;
+        hit.u = hit.v = 0.0f;
+        return true;
+    }
     NearestRay nearest;
     const btTransform from(btMatrix3x3::getIdentity(), origin);
     const btTransform to(btMatrix3x3::getIdentity(), origin + direction * maxDistance);

@@ -648,7 +648,8 @@ public:
 
     // Ray casts and sweeps along a unit direction up to distance (an infinite
     // one is bounded by the scene's extent), reported to the hit callback in
-    // the kit's order; true when anything was reported. The sweep's geometry
+    // the kit's order; true when anything was reported. A ray meets a solid
+    // shape it starts in as GeometryQuery::raycast does. The sweep's geometry
     // starts at pose. Overlap gives up to maxShapes shapes whose world bounds
     // overlap the geometry's at pose. Queries read the scene only: the
     // overlap may run on any thread, beside the scene's changes (which wait
@@ -890,7 +891,8 @@ struct GeometryQuery
     static bool raycast(const Vec3& origin, const Vec3& unitDir, const RayTarget& target,
                         float maxDistance, uint16_t hitFlags, QueryHit& hit);
     // The nearest hit of the ray within maxDistance; false on a miss. A ray
-    // starting inside the geometry hits it at distance 0.
+    // starting inside a solid geometry (any but a triangle mesh or a height
+    // field) hits it at distance 0, where it starts, its normal back along it.
     static bool raycast(const Vec3& origin, const Vec3& unitDir, const Geometry& geometry,
                         const Transform& pose, float maxDistance, uint16_t hitFlags, QueryHit& hit);
     static void getWorldBounds(const Geometry& geometry, const Transform& pose, Vec3& minimum,

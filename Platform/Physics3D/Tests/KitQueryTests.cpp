@@ -1,12 +1,14 @@
 // The kit's queries: overlaps and geometry ray casts made on another thread
 // while the scene's thread moves, adds and removes actors and steps (the
 // thread sanitizer configuration checks that they never meet), and the
-// read lock that holds changes off.
+// read lock that holds changes off; rays that start inside a shape.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <thread>
@@ -218,5 +220,112 @@ TEST(PhysicsKitQueries, SceneRaysFollowAStaticActorsChanges)
         }
     }
     first->release();
+}
+}  // namespace
+namespace
+{
+// Cooked bytes kept in memory and read back.
+struct CookedBytes final : OutputStream, InputStream
+{
+    std::vector<uint8_t> data;
+    size_t at = 0;
+    uint32_t write(const void* source, uint32_t count) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(source);
+        data.insert(data.end(), bytes, bytes + count);
+        return count;
+    }
+    uint32_t read(void* destination, uint32_t count) override
+    {
+        count = uint32_t(std::min<size_t>(count, data.size() - at));
+        std::memcpy(destination, data.data() + at, count);
+        at += count;
+        return count;
+    }
+};
+
+// A ray that starts inside a solid geometry hits it where it starts, facing
+// back along the ray, whatever its kind; one that starts just outside hits
+// the surface ahead or misses.
+TEST(PhysicsKitQueries, ARayFromInsideHitsEverySolidKindAtItsStart)
+{
+    KitWorld world(0);
+    Cooking* cooking = CreateCooking(kVersion, *world.foundation, CookingParams());
+    const Vec3 corners[8] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
+                             {-1, -1, 1},  {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}};
+    ConvexMeshDesc desc;
+    desc.points = {8, sizeof(Vec3), corners};
+    desc.flags = kConvexComputeConvex;
+    CookedBytes cooked;
+    ASSERT_TRUE(cooking->cookConvexMesh(desc, cooked));
+    ConvexMesh* cube = world.physics->createConvexMesh(cooked);
+    ASSERT_NE(cube, nullptr);
+
+    // A quarter turn about z (the capsule's local x axis is the world's y);
+    // an eighth turn for the hull, so that its bounds hold points outside it.
+    const float quarter = std::sqrt(0.5f);
+    const Transform turned{Quat{0, 0, quarter, quarter}, Vec3{2, 1, -3}};
+    const Transform eighth{Quat{0, 0, std::sin(0.3926991f), std::cos(0.3926991f)}, Vec3{2, 1, -3}};
+    const Geometry sphere = Geometry::Sphere(1.0f);
+    const Geometry capsule = Geometry::Capsule(0.5f, 2.0f);
+    const Geometry box = Geometry::Box(Vec3{0.5f, 1.5f, 0.25f});
+    const Geometry hull = Geometry::Convex(cube, Vec3{1, 1, 1});
+    const Vec3 ahead{0, 0, 1};
+    struct Case
+    {
+        const char* name;
+        const Geometry* geometry;
+        const Transform* pose;
+        Vec3 origin;
+        float maxDistance;
+        bool hits;
+        float distance;
+    };
+    const Case cases[] = {
+        {"sphere, off its centre", &sphere, &turned, {2.5f, 1.5f, -3}, 5, true, 0},
+        {"sphere, long ray", &sphere, &turned, {2.5f, 1.5f, -3}, 1.0e30f, true, 0},
+        {"sphere, just outside", &sphere, &turned, {2, 1, -4.05f}, 5, true, 0.05f},
+        {"capsule, in its side", &capsule, &turned, {2.4f, 0, -3}, 5, true, 0},
+        {"capsule, in its cap", &capsule, &turned, {2, 3.3f, -3}, 5, true, 0},
+        {"capsule, past its cap", &capsule, &turned, {2, 3.6f, -3}, 5, false, 0},
+        {"box, inside", &box, &turned, {3.2f, 1.2f, -3}, 5, true, 0},
+        {"hull, near a corner", &hull, &eighth, {2, 2.3f, -3}, 5, true, 0},
+        {"hull, in its bounds but outside it", &hull, &eighth, {3.2f, 2.2f, -3}, 5, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        QueryHit hit;
+        ASSERT_EQ(GeometryQuery::raycast(c.origin, ahead, *c.geometry, *c.pose, c.maxDistance,
+                                         kHitDefault, hit),
+                  c.hits);
+        if (!c.hits)
+            continue;
+        EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+        if (c.distance != 0)
+            continue;
+        EXPECT_EQ(hit.distance, 0.0f);
+        EXPECT_EQ(hit.position.x, c.origin.x);
+        EXPECT_EQ(hit.position.y, c.origin.y);
+        EXPECT_EQ(hit.position.z, c.origin.z);
+        EXPECT_NEAR(hit.normal.x, 0, 1e-6f);
+        EXPECT_NEAR(hit.normal.y, 0, 1e-6f);
+        EXPECT_NEAR(hit.normal.z, -1, 1e-6f);
+    }
+
+    // The scene's ray cast meets the shape it starts in the same way, before
+    // the box ahead.
+    RigidStatic* inside = world.physics->createRigidStatic(turned);
+    inside->attachShape(*world.physics->createShape(capsule, *world.material));
+    world.scene->addActor(*inside);
+    world.AddStaticBox(Vec3{2, 1, 2}, Vec3{1, 1, 1}, *world.material);
+    HitBuffer nearest;
+    ASSERT_TRUE(world.scene->raycast(Vec3{2.4f, 0, -3}, ahead, 20, nearest));
+    ASSERT_TRUE(nearest.hasBlock);
+    EXPECT_EQ(nearest.block.distance, 0.0f);
+    EXPECT_EQ(nearest.block.actor, inside);
+    inside->release();
+    cube->release();
+    cooking->release();
 }
 }  // namespace

@@ -310,6 +310,28 @@ TEST_F(RaycastServiceTest, BatchFindsTheNearestSolidHitPerSegment)
     EXPECT_EQ(Service().BatchRaycastParticles(rays, 5, hits, 2u, false), 0);
 }
 
+// A particle's segment that starts inside a collider hits it where it
+// starts, facing back along the segment, whatever the collider's kind.
+TEST_F(RaycastServiceTest, BatchSegmentsStartingInsideHitWhereTheyStart)
+{
+    const char* kinds[] = {"BoxCollider", "SphereCollider", "CapsuleCollider"};
+    for (const char* kind : kinds)
+    {
+        SCOPED_TRACE(kind);
+        for (GameObject* gameObject : m_Objects)
+            DestroyObjectImmediate(gameObject);
+        m_Objects.clear();
+        GameObject& inside = Make("Inside", Vector3f(0, 0, 0), {kind});
+        Make("Ahead", Vector3f(0, 0, 3));
+        const RaycastParticleRay rays[] = {{0, {0.1f, 0.2f, -0.1f}, {0.1f, 0.2f, 5}}};
+        RaycastParticleHit hit{};
+        ASSERT_EQ(Service().BatchRaycastParticles(rays, 1, &hit, ~0u, false), 1);
+        EXPECT_EQ(hit.colliderInstanceID, ColliderOf(inside).GetInstanceID());
+        EXPECT_EQ(hit.point, rays[0].start);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-6f);
+    }
+}
+
 TEST_F(RaycastServiceTest, BatchTestsOnlyTheFirstShapesFound)
 {
     const int boxes = kBatchRaycastShapeLimit + 44;
