@@ -180,6 +180,21 @@ void GUIManager::Repaint()
 
 void GUIManager::DoGUIEvent(InputEvent& event, bool frontToBack)
 {
+    // The current event, the lent keyboard state, the sorted list and the
+    // pass entries are the outer event's until it ends.
+    if (m_InEvent)
+        return;
+    m_InEvent = true;
+    struct Running
+    {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{m_InEvent};
+    RunEvent(event, frontToBack);
+}
+
+void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
+{
     GUIState& state = GetGUIState();
     state.MakeEventCurrent(event);
     InputEvent& ev = state.GetCurrentEvent();

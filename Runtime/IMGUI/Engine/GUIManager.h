@@ -45,7 +45,8 @@ public:
     // The newest event seen so far, as a repaint, back to front.
     void Repaint();
     // One event through every behaviour; its type afterwards is what the pass
-    // left (12 when a control used it).
+    // left (12 when a control used it). An event handed over while another
+    // goes through the behaviours (from inside a GUI pass) is left untouched.
     void DoGUIEvent(InputEvent& event, bool frontToBack);
 
     bool GetMouseUsed() const { return m_MouseUsed != 0; }
@@ -68,6 +69,7 @@ private:
         GUIListNode::ObjectStateGetter getObjectState;
     };
 
+    void RunEvent(InputEvent& event, bool frontToBack);
     void ClearSortedObjects();
     void ReleaseWindowScriptReferences();
     void AppendSortedObject(GUIListNode& node, GUIListNode::GUICall guiCall,
@@ -84,6 +86,7 @@ private:
     // object states of behaviours destroyed meanwhile.
     dynamic_array<PassEntry>* m_PassEntries = nullptr;
     dynamic_array<ObjectGUIState*> m_ReleasedStates{kMemManager};
+    bool m_InEvent = false;
 };
 
 GUIManager& GetGUIManager();

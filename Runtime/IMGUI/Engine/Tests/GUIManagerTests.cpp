@@ -180,6 +180,40 @@ TEST_F(GUIManagerTest, ABehaviourLeavingDuringItsPassDoesNotBreakTheWalk)
     EXPECT_EQ(trace, (Names{"a:8", "c:8", "a:4", "c:4"}));
 }
 
+// An event handed to the manager from inside a GUI pass is left alone: the
+// outer event keeps its current record, its sorted list and its entries, so
+// a behaviour destroyed later in it is called no more.
+TEST_F(GUIManagerTest, AnEventFromInsideAPassIsLeftAndTheOuterEventGoesOn)
+{
+    int innerType = -1;
+    Add("a",
+        [&](InputEvent& event)
+        {
+            if (event.type != InputEvent::kKeyDown)
+                return;
+            GetGUIManager().Repaint();
+            InputEvent inner = Key(InputEvent::kKeyDown, 'y');
+            GetGUIManager().DoGUIEvent(inner, true);
+            innerType = inner.type;
+        });
+    Add("b",
+        [this](InputEvent& event)
+        {
+            if (event.type == InputEvent::kKeyDown)
+                GetGUIManager().RemoveGUIBehaviour(*behaviours[2], nullptr);
+        });
+    Add("c");
+    GetGUIManager().GetKeyboardState().keyboardControl = 7;
+    EXPECT_EQ(Dispatch(Key(InputEvent::kKeyDown, 'x')), InputEvent::kKeyDown);
+    EXPECT_EQ(innerType, InputEvent::kKeyDown);
+    EXPECT_EQ(trace, (Names{"a:8", "b:8", "c:8", "a:4", "b:4"}));
+    EXPECT_EQ(behaviours[1]->seen.back().character, 'x');
+    EXPECT_EQ(KeyboardControl(), 7);
+    trace.clear();
+    GetGUIManager().Repaint();
+    EXPECT_EQ(trace, (Names{"a:8", "b:8", "b:7", "a:7"}));
+}
+
 TEST_F(GUIManagerTest, AFrameWithoutEventsRepaintsTheNewestEventOfAnEarlierFrame)
 {
     TestGUIBehaviour& a = Add("a");
