@@ -17,6 +17,7 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Serialize/ObjectModelCalls.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class Object;
@@ -29,7 +30,7 @@ void SetScriptExecutionOrderProvider(ScriptExecutionOrderProvider provider);
 // 0 unless the ID names a live script component whose script gives an order.
 int GetScriptExecutionOrder(int instanceID);
 
-class AwakeFromLoadQueue
+class AwakeFromLoadQueue final : public LoadedObjectQueue
 {
 public:
     enum
@@ -43,10 +44,10 @@ public:
     AwakeFromLoadQueue& operator=(const AwakeFromLoadQueue&) = delete;
 
     // Room for n entries in buckets 1 to 8.
-    void Reserve(size_t n);
-    void Add(Object& object);
+    void Reserve(size_t n) override;
+    void Add(Object& object) override;
     // Makes every queued object findable by instance ID (under the object-map lock).
-    void RegisterObjects();
+    void RegisterObjects() override;
     // Bucket by bucket, each sorted by ascending instance ID.
     void AwakeByInstanceID(AwakeMode awakeMode);
     // Bucket by bucket in the order of addition, the script bucket sorted by

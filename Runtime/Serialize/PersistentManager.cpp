@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileOperations.h"
 #include "Runtime/Serialize/FileReferences.h"
+#include "Runtime/Serialize/ObjectModelCalls.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Threads/ThreadsafeIntQueue.h"
 #include "Runtime/Utilities/Logging.h"
@@ -193,7 +193,7 @@ PersistentManager::~PersistentManager()
     {
         // Read but never integrated: not in the instance-ID map.
         if (entry.second.object != nullptr)
-            Object::DeleteObjectInternal(entry.second.object);
+            GetObjectModelCalls().deleteUnregisteredObject(entry.second.object);
     }
     TAVIX_DELETE(m_ActivationQueue, kMemSerialization);
     ClearBuiltinConversions();
@@ -569,13 +569,13 @@ int PersistentManager::GetSerializedClassID(int instanceID)
 bool PersistentManager::IsObjectAvailable(int instanceID)
 {
     int classID = GetSerializedClassID(instanceID);
-    const ClassInfo* info = classID >= 0 ? Object::FindClassInfo(classID) : nullptr;
+    const ClassInfo* info = classID >= 0 ? GetObjectModelCalls().findClassInfo(classID) : nullptr;
     return info != nullptr && !info->isAbstract;
 }
 
 void PersistentManager::MakeObjectUnpersistent(int instanceID, MakeUnpersistentMode mode)
 {
-    Object* object = Object::IDToPointer(instanceID);
+    Object* object = GetObjectModelCalls().idToPointer(instanceID);
     if (object != nullptr && !object->IsPersistent())
         return;
     Mutex::AutoLock lock(m_LoadingLock);
@@ -603,7 +603,7 @@ void PersistentManager::ReserveLowInstanceIDs()
         if (m_Remapper.GetHighestInstanceID() <= 9999)
             m_Remapper.SetHighestInstanceID(10000);
     }
-    Object::SkipReservedRuntimeIDs();
+    GetObjectModelCalls().skipReservedRuntimeIDs();
 }
 
 // Writing
@@ -657,11 +657,13 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int fileIndex, in
     MemLabelIdentifier label;
     if (!file.GetProduceData(pathID, classID, script, label))
         return nullptr;
+    const ObjectModelCalls& objects = GetObjectModelCalls();
     Object* object =
-        CreateObjectFromClassID(classID, instanceID, label, kCreateObjectFromNonMainThread);
+        objects.createObject(classID, instanceID, label, kCreateObjectFromNonMainThread);
     TAVIX_FAIL_IF(object == nullptr,
                   FormatString("Could not produce class with ID %d", classID).c_str(), nullptr);
-    if (IsDerivedFromClassID(classID, kScriptComponentClassID) && script.localIdentifierInFile != 0)
+    if (objects.isDerivedFrom(classID, kScriptComponentClassID) &&
+        script.localIdentifierInFile != 0)
     {
         // The script asset, when it is queued or live, so that the component's
         // managed instance exists before its data is read.
@@ -672,9 +674,9 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int fileIndex, in
             scriptAsset = queued->second.object;
         if (scriptAsset == nullptr)
         {
-            Object::LockObjectMap();
-            scriptAsset = Object::IDToPointer(scriptInstanceID);
-            Object::UnlockObjectMap();
+            objects.lockObjectMap();
+            scriptAsset = objects.idToPointer(scriptInstanceID);
+            objects.unlockObjectMap();
         }
         if (scriptAsset != nullptr && scriptAsset->GetClassID() != kScriptAssetClassID)
             scriptAsset = nullptr;
@@ -769,9 +771,10 @@ Object* PersistentManager::PreallocateObjectThreaded(int instanceID)
     auto queued = m_ActivationQueue->Find(instanceID);
     if (queued != m_ActivationQueue->end())
         return queued->second.object;
-    Object::LockObjectMap();
-    Object* live = Object::IDToPointer(instanceID);
-    Object::UnlockObjectMap();
+    const ObjectModelCalls& objects = GetObjectModelCalls();
+    objects.lockObjectMap();
+    Object* live = objects.idToPointer(instanceID);
+    objects.unlockObjectMap();
     if (live != nullptr)
         return live;
     SerializedObjectIdentifier identifier;
@@ -810,29 +813,34 @@ void PersistentManager::SuppressAlreadyLoaded(int* instanceIDs, int count)
             if (m_ActivationQueue->Find(instanceIDs[i]) != m_ActivationQueue->end())
                 instanceIDs[i] = 0;
     }
-    Object::LockObjectMap();
-    ClearLoadedInstanceIDs(instanceIDs, count);
-    Object::UnlockObjectMap();
+    const ObjectModelCalls& objects = GetObjectModelCalls();
+    objects.lockObjectMap();
+    objects.clearLoadedInstanceIDs(instanceIDs, count);
+    objects.unlockObjectMap();
 }
 
 void PersistentManager::IntegrateAllThreadedObjects()
 {
-    AwakeFromLoadQueue awake(kMemTempAlloc);
+    GetObjectModelCalls().awakeLoadedObjects(
+        [](LoadedObjectQueue& awake, void* manager)
+        { static_cast<PersistentManager*>(manager)->QueueThreadedObjects(awake); },
+        this);
+}
+
+void PersistentManager::QueueThreadedObjects(LoadedObjectQueue& awake)
+{
+    Mutex::AutoLock lock(m_LoadingLock);
+    Mutex::AutoLock queueLock(m_ActivationQueueLock);
+    while (!m_ActivationQueue->empty())
     {
-        Mutex::AutoLock lock(m_LoadingLock);
-        Mutex::AutoLock queueLock(m_ActivationQueueLock);
-        while (!m_ActivationQueue->empty())
-        {
-            LoadRemainingPreallocatedObjects();
-            awake.Reserve(m_ActivationQueue->size());
-            for (const auto& entry : *m_ActivationQueue)
-                if (entry.second.object != nullptr)
-                    awake.Add(*entry.second.object);
-            ResetActivationQueue();
-        }
-        awake.RegisterObjects();
+        LoadRemainingPreallocatedObjects();
+        awake.Reserve(m_ActivationQueue->size());
+        for (const auto& entry : *m_ActivationQueue)
+            if (entry.second.object != nullptr)
+                awake.Add(*entry.second.object);
+        ResetActivationQueue();
     }
-    awake.AwakeByInstanceID(kDidLoadFromDisk);
+    awake.RegisterObjects();
 }
 
 Object* PersistentManager::GetFromActivationQueue(int instanceID)
@@ -845,11 +853,12 @@ Object* PersistentManager::GetFromActivationQueue(int instanceID)
     }
     Object* object = found->second.object;
     m_ActivationQueue->Erase(instanceID);
-    Object::LockObjectMap();
-    Object::SetClassIDAndRegister(object);
-    Object::UnlockObjectMap();
+    const ObjectModelCalls& objects = GetObjectModelCalls();
+    objects.lockObjectMap();
+    objects.registerObject(object);
+    objects.unlockObjectMap();
     m_ActivationQueueLock.Unlock();
-    AwakeFromLoadQueue::AwakeObject(*object, kDidLoadFromDisk);
+    objects.awakeObject(*object, kDidLoadFromDisk);
     return object;
 }
 
@@ -869,7 +878,7 @@ Object* PersistentManager::LoadObject(int instanceID)
         return nullptr;
     IntegrateAllThreadedObjects();
     // An awake may have destroyed it.
-    return Object::IDToPointer(instanceID);
+    return GetObjectModelCalls().idToPointer(instanceID);
 }
 
 void PersistentManager::LoadObjectsThreaded(const int* instanceIDs, int count,
@@ -967,7 +976,7 @@ FileLoadResult PersistentManager::LoadFileCompletelyThreaded(const std::string& 
 }
 
 void PersistentManager::ExtractAwakeObjects(const int* instanceIDs, int count,
-                                            AwakeFromLoadQueue& queue)
+                                            LoadedObjectQueue& queue)
 {
     Mutex::AutoLock queueLock(m_ActivationQueueLock);
     queue.Reserve(size_t(std::max(count, 0)));
@@ -1017,7 +1026,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     file->ReadObject(identifier.localIdentifierInFile, 1, true, nullptr, nullptr, object);
     object.OnAfterLoadThreaded();
     m_ActiveLoadIndex = -1;
-    AwakeFromLoadQueue::AwakeObject(object, kDidLoadFromDisk);
+    GetObjectModelCalls().awakeObject(object, kDidLoadFromDisk);
     IntegrateAllThreadedObjects();
     return true;
 }

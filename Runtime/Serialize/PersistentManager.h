@@ -22,7 +22,7 @@
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
 
-class AwakeFromLoadQueue;
+class LoadedObjectQueue;
 class Object;
 class ThreadsafeIntQueue;
 class TypeTree;
@@ -203,7 +203,7 @@ public:
     FileLoadResult LoadFileCompletelyThreaded(const std::string& path, const int64_t* pathIDs,
                                               dynamic_array<int>& instanceIDs, int count, int flags,
                                               LoadProgress& progress);
-    void ExtractAwakeObjects(const int* instanceIDs, int count, AwakeFromLoadQueue& queue);
+    void ExtractAwakeObjects(const int* instanceIDs, int count, LoadedObjectQueue& queue);
     // Hands the ID of every object read and not yet integrated to push, under
     // the activation-queue lock.
     void CopyActivationQueueIDs(void (*push)(int instanceID, void* userData), void* userData);
@@ -264,6 +264,9 @@ private:
     Object* ProduceAndRead(SerializedFile& file, const SerializedObjectIdentifier& identifier,
                            int instanceID, bool persistent);
     void LoadRemainingPreallocatedObjects();
+    // Moves every object read (the preallocated ones read first) into the
+    // queue and registers them, under the loading and activation-queue locks.
+    void QueueThreadedObjects(LoadedObjectQueue& awake);
     void SuppressAlreadyLoaded(int* instanceIDs, int count);
     void ResetActivationQueue();
 
@@ -280,7 +283,7 @@ private:
 
     // Lock order, one for every path: the preload manager's queue lock
     // (Runtime/Streaming/PreloadManager.h), then the loading lock, then the
-    // activation-queue lock, then the object-map lock (Object::LockObjectMap).
+    // activation-queue lock, then the object-map lock (ObjectModelCalls::lockObjectMap).
     // The queue lock is held only for list changes and scans, so nothing is
     // taken inside it in practice. The stream-name lock is taken inside the
     // loading lock and guards only the loaded stream names. A thread holding the

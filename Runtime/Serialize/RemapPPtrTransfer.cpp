@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 
+#include "Runtime/Serialize/ObjectModelCalls.h"
+
 PPtrRemapTransfer::PPtrRemapTransfer(uint32_t options, bool writeBack)
     : m_Options(options), m_MetaFlagStack(kMemSerialization), m_WriteBack(writeBack)
 {
@@ -28,7 +30,7 @@ int IDCollectorFunctor::RemapID(int instanceID, uint32_t metaFlags)
 {
     if ((metaFlags & kFieldFollowReference) == 0)
         return instanceID;
-    Object* object = InstanceIDToObject(instanceID);
+    Object* object = GetObjectModelCalls().instanceIDToObject(instanceID);
     if (object == nullptr)
         return instanceID;
     if (m_IDs.insert(instanceID).second)

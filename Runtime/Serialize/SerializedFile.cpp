@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/ObjectModelCalls.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/StreamedBinaryRead.h"
 #include "Runtime/Serialize/TransferOptions.h"
@@ -572,7 +573,7 @@ void SerializedFile::GetAllFileIDs(dynamic_array<int64_t>& out) const
 {
     for (const ObjectInfo& info : m_Objects)
     {
-        const ClassInfo* classInfo = Object::FindClassInfo(info.classID);
+        const ClassInfo* classInfo = GetObjectModelCalls().findClassInfo(info.classID);
         if (classInfo != nullptr && classInfo->factory != nullptr)
             out.push_back(info.pathID);
     }
@@ -589,7 +590,7 @@ void SerializedFile::ReportLayoutMismatch(const ObjectInfo& info, size_t bytesRe
                            int(bytesRead), int(info.byteSize))
             : FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but "
                            "expected %d bytes)",
-                           Object::ClassIDToName(info.classID), int(bytesRead), int(info.byteSize));
+                           RegisteredClassName(info.classID), int(bytesRead), int(info.byteSize));
     ErrorStringObject(message.c_str(), object.GetInstanceID());
 }
 

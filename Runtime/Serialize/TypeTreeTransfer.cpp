@@ -5,6 +5,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Serialize/ObjectModelCalls.h"
 #include "Runtime/Utilities/Logging.h"
 
 TypeTreeTransfer::TypeTreeTransfer(TypeTree& tree, uint32_t options, const void* objectBase,
@@ -131,7 +132,7 @@ void TypeTreeTransfer::TransferObjectReference(const char* name, int classID, co
     // Classes of the table are named from it, registered or not.
     const ClassTableRow* row = FindClassTableRow(classID);
     EngineString typeName("PPtr<");
-    typeName += row != nullptr ? row->name : Object::ClassIDToName(classID);
+    typeName += row != nullptr ? row->name : RegisteredClassName(classID);
     typeName += '>';
     TransferObjectReference(name, typeName.c_str(), address, metaFlags);
 }
@@ -209,7 +210,7 @@ void TypeTreeTransfer::TransferColorRGBAf(const ColorRGBA& color, const char* na
 void GenerateObjectTypeTree(Object& object, TypeTree& tree, uint32_t options)
 {
     tree.Reset();
-    const ClassInfo* info = Object::FindClassInfo(object.GetClassIDVirtual());
+    const ClassInfo* info = GetObjectModelCalls().findClassInfo(object.GetClassIDVirtual());
     TypeTreeTransfer transfer(tree, options, &object, info != nullptr ? size_t(info->size) : 0);
     object.VirtualTransfer(transfer);
 }

@@ -1,0 +1,27 @@
+// Serialization's calls into the object model (ObjectModelCalls.h),
+// installed at start-up.
+
+#include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/ObjectModelCalls.h"
+
+namespace
+{
+void AwakeLoadedObjects(void (*fill)(LoadedObjectQueue& queue, void* userData), void* userData)
+{
+    AwakeFromLoadQueue awake(kMemTempAlloc);
+    fill(awake, userData);
+    awake.AwakeByInstanceID(kDidLoadFromDisk);
+}
+
+[[maybe_unused]] const bool s_ObjectModelCallsInstalled =
+    (GetObjectModelCalls() = {&Object::FindClassInfo, &IsDerivedFromClassID, &Object::LockObjectMap,
+                              &Object::UnlockObjectMap, &Object::IDToPointer,
+                              &Object::SetClassIDAndRegister, &ClearLoadedInstanceIDs,
+                              &Object::SkipReservedRuntimeIDs, &CreateObjectFromClassID,
+                              &Object::DeleteObjectInternal, &InstanceIDToObject,
+                              &AwakeFromLoadQueue::AwakeObject, &AwakeLoadedObjects},
+     true);
+}  // namespace
