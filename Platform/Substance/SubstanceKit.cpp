@@ -220,20 +220,23 @@ Color Generate(const SubstanceHandle& handle, const SubstanceLinkedSource& sourc
     if (!InputValue(handle, output.colorBInput, b))
         std::copy(output.colorB, output.colorB + 4, b);
     const int cells = std::max(1, int(output.parameter));
+    float time[4] = {0, 0, 0, 0};
+    InputValue(handle, source.timeInput, time);
     switch (output.generator)
     {
         case kSubstanceGeneratorChecker:
         {
-            const int cx = int(u * float(cells)), cy = int(v * float(cells));
+            // Time slides the cells to the left, a whole width a second.
+            const int cx = int(std::floor((u + time[0]) * float(cells)));
+            const int cy = int(v * float(cells));
             return Mix(a, b, ((cx + cy) & 1) != 0 ? 1.0f : 0.0f);
         }
         case kSubstanceGeneratorGradient:
             return Mix(a, b, u);
         case kSubstanceGeneratorNoise:
         {
-            float seed[4] = {0, 0, 0, 0}, time[4] = {0, 0, 0, 0};
+            float seed[4] = {0, 0, 0, 0};
             InputValue(handle, source.seedInput, seed);
-            InputValue(handle, source.timeInput, time);
             return Mix(a, b, ValueNoise(u, v, cells, uint32_t(int32_t(seed[0])), time[0]));
         }
         case kSubstanceGeneratorImage:

@@ -13,7 +13,7 @@
 enum SubstanceGenerator : uint32_t
 {
     kSubstanceGeneratorFlat = 0,      // colour A
-    kSubstanceGeneratorChecker = 1,   // A and B in parameter x parameter cells
+    kSubstanceGeneratorChecker = 1,   // A and B in parameter x parameter cells, moved by "$time"
     kSubstanceGeneratorGradient = 2,  // A at the left edge to B at the right
     kSubstanceGeneratorNoise = 3,     // value noise from A to B, parameter cells a side,
                                       // seeded by "$randomseed", moved by "$time"

@@ -311,6 +311,35 @@ TEST_F(SubstanceKitTest, InputsColourTheOutputAndNoiseFollowsSeedAndTime)
                   std::vector<int>(seeded.begin() + (x + 1) * 4, seeded.begin() + (x + 2) * 4));
 }
 
+// Two cells across four pixels: a quarter of the width in time moves the
+// cells one pixel left, and a whole second brings them back where they were.
+TEST_F(SubstanceKitTest, TimeSlidesTheCheckerLeftAndAWholeSecondWrapsIt)
+{
+    Open(OnePrototype(Output(10, kSubstanceGeneratorChecker)));
+    const std::vector<int> red = {255, 0, 0, 255}, blue = {0, 0, 255, 255};
+    const struct
+    {
+        float time;
+        std::vector<std::vector<int>> row0;
+    } cases[] = {
+        {0.25f, {red, blue, blue, red}},
+        {0.5f, {blue, blue, red, red}},
+        {-0.25f, {blue, red, red, blue}},
+        {1.0f, {red, red, blue, blue}},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(substanceHandlePushSetInput(m_Handle, 0, IndexOf(kTimeInput),
+                                              kSubstanceInputFloat, &c.time, 0),
+                  0u);
+        const Computed& computed = Compute();
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel(computed, x, 0), c.row0[size_t(x)]) << c.time << " x " << x;
+        // The next row is the other colour under every pixel.
+        EXPECT_NE(Pixel(computed, 0, 1), c.row0[0]) << c.time;
+    }
+}
+
 TEST_F(SubstanceKitTest, AnImageInputIsAskedForAndRead)
 {
     SubstancePackageOutput image = Output(10, kSubstanceGeneratorImage);
