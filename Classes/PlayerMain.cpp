@@ -39,6 +39,7 @@
 #include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Platform/iPhone/FrontEndEntryPoints.h"
 #include "Runtime/Platform/iPhone/HardwareStatsReport.h"
+#include "Runtime/Shaders/Substance/SubstanceSystem.h"
 #include "Runtime/Streaming/PreloadManager.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -152,6 +153,7 @@ int PlayerMain(int argc, char** argv)
     {
         TimeManager::SetRealClock(&HostClockSeconds);
         PreloadManager::SetStepsWaitForLoadingThread(true);
+        SubstanceSystem::SetUpdatesWaitForWorker(true);
     }
 
     // A write to a closed pipe or socket fails instead of ending the process.

@@ -18,6 +18,7 @@ namespace
 {
 SubstanceSystem* s_System = nullptr;
 ProceduralMaterial* s_MaterialBeingLinked = nullptr;
+std::atomic<bool> s_UpdatesWaitForWorker{false};
 
 constexpr int kStepsPerWake = 40;
 constexpr int kFinishedJobsAfterFirst = 40;
@@ -285,24 +286,33 @@ void SubstanceSystem::LinkPendingMaterials()
     last->AddSubstanceFlags(ProceduralMaterial::kFlagLastOfBatch);
 }
 
-void SubstanceSystem::Update(bool discardQueued)
+void SubstanceSystem::SetUpdatesWaitForWorker(bool wait)
 {
-    bool busy;
+    s_UpdatesWaitForWorker.store(wait);
+}
+
+bool SubstanceSystem::IsWorkerBusy()
+{
     {
         Mutex::AutoLock queue(m_LinkQueueMutex);
-        busy = !m_LinkQueue.empty();
-    }
-    {
-        Mutex::AutoLock pending(m_PendingMutex);
-        busy = busy || !m_PendingJobs.empty();
+        if (!m_LinkQueue.empty())
+            return true;
     }
     {
         Mutex::AutoLock queued(m_QueuedMutex);
-        busy = busy || !m_QueuedJobs.empty();
+        if (!m_QueuedJobs.empty())
+            return true;
     }
+    Mutex::AutoLock current(m_CurrentJobMutex);
+    return m_CurrentJob != nullptr;
+}
+
+void SubstanceSystem::Update(bool discardQueued)
+{
+    bool busy = IsWorkerBusy();
     {
-        Mutex::AutoLock current(m_CurrentJobMutex);
-        busy = busy || m_CurrentJob != nullptr;
+        Mutex::AutoLock pending(m_PendingMutex);
+        busy = busy || !m_PendingJobs.empty();
     }
     {
         Mutex::AutoLock finished(m_FinishedMutex);
@@ -332,6 +342,13 @@ void SubstanceSystem::Update(bool discardQueued)
                     material->UpdateTime(time);
             }
     }
+
+    if (s_UpdatesWaitForWorker.load() && !discardQueued)
+        while (IsWorkerBusy())
+        {
+            WakeWorker();
+            Thread::Sleep(0.0005);
+        }
 
     for (int left = kFinishedJobsAfterFirst;; --left)
     {

@@ -50,6 +50,11 @@ public:
     // finished.
     bool IsIdleForCurrentBatch();
     void WaitUntilIdle();
+    // With frames on a virtual clock, each update waits until the worker has
+    // linked and computed everything queued before it applies finished
+    // outputs, so that a frame shows the outputs of its own time however fast
+    // the worker runs.
+    static void SetUpdatesWaitForWorker(bool wait);
 
     void QueueInputChange(ProceduralMaterial* material, const std::string& name,
                           const SubstanceValue& value);
@@ -100,6 +105,8 @@ private:
     static void* ThreadMain(void* system);
     void ProcessNextJob();
     void LinkPendingMaterials();
+    // Materials wait to be linked, or jobs to be computed or to finish.
+    bool IsWorkerBusy();
     // Main thread: starts the worker on first use.
     void WakeWorker();
     // The jobs of the lists that belong to one material (or to every

@@ -478,6 +478,20 @@ TEST_F(SubstanceSystemTest, DestroyingAMaterialWaitsForTheComputationOfItsHandle
     EXPECT_EQ(system.GetFinishedJobCount(), 0u) << "and its job went with the material";
     substanceSetComputationDelay(0);
 }
+// Frames on a virtual clock: one update waits for the slowed worker to link
+// and compute what was queued before it, and uploads the outputs at once.
+TEST_F(SubstanceSystemTest, AnUpdateThatWaitsForTheWorkerUploadsWhatWasQueuedBeforeIt)
+{
+    ProceduralMaterial* material = NewMaterial();
+    substanceSetComputationDelay(0.02);
+    SubstanceSystem::SetUpdatesWaitForWorker(true);
+    GetSubstanceSystem().Update(false);
+    SubstanceSystem::SetUpdatesWaitForWorker(false);
+    substanceSetComputationDelay(0);
+    EXPECT_EQ(GetSubstanceSystem().GetFinishedJobCount(), 0u);
+    for (ProceduralTexture* texture : material->GetOutputTextures())
+        EXPECT_EQ(texture->GetState(), ProceduralTexture::kStateOutput);
+}
 TEST_F(SubstanceSystemTest, ANewTextureLimitGeneratesTheOutputsAgain)
 {
     ProceduralMaterial* material = NewMaterial();
