@@ -3237,8 +3237,9 @@ PlayerRun PlayerEndToEnd::PlayHelloWithEffectsOff(const std::string& name, const
 // scales in: the quad mesh that the data builder stored at compression level 2
 // is drawn below the centre, and right of it a quad of the procedural material
 // that shows the checker the data builder baked, in front of the scene's
-// six-sided sky, blue at the top and pale at the bottom (the strip and the tile
-// at the top are tested below). The screenshot of frame 2
+// six-sided sky, blue at the top and pale at the bottom (the strip, the tile
+// at the top and the moving checker left of the patch are tested below). The
+// screenshot of frame 2
 // equals the reviewed picture within 2 in every channel (colours and positions
 // are those the compressed form keeps, a shade off the described ones).
 TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewed)
@@ -3276,6 +3277,75 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesCompressedMeshAndBakedCheckerLookAsReviewe
     const std::vector<int> top = rgb(20, 4), bottom = rgb(20, 470);
     EXPECT_GT(top[2], top[0] + 80);
     EXPECT_GT(bottom[0], top[0] + 80);
+}
+
+// Left of the patch, the hello sample's moving checker: a procedural
+// material that computes its 32 x 32 checker of 4 x 4 teal and cream cells
+// when loaded, keeps it in the file cache, and slides it left with the time.
+// The first run computes it (frame 1 shows the cells at time 0, frame 10 has
+// moved them) and leaves its output in the cache; the second run's first frame
+// shows the file's pixels, here replaced by magenta ones that the kit never
+// makes, so it computed nothing for that frame; from frame 2 the time moves it
+// again, and the cached file is left as it was.
+TEST_F(PlayerEndToEnd, TheHelloSamplesMovingCheckerIsComputedThenShownFromTheCache)
+{
+    const fs::path bundle = BuildHello("Moving", kHelloEffectsOff);
+    const fs::path first = m_Folder / "moving1.png", later = m_Folder / "moving10.png";
+    PlayerRun run = Play(
+        bundle, "--headless --size 320x480 --frames 11 --screenshot 1:" + Quoted(first.string()) +
+                    " --screenshot 10:" + Quoted(later.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    EXPECT_TRUE(run.Starting({"Failed to"}).empty()) << run.Tail();
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> start = ReadPngPixels(first, width, height);
+    ASSERT_EQ(start.size(), size_t(320 * 480 * 4)) << run.Tail();
+    const std::vector<uint8_t> moved = ReadPngPixels(later, width, height);
+    ASSERT_EQ(moved.size(), start.size());
+    auto rgb = [](const std::vector<uint8_t>& image, size_t x, size_t y)
+    {
+        const size_t at = (y * 320 + x) * 4;
+        return std::vector<int>{image[at], image[at + 1], image[at + 2]};
+    };
+    // The quad spans x 6 to 102 and y 336 to 432, in cells of 24 pixels.
+    const std::vector<int> teal = {26, 140, 153}, cream = {242, 230, 191};
+    const std::vector<int> cell = rgb(start, 18, 348);
+    EXPECT_TRUE(cell == teal || cell == cream) << cell[0] << " " << cell[1] << " " << cell[2];
+    EXPECT_EQ(rgb(start, 42, 348), cell == teal ? cream : teal);
+    EXPECT_EQ(rgb(start, 42, 372), cell) << "diagonal cells agree";
+    EXPECT_EQ(rgb(start, 90, 420), cell);
+    size_t changed = 0;
+    for (size_t y = 336; y < 432; ++y)
+        for (size_t x = 6; x < 102; ++x)
+            changed += rgb(start, x, y) != rgb(moved, x, y);
+    EXPECT_GT(changed, 2000u) << "the cells moved";
+
+    // The output's file: the 16-byte record, the size and 32 x 32 RGBA pixels.
+    const fs::path file = m_Folder / "Library" / "TavixCache" / "Shared" /
+                          "1091111181051101036710410199107101114484849" / "10.cache";
+    std::string cached = ReadText(file);
+    ASSERT_EQ(cached.size(), size_t(20 + 32 * 32 * 4));
+    uint32_t size = 0;
+    std::memcpy(&size, cached.data() + 16, 4);
+    EXPECT_EQ(size, 32u * 32u * 4u);
+    for (size_t at = 20; at < cached.size(); at += 4)
+        cached.replace(at, 4, std::string("\xFF\x00\xFF\xFF", 4));
+    WriteText(file, cached);
+
+    const fs::path again = m_Folder / "again1.png", next = m_Folder / "again2.png";
+    PlayerRun second = Play(
+        bundle, "--headless --size 320x480 --frames 3 --screenshot 1:" + Quoted(again.string()) +
+                    " --screenshot 2:" + Quoted(next.string()));
+    ASSERT_EQ(second.exitCode, 0) << second.Tail();
+    const std::vector<uint8_t> fromCache = ReadPngPixels(again, width, height);
+    ASSERT_EQ(fromCache.size(), start.size()) << second.Tail();
+    const std::vector<int> magenta = {255, 0, 255};
+    for (const auto& [x, y] : {std::pair<size_t, size_t>{18, 348}, {42, 348}, {90, 420}})
+        EXPECT_EQ(rgb(fromCache, x, y), magenta) << x << ", " << y;
+    const std::vector<uint8_t> computed = ReadPngPixels(next, width, height);
+    ASSERT_EQ(computed.size(), start.size());
+    const std::vector<int> after = rgb(computed, 42, 372);
+    EXPECT_TRUE(after == teal || after == cream) << "computed again for the time of frame 2";
+    EXPECT_EQ(ReadText(file), cached) << "the cached state is not written again";
 }
 
 // The hello sample's humanoid stick figure above the panel: 24 boxes, one on
@@ -3348,7 +3418,7 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesStripBendsAndItsTileSwapsItsSpriteAsReview
 // screenshot of factor 2 renders the frame again in four tiles with jittered
 // projections into a 320 x 480 picture, equal to its reviewed one within 2.
 // It equals the frame rendered once at 320 x 480 within 2 too, except along
-// the edges of the two quads, the stick figure, the strip and the tile, where
+// the edges of the three quads, the stick figure, the strip and the tile, where
 // each tile's multisampling covers a pixel of the smaller screen (two of the
 // large picture).
 TEST_F(PlayerEndToEnd, TheHelloSamplesFrameAtFactorTwoIsTheSceneAtTwiceTheSize)
@@ -3375,7 +3445,7 @@ TEST_F(PlayerEndToEnd, TheHelloSamplesFrameAtFactorTwoIsTheSceneAtTwiceTheSize)
             bool differs = false;
             for (int c = 0; c < 3; ++c)
                 differs |= std::abs(int(pixels[at + c]) - int(native[at + c])) > 2;
-            const bool nearQuads = x >= 108 && x <= 317 && y >= 332 && y <= 435;
+            const bool nearQuads = x >= 2 && x <= 317 && y >= 332 && y <= 435;
             const bool nearFigure = x >= 100 && x <= 220 && y >= 35 && y <= 185;
             const bool nearStrip = x >= 4 && x <= 108 && y >= 90 && y <= 162;
             const bool nearTile = x >= 230 && x <= 300 && y >= 22 && y <= 93;
