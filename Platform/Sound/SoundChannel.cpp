@@ -118,6 +118,7 @@ void StartChannel(SystemCore* core, ChannelData* channel, bool paused)
     channel->sequence = ++core->channelSequence;
     channel->paused = paused;
     core->AttachChannel(channel, core->master);
+    core->RecountChannel(channel);
     channel->reverbSend = core->Connect(channel->head, core->reverbUnit, 1.0f);
     core->Compute3D(channel, true);
 }
@@ -144,7 +145,7 @@ Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel** 
     {
         // One channel plays a stream: the older one ends, its callback in update.
         ChannelData* old = data->streamChannel;
-        old->ended = true;
+        core->EndChannel(old);
         data->streamChannel = nullptr;
     }
     ChannelData* c = FindChannel(core, channelIndex);
@@ -635,6 +636,7 @@ Result Channel::setChannelGroup(ChannelGroup* group)
     CHANNEL_CALL("setChannelGroup");
     c->core->DetachChannel(c);
     c->core->AttachChannel(c, group ? group->data() : c->core->master);
+    c->core->RecountChannel(c);
     return kOK;
 }
 

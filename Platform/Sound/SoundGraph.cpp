@@ -104,12 +104,34 @@ void SystemCore::DetachChannel(ChannelData* channel)
     channel->group = nullptr;
 }
 
+void SystemCore::RecountChannel(ChannelData* channel)
+{
+    GroupData* counted = channel->inUse && !channel->ended ? channel->group : nullptr;
+    if (counted == channel->countedIn)
+        return;
+    // Adding before taking away: a group above both places never reads 0.
+    for (GroupData* g = counted; g; g = g->parent)
+        g->playingInTree.fetch_add(1, std::memory_order_relaxed);
+    for (GroupData* g = channel->countedIn; g; g = g->parent)
+        g->playingInTree.fetch_sub(1, std::memory_order_relaxed);
+    channel->countedIn = counted;
+}
+
+void SystemCore::MoveGroupCount(const GroupData* group, GroupData* from, GroupData* to)
+{
+    const int count = group->playingInTree.load(std::memory_order_relaxed);
+    for (GroupData* g = to; g; g = g->parent)
+        g->playingInTree.fetch_add(count, std::memory_order_relaxed);
+    for (GroupData* g = from; g; g = g->parent)
+        g->playingInTree.fetch_sub(count, std::memory_order_relaxed);
+}
+
 void SystemCore::FreeChannel(ChannelData* channel, bool runCallback)
 {
     if (!channel->inUse || channel->freeing)
         return;
     channel->freeing = true;
-    channel->ended = true;
+    EndChannel(channel);
     if (runCallback && channel->callback)
         channel->callback(&channel->handle, kChannelCallbackEnd, nullptr, nullptr);
     DetachChannel(channel);
@@ -156,12 +178,16 @@ void SystemCore::ReleaseGroup(GroupData* group)
         ChannelData* channel = group->channels.back();
         DetachChannel(channel);
         if (to)
+        {
             AttachChannel(channel, to);
+            RecountChannel(channel);
+        }
         else
             FreeChannel(channel, true);
     }
     for (GroupData* child : group->children)
     {
+        MoveGroupCount(child, group, to);
         child->parent = to;
         DisconnectUnit(child->head->data(), false, true);
         if (to)
@@ -308,6 +334,7 @@ Result ChannelGroup::addGroup(ChannelGroup* group)
         if (up == child)
             return 9;  // would make a loop
     SystemCore* core = g->core;
+    SystemCore::MoveGroupCount(child, child->parent, g);
     if (child->parent)
     {
         Erase(child->parent->children, child);
@@ -360,24 +387,11 @@ Result ChannelGroup::getChannel(int index, Channel** channel)
     return kOK;
 }
 
-namespace
-{
-bool AnyChannelPlays(const GroupData* g)
-{
-    for (const ChannelData* c : g->channels)
-        if (c->inUse && !c->ended)
-            return true;
-    for (const GroupData* child : g->children)
-        if (AnyChannelPlays(child))
-            return true;
-    return false;
-}
-}  // namespace
-
+// Without the system lock, so that asking never waits for a block being mixed.
 Result ChannelGroup::isPlaying(bool* playing)
 {
-    GROUP_CALL("isPlaying");
-    return Answer(playing, AnyChannelPlays(g));
+    SOUND_CALL_SEAM("ChannelGroup::isPlaying");
+    return Answer(playing, m_Data->playingInTree.load(std::memory_order_relaxed) > 0);
 }
 
 Result ChannelGroup::getDSPHead(DSP** dsp)

@@ -216,6 +216,7 @@ struct ChannelData
     DSP* head = nullptr;
     DSPConnection* reverbSend = nullptr;
     GroupData* group = nullptr;
+    GroupData* countedIn = nullptr;  // the group whose tree counts it as playing
     ChannelCallback callback = nullptr;
     void* userData = nullptr;
     uint32_t mode = 0;
@@ -253,6 +254,9 @@ struct GroupData
     GroupData* parent = nullptr;
     KitVector<GroupData*> children;
     KitVector<ChannelData*> channels;
+    // Playing channels in this group and the groups below it: changed under
+    // the system lock, read without it.
+    std::atomic<int> playingInTree{0};
     DSP* head = nullptr;
     DSP* fader = nullptr;
     DSP* mixer = nullptr;  // channels and child groups feed it
@@ -403,6 +407,17 @@ struct SystemCore
     void DisconnectUnit(UnitData* unit, bool inputs, bool outputs);
     void AttachChannel(ChannelData* channel, GroupData* group);
     void DetachChannel(ChannelData* channel);
+    // A channel in use and not ended counts as playing in its group and every
+    // group above; call after a change to either, or once after the channel
+    // moved to another group (so a group above both never reads 0 between).
+    void RecountChannel(ChannelData* channel);
+    void EndChannel(ChannelData* channel)
+    {
+        channel->ended = true;
+        RecountChannel(channel);
+    }
+    // Moves the playing count of `group`'s tree from under `from` to under `to`.
+    static void MoveGroupCount(const GroupData* group, GroupData* from, GroupData* to);
     void FreeChannel(ChannelData* channel, bool runCallback);
     void ReleaseUnit(UnitData* unit);
     void ReleaseGroup(GroupData* group);

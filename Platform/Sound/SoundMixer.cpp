@@ -228,7 +228,7 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
                                        (index - s->loopEnd - 1) % (s->loopEnd + 1 - s->loopStart));
                             continue;
                         }
-                        c->ended = true;
+                        EndChannel(c);
                         break;
                     }
                     unsigned int n =
@@ -253,7 +253,7 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
                     {
                         if (s->loopStart > last)
                         {
-                            c->ended = true;
+                            EndChannel(c);
                             break;
                         }
                         const double span = double(last + 1 - s->loopStart);
@@ -268,7 +268,7 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
                         // A stream that just learned its length wraps on the next round.
                         if (loop && s->length > 0 && index >= uint64_t(s->length))
                             continue;
-                        c->ended = true;
+                        EndChannel(c);
                         break;
                     }
                     const double frac = c->position - double(index);
@@ -298,7 +298,7 @@ void SystemCore::ProduceChannel(ChannelData* c, float* out, unsigned int frames,
     }
     if (endHere)
     {
-        c->ended = true;
+        EndChannel(c);
         c->hasEnd = false;
     }
     if (pauseHere)

@@ -536,8 +536,8 @@ void AudioMixerRuntime::SetSuspended(bool suspend)
 
 bool AudioMixerRuntime::IsAnythingPlaying(sound::ChannelGroup* group)
 {
-    // The kit walks the tree depth first under one lock, where a walk of its
-    // per-group calls would take the lock for every group and channel.
+    // The kit keeps a count of the channels playing in each group's tree, so
+    // one call answers for the whole tree, however many groups it holds.
     bool playing = false;
     return group != nullptr && group->isPlaying(&playing) == sound::kOK && playing;
 }

@@ -125,6 +125,152 @@ TEST_F(Graph, AGroupPlaysWhileAChannelOfItsTreePlays)
     EXPECT_EQ(outer->isPlaying(nullptr), sound::kErrInvalidParam);
 }
 
+// The answer of every group against a walk of its tree through the public
+// calls, while playing channels and whole groups move, end and go.
+class GroupPlaying : public Graph
+{
+protected:
+    static bool Walk(sound::ChannelGroup* group)
+    {
+        int count = 0;
+        group->getNumChannels(&count);
+        for (int i = 0; i < count; ++i)
+        {
+            sound::Channel* channel = nullptr;
+            bool playing = false;
+            if (group->getChannel(i, &channel) == sound::kOK &&
+                channel->isPlaying(&playing) == sound::kOK && playing)
+                return true;
+        }
+        group->getNumGroups(&count);
+        for (int i = 0; i < count; ++i)
+        {
+            sound::ChannelGroup* child = nullptr;
+            if (group->getGroup(i, &child) == sound::kOK && Walk(child))
+                return true;
+        }
+        return false;
+    }
+    void Check(const std::vector<sound::ChannelGroup*>& groups, const std::string& step)
+    {
+        for (sound::ChannelGroup* group : groups)
+        {
+            char name[64] = {};
+            group->getName(name, sizeof(name));
+            bool playing = false;
+            EXPECT_EQ(group->isPlaying(&playing), sound::kOK);
+            EXPECT_EQ(playing, Walk(group)) << step << ": " << name;
+        }
+    }
+};
+
+TEST_F(GroupPlaying, FollowsChannelsAndGroupsThatMoveEndAndGo)
+{
+    sound::ChannelGroup* a = Group("a");
+    sound::ChannelGroup* b = Group("b", a);
+    sound::ChannelGroup* c = Group("c", b);
+    sound::ChannelGroup* d = Group("d");
+    std::vector<sound::ChannelGroup*> all = {master, a, b, c, d};
+    Check(all, "empty");
+    sound::Channel* inC = PlayIn(c, 0.25f);
+    sound::Channel* inB = PlayIn(b, 0.25f);
+    Check(all, "played into c and b");
+    bool playing = false;
+    c->isPlaying(&playing);
+    EXPECT_TRUE(playing);
+    inC->setChannelGroup(d);
+    Check(all, "moved from c to d");
+    inC->setChannelGroup(c);
+    inB->stop();
+    Check(all, "back in c, b stopped");
+    EXPECT_EQ(d->addGroup(b), sound::kOK);  // b and c under d now
+    Check(all, "b moved under d");
+    d->isPlaying(&playing);
+    EXPECT_TRUE(playing);
+    a->isPlaying(&playing);
+    EXPECT_FALSE(playing);
+    EXPECT_EQ(a->addGroup(d), sound::kOK);
+    Check(all, "d moved under a");
+    PlayIn(b, 0.25f);
+    EXPECT_EQ(b->release(), sound::kOK);  // its channel and c go to the master
+    all = {master, a, c, d};
+    Check(all, "b released");
+    c->isPlaying(&playing);
+    EXPECT_TRUE(playing);
+    d->isPlaying(&playing);
+    EXPECT_FALSE(playing);
+
+    // A channel taken by index ends where it played and starts in the master.
+    int index = -1;
+    inC->getIndex(&index);
+    sound::Channel* reused = nullptr;
+    ASSERT_EQ(system->playSound(index, MakeSound(std::vector<float>(480, 0.5f), 1, kRate), false,
+                                &reused),
+              sound::kOK);
+    Check(all, "c's channel taken by index");
+    c->isPlaying(&playing);
+    EXPECT_FALSE(playing);
+    reused->setChannelGroup(c);
+    Check(all, "the short sound moved into c");
+    Mix(512);  // it runs to its end in the mixer
+    Check(all, "the short sound ended");
+    c->isPlaying(&playing);
+    EXPECT_FALSE(playing);
+
+    // A stream plays on one channel: starting it again ends the older one.
+    sound::Sound* stream = MakeSound(std::vector<float>(48000, 0.25f), 1, kRate,
+                                     sound::kModeCreateStream | sound::kModeLoopOff);
+    sound::Channel* first = Play(stream, true);
+    ASSERT_NE(first, nullptr);
+    first->setChannelGroup(d);
+    Check(all, "a stream in d");
+    Play(stream, true);
+    Check(all, "the stream started again in the master");
+    d->isPlaying(&playing);
+    EXPECT_FALSE(playing);
+
+    // Closing the kit frees every channel; the groups left list none.
+    PlayIn(d, 0.25f);
+    EXPECT_EQ(system->close(), sound::kOK);
+    for (sound::ChannelGroup* group : {a, c, d})
+    {
+        int count = -1;
+        group->getNumChannels(&count);
+        EXPECT_EQ(count, 0);
+        group->isPlaying(&playing);
+        EXPECT_FALSE(playing);
+    }
+}
+
+// The answer is read without the system lock: a group above both places of
+// a channel that moves back and forth keeps playing all along.
+TEST_F(GroupPlaying, AGroupAboveAMovingChannelNeverStopsPlaying)
+{
+    sound::ChannelGroup* above = Group("above");
+    sound::ChannelGroup* left = Group("left", above);
+    sound::ChannelGroup* right = Group("right", above);
+    sound::Channel* channel = PlayIn(left, 0.25f);
+    channel->setPaused(true);  // it stays playing while mixes run
+    std::atomic<bool> moving{true};
+    std::thread mover(
+        [&]
+        {
+            for (int i = 0; i < 100000; ++i)
+                channel->setChannelGroup(i % 2 ? left : right);
+            moving = false;
+        });
+    int silent = 0;
+    while (moving)
+    {
+        bool playing = false;
+        above->isPlaying(&playing);
+        silent += playing ? 0 : 1;
+    }
+    mover.join();
+    EXPECT_EQ(silent, 0);
+    Check({master, above, left, right}, "after the moves");
+}
+
 std::string s_Order;
 sound::Result AppendName(sound::DSPState* state, float*, float*, unsigned int, int, int)
 {
