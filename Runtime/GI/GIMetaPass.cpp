@@ -233,6 +233,9 @@ bool RenderMetaPass(int mode, int width, int height, const GIMetaRendererRecords
     image.resize_uninitialized(size_t(width) * size_t(height) * 4);
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     GfxDevice& device = GetGfxDevice();
+    ScopedDeviceFrame frame(device);
+    if (!frame.CanDraw())
+        return false;
     RenderTexture* target =
         pool != nullptr && width > 0 && height > 0
             ? pool->GetTempBuffer(width, height, kDepthBufferNone, kRTFormatARGB32, 0,
@@ -243,7 +246,6 @@ bool RenderMetaPass(int mode, int width, int height, const GIMetaRendererRecords
             : nullptr;
     if (target == nullptr)
         return false;
-    ScopedDeviceFrame frame(device);
     RenderTexture::SetActive(target);
     device.Clear(kGfxClearAll, ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
     {

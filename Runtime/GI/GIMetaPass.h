@@ -39,7 +39,8 @@ enum GIMetaFlags : uint32_t
 int GetMetaPassIndex(const Material* material);
 
 // Draws the records into a width × height image (R, G, B, A bytes; A is
-// coverage). mode 0 albedo, 1 emission. False without a render texture.
+// coverage). mode 0 albedo, 1 emission. False without a render texture or
+// on a device that cannot draw (a lost one).
 bool RenderMetaPass(int mode, int width, int height, const GIMetaRendererRecords& records,
                     uint32_t flags, dynamic_array<uint8_t>& image);
 // The meta pass into destination, through DilateAndDownsample when
