@@ -498,14 +498,13 @@ void SolvePoints(const PointsToSolve& points)
         }
     };
 #if defined(__SSE2__)
-    // Four points at a time, the last few alone.
-    std::vector<FourLight> lights;
+    // Four points at a time, the last few alone. The lights' four-wide forms
+    // go in a buffer each thread keeps, so that a warm update allocates nothing.
+    thread_local std::vector<FourLight> lights;
+    lights.clear();
     if (count >= 4)
-    {
-        lights.reserve(points.lightCount);
         for (size_t l = 0; l < points.lightCount; ++l)
             lights.emplace_back(points.lights[l]);
-    }
     while (i + 4 <= count)
     {
         const size_t first = i;

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,32 @@
 #include "Platform/GI/GIKitUpdateManager.h"
 
 using namespace Enlighten;
+
+namespace
+{
+// The heap allocations this thread makes while counting.
+thread_local bool t_CountAllocations = false;
+thread_local int t_Allocations = 0;
+}  // namespace
+
+// This test program's own global new and delete, so that a test can count
+// what a call allocates.
+void* operator new(std::size_t size)
+{
+    if (t_CountAllocations)
+        ++t_Allocations;
+    if (void* memory = std::malloc(size != 0 ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 namespace
 {
@@ -402,6 +430,43 @@ TEST(GIKitSolver, PointsLitTogetherMatchPointsLitAlone)
     EXPECT_GT(lit, 4u);
     EXPECT_LT(lit, count);
     EXPECT_GT(saturated, 0u);
+}
+
+// A solve on a thread that solved as many lights before allocates nothing: the
+// workers solve every system at every update.
+TEST(GIKitSolver, AWarmSolveAllocatesNothing)
+{
+    std::vector<SolverLight> lights(3);
+    ASSERT_TRUE(PrepareSolverLight(LinearPointLight({1, 1, 1}, {1, 0.5f, 0.2f}, 3), lights[0]));
+    ASSERT_TRUE(PrepareSolverLight(Directional(0, -1, 0, 0.3f, 0.3f, 0.3f), lights[1]));
+    ASSERT_TRUE(PrepareSolverLight(LinearPointLight({3, 1, 0}, {0.2f, 0.5f, 1}, 3), lights[2]));
+    const size_t count = 9;
+    std::vector<float> positions;
+    for (size_t i = 0; i < count; ++i)
+        positions.insert(positions.end(), {float(i % 3), 0, float(i / 3), 0, 1, 0});
+    const std::vector<float> visibility(count, 0.5f);
+    std::vector<float> irradiance(count * 3);
+    std::vector<uint8_t> output0(count * 4), output1(count * 4);
+    PointsToSolve points{};
+    points.positions = positions.data();
+    points.count = count;
+    points.skyVisibility = visibility.data();
+    points.lights = lights.data();
+    points.lightCount = lights.size();
+    points.width = 3;
+    points.irradiance = irradiance.data();
+    points.output0 = output0.data();
+    points.pitch0 = 12;
+    points.output1 = output1.data();
+    points.pitch1 = 12;
+    SolvePoints(points);
+    const std::vector<float> first = irradiance;
+    t_Allocations = 0;
+    t_CountAllocations = true;
+    SolvePoints(points);
+    t_CountAllocations = false;
+    EXPECT_EQ(t_Allocations, 0);
+    EXPECT_EQ(irradiance, first);
 }
 
 TEST(GIKitSolver, SkyAndBounceAddUp)
