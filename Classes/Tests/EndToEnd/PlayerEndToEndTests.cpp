@@ -2496,17 +2496,20 @@ TEST_F(PlayerEndToEnd, TheGameSamplesCollectLevelIsWonByBringingItsChestsOut)
 
 // The game sample's level list (list.txt): the map's Levels button opens it
 // (frame 200), a row per level set from the bottom, each with its title, its
-// stars and a spot per level, the sets not reached yet darkened; level 5 has
-// its number sign (25) while it is not completed, with levels 1 to 3 done,
-// and none once it is, with the first group done. Close goes back to the map
-// as it was before (frame 400 equals frame 90).
-TEST_F(PlayerEndToEnd, TheGameSamplesLevelListShowsTheSetsAndANumberSignOnAnOpenLevel)
+// stars and a spot per level, the sets not reached yet darkened; the player's
+// marker, the avatar's picture, points at the spot of the level the player is
+// on: level 4 with levels 1 to 3 done, level 7 with the first group done and
+// level 10, the last one played, with all ten done (on the right of its row,
+// so over the spot's other corner, pointing the other way). Level 5 has its
+// number sign (25) while it is not completed, and none once it is. Close goes
+// back to the map as it was before (frame 400 equals frame 90).
+TEST_F(PlayerEndToEnd, TheGameSamplesLevelListShowsTheSetsThePlayersMarkerAndANumberSign)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
     PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
     for (const auto& [levelsDone, reviewed] :
-         {std::pair<int, const char*>{3, "list.png"}, {6, "list-done.png"}})
+         {std::pair<int, const char*>{3, "list.png"}, {6, "list-done.png"}, {10, "list-all.png"}})
     {
         SCOPED_TRACE(reviewed);
         WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(levelsDone));
@@ -2519,6 +2522,20 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLevelListShowsTheSetsAndANumberSignOnAnOpen
             {{200, reviewed}});
         ExpectEqualToReviewed(after, before, 640, 960, run.Tail());
     }
+}
+
+// The game sample's level list follows the player (list-move.txt): opened on
+// a first level's map, its marker points at level 1 (frame 200); closed,
+// level 1 won and the list opened over level 2's start popup, the marker
+// points at level 2 and the first row counts level 1's two stars (frame
+// 1800).
+TEST_F(PlayerEndToEnd, TheGameSamplesLevelListMovesThePlayersMarkerOnceALevelIsWon)
+{
+    const std::string record = PlayGameInputAsReviewed(
+        0, "list-move.txt", {{200, "list-first.png"}, {1800, "list-won.png"}});
+    EXPECT_NE(record.find(R"({"id":"1","group":"1","value":"0","score":"3280","stars":"2")"),
+              std::string::npos)
+        << record;
 }
 
 // A set chosen on the game sample's level list (list-choose.txt): with the
