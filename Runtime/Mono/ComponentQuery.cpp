@@ -127,12 +127,11 @@ private:
     dynamic_array<Component*> m_Found;
 };
 
-// Writes the managed objects into the list's item array (a new one of exactly
-// that length when it is too short), clears the items the list held beyond
-// them (a list keeps the slots past its size empty), sets the size and counts
-// a version.
-void FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found,
-              ScriptingClassPtr elementClass)
+// Writes the managed objects into the list's item array (a new one of the
+// list's own item class and exactly that length when it is too short), clears
+// the items the list held beyond them (a list keeps the slots past its size
+// empty), sets the size and counts a version.
+void FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found)
 {
     // Where a list class keeps its items, remembered for the last list class.
     struct ListLayout
@@ -158,7 +157,11 @@ void FillList(ScriptingObjectPtr list, const dynamic_array<Component*>& found,
     int32_t held = std::clamp(sizeAndVersion[0], 0, length);
     if (items == nullptr || length < count)
     {
-        items = ScriptingArrayNew(elementClass, sizeof(ScriptingObjectPtr), size_t(count));
+        // A list of an interface keeps an array of that interface, whatever
+        // class the query asked for.
+        ScriptingClassPtr itemClass = ScriptingTypeGetClassOrElementClass(
+            ScriptingFieldGetType(ScriptingGenericListItemsField(listClass)));
+        items = ScriptingArrayNew(itemClass, sizeof(ScriptingObjectPtr), size_t(count));
         std::memcpy(fields, &items, sizeof items);
         held = 0;
     }
@@ -201,14 +204,14 @@ ScriptingObjectPtr GetComponentsImplementation(const ComponentQuery& query)
 
     if (query.single)
         return found.empty() ? nullptr : GetOrCreateScriptingObject(found[0]);
+    if (query.resultList != nullptr)
+    {
+        FillList(query.resultList, found);
+        return nullptr;
+    }
     const CommonScriptingClasses* common = GetCommonScriptingClasses();
     ScriptingClassPtr elementClass =
         query.typedArray || common == nullptr ? klass : common->component;
-    if (query.resultList != nullptr)
-    {
-        FillList(query.resultList, found, elementClass);
-        return nullptr;
-    }
     ScriptingArrayPtr array =
         ScriptingArrayNew(elementClass, sizeof(ScriptingObjectPtr), found.size());
     for (size_t i = 0; i < found.size(); ++i)

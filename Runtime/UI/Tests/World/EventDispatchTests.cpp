@@ -250,6 +250,25 @@ TEST_F(EventDispatchTest, ANullResultListRaises)
               "ArgumentException");
 }
 
+// A list of an interface holds the interface parts of its items, also when the
+// query has to give the list a longer item array.
+TEST_F(EventDispatchTest, ComponentsOfAnInterfaceFillAListOfThatInterface)
+{
+    GameObject& target = NewGameObject("Target");
+    AddRecorder(target, 'A');
+    AddRecorder(target, 'B');
+    auto* handlers = New<System::Collections::Generic::List<SelectHandler*>>();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        g_Calls.clear();
+        Managed(target)->GetComponents<SelectHandler>(handlers);
+        ASSERT_EQ(handlers->get_Count(), 2);
+        for (int32_t i = 0; i < handlers->get_Count(); ++i)
+            handlers->get_Item(i)->OnSelect(m_Click);
+        EXPECT_EQ(g_Calls, "Aselect Bselect ") << "pass " << pass;
+    }
+}
+
 // --- Selection ---
 
 class SelectionTest : public EventDispatchTest
