@@ -1,12 +1,13 @@
 // A click sent up a chain of ten game objects whose top one handles it, beside
-// the same walk over plain C++ nodes with a direct virtual call to the
-// handler. The dispatch benchmark reports the managed bytes one dispatch
-// allocates.
+// the same walk over plain C++ nodes with a direct virtual call to the handler,
+// and beside plain C++ that takes the dispatcher's own steps. The dispatch
+// benchmark reports the managed bytes one dispatch allocates.
 
 #include <benchmark/benchmark.h>
 
 #include <gc.h>
 
+#include <memory>
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
@@ -164,11 +165,143 @@ void BM_VirtualCallTenLevels(benchmark::State& state)
     if (counter.clicks == 0)
         state.SkipWithError("the top of the chain was never clicked");
 }
+
+// The same steps as the dispatcher over plain C++: the chain gathered into a
+// reused vector, and per object an active test, its components copied into a
+// list taken from a pool, each kept when it answers the handler interface and
+// is not a disabled behaviour, the handlers called (a throw caught), both lists
+// emptied and given back.
+struct StepsComponent
+{
+    virtual ~StepsComponent() = default;
+    virtual PlainHandler* AsClickHandler() { return nullptr; }
+    bool behaviour = false;
+    bool enabled = true;
+};
+
+struct StepsTransform final : StepsComponent
+{
+};
+
+struct StepsCounter final : StepsComponent, PlainHandler
+{
+    StepsCounter() { behaviour = true; }
+    PlainHandler* AsClickHandler() override { return this; }
+    void OnPointerClick(void*) override { ++clicks; }
+    int clicks = 0;
+};
+
+struct StepsNode
+{
+    StepsNode* parent = nullptr;
+    bool active = true;
+    std::vector<StepsComponent*> components;
+};
+
+template <typename T>
+class StepsPool
+{
+public:
+    std::vector<T*>* Get()
+    {
+        if (m_Free.empty())
+        {
+            m_Lists.emplace_back(std::make_unique<std::vector<T*>>());
+            return m_Lists.back().get();
+        }
+        std::vector<T*>* list = m_Free.back();
+        m_Free.pop_back();
+        return list;
+    }
+    void Release(std::vector<T*>* list)
+    {
+        list->clear();
+        m_Free.push_back(list);
+    }
+
+private:
+    std::vector<std::unique_ptr<std::vector<T*>>> m_Lists;
+    std::vector<std::vector<T*>*> m_Free;
+};
+
+struct StepsDispatcher
+{
+    StepsPool<StepsComponent> components;
+    StepsPool<PlainHandler> handlers;
+    std::vector<StepsNode*> chain;
+
+    bool Execute(StepsNode* node, void* record)
+    {
+        std::vector<PlainHandler*>* found = handlers.Get();
+        if (node->active)
+        {
+            std::vector<StepsComponent*>* all = components.Get();
+            all->assign(node->components.begin(), node->components.end());
+            for (StepsComponent* component : *all)
+                if (PlainHandler* handler = component->AsClickHandler())
+                    if (!component->behaviour || component->enabled)
+                        found->push_back(handler);
+            components.Release(all);
+        }
+        for (PlainHandler* handler : *found)
+        {
+            try
+            {
+                handler->OnPointerClick(record);
+            }
+            catch (...)
+            {
+            }
+        }
+        const bool handled = !found->empty();
+        handlers.Release(found);
+        return handled;
+    }
+
+    StepsNode* ExecuteHierarchy(StepsNode* leaf, void* record)
+    {
+        chain.clear();
+        for (StepsNode* node = leaf; node != nullptr; node = node->parent)
+            chain.push_back(node);
+        for (StepsNode* node : chain)
+            if (Execute(node, record))
+                return node;
+        return nullptr;
+    }
+};
+
+void BM_PlainStepsTenLevels(benchmark::State& state)
+{
+    std::vector<StepsNode> nodes(kDepth);
+    std::vector<StepsTransform> transforms(kDepth);
+    StepsCounter counter;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        nodes[size_t(i)].components.push_back(&transforms[size_t(i)]);
+        if (i > 0)
+            nodes[size_t(i)].parent = &nodes[size_t(i) - 1];
+    }
+    nodes[0].components.push_back(&counter);
+    StepsDispatcher dispatcher;
+    dispatcher.chain.reserve(30);
+    StepsNode* leaf = &nodes[kDepth - 1];
+    int record = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(leaf);
+        benchmark::DoNotOptimize(dispatcher.ExecuteHierarchy(leaf, &record));
+    }
+    state.counters["managed_bytes_per_dispatch"] = 0;
+    if (counter.clicks == 0)
+        state.SkipWithError("the top of the chain was never clicked");
+}
 }  // namespace
 
 BENCHMARK(BM_ExecuteHierarchyTenLevels);
 BENCHMARK(BM_VirtualCallTenLevels);
+BENCHMARK(BM_PlainStepsTenLevels);
 TAVIX_BENCHMARK_COMPARE("BM_ExecuteHierarchyTenLevels", "BM_VirtualCallTenLevels");
+TAVIX_BENCHMARK_COMPARE("BM_ExecuteHierarchyTenLevels", "BM_PlainStepsTenLevels");
 
 TAVIX_MANAGED_CLASS_METADATA(UIBenchmarks::ClickCounter, "Assembly-Benchmarks", "Benchmarks",
                              "ClickCounter")

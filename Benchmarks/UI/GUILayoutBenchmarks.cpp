@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <gc.h>
+
 #include <string>
 #include <vector>
 
@@ -125,11 +127,15 @@ void BM_GUILayout_Frame(benchmark::State& state)
     // unreachable: without it every finalizable object (a group's margin) and
     // all it reaches stayed alive, and each collection marked a heap that grew
     // by the frame.
+    const size_t bytesBefore = GC_get_total_bytes();
     for (auto _ : state)
     {
         GetGUIManager().Repaint();
         ScriptRuntimeRunFinalizers();
     }
+    // What the layout tree, made anew at every layout event, allocates.
+    state.counters["managed_bytes_per_frame"] =
+        double(GC_get_total_bytes() - bytesBefore) / double(state.iterations());
     if (scene.Grid().passes == 0)
         state.SkipWithError("the script's OnGUI never ran");
 }
