@@ -1,12 +1,14 @@
 // One frame of a script's automatic-layout GUI (the layout pass and the
 // repaint) of 200 labels in 20 horizontal groups, beside a hand-written loop
 // that measures and places the same 200 rectangles and draws them with the
-// same engine label calls.
+// same engine label calls, and beside plain C++ that takes the same two passes
+// over a tree it makes anew each frame.
 
 #include <benchmark/benchmark.h>
 
 #include <gc.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -183,8 +185,113 @@ void BM_PlainLoop_GUILayoutRects(benchmark::State& state)
     }
     benchmark::DoNotOptimize(placed);
 }
+
+// The engine's two passes over plain C++: a layout pass that measures every
+// label and records it in a tree made anew (a group per row and an entry per
+// label, each allocated), sizes the widths, places x, sizes the heights and
+// places y; then a repaint pass that hands each label its rectangle and draws
+// it through the engine's label.
+struct PlainLayoutEntry
+{
+    Vector2f size;
+    Rectf rect;
+};
+
+struct PlainLayoutRow
+{
+    std::vector<std::unique_ptr<PlainLayoutEntry>> entries;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+void BM_PlainTree_GUILayoutRects(benchmark::State& state)
+{
+    GUIScene scene;
+    GetGUIManager().Repaint();  // the same skin and styles
+    ::GUIStyle& style =
+        *static_cast<::GUIStyle*>(TavixEngine::GUISkin::current->get_label()->m_Ptr);
+    std::vector<::GUIContent> contents(kColumns);
+    for (int i = 0; i < kColumns; ++i)
+        contents[size_t(i)].text = UTF16String(kTexts[i]);
+    ObjectGUIState objectState;
+    GUIState& gui = GetGUIState();
+    float placed = 0.0f;
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<PlainLayoutRow>> rows;
+        for (const int32_t type : {int32_t(InputEvent::kLayout), int32_t(InputEvent::kRepaint)})
+        {
+            InputEvent event;
+            event.type = type;
+            gui.MakeEventCurrent(event);
+            InputEvent& current = gui.GetCurrentEvent();
+            gui.clipState.BeginOnGUI(current);
+            gui.BeginOnGUI(objectState);
+            if (type == InputEvent::kLayout)
+            {
+                for (int row = 0; row < kRows; ++row)
+                {
+                    auto group = std::make_unique<PlainLayoutRow>();
+                    for (int column = 0; column < kColumns; ++column)
+                    {
+                        auto entry = std::make_unique<PlainLayoutEntry>();
+                        entry->size = style.CalcSize(contents[size_t(column)]);
+                        group->entries.push_back(std::move(entry));
+                    }
+                    rows.push_back(std::move(group));
+                }
+                float width = 0.0f;
+                for (auto& row : rows)
+                {
+                    row->width = 0.0f;
+                    for (auto& entry : row->entries)
+                        row->width += entry->size.x;
+                    width = width > row->width ? width : row->width;
+                }
+                for (auto& row : rows)
+                {
+                    float x = 0.0f;
+                    for (auto& entry : row->entries)
+                    {
+                        entry->rect.x = x;
+                        entry->rect.width = entry->size.x;
+                        x += entry->size.x;
+                    }
+                }
+                for (auto& row : rows)
+                {
+                    row->height = 0.0f;
+                    for (auto& entry : row->entries)
+                        row->height = row->height > entry->size.y ? row->height : entry->size.y;
+                }
+                float y = 0.0f;
+                for (auto& row : rows)
+                {
+                    for (auto& entry : row->entries)
+                    {
+                        entry->rect.y = y;
+                        entry->rect.height = entry->size.y;
+                    }
+                    y += row->height;
+                }
+                placed += width + y;
+            }
+            else
+            {
+                for (auto& row : rows)
+                    for (size_t column = 0; column < row->entries.size(); ++column)
+                        GUI::DoLabel(row->entries[column]->rect, contents[column], style);
+            }
+            gui.EndOnGUI();
+            gui.clipState.EndOnGUI(current);
+        }
+    }
+    benchmark::DoNotOptimize(placed);
+}
 }  // namespace
 
 BENCHMARK(BM_GUILayout_Frame);
 BENCHMARK(BM_PlainLoop_GUILayoutRects);
+BENCHMARK(BM_PlainTree_GUILayoutRects);
 TAVIX_BENCHMARK_COMPARE("BM_GUILayout_Frame", "BM_PlainLoop_GUILayoutRects");
+TAVIX_BENCHMARK_COMPARE("BM_GUILayout_Frame", "BM_PlainTree_GUILayoutRects");
