@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <set>
@@ -42,6 +43,32 @@ int CountProcessThreads()
         while (dirent* entry = readdir(tasks))
             count += entry->d_name[0] != '.';
         closedir(tasks);
+    }
+    return count;
+}
+
+// A joined thread can stay listed for a moment after pthread_join returns, so
+// counts are read after the exits settle, for at most five seconds.
+int ThreadCountOnceAt(int expected)
+{
+    int count = CountProcessThreads();
+    for (int tries = 0; tries < 500 && count != expected; ++tries)
+    {
+        usleep(10000);
+        count = CountProcessThreads();
+    }
+    return count;
+}
+
+int ThreadCountOnceStill()
+{
+    int count = CountProcessThreads();
+    for (int tries = 0, still = 0; tries < 500 && still < 5; ++tries)
+    {
+        usleep(10000);
+        const int next = CountProcessThreads();
+        still = next == count ? still + 1 : 0;
+        count = next;
     }
     return count;
 }
@@ -92,11 +119,11 @@ TEST(HLRTThreadGroup, StopWithNothingRunningReturnsAndStartReplacesTheThreads)
     idle->Stop();  // never started
     EXPECT_EQ(idle->GetRunningThreadCount(), 0u);
 
-    const int before = CountProcessThreads();
+    const int before = ThreadCountOnceStill();
     Group group(3);
     group->Start();
     group->Start();
-    EXPECT_EQ(CountProcessThreads(), before + 3) << "the first three were ended";
+    EXPECT_EQ(ThreadCountOnceAt(before + 3), before + 3) << "the first three were ended";
     EXPECT_EQ(group->GetRunningThreadCount(), 3u);
     std::vector<CountedWork> work(3);
     std::vector<Enlighten::WorkRecord> records;
@@ -107,7 +134,7 @@ TEST(HLRTThreadGroup, StopWithNothingRunningReturnsAndStartReplacesTheThreads)
         EXPECT_EQ(w.steps.load(), 1);
     group->Stop();
     group->Stop();
-    EXPECT_EQ(CountProcessThreads(), before);
+    EXPECT_EQ(ThreadCountOnceAt(before), before);
 }
 
 TEST(HLRTThreadGroup, AWorkerWokenToQuitRunsNoPendingRecord)
