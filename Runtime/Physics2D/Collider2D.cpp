@@ -416,7 +416,7 @@ bool IsValidPolygonShape(const b2Vec2* points, int count)
     for (int i = 0; i < m; ++i)
     {
         const b2Vec2& a = kept[hull[i]];
-        const b2Vec2& b = kept[hull[(i + 1) % m]];
+        const b2Vec2& b = kept[hull[i + 1 < m ? i + 1 : 0]];
         if (b2DistanceSquared(a, b) <= 1.4210855e-14f)
             return false;
         area += (a.x * b.y - a.y * b.x) * 0.5f;

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Utilities/DynamicArray.h"
+
 namespace
 {
 struct TessVertex
@@ -19,9 +21,9 @@ struct TessVertex
 // the vertices: the given ones are reserved up front, the made ones in a deque.
 struct Tessellation
 {
-    std::vector<TessVertex> given;
+    dynamic_array<TessVertex> given{kMemTempAlloc};
     std::deque<TessVertex> made;  // where contours cross, numbered after the given ones
-    std::vector<int> corners;     // three a triangle
+    dynamic_array<int> corners{kMemTempAlloc};  // three a triangle
 };
 
 struct Position
@@ -55,6 +57,7 @@ struct Piece
     int twins[b2_maxPolygonVertices];  // the triangle across each edge, or -1
     int count;
     bool alive;
+    bool convex;  // IsConvexLoop holds for its corners
 };
 
 double Cross(const Position& a, const Position& b, const Position& c)
@@ -63,7 +66,7 @@ double Cross(const Position& a, const Position& b, const Position& c)
 }
 
 // Whether the loop turns left (or runs straight on) at its corner i.
-bool TurnsLeftAt(const int* corners, int count, int i, const std::vector<Position>& vertices)
+bool TurnsLeftAt(const int* corners, int count, int i, const Position* vertices)
 {
     const Position& a = vertices[corners[i > 0 ? i - 1 : count - 1]];
     const Position& b = vertices[corners[i]];
@@ -76,14 +79,30 @@ bool TurnsLeftAt(const int* corners, int count, int i, const std::vector<Positio
     return true;
 }
 
-// Whether the loop of corners is convex (collinear corners allowed, spikes
-// and repeated corners not).
-bool IsConvexLoop(const int* corners, int count, const std::vector<Position>& vertices)
+bool HasRepeatedCorner(const int* corners, int count)
 {
     for (int i = 0; i < count; ++i)
         for (int j = i + 1; j < count; ++j)
             if (corners[i] == corners[j])
-                return false;
+                return true;
+    return false;
+}
+
+bool SharesCorner(const int* some, int someCount, const int* corners, int count)
+{
+    for (int i = 0; i < someCount; ++i)
+        for (int j = 0; j < count; ++j)
+            if (some[i] == corners[j])
+                return true;
+    return false;
+}
+
+// Whether the loop of corners is convex (collinear corners allowed, spikes
+// and repeated corners not).
+bool IsConvexLoop(const int* corners, int count, const Position* vertices)
+{
+    if (HasRepeatedCorner(corners, count))
+        return false;
     for (int i = 0; i < count; ++i)
         if (!TurnsLeftAt(corners, count, i, vertices))
             return false;
@@ -130,14 +149,14 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
     gluDeleteTess(tess);
 
     // The triangles, counter-clockwise, and for each edge the triangle across it.
-    std::vector<Position> vertices;
+    dynamic_array<Position> vertices(kMemTempAlloc);
     vertices.reserve(result.given.size() + result.made.size());
     for (const TessVertex& v : result.given)
         vertices.push_back({v.position[0], v.position[1]});
     for (const TessVertex& v : result.made)
         vertices.push_back({v.position[0], v.position[1]});
     const int triangleCount = int(result.corners.size() / 3);
-    std::vector<Piece> merged(static_cast<size_t>(triangleCount));
+    dynamic_array<Piece> merged(size_t(triangleCount), kMemTempAlloc);
     for (int t = 0; t < triangleCount; ++t)
     {
         Piece& piece = merged[t];
@@ -148,16 +167,19 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
         if (Cross(vertices[piece.corners[0]], vertices[piece.corners[1]],
                   vertices[piece.corners[2]]) < 0.0)
             std::swap(piece.corners[1], piece.corners[2]);
+        piece.convex = IsConvexLoop(piece.corners, 3, vertices.data());
     }
     // Each vertex's outgoing edges (their end and triangle), counted first.
-    std::vector<int> first(vertices.size() + 1, 0);
+    dynamic_array<int> first(vertices.size() + 1, kMemTempAlloc);
     for (const Piece& piece : merged)
         for (int k = 0; k < 3; ++k)
             ++first[size_t(piece.corners[k]) + 1];
     for (size_t v = 1; v < first.size(); ++v)
         first[v] += first[v - 1];
-    std::vector<int> cursor(first.begin(), first.end() - 1);
-    std::vector<int> edgeEnd(size_t(triangleCount) * 3), edgeTriangle(size_t(triangleCount) * 3);
+    dynamic_array<int> cursor(first.size() - 1, kMemTempAlloc);
+    std::copy(first.begin(), first.end() - 1, cursor.begin());
+    dynamic_array<int> edgeEnd(size_t(triangleCount) * 3, kMemTempAlloc);
+    dynamic_array<int> edgeTriangle(size_t(triangleCount) * 3, kMemTempAlloc);
     constexpr int kNextOfThree[3] = {1, 2, 0};
     for (int t = 0; t < triangleCount; ++t)
         for (int k = 0; k < 3; ++k)
@@ -170,13 +192,13 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
         for (int k = 0; k < 3; ++k)
         {
             const int a = merged[t].corners[k], b = merged[t].corners[kNextOfThree[k]];
-            merged[t].twins[k] = -1;
+            int twin = -1;
             for (int e = first[b]; e < first[size_t(b) + 1]; ++e)
-                if (edgeEnd[e] == a)
-                    merged[t].twins[k] = edgeTriangle[e];
+                twin = edgeEnd[e] == a ? edgeTriangle[e] : twin;
+            merged[t].twins[k] = twin;
         }
     // The piece a triangle now belongs to.
-    std::vector<int> owner(static_cast<size_t>(triangleCount));
+    dynamic_array<int> owner(size_t(triangleCount), kMemTempAlloc);
     for (int t = 0; t < triangleCount; ++t)
         owner[t] = t;
     const auto pieceOf = [&owner](int t)
@@ -217,7 +239,7 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
             }
             // piece up to a, then the other's corners after a up to before b,
             // then piece from b on; each edge keeps the triangle across it.
-            Piece joined{{}, {}, 0, true};
+            Piece joined{{}, {}, 0, true, true};
             for (int k = 0; k < i; ++k)
             {
                 joined.corners[joined.count] = piece.corners[k];
@@ -235,11 +257,16 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
                 joined.corners[joined.count] = piece.corners[k];
                 joined.twins[joined.count++] = piece.twins[k];
             }
-            // Only the corners at a and b can turn right; they are asked first.
+            // Every other corner keeps its neighbours, so of two convex pieces
+            // only the corners at a and b can turn right, and a corner can only
+            // repeat where one of the other's comes again in the piece.
             const int atB = i + other.count - 1 < joined.count ? i + other.count - 1 : 0;
-            if (!TurnsLeftAt(joined.corners, joined.count, i, vertices) ||
-                !TurnsLeftAt(joined.corners, joined.count, atB, vertices) ||
-                !IsConvexLoop(joined.corners, joined.count, vertices))
+            if (!TurnsLeftAt(joined.corners, joined.count, i, vertices.data()) ||
+                !TurnsLeftAt(joined.corners, joined.count, atB, vertices.data()) ||
+                (piece.convex && other.convex
+                     ? SharesCorner(joined.corners + i + 1, other.count - 2, piece.corners,
+                                    piece.count)
+                     : !IsConvexLoop(joined.corners, joined.count, vertices.data())))
             {
                 ++i;
                 continue;

@@ -94,11 +94,11 @@ void PolygonCollider2D::Create(const Rigidbody2D* ignore)
     std::vector<b2PolygonShape> shapes;
     if (!DecomposePaths(matrix, shapes))
         return;
-    std::vector<const b2Shape*> list(shapes.size());
+    StackOrTempArray<const b2Shape*, 64> list(int(shapes.size()));
     for (size_t i = 0; i < shapes.size(); ++i)
-        list[i] = &shapes[i];
+        list.data()[i] = &shapes[i];
     b2FixtureDef definition;
-    CreateFixtures(matrix, definition, *body, list.data(), list.size());
+    CreateFixtures(matrix, definition, *body, list.data(), shapes.size());
 }
 
 bool PolygonCollider2D::DecomposePaths(const Matrix4x4f& m,
