@@ -3,8 +3,9 @@
 // places, beside the same quad-tree walks over hand-written plain arrays of
 // errors and boxes; and the terrain manager's whole camera pass over a terrain
 // of that data (levels, neighbour fix-up, the patches' one-frame renderers made
-// and given back), beside the same walks emitting plain draw records. Items
-// are patches of the tree.
+// and given back), beside the same walks emitting plain draw records, and
+// beside them emitting the same one-frame renderers. Items are patches of the
+// tree.
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +20,12 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/Graphics/IntermediateRenderer.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
 #include "Runtime/Terrain/Heightmap.h"
+#include "Runtime/Terrain/QuadTreeNodeRenderer.h"
+#include "Runtime/Terrain/SplatMaterials.h"
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainManager.h"
@@ -317,21 +322,14 @@ void BM_CullAllTerrains(benchmark::State& state)
 BENCHMARK(BM_CullAllTerrains)->Unit(benchmark::kMicrosecond);
 
 // The same walks, each drawn patch taking its box when newly drawn and its
-// edge mask from its neighbours, and emitting a plain draw record (its box
-// moved to the terrain, its material) into a list emptied every pass.
-void BM_PlainCullAllTerrains(benchmark::State& state)
+// edge mask from its neighbours, and handing its box moved to the terrain to
+// emit; finish ends the pass.
+template <class Emit, class Finish>
+void PlainCullPasses(benchmark::State& state, CullScene& scene, Emit emit, Finish finish)
 {
-    CullScene scene;
     const Heightmap& heightmap = scene.patches.data->GetHeightmap();
     PlainQuadTree tree(heightmap);
     const float lodScale = scene.LODScale();
-    struct Draw
-    {
-        AABB bounds;
-        const void* material;
-        uint32_t patch;
-    };
-    std::vector<Draw> draws;
     std::vector<AABB> boxes;
     for (int level = 0; level <= kLevels; ++level)
     {
@@ -380,7 +378,6 @@ void BM_PlainCullAllTerrains(benchmark::State& state)
     {
         tree.Choose(kViews[frame++ & 1], lodScale);
         tree.Fix();
-        draws.clear();
         const unsigned char* modes = tree.Modes();
         for (size_t i = 0; i < tree.Size(); ++i)
         {
@@ -403,16 +400,71 @@ void BM_PlainCullAllTerrains(benchmark::State& state)
                 masks[i] = mask;
                 AABB box = bounds[i];
                 box.m_Center += position;
-                draws.push_back({box, &scene, uint32_t(i)});
+                emit(box, uint32_t(i));
             }
             previous[i] = modes[i];
         }
-        benchmark::DoNotOptimize(draws.data());
+        finish();
         benchmark::DoNotOptimize(masks.data());
     }
     state.SetItemsProcessed(state.iterations() * int64_t(tree.Size()));
 }
+
+// Plain draw records (the box, the material, the patch) in a list emptied
+// every pass.
+void BM_PlainCullAllTerrains(benchmark::State& state)
+{
+    CullScene scene;
+    struct Draw
+    {
+        AABB bounds;
+        const void* material;
+        uint32_t patch;
+    };
+    std::vector<Draw> draws;
+    PlainCullPasses(
+        state, scene,
+        [&](const AABB& box, uint32_t patch) {
+            draws.push_back({box, &scene, patch});
+        },
+        [&]
+        {
+            benchmark::DoNotOptimize(draws.data());
+            draws.clear();
+        });
+}
 BENCHMARK(BM_PlainCullAllTerrains)->Unit(benchmark::kMicrosecond);
 
+// The renderers the camera must get instead of plain records: one patch
+// renderer from its pool per drawn patch (the base-map material, the
+// terrain's layer and shadows, no lightmap), listed in the camera's one-frame
+// renderers and deleted with them when the pass ends.
+void BM_PlainCullAllTerrainsSameRenderers(benchmark::State& state)
+{
+    CullScene scene;
+    const auto* terrain =
+        static_cast<Terrain*>(scene.ground->QueryComponentExactClass(ClassID(Terrain)));
+    Material* baseMap = terrain->GetSplatMaterials() != nullptr
+                            ? terrain->GetSplatMaterials()->GetBaseMapMaterial()
+                            : nullptr;
+    const Vector3f position(0.0f, 0.0f, 0.0f);
+    const Vector4f noLightmap(1.0f, 1.0f, 0.0f, 0.0f);
+    PlainCullPasses(
+        state, scene,
+        [&](const AABB& box, uint32_t)
+        {
+            QuadTreeNodeRenderer* renderer = QuadTreeNodeRenderer::Create();
+            renderer->InitializeTranslated(position, box, PPtr<Material>(baseMap), 0,
+                                           terrain->m_CastShadows ? 2 : 0, true);
+            renderer->Setup(nullptr, nullptr, 0, nullptr);
+            for (int slot = 0; slot < 2; ++slot)
+                renderer->SetLightmap(0xFFFF, noLightmap, slot);
+            AddIntermediateRenderer(*renderer, scene.camera);
+        },
+        [&] { scene.camera->ReleaseIntermediateRenderers(); });
+}
+BENCHMARK(BM_PlainCullAllTerrainsSameRenderers)->Unit(benchmark::kMicrosecond);
+
 TAVIX_BENCHMARK_COMPARE("BM_CullAllTerrains", "BM_PlainCullAllTerrains");
+TAVIX_BENCHMARK_COMPARE("BM_CullAllTerrains", "BM_PlainCullAllTerrainsSameRenderers");
 }  // namespace

@@ -47,8 +47,10 @@ InitCleanupRegistration s_OneFrameRendererPools(&CreateOneFrameRendererPools,
 template <class Renderer>
 Renderer* NewPooledRenderer(MemoryPool& pool)
 {
+    // Default-initialised: every member has its initialiser, and "()" would
+    // first clear the whole block.
     void* memory = pool.Allocate(sizeof(Renderer));
-    return memory != nullptr ? new (memory) Renderer() : nullptr;
+    return memory != nullptr ? new (memory) Renderer : nullptr;
 }
 }  // namespace
 

@@ -41,8 +41,10 @@ MemoryPool& QuadTreeNodeRenderer::GetPool()
 
 QuadTreeNodeRenderer* QuadTreeNodeRenderer::Create()
 {
+    // Default-initialised: every member has its initialiser, and "()" would
+    // first clear the whole block.
     void* memory = s_Pool->Allocate(sizeof(QuadTreeNodeRenderer));
-    return memory != nullptr ? new (memory) QuadTreeNodeRenderer() : nullptr;
+    return memory != nullptr ? new (memory) QuadTreeNodeRenderer : nullptr;
 }
 
 MemoryPool* QuadTreeNodeRenderer::GetOwningPool() const

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
@@ -127,6 +128,42 @@ TEST_F(MeshIntermediateRendererTest, AMeshDestroyedFirstLeavesARendererThatDraws
     EXPECT_FALSE(renderer->CanBatch());
     // Deleting it afterwards touches no mesh.
     GetRendererScene().ClearIntermediateRenderers();
+}
+
+// A block given back dirty and taken again: what the renderer does not get
+// from its arguments comes from its defaults, not from the block.
+TEST_F(MeshIntermediateRendererTest, ARendererInAReusedDirtyBlockStartsFromItsDefaults)
+{
+    for (int sorted = 0; sorted < 2; ++sorted)
+    {
+        MemoryPool& pool = sorted ? GetMeshIntermediateRendererWithSortingOrderPool()
+                                  : GetMeshIntermediateRendererPool();
+        void* block = pool.Allocate(sizeof(MeshIntermediateRendererWithDistanceSortingOrder));
+        std::memset(block, 0xA5, sizeof(MeshIntermediateRendererWithDistanceSortingOrder));
+        pool.Deallocate(block);
+        MeshIntermediateRenderer* renderer =
+            sorted
+                ? AddMeshIntermediateRendererWithSortingOrder(
+                      Identity(), nullptr, 7, AABB::zero, PPtr<Material>(), 0, 0, false, 0, nullptr)
+                : AddMeshIntermediateRenderer(Identity(), nullptr, PPtr<Material>(), 0, 0, false, 0,
+                                              nullptr);
+        ASSERT_EQ(static_cast<void*>(renderer), block) << sorted;
+        for (int which = 0; which < 2; ++which)
+        {
+            EXPECT_EQ(renderer->GetLightmapIndex(which), kLightmapIndexNone) << sorted;
+            EXPECT_EQ(renderer->GetLightmapST(which), Vector4f(1.0f, 1.0f, 0.0f, 0.0f)) << sorted;
+        }
+        EXPECT_EQ(renderer->GetReflectionProbeUsage(), 0) << sorted;
+        EXPECT_EQ(renderer->GetLightProbeUsage(), 0u) << sorted;
+        EXPECT_EQ(renderer->GetLightProbeSlot(), -1) << sorted;
+        EXPECT_EQ(renderer->GetProbeAnchor().GetInstanceID(), 0) << sorted;
+        EXPECT_EQ(renderer->GetSortingKey(), 0x80008000u) << sorted;
+        EXPECT_EQ(renderer->GetPropertyBlock(), nullptr) << sorted;
+        EXPECT_TRUE(renderer->GetProperties().IsEmpty()) << sorted;
+        EXPECT_EQ(renderer->GetCustomSortOrder(), sorted ? 7 : 0) << sorted;
+        // Deleting it unlinks and frees only what it made.
+        GetRendererScene().ClearIntermediateRenderers();
+    }
 }
 
 TEST_F(MeshIntermediateRendererTest, TenThousandRenderersAFrameReuseThePoolsBlocks)

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/Shaders/Material.h"
@@ -17,6 +19,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainRenderer.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
+#include "Runtime/Utilities/MemoryPool.h"
 
 using namespace terraintest;
 
@@ -264,6 +267,27 @@ TEST_F(TerrainRendererTest, NearPatchesDrawOncePerSplatMaterialAndFarOnesWithThe
     DrawAndEndFrame(camera);
     for (Material* material : {splats[0], splats[1], baseMap})
         DestroyObjectImmediate(material);
+}
+
+// A block given back dirty and taken again: the new renderer has no terrain
+// or patch until set up (so it draws nothing) and its defaults elsewhere.
+TEST_F(TerrainRendererTest, APatchRendererInAReusedDirtyBlockStartsFromItsDefaults)
+{
+    MemoryPool& pool = QuadTreeNodeRenderer::GetPool();
+    void* block = pool.Allocate(sizeof(QuadTreeNodeRenderer));
+    std::memset(block, 0xA5, sizeof(QuadTreeNodeRenderer));
+    pool.Deallocate(block);
+    QuadTreeNodeRenderer* renderer = QuadTreeNodeRenderer::Create();
+    ASSERT_EQ(static_cast<void*>(renderer), block);
+    ChannelAssigns channels;
+    renderer->Render(0, channels);
+    EXPECT_EQ(renderer->GetLightmapIndex(0), 0xFFFF);
+    EXPECT_EQ(renderer->GetLightmapIndex(1), 0xFFFF);
+    EXPECT_EQ(renderer->GetReflectionProbeUsage(), 0);
+    EXPECT_EQ(renderer->GetLightProbeSlot(), -1);
+    EXPECT_EQ(renderer->GetPropertyBlock(), nullptr);
+    EXPECT_TRUE(renderer->GetProperties().IsEmpty());
+    DeleteIntermediateRenderer(renderer);
 }
 
 TEST_F(TerrainRendererTest, APatchOfInfiniteErrorRebuildsItsVerticesEveryFrame)
