@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeDrawer.h"
 #include "Runtime/GfxDevice/NativePluginList.h"
+#include "Runtime/GfxDevice/ShaderPropertyCalls.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/TransformVertices.h"
 #include "Runtime/Utilities/Assert.h"
@@ -127,6 +128,7 @@ GfxDevice::~GfxDevice()
     // The device's own buffer lists only hold what a device failed to delete.
     m_IndexBufferList.Unlink();
     m_VertexBufferList.Unlink();
+    GetShaderPropertyCalls().destroyTextureSlots(m_BuiltinTextures.slots, kBuiltinTextureCount);
 }
 
 void GfxDevice::ReleaseBaseResources()

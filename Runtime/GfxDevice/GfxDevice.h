@@ -364,8 +364,11 @@ public:
     const Vector4f& GetBuiltinVector(int index) const { return m_BuiltinVectors[index]; }
     Matrix4x4f& GetBuiltinMatrix(int index) { return m_BuiltinMatrices[index]; }
     const Matrix4x4f& GetBuiltinMatrix(int index) const { return m_BuiltinMatrices[index]; }
-    Shadron::TexEnv& GetBuiltinTexture(int index) { return m_BuiltinTextures[index]; }
-    const Shadron::TexEnv& GetBuiltinTexture(int index) const { return m_BuiltinTextures[index]; }
+    Shadron::TexEnv& GetBuiltinTexture(int index) { return m_BuiltinTextures.slots[index]; }
+    const Shadron::TexEnv& GetBuiltinTexture(int index) const
+    {
+        return m_BuiltinTextures.slots[index];
+    }
     const PerDrawMatrixSlot* GetPerDrawMatrixSlots(int stage) const
     {
         return m_StagePerDrawMatrices[stage];
@@ -441,7 +444,14 @@ protected:
 
     Vector4f m_BuiltinVectors[kBuiltinVectorCount];
     Matrix4x4f m_BuiltinMatrices[kBuiltinMatrixCount];
-    Shadron::TexEnv m_BuiltinTextures[kBuiltinTextureCount];
+    // The graphics library binds textures to these slots, so it destroys them
+    // (ShaderPropertyCalls): the device's destructor hands them to it.
+    union BuiltinTextureSlots
+    {
+        BuiltinTextureSlots() : slots() {}
+        ~BuiltinTextureSlots() {}
+        Shadron::TexEnv slots[kBuiltinTextureCount];
+    } m_BuiltinTextures;
     GfxFogParams m_FogParams;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;

@@ -6,10 +6,9 @@
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderPropertyCalls.h"
 #include "Runtime/Shaders/PropertyLookup.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/Assert.h"
 
 using namespace Shadron;
@@ -132,26 +131,28 @@ size_t PatchSet::Count() const
 bool PatchSet::AddFloatPatch(const PropertySheet* sheet, const ShaderGlobalState* context,
                              int nameID, uint32_t offset)
 {
+    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
     const PropertySheet* global = GlobalSheet(context);
     int source;
-    FindFloatProperty(sheet, global, nameID, source);
+    properties.findFloat(sheet, global, nameID, source);
     const Vector4f* builtin = BuiltinVector(nameID);
     return AddPatchFrom(
         *this, kFloat, nameID, source, global,
-        [nameID](const PropertySheet& s) { return s.FindFloat(nameID); },
+        [nameID, &properties](const PropertySheet& s) { return properties.sheetFloat(s, nameID); },
         builtin != nullptr ? &builtin->x : nullptr, offset);
 }
 
 bool PatchSet::AddVectorPatch(const PropertySheet* sheet, const ShaderGlobalState* context,
                               int nameID, uint32_t offset)
 {
+    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
     const PropertySheet* global = GlobalSheet(context);
     int source;
-    FindVectorProperty(sheet, global, nameID, source);
+    properties.findVector(sheet, global, nameID, source);
     return AddPatchFrom(
         *this, kVector, nameID, source, global,
-        [nameID](const PropertySheet& s) { return s.FindVector(nameID); }, BuiltinVector(nameID),
-        offset);
+        [nameID, &properties](const PropertySheet& s) { return properties.sheetVector(s, nameID); },
+        BuiltinVector(nameID), offset);
 }
 
 int PatchSet::AddVectorPatch(const PropertySheet* sheet, const ShaderGlobalState* context,
@@ -169,7 +170,8 @@ bool PatchSet::AddTexturePatch(const PropertySheet* sheet, const ShaderGlobalSta
                                int nameID, int dimension, uint32_t offset)
 {
     int source;
-    TexEnv& slot = FindTexEnvProperty(sheet, GlobalSheet(context), nameID, dimension, source);
+    TexEnv& slot = GetShaderPropertyCalls().findTexture(sheet, GlobalSheet(context), nameID,
+                                                        dimension, source);
     if (!IsPatchable(source))
         return false;
     Add(kTexture, {nameID, source == kPropertyNotFound ? nullptr : &slot, offset});
@@ -381,7 +383,7 @@ GpuProgramParameters::FindConstantBuffer(const PerDrawMatrixSlot& slot) const
 
 void GpuProgramParameters::GetTextureBinding(TexEnv& source, TextureBinding& binding)
 {
-    source.GetTextureBinding(binding);
+    GetShaderPropertyCalls().textureBinding(source, binding);
 }
 
 uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet,
@@ -390,6 +392,7 @@ uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet,
                                              bool* missingTexture)
 {
     Finalize();
+    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
     const PropertySheet* global = GlobalSheet(context);
     uint8_t* out = destination;
     auto offset = [&] { return uint32_t(out - bufferStart); };
@@ -402,11 +405,12 @@ uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet,
             int source;
             if (parameter.isMatrix || parameter.arraySize > 1)
             {
-                const Matrix4x4f matrix = FindMatrixProperty(sheet, global, name, source);
+                const Matrix4x4f matrix = properties.findMatrix(sheet, global, name, source);
                 if (patches != nullptr)
                     AddPatchFrom(
                         *patches, PatchSet::kMatrix, name, source, global,
-                        [name](const PropertySheet& s) { return s.FindMatrix(name); },
+                        [name, &properties](const PropertySheet& s)
+                        { return properties.sheetMatrix(s, name); },
                         BuiltinMatrix(name), offset());
                 out = Put(out, int32_t(16));
                 out = Put(out, matrix.m_Data);
@@ -415,14 +419,14 @@ uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet,
             {
                 if (patches != nullptr)
                     patches->AddFloatPatch(sheet, context, name, offset());
-                const float value[4] = {FindFloatProperty(sheet, global, name, source), 0, 0, 0};
+                const float value[4] = {properties.findFloat(sheet, global, name, source), 0, 0, 0};
                 out = Put(out, value);
             }
             else
             {
                 if (patches != nullptr)
                     patches->AddVectorPatch(sheet, context, name, offset());
-                out = Put(out, FindVectorProperty(sheet, global, name, source));
+                out = Put(out, properties.findVector(sheet, global, name, source));
             }
         }
     };
@@ -434,7 +438,8 @@ uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet,
     for (const TextureParameter& texture : m_TextureParams)
     {
         int source;
-        TexEnv& slot = FindTexEnvProperty(sheet, global, texture.nameID, texture.dimension, source);
+        TexEnv& slot =
+            properties.findTexture(sheet, global, texture.nameID, texture.dimension, source);
         if (patches != nullptr && IsPatchable(source))
             patches->Add(PatchSet::kTexture,
                          {texture.nameID, source == kPropertyNotFound ? nullptr : &slot, offset()});
@@ -448,11 +453,13 @@ uint8_t* GpuProgramParameters::PrepareValues(const PropertySheet* sheet,
     {
         const int name = buffer.nameID;
         int source;
-        const ComputeBufferID value = FindBufferProperty(sheet, global, name, source);
+        const ComputeBufferID value = properties.findBuffer(sheet, global, name, source);
         if (patches != nullptr)
             AddPatchFrom(
                 *patches, PatchSet::kBuffer, name, source, global,
-                [name](const PropertySheet& s) { return s.FindBuffer(name); }, nullptr, offset());
+                [name, &properties](const PropertySheet& s)
+                { return properties.sheetBuffer(s, name); },
+                nullptr, offset());
         out = Put(out, uint64_t(value));
     }
     if (missingTexture != nullptr)

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/TextureCombiners.h"
 
-#include "Runtime/Shaders/PropertyLookup.h"
+#include "Runtime/GfxDevice/ShaderPropertyCalls.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/TexEnv.h"
 
@@ -10,15 +10,16 @@ namespace
 Vector4f StageColor(const TextureCombinerDesc& stage, const Shadron::PropertySheet* sheet,
                     const Shadron::PropertySheet* globalSheet)
 {
+    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
     int source = 0;
     if (stage.colorProperty != -1)
-        return Shadron::FindVectorProperty(sheet, globalSheet, stage.colorProperty, source);
+        return properties.findVector(sheet, globalSheet, stage.colorProperty, source);
     float components[4];
     for (int i = 0; i < 4; ++i)
-        components[i] = stage.componentProperty[i] == -1
-                            ? stage.constantColor[i]
-                            : Shadron::FindFloatProperty(sheet, globalSheet,
-                                                         stage.componentProperty[i], source);
+        components[i] =
+            stage.componentProperty[i] == -1
+                ? stage.constantColor[i]
+                : properties.findFloat(sheet, globalSheet, stage.componentProperty[i], source);
     return Vector4f(components[0], components[1], components[2], components[3]);
 }
 }  // namespace
@@ -28,14 +29,14 @@ void ResolveTextureCombiners(const TextureCombinerDesc* stages, int count,
                              TextureCombinerBinding* bindings, Vector4f* scaleOffsets,
                              Vector4f* colors)
 {
+    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
     const Shadron::PropertySheet* globalSheet =
         context != nullptr ? &context->globalProperties : nullptr;
     for (int i = 0; i < count; ++i)
     {
         const TextureCombinerDesc& stage = stages[i];
-        Shadron::TexEnv& slot =
-            Shadron::FindPropertyValueForBinding(stage.textureName, props, context);
-        slot.GetTextureBinding(bindings[i]);
+        Shadron::TexEnv& slot = properties.findStageTexture(stage.textureName, props, context);
+        properties.textureBinding(slot, bindings[i]);
         scaleOffsets[i] = Vector4f(slot.scale[0] * slot.uvScale[0], slot.scale[1] * slot.uvScale[1],
                                    slot.offset[0], slot.offset[1]);
         colors[i] = StageColor(stage, props, globalSheet);

@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyCalls.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
@@ -520,7 +521,7 @@ TextureCombiners* GfxDeviceClient::CreateTextureCombiners(int count,
                 return nullptr;
         }
         const Shadron::TexEnv& slot =
-            Shadron::FindPropertyValueForBinding(stage.textureName, props, nullptr);
+            GetShaderPropertyCalls().findStageTexture(stage.textureName, props, nullptr);
         if (!IsTextureDimensionSupported(slot.dimension))
             return nullptr;
     }

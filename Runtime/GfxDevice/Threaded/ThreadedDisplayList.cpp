@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/ShaderPropertyCalls.h"
 #include "Runtime/GfxDevice/Threaded/DisplayListContext.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedCommandWriter.h"
-#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/TexEnv.h"
 
 namespace
@@ -30,13 +30,14 @@ constexpr PatchSlot kSlots[] = {
 void PatchValue(PatchSet::Kind kind, const GpuValuePatch& patch,
                 const Shadron::PropertySheet* props, uint8_t* out)
 {
+    const ShaderPropertyCalls& properties = GetShaderPropertyCalls();
     switch (kind)
     {
         case PatchSet::kFloat:
         {
             const float* value = static_cast<const float*>(patch.source);
             if (value == nullptr && props != nullptr)
-                value = props->FindFloat(patch.nameID);
+                value = properties.sheetFloat(*props, patch.nameID);
             const float result = value != nullptr ? *value : 0.0f;
             std::memcpy(out, &result, 4);
             break;
@@ -45,7 +46,7 @@ void PatchValue(PatchSet::Kind kind, const GpuValuePatch& patch,
         {
             const void* value = patch.source;
             if (value == nullptr && props != nullptr)
-                value = props->FindVector(patch.nameID);
+                value = properties.sheetVector(*props, patch.nameID);
             if (value != nullptr)
                 std::memcpy(out, value, 16);
             else
@@ -56,7 +57,7 @@ void PatchValue(PatchSet::Kind kind, const GpuValuePatch& patch,
         {
             const void* value = patch.source;
             if (value == nullptr && props != nullptr)
-                value = props->FindMatrix(patch.nameID);
+                value = properties.sheetMatrix(*props, patch.nameID);
             Matrix4x4f identity;
             identity.SetIdentity();
             std::memcpy(out, value != nullptr ? value : identity.GetPtr(), 64);
@@ -75,7 +76,7 @@ void PatchValue(PatchSet::Kind kind, const GpuValuePatch& patch,
         {
             const void* value = patch.source;
             if (value == nullptr && props != nullptr)
-                value = props->FindBuffer(patch.nameID);
+                value = properties.sheetBuffer(*props, patch.nameID);
             const uint64_t buffer =
                 value != nullptr ? *static_cast<const ComputeBufferID*>(value) : 0;
             std::memcpy(out, &buffer, 8);

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/Graphics/DefaultTextures.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
@@ -157,6 +158,20 @@ TEST(TexEnv, RemovingASlotMovesTheLastIntoItsPlace)
     DestroySingleObject(texture);
     for (TexEnv* slot : {&second, &third, &copy})
         EXPECT_EQ(slot->texture, nullptr);
+}
+
+TEST(TexEnv, ADestroyedDeviceTakesItsBuiltinSlotsOffTheirTextures)
+{
+    TestTexture* texture = NewTestTexture();
+    {
+        NullGfxDevice device;
+        device.GetBuiltinTexture(kShaderTexWhite)
+            .SetTexture(texture->GetTextureID(), kTexDim2D, texture, nullptr);
+        ASSERT_EQ(texture->GetPropertySlotCount(), 1);
+    }
+    EXPECT_EQ(texture->GetPropertySlotCount(), 0);
+    // Left on it, the destroyed slot would be written to here.
+    DestroySingleObject(texture);
 }
 
 TEST(TexEnv, VolumeTexturesNeedTheDevicesSupport)

@@ -1,0 +1,48 @@
+#pragma once
+// What the device asks of the property sheets and texture slots of the
+// graphics library above it: where a program's value comes from (built-ins,
+// the sheet drawn with, the global sheet, a default; the source is a
+// Shadron::PropertySource), a slot's binding, and a sheet's own values. The
+// graphics library, which every executable with the device has, installs them
+// at start-up (Runtime/Shaders/DevicePropertyCalls.cpp).
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+
+struct ShaderGlobalState;
+namespace Shadron
+{
+class PropertySheet;
+class TexEnv;
+}  // namespace Shadron
+
+struct ShaderPropertyCalls
+{
+    using Sheet = Shadron::PropertySheet;
+
+    float (*findFloat)(const Sheet* sheet, const Sheet* globalSheet, int name, int& source);
+    Vector4f (*findVector)(const Sheet* sheet, const Sheet* globalSheet, int name, int& source);
+    Matrix4x4f (*findMatrix)(const Sheet* sheet, const Sheet* globalSheet, int name, int& source);
+    ComputeBufferID (*findBuffer)(const Sheet* sheet, const Sheet* globalSheet, int name,
+                                  int& source);
+    // The slot to bind for a texture property of the dimension.
+    Shadron::TexEnv& (*findTexture)(const Sheet* sheet, const Sheet* globalSheet, int name,
+                                    int dimension, int& source);
+    // The slot that a fixed-function texture stage binds.
+    Shadron::TexEnv& (*findStageTexture)(int name, const Sheet* sheet,
+                                         const ShaderGlobalState* globalState);
+    void (*textureBinding)(Shadron::TexEnv& slot, TextureBinding& binding);
+
+    // The sheet's own value of a name; null when it has none.
+    const float* (*sheetFloat)(const Sheet& sheet, int name);
+    const Vector4f* (*sheetVector)(const Sheet& sheet, int name);
+    const Matrix4x4f* (*sheetMatrix)(const Sheet& sheet, int name);
+    const ComputeBufferID* (*sheetBuffer)(const Sheet& sheet, int name);
+
+    // Destroys texture slots the device made (its built-in ones).
+    void (*destroyTextureSlots)(Shadron::TexEnv* slots, int count);
+};
+void SetShaderPropertyCalls(const ShaderPropertyCalls& calls);
+// Asserts that the graphics library installed them.
+const ShaderPropertyCalls& GetShaderPropertyCalls();

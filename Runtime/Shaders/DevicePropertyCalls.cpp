@@ -1,0 +1,30 @@
+// The device's calls into property sheets and texture slots
+// (ShaderPropertyCalls.h), installed at start-up.
+
+#include "Runtime/GfxDevice/ShaderPropertyCalls.h"
+#include "Runtime/Shaders/PropertyLookup.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TexEnv.h"
+
+namespace
+{
+// Last first, as an array's elements are destroyed.
+void DestroyDeviceTextureSlots(Shadron::TexEnv* slots, int count)
+{
+    for (int i = count - 1; i >= 0; --i)
+        slots[i].~TexEnv();
+}
+
+[[maybe_unused]] const bool s_ShaderPropertyCallsInstalled =
+    (SetShaderPropertyCalls(
+         {&Shadron::FindFloatProperty, &Shadron::FindVectorProperty, &Shadron::FindMatrixProperty,
+          &Shadron::FindBufferProperty, &Shadron::FindTexEnvProperty,
+          &Shadron::FindPropertyValueForBinding,
+          [](Shadron::TexEnv& slot, TextureBinding& binding) { slot.GetTextureBinding(binding); },
+          [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindFloat(name); },
+          [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindVector(name); },
+          [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindMatrix(name); },
+          [](const Shadron::PropertySheet& sheet, int name) { return sheet.FindBuffer(name); },
+          &DestroyDeviceTextureSlots}),
+     true);
+}  // namespace
