@@ -3,6 +3,8 @@
 // events from the web-request job thread (the manager stepped as the player
 // loop does), beside a plain loop that posts the same 100 bodies over loopback
 // TCP, one connection each as the server wants it, reading each answer whole.
+// Both run in repetitions of a few iterations and report the median; add
+// --benchmark_enable_random_interleaving=true to interleave them.
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -31,6 +33,9 @@ namespace
 constexpr int kEvents = 10000;
 constexpr int kEventsPerRequest = 100;
 constexpr int kRequests = kEvents / kEventsPerRequest;
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kIterations = 3;
+constexpr int kRepetitions = 9;
 
 // The event texts, made once, and the bodies the handler sends.
 const std::vector<std::string>& EventTexts()
@@ -99,12 +104,16 @@ void BM_CloudUpload(benchmark::State& state)
             state.SkipWithError("the handler did not start");
         for (const std::string& text : EventTexts())
             handler->AddEvent(text, 0);
-        // Frames until every piece was accepted and the block deleted.
-        while (!server.WaitForRequests(kRequests, 0.0) || !handler->GetDispatcher().IsIdle())
-        {
+        // Frames until every piece was accepted and the block deleted. Only the
+        // first frame's flush check matters (the upload runs on the job
+        // threads), so a frame ends as soon as the last request arrives, and
+        // the loop then waits briefly for the last answer and the deleted
+        // folder: the finish is seen when it happens, as the baseline's is.
+        do
             manager->Update();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        while (!server.WaitForRequests(kRequests, kFrameSeconds));
+        while (!handler->GetDispatcher().IsIdle())
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
 
         state.PauseTiming();
         std::vector<LoopbackRequest> requests = server.Requests();
@@ -172,8 +181,17 @@ void BM_PlainPostBaseline(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kEvents);
 }
 
-BENCHMARK(BM_CloudUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_PlainPostBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-TAVIX_BENCHMARK_COMPARE("BM_CloudUpload/iterations:10/real_time",
-                        "BM_PlainPostBaseline/iterations:10/real_time");
+BENCHMARK(BM_CloudUpload)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kIterations)
+    ->Repetitions(kRepetitions);
+BENCHMARK(BM_PlainPostBaseline)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kIterations)
+    ->Repetitions(kRepetitions);
+TAVIX_BENCHMARK_COMPARE("BM_CloudUpload/iterations:3/repeats:9/real_time",
+                        "BM_PlainPostBaseline/iterations:3/repeats:9/real_time",
+                        {"items_per_second"});
 }  // namespace
