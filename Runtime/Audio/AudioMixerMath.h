@@ -8,6 +8,10 @@
 #include <bit>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // 10^x as 2^(3.322996 x), the fraction's power from a quadratic and the
 // integer power placed in the float's exponent field; y stops at -127,
 // whose power is 0. Inline: the mixer's update calls it for every changed
@@ -31,6 +35,46 @@ inline float MixerFastPow10(float x)
 inline float MixerGainOfDecibels(float decibels)
 {
     return decibels <= -80.0f ? 0.0f : MixerFastPow10(decibels * 0.05f);
+}
+
+// MixerGainOfDecibels of each of count values, bit for bit: with SSE2 four at
+// a time, each step the same operation on the same operands (the minimum and
+// maximum with their operands in the order that keeps a NaN where std::min
+// and std::max keep it).
+inline void MixerGainsOfDecibels(const float* decibels, float* gains, uint32_t count)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 silence = _mm_set1_ps(-80.0f);
+    const __m128 lowest = _mm_set1_ps(-127.0f);
+    const __m128 highest = _mm_set1_ps(128.0f);
+    const __m128i bias = _mm_set1_epi32(127);
+    const __m128i largest = _mm_set1_epi32(254);
+    for (; i + 4 <= count; i += 4)
+    {
+        const __m128 d = _mm_loadu_ps(decibels + i);
+        const __m128 x = _mm_mul_ps(d, _mm_set1_ps(0.05f));
+        const __m128 y = _mm_max_ps(lowest, _mm_mul_ps(_mm_set1_ps(3.322996f), x));
+        const __m128 bounded = _mm_min_ps(highest, y);
+        __m128i n = _mm_cvttps_epi32(bounded);
+        // A lane whose truncation lies above the value is one less (adding -1).
+        n = _mm_add_epi32(n, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(n), bounded)));
+        const __m128 f = _mm_sub_ps(bounded, _mm_cvtepi32_ps(n));
+        __m128i exponent = _mm_add_epi32(n, bias);
+        const __m128i over = _mm_cmpgt_epi32(exponent, largest);
+        exponent = _mm_or_si128(_mm_and_si128(over, largest), _mm_andnot_si128(over, exponent));
+        const __m128i positive = _mm_cmpgt_epi32(exponent, _mm_setzero_si128());
+        const __m128 power =
+            _mm_castsi128_ps(_mm_and_si128(positive, _mm_slli_epi32(exponent, 23)));
+        const __m128 fraction =
+            _mm_add_ps(_mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(0.6822701f), f)),
+                       _mm_mul_ps(_mm_set1_ps(0.31772992f), _mm_mul_ps(f, f)));
+        const __m128 gain = _mm_mul_ps(fraction, power);
+        _mm_storeu_ps(gains + i, _mm_andnot_ps(_mm_cmple_ps(d, silence), gain));
+    }
+#endif
+    for (; i < count; ++i)
+        gains[i] = MixerGainOfDecibels(decibels[i]);
 }
 
 // The value between start and end at progress t (0..1) of a transition of

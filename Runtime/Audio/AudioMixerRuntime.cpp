@@ -375,18 +375,39 @@ void AudioMixerRuntime::Update(sound::System* system, float deltaTime, float sus
     for (uint32_t i = 0; i < m_ValueCount; ++i)
         m_Changed[i] = m_OutputValues[i] != m_LastValues[i];
 
+    // The gains of the changed group volumes, worked out a batch at a time (the
+    // conversions are independent, so they overlap), then handed to the
+    // faders. The fader applies the gain; the channel group's volume factor is
+    // left at 1, as the kit would apply it to the group's signal again.
+    constexpr uint32_t kBatch = 32;
+    float decibels[kBatch];
+    float gains[kBatch];
+    uint32_t changedGroups[kBatch];
+    for (uint32_t first = 0; first < m_GroupCount; first += kBatch)
+    {
+        const uint32_t end = std::min(first + kBatch, m_GroupCount);
+        uint32_t count = 0;
+        for (uint32_t g = first; g < end; ++g)
+        {
+            const uint32_t volume = constant.groups[g].volumeIndex;
+            if (m_Changed[volume])
+            {
+                decibels[count] = m_OutputValues[volume];
+                changedGroups[count++] = g;
+            }
+        }
+        MixerGainsOfDecibels(decibels, gains, count);
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            const uint32_t g = changedGroups[k];
+            for (MixerFaderState* state : {&m_EmbeddedFaderStates[g], &m_VUFaderStates[g]})
+                if ((LoadMixerWord(state->flags) & kMixerFaderApplyGain) != 0)
+                    StoreMixerWord(state->targetGain, gains[k]);
+        }
+    }
     for (uint32_t g = 0; g < m_GroupCount; ++g)
     {
         const GroupConstant& group = constant.groups[g];
-        if (m_Changed[group.volumeIndex])
-        {
-            // The fader applies the gain; the channel group's volume factor is
-            // left at 1, as the kit would apply it to the group's signal again.
-            const float gain = MixerGainOfDecibels(m_OutputValues[group.volumeIndex]);
-            for (MixerFaderState* state : {&m_EmbeddedFaderStates[g], &m_VUFaderStates[g]})
-                if ((LoadMixerWord(state->flags) & kMixerFaderApplyGain) != 0)
-                    StoreMixerWord(state->targetGain, gain);
-        }
         if (m_Changed[group.pitchIndex] && m_GroupChannelGroups[g] != nullptr)
             MIXER_KIT(m_GroupChannelGroups[g]->setPitch(m_OutputValues[group.pitchIndex]));
     }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "Runtime/Audio/AudioMixerMath.h"
 
@@ -30,6 +33,38 @@ TEST(AudioMixerMath, MinusEightyDecibelsAndLessAreSilence)
     EXPECT_NEAR(quiet, 1.122e-4f, 1e-6f);
     EXPECT_EQ(MixerGainOfDecibels(0.0f), 1.0f);
     EXPECT_NEAR(MixerGainOfDecibels(-6.0f), 0.501f, 0.003f);
+}
+
+// The batch conversion gives each value's gain bit for bit: a fine sweep
+// over the levels in use, the ends of every range and random bit patterns.
+TEST(AudioMixerMath, GainsOfABatchEqualEachValuesGainBitForBit)
+{
+    std::vector<float> decibels;
+    for (int i = -200000; i <= 60000; ++i)
+        decibels.push_back(float(i) * 0.001f);
+    for (float edge :
+         {-80.0f, -79.99999f, -0.0f, 0.0f, 1e-30f, -1e-30f, 762.0f, 770.5f, 1e30f, -1e30f, INFINITY,
+          -INFINITY, NAN, std::nextafter(-80.0f, 0.0f), std::nextafter(-80.0f, -100.0f)})
+        decibels.push_back(edge);
+    uint32_t bits = 12345;
+    for (int i = 0; i < 200000; ++i)
+    {
+        bits = bits * 1664525u + 1013904223u;
+        decibels.push_back(std::bit_cast<float>(bits));
+    }
+    std::vector<float> gains(decibels.size());
+    MixerGainsOfDecibels(decibels.data(), gains.data(), uint32_t(decibels.size()));
+    size_t differ = 0;
+    for (size_t i = 0; i < decibels.size(); ++i)
+    {
+        const float one = MixerGainOfDecibels(decibels[i]);
+        const bool same = std::isnan(one)
+                              ? std::isnan(gains[i])
+                              : std::bit_cast<uint32_t>(one) == std::bit_cast<uint32_t>(gains[i]);
+        if (!same && ++differ <= 5)
+            ADD_FAILURE() << decibels[i] << " dB: " << gains[i] << " instead of " << one;
+    }
+    EXPECT_EQ(differ, 0u);
 }
 
 TEST(AudioMixerMath, TransitionCurvesFromStartToEnd)
