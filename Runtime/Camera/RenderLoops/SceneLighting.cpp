@@ -63,6 +63,71 @@ int MaxVertexLights()
 {
     return std::min(GetGraphicsCaps().maxVertexLights, 8);
 }
+
+// What the choice of each light's way leaves for the fades.
+struct LightChoice
+{
+    const ActiveLight* mainLight;
+    const ActiveLight* vertexLights[4];
+    int pixelCount;
+    int vertexCount;
+    int lastAutomaticPixel;
+};
+
+// Each light of the list in turn, most important first: the main light when
+// there is none yet, else per pixel (into out), a vertex light or into the
+// SH. Made for each pair of the object's two flags, which most objects have
+// clear, so that the loop tests only what the light decides.
+template <bool kLightmapped, bool kNoForwardAdd>
+void ChooseLights(const LightPair* list, int lightCount, const ActiveLight* records,
+                  int pixelLightCount, const VisibleNode& node, float* sh, const ActiveLight** out,
+                  LightChoice& choice)
+{
+    // Held in locals: the pointers written to out could otherwise alias them.
+    const ActiveLight* mainLight = choice.mainLight;
+    int pixelCount = 0;
+    int vertexCount = 0;
+    int lastAutomaticPixel = -1;
+    for (int j = 0; j < lightCount; ++j)
+    {
+        const ActiveLight& light = records[list[j].lightIndex];
+        const int mode = light.renderMode;
+        const bool realtimeOnLightmapped =
+            kLightmapped && light.lightmappingClass == kLightRealtime;
+        if (&light == records && mainLight != nullptr && !realtimeOnLightmapped)
+            continue;
+        if (mainLight == nullptr && light.type == kLightDirectional &&
+            mode != kLightRenderModeNotImportant && !light.hasCookie && !realtimeOnLightmapped)
+        {
+            mainLight = &light;
+            continue;
+        }
+        const bool perPixel =
+            !((mode == kLightRenderModeImportant && kNoForwardAdd) ||
+              mode == kLightRenderModeNotImportant ||
+              (mode == kLightRenderModeAuto && (pixelCount >= pixelLightCount || kNoForwardAdd)));
+        if (perPixel)
+        {
+            out[pixelCount++] = &light;
+            if (mode != kLightRenderModeImportant && pixelCount == pixelLightCount)
+                lastAutomaticPixel = j;
+        }
+        else if (kLightmapped)
+            continue;
+        else if (light.type == kLightDirectional || vertexCount > 3)
+            AddLightToObjectSH(node, light, sh, 1.0f);
+        else
+            choice.vertexLights[vertexCount++] = &light;
+    }
+    choice.mainLight = mainLight;
+    choice.pixelCount = pixelCount;
+    choice.vertexCount = vertexCount;
+    choice.lastAutomaticPixel = lastAutomaticPixel;
+}
+
+using ChooseLightsFunction = void (*)(const LightPair*, int, const ActiveLight*, int,
+                                      const VisibleNode&, float*, const ActiveLight**,
+                                      LightChoice&);
 }  // namespace
 
 const LightPair* GetNodeLightList(const CullResults* results, const VisibleNode& node, int& count)
@@ -172,43 +237,17 @@ void ComputeObjectLighting(const LightPair* lightList, int lightCount, const Act
     std::memcpy(sh, probes ? kZeroSH : settings.ambientSH, sizeof(block.sh));
 
     // The vertex lights gather apart and follow the per-pixel ones.
-    const ActiveLight* vertexLights[4];
-    int pixelCount = 0;
-    int vertexCount = 0;
-    int lastAutomaticPixel = -1;
-    // Held apart: the pointers written below could otherwise alias them.
-    const ActiveLight* const records = lights.lights.data();
-    const int pixelLightCount = settings.pixelLightCount;
-    for (int j = 0; j < lightCount; ++j)
-    {
-        const ActiveLight& light = records[list[j].lightIndex];
-        const int mode = light.renderMode;
-        const bool realtimeOnLightmapped = lightmapped && light.lightmappingClass == kLightRealtime;
-        if (&light == records && mainLight != nullptr && !realtimeOnLightmapped)
-            continue;
-        if (mainLight == nullptr && light.type == kLightDirectional &&
-            mode != kLightRenderModeNotImportant && !light.hasCookie && !realtimeOnLightmapped)
-        {
-            mainLight = &light;
-            continue;
-        }
-        const bool perPixel =
-            !((mode == kLightRenderModeImportant && noForwardAdd) ||
-              mode == kLightRenderModeNotImportant ||
-              (mode == kLightRenderModeAuto && (pixelCount >= pixelLightCount || noForwardAdd)));
-        if (perPixel)
-        {
-            out[pixelCount++] = &light;
-            if (mode != kLightRenderModeImportant && pixelCount == pixelLightCount)
-                lastAutomaticPixel = j;
-        }
-        else if (lightmapped)
-            continue;
-        else if (light.type == kLightDirectional || vertexCount > 3)
-            AddLightToObjectSH(node, light, sh, 1.0f);
-        else
-            vertexLights[vertexCount++] = &light;
-    }
+    LightChoice choice;
+    choice.mainLight = mainLight;
+    const ChooseLightsFunction choose =
+        lightmapped ? (noForwardAdd ? &ChooseLights<true, true> : &ChooseLights<true, false>)
+                    : (noForwardAdd ? &ChooseLights<false, true> : &ChooseLights<false, false>);
+    choose(list, lightCount, lights.lights.data(), settings.pixelLightCount, node, sh, out, choice);
+    mainLight = choice.mainLight;
+    const ActiveLight** const vertexLights = choice.vertexLights;
+    const int pixelCount = choice.pixelCount;
+    int vertexCount = choice.vertexCount;
+    const int lastAutomaticPixel = choice.lastAutomaticPixel;
 
     float lastPixelFade = 1.0f;
     int lastLight = pixelCount + vertexCount - 1;
