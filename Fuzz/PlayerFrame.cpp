@@ -2,7 +2,8 @@
 // other files beside it, one frame headless without drawing, as the player
 // process plays it. The player runs in a child process (a refused start ends
 // its process); the child must end by itself within a minute and by exit, not
-// by a signal or a sanitizer's report.
+// by a signal or a sanitizer's report. The child's coverage is handed back to
+// the fuzzer as it ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include "Classes/PlayerMain.h"
+#include "Fuzz/ForkedCoverage.h"
 #include "Fuzz/FuzzSeeds.h"
 
 // Present only in sanitizer builds: the child reports a sanitizer's death by
@@ -95,14 +97,27 @@ const PlayerFolders& Setup()
     return *folders;
 }
 
+// Made before the first fork; the children hand their coverage back through it.
+const ForkedCoverage& Coverage()
+{
+    static const ForkedCoverage* const coverage = new ForkedCoverage;
+    return *coverage;
+}
+
+[[noreturn]] void EndChild(int status)
+{
+    Coverage().HandBack();
+    _exit(status);
+}
+
 [[noreturn]] void PlayInChild(const PlayerFolders& folders)
 {
     if (__sanitizer_set_death_callback != nullptr)
-        __sanitizer_set_death_callback([] { _exit(kSanitizerDeathStatus); });
+        __sanitizer_set_death_callback([] { EndChild(kSanitizerDeathStatus); });
     // The player may end its process with exit() (a refused start, a quit):
     // the parent's exit handlers (the fuzzer's, the folders' removal) are not
     // the child's to run.
-    std::atexit([] { _exit(kEndedByExitStatus); });
+    std::atexit([] { EndChild(kEndedByExitStatus); });
     int log = open(folders.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);
@@ -116,7 +131,7 @@ const PlayerFolders& Setup()
     for (const char* argument : arguments)
         argv.push_back(const_cast<char*>(argument));
     argv.push_back(nullptr);
-    _exit(PlayerMain(int(argv.size() - 1), argv.data()));
+    EndChild(PlayerMain(int(argv.size() - 1), argv.data()));
 }
 
 // The child's status, or -1 when it had to be stopped.
@@ -141,12 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const PlayerFolders& folders = Setup();
     WriteBytes(folders.bundle / "Data" / "mainData", data, size);
     std::fflush(nullptr);
+    Coverage().BeforeFork();
     pid_t child = fork();
     if (child == 0)
         PlayInChild(folders);
     if (child < 0)
         return 0;
     int status = WaitForChild(child);
+    Coverage().Merge();
     // A hang, a signal or a sanitizer's report; a refused start ends with 1.
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) == kSanitizerDeathStatus)
     {
