@@ -3,7 +3,9 @@
 #include <string>
 
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/ManagedChecks.h"
 
 namespace TavixEngine::UI
@@ -45,6 +47,15 @@ void ThrowNullResultList()
 void ThrowNullRecord()
 {
     ThrowManagedException(New<System::NullReferenceException>());
+}
+
+void GetAllComponents(GameObject* gameObject,
+                      System::Collections::Generic::List<Component*>* components)
+{
+    const ::GameObject& engine = EngineSelf<::GameObject>(gameObject);
+    components->Clear();
+    for (const ComponentPair& pair : engine.GetComponentContainer())
+        components->Add(ManagedOf<Component>(pair.component));
 }
 }  // namespace DispatchDetail
 

@@ -52,6 +52,10 @@ void LogConversionFailure(ScriptingClass* expected, System::Object* received,
 void LogCurrentException();
 [[noreturn]] void ThrowNullResultList();
 [[noreturn]] void ThrowNullRecord();
+// Fills the list with every component of the object in the engine's order, as
+// GetComponents<Component> does, without resolving a type to query by.
+void GetAllComponents(GameObject* gameObject,
+                      System::Collections::Generic::List<Component*>* components);
 }  // namespace DispatchDetail
 
 class EventDispatcher : public System::Object
@@ -120,7 +124,7 @@ class EventDispatcher : public System::Object
             return;
         using Components = ListPool<Component*>;
         System::Collections::Generic::List<Component*>* components = Components::Get();
-        gameObject->GetComponents<Component>(components);
+        DispatchDetail::GetAllComponents(gameObject, components);
         for (int32_t i = 0; i < components->get_Count(); ++i)
         {
             Component* component = components->get_Item(i);
