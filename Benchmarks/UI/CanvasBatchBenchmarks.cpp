@@ -5,13 +5,16 @@
 // is reported beside the same loop. The script path: 500 raw images of an
 // overlay canvas all marked dirty, the rebuild pass that fills their vertices
 // and hands them to their renderers, then the batch build, beside the same
-// loop, with the managed bytes one pass allocates.
+// loop, with the managed bytes one pass allocates, and beside plain C++ taking
+// the pass's own steps.
 
 #include <benchmark/benchmark.h>
 
 #include <gc.h>
 
+#include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
@@ -283,7 +286,142 @@ void BM_Canvas_RawImageRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_Canvas_RawImageRebuild);
 
+// The raw images' pass in plain C++ taking the same steps: every image marked
+// dirty joins a queue through an index map (once), the rebuild takes a pooled
+// vertex list for each queued image, works its rect out of its anchors, size
+// and pivot, fills its quad, looks through the image's components for a vertex
+// modifier, copies the vertices into the image's renderer and gives the list
+// back; then the batch build sorts the elements by depth, material and order
+// and transforms and tints every vertex into the batch.
+struct PlainModifier
+{
+    virtual ~PlainModifier() = default;
+    virtual void ModifyVertices(std::vector<UIVertex>& vertices) = 0;
+};
+
+struct PlainPart
+{
+    virtual ~PlainPart() = default;
+    virtual PlainModifier* AsModifier() { return nullptr; }
+};
+
+struct PlainImage
+{
+    Vector2f anchoredPosition;
+    Vector2f sizeDelta{10.0f, 10.0f};
+    Vector2f pivot{0.5f, 0.5f};
+    ColorRGBA32 color{255, 255, 255, 255};
+    std::vector<PlainPart*> components;
+    std::vector<UIVertex> rendererVertices;  // what its renderer holds
+    int depth = 0;
+    int material = 1;
+};
+
+void BM_PlainSteps_RawImageRebuild(benchmark::State& state)
+{
+    QuadCanvas canvas(false);
+    std::vector<Matrix4x4f> matrices;
+    for (int i = 0; i < kQuads; ++i)
+        matrices.push_back(canvas.MatrixOf(static_cast<size_t>(i)));
+    std::vector<PlainPart> transforms(kQuads);
+    std::vector<PlainImage> images(kQuads);
+    for (int i = 0; i < kQuads; ++i)
+    {
+        images[size_t(i)].anchoredPosition = Vector2f(float(i % 25) * 20.0f, float(i / 25) * 20.0f);
+        images[size_t(i)].components.push_back(&transforms[size_t(i)]);
+    }
+    std::vector<PlainImage*> queue;
+    std::unordered_map<PlainImage*, int> queued;
+    std::vector<std::unique_ptr<std::vector<UIVertex>>> pool;
+    struct Record
+    {
+        int depth;
+        int material;
+        int order;
+    };
+    std::vector<Record> records;
+    std::vector<UIVertex> out(kQuads * 4);
+    const float tint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (auto _ : state)
+    {
+        for (PlainImage& image : images)
+            if (queued.emplace(&image, int(queue.size())).second)
+                queue.push_back(&image);
+        for (PlainImage* image : queue)
+        {
+            if (pool.empty())
+                pool.push_back(std::make_unique<std::vector<UIVertex>>());
+            std::unique_ptr<std::vector<UIVertex>> vertices = std::move(pool.back());
+            pool.pop_back();
+            const float left = -image->pivot.x * image->sizeDelta.x;
+            const float bottom = -image->pivot.y * image->sizeDelta.y;
+            const float right = left + image->sizeDelta.x;
+            const float top = bottom + image->sizeDelta.y;
+            const Vector2f corners[4][2] = {{{left, bottom}, {0, 0}},
+                                            {{left, top}, {0, 1}},
+                                            {{right, top}, {1, 1}},
+                                            {{right, bottom}, {1, 0}}};
+            for (const auto& [position, uv] : corners)
+            {
+                UIVertex vertex;
+                vertex.position = Vector3f(position.x, position.y, 0.0f);
+                vertex.normal = Vector3f(0, 0, -1);
+                vertex.color = image->color;
+                vertex.uv0 = uv;
+                vertex.uv1 = Vector2f(0, 0);
+                vertex.tangent = Vector4f(1, 0, 0, -1);
+                vertices->push_back(vertex);
+            }
+            for (PlainPart* part : image->components)
+                if (PlainModifier* modifier = part->AsModifier())
+                    modifier->ModifyVertices(*vertices);
+            image->rendererVertices.assign(vertices->begin(), vertices->end());
+            vertices->clear();
+            pool.push_back(std::move(vertices));
+        }
+        queue.clear();
+        queued.clear();
+        records.clear();
+        for (int i = 0; i < kQuads; ++i)
+            records.push_back(Record{images[size_t(i)].depth, images[size_t(i)].material, i});
+        std::sort(records.begin(), records.end(),
+                  [](const Record& a, const Record& b)
+                  {
+                      if (a.depth != b.depth)
+                          return a.depth < b.depth;
+                      if (a.material != b.material)
+                          return a.material < b.material;
+                      return a.order < b.order;
+                  });
+        UIVertex* o = out.data();
+        for (const Record& record : records)
+        {
+            const Matrix4x4f& m = matrices[size_t(record.order)];
+            for (const UIVertex& in : images[size_t(record.order)].rendererVertices)
+            {
+                o->position = m.MultiplyPoint3(in.position);
+                o->normal = m.MultiplyVector3(in.normal);
+                const Vector3f t =
+                    m.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
+                o->tangent = Vector4f(t.x, t.y, t.z, in.tangent.w);
+                o->uv0 = in.uv0;
+                o->uv1 = in.uv1;
+                o->color = ColorRGBA32(static_cast<uint8_t>(in.color.r * tint[0] + 0.5f),
+                                       static_cast<uint8_t>(in.color.g * tint[1] + 0.5f),
+                                       static_cast<uint8_t>(in.color.b * tint[2] + 0.5f),
+                                       static_cast<uint8_t>(in.color.a * tint[3] + 0.5f));
+                ++o;
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kQuads * 4);
+}
+BENCHMARK(BM_PlainSteps_RawImageRebuild);
+
 TAVIX_BENCHMARK_COMPARE("BM_Canvas_UpdateBatches_Apart", "BM_PlainLoop_TransformAndTint");
 TAVIX_BENCHMARK_COMPARE("BM_Canvas_RawImageRebuild", "BM_PlainLoop_TransformAndTint");
+TAVIX_BENCHMARK_COMPARE("BM_Canvas_RawImageRebuild", "BM_PlainSteps_RawImageRebuild");
 TAVIX_BENCHMARK_COMPARE("BM_Canvas_UpdateBatches_Stacked", "BM_PlainLoop_TransformAndTint");
 }  // namespace
