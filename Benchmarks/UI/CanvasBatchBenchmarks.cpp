@@ -129,6 +129,23 @@ void BM_Canvas_UpdateBatches_Stacked(benchmark::State& state)
 }
 BENCHMARK(BM_Canvas_UpdateBatches_Stacked);
 
+// One vertex of the plain loops, written in place: the position by the
+// matrix, the normal and tangent by its upper 3x3, the colour tinted.
+inline void TransformAndTint(const Matrix4x4f& m, const UIVertex& in, const float tint[4],
+                             UIVertex& o)
+{
+    o.position = m.MultiplyPoint3(in.position);
+    o.normal = m.MultiplyVector3(in.normal);
+    const Vector3f t = m.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
+    o.tangent = Vector4f(t.x, t.y, t.z, in.tangent.w);
+    o.uv0 = in.uv0;
+    o.uv1 = in.uv1;
+    o.color = ColorRGBA32(static_cast<uint8_t>(in.color.r * tint[0] + 0.5f),
+                          static_cast<uint8_t>(in.color.g * tint[1] + 0.5f),
+                          static_cast<uint8_t>(in.color.b * tint[2] + 0.5f),
+                          static_cast<uint8_t>(in.color.a * tint[3] + 0.5f));
+}
+
 // The plain loop: every vertex transformed by its quad's matrix, the normal
 // and tangent by the upper 3x3, the colour tinted, into a 60-byte array.
 void BM_PlainLoop_TransformAndTint(benchmark::State& state)
@@ -147,18 +164,7 @@ void BM_PlainLoop_TransformAndTint(benchmark::State& state)
             const Matrix4x4f& m = matrices[q];
             for (const UIVertex& in : canvas.Vertices()[q])
             {
-                o->position = m.MultiplyPoint3(in.position);
-                o->normal = m.MultiplyVector3(in.normal);
-                const Vector3f t =
-                    m.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
-                o->tangent = Vector4f(t.x, t.y, t.z, in.tangent.w);
-                o->uv0 = in.uv0;
-                o->uv1 = in.uv1;
-                o->color = ColorRGBA32(static_cast<uint8_t>(in.color.r * tint[0] + 0.5f),
-                                       static_cast<uint8_t>(in.color.g * tint[1] + 0.5f),
-                                       static_cast<uint8_t>(in.color.b * tint[2] + 0.5f),
-                                       static_cast<uint8_t>(in.color.a * tint[3] + 0.5f));
-                ++o;
+                TransformAndTint(m, in, tint, *o++);
             }
         }
         benchmark::DoNotOptimize(out.data());
@@ -399,18 +405,7 @@ void BM_PlainSteps_RawImageRebuild(benchmark::State& state)
             const Matrix4x4f& m = matrices[size_t(record.order)];
             for (const UIVertex& in : images[size_t(record.order)].rendererVertices)
             {
-                o->position = m.MultiplyPoint3(in.position);
-                o->normal = m.MultiplyVector3(in.normal);
-                const Vector3f t =
-                    m.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
-                o->tangent = Vector4f(t.x, t.y, t.z, in.tangent.w);
-                o->uv0 = in.uv0;
-                o->uv1 = in.uv1;
-                o->color = ColorRGBA32(static_cast<uint8_t>(in.color.r * tint[0] + 0.5f),
-                                       static_cast<uint8_t>(in.color.g * tint[1] + 0.5f),
-                                       static_cast<uint8_t>(in.color.b * tint[2] + 0.5f),
-                                       static_cast<uint8_t>(in.color.a * tint[3] + 0.5f));
-                ++o;
+                TransformAndTint(m, in, tint, *o++);
             }
         }
         benchmark::DoNotOptimize(out.data());

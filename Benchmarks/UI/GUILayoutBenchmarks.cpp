@@ -142,28 +142,53 @@ void BM_GUILayout_Frame(benchmark::State& state)
         state.SkipWithError("the script's OnGUI never ran");
 }
 
+// The skin's label style and the ten texts as engine contents, for the plain
+// baselines.
+struct PlainLabels
+{
+    PlainLabels() : contents(kColumns)
+    {
+        GetGUIManager().Repaint();  // the same skin and styles
+        style = static_cast<::GUIStyle*>(TavixEngine::GUISkin::current->get_label()->m_Ptr);
+        for (int i = 0; i < kColumns; ++i)
+            contents[size_t(i)].text = UTF16String(kTexts[i]);
+    }
+    // Makes an event of the type current and begins a GUI pass on it.
+    InputEvent& Begin(int32_t type)
+    {
+        GUIState& gui = GetGUIState();
+        InputEvent event;
+        event.type = type;
+        gui.MakeEventCurrent(event);
+        InputEvent& current = gui.GetCurrentEvent();
+        gui.clipState.BeginOnGUI(current);
+        gui.BeginOnGUI(objectState);
+        return current;
+    }
+    static void End(InputEvent& current)
+    {
+        GUIState& gui = GetGUIState();
+        gui.EndOnGUI();
+        gui.clipState.EndOnGUI(current);
+    }
+
+    ::GUIStyle* style = nullptr;
+    std::vector<::GUIContent> contents;
+    ObjectGUIState objectState;
+};
+
 // The baseline: each label measured with the engine style, placed in its row
 // by hand and drawn through the engine's label.
 void BM_PlainLoop_GUILayoutRects(benchmark::State& state)
 {
     GUIScene scene;
-    GetGUIManager().Repaint();  // the same skin and styles
-    ::GUIStyle& style =
-        *static_cast<::GUIStyle*>(TavixEngine::GUISkin::current->get_label()->m_Ptr);
-    std::vector<::GUIContent> contents(kColumns);
-    for (int i = 0; i < kColumns; ++i)
-        contents[size_t(i)].text = UTF16String(kTexts[i]);
-    ObjectGUIState objectState;
-    GUIState& gui = GetGUIState();
+    PlainLabels labels;
+    ::GUIStyle& style = *labels.style;
+    const std::vector<::GUIContent>& contents = labels.contents;
     float placed = 0.0f;
     for (auto _ : state)
     {
-        InputEvent event;
-        event.type = InputEvent::kRepaint;
-        gui.MakeEventCurrent(event);
-        InputEvent& current = gui.GetCurrentEvent();
-        gui.clipState.BeginOnGUI(current);
-        gui.BeginOnGUI(objectState);
+        InputEvent& current = labels.Begin(InputEvent::kRepaint);
         float y = 0.0f;
         for (int row = 0; row < kRows; ++row)
         {
@@ -180,8 +205,7 @@ void BM_PlainLoop_GUILayoutRects(benchmark::State& state)
             y += height;
             placed += x;
         }
-        gui.EndOnGUI();
-        gui.clipState.EndOnGUI(current);
+        PlainLabels::End(current);
     }
     benchmark::DoNotOptimize(placed);
 }
@@ -207,26 +231,14 @@ struct PlainLayoutRow
 void BM_PlainTree_GUILayoutRects(benchmark::State& state)
 {
     GUIScene scene;
-    GetGUIManager().Repaint();  // the same skin and styles
-    ::GUIStyle& style =
-        *static_cast<::GUIStyle*>(TavixEngine::GUISkin::current->get_label()->m_Ptr);
-    std::vector<::GUIContent> contents(kColumns);
-    for (int i = 0; i < kColumns; ++i)
-        contents[size_t(i)].text = UTF16String(kTexts[i]);
-    ObjectGUIState objectState;
-    GUIState& gui = GetGUIState();
+    PlainLabels labels;
     float placed = 0.0f;
     for (auto _ : state)
     {
         std::vector<std::unique_ptr<PlainLayoutRow>> rows;
         for (const int32_t type : {int32_t(InputEvent::kLayout), int32_t(InputEvent::kRepaint)})
         {
-            InputEvent event;
-            event.type = type;
-            gui.MakeEventCurrent(event);
-            InputEvent& current = gui.GetCurrentEvent();
-            gui.clipState.BeginOnGUI(current);
-            gui.BeginOnGUI(objectState);
+            InputEvent& current = labels.Begin(type);
             if (type == InputEvent::kLayout)
             {
                 for (int row = 0; row < kRows; ++row)
@@ -235,7 +247,7 @@ void BM_PlainTree_GUILayoutRects(benchmark::State& state)
                     for (int column = 0; column < kColumns; ++column)
                     {
                         auto entry = std::make_unique<PlainLayoutEntry>();
-                        entry->size = style.CalcSize(contents[size_t(column)]);
+                        entry->size = labels.style->CalcSize(labels.contents[size_t(column)]);
                         group->entries.push_back(std::move(entry));
                     }
                     rows.push_back(std::move(group));
@@ -280,10 +292,10 @@ void BM_PlainTree_GUILayoutRects(benchmark::State& state)
             {
                 for (auto& row : rows)
                     for (size_t column = 0; column < row->entries.size(); ++column)
-                        GUI::DoLabel(row->entries[column]->rect, contents[column], style);
+                        GUI::DoLabel(row->entries[column]->rect, labels.contents[column],
+                                     *labels.style);
             }
-            gui.EndOnGUI();
-            gui.clipState.EndOnGUI(current);
+            PlainLabels::End(current);
         }
     }
     benchmark::DoNotOptimize(placed);
