@@ -286,11 +286,7 @@ void RendererScene::SetGateState(int gate, bool open)
 {
     if (m_OcclusionData == nullptr)
         return;
-    if (gate < 0 || gate >= m_GateCount)
-    {
-        ErrorString("Invalid portal index");
-        return;
-    }
+    TAVIX_FAIL_IF(gate < 0 || gate >= m_GateCount, "Invalid portal index");
     uint32_t& word = m_GateStates[size_t(gate) / 32];
     const uint32_t bit = 1u << (gate % 32);
     word = open ? (word | bit) : (word & ~bit);

@@ -33,22 +33,14 @@ void MatrixStack::ResetToIdentity()
 
 void MatrixStack::Push(const Matrix4x4f& matrix)
 {
-    if (m_Depth >= kSlots)
-    {
-        ErrorString("Matrix stack full depth reached");
-        return;
-    }
+    TAVIX_FAIL_IF(m_Depth >= kSlots, "Matrix stack full depth reached");
     m_Matrices[m_Depth - 1] = matrix;
     ++m_Depth;
 }
 
 void MatrixStack::Pop()
 {
-    if (m_Depth <= 1)
-    {
-        ErrorString("Matrix stack empty");
-        return;
-    }
+    TAVIX_FAIL_IF(m_Depth <= 1, "Matrix stack empty");
     --m_Depth;
 }
 

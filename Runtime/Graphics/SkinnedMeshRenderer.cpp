@@ -359,11 +359,8 @@ void SkinnedMeshRenderer::BindToAnimator()
     if (mesh == nullptr || gameObject == nullptr)
         return;
     const dynamic_array<uint32_t>& hashes = mesh->GetBoneNameHashes();
-    if (hashes.size() != mesh->GetSharedMeshData().bindposes.size())
-    {
-        ErrorStringObject("Bones do not match bindpose.", mesh->GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(hashes.size() != mesh->GetSharedMeshData().bindposes.size(),
+                         "Bones do not match bindpose.", mesh->GetInstanceID());
     Component* found = gameObject->FindComponentExactInParents(ClassID(Animator));
     IAnimation* animation = GetIAnimation();
     Animator* animator =

@@ -62,11 +62,8 @@ SkinningRecord* SkinnedMeshRenderer::BuildSkinningRecord(SkinnedMeshRenderer& re
     const int blendShapes = GetActiveBlendShapeCount(
         renderer.m_BlendShapeWeights.data(), int(renderer.m_BlendShapeWeights.size()),
         int(mesh->GetBlendShapeData().channels.size()));
-    if (bones > 0 && !mesh->BoneIndicesInRange(bones))
-    {
-        ErrorStringObject("Bone influences do not match bones.", renderer.GetInstanceID());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF_OBJECT(bones > 0 && !mesh->BoneIndicesInRange(bones),
+                         "Bone influences do not match bones.", renderer.GetInstanceID(), nullptr);
     // Bones come from the listed transforms, or without them from an
     // animator's skeleton; without either (or bone weights) only the blend
     // shapes deform the mesh.

@@ -51,11 +51,7 @@ void NavMeshAreas::Reset()
 
 float NavMeshAreas::GetAreaCost(int index) const
 {
-    if (unsigned(index) >= unsigned(kAreaCount))
-    {
-        ErrorString("Index out of bounds");
-        return 0.0f;
-    }
+    TAVIX_FAIL_IF(unsigned(index) >= unsigned(kAreaCount), "Index out of bounds", 0.0f);
     return m_Areas[index].cost;
 }
 

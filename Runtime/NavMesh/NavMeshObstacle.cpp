@@ -140,11 +140,8 @@ void NavMeshObstacle::CheckConsistency()
 void NavMeshObstacle::ResetFromContext()
 {
     Super::ResetFromContext();
-    if (m_Shape != kObstacleShapeBox && m_Shape != kObstacleShapeCapsule)
-    {
-        ErrorStringObject("Unknown NavMeshObstacle shape", GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_Shape != kObstacleShapeBox && m_Shape != kObstacleShapeCapsule,
+                         "Unknown NavMeshObstacle shape", GetInstanceID());
     AABB bounds;
     const bool sized = GetGameObjectPtr() != nullptr && GetGameObject().GetRendererBounds(bounds);
     if (!sized)

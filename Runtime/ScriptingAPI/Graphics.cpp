@@ -87,11 +87,7 @@ void Internal_BlitMaterial(Texture* source, RenderTexture* destination, Material
                            int32_t pass, bool setRenderTarget)
 {
     ::Material* engineMaterial = EngineOrNull<::Material>(material);
-    if (engineMaterial == nullptr)
-    {
-        ErrorString("Graphics.Blit: material is null");
-        return;
-    }
+    TAVIX_FAIL_IF(engineMaterial == nullptr, "Graphics.Blit: material is null");
     BlitWithMaterial(EngineOrNull<::Texture>(source), EngineOrNull<::RenderTexture>(destination),
                      *engineMaterial, pass, setRenderTarget, -1);
 }
@@ -100,16 +96,8 @@ void Internal_BlitMultiTap(Texture* source, RenderTexture* destination, Material
                            System::ArrayOf<Vector2>* offsets)
 {
     ::Material* engineMaterial = EngineOrNull<::Material>(material);
-    if (engineMaterial == nullptr)
-    {
-        ErrorString("Graphics.BlitMultiTap: material is null");
-        return;
-    }
-    if (offsets == nullptr)
-    {
-        ErrorString("Graphics.BlitMultiTap: offsets is null");
-        return;
-    }
+    TAVIX_FAIL_IF(engineMaterial == nullptr, "Graphics.BlitMultiTap: material is null");
+    TAVIX_FAIL_IF(offsets == nullptr, "Graphics.BlitMultiTap: offsets is null");
     static_assert(sizeof(Vector2) == sizeof(::Vector2f));
     BlitMultiTap(EngineOrNull<::Texture>(source), EngineOrNull<::RenderTexture>(destination),
                  *engineMaterial, offsets->get_Length(),
@@ -119,11 +107,9 @@ void INTERNAL_CALL_Internal_DrawMeshNow2(Mesh* mesh, Matrix4x4& matrix, int32_t 
 {
     ::Mesh& engineMesh = EngineSelf<::Mesh>(mesh);
     const ScriptPassRecord& record = GetScriptPassRecord();
-    if (record.channels == nullptr || ::Object::IDToPointer(record.shaderInstanceID) == nullptr)
-    {
-        ErrorString("DrawMesh requires material.SetPass before!");
-        return;
-    }
+    TAVIX_FAIL_IF(record.channels == nullptr ||
+                      ::Object::IDToPointer(record.shaderInstanceID) == nullptr,
+                  "DrawMesh requires material.SetPass before!");
     static_assert(sizeof(Matrix4x4) == sizeof(float) * 16);
     Matrix4x4f at;
     std::memcpy(at.GetPtr(), &matrix, sizeof(matrix));
@@ -172,11 +158,8 @@ void ClearRandomWriteTargets()
 void DrawProceduralIndirect(int32_t topology, ComputeBuffer* bufferWithArgs, int32_t argsOffset)
 {
     const ComputeBufferID arguments = DeviceBufferOf(bufferWithArgs);
-    if (arguments == 0 || argsOffset < 0)
-    {
-        ErrorString("Graphics.DrawProceduralIndirect with null buffer");
-        return;
-    }
+    TAVIX_FAIL_IF(arguments == 0 || argsOffset < 0,
+                  "Graphics.DrawProceduralIndirect with null buffer");
     GetGfxDevice().DrawNullGeometryIndirect(topology, arguments, uint32_t(argsOffset));
 }
 }  // namespace GraphicsInternalCalls
