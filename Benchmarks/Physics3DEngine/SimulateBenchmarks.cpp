@@ -1,11 +1,14 @@
 // One fixed step of the physics manager over engine colliders and bodies,
 // beside the physics kit stepping the same scene with no engine objects: 1,000
 // static and 200 dynamic colliders, and a pile of 500 boxes whose every contact
-// is reported. Both scenes settle before they are measured; the kit's
+// is reported. The kit's reports are ignored, or read as a user of them must:
+// each pair's shapes, events and (at most 16) points copied into a record kept
+// for the step. Both scenes settle before they are measured; the kit's
 // allocations per step are counted and printed.
 
 #include <benchmark/benchmark.h>
 
+#include <type_traits>
 #include <vector>
 
 #include "Benchmarks/BenchmarkCompare.h"
@@ -120,11 +123,53 @@ struct IgnoreReports final : physics3d::SimulationEventCallback
     void onTrigger(physics3d::TriggerPair*, uint32_t) override {}
 };
 
-void BM_KitSimulate(benchmark::State& state)
+// Every contact pair copied out: its shapes, its events and its first 16
+// points, appended to one list of points.
+struct ReadReports final : physics3d::SimulationEventCallback
+{
+    struct Record
+    {
+        physics3d::Shape* shapes[2];
+        uint16_t events;
+        uint32_t firstPoint;
+        uint32_t pointCount;
+    };
+    void onConstraintBreak(physics3d::ConstraintInfo*, uint32_t) override {}
+    void onWake(physics3d::Actor**, uint32_t) override {}
+    void onSleep(physics3d::Actor**, uint32_t) override {}
+    void onContact(const physics3d::ContactPairHeader& header, const physics3d::ContactPair* pairs,
+                   uint32_t count) override
+    {
+        if ((header.flags & (physics3d::kRemovedActor0 | physics3d::kRemovedActor1)) != 0)
+            return;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const physics3d::ContactPair& pair = pairs[i];
+            if ((pair.flags & (physics3d::kRemovedShape0 | physics3d::kRemovedShape1)) != 0)
+                continue;
+            const size_t first = points.size();
+            points.resize(first + 16);
+            const uint32_t extracted = pair.extractContacts(points.data() + first, 16);
+            points.resize(first + extracted);
+            records.push_back(
+                {{pair.shapes[0], pair.shapes[1]}, pair.events, uint32_t(first), extracted});
+        }
+    }
+    void onTrigger(physics3d::TriggerPair*, uint32_t) override {}
+    void Clear()
+    {
+        records.clear();
+        points.clear();
+    }
+    std::vector<Record> records;
+    std::vector<physics3d::ContactPointData> points;
+};
+
+template <class Reports>
+void KitSimulate(benchmark::State& state, Reports& reports)
 {
     EnsureClassesRegistered();
     physics3d::Physics& physics = *GetPhysicsSDK();
-    IgnoreReports reports;
     physics3d::SceneDesc desc;
     desc.gravity = physics3d::Vec3{0, -9.81f, 0};
     desc.cpuDispatcher = &GetPhysicsJobDispatcher();
@@ -160,7 +205,14 @@ void BM_KitSimulate(benchmark::State& state)
         SimulateAndFetch(*scene, task, kStep);
     const long before = GetPhysicsKitAllocator().GetAllocationCalls();
     for (auto _ : state)
+    {
         SimulateAndFetch(*scene, task, kStep);
+        if constexpr (std::is_same_v<Reports, ReadReports>)
+        {
+            benchmark::DoNotOptimize(reports.records.data());
+            reports.Clear();
+        }
+    }
     state.counters["kit allocations per step"] =
         double(GetPhysicsKitAllocator().GetAllocationCalls() - before) / double(state.iterations());
     for (physics3d::RigidActor* actor : actors)
@@ -168,10 +220,25 @@ void BM_KitSimulate(benchmark::State& state)
     scene->release();
     material->release();
 }
+
+void BM_KitSimulate(benchmark::State& state)
+{
+    IgnoreReports reports;
+    KitSimulate(state, reports);
+}
+
+void BM_KitSimulateReadingContacts(benchmark::State& state)
+{
+    ReadReports reports;
+    KitSimulate(state, reports);
+}
 }  // namespace
 
 // 0: 1,000 static and 200 dynamic colliders; 1: a pile of 500 boxes.
 BENCHMARK(BM_PhysicsManagerSimulate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KitSimulate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitSimulateReadingContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/0", "BM_KitSimulate/0");
 TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/1", "BM_KitSimulate/1");
+TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/0", "BM_KitSimulateReadingContacts/0");
+TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/1", "BM_KitSimulateReadingContacts/1");
