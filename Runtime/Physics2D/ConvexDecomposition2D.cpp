@@ -65,18 +65,22 @@ double Cross(const Position& a, const Position& b, const Position& c)
     return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
 }
 
-// Whether the loop turns left (or runs straight on) at its corner i.
-bool TurnsLeftAt(const int* corners, int count, int i, const Position* vertices)
+// Whether a path from a through b to c turns left (or runs straight on) at b.
+bool TurnsLeft(const Position& a, const Position& b, const Position& c)
 {
-    const Position& a = vertices[corners[i > 0 ? i - 1 : count - 1]];
-    const Position& b = vertices[corners[i]];
-    const Position& c = vertices[corners[i + 1 < count ? i + 1 : 0]];
     const double cross = Cross(a, b, c);
     if (cross < 0.0)
         return false;
     if (cross == 0.0)
         return (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) > 0.0;
     return true;
+}
+
+// Whether the loop turns left (or runs straight on) at its corner i.
+bool TurnsLeftAt(const int* corners, int count, int i, const Position* vertices)
+{
+    return TurnsLeft(vertices[corners[i > 0 ? i - 1 : count - 1]], vertices[corners[i]],
+                     vertices[corners[i + 1 < count ? i + 1 : 0]]);
 }
 
 bool HasRepeatedCorner(const int* corners, int count)
@@ -237,6 +241,18 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
                 ++i;  // a degenerate tessellation gave two pieces the same edge
                 continue;
             }
+            // Only the corners at a and b get new neighbours; they are asked
+            // before the joined piece is written out.
+            const int* corners = piece.corners;
+            const int count = piece.count;
+            if (!TurnsLeft(vertices[corners[i > 0 ? i - 1 : count - 1]], vertices[a],
+                           vertices[other.corners[after(2)]]) ||
+                !TurnsLeft(vertices[other.corners[after(other.count - 1)]], vertices[b],
+                           vertices[corners[i + 2 < count ? i + 2 : i + 2 - count]]))
+            {
+                ++i;
+                continue;
+            }
             // piece up to a, then the other's corners after a up to before b,
             // then piece from b on; each edge keeps the triangle across it.
             Piece joined{{}, {}, 0, true, true};
@@ -257,13 +273,10 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
                 joined.corners[joined.count] = piece.corners[k];
                 joined.twins[joined.count++] = piece.twins[k];
             }
-            // Every other corner keeps its neighbours, so of two convex pieces
-            // only the corners at a and b can turn right, and a corner can only
-            // repeat where one of the other's comes again in the piece.
-            const int atB = i + other.count - 1 < joined.count ? i + other.count - 1 : 0;
-            if (!TurnsLeftAt(joined.corners, joined.count, i, vertices.data()) ||
-                !TurnsLeftAt(joined.corners, joined.count, atB, vertices.data()) ||
-                (piece.convex && other.convex
+            // Every other corner keeps its neighbours, so two convex pieces make
+            // a convex one unless one of the other's corners comes again in the
+            // piece.
+            if ((piece.convex && other.convex
                      ? SharesCorner(joined.corners + i + 1, other.count - 2, piece.corners,
                                     piece.count)
                      : !IsConvexLoop(joined.corners, joined.count, vertices.data())))
