@@ -1632,6 +1632,43 @@ void ExpectEqualToReviewed(const fs::path& shot, const fs::path& reviewedPicture
     EXPECT_EQ(differing, 0u);
 }
 
+// A rectangle of a picture, from its top left corner.
+struct PixelRect
+{
+    uint32_t x, y, width, height;
+    bool Holds(uint32_t px, uint32_t py) const
+    {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
+};
+
+// The pixels of the screenshot that differ by more than 2 in a channel from
+// the reviewed picture, inside and outside the rectangle; false unless both
+// are width x height.
+bool CountDifferingAround(const fs::path& shot, const fs::path& reviewedPicture, uint32_t width,
+                          uint32_t height, PixelRect rect, size_t& inside, size_t& outside)
+{
+    uint32_t shotWidth = 0, shotHeight = 0, reviewedWidth = 0, reviewedHeight = 0;
+    const std::vector<uint8_t> pixels = ReadPngPixels(shot, shotWidth, shotHeight);
+    const std::vector<uint8_t> reviewed =
+        ReadPngPixels(reviewedPicture, reviewedWidth, reviewedHeight);
+    inside = outside = 0;
+    if (shotWidth != width || shotHeight != height || reviewedWidth != width ||
+        reviewedHeight != height || pixels.size() != reviewed.size())
+        return false;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+        {
+            const size_t at = (size_t(y) * width + x) * 4;
+            bool differs = false;
+            for (int c = 0; c < 4; ++c)
+                differs |= std::abs(int(pixels[at + c]) - int(reviewed[at + c])) > 2;
+            if (differs)
+                ++(rect.Holds(x, y) ? inside : outside);
+        }
+    return true;
+}
+
 // The board sample on a 256 x 256 screen: pixels differing from the reviewed
 // picture by more than 2 on the rows and columns of tile edges or at all
 // elsewhere, as (x, y) from the top left; an empty list for a frame equal to it.
@@ -2182,8 +2219,9 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
 // its map button goes back to the map as it was, node 2 still the current
 // one; nothing of level 2 is recorded and no life is spent. Given up: the
 // pause button's popup (frame 540) quits the level for a life, the failed
-// popup leads back to the map, and the save record keeps one life fewer with
-// the time its refill ends.
+// popup leads back to the map, whose lives widget shows one life fewer and
+// the time to the next one, and the save record keeps one life fewer with the
+// time its refill ends.
 TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2223,10 +2261,24 @@ TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
         EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
             << run.Tail();
         ExpectEqualToReviewed(shot, sample / c.reviewed, 640, 960, run.Tail());
-        // The map after the win's walk; with a life spent its lives and
-        // timer differ, the timer following the wall clock.
+        // The map after the win's walk; with a life spent the lives widget
+        // shows one fewer and, under them, the time to the next life where
+        // back.png shows "Full": that time follows the wall clock, so only
+        // the rest of the picture is compared with the reviewed one.
         if (!c.refilling)
             ExpectEqualToReviewed(map, sample / "back.png", 640, 960, run.Tail());
+        else
+        {
+            const PixelRect timer{10, 46, 160, 30};
+            size_t inside = 0, outside = 0;
+            ASSERT_TRUE(
+                CountDifferingAround(map, sample / "gave-up.png", 640, 960, timer, inside, outside))
+                << run.Tail();
+            EXPECT_EQ(outside, 0u);
+            ASSERT_TRUE(
+                CountDifferingAround(map, sample / "back.png", 640, 960, timer, inside, outside));
+            EXPECT_GT(inside, 0u) << "the lives widget shows no time to the next life";
+        }
         const std::string record = ReadText(m_Folder / "prefs");
         EXPECT_NE(record.find(c.lives), std::string::npos) << record;
         EXPECT_EQ(record.find(R"("id":"2")"), std::string::npos) << record;
