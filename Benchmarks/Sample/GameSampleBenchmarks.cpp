@@ -1,14 +1,15 @@
 // The game sample in the player process, headless on the default 640 x 960
 // screen and the virtual clock (so every run plays the same frames), beside
-// the level sample, the game's board alone: the start of a later launch to the
+// the board sample (a board of sprites alone) and the level sample (the game's
+// board alone), each on the same screen: the start of a later launch to the
 // first frame of the map (frame 24, where the start-up scene has handed over),
-// beside the level sample's start to its first frame; and a steady frame of
-// level 1 (the board settled under the in-level screen, the head-up texts and
-// their canvases, frames 500 to 800 of play.txt's run), beside a steady frame
-// of the level sample's settled board (frames 100 to 400). A steady frame is
-// the difference of two runs that end that many frames apart, divided by the
-// frames, so that start-up and shutdown drop out. Both samples are built into
-// a temporary folder, with Mesa's shader cache, removed at the end.
+// beside each sample's start to its first frame; and a steady frame of level 1
+// (the board settled under the in-level screen, the head-up texts and their
+// canvases, frames 500 to 800 of play.txt's run), beside a steady frame of
+// each sample's board (frames 100 to 400). A steady frame is the difference of
+// two runs that end that many frames apart, divided by the frames, so that
+// start-up and shutdown drop out. The samples are built into a temporary
+// folder, with Mesa's shader cache, removed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +38,7 @@ public:
         m_Folder = mkdtemp(pattern);
         Build(TAVIX_GAME_SAMPLE, "Game");
         Build(TAVIX_LEVEL_SAMPLE, "Level");
+        Build(TAVIX_BOARD_SAMPLE, "Board");
     }
     ~SampleBundles() { fs::remove_all(m_Folder); }
     SampleBundles(const SampleBundles&) = delete;
@@ -131,6 +133,18 @@ BENCHMARK(BM_LevelSample_StartToFirstFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+void BM_BoardSample_StartToFirstFrame(benchmark::State& state)
+{
+    StartToFrame(state, "Board");
+}
+BENCHMARK(BM_BoardSample_StartToFirstFrame)
+    ->ArgName("frames")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+TAVIX_BENCHMARK_COMPARE("BM_GameSample_StartToFirstMapFrame/frames:24/real_time",
+                        "BM_BoardSample_StartToFirstFrame/frames:1/real_time");
 TAVIX_BENCHMARK_COMPARE("BM_GameSample_StartToFirstMapFrame/frames:24/real_time",
                         "BM_LevelSample_StartToFirstFrame/frames:1/real_time");
 
@@ -164,6 +178,14 @@ void BM_LevelSample_Frame(benchmark::State& state)
 }
 BENCHMARK(BM_LevelSample_Frame)->Iterations(3)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
+void BM_BoardSample_Frame(benchmark::State& state)
+{
+    SteadyFrame(state, "Board", 100, nullptr);
+}
+BENCHMARK(BM_BoardSample_Frame)->Iterations(3)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+TAVIX_BENCHMARK_COMPARE("BM_GameSample_LevelFrame/iterations:3/manual_time",
+                        "BM_BoardSample_Frame/iterations:3/manual_time");
 TAVIX_BENCHMARK_COMPARE("BM_GameSample_LevelFrame/iterations:3/manual_time",
                         "BM_LevelSample_Frame/iterations:3/manual_time");
 }  // namespace
