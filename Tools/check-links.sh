@@ -19,7 +19,7 @@ layers=(
     TavixHost TavixGLContext TavixMetal TavixMedia
     TavixFoundation TavixScriptRuntime TavixSound TavixPhysics3DKit TavixNetworkKit
     TavixGameCenterService
-    TavixSerialize TavixCore TavixScripting TavixScriptFields TavixNetwork
+    TavixSerialize TavixCore TavixCloudWebService TavixScripting TavixScriptFields TavixNetwork
     TavixAnimation TavixAnimationEvaluation TavixImage TavixStreaming
     TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
