@@ -20,9 +20,10 @@ inline float MixerFastPow10(float x)
 {
     const float y = std::max(3.322996f * x, -127.0f);
     // floor(y) without a library call; y is at least -127, and values past the
-    // float's largest exponent are cut to it.
+    // float's largest exponent are cut to it. A NaN has no integer: it takes
+    // INT32_MIN, as the four-wide truncation gives it, and stays NaN.
     const float bounded = std::min(y, 128.0f);
-    int32_t n = int32_t(bounded);
+    int32_t n = bounded >= -127.0f ? int32_t(bounded) : INT32_MIN;
     n -= float(n) > bounded ? 1 : 0;
     const float f = bounded - float(n);
     const int32_t exponent = std::min(n + 127, 254);
