@@ -10,6 +10,8 @@
 #include "Platform/Substance/SubstancePackage.h"
 #include "Platform/Substance/Tests/SubstanceTestPackages.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Shaders/Substance/ProceduralMaterial.h"
@@ -225,10 +227,16 @@ TEST_F(SubstanceSystemTest, WhatBreaksOneMaterialOfABatchLinksTheOthers)
     ProceduralMaterial* fixedSeed = NewMaterial(ProceduralMaterial::kLoadOnRequest, false);
     fixedSeed->GetInputs().push_back(MaterialInput(98, kSubstanceInputInteger, "$randomseed"));
     fixedSeed->SetSubstanceFlags(ProceduralMaterial::kFlagFixedSpecialInputs);
+    // An output the prototype lacks: its shuffled output cannot be made.
+    ProceduralMaterial* missingOutput = NewMaterial(ProceduralMaterial::kLoadOnRequest, false);
+    missingOutput->GetOutputTextures()[1]->SetSubstanceTextureUID(uint64_t(77) << 32);
+    TestLog::ExpectError("Failed to pack substance (ShuffleOutputs, 6)");
     TestLog::ExpectError("Failed to pack substances (SubstanceInputDesc)");
-    PackSubstances({good, missingInput, fixedSeed});
+    PackSubstances({good, missingOutput, missingInput, fixedSeed});
     EXPECT_FALSE(good->IsBroken());
     EXPECT_NE(good->GetLinkedData(), nullptr);
+    EXPECT_TRUE(missingOutput->IsBroken());
+    EXPECT_EQ(missingOutput->GetLinkedData(), nullptr);
     EXPECT_TRUE(missingInput->IsBroken());
     EXPECT_EQ(missingInput->GetLinkedData(), nullptr);
     EXPECT_FALSE(fixedSeed->IsBroken()) << "a fixed special input may be missing";
@@ -365,6 +373,67 @@ TEST_F(SubstanceSystemTest, DiscardingDropsTheQueueAndSkipsTheTime)
     EXPECT_EQ(system.GetQueuedJobCount(), 1u);
     system.Update(true);
     EXPECT_EQ(system.GetQueuedJobCount(), 0u);
+
+    // An animated material that takes its time at once (unlinked, never
+    // generated): at clock time 0 after time 5, time went back.
+    ScopedManager<TimeManager> clock(kTimeManagerSlot);
+    ProceduralMaterial* animated = NewMaterial(ProceduralMaterial::kLoadBakedOnly, false);
+    animated->GetInputs().push_back(MaterialInput(kTime, kSubstanceInputFloat, "$time"));
+    animated->AddSubstanceFlags(ProceduralMaterial::kFlagAnimated);
+    system.AddAnimatedMaterial(animated);
+    animated->UpdateTime(5.0f);
+    const float& time = animated->GetInputs().back().value.scalar[0];
+    ASSERT_EQ(time, 5.0f);
+    system.Update(true);
+    EXPECT_EQ(time, 5.0f) << "no time while discarding";
+    system.Update(false);
+    EXPECT_EQ(time, 0.0f);
+}
+
+// A rebuild with no changed input and every output uploaded computes nothing
+// and finishes no job; a readable material computes every output anyway.
+TEST_F(SubstanceSystemTest, ARebuildWithNothingChangedComputesOnlyForAReadableMaterial)
+{
+    ProceduralMaterial* material = NewMaterial();
+    Settle();
+    ASSERT_EQ(material->GetOutputTextures()[1]->GetState(), ProceduralTexture::kStateOutput);
+    SubstanceSystem& system = GetSubstanceSystem();
+    for (const bool readable : {false, true})
+    {
+        SCOPED_TRACE(readable);
+        if (readable)
+            material->AddSubstanceFlags(ProceduralMaterial::kFlagReadable);
+        m_Device.Clear();
+        const uint64_t computed = substanceGetComputedOutputCount();
+        material->RebuildTextures();
+        system.Update(false);  // wakes the worker
+        while (system.GetQueuedJobCount() != 0 || system.IsComputing(material))
+            Thread::Sleep(0.0005);
+        EXPECT_EQ(substanceGetComputedOutputCount(), computed + (readable ? 2 : 0));
+        // A finished job would be uploaded by now (by either update).
+        system.Update(false);
+        EXPECT_EQ(system.GetFinishedJobCount(), 0u);
+        EXPECT_EQ(m_Device.uploads.size(), readable ? 2u : 0u);
+    }
+}
+
+// The kit reports an output that the job's output map lacks: it is passed
+// over without a word, and no output is recorded for any texture.
+TEST_F(SubstanceSystemTest, AnOutputMissingFromTheOutputMapIsIgnoredSilently)
+{
+    ProceduralMaterial* material = NewMaterial(ProceduralMaterial::kLoadOnRequest, false);
+    PackSubstances({material});
+    ASSERT_NE(material->GetLinkedData(), nullptr);
+    auto* handle = static_cast<SubstanceHandle*>(material->GetLinkedData()->handle);
+    // This thread computes in the worker's place; the worker has nothing queued.
+    GetSubstanceSystem().GetOutputMap().clear();
+    const uint32_t uid = material->GetOutputTextures()[0]->GetLinkedUID();
+    const uint64_t computed = substanceGetComputedOutputCount();
+    ASSERT_EQ(substanceHandlePushOutputs(handle, kSubstanceByUID, &uid, 1, 0), 0u);
+    ASSERT_EQ(substanceHandleStart(handle, 0), 0u);
+    substanceHandleFlush(handle);
+    EXPECT_EQ(substanceGetComputedOutputCount(), computed + 1) << "the kit did compute it";
+    EXPECT_EQ(material->GetOutputTextures()[0]->GetState(), ProceduralTexture::kStatePlaceholder);
 }
 
 TEST_F(SubstanceSystemTest, TheGeneratingBudgetGrowsToNoLimitAndNoFurther)
