@@ -27,7 +27,8 @@ const ColorRGBA32 kWhite(255, 255, 255, 255);
 class TextMeshGeneratorTest : public ::testing::Test
 {
 protected:
-    TextMeshGeneratorTest() : m_Font(NewLayoutTestFont()) {}
+    // Other suites in the same process may leave texts in the shared cache.
+    TextMeshGeneratorTest() : m_Font(NewLayoutTestFont()) { FlushTextMeshGenerators(); }
     ~TextMeshGeneratorTest() override
     {
         FlushTextMeshGenerators();
