@@ -1599,6 +1599,19 @@ std::vector<uint8_t> ReadPngPixels(const fs::path& path, uint32_t& width, uint32
     height = image.height;
     return pixels;
 }
+
+// The pixels of the screenshot and of the reviewed picture; false unless both
+// are width x height.
+bool ReadShotAndReviewed(const fs::path& shot, const fs::path& reviewedPicture, uint32_t width,
+                         uint32_t height, std::vector<uint8_t>& pixels,
+                         std::vector<uint8_t>& reviewed)
+{
+    uint32_t shotWidth = 0, shotHeight = 0, reviewedWidth = 0, reviewedHeight = 0;
+    pixels = ReadPngPixels(shot, shotWidth, shotHeight);
+    reviewed = ReadPngPixels(reviewedPicture, reviewedWidth, reviewedHeight);
+    return shotWidth == width && shotHeight == height && reviewedWidth == width &&
+           reviewedHeight == height && pixels.size() == reviewed.size();
+}
 }  // namespace
 
 // The screenshot's pixels, empty unless it and the reviewed picture are both
@@ -1606,13 +1619,9 @@ std::vector<uint8_t> ReadPngPixels(const fs::path& path, uint32_t& width, uint32
 std::vector<uint8_t> CompareWithReviewed(const fs::path& shot, const fs::path& reviewedPicture,
                                          uint32_t width, uint32_t height, size_t& differing)
 {
-    uint32_t shotWidth = 0, shotHeight = 0, reviewedWidth = 0, reviewedHeight = 0;
-    std::vector<uint8_t> pixels = ReadPngPixels(shot, shotWidth, shotHeight);
-    const std::vector<uint8_t> reviewed =
-        ReadPngPixels(reviewedPicture, reviewedWidth, reviewedHeight);
+    std::vector<uint8_t> pixels, reviewed;
     differing = 0;
-    if (shotWidth != width || shotHeight != height || reviewedWidth != width ||
-        reviewedHeight != height || pixels.size() != reviewed.size())
+    if (!ReadShotAndReviewed(shot, reviewedPicture, width, height, pixels, reviewed))
         return {};
     for (size_t at = 0; at < pixels.size(); ++at)
         if (std::abs(int(pixels[at]) - int(reviewed[at])) > 2)
@@ -1648,13 +1657,9 @@ struct PixelRect
 bool CountDifferingAround(const fs::path& shot, const fs::path& reviewedPicture, uint32_t width,
                           uint32_t height, PixelRect rect, size_t& inside, size_t& outside)
 {
-    uint32_t shotWidth = 0, shotHeight = 0, reviewedWidth = 0, reviewedHeight = 0;
-    const std::vector<uint8_t> pixels = ReadPngPixels(shot, shotWidth, shotHeight);
-    const std::vector<uint8_t> reviewed =
-        ReadPngPixels(reviewedPicture, reviewedWidth, reviewedHeight);
+    std::vector<uint8_t> pixels, reviewed;
     inside = outside = 0;
-    if (shotWidth != width || shotHeight != height || reviewedWidth != width ||
-        reviewedHeight != height || pixels.size() != reviewed.size())
+    if (!ReadShotAndReviewed(shot, reviewedPicture, width, height, pixels, reviewed))
         return false;
     for (uint32_t y = 0; y < height; ++y)
         for (uint32_t x = 0; x < width; ++x)
@@ -3889,12 +3894,8 @@ namespace
 {
 size_t PixelsDifferingFromReviewed(const fs::path& shot, const fs::path& reviewedPicture)
 {
-    uint32_t width = 0, height = 0, reviewedWidth = 0, reviewedHeight = 0;
-    const std::vector<uint8_t> pixels = ReadPngPixels(shot, width, height);
-    const std::vector<uint8_t> reviewed =
-        ReadPngPixels(reviewedPicture, reviewedWidth, reviewedHeight);
-    if (width != 320 || height != 480 || reviewedWidth != width || reviewedHeight != height ||
-        pixels.size() != reviewed.size())
+    std::vector<uint8_t> pixels, reviewed;
+    if (!ReadShotAndReviewed(shot, reviewedPicture, 320, 480, pixels, reviewed))
         return SIZE_MAX;
     size_t differing = 0;
     for (size_t at = 0; at < pixels.size(); at += 4)
