@@ -269,19 +269,26 @@ void PlainRecord(const LightCullCamera& view, Light& light, int index, float fad
     }
 }
 
+// A light whose record waits for the on-screen ones: its index among the
+// camera's lights and its fade.
+struct LaterRecord
+{
+    Light* light;
+    int index;
+    float fade;
+};
+
 // The step's work over the scene's point lights as one plain loop: the
 // records on screen, then those just outside the view, then those whose cube
 // gave no rectangle. Returns the record count.
 size_t PlainCameraStep(const LightScene& scene, std::vector<ActiveLight>& records,
-                       std::vector<int>& outside, std::vector<float>& fades,
-                       std::vector<int>& noRect)
+                       std::vector<LaterRecord>& outside, std::vector<LaterRecord>& noRect)
 {
     const LightCullCamera& view = scene.view;
     const LightRegistry& registry = *GetLightRegistryPtr();
     Light* const* lights = registry.GetLightArray();
     records.clear();
     outside.clear();
-    fades.clear();
     noRect.clear();
     int index = 0;
     for (size_t k = 0; k < registry.GetCount(); ++k)
@@ -305,22 +312,22 @@ size_t PlainCameraStep(const LightScene& scene, std::vector<ActiveLight>& record
             continue;
         if (d >= r)
         {
-            outside.push_back(i);
-            fades.push_back(1.0f - (d - r) / r);
+            outside.push_back({&light, i, 1.0f - (d - r) / r});
             continue;
         }
         Rectf rect;
         if (!PlainCubeRect(view, p, r, rect))
-            noRect.push_back(i);
+            noRect.push_back({&light, i, 1.0f});
         else if (rect.width > 0.00001f && rect.height > 0.00001f)
             PlainRecord(view, light, i, 1.0f, rect, true, records.emplace_back());
     }
     const Rectf none(0.0f, 0.0f, 0.0f, 0.0f);
-    for (size_t k = 0; k < outside.size(); ++k)
-        PlainRecord(view, *lights[outside[k]], outside[k], fades[k], none, false,
+    for (const LaterRecord& later : outside)
+        PlainRecord(view, *later.light, later.index, later.fade, none, false,
                     records.emplace_back());
-    for (const int i : noRect)
-        PlainRecord(view, *lights[i], i, 1.0f, none, false, records.emplace_back());
+    for (const LaterRecord& later : noRect)
+        PlainRecord(view, *later.light, later.index, later.fade, none, false,
+                    records.emplace_back());
     return records.size();
 }
 
@@ -351,20 +358,18 @@ void BM_LightCulling_PlainRecords(benchmark::State& state)
     {
         LightScene scene;
         std::vector<ActiveLight> records;
-        std::vector<int> outside, noRect;
-        std::vector<float> fades;
+        std::vector<LaterRecord> outside, noRect;
         records.reserve(kLights);
         outside.reserve(kLights);
-        fades.reserve(kLights);
         noRect.reserve(kLights);
         ActiveLights step;
         CullCameraLights(scene.view, step);
-        PlainCameraStep(scene, records, outside, fades, noRect);
+        PlainCameraStep(scene, records, outside, noRect);
         if (!SameRecords(step, records))
             state.SkipWithError("the plain loop's records differ from the step's");
         for (auto _ : state)
         {
-            PlainCameraStep(scene, records, outside, fades, noRect);
+            PlainCameraStep(scene, records, outside, noRect);
             benchmark::DoNotOptimize(records.data());
         }
         state.counters["visible"] = double(records.size());
