@@ -10,23 +10,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include <elf.h>
+#include <link.h>
 #include <sys/mman.h>
-
-// Defined by the linker around the counters section; null without one.
-extern "C" uint8_t __start___sancov_cntrs[] __attribute__((weak, visibility("hidden")));
-extern "C" uint8_t __stop___sancov_cntrs[] __attribute__((weak, visibility("hidden")));
 
 class ForkedCoverage
 {
 public:
     // The counters of this program.
-    ForkedCoverage()
-        : ForkedCoverage(__start___sancov_cntrs,
-                         size_t(__stop___sancov_cntrs - __start___sancov_cntrs))
-    {
-    }
+    ForkedCoverage() : ForkedCoverage(ProgramCounters()) {}
     // Any range of counters (for tests).
     ForkedCoverage(uint8_t* counters, size_t size) : m_Counters(counters), m_Size(size)
     {
@@ -69,6 +65,61 @@ public:
     }
 
 private:
+    struct Range
+    {
+        uint8_t* begin;
+        size_t size;
+    };
+    ForkedCoverage(Range range) : ForkedCoverage(range.begin, range.size) {}
+
+    // The counters section of the running program, found through its own
+    // section headers and its load address; empty when it has none.
+    static Range ProgramCounters()
+    {
+        Range none{nullptr, 0};
+        FILE* file = std::fopen("/proc/self/exe", "rb");
+        if (file == nullptr)
+            return none;
+        Elf64_Ehdr header;
+        std::vector<Elf64_Shdr> sections;
+        std::vector<char> names;
+        bool read = std::fread(&header, sizeof header, 1, file) == 1 &&
+                    std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+                    header.e_ident[EI_CLASS] == ELFCLASS64 && header.e_shstrndx < header.e_shnum;
+        if (read)
+        {
+            sections.resize(header.e_shnum);
+            read = std::fseek(file, long(header.e_shoff), SEEK_SET) == 0 &&
+                   std::fread(sections.data(), sizeof(Elf64_Shdr), sections.size(), file) ==
+                       sections.size();
+        }
+        if (read)
+        {
+            const Elf64_Shdr& table = sections[header.e_shstrndx];
+            names.resize(table.sh_size + 1, '\0');
+            read = std::fseek(file, long(table.sh_offset), SEEK_SET) == 0 &&
+                   std::fread(names.data(), 1, table.sh_size, file) == table.sh_size;
+        }
+        std::fclose(file);
+        if (!read)
+            return none;
+        // The first object dl_iterate_phdr reports is the program itself.
+        uintptr_t base = 0;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, size_t, void* out)
+            {
+                *static_cast<uintptr_t*>(out) = info->dlpi_addr;
+                return 1;
+            },
+            &base);
+        for (const Elf64_Shdr& section : sections)
+            if (section.sh_name < names.size() && section.sh_size != 0 &&
+                std::strcmp(names.data() + section.sh_name, "__sancov_cntrs") == 0)
+                return {reinterpret_cast<uint8_t*>(base + section.sh_addr),
+                        size_t(section.sh_size)};
+        return none;
+    }
+
     uint8_t* m_Counters = nullptr;
     size_t m_Size = 0;
     uint8_t* m_Shared = nullptr;
