@@ -73,7 +73,9 @@ private:
     ForkedCoverage(Range range) : ForkedCoverage(range.begin, range.size) {}
 
     // The counters section of the running program, found through its own
-    // section headers and its load address; empty when it has none.
+    // section headers and its load address; empty when it has none. (The
+    // linker's __start_/__stop_ bounds are no way round this: a weak reference
+    // to them keeps the instrumentation from registering the counters.)
     static Range ProgramCounters()
     {
         Range none{nullptr, 0};
