@@ -30,6 +30,7 @@
 #include "Runtime/Graphics/Tests/FlareRaycasterDouble.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Testing/TestTempDirectory.h"
 
 namespace
 {
@@ -374,10 +375,9 @@ TEST_P(SceneLookGLES, AScreenshotOfFactorTwoEqualsTheSceneRenderedAtTwiceTheSize
     const std::vector<uint8_t> native = RenderFrame();
 
     GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, 16.0f, 16.0f));
-    const std::string path =
-        std::string(std::getenv("TAVIX_TEST_TMP") != nullptr ? std::getenv("TAVIX_TEST_TMP")
-                                                             : ".") +
-        "/factor2.png";
+    // A folder of this test's own: the ES2 and ES3 runs may write at the same time.
+    const TestTempDirectory folder;
+    const std::string path = folder / "factor2.png";
     device->BeginFrame();
     RequestScreenshot(path.c_str(), 2);
     TakePendingScreenshot();
