@@ -122,10 +122,12 @@ void GUILayoutUtility::BeginLayoutPass(int32_t instanceID)
     LayoutCache* cache = SelectLayoutCache(instanceID, false);
     if (EventType() == kLayoutEvent)
     {
-        cache->topLevel = current->topLevel = New<GUILayoutGroup>();
         current->layoutGroups->Clear();
+        GUILayoutRecycler::Recycle(cache->windows);
+        GUILayoutRecycler::Recycle(cache->topLevel);
+        cache->topLevel = current->topLevel = GUILayoutRecycler::NewGroup();
         current->layoutGroups->Push(current->topLevel);
-        cache->windows = current->windows = New<GUILayoutGroup>();
+        cache->windows = current->windows = GUILayoutRecycler::NewGroup();
     }
     else
     {
@@ -140,14 +142,16 @@ void GUILayoutUtility::BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutO
     LayoutCache* cache = SelectLayoutCache(windowID, true);
     if (EventType() == kLayoutEvent)
     {
-        cache->topLevel = current->topLevel = New<GUILayoutGroup>();
+        current->layoutGroups->Clear();
+        GUILayoutRecycler::Recycle(cache->windows);
+        GUILayoutRecycler::Recycle(cache->topLevel);
+        cache->topLevel = current->topLevel = GUILayoutRecycler::NewGroup();
         current->topLevel->set_style(style);
         current->topLevel->windowID = windowID;
         if (options != nullptr)
             current->topLevel->ApplyOptions(options);
-        current->layoutGroups->Clear();
         current->layoutGroups->Push(current->topLevel);
-        cache->windows = current->windows = New<GUILayoutGroup>();
+        cache->windows = current->windows = GUILayoutRecycler::NewGroup();
     }
     else
     {
@@ -223,10 +227,11 @@ GUILayoutGroup* GUILayoutUtility::CreateGroup(System::Type* type)
     if (klass == nullptr || !ScriptingClassIsSubclassOf(klass, group))
         Throw(New<System::ArgumentException>(
             System::String::New("The type given for a layout group is not a layout group")));
-    // The engine's own groups are made directly (the same constructors run);
-    // a script's group class goes through the activator.
+    // The engine's own groups are made directly (the same constructors run, a
+    // plain group's on one of a replaced tree); a script's group class goes
+    // through the activator.
     if (klass == group)
-        return New<GUILayoutGroup>();
+        return GUILayoutRecycler::NewGroup();
     if (klass == GUIScrollGroup::GetScriptingClassStatic())
         return New<GUIScrollGroup>();
     return static_cast<GUILayoutGroup*>(System::Activator::CreateInstance(type));
@@ -322,7 +327,7 @@ Rect GUILayoutUtility::GetRect(GUIContent* content, GUIStyle* style, GUILayoutOp
         {
             const Vector2 size = style->CalcSize(content);
             current->topLevel->Add(
-                New<GUILayoutEntry>(size.x, size.x, size.y, size.y, style, options));
+                GUILayoutRecycler::NewEntry(size.x, size.x, size.y, size.y, style, options));
         }
         return kDummyRect;
     }
@@ -345,7 +350,7 @@ Rect GUILayoutUtility::GetRect(float minWidth, float maxWidth, float minHeight, 
     if (eventType == kLayoutEvent)
     {
         current->topLevel->Add(
-            New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options));
+            GUILayoutRecycler::NewEntry(minWidth, maxWidth, minHeight, maxHeight, style, options));
         return kDummyRect;
     }
     if (eventType == kUsedEvent)

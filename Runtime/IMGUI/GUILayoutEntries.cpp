@@ -113,6 +113,13 @@ void GUILayoutEntry::ctor(float inMinWidth, float inMaxWidth, float inMinHeight,
     ApplyOptions(options);
 }
 
+void GUILayoutEntry::Reinitialize(float inMinWidth, float inMaxWidth, float inMinHeight,
+                                  float inMaxHeight, GUIStyle* style, GUILayoutOptions* options)
+{
+    rect.ctor(0.0f, 0.0f, 0.0f, 0.0f);
+    ctor(inMinWidth, inMaxWidth, inMinHeight, inMaxHeight, style, options);
+}
+
 void GUILayoutEntry::set_style(GUIStyle* value)
 {
     m_Style = value;
@@ -244,20 +251,41 @@ void GUILayoutEntry::ApplyOptions(GUILayoutOptions* options)
         maxHeight = minHeight;
 }
 
+namespace
+{
+// What the constructor sets besides the entry list and the margin object.
+void SetNewGroupFields(GUILayoutGroup& group)
+{
+    group.isVertical = true;
+    group.resetCoords = false;
+    group.spacing = 0.0f;
+    group.isWindow = false;
+    group.windowID = -1;
+    group.cursor = 0;
+    group.stretchableCountX = group.stretchableCountY = 100;
+    group.heightOptionGiven = group.widthOptionGiven = false;
+    group.childMinWidth = group.childMaxWidth = group.childMinHeight = group.childMaxHeight =
+        100.0f;
+    group.GUILayoutEntry::ctor(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+}
+}  // namespace
+
 void GUILayoutGroup::ctor()
 {
     entries = New<System::Collections::Generic::List<GUILayoutEntry*>>();
-    isVertical = true;
-    resetCoords = false;
-    spacing = 0.0f;
-    isWindow = false;
-    windowID = -1;
-    cursor = 0;
-    stretchableCountX = stretchableCountY = 100;
-    heightOptionGiven = widthOptionGiven = false;
-    childMinWidth = childMaxWidth = childMinHeight = childMaxHeight = 100.0f;
     ownMargin = New<RectOffset>();
-    GUILayoutEntry::ctor(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
+    SetNewGroupFields(*this);
+}
+
+void GUILayoutGroup::Reinitialize()
+{
+    rect.ctor(0.0f, 0.0f, 0.0f, 0.0f);
+    entries->Clear();
+    ownMargin->set_left(0);
+    ownMargin->set_right(0);
+    ownMargin->set_top(0);
+    ownMargin->set_bottom(0);
+    SetNewGroupFields(*this);
 }
 
 void GUILayoutGroup::Add(GUILayoutEntry* entry)
@@ -839,9 +867,78 @@ void GUIWordWrapSizer::CalcHeight()
     minHeight = m_ForcedMinHeight != 0.0f ? m_ForcedMinHeight : h;
     maxHeight = m_ForcedMaxHeight != 0.0f ? m_ForcedMaxHeight : h;
 }
+void GUILayoutRecycler::cctor()
+{
+    s_Groups = New<System::Collections::Generic::List<GUILayoutGroup*>>();
+    s_Entries = New<System::Collections::Generic::List<GUILayoutEntry*>>();
+}
+
+void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
+{
+    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+    ScriptingClass* const groupClass = GUILayoutGroup::GetScriptingClassStatic();
+    ScriptingClass* const entryClass = GUILayoutEntry::GetScriptingClassStatic();
+    if (tree == nullptr || (tree->GetScriptingClass() != groupClass &&
+                            tree->GetScriptingClass() != GUIScrollGroup::GetScriptingClassStatic()))
+        return;
+    // Children last to first, so that the next tree takes them in their order.
+    auto* entries = tree->entries;
+    for (int32_t i = entries->get_Count() - 1; i >= 0; --i)
+    {
+        GUILayoutEntry* child = entries->get_Item(i);
+        if (child == nullptr)
+            continue;
+        ScriptingClass* const klass = child->GetScriptingClass();
+        if (klass == entryClass)
+        {
+            if (s_Entries->get_Count() < kMaximumKept)
+                s_Entries->Add(child);
+        }
+        else if (klass == groupClass || klass == GUIScrollGroup::GetScriptingClassStatic())
+            Recycle(static_cast<GUILayoutGroup*>(child));
+    }
+    entries->Clear();
+    if (tree->GetScriptingClass() == groupClass && s_Groups->get_Count() < kMaximumKept)
+        s_Groups->Add(tree);
+}
+
+GUILayoutGroup* GUILayoutRecycler::NewGroup()
+{
+    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+    const int32_t count = s_Groups->get_Count();
+    if (count == 0)
+        return New<GUILayoutGroup>();
+    GUILayoutGroup* group = s_Groups->get_Item(count - 1);
+    s_Groups->RemoveAt(count - 1);
+    group->Reinitialize();
+    return group;
+}
+
+GUILayoutEntry* GUILayoutRecycler::NewEntry(float minWidth, float maxWidth, float minHeight,
+                                            float maxHeight, GUIStyle* style,
+                                            GUILayoutOptions* options)
+{
+    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+    const int32_t count = s_Entries->get_Count();
+    if (count == 0)
+        return New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options);
+    GUILayoutEntry* entry = s_Entries->get_Item(count - 1);
+    s_Entries->RemoveAt(count - 1);
+    entry->Reinitialize(minWidth, maxWidth, minHeight, maxHeight, style, options);
+    return entry;
+}
 }  // namespace TavixEngine
 
 using namespace TavixEngine;
+
+TAVIX_MANAGED_CLASS_METADATA(GUILayoutRecycler, "TavixEngine", "TavixEngine", "GUILayoutRecycler")
+{
+    using C = GUILayoutRecycler;
+    b.Flags(kScriptingTypeAbstract | kScriptingTypeSealed);
+    b.StaticField("s_Groups", &C::s_Groups, kScriptingFieldPrivate);
+    b.StaticField("s_Entries", &C::s_Entries, kScriptingFieldPrivate);
+    b.ClassInitializer(&C::cctor);
+}
 
 TAVIX_MANAGED_CLASS_METADATA(GUILayoutOption, "TavixEngine", "TavixEngine", "GUILayoutOption")
 {

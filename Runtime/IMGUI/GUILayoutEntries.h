@@ -54,6 +54,9 @@ class GUILayoutEntry : public System::Object
     void ctor(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style);
     void ctor(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
               GUILayoutOptions* options);
+    // The second constructor again on an entry of a replaced tree.
+    void Reinitialize(float minWidth, float maxWidth, float minHeight, float maxHeight,
+                      GUIStyle* style, GUILayoutOptions* options);
 
     GUIStyle* get_style() { return m_Style; }
     void set_style(GUIStyle* value);
@@ -86,6 +89,9 @@ class GUILayoutGroup : public GUILayoutEntry
     TAVIX_MANAGED_CLASS(GUILayoutGroup, GUILayoutEntry)
 
     void ctor();
+    // Every field as the constructor leaves it, keeping the entry list (emptied)
+    // and the margin object (all 0) instead of making new ones.
+    void Reinitialize();
 
     void Add(GUILayoutEntry* entry);
     void ResetCursor() { cursor = 0; }
@@ -159,5 +165,31 @@ class GUIWordWrapSizer : public GUILayoutEntry
     GUIContent* m_Content;
     float m_ForcedMinHeight;
     float m_ForcedMaxHeight;
+};
+
+// The plain entries and groups of the trees that layout events replaced, made
+// again for the next tree instead of allocated: a tree is rebuilt at every
+// layout event, and once its cache holds the new one nothing refers to the old.
+// Other entry and group classes (word-wrap sizers, scroll groups, a script's
+// own groups) are left to the collector.
+class GUILayoutRecycler : public System::Object
+{
+    TAVIX_MANAGED_CLASS(GUILayoutRecycler, System::Object)
+
+    static void cctor();
+
+    // Takes back the groups and entries of a tree that its cache no longer
+    // holds, emptying each group's list. At most kMaximumKept of each are kept.
+    static void Recycle(GUILayoutGroup* tree);
+    // A group or entry as the constructor makes it: a kept one made again, else
+    // a new one.
+    static GUILayoutGroup* NewGroup();
+    static GUILayoutEntry* NewEntry(float minWidth, float maxWidth, float minHeight,
+                                    float maxHeight, GUIStyle* style, GUILayoutOptions* options);
+
+    static constexpr int32_t kMaximumKept = 4096;
+
+    static inline System::Collections::Generic::List<GUILayoutGroup*>* s_Groups;
+    static inline System::Collections::Generic::List<GUILayoutEntry*>* s_Entries;
 };
 }  // namespace TavixEngine

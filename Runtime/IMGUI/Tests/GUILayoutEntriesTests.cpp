@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/IMGUI/GUILayoutEntries.h"
+#include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
@@ -273,5 +275,97 @@ TEST(GUILayoutEntries, AGroupWritesItsLineAndItsChildrenIndented)
               std::string::npos)
         << text;
     EXPECT_EQ(text.back(), ']');
+}
+
+// The bytes of an object's fields, with the given reference fields left out
+// (zeroed): what a new object and one made again must share.
+template <class T>
+std::vector<unsigned char> FieldBytes(T* object, std::vector<void*> references = {})
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(object);
+    std::vector<unsigned char> fields(bytes + sizeof(System::Object), bytes + sizeof(T));
+    for (void* reference : references)
+        std::memset(fields.data() + (static_cast<unsigned char*>(reference) - bytes) -
+                        sizeof(System::Object),
+                    0, sizeof(void*));
+    return fields;
+}
+
+std::vector<unsigned char> GroupFieldBytes(TE::GUILayoutGroup* group)
+{
+    return FieldBytes(group, {&group->entries, &group->ownMargin});
+}
+
+TEST(GUILayoutEntries, AGroupAndAnEntryOfAReplacedTreeAreMadeAgainAsNewOnes)
+{
+    TE::GUIStyle* style = StyleWithMargin(1, 2, 3, 4);
+    TE::GUILayoutOptions* options = TE::GUILayoutOptions::New(2);
+    options->Data()[0] = TE::GUILayout::Height(20);
+    options->Data()[1] = TE::GUILayout::ExpandWidth(true);
+    TE::GUILayoutOptions* groupOptions = TE::GUILayoutOptions::New(2);
+    groupOptions->Data()[0] = TE::GUILayout::MinWidth(40);
+    groupOptions->Data()[1] = New<TE::GUILayoutOption>(int32_t(TE::GUILayoutOption::spacing),
+                                                       TE::GUILayout::ExpandWidth(true)->value);
+    // A tree that its options, every sizing step and a later event wrote into.
+    TE::GUILayoutGroup* tree = Group(false, style);
+    tree->ApplyOptions(groupOptions);
+    tree->resetCoords = true;
+    tree->isWindow = true;
+    tree->windowID = 7;
+    TE::GUILayoutEntry* entry = Fixed(15, 25, style);
+    entry->ApplyOptions(options);
+    tree->Add(entry);
+    Place(tree, 5, 120, 6, 80);
+    tree->GetNext();
+    TE::GUILayoutRecycler::Recycle(tree);
+    EXPECT_EQ(tree->entries->get_Count(), 0);
+
+    // The last one taken back is the first made again.
+    TE::GUILayoutEntry* remade = TE::GUILayoutRecycler::NewEntry(1, 2, 3, 4, style, options);
+    ASSERT_EQ(remade, entry);
+    EXPECT_EQ(FieldBytes(remade),
+              FieldBytes(New<TE::GUILayoutEntry>(1.0f, 2.0f, 3.0f, 4.0f, style, options)));
+    TE::GUILayoutGroup* group = TE::GUILayoutRecycler::NewGroup();
+    ASSERT_EQ(group, tree);
+    EXPECT_EQ(GroupFieldBytes(group), GroupFieldBytes(New<TE::GUILayoutGroup>()));
+    EXPECT_EQ(group->entries->get_Count(), 0);
+    TE::RectOffset* margin = group->get_margin();
+    EXPECT_EQ((std::vector<int32_t>{margin->get_left(), margin->get_right(), margin->get_top(),
+                                    margin->get_bottom()}),
+              (std::vector<int32_t>{0, 0, 0, 0}));
+}
+
+TEST(GUILayoutEntries, OnlyPlainGroupsAndEntriesAreTakenBackUpToTheLimit)
+{
+    using Recycler = TE::GUILayoutRecycler;
+    TE::GUIStyle* none = TE::GUIStyle::get_none();
+    TE::GUILayoutGroup* tree = Group(true);
+    TE::GUIScrollGroup* scroll = New<TE::GUIScrollGroup>();
+    TE::GUILayoutEntry* scrolled = Fixed(1, 1, nullptr);
+    scroll->Add(scrolled);
+    tree->Add(scroll);
+    tree->Add(New<TE::GUIWordWrapSizer>(StyleWithMargin(0, 0), New<TE::GUIContent>(), nullptr));
+    TE::GUILayoutEntry* plain = Fixed(2, 2, nullptr);
+    tree->Add(plain);
+    Recycler::NewGroup();  // the class's lists made
+    const int32_t entries = Recycler::s_Entries->get_Count();
+    const int32_t groups = Recycler::s_Groups->get_Count();
+    Recycler::Recycle(tree);
+    // The scroll group's child is taken back, the scroll group and the sizer are not.
+    EXPECT_EQ(scroll->entries->get_Count(), 0);
+    EXPECT_EQ(Recycler::NewEntry(0, 0, 0, 0, none, nullptr), scrolled);
+    EXPECT_EQ(Recycler::NewEntry(0, 0, 0, 0, none, nullptr), plain);
+    EXPECT_EQ(Recycler::s_Entries->get_Count(), entries);
+    EXPECT_EQ(Recycler::NewGroup(), tree);
+    EXPECT_EQ(Recycler::s_Groups->get_Count(), groups);
+
+    // A tree larger than the limit gives back no more than the limit.
+    TE::GUILayoutGroup* large = Group(true);
+    for (int32_t i = 0; i <= Recycler::kMaximumKept; ++i)
+        large->Add(Fixed(1, 1, nullptr));
+    Recycler::Recycle(large);
+    EXPECT_EQ(Recycler::s_Entries->get_Count(), Recycler::kMaximumKept);
+    while (Recycler::s_Entries->get_Count() > entries)
+        Recycler::NewEntry(0, 0, 0, 0, none, nullptr);
 }
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "Runtime/IMGUI/LegacyGUI/Tests/LegacyGUITestSupport.h"
 #include "Runtime/IMGUI/TextEditor.h"
 #include "Runtime/Mono/Tests/ScriptComponentFixture.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUIEvent.h"
@@ -375,6 +378,103 @@ TEST_F(ScriptGUITest, ALayoutWindowLaysOutItsLabelAndButton)
     EXPECT_EQ(button.m_YMin, 0.0f);
     EXPECT_EQ(button.m_Width, 150.0f);
     EXPECT_EQ(button.m_Height, 20.0f);
+}
+
+// Every layout event builds its owner's and its windows' trees anew, from the
+// groups and entries of the trees it replaces: no two trees share an object,
+// and each later event reads the rectangles its own layout event recorded.
+TEST_F(ScriptGUITest, TreesBuiltAgainAtEachLayoutEventShareNoObject)
+{
+    const int firstID = NewScript("first", "Panel").GetInstanceID();
+    const int secondID = NewScript("second", "Panel").GetInstanceID();
+    std::map<float, TE::Rect> rects;  // by width, read in the events after the layout
+    auto rect = [&](float width)
+    {
+        const TE::Rect r = TE::GUILayoutUtility::GetRect(width, 5, TE::GUIStyle::get_none(),
+                                                         Options(TE::GUILayout::Width(width)));
+        if (TE::Event::get_current()->get_rawType() != InputEvent::kLayout)
+            rects[width] = r;
+    };
+    Panel::s_Body = [&](Panel* panel)
+    {
+        if (panel->GetInstanceID() == firstID)
+        {
+            TE::GUILayout::BeginHorizontal(nullptr);
+            for (int i = 1; i <= 3; ++i)
+                rect(10.0f * float(i));
+            TE::GUILayout::EndHorizontal();
+            TE::GUILayout::Window(5, R(50, 50, 150, 80),
+                                  TE::GUI::WindowFunction::Bind<&Panel::Window>(panel),
+                                  System::String::New("Layout"), nullptr);
+        }
+        else if (panel->GetInstanceID() == secondID)
+        {
+            TE::GUILayout::BeginArea(R(0, 0, 60, 60));
+            rect(40);
+            TE::GUILayout::EndArea();
+            TE::GUILayout::BeginVertical(nullptr);
+            TE::GUILayout::Space(8);
+            TE::GUILayout::EndVertical();
+        }
+    };
+    Panel::s_Window = [&](int32_t)
+    {
+        rect(70);
+        rect(80);
+    };
+    // Every object of the trees, once per place it takes.
+    std::vector<void*> objects;
+    std::function<void(TE::GUILayoutGroup*)> collect = [&](TE::GUILayoutGroup* group)
+    {
+        objects.push_back(group);
+        for (int32_t i = 0; i < group->entries->get_Count(); ++i)
+        {
+            TE::GUILayoutEntry* child = group->entries->get_Item(i);
+            if (ScriptingClassIsSubclassOf(child->GetScriptingClass(),
+                                           TE::GUILayoutGroup::GetScriptingClassStatic()))
+                collect(static_cast<TE::GUILayoutGroup*>(child));
+            else
+                objects.push_back(child);
+        }
+    };
+    std::map<float, TE::Rect> first;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        rects.clear();
+        GetGUIManager().Repaint();
+        objects.clear();
+        const struct
+        {
+            TE::GUILayoutUtility::Caches* caches;
+            int32_t id;
+        } owners[] = {{TE::GUILayoutUtility::s_StoredLayouts, firstID},
+                      {TE::GUILayoutUtility::s_StoredLayouts, secondID},
+                      {TE::GUILayoutUtility::s_StoredWindows, 5}};
+        for (const auto& owner : owners)
+        {
+            TE::LayoutCache* cache = nullptr;
+            ASSERT_TRUE(owner.caches->TryGetValue(owner.id, cache));
+            collect(cache->topLevel);
+            collect(cache->windows);
+        }
+        EXPECT_EQ(std::set<void*>(objects.begin(), objects.end()).size(), objects.size());
+        ASSERT_EQ(rects.size(), 6u);
+        if (frame == 0)
+        {
+            first = rects;
+            EXPECT_EQ(rects[10].m_XMin, 0.0f);
+            EXPECT_EQ(rects[20].m_XMin, 10.0f);
+            EXPECT_EQ(rects[30].m_XMin, 30.0f);
+            continue;
+        }
+        for (const auto& [width, r] : first)
+        {
+            EXPECT_EQ(rects[width].m_XMin, r.m_XMin) << width;
+            EXPECT_EQ(rects[width].m_YMin, r.m_YMin) << width;
+            EXPECT_EQ(rects[width].m_Width, width) << width;
+        }
+    }
 }
 
 // Event equality and hashes.
