@@ -1,6 +1,8 @@
 #include "Runtime/UI/CanvasRenderer.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -9,7 +11,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/Canvas.h"
@@ -41,6 +43,36 @@ void MarkCanvasChainForRecollect(Canvas& canvas)
         if (!parent->GetElementList().elements.empty())
             break;
     }
+}
+
+// The local bounds of an element without vertices.
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr Vector3f kNoLocalMin{kInfinity, kInfinity, kInfinity};
+constexpr Vector3f kNoLocalMax{-kInfinity, -kInfinity, -kInfinity};
+
+// The x/y extent of the box's corners transformed by the matrix, the same
+// values as TransformAABBCorners gives, without the z the rect has no use for.
+// The corners come in its order; the last four of a flat box repeat the first four.
+Rectf RectOfTransformedBox(const Vector3f& low, const Vector3f& high, const Matrix4x4f& matrix)
+{
+    const float* m = matrix.GetPtr();
+    const bool flat = low.z == high.z && std::signbit(low.z) == std::signbit(high.z);
+    float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
+    const int count = flat ? 4 : 8;
+    for (int i = 0; i < count; ++i)
+    {
+        const int corner = i & 3;
+        const float x = corner == 1 || corner == 2 ? high.x : low.x;
+        const float y = corner >= 2 ? high.y : low.y;
+        const float z = i >= 4 ? high.z : low.z;
+        const float px = m[12] + (m[0] * x + m[4] * y + m[8] * z);
+        const float py = m[13] + (m[1] * x + m[5] * y + m[9] * z);
+        minX = px < minX ? px : minX;
+        minY = py < minY ? py : minY;
+        maxX = maxX < px ? px : maxX;
+        maxY = maxY < py ? py : maxY;
+    }
+    return Rectf(minX, minY, maxX - minX, maxY - minY);
 }
 
 constexpr uint16_t kSyncOrder[] = {
@@ -241,25 +273,22 @@ void CanvasRenderer::SyncElement(CanvasElement& element, int kind, uint16_t bits
                 element.vertexCount = m_VertexCount;
                 break;
             case kCanvasDirtyLocalBounds:
-                element.localMin = CanvasElement().localMin;
-                element.localMax = CanvasElement().localMax;
+            {
+                Vector3f low = kNoLocalMin, high = kNoLocalMax;
                 for (int i = 0; i < m_VertexCount; ++i)
                 {
-                    element.localMin = Min(element.localMin, m_Vertices[i].position);
-                    element.localMax = Max(element.localMax, m_Vertices[i].position);
+                    low = Min(low, m_Vertices[i].position);
+                    high = Max(high, m_Vertices[i].position);
                 }
+                element.localMin = low;
+                element.localMax = high;
                 break;
+            }
             case kCanvasDirtyRect:
-                if (m_VertexCount == 0)
-                    element.rect = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
-                else
-                {
-                    MinMaxAABB box;
-                    TransformAABBCorners(MinMaxAABB(element.localMin, element.localMax),
-                                         element.matrix, box);
-                    element.rect = Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x,
-                                         box.m_Max.y - box.m_Min.y);
-                }
+                element.rect =
+                    m_VertexCount == 0
+                        ? Rectf(0.0f, 0.0f, 0.0f, 0.0f)
+                        : RectOfTransformedBox(element.localMin, element.localMax, element.matrix);
                 break;
             case kCanvasDirtyKind:
                 element.kind = kind == kCanvasMaskEndSlot

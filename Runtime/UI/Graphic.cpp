@@ -1,5 +1,9 @@
 #include "Runtime/UI/Graphic.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
+
 #include "Runtime/ScriptingAPI/Material.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/RectTransformUtility.h"
@@ -33,16 +37,34 @@ void ClearVertexList(VertexList* list)
     list->Clear();
 }
 
-// Calls f with each component of the object that implements I, in component order.
+// Calls f with each component of the object that implements I, in component
+// order, all found before the first call. Only script components can
+// implement a UI interface: they are found on the engine object's list
+// without a query by type and without the managed objects of the others.
 template <typename I, typename F>
 void ForEachComponentOf(Component* self, F f)
 {
-    ComponentList* components = ComponentPool::Get();
-    self->GetComponents(System::TypeOf<I>(), components);
-    for (int32_t i = 0; i < components->get_Count(); ++i)
-        if (I* found = As<I>(components->get_Item(i)))
-            f(found);
-    ComponentPool::Release(components);
+    const ::GameObject* gameObject = EngineSelf<::Component>(self).GetGameObjectPtr();
+    if (gameObject == nullptr)
+        RaiseNullReferenceForObject(self);
+    ScriptingClassPtr wanted = I::GetScriptingClassStatic();
+    constexpr size_t kInlineCount = 8;
+    I* inlineFound[kInlineCount];
+    dynamic_array<I*> found(kMemTempAlloc);
+    found.assign_external(inlineFound, inlineFound + kInlineCount);
+    found.resize_uninitialized(0);
+    for (const ComponentPair& pair : gameObject->GetComponentContainer())
+    {
+        if (pair.classID != ClassID(MonoBehaviour))
+            continue;
+        auto* behaviour = static_cast<::MonoBehaviour*>(pair.component);
+        ScriptingClassPtr scriptClass = behaviour->GetClass();
+        if (scriptClass != nullptr && ScriptingClassIsSubclassOf(scriptClass, wanted))
+            if (I* component = As<I>(GetOrCreateScriptingObject(behaviour)))
+                found.push_back(component);
+    }
+    for (I* component : found)
+        f(component);
 }
 }  // namespace
 

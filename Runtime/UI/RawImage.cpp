@@ -22,7 +22,9 @@ Vector2 NativeSize(Texture* texture, Rect uvRect)
 // drawn on the next even one, leaving a margin; none for no pixels.
 float CoveredShare(float pixels)
 {
-    const float padded = std::fmod(pixels, 2.0f) == 0.0f ? pixels : pixels + 1.0f;
+    // Even: floor(pixels / 2) * 2 gives pixels back, as fmod(pixels, 2) is 0
+    // (for an infinity too, whose share is NaN either way).
+    const float padded = std::floor(pixels * 0.5f) * 2.0f == pixels ? pixels : pixels + 1.0f;
     return padded == 0.0f ? 0.0f : pixels / padded;
 }
 }  // namespace

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Rotations.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderTestSupport.h"
 #include "Runtime/Shaders/Tests/ShaderAssetTestSupport.h"
@@ -80,6 +86,48 @@ TEST_F(CanvasRendererTest, SyncWritesTheElementInRootCanvasSpace)
     Manager().FlushDirtyRenderers(canvas);
     EXPECT_EQ(ElementOf(r).vertexCount, 0);
     EXPECT_GT(ElementOf(r).localMin.x, ElementOf(r).localMax.x);
+}
+
+// The rect is the x/y extent of the local bounds box's corners in root-canvas
+// space, for a flat quad and for vertices at several depths, under a tilted,
+// turned and scaled parent (so that every corner's z reaches x and y).
+TEST_F(CanvasRendererTest, TheRectIsTheExtentOfTheTransformedBoundsBox)
+{
+    Canvas& canvas = NewCanvas("Canvas");
+    GameObject& holder = NewObject("Holder", &Owner(canvas), {});
+    holder.GetTransform()->SetLocalPosition(Vector3f(3, -4, 2));
+    holder.GetTransform()->SetLocalRotationSafe(EulerToQuaternion(Vector3f(0.6f, -0.9f, 0.4f)));
+    holder.GetTransform()->SetLocalScale(Vector3f(1.5f, 0.75f, 2));
+    std::vector<UIVertex> deep = QuadVertices(-2, 1, 8, 5);
+    deep[1].position.z = 6;
+    deep[3].position.z = -3;
+    const struct
+    {
+        const char* name;
+        std::vector<UIVertex> vertices;
+        bool cornersReachBelowTheVertices;
+    } cases[] = {{"flat", QuadVertices(-2, 1, 8, 5), false}, {"deep", deep, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CanvasRenderer& r = NewQuad(holder, 0, 0);
+        Refresh(canvas);
+        r.SetVertices(c.vertices.data(), 4);
+        Manager().FlushDirtyRenderers(canvas);
+        const CanvasElement& e = ElementOf(r);
+        MinMaxAABB box;
+        TransformAABBCorners(MinMaxAABB(e.localMin, e.localMax), e.matrix, box);
+        EXPECT_EQ(e.rect.x, box.m_Min.x);
+        EXPECT_EQ(e.rect.y, box.m_Min.y);
+        EXPECT_EQ(e.rect.width, box.m_Max.x - box.m_Min.x);
+        EXPECT_EQ(e.rect.height, box.m_Max.y - box.m_Min.y);
+        // Not a box made from the vertices alone: the corners reach further.
+        float lowestVertexY = std::numeric_limits<float>::infinity();
+        for (const UIVertex& v : c.vertices)
+            lowestVertexY = std::min(lowestVertexY, e.matrix.MultiplyPoint3(v.position).y);
+        if (c.cornersReachBelowTheVertices)
+            EXPECT_LT(e.rect.y, lowestVertexY);
+    }
 }
 
 TEST_F(CanvasRendererTest, ClearOnAnInactiveObjectStillEmptiesItsElement)

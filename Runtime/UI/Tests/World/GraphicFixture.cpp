@@ -234,6 +234,20 @@ TAVIX_MANAGED_CLASS_METADATA(CountVertices, "Assembly-Game", "Game", "CountVerti
     b.Field("lastCount", &CountVertices::lastCount);
 }
 
+void GrowAndAddCounter::ModifyVertices(VertexList* verts)
+{
+    for (int32_t i = 0; i < 4 && i < verts->get_Count(); ++i)
+        verts->Add(verts->get_Item(i));
+    if (added == nullptr)
+        added = get_gameObject()->AddComponent<CountVertices>();
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GrowAndAddCounter, "Assembly-Game", "Game", "GrowAndAddCounter")
+{
+    b.Interface<VertexModifier>();
+    b.Field("added", &GrowAndAddCounter::added);
+}
+
 TAVIX_MANAGED_CLASS_METADATA(SwitchFilter, "Assembly-Game", "Game", "SwitchFilter")
 {
     b.Interface<TavixEngine::RaycastFilter>();

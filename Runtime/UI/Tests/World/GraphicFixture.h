@@ -64,6 +64,17 @@ class CountVertices : public TavixEngine::MonoBehaviour, public VertexModifier
     int32_t lastCount;
 };
 
+// Appends a copy of the first quad and, on its first call, adds a
+// CountVertices to its object (which the running rebuild does not call).
+class GrowAndAddCounter : public TavixEngine::MonoBehaviour, public VertexModifier
+{
+    TAVIX_MANAGED_CLASS(GrowAndAddCounter, TavixEngine::MonoBehaviour)
+
+    void ModifyVertices(VertexList* verts) override;
+
+    CountVertices* added;
+};
+
 // Accepts raycasts while told to.
 class SwitchFilter : public TavixEngine::MonoBehaviour, public TavixEngine::RaycastFilter
 {

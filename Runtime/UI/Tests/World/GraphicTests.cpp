@@ -156,6 +156,29 @@ TEST_F(GraphicBaseTest, TheBaseQuadTruncatesItsColourAndANegativeSizeLeavesOnlyT
     EXPECT_EQ(counter->lastCount, 0);
 }
 
+TEST_F(GraphicBaseTest, VertexModifiersRunInComponentOrderAndOneAddedDuringTheRebuildWaits)
+{
+    RectTransform* rect = NewUIRect("Image", m_Root, 0, 0, 10, 10);
+    RawImage* image = AddTo<RawImage>(rect);
+    auto* before = AddTo<CountVertices>(rect);
+    auto* grow = AddTo<GrowAndAddCounter>(rect);
+    auto* after = AddTo<CountVertices>(rect);
+    image->SetVerticesDirty();
+    Render();
+    EXPECT_EQ(before->lastCount, 4);
+    EXPECT_EQ(after->lastCount, 8);
+    ASSERT_NE(grow->added, nullptr);
+    EXPECT_EQ(grow->added->calls, 0);
+    EXPECT_EQ(EngineRenderer(image).GetVertexCount(), 8);
+
+    image->SetVerticesDirty();
+    Render();
+    EXPECT_EQ(grow->added->calls, 1);
+    EXPECT_EQ(grow->added->lastCount, 8);
+    EXPECT_EQ(before->calls, 2);
+    EXPECT_EQ(after->calls, 2);
+}
+
 TEST_F(GraphicBaseTest, EachMaterialModifierReceivesThePreviousOnesResult)
 {
     RectTransform* rect = NewUIRect("Image", m_Root, 0, 0, 10, 10);
