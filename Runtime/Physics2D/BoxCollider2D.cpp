@@ -83,7 +83,7 @@ void BoxCollider2D::Create(const Rigidbody2D* ignore)
     const b2Vec2 corners[4] = {
         MapShapePoint(matrix, o.x - h.x, o.y - h.y), MapShapePoint(matrix, o.x + h.x, o.y - h.y),
         MapShapePoint(matrix, o.x + h.x, o.y + h.y), MapShapePoint(matrix, o.x - h.x, o.y + h.y)};
-    if (!IsValidPolygonShape(corners, 4))
+    if (!IsBuildablePolygonShape(corners, 4))
         return;
     b2PolygonShape shape;
     shape.Set(corners, 4);

@@ -359,7 +359,11 @@ void Collider2D::OnComponentRemoved(Object* component)
         m_CachedEffector = nullptr;
 }
 
-bool IsValidPolygonShape(const b2Vec2* points, int count)
+namespace
+{
+// The hull test of IsValidPolygonShape with points closer than the weld
+// (squared) to a kept one dropped; welded tells whether any was.
+bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
 {
     if (count < 3 || count > b2_maxPolygonVertices)
         return false;
@@ -370,10 +374,11 @@ bool IsValidPolygonShape(const b2Vec2* points, int count)
     {
         bool unique = true;
         for (int j = 0; j < k && unique; ++j)
-            unique = b2DistanceSquared(points[i], kept[j]) >= 0.0025f;
+            unique = b2DistanceSquared(points[i], kept[j]) >= weld;
         if (unique)
             kept[k++] = points[i];
     }
+    welded = k < count;
     if (k < 3)
         return false;
 
@@ -412,6 +417,10 @@ bool IsValidPolygonShape(const b2Vec2* points, int count)
     if (m < 3)
         return false;
 
+    // The area is summed about the hull's first corner, as Box2D sums it when
+    // it finds the centroid: about the origin, the products of coordinates far
+    // from it round away the area of a sliver, and Box2D aborts on the piece.
+    const b2Vec2 origin = kept[hull[0]];
     float area = 0.0f;
     for (int i = 0; i < m; ++i)
     {
@@ -419,7 +428,25 @@ bool IsValidPolygonShape(const b2Vec2* points, int count)
         const b2Vec2& b = kept[hull[i + 1 < m ? i + 1 : 0]];
         if (b2DistanceSquared(a, b) <= 1.4210855e-14f)
             return false;
-        area += (a.x * b.y - a.y * b.x) * 0.5f;
+        area += b2Cross(a - origin, b - origin) * 0.5f;
     }
     return std::isfinite(area) && area > 1.1920929e-7f;
+}
+}  // namespace
+
+bool IsValidPolygonShape(const b2Vec2* points, int count)
+{
+    bool welded = false;
+    return HasValidHull(points, count, 0.0025f, welded);
+}
+
+bool IsBuildablePolygonShape(const b2Vec2* points, int count)
+{
+    bool welded = false;
+    if (!HasValidHull(points, count, 0.0025f, welded))
+        return false;
+    // Box2D welds only within half its linear slop and wraps the rest: the
+    // same steps give its answer. With nothing welded the point sets agree.
+    const float box2DWeld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+    return !welded || HasValidHull(points, count, box2DWeld, welded);
 }

@@ -132,6 +132,10 @@ private:
 // gift-wrapped hull must have 3 points or more, no edge of nearly zero length,
 // and an area above 1.1920929e-7.
 bool IsValidPolygonShape(const b2Vec2* points, int count);
+// IsValidPolygonShape, and b2PolygonShape::Set takes the points as they are:
+// it welds fewer of them, and the hull of the rest may not close (nearly
+// collinear corners) or may have no area, on which Box2D aborts.
+bool IsBuildablePolygonShape(const b2Vec2* points, int count);
 
 // The body-space point of a collider-space point.
 inline b2Vec2 MapShapePoint(const Matrix4x4f& m, float x, float y)

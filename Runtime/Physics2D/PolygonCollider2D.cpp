@@ -150,7 +150,7 @@ bool PolygonCollider2D::DecomposePaths(const Matrix4x4f& m,
             if (k == 0 || b2DistanceSquared(corner[i], kept[k - 1]) > kPolygonWeld)
                 kept[k++] = corner[i];
         corner += size;
-        if (k < 3 || !IsValidPolygonShape(kept, k))
+        if (k < 3 || !IsBuildablePolygonShape(kept, k))
             continue;
         shapes.emplace_back();
         shapes.back().Set(kept, k);

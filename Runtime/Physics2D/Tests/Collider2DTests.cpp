@@ -293,7 +293,15 @@ TEST(Collider2DPolygon, ValidPolygonShapes)
         {"two points 0.04 apart", {b2Vec2(0, 0), b2Vec2(0.04f, 0), b2Vec2(0, 1)}, false},
         {"a sliver of area 1e-7", {b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(0.5f, 2e-7f)}, false},
         {"a non-finite point", {b2Vec2(0, 0), b2Vec2(kInfinity, 0), b2Vec2(0, 1)}, false},
+        // Box2D finds no area in these three and aborts on them.
+        {"collinear far from the origin",
+         {b2Vec2(-0x1.033334p+4f, 0x1.19999ap+1f), b2Vec2(-0x1.ep+3f, 0x1p+1f),
+          b2Vec2(-0x1.bb13b2p+3f, 0x1.cec4ecp+0f)},
+         false},
         {"a triangle", {b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(0, 1)}, true},
+        {"a small triangle far from the origin",
+         {b2Vec2(3000, -2000), b2Vec2(3000.25f, -2000), b2Vec2(3000, -1999.75f)},
+         true},
         {"eight points", std::vector<b2Vec2>(nine.begin(), nine.begin() + 8), true},
     };
     // The unit square in both windings, from each corner.

@@ -250,6 +250,41 @@ TEST_F(PolygonCollider2DTest, PiecesAreConvexAndCoverTheOddRuleArea)
     EXPECT_TRUE(none.GetFixtures().empty());
 }
 
+// Pieces on which Box2D would abort are left out. Both paths are crossing
+// loops of whole-number points: stretched, one gives a sliver of three
+// collinear corners far from the origin, where an area summed about the origin
+// is all rounding; skewed, the other gives a piece with two corners within
+// 0.05 (one corner to the validity test) whose four corners Box2D's gift wrap
+// goes round for ever.
+TEST_F(PolygonCollider2DTest, PiecesBox2DCannotBuildAreLeftOut)
+{
+    Matrix4x4f stretch, skew;
+    stretch.SetScale(Vector3f(3.0f, 0.5f, 1.0f));
+    skew.SetIdentity();
+    skew.Get(0, 1) = 0.75f;
+    const Path stretched = {Vector2f(-6, 12), Vector2f(-1, -5), Vector2f(9, 9),   Vector2f(-6, 9),
+                            Vector2f(6, 0),   Vector2f(-2, 1),  Vector2f(-3, 10), Vector2f(12, 7),
+                            Vector2f(0, -6),  Vector2f(-3, 11), Vector2f(1, -1),  Vector2f(-6, 12),
+                            Vector2f(6, -4),  Vector2f(-2, 3),  Vector2f(-5, 9),  Vector2f(-2, 6),
+                            Vector2f(11, 6),  Vector2f(-6, 10), Vector2f(-2, -2), Vector2f(8, -1)};
+    const Path skewed = {
+        Vector2f(0, 11),  Vector2f(9, -7), Vector2f(13, -1), Vector2f(2, 7),   Vector2f(6, -7),
+        Vector2f(10, 4),  Vector2f(4, 3),  Vector2f(9, -7),  Vector2f(-3, 10), Vector2f(-1, -3),
+        Vector2f(11, 6),  Vector2f(4, -1), Vector2f(7, 11),  Vector2f(5, -2),  Vector2f(9, 2),
+        Vector2f(5, 0),   Vector2f(4, -7), Vector2f(11, 3),  Vector2f(-6, -4), Vector2f(12, 2),
+        Vector2f(11, -3), Vector2f(1, -4), Vector2f(13, 11), Vector2f(12, -1), Vector2f(-3, -7)};
+    const std::pair<const Path*, const Matrix4x4f*> cases[] = {{&stretched, &stretch},
+                                                               {&skewed, &skew}};
+    for (const auto& [path, matrix] : cases)
+    {
+        PolygonCollider2D& collider = NewCollider({*path});
+        std::vector<b2PolygonShape> shapes;
+        EXPECT_TRUE(collider.DecomposePaths(*matrix, shapes));
+        for (const b2PolygonShape& shape : shapes)
+            EXPECT_TRUE(IsValidPolygonShape(shape.m_vertices, shape.m_count));
+    }
+}
+
 TEST_F(PolygonCollider2DTest, TheSamePathsGiveTheSamePieces)
 {
     std::vector<Path> paths = {Square(0, 0, 4, 4), Square(1, 1, 3, 3), Square(2, -1, 5, 2)};
