@@ -1,39 +1,37 @@
 #include "Runtime/Serialize/ObjectModelCalls.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Utilities/Assert.h"
 
 namespace
 {
-// Takes nothing: what a loader hands it stays where the loader left it.
-class NoLoadedObjectQueue final : public LoadedObjectQueue
+// Without the object model, serialization could neither make nor keep what it
+// reads: a call before the object model installed its calls stops the
+// process, in every build, naming the call.
+[[noreturn]] void NotInstalled(const char* call)
 {
-public:
-    void Reserve(size_t) override {}
-    void Add(Object&) override {}
-    void RegisterObjects() override {}
-};
+    TavixAssertionFailed(call, __FILE__, __LINE__);
+}
 }  // namespace
 
 ObjectModelCalls& GetObjectModelCalls()
 {
     static ObjectModelCalls calls = {
-        [](int) -> const ClassInfo* { return nullptr; },
-        [](int, int) { return false; },
-        [] {},
-        [] {},
-        [](int) -> Object* { return nullptr; },
-        [](Object*) {},
-        [](int*, int) {},
-        [] {},
-        [](int, int, MemLabelIdentifier, ObjectCreationMode) -> Object* { return nullptr; },
-        [](Object*) {},
-        [](int) -> Object* { return nullptr; },
-        [](Object&, AwakeMode) {},
-        [](void (*fill)(LoadedObjectQueue&, void*), void* userData)
-        {
-            NoLoadedObjectQueue queue;
-            fill(queue, userData);
-        },
+        [](int) -> const ClassInfo* { NotInstalled("object model installed findClassInfo"); },
+        [](int, int) -> bool { NotInstalled("object model installed isDerivedFrom"); },
+        [] { NotInstalled("object model installed lockObjectMap"); },
+        [] { NotInstalled("object model installed unlockObjectMap"); },
+        [](int) -> Object* { NotInstalled("object model installed idToPointer"); },
+        [](Object*) { NotInstalled("object model installed registerObject"); },
+        [](int*, int) { NotInstalled("object model installed clearLoadedInstanceIDs"); },
+        [] { NotInstalled("object model installed skipReservedRuntimeIDs"); },
+        [](int, int, MemLabelIdentifier, ObjectCreationMode) -> Object*
+        { NotInstalled("object model installed createObject"); },
+        [](Object*) { NotInstalled("object model installed deleteUnregisteredObject"); },
+        [](int) -> Object* { NotInstalled("object model installed instanceIDToObject"); },
+        [](Object&, AwakeMode) { NotInstalled("object model installed awakeObject"); },
+        [](void (*)(LoadedObjectQueue&, void*), void*)
+        { NotInstalled("object model installed awakeLoadedObjects"); },
     };
     return calls;
 }

@@ -2,8 +2,9 @@
 // What serialization asks of the object model above it: the class registry,
 // the instance-ID map, making objects and waking the ones read from files.
 // The object model fills these in at start-up (Runtime/BaseClasses/
-// SerializeCalls.cpp). Until then no class is registered or derived, no
-// object is live or made, the map takes no lock and nothing is woken.
+// SerializeCalls.cpp). Until then each call stops the process (in every
+// build) with "Assertion failed: object model installed <call>": an executable
+// that reads objects without the object model would otherwise load nothing.
 
 #include <cstddef>
 
