@@ -16,11 +16,11 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Classes/PlayerMain.h"
+#include "Fuzz/ChildWait.h"
 #include "Fuzz/ForkedCoverage.h"
 #include "Fuzz/FuzzSeeds.h"
 
@@ -133,22 +133,6 @@ const ForkedCoverage& Coverage()
     argv.push_back(nullptr);
     EndChild(PlayerMain(int(argv.size() - 1), argv.data()));
 }
-
-// The child's status, or -1 when it had to be stopped.
-int WaitForChild(pid_t child)
-{
-    int status = 0;
-    for (int waited = 0; waited < kTimeoutSeconds * 100; ++waited)
-    {
-        pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child)
-            return status;
-        usleep(10000);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return -1;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -162,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         PlayInChild(folders);
     if (child < 0)
         return 0;
-    int status = WaitForChild(child);
+    int status = WaitForChild(child, kTimeoutSeconds * 1000);
     Coverage().Merge();
     // A hang, a signal or a sanitizer's report; a refused start ends with 1.
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) == kSanitizerDeathStatus)
