@@ -118,6 +118,8 @@ const ForkedCoverage& Coverage()
     // the parent's exit handlers (the fuzzer's, the folders' removal) are not
     // the child's to run.
     std::atexit([] { EndChild(kEndedByExitStatus); });
+    // An engine watchdog ends a stuck process by quick_exit (no exit handlers).
+    std::at_quick_exit([] { EndChild(kEndedByExitStatus); });
     int log = open(folders.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(log, STDOUT_FILENO);
     dup2(log, STDERR_FILENO);

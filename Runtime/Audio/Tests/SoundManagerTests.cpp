@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "Platform/Sound/SoundInternal.h"
@@ -386,5 +387,21 @@ TEST(SoundLoopWatchdogDeathTest, StopsALoopAfterFifteenSeconds)
             watchdog.Check();
         },
         ::testing::ExitedWithCode(1), "Stuck in loop at Runtime/Audio/sound/SoundManager line 42");
+}
+
+// A process that hands something back as it ends (a fuzz target's child, its
+// coverage) still does so when the watchdog stops it.
+TEST(SoundLoopWatchdogDeathTest, TheStoppedProcessRunsItsQuickExitHandlers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SoundManager::SetWatchdogClock(&FakeClock);
+            std::at_quick_exit([] { std::fputs("handed back\n", stderr); });
+            SoundLoopWatchdog watchdog(42);
+            watchdog.Check();
+            watchdog.Check();
+        },
+        ::testing::ExitedWithCode(1), "handed back");
 }
 }  // namespace

@@ -68,9 +68,11 @@ void SoundLoopWatchdog::Check() const
     EngineString text = FormatString("Stuck in loop at %s line %d", kSource, m_Line);
     PrintfConsole("%s\n", text.c_str());
     ErrorString(text.c_str());
-    // Without static destruction: the kit's threads may still be running.
+    // Without static destruction or exit handlers: the kit's threads may still
+    // be running. The process's quick-exit handlers still run (a fuzz target's
+    // child hands its coverage back in one).
     std::fflush(nullptr);
-    std::_Exit(1);
+    std::quick_exit(1);
 }
 
 void SoundManager::SetWatchdogClock(WatchdogClock clock)

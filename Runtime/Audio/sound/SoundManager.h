@@ -177,7 +177,7 @@ SoundManager* GetSoundManager();
 void CheckSoundMainThread(const char* function);
 
 // Notes the time when a waiting loop begins; Check stops the process after 15
-// seconds in it.
+// seconds in it (status 1, by quick_exit).
 class SoundLoopWatchdog
 {
 public:
