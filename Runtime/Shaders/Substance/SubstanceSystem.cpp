@@ -22,6 +22,7 @@ std::atomic<bool> s_UpdatesWaitForWorker{false};
 
 constexpr int kStepsPerWake = 40;
 constexpr int kFinishedJobsAfterFirst = 40;
+constexpr double kWaitStepSeconds = 0.0005;
 
 Mutex& InputMutex()
 {
@@ -29,11 +30,26 @@ Mutex& InputMutex()
     return s_InputMutex;
 }
 
-template <class List>
-bool HasBatch(const List& jobs, int batch)
+// Whether a material of the batch (any batch for kAnyBatch) is in the list.
+constexpr int kAnyBatch = -1;
+
+bool OfBatch(const ProceduralMaterial* material, int batch)
+{
+    return batch == kAnyBatch || material->GetBatch() == batch;
+}
+
+bool HasBatch(const std::vector<ProceduralMaterial*>& materials, int batch)
+{
+    for (const ProceduralMaterial* material : materials)
+        if (OfBatch(material, batch))
+            return true;
+    return false;
+}
+
+bool HasBatch(const std::list<SubstanceJob*>& jobs, int batch)
 {
     for (const SubstanceJob* job : jobs)
-        if (job->material->GetBatch() == batch)
+        if (OfBatch(job->material, batch))
             return true;
     return false;
 }
@@ -291,34 +307,57 @@ void SubstanceSystem::SetUpdatesWaitForWorker(bool wait)
     s_UpdatesWaitForWorker.store(wait);
 }
 
-bool SubstanceSystem::IsWorkerBusy()
+bool SubstanceSystem::HasWork(unsigned lists, bool currentBatchOnly)
 {
+    const int batch = currentBatchOnly ? m_CurrentBatch.load() : kAnyBatch;
+    if ((lists & kLinkQueueList) != 0)
     {
         Mutex::AutoLock queue(m_LinkQueueMutex);
-        if (!m_LinkQueue.empty())
+        if (HasBatch(m_LinkQueue, batch))
             return true;
     }
+    if ((lists & kPendingList) != 0)
+    {
+        Mutex::AutoLock pending(m_PendingMutex);
+        if (HasBatch(m_PendingJobs, batch))
+            return true;
+    }
+    if ((lists & kQueuedList) != 0)
     {
         Mutex::AutoLock queued(m_QueuedMutex);
-        if (!m_QueuedJobs.empty())
+        if (HasBatch(m_QueuedJobs, batch))
             return true;
     }
-    Mutex::AutoLock current(m_CurrentJobMutex);
-    return m_CurrentJob != nullptr;
+    if ((lists & kCurrentJob) != 0)
+    {
+        Mutex::AutoLock current(m_CurrentJobMutex);
+        if (m_CurrentJob != nullptr && OfBatch(m_CurrentJob->material, batch))
+            return true;
+    }
+    if ((lists & kFinishedList) != 0)
+    {
+        Mutex::AutoLock finished(m_FinishedMutex);
+        if (HasBatch(m_FinishedJobs, batch))
+            return true;
+    }
+    return false;
+}
+
+void SubstanceSystem::WaitWhileWork(unsigned lists, bool currentBatchOnly, bool runUpdates)
+{
+    while (HasWork(lists, currentBatchOnly))
+    {
+        if (!runUpdates)
+            WakeWorker();
+        else if (CurrentThreadIsMainThread())
+            Update(false);
+        Thread::Sleep(kWaitStepSeconds);
+    }
 }
 
 void SubstanceSystem::Update(bool discardQueued)
 {
-    bool busy = IsWorkerBusy();
-    {
-        Mutex::AutoLock pending(m_PendingMutex);
-        busy = busy || !m_PendingJobs.empty();
-    }
-    {
-        Mutex::AutoLock finished(m_FinishedMutex);
-        busy = busy || !m_FinishedJobs.empty();
-    }
-    if (busy)
+    if (HasWork(kAllWorkLists, false))
         WakeWorker();
 
     {
@@ -344,11 +383,7 @@ void SubstanceSystem::Update(bool discardQueued)
     }
 
     if (s_UpdatesWaitForWorker.load() && !discardQueued)
-        while (IsWorkerBusy())
-        {
-            WakeWorker();
-            Thread::Sleep(0.0005);
-        }
+        WaitWhileWork(kLinkQueueList | kQueuedList | kCurrentJob, false, false);
 
     for (int left = kFinishedJobsAfterFirst;; --left)
     {
@@ -379,41 +414,13 @@ void SubstanceSystem::Update(bool discardQueued)
 
 bool SubstanceSystem::IsIdleForCurrentBatch()
 {
-    const int batch = m_CurrentBatch.load();
-    {
-        Mutex::AutoLock queue(m_LinkQueueMutex);
-        for (const ProceduralMaterial* material : m_LinkQueue)
-            if (material->GetBatch() == batch)
-                return false;
-    }
-    {
-        Mutex::AutoLock pending(m_PendingMutex);
-        if (HasBatch(m_PendingJobs, batch))
-            return false;
-    }
-    {
-        Mutex::AutoLock queued(m_QueuedMutex);
-        if (HasBatch(m_QueuedJobs, batch))
-            return false;
-    }
-    {
-        Mutex::AutoLock current(m_CurrentJobMutex);
-        if (m_CurrentJob != nullptr && m_CurrentJob->material->GetBatch() == batch)
-            return false;
-    }
-    Mutex::AutoLock finished(m_FinishedMutex);
-    return !HasBatch(m_FinishedJobs, batch);
+    return !HasWork(kAllWorkLists, true);
 }
 
 void SubstanceSystem::WaitUntilIdle()
 {
     m_Waiting.store(true);
-    while (!IsIdleForCurrentBatch())
-    {
-        if (CurrentThreadIsMainThread())
-            Update(false);
-        Thread::Sleep(0.001);
-    }
+    WaitWhileWork(kAllWorkLists, true, true);
     m_Waiting.store(false);
 }
 

@@ -105,8 +105,23 @@ private:
     static void* ThreadMain(void* system);
     void ProcessNextJob();
     void LinkPendingMaterials();
-    // Materials wait to be linked, or jobs to be computed or to finish.
-    bool IsWorkerBusy();
+    // The lists a scan of the work looks at.
+    enum WorkList : unsigned
+    {
+        kLinkQueueList = 1u << 0,  // materials waiting to be linked
+        kPendingList = 1u << 1,    // input changes no rebuild has queued yet
+        kQueuedList = 1u << 2,
+        kCurrentJob = 1u << 3,  // the job the worker computes
+        kFinishedList = 1u << 4,
+        kAllWorkLists = (1u << 5) - 1,
+    };
+    // Whether a material (of the current load batch only, or of any) is in
+    // one of the lists, each scanned under its own lock.
+    bool HasWork(unsigned lists, bool currentBatchOnly);
+    // Sleeps in short steps until HasWork is false. Each step either runs an
+    // update on the main thread (which wakes the worker and applies finished
+    // jobs) or, within an update, wakes the worker.
+    void WaitWhileWork(unsigned lists, bool currentBatchOnly, bool runUpdates);
     // Main thread: starts the worker on first use.
     void WakeWorker();
     // The jobs of the lists that belong to one material (or to every
