@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/Graphics/IntermediateRenderer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Tests/PooledRendererState.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
@@ -162,6 +163,39 @@ TEST_F(MeshIntermediateRendererTest, ARendererInAReusedDirtyBlockStartsFromItsDe
         EXPECT_TRUE(renderer->GetProperties().IsEmpty()) << sorted;
         EXPECT_EQ(renderer->GetCustomSortOrder(), sorted ? 7 : 0) << sorted;
         // Deleting it unlinks and frees only what it made.
+        GetRendererScene().ClearIntermediateRenderers();
+    }
+}
+
+// The same renderer made in a block given back dirty and in a clean one: no
+// member takes its value from the block.
+TEST_F(MeshIntermediateRendererTest, ARendererInADirtyBlockEqualsOneInACleanBlock)
+{
+    Mesh& mesh = NewTwoPartMesh();
+    Matrix4x4f matrix = Identity();
+    matrix.Get(0, 0) = 2.0f;
+    matrix.Get(1, 3) = 5.0f;
+    constexpr size_t kBlockSize = sizeof(MeshIntermediateRendererWithDistanceSortingOrder);
+    for (int sorted = 0; sorted < 2; ++sorted)
+    {
+        SCOPED_TRACE(sorted);
+        MemoryPool& pool = sorted ? GetMeshIntermediateRendererWithSortingOrderPool()
+                                  : GetMeshIntermediateRendererPool();
+        MeshIntermediateRenderer* made[2] = {};
+        const int fills[2] = {0xA5, 0x00};
+        for (int i = 0; i < 2; ++i)
+        {
+            void* block = pool.Allocate(kBlockSize);
+            std::memset(block, fills[i], kBlockSize);
+            pool.Deallocate(block);
+            made[i] = sorted ? AddMeshIntermediateRendererWithSortingOrder(
+                                   matrix, &mesh, 7, mesh.GetBounds(), PPtr<Material>(), 3, 2,
+                                   false, 1, nullptr)
+                             : AddMeshIntermediateRenderer(matrix, &mesh, PPtr<Material>(), 3, 2,
+                                                           false, 1, nullptr);
+            ASSERT_EQ(static_cast<void*>(made[i]), block);
+        }
+        ExpectSameRendererState(*made[0], *made[1]);
         GetRendererScene().ClearIntermediateRenderers();
     }
 }

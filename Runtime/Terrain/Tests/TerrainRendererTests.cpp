@@ -14,6 +14,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/CameraTestScene.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
+#include "Runtime/Graphics/Tests/PooledRendererState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Terrain/QuadTreeNodeRenderer.h"
 #include "Runtime/Terrain/TerrainData.h"
@@ -288,6 +289,28 @@ TEST_F(TerrainRendererTest, APatchRendererInAReusedDirtyBlockStartsFromItsDefaul
     EXPECT_EQ(renderer->GetPropertyBlock(), nullptr);
     EXPECT_TRUE(renderer->GetProperties().IsEmpty());
     DeleteIntermediateRenderer(renderer);
+}
+
+// The same patch renderer made in a block given back dirty and in a clean
+// one: no member takes its value from the block.
+TEST_F(TerrainRendererTest, APatchRendererInADirtyBlockEqualsOneInACleanBlock)
+{
+    MemoryPool& pool = QuadTreeNodeRenderer::GetPool();
+    QuadTreeNodeRenderer* made[2] = {};
+    const int fills[2] = {0xA5, 0x00};
+    for (int i = 0; i < 2; ++i)
+    {
+        void* block = pool.Allocate(sizeof(QuadTreeNodeRenderer));
+        std::memset(block, fills[i], sizeof(QuadTreeNodeRenderer));
+        pool.Deallocate(block);
+        made[i] = QuadTreeNodeRenderer::Create();
+        ASSERT_EQ(static_cast<void*>(made[i]), block);
+        made[i]->Setup(nullptr, nullptr, 1, nullptr);
+        made[i]->SetLightmap(3, Vector4f(0.5f, 0.5f, 0.25f, 0.0f), 0);
+    }
+    ExpectSameRendererState(*made[0], *made[1]);
+    for (QuadTreeNodeRenderer* renderer : made)
+        DeleteIntermediateRenderer(renderer);
 }
 
 TEST_F(TerrainRendererTest, APatchOfInfiniteErrorRebuildsItsVerticesEveryFrame)
