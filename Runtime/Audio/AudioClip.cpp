@@ -395,15 +395,12 @@ bool AudioClip::InitStream(WWW* download, void* producer, bool streamed, bool co
                 download->GetUrlText().c_str())
                 .c_str(),
             GetInstanceID(), false);
-        if (streamed && (soundType == sound::kSoundTypeIT || soundType == sound::kSoundTypeMOD ||
-                         soundType == sound::kSoundTypeS3M || soundType == sound::kSoundTypeXM))
-        {
-            ErrorStringObject(
-                "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
-                "downloaded before they can play.",
-                GetInstanceID());
-            return false;
-        }
+        TAVIX_FAIL_IF_OBJECT(
+            streamed && (soundType == sound::kSoundTypeIT || soundType == sound::kSoundTypeMOD ||
+                         soundType == sound::kSoundTypeS3M || soundType == sound::kSoundTypeXM),
+            "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully "
+            "downloaded before they can play.",
+            GetInstanceID(), false);
         TAVIX_FAIL_IF_OBJECT(
             soundType == sound::kSoundTypeOggVorbis,
             FormatString("Streaming of '%s' on this platform is not supported", extension.c_str())

@@ -71,17 +71,10 @@ uint32_t* BaseVideoTexture::AllocateImageBuffer(int width, int height, bool spar
 {
     constexpr int kMax = std::numeric_limits<int32_t>::max();
     const int extraRows = spareRow ? 1 : 0;
-    if (height > kMax - extraRows)
-    {
-        ErrorString("integer overflow in addition");
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(height > kMax - extraRows, "integer overflow in addition", nullptr);
     const int rows = height + extraRows;
-    if (width < 0 || rows < 0 || (rows != 0 && width > kMax / rows))
-    {
-        ErrorString("integer overflow in multiplication");
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(width < 0 || rows < 0 || (rows != 0 && width > kMax / rows),
+                  "integer overflow in multiplication", nullptr);
     FreeImageBuffer();
     const size_t bytes = size_t(width) * size_t(rows) * 4;
     m_ImageBlock = static_cast<uint32_t*>(TAVIX_MALLOC_ALIGNED(GetMemoryLabel(), bytes, 16));

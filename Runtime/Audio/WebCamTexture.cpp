@@ -202,26 +202,20 @@ uint32_t* WebCamTexture::GetImageBuffer()
 
 int WebCamTexture::GetVideoRotationAngle()
 {
-    if (m_Capture == nullptr)
-    {
-        ErrorStringObject(
-            "Accesing WebCamTexture.videoRotationAngle before it is fully inited. Returning 0",
-            GetInstanceID());
-        return 0;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        m_Capture == nullptr,
+        "Accesing WebCamTexture.videoRotationAngle before it is fully inited. Returning 0",
+        GetInstanceID(), 0);
     const auto rotation = GetWebCamFrontEndCalls().rotationDegrees;
     return rotation != nullptr ? rotation(m_Capture->captureController) : 0;
 }
 
 bool WebCamTexture::IsVideoVerticallyMirrored()
 {
-    if (m_Capture == nullptr)
-    {
-        ErrorStringObject("Accesing WebCamTexture.videoVerticallyMirrored before it is fully "
-                          "inited. Returning false",
-                          GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_Capture == nullptr,
+                         "Accesing WebCamTexture.videoVerticallyMirrored before it is fully "
+                         "inited. Returning false",
+                         GetInstanceID(), false);
     const auto mirrored = GetWebCamFrontEndCalls().isVerticallyMirrored;
     return mirrored != nullptr && mirrored(m_Capture->captureController);
 }

@@ -373,11 +373,8 @@ void Light::BuildVertexLightData(GfxVertexLight& data) const
     data.range = m_Range;
     for (int i = 0; i < 4; ++i)
         data.color[i] = m_FinalColor.GetPtr()[i];
-    if (m_Type < 0 || m_Type > kLightArea)
-    {
-        ErrorStringObject("Unsupported light type", GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_Type < 0 || m_Type > kLightArea, "Unsupported light type",
+                         GetInstanceID());
     if (m_Type == kLightArea)
         return;
     const Vector3f forward = GetForward();

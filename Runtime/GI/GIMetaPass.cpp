@@ -202,11 +202,8 @@ bool RenderNamedGIAlbedo(int width, int height, const GIMetaRendererRecords& rec
                          uint8_t* destination, int downsamples, int dilationPasses, uint32_t flags,
                          bool postProcess, const GIChartMap* chartMap, const EngineString& name)
 {
-    if (!HasUsableDevice())
-    {
-        ErrorString("Error: Global Illumination requires a graphics device to render albedo.");
-        return false;
-    }
+    TAVIX_FAIL_IF(!HasUsableDevice(),
+                  "Error: Global Illumination requires a graphics device to render albedo.", false);
     return RenderGIImage(kMetaModeAlbedo, width, height, records, destination, downsamples,
                          dilationPasses, flags, postProcess, chartMap, name);
 }

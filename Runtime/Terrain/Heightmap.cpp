@@ -285,15 +285,12 @@ void Heightmap::CreateHeightField()
     auto* samples = static_cast<PhysicsHeightFieldSample*>(
         AllocateWithLabel(size_t(bytes), 16, kMemTempAlloc, kAllocateOptionReturnNullIfOutOfMemory,
                           __FILE__, __LINE__));
-    if (samples == nullptr && bytes != 0)
-    {
-        ErrorStringObject(FormatString("Insufficient memory for allocating terrain physics data "
-                                       "of %lld bytes",
-                                       (long long)bytes)
-                              .c_str(),
-                          m_Owner != nullptr ? m_Owner->GetInstanceID() : 0);
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(samples == nullptr && bytes != 0,
+                         FormatString("Insufficient memory for allocating terrain physics data "
+                                      "of %lld bytes",
+                                      (long long)bytes)
+                             .c_str(),
+                         m_Owner != nullptr ? m_Owner->GetInstanceID() : 0);
     for (uint64_t i = 0; i < count; ++i)
         samples[i] = {m_Heights[i], uint8_t(kPhysicsHeightFieldTessellationBit), 0};
 

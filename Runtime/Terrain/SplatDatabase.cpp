@@ -474,11 +474,9 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
 
     const int V = m_BaseMapResolution;
     const int M = std::min(R, V / 4);
-    if (!PrepareBakedTexture(m_BaseMap, V) || !PrepareBakedTexture(m_MetallicMap, M))
-    {
-        ErrorStringObject("Unable to create base map", ownerID);
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(!PrepareBakedTexture(m_BaseMap, V) ||
+                             !PrepareBakedTexture(m_MetallicMap, M),
+                         "Unable to create base map", ownerID);
 
     bool anySRGB = false;
     for (Texture2D* texture : layerTextures)

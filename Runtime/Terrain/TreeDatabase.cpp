@@ -105,19 +105,14 @@ bool TreeDatabase::SetUpPrototype(TreePrototypeData& record, const TreePrototype
 {
     record.kind = TreeKind::None;
     GameObject* prefab = prototype.prefab.Deref();
-    if (prefab == nullptr)
-    {
-        ErrorStringObject("A tree couldn't be loaded because the prefab is missing.", OwnerID());
-        return false;
-    }
-    if (!prefab->IsPersistent())
-    {
-        ErrorStringObject(FormatString("Tree '%s' couldn't be selected because it is not an asset.",
-                                       prefab->GetName())
-                              .c_str(),
-                          OwnerID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(prefab == nullptr,
+                         "A tree couldn't be loaded because the prefab is missing.", OwnerID(),
+                         false);
+    TAVIX_FAIL_IF_OBJECT(!prefab->IsPersistent(),
+                         FormatString("Tree '%s' couldn't be selected because it is not an asset.",
+                                      prefab->GetName())
+                             .c_str(),
+                         OwnerID(), false);
     record.prefab = prototype.prefab;
     auto* filter = static_cast<MeshFilter*>(prefab->QueryComponentDerivedFrom(ClassID(MeshFilter)));
     auto* renderer = static_cast<Renderer*>(prefab->QueryComponentDerivedFrom(ClassID(Renderer)));

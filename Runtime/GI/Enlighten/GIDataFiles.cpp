@@ -124,11 +124,8 @@ bool ReadGIFile(Result*& result, const EngineString& folder, const Hash128& hash
     TavixGeoStream stream(file);
     result = read(stream);
     file.Close();
-    if (result == nullptr)
-    {
-        ErrorString(FormatString("Failed reading from: '%s'.\n", name.c_str()).c_str());
-        return false;
-    }
+    TAVIX_FAIL_IF(result == nullptr,
+                  FormatString("Failed reading from: '%s'.\n", name.c_str()).c_str(), false);
     return true;
 }
 }  // namespace

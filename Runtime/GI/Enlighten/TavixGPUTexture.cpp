@@ -65,11 +65,7 @@ TavixGPUTexture::~TavixGPUTexture()
 TavixGPUTexture* TavixGPUTextureAllocator::AllocateCubeMap(int size, int32_t identifier)
 {
     Cubemap* cubemap = CreateGICubemap(size, kTexFormatRGBA32, kUsageModeRGBM, 1);
-    if (cubemap == nullptr)
-    {
-        ErrorString("Error allocating texture for dynamic cubemap.");
-        return nullptr;
-    }
+    TAVIX_FAIL_IF(cubemap == nullptr, "Error allocating texture for dynamic cubemap.", nullptr);
     auto* updater =
         TAVIX_NEW(TavixGPUCubeMapTextureUpdater, kMemGI)(cubemap->GetInstanceID(), identifier);
     return TAVIX_NEW(TavixGPUTexture, kMemGI)(updater);

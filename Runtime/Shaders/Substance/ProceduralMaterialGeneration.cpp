@@ -392,23 +392,18 @@ void ApplyTextureInput(ProceduralMaterial* material, uint32_t index,
             ++k;
     }
     const std::vector<SubstanceTextureInput*>& slots = material->GetTextureInputs();
-    if (found == nullptr || k >= slots.size())
-    {
-        ErrorStringObject("Failed to push Substance texture input", material->GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(found == nullptr || k >= slots.size(),
+                         "Failed to push Substance texture input", material->GetInstanceID());
     const int format = request->requestFormat;
     const int base = format & ~0x10;
     const bool wide = (format & 0x10) != 0;
     const int channels = base == 0 ? 4 : base == 8 ? 3 : base == 12 ? 1 : 0;
-    if (format != 0 && format != 16 && format != 8 && format != 24 && format != 12 && format != 28)
-    {
-        ErrorString(FormatString("Failed to push Substance texture input : unsupported format %d "
-                                 "for input %s of material %s",
-                                 format, found->name.c_str(), material->GetName())
-                        .c_str());
-        return;
-    }
+    TAVIX_FAIL_IF(format != 0 && format != 16 && format != 8 && format != 24 && format != 12 &&
+                      format != 28,
+                  FormatString("Failed to push Substance texture input : unsupported format %d "
+                               "for input %s of material %s",
+                               format, found->name.c_str(), material->GetName())
+                      .c_str());
     const int keptFormat = channels == 4 ? kTexFormatRGBA32 : kTexFormatRGB24;
     SubstanceTextureInput& slot = *slots[k];
     auto* descriptor = reinterpret_cast<SubstanceTextureInputDesc*>(slot.descriptor);
@@ -434,12 +429,8 @@ void ApplyTextureInput(ProceduralMaterial* material, uint32_t index,
             slot.buffer = static_cast<uint8_t*>(AllocateWithLabel(
                 size_t(channels) * 2 * size_t(width) * size_t(height), 16, kMemSubstance,
                 kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
-            if (slot.buffer == nullptr)
-            {
-                ErrorString(
-                    "Could not allocate memory for textureInput.buffer (ApplyTextureInput)");
-                return;
-            }
+            TAVIX_FAIL_IF(slot.buffer == nullptr,
+                          "Could not allocate memory for textureInput.buffer (ApplyTextureInput)");
         }
         descriptor->pixels = wide ? static_cast<void*>(slot.buffer) : slot.image->GetImageData();
     }

@@ -135,11 +135,7 @@ ProceduralMaterial*& SubstanceSystem::MaterialBeingLinked()
 
 void SubstanceSystem::Create()
 {
-    if (s_System != nullptr)
-    {
-        ErrorString("The SubstanceSystem can only be initialized once.");
-        return;
-    }
+    TAVIX_FAIL_IF(s_System != nullptr, "The SubstanceSystem can only be initialized once.");
     s_System = TAVIX_NEW(SubstanceSystem, kMemSubstance)();
     GetModuleFrameHooks().ProceduralTexturesUpdate = &UpdateEveryFrame;
     SetProceduralLoadCalls(&s_LoadCalls);
