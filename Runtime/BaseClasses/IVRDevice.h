@@ -1,7 +1,7 @@
 #pragma once
 // The VR device as the engine reaches it (slot GetIVRDevice, null until the VR
 // module makes its device before the graphics device, and after shutdown).
-// The module's devices are in Runtime/VR.
+// The module's devices are in Runtime/Misc/VR.
 
 #include <cstdint>
 

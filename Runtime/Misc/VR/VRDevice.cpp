@@ -1,8 +1,8 @@
-#include "Runtime/VR/VRDevice.h"
+#include "Runtime/Misc/VR/VRDevice.h"
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/VR/VRModule.h"
+#include "Runtime/Misc/VR/VRModule.h"
 
 const char* const kVRDeviceTypeNames[kVRDeviceTypeCount] = {"none", "stereo", "split", "oculus"};
 

@@ -1,4 +1,4 @@
-#include "Runtime/VR/VRModule.h"
+#include "Runtime/Misc/VR/VRModule.h"
 
 #include <cctype>
 #include <cstring>
@@ -13,10 +13,10 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/DeviceResourceCallbacks.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/VR/VRDevice.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Logging.h"
-#include "Runtime/VR/VRDevice.h"
 
 namespace
 {

@@ -17,11 +17,11 @@
 #include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/VR/VRDevice.h"
+#include "Runtime/Misc/VR/VRModule.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/TestCommandLine.h"
-#include "Runtime/VR/VRDevice.h"
-#include "Runtime/VR/VRModule.h"
 
 namespace
 {
