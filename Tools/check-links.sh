@@ -8,6 +8,10 @@
 # one "lower higher symbol" a line: they pass, and a listed link that no
 # longer exists is named so that it leaves the list.
 # With --print instead of KNOTS it prints every back-link in the list's form.
+# The libraries' own link lists, as CMake wrote them (TavixLibraryLinks.txt
+# under BUILD, "library dependency" a line), must also name only lower
+# layers: the higher libraries that install a library's calls are named with
+# tavix_installed_by, which links them into the executables instead.
 set -u
 build=${1:?usage: check-links.sh BUILD [KNOTS | --print]}
 knots=${2:-$(cd "$(dirname "$0")" && pwd)/link-knots.txt}
@@ -16,16 +20,21 @@ nm=${NM:-nm}
 # The layers, lowest first: each library may use the ones before it.
 # TAVIX_LAYERS replaces the list (the check's own test).
 layers=(
-    TavixHost TavixGLContext TavixMetal TavixMedia
-    TavixFoundation TavixScriptRuntime TavixSound TavixPhysics3DKit TavixNetworkKit
-    TavixGameCenterService
+    TavixHost TavixGLContext TavixMetal TavixMedia TavixSubstanceKit
+    TavixFoundation TavixScriptRuntime TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
+    TavixGameCenterService TavixNavMeshRuntime
     TavixSerialize TavixCore TavixCloudWebService TavixScripting TavixScriptFields TavixNetwork
     TavixAnimation TavixAnimationEvaluation TavixImage TavixStreaming
     TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
     TavixAnimationLegacy TavixAnimator TavixAudio TavixParticleSystem TavixTextRendering
-    TavixIMGUI TavixWebRequest TavixScriptingAPI TavixUI TavixOcclusion TavixDynamics TavixPlayer
-    TavixConversionTracking TavixTweening TavixGameBoard TavixGameScreens TavixGameSamples
+    TavixIMGUI TavixWebRequest TavixScriptingAPI TavixUI TavixOcclusion TavixDynamics
+    TavixNavMeshCrowd TavixNavMeshCarving TavixNavMesh TavixTerrain TavixTerrainPhysics TavixGI
+    TavixPhysics2D TavixPlayer
+    TavixConversionTracking TavixKitJson TavixGestures TavixLocalisation TavixSocialKit
+    TavixCloudKit TavixStoreKit TavixServiceSdks TavixStoreSupport TavixSupportKit
+    TavixTweening TavixGameImageEffects TavixGameBoard TavixGameData TavixGameOnline
+    TavixGameScreens TavixGameDebug TavixGameSamples
     TavixDataBuilder TavixEntryPoints TavixFrontEnd
 )
 if [ -n "${TAVIX_LAYERS:-}" ]; then
@@ -85,6 +94,17 @@ fi
 if [ -n "$gone" ]; then
     echo "Untangled links still listed in $knots (remove them):"
     echo "$gone" | report "  "
+fi
+lists=$build/TavixLibraryLinks.txt
+if [ -f "$lists" ]; then
+    upward=$(awk -v order="${layers[*]}" '
+        BEGIN { n = split(order, layer, " "); for (i = 1; i <= n; ++i) at[layer[i]] = i }
+        ($1 in at) && ($2 in at) && at[$2] > at[$1] { print "  " $1 " lists " $2 }' "$lists")
+    if [ -n "$upward" ]; then
+        echo "Link lists that name a higher layer (name it with tavix_installed_by):"
+        echo "$upward"
+        failed=1
+    fi
 fi
 count=$(echo "$known" | sed '/^$/d' | wc -l)
 echo "$count known back-links to untangle ($knots)"

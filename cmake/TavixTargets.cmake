@@ -8,12 +8,22 @@ set(TAVIX_ROOT ${CMAKE_SOURCE_DIR})
 
 # tavix_whole(<target> <libs>...): links the libraries to an executable, and
 # the engine's own (Tavix*) libraries among them and their dependencies whole,
-# each once. Later plain mentions of the same archives then add nothing. The
-# closure is taken at the end of the calling folder, so libraries defined
-# further down the same folder, and links added to a library after its
-# definition, are linked whole too.
+# each once, with the libraries that install their calls (tavix_installed_by).
+# Later plain mentions of the same archives then add nothing. The closure is
+# taken at the end of the calling folder, so libraries defined further down
+# the same folder, and links added to a library after its definition, are
+# linked whole too.
 function(tavix_whole target)
   tavix_whole_deferred(${CMAKE_CURRENT_SOURCE_DIR} ${target} ${ARGN})
+endfunction()
+
+# tavix_installed_by(<library> <installers>...): the higher libraries that fill
+# in what <library> asks of the layers above it (its *Calls.h hooks, the
+# devices its backends register) from their static constructors. <library>
+# does not list them, as it links only downward; every executable that links
+# <library> through tavix_whole links them too.
+function(tavix_installed_by library)
+  set_property(TARGET ${library} APPEND PROPERTY TAVIX_INSTALLERS ${ARGN})
 endfunction()
 
 # The deferred call sees no variables of this scope: expand them now.
@@ -24,6 +34,7 @@ endfunction()
 
 function(tavix_whole_now target)
   set(closure)
+  set(installers)
   set(queue ${ARGN})
   while(queue)
     list(POP_FRONT queue lib)
@@ -33,14 +44,50 @@ function(tavix_whole_now target)
       if(deps)
         list(APPEND queue ${deps})
       endif()
+      get_target_property(installed_by ${lib} TAVIX_INSTALLERS)
+      if(installed_by)
+        list(APPEND queue ${installed_by})
+        list(APPEND installers ${installed_by})
+      endif()
     endif()
   endwhile()
   set(archives)
   foreach(lib ${closure})
     list(APPEND archives $<TARGET_FILE:${lib}>)
   endforeach()
+  # The installers as targets too: their own links (Debian's libraries) follow.
+  list(REMOVE_DUPLICATES installers)
   target_link_libraries(${target} PRIVATE
-    -Wl,--whole-archive ${archives} -Wl,--no-whole-archive ${ARGN})
+    -Wl,--whole-archive ${archives} -Wl,--no-whole-archive ${ARGN} ${installers})
+endfunction()
+
+# tavix_write_library_links(<file>): "library dependency" a line, for each
+# engine (Tavix*) library and each engine library its own link list names
+# (Tools/check-links.sh checks that they point down the layers).
+function(tavix_write_library_links file)
+  set(lines)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(NOT target MATCHES "^Tavix" OR NOT type STREQUAL "STATIC_LIBRARY")
+        continue()
+      endif()
+      get_target_property(deps ${target} LINK_LIBRARIES)
+      foreach(dep ${deps})
+        if(dep MATCHES "^Tavix" AND TARGET ${dep})
+          list(APPEND lines "${target} ${dep}")
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  list(SORT lines)
+  list(JOIN lines "\n" text)
+  file(WRITE ${file} "${text}\n")
 endfunction()
 
 # tavix_test_code(<target>): test and fuzz replay code is not optimised in the

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The link check on two small archives, TavixLow below TavixHigh: a call down
 # or to the C library passes; a call up is reported with both libraries; a
-# listed back-link passes, and once untangled is named for removal.
+# listed back-link passes, and once untangled is named for removal. A link
+# list that names a higher library is reported too.
 set -u
 check=$(cd "$(dirname "$0")/.." && pwd)/check-links.sh
 tree=$(mktemp -d)
@@ -39,4 +40,9 @@ expect 0 "1 known back-links" known.txt
 
 archive TavixLow 'int Low() { return 2; }'
 expect 0 "Untangled links still listed" known.txt
+
+echo "TavixHigh TavixLow" >TavixLibraryLinks.txt
+expect 0 "0 known back-links" none.txt
+printf 'TavixHigh TavixLow\nTavixLow TavixHigh\n' >TavixLibraryLinks.txt
+expect 1 "TavixLow lists TavixHigh" none.txt
 exit $failed
