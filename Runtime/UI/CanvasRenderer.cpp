@@ -50,36 +50,46 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr Vector3f kNoLocalMin{kInfinity, kInfinity, kInfinity};
 constexpr Vector3f kNoLocalMax{-kInfinity, -kInfinity, -kInfinity};
 
+// The extent along one axis of a box's transformed corners, from the
+// products of the axis's matrix row with the corners' low and high x and y.
+struct AxisExtent
+{
+    float minimum = kInfinity, maximum = -kInfinity;
+
+    // The four corners at one depth, in TransformAABBCorners's order.
+    void AddCorners(float xLow, float xHigh, float yLow, float yHigh, float zPart, float offset)
+    {
+        Add(offset + ((xLow + yLow) + zPart));
+        Add(offset + ((xHigh + yLow) + zPart));
+        Add(offset + ((xHigh + yHigh) + zPart));
+        Add(offset + ((xLow + yHigh) + zPart));
+    }
+    void Add(float value)
+    {
+        minimum = value < minimum ? value : minimum;
+        maximum = maximum < value ? value : maximum;
+    }
+};
+
 // The x/y extent of the box's corners transformed by the matrix, the same
-// values as TransformAABBCorners gives, without the z the rect has no use for.
-// The corners come in its order; the last four of a flat box repeat the first four.
+// values as TransformAABBCorners gives (its corner order, each product made
+// once), without the z the rect has no use for. The last four corners of a
+// flat box repeat the first four.
 Rectf RectOfTransformedBox(const Vector3f& low, const Vector3f& high, const Matrix4x4f& matrix)
 {
     const float* m = matrix.GetPtr();
-    const bool flat = low.z == high.z && std::signbit(low.z) == std::signbit(high.z);
-    float minX = kInfinity, minY = kInfinity, maxX = -kInfinity, maxY = -kInfinity;
-    const int count = flat ? 4 : 8;
-    for (int i = 0; i < count; ++i)
+    const float x0 = m[0] * low.x, x1 = m[0] * high.x, y0 = m[4] * low.y, y1 = m[4] * high.y;
+    const float u0 = m[1] * low.x, u1 = m[1] * high.x, v0 = m[5] * low.y, v1 = m[5] * high.y;
+    AxisExtent x, y;
+    x.AddCorners(x0, x1, y0, y1, m[8] * low.z, m[12]);
+    y.AddCorners(u0, u1, v0, v1, m[9] * low.z, m[13]);
+    if (!(low.z == high.z && std::signbit(low.z) == std::signbit(high.z)))
     {
-        const int corner = i & 3;
-        const float x = corner == 1 || corner == 2 ? high.x : low.x;
-        const float y = corner >= 2 ? high.y : low.y;
-        const float z = i >= 4 ? high.z : low.z;
-        const float px = m[12] + (m[0] * x + m[4] * y + m[8] * z);
-        const float py = m[13] + (m[1] * x + m[5] * y + m[9] * z);
-        minX = px < minX ? px : minX;
-        minY = py < minY ? py : minY;
-        maxX = maxX < px ? px : maxX;
-        maxY = maxY < py ? py : maxY;
+        x.AddCorners(x0, x1, y0, y1, m[8] * high.z, m[12]);
+        y.AddCorners(u0, u1, v0, v1, m[9] * high.z, m[13]);
     }
-    return Rectf(minX, minY, maxX - minX, maxY - minY);
+    return Rectf(x.minimum, y.minimum, x.maximum - x.minimum, y.maximum - y.minimum);
 }
-
-constexpr uint16_t kSyncOrder[] = {
-    kCanvasDirtyOwnerIndex,  kCanvasDirtyMatrix,         kCanvasDirtyVertices,
-    kCanvasDirtyLocalBounds, kCanvasDirtyRect,           kCanvasDirtyKind,
-    kCanvasDirtyColor,       kCanvasDirtyInheritedAlpha, kCanvasDirtyMaterial,
-};
 }  // namespace
 
 CanvasRenderer::CanvasRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -252,67 +262,54 @@ int CanvasRenderer::GetAbsoluteDepth() const
 
 void CanvasRenderer::SyncElement(CanvasElement& element, int kind, uint16_t bits)
 {
-    for (uint16_t bit : kSyncOrder)
-    {
-        if ((bits & bit) == 0)
-            continue;
-        switch (bit)
+    // In the order of the dirty bits' table.
+    if ((bits & kCanvasDirtyOwnerIndex) != 0)
+        element.ownerIndex = m_Slot.elementIndex;
+    if ((bits & kCanvasDirtyMatrix) != 0)
+        if (Canvas* canvas = GetCanvas())
         {
-            case kCanvasDirtyOwnerIndex:
-                element.ownerIndex = m_Slot.elementIndex;
-                break;
-            case kCanvasDirtyMatrix:
-                if (Canvas* canvas = GetCanvas())
-                {
-                    element.matrix = canvas->GetRootMatrix();
-                    element.matrix *= GetGameObject().GetTransform()->GetLocalToWorldMatrix();
-                }
-                break;
-            case kCanvasDirtyVertices:
-                element.vertices = m_Vertices;
-                element.vertexCount = m_VertexCount;
-                break;
-            case kCanvasDirtyLocalBounds:
-            {
-                Vector3f low = kNoLocalMin, high = kNoLocalMax;
-                for (int i = 0; i < m_VertexCount; ++i)
-                {
-                    low = Min(low, m_Vertices[i].position);
-                    high = Max(high, m_Vertices[i].position);
-                }
-                element.localMin = low;
-                element.localMax = high;
-                break;
-            }
-            case kCanvasDirtyRect:
-                element.rect =
-                    m_VertexCount == 0
-                        ? Rectf(0.0f, 0.0f, 0.0f, 0.0f)
-                        : RectOfTransformedBox(element.localMin, element.localMax, element.matrix);
-                break;
-            case kCanvasDirtyKind:
-                element.kind = kind == kCanvasMaskEndSlot
-                                   ? kCanvasElementMaskEnd
-                                   : (m_IsMask ? kCanvasElementMask : kCanvasElementGeometry);
-                break;
-            case kCanvasDirtyColor:
-                element.color = m_Color;
-                break;
-            case kCanvasDirtyInheritedAlpha:
-            {
-                Canvas* canvas = GetCanvas();
-                element.inheritedAlpha = CombinedCanvasGroupAlpha(
-                    *GetGameObject().GetTransform(),
-                    canvas != nullptr ? canvas->GetGameObject().GetTransform() : nullptr, 1.0f);
-                break;
-            }
-            case kCanvasDirtyMaterial:
-                element.material = element.kind == kCanvasElementMask      ? m_MaskMaterial
-                                   : element.kind == kCanvasElementMaskEnd ? m_MaskEndMaterial
-                                                                           : m_Material;
-                element.texture = m_Texture;
-                break;
+            element.matrix = canvas->GetRootMatrix();
+            element.matrix *= GetGameObject().GetTransform()->GetLocalToWorldMatrix();
         }
+    if ((bits & kCanvasDirtyVertices) != 0)
+    {
+        element.vertices = m_Vertices;
+        element.vertexCount = m_VertexCount;
+    }
+    if ((bits & kCanvasDirtyLocalBounds) != 0)
+    {
+        Vector3f low = kNoLocalMin, high = kNoLocalMax;
+        for (int i = 0; i < m_VertexCount; ++i)
+        {
+            low = Min(low, m_Vertices[i].position);
+            high = Max(high, m_Vertices[i].position);
+        }
+        element.localMin = low;
+        element.localMax = high;
+    }
+    if ((bits & kCanvasDirtyRect) != 0)
+        element.rect = m_VertexCount == 0 ? Rectf(0.0f, 0.0f, 0.0f, 0.0f)
+                                          : RectOfTransformedBox(element.localMin, element.localMax,
+                                                                 element.matrix);
+    if ((bits & kCanvasDirtyKind) != 0)
+        element.kind = kind == kCanvasMaskEndSlot
+                           ? kCanvasElementMaskEnd
+                           : (m_IsMask ? kCanvasElementMask : kCanvasElementGeometry);
+    if ((bits & kCanvasDirtyColor) != 0)
+        element.color = m_Color;
+    if ((bits & kCanvasDirtyInheritedAlpha) != 0)
+    {
+        Canvas* canvas = GetCanvas();
+        element.inheritedAlpha = CombinedCanvasGroupAlpha(
+            *GetGameObject().GetTransform(),
+            canvas != nullptr ? canvas->GetGameObject().GetTransform() : nullptr, 1.0f);
+    }
+    if ((bits & kCanvasDirtyMaterial) != 0)
+    {
+        element.material = element.kind == kCanvasElementMask      ? m_MaskMaterial
+                           : element.kind == kCanvasElementMaskEnd ? m_MaskEndMaterial
+                                                                   : m_Material;
+        element.texture = m_Texture;
     }
 }
 
