@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <typeinfo>
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -281,10 +282,7 @@ void GUILayoutGroup::Reinitialize()
 {
     rect.ctor(0.0f, 0.0f, 0.0f, 0.0f);
     entries->Clear();
-    ownMargin->set_left(0);
-    ownMargin->set_right(0);
-    ownMargin->set_top(0);
-    ownMargin->set_bottom(0);
+    // The plain style's margins, all 0, are copied into the margin object.
     SetNewGroupFields(*this);
 }
 
@@ -876,10 +874,9 @@ void GUILayoutRecycler::cctor()
 void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
 {
     ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
-    ScriptingClass* const groupClass = GUILayoutGroup::GetScriptingClassStatic();
-    ScriptingClass* const entryClass = GUILayoutEntry::GetScriptingClassStatic();
-    if (tree == nullptr || (tree->GetScriptingClass() != groupClass &&
-                            tree->GetScriptingClass() != GUIScrollGroup::GetScriptingClassStatic()))
+    // A managed class is exactly its C++ class, whose type is the cheaper test.
+    if (tree == nullptr ||
+        (typeid(*tree) != typeid(GUILayoutGroup) && typeid(*tree) != typeid(GUIScrollGroup)))
         return;
     // Children last to first, so that the next tree takes them in their order.
     auto* entries = tree->entries;
@@ -888,17 +885,17 @@ void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
         GUILayoutEntry* child = entries->get_Item(i);
         if (child == nullptr)
             continue;
-        ScriptingClass* const klass = child->GetScriptingClass();
-        if (klass == entryClass)
+        const std::type_info& type = typeid(*child);
+        if (type == typeid(GUILayoutEntry))
         {
             if (s_Entries->get_Count() < kMaximumKept)
                 s_Entries->Add(child);
         }
-        else if (klass == groupClass || klass == GUIScrollGroup::GetScriptingClassStatic())
+        else if (type == typeid(GUILayoutGroup) || type == typeid(GUIScrollGroup))
             Recycle(static_cast<GUILayoutGroup*>(child));
     }
     entries->Clear();
-    if (tree->GetScriptingClass() == groupClass && s_Groups->get_Count() < kMaximumKept)
+    if (typeid(*tree) == typeid(GUILayoutGroup) && s_Groups->get_Count() < kMaximumKept)
         s_Groups->Add(tree);
 }
 

@@ -66,6 +66,13 @@ void GUI_set_enabled(bool value)
 
 void GUI_INTERNAL_CALL_DoLabel(Rect& position, GUIContent* content, void* style)
 {
+    // A label draws only on repaint; other events leave out the content's
+    // conversion (but not the warning for a null one).
+    if (content != nullptr && GetGUIState().GetCurrentEvent().type != InputEvent::kRepaint)
+    {
+        Style(style);
+        return;
+    }
     GUI::DoLabel(ToEngine(position), ::GUIContent::FromScript(content), Style(style));
 }
 

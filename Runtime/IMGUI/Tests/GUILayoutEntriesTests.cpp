@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -157,8 +158,24 @@ TEST(GUILayoutEntries, PlacementRoundsHalvesAwayFromZeroAndKeepsTheFractions)
     row->Add(Fixed(0.5f, 0, StyleWithMargin(0, 0)));
     row->Add(Fixed(2.5f, 0, StyleWithMargin(0, 0)));
     row->Add(Fixed(1, 0, StyleWithMargin(0, 0)));
-    Place(row, 0, 4);
-    EXPECT_EQ(Xs(row), (Spans{{0, 1}, {1, 3}, {3, 1}}));
+    const struct
+    {
+        float x;
+        Spans spans;
+    } cases[] = {
+        {0, {{0, 1}, {1, 3}, {3, 1}}},
+        {0.25f, {{0, 1}, {1, 3}, {3, 1}}},
+        {-3.5f, {{-4, 1}, {-3, 3}, {-1, 1}}},
+        {-0.25f, {{0, 1}, {0, 3}, {3, 1}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        Place(row, c.x, 4);
+        EXPECT_EQ(Xs(row), c.spans);
+    }
+    // A position rounded to zero from below keeps its sign, as its text shows.
+    EXPECT_TRUE(std::signbit(row->entries->get_Item(0)->rect.m_XMin));
 }
 
 TEST(GUILayoutEntries, OptionsApplyInOrderAndAWrongValueTypeRaises)
