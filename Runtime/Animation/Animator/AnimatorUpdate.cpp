@@ -104,19 +104,30 @@ public:
     static bool FitsOnStack(size_t count) { return count * sizeof(JobDescription) + 15 <= 1999; }
     bool IsOnHeap() const { return m_OnHeap; }
 
-    // One record per animator that is initialized, run as one group and
-    // waited for. Records go to the jobs in ranges, so that tiny jobs do not
-    // cost more to hand out than to run; without workers they run here.
-    template <class Pick>
-    void Run(JobFunc function, const dynamic_array<Animator*>& animators, Pick&& pick)
+    // One record per animator that is initialized and has work in this step,
+    // run as one group and waited for. weigh(animator) answers the step's work
+    // for it in units (below), 0 when the step has nothing to do for it. The
+    // records go to the jobs in ranges of about kWorkPerJob units, so that no
+    // job costs more to hand out than to run; without workers they run here.
+    template <class Weigh>
+    void Run(JobFunc function, const dynamic_array<Animator*>& animators, Weigh&& weigh)
     {
         size_t count = 0;
+        size_t work = 0;
         for (Animator* animator : animators)
-            if (animator->IsInitialized() && pick(*animator))
-                m_Records[count++] = JobDescription{function, animator};
+        {
+            if (!animator->IsInitialized())
+                continue;
+            const int units = weigh(*animator);
+            if (units <= 0)
+                continue;
+            work += size_t(units);
+            m_Records[count++] = JobDescription{function, animator};
+        }
         if (count == 0)
             return;
-        const int rangeCount = SplitIntoJobRanges(m_Ranges, count, kMinimumAnimatorsPerJob);
+        const size_t jobs = std::max<size_t>(work / kWorkPerJob, 1);
+        const int rangeCount = SplitIntoJobRanges(m_Ranges, count, int((count + jobs - 1) / jobs));
         // The calling thread runs the first range itself, while workers take the others.
         JobFence fence;
         if (rangeCount > 1)
@@ -127,11 +138,14 @@ public:
     }
 
 private:
-    // Evaluating or writing an animator takes under a microsecond, while a
-    // job handed to a worker costs tens of microseconds (the wake-up, the
-    // animators' memory moving to another core): a job per 128 animators at
-    // most, so that up to 128 run on the calling thread.
-    static constexpr int kMinimumAnimatorsPerJob = 128;
+    // A unit of work is a light animator's evaluation or write (a few dozen
+    // curves or transforms, under a microsecond), while a job handed to a
+    // worker costs tens of microseconds: the wake-up, and the animators'
+    // records and transforms moving to the worker's core and back for the
+    // calling thread's steps around the job. A job takes 128 units at least,
+    // so that up to 128 light animators run on the calling thread, while the
+    // human steps, many times heavier, are shared out from a few humans on.
+    static constexpr size_t kWorkPerJob = 128;
 
     static void RunRange(void* data, unsigned index)
     {
@@ -216,6 +230,28 @@ struct AnimatorJobs
     static void Write(Animator& animator);
     static void ComputeHumanGoals(Animator& animator);
     static void RetargetHumanPoseToSkeleton(Animator& animator);
+
+    // Each step's work for one animator in the units of AnimatorJobRecords,
+    // 0 when the job would find nothing to do; a human's steps against a
+    // light animator's as measured on a 56-bone rig.
+    static int EvaluateUnits(Animator& animator)
+    {
+        return IsHumanAvatar(*animator.GetAvatarConstant()) ? 8 : 1;
+    }
+    static int HumanIKUnits(Animator& animator)
+    {
+        return animator.GetPassFlags().firstHumanPass ? 16 : 0;
+    }
+    static int RetargetUnits(Animator& animator)
+    {
+        return animator.GetPassFlags().retargetPending ? 8 : 0;
+    }
+    static int WriteUnits(Animator& animator)
+    {
+        if (!animator.GetPassFlags().writePending)
+            return 0;
+        return IsHumanAvatar(*animator.GetAvatarConstant()) ? 4 : 1;
+    }
 };
 }  // namespace
 
@@ -413,7 +449,7 @@ void FirstPass(const dynamic_array<Animator*>& list, float deltaTime, float unsc
             if (animator->IsInitialized() && !animator->IsMultiThreadedStateMachine())
                 EvaluateStateMachinesHere(*animator);
     }
-    records.Run(&AnimatorJobs::EvaluateController, selected, [](Animator&) { return true; });
+    records.Run(&AnimatorJobs::EvaluateController, selected, &AnimatorJobs::EvaluateUnits);
     {
         DestroyImmediateRefused refused;
         for (Animator* animator : selected)
@@ -467,15 +503,13 @@ void SecondPass(const dynamic_array<Animator*>& list, float deltaTime, float uns
             flags.retargetPending = true;
         }
     }
-    auto all = [](Animator&) { return true; };
-
     // The human list puts its poses onto the skeletons and writes them, then
     // hears "OnAnimatorIK" per IK layer and writes again after each.
     if (!humans.empty())
     {
-        records.Run(&AnimatorJobs::HumanIK, humans, all);
-        records.Run(&AnimatorJobs::Retarget, humans, all);
-        records.Run(&AnimatorJobs::PrepareWrite, humans, all);
+        records.Run(&AnimatorJobs::HumanIK, humans, &AnimatorJobs::HumanIKUnits);
+        records.Run(&AnimatorJobs::Retarget, humans, &AnimatorJobs::RetargetUnits);
+        records.Run(&AnimatorJobs::PrepareWrite, humans, &AnimatorJobs::WriteUnits);
         for (int32_t layer = 0; layer < layerCount; ++layer)
         {
             for (Animator* animator : humans)
@@ -492,8 +526,8 @@ void SecondPass(const dynamic_array<Animator*>& list, float deltaTime, float uns
                 flags.retargetPending = ik;
                 flags.writePending = ik;
             }
-            records.Run(&AnimatorJobs::Retarget, humans, all);
-            records.Run(&AnimatorJobs::PrepareWrite, humans, all);
+            records.Run(&AnimatorJobs::Retarget, humans, &AnimatorJobs::RetargetUnits);
+            records.Run(&AnimatorJobs::PrepareWrite, humans, &AnimatorJobs::WriteUnits);
         }
     }
 
@@ -506,13 +540,13 @@ void SecondPass(const dynamic_array<Animator*>& list, float deltaTime, float uns
     later.reserve(selected.size());
     rest.reserve(selected.size());
     SplitBelowListedAnimators(selected, group, later);
-    records.Run(&AnimatorJobs::PrepareWrite, group, all);
+    records.Run(&AnimatorJobs::PrepareWrite, group, &AnimatorJobs::WriteUnits);
     while (!later.empty())
     {
         group.clear();
         rest.clear();
         SplitBelowListedAnimators(later, group, rest);
-        records.Run(&AnimatorJobs::PrepareWrite, group, all);
+        records.Run(&AnimatorJobs::PrepareWrite, group, &AnimatorJobs::WriteUnits);
         later.swap(rest);
     }
 

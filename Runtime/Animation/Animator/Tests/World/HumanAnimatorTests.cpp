@@ -299,40 +299,44 @@ TEST_F(HumanAnimatorTest, AnIKLayerHearsOnAnimatorIKOnceAFrameAndItsGoalsAreSolv
     EXPECT_NEAR(Distance(hand.GetPosition(), goal), away, 1e-5f);
 }
 
-// Also run under the thread sanitizer: more humans than one job takes, on
-// one controller and one avatar, with their feet solved in the jobs.
+// Also run under the thread sanitizer: humans on one controller and one
+// avatar, with their feet solved in the jobs; 40 are shared out over a few
+// jobs in their heavy steps only, 260 in every step.
 TEST_F(HumanAnimatorTest, HumansGiveTheSameBonesOnAnyNumberOfWorkers)
 {
-    constexpr int kHumans = 260;
     Avatar* avatar = HumanAvatar();
     AnimatorController* controller = HumanController(MuscleClip(), true, true);
-    std::vector<Vector3f> reference;
-    for (int workers = 0; workers <= 7; ++workers)
+    for (int count : {40, 260})
     {
-        CreateJobQueue(workers);
-        std::vector<Animator*> humans;
-        for (int i = 0; i < kHumans; ++i)
-            humans.push_back(&Human(controller, avatar,
-                                    Vector3f(float(i % 16), 0, float(i / 16) * 0.7f), false));
-        Frame();
-        Frame();
-        std::vector<Vector3f> bones;
-        for (Animator* human : humans)
-            for (uint32_t node = 1; node < m_Model.rig.skeleton->m_Count; ++node)
-                bones.push_back(Bone(*human, node).GetPosition());
-        for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
-            if (GameObject* gameObject = *it)
-                DestroyObjectImmediate(gameObject);
-        m_GameObjects.clear();
-        DestroyJobQueue();
-        if (workers == 0)
+        SCOPED_TRACE(count);
+        std::vector<Vector3f> reference;
+        for (int workers = 0; workers <= 7; ++workers)
         {
-            reference = bones;
-            continue;
+            CreateJobQueue(workers);
+            std::vector<Animator*> humans;
+            for (int i = 0; i < count; ++i)
+                humans.push_back(&Human(controller, avatar,
+                                        Vector3f(float(i % 16), 0, float(i / 16) * 0.7f), false));
+            Frame();
+            Frame();
+            std::vector<Vector3f> bones;
+            for (Animator* human : humans)
+                for (uint32_t node = 1; node < m_Model.rig.skeleton->m_Count; ++node)
+                    bones.push_back(Bone(*human, node).GetPosition());
+            for (auto it = m_GameObjects.rbegin(); it != m_GameObjects.rend(); ++it)
+                if (GameObject* gameObject = *it)
+                    DestroyObjectImmediate(gameObject);
+            m_GameObjects.clear();
+            DestroyJobQueue();
+            if (workers == 0)
+            {
+                reference = bones;
+                continue;
+            }
+            ASSERT_EQ(bones.size(), reference.size());
+            for (size_t i = 0; i < bones.size(); ++i)
+                ASSERT_EQ(bones[i], reference[i]) << workers << " workers, bone " << i;
         }
-        ASSERT_EQ(bones.size(), reference.size());
-        for (size_t i = 0; i < bones.size(); ++i)
-            ASSERT_EQ(bones[i], reference[i]) << workers << " workers, bone " << i;
     }
 }
 }  // namespace
