@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PolygonCollider2D* collider = FuzzNewObject<PolygonCollider2D>();
     FuzzReadObject(data[0] % 3, data + 1, size - 1, *collider, &FuzzNewObject<PolygonCollider2D>);
     collider->CheckConsistency();
-    std::vector<b2PolygonShape> shapes;
+    PolygonShapes2D shapes;
     const bool built = collider->DecomposePaths(MatrixOfKind(data[0] / 3 % 4), shapes);
     if (built == shapes.empty())
         __builtin_trap();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/STLAllocator.h"
 
 namespace
 {
@@ -22,7 +23,8 @@ struct TessVertex
 struct Tessellation
 {
     dynamic_array<TessVertex> given{kMemTempAlloc};
-    std::deque<TessVertex> made;  // where contours cross, numbered after the given ones
+    // Where contours cross, numbered after the given ones.
+    std::deque<TessVertex, stl_allocator<TessVertex, kMemTempAlloc>> made;
     dynamic_array<int> corners{kMemTempAlloc};  // three a triangle
 };
 
@@ -112,6 +114,13 @@ bool IsConvexLoop(const int* corners, int count, const Position* vertices)
             return false;
     return true;
 }
+
+// IsConvexLoop for three corners, written out.
+bool IsConvexTriangle(const int* c, const Position* v)
+{
+    return c[0] != c[1] && c[0] != c[2] && c[1] != c[2] && TurnsLeft(v[c[2]], v[c[0]], v[c[1]]) &&
+           TurnsLeft(v[c[0]], v[c[1]], v[c[2]]) && TurnsLeft(v[c[1]], v[c[2]], v[c[0]]);
+}
 }  // namespace
 
 void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contourCount,
@@ -160,7 +169,8 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
     for (const TessVertex& v : result.made)
         vertices.push_back({v.position[0], v.position[1]});
     const int triangleCount = int(result.corners.size() / 3);
-    dynamic_array<Piece> merged(size_t(triangleCount), kMemTempAlloc);
+    dynamic_array<Piece> merged(kMemTempAlloc);  // filled here, the twins below
+    merged.resize_uninitialized(size_t(triangleCount));
     for (int t = 0; t < triangleCount; ++t)
     {
         Piece& piece = merged[t];
@@ -171,7 +181,7 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
         if (Cross(vertices[piece.corners[0]], vertices[piece.corners[1]],
                   vertices[piece.corners[2]]) < 0.0)
             std::swap(piece.corners[1], piece.corners[2]);
-        piece.convex = IsConvexLoop(piece.corners, 3, vertices.data());
+        piece.convex = IsConvexTriangle(piece.corners, vertices.data());
     }
     // Each vertex's outgoing edges (their end and triangle), counted first.
     dynamic_array<int> first(vertices.size() + 1, kMemTempAlloc);
@@ -180,10 +190,12 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
             ++first[size_t(piece.corners[k]) + 1];
     for (size_t v = 1; v < first.size(); ++v)
         first[v] += first[v - 1];
-    dynamic_array<int> cursor(first.size() - 1, kMemTempAlloc);
-    std::copy(first.begin(), first.end() - 1, cursor.begin());
-    dynamic_array<int> edgeEnd(size_t(triangleCount) * 3, kMemTempAlloc);
-    dynamic_array<int> edgeTriangle(size_t(triangleCount) * 3, kMemTempAlloc);
+    dynamic_array<int> cursor(kMemTempAlloc);
+    cursor.assign(first.begin(), first.end() - 1);
+    // Three edges a triangle, every one placed below.
+    dynamic_array<int> edgeEnd(kMemTempAlloc), edgeTriangle(kMemTempAlloc);
+    edgeEnd.resize_uninitialized(size_t(triangleCount) * 3);
+    edgeTriangle.resize_uninitialized(size_t(triangleCount) * 3);
     constexpr int kNextOfThree[3] = {1, 2, 0};
     for (int t = 0; t < triangleCount; ++t)
         for (int k = 0; k < 3; ++k)
@@ -202,7 +214,8 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
             merged[t].twins[k] = twin;
         }
     // The piece a triangle now belongs to.
-    dynamic_array<int> owner(size_t(triangleCount), kMemTempAlloc);
+    dynamic_array<int> owner(kMemTempAlloc);
+    owner.resize_uninitialized(size_t(triangleCount));
     for (int t = 0; t < triangleCount; ++t)
         owner[t] = t;
     const auto pieceOf = [&owner](int t)
@@ -299,17 +312,19 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
             ++pieceCount;
             cornerCount += size_t(piece.count);
         }
-    pieces.vertices.reserve(cornerCount);
-    pieces.sizes.reserve(pieceCount);
+    pieces.vertices.resize_uninitialized(cornerCount);
+    pieces.sizes.resize_uninitialized(pieceCount);
+    b2Vec2* corner = pieces.vertices.data();
+    int* size = pieces.sizes.data();
     for (const Piece& piece : merged)
     {
         if (!piece.alive)
             continue;
-        for (int i = 0; i < piece.count; ++i)
+        for (int i = 0; i < piece.count; ++i, ++corner)
         {
             const Position& v = vertices[piece.corners[i]];
-            pieces.vertices.emplace_back(float(v.x), float(v.y));
+            corner->Set(float(v.x), float(v.y));
         }
-        pieces.sizes.push_back(piece.count);
+        *size++ = piece.count;
     }
 }

@@ -7,12 +7,13 @@
 
 #include <box2d/b2_math.h>
 
-#include <vector>
+#include "Runtime/Utilities/DynamicArray.h"
 
+// In temporary memory: the pieces are read once, into Box2D shapes.
 struct ConvexPieces2D
 {
-    std::vector<b2Vec2> vertices;  // every piece's corners, counter-clockwise, one after another
-    std::vector<int> sizes;        // the number of corners of each piece
+    dynamic_array<b2Vec2> vertices{kMemTempAlloc};  // every piece's corners, counter-clockwise
+    dynamic_array<int> sizes{kMemTempAlloc};        // the number of corners of each piece
 };
 
 // contourSizes[i] points of points make contour i (an empty contour adds

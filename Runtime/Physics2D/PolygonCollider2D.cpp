@@ -91,7 +91,7 @@ void PolygonCollider2D::Create(const Rigidbody2D* ignore)
     b2Body* body = BeginShapes(ignore, matrix);
     if (body == nullptr)
         return;
-    std::vector<b2PolygonShape> shapes;
+    PolygonShapes2D shapes;
     if (!DecomposePaths(matrix, shapes))
         return;
     StackOrTempArray<const b2Shape*, 64> list(int(shapes.size()));
@@ -101,8 +101,7 @@ void PolygonCollider2D::Create(const Rigidbody2D* ignore)
     CreateFixtures(matrix, definition, *body, list.data(), shapes.size());
 }
 
-bool PolygonCollider2D::DecomposePaths(const Matrix4x4f& m,
-                                       std::vector<b2PolygonShape>& shapes) const
+bool PolygonCollider2D::DecomposePaths(const Matrix4x4f& m, PolygonShapes2D& shapes) const
 {
     shapes.clear();
     // The mapped points of every path, one after another.

@@ -9,8 +9,12 @@
 
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Polygon2D.h"
+#include "Runtime/Utilities/STLAllocator.h"
 
 class b2PolygonShape;
+
+// Shapes made for fixtures, which copy them: temporary memory.
+using PolygonShapes2D = std::vector<b2PolygonShape, stl_allocator<b2PolygonShape, kMemTempAlloc>>;
 
 class PolygonCollider2D : public Collider2D
 {
@@ -38,7 +42,7 @@ public:
 
     // The convex pieces of the paths mapped by the collider-to-body matrix
     // (with the offset): false when there are none.
-    bool DecomposePaths(const Matrix4x4f& matrix, std::vector<b2PolygonShape>& shapes) const;
+    bool DecomposePaths(const Matrix4x4f& matrix, PolygonShapes2D& shapes) const;
 
 protected:
     ~PolygonCollider2D() override = default;

@@ -278,7 +278,7 @@ TEST_F(PolygonCollider2DTest, PiecesBox2DCannotBuildAreLeftOut)
     for (const auto& [path, matrix] : cases)
     {
         PolygonCollider2D& collider = NewCollider({*path});
-        std::vector<b2PolygonShape> shapes;
+        PolygonShapes2D shapes;
         EXPECT_TRUE(collider.DecomposePaths(*matrix, shapes));
         for (const b2PolygonShape& shape : shapes)
             EXPECT_TRUE(IsValidPolygonShape(shape.m_vertices, shape.m_count));
