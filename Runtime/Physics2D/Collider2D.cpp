@@ -395,19 +395,21 @@ bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
         if (m == b2_maxPolygonVertices)
             return false;
         hull[m] = current;
-        int next = 0;
-        for (int j = 1; j < k; ++j)
+        // The most clockwise point seen from the current one (the farthest
+        // of collinear ones), starting from the first other point. The
+        // current point itself never wins: its offset is zero.
+        const b2Vec2 from = kept[current];
+        int next = current == 0 ? 1 : 0;
+        b2Vec2 r = kept[next] - from;
+        for (int j = next + 1; j < k; ++j)
         {
-            if (next == current)
-            {
-                next = j;
-                continue;
-            }
-            const b2Vec2 r = kept[next] - kept[current];
-            const b2Vec2 v = kept[j] - kept[current];
+            const b2Vec2 v = kept[j] - from;
             const float c = b2Cross(r, v);
             if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared()))
+            {
                 next = j;
+                r = v;
+            }
         }
         ++m;
         current = next;
