@@ -3,6 +3,7 @@
 // registration record, and the mapping from a C++ type to its runtime class.
 // README.md in this folder shows how a managed class is written.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -250,8 +251,50 @@ ScriptingClass* ScriptingClassOfType()
 System::Object* ScriptRuntimeNewObject(ScriptingClass* klass);
 // The array class of the element class with the given rank (created on first use).
 ScriptingClass* ScriptRuntimeArrayClassGet(ScriptingClass* elementClass, int32_t rank);
-// The class of an object, from the first word of its header.
-ScriptingClass* ScriptRuntimeObjectGetClass(const System::Object* object);
+// The vtable pointer to class map: open addressing, read without locks;
+// a grown map replaces the old one, which is kept until the runtime stops.
+struct ScriptingVTableMapEntry
+{
+    const void* vtable;
+    ScriptingClass* klass;
+};
+struct ScriptingVTableMap
+{
+    ScriptingVTableMapEntry* entries;
+    uint64_t mask;
+    uint64_t count;
+    uint32_t shift;  // 64 - log2 of the bucket count
+};
+extern std::atomic<const ScriptingVTableMap*> g_ScriptingVTableMap;
+
+// The first bucket of a vtable: the top bits of a Fibonacci hash, so that
+// vtables lying at even steps in memory spread over the whole table.
+inline uint64_t ScriptingVTableBucket(const void* vtable, const ScriptingVTableMap* map)
+{
+    const uint64_t x = reinterpret_cast<uintptr_t>(vtable) >> 3;
+    return (x * 0x9E3779B97F4A7C15ull >> map->shift) & map->mask;
+}
+
+// The class of an object (not null), from the first word of its header.
+inline ScriptingClass* ScriptingClassOfObject(const System::Object* object)
+{
+    const void* vtable = *reinterpret_cast<const void* const*>(object);
+    const ScriptingVTableMap* map = g_ScriptingVTableMap.load(std::memory_order_acquire);
+    for (uint64_t i = ScriptingVTableBucket(vtable, map);; i = (i + 1) & map->mask)
+    {
+        const ScriptingVTableMapEntry& entry = map->entries[i];
+        if (entry.vtable == vtable)
+            return entry.klass;
+        if (entry.vtable == nullptr)
+            return nullptr;
+    }
+}
+
+// The class of an object, from the first word of its header; null for null.
+inline ScriptingClass* ScriptRuntimeObjectGetClass(const System::Object* object)
+{
+    return object != nullptr ? ScriptingClassOfObject(object) : nullptr;
+}
 // A boxed copy of a value of the value type (its data is copied in).
 System::Object* ScriptRuntimeBox(ScriptingClass* valueClass, const void* data);
 // Throws the managed exception into the scripts as a C++ exception.

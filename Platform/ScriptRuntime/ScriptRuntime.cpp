@@ -31,7 +31,7 @@ constexpr MemLabelIdentifier kLabel = kMemScriptingNativeRuntime;
 constinit ScriptingClassRegistration* s_Registrations = nullptr;
 
 ScriptingVTableMapEntry s_EmptyVTableEntry[1] = {};
-ScriptingVTableMap s_EmptyVTableMap = {s_EmptyVTableEntry, 0, 0};
+ScriptingVTableMap s_EmptyVTableMap = {s_EmptyVTableEntry, 0, 0, 63};
 
 // Bump allocation for metadata: everything lives until the runtime stops.
 class MetadataArena
@@ -860,17 +860,22 @@ void PublishVTable(const void* vtable, ScriptingClass* klass)
     const ScriptingVTableMap* current = g_ScriptingVTableMap.load(std::memory_order_relaxed);
     uint64_t count = current->count + 1 + state.pendingVTables.size();
     uint64_t buckets = 64;
+    uint32_t bits = 6;
     while (buckets < count * 3)
+    {
         buckets *= 2;
+        ++bits;
+    }
     auto* map = static_cast<ScriptingVTableMap*>(TAVIX_MALLOC(kLabel, sizeof(ScriptingVTableMap)));
     map->entries = static_cast<ScriptingVTableMapEntry*>(
         TAVIX_MALLOC(kLabel, sizeof(ScriptingVTableMapEntry) * buckets));
     std::memset(map->entries, 0, sizeof(ScriptingVTableMapEntry) * buckets);
     map->mask = buckets - 1;
     map->count = 0;
+    map->shift = 64 - bits;
     auto insert = [map](const void* key, ScriptingClass* value)
     {
-        uint64_t i = ScriptingVTableHash(key) & map->mask;
+        uint64_t i = ScriptingVTableBucket(key, map);
         while (map->entries[i].vtable != nullptr && map->entries[i].vtable != key)
             i = (i + 1) & map->mask;
         if (map->entries[i].vtable == nullptr)
@@ -1111,29 +1116,6 @@ ScriptingClass* ScriptRuntimeClassFromName(ScriptingImage* image, const char* na
     return it != last && CompareNames(*it, nameSpace, name) == 0 ? *it : nullptr;
 }
 
-bool ScriptRuntimeClassIsSubclassOf(const ScriptingClass* klass, const ScriptingClass* base)
-{
-    if (klass == nullptr || base == nullptr)
-        return false;
-    if ((base->flags & kScriptingClassInterface) != 0)
-        return klass == base || ScriptRuntimeInterfaceOffset(klass, base) >= 0;
-    if (klass->ancestors != nullptr && base->ancestors != nullptr)
-        return base->depth <= klass->depth && klass->ancestors[base->depth] == base;
-    for (const ScriptingClass* c = klass; c != nullptr; c = c->parent)
-        if (c == base)
-            return true;
-    return false;
-}
-
-int32_t ScriptRuntimeInterfaceOffset(const ScriptingClass* klass,
-                                     const ScriptingClass* interfaceClass)
-{
-    for (int32_t i = 0; i < klass->interfaceCount; ++i)
-        if (klass->interfaces[i].interfaceClass == interfaceClass)
-            return klass->interfaces[i].offset;
-    return -1;
-}
-
 int32_t ScriptRuntimeClassArrayElementSize(const ScriptingClass* klass)
 {
     if (klass->type.elementType == kScriptingTypeVoid)
@@ -1166,11 +1148,6 @@ ScriptingClass* ScriptRuntimeArrayClassGet(ScriptingClass* elementClass, int32_t
     ScriptingClass* klass = NewArrayClass(elementClass, rank);
     state.multiRankArrays.push_back(klass);
     return klass;
-}
-
-ScriptingClass* ScriptRuntimeObjectGetClass(const System::Object* object)
-{
-    return object != nullptr ? ScriptClassOf(object) : nullptr;
 }
 
 void* ScriptRuntimeCastTo(System::Object* object, ScriptingClass* klass)

@@ -53,11 +53,30 @@ ScriptingImage* ScriptRuntimeGetImage(int32_t index);
 // A class of the image by exact namespace and name (no class initialiser runs).
 ScriptingClass* ScriptRuntimeClassFromName(ScriptingImage* image, const char* nameSpace,
                                            const char* name);
-bool ScriptRuntimeClassIsSubclassOf(const ScriptingClass* klass, const ScriptingClass* base);
 // The offset of the interface part in objects of the class, -1 when the class
 // does not implement the interface.
-int32_t ScriptRuntimeInterfaceOffset(const ScriptingClass* klass,
-                                     const ScriptingClass* interfaceClass);
+inline int32_t ScriptRuntimeInterfaceOffset(const ScriptingClass* klass,
+                                            const ScriptingClass* interfaceClass)
+{
+    for (int32_t i = 0; i < klass->interfaceCount; ++i)
+        if (klass->interfaces[i].interfaceClass == interfaceClass)
+            return klass->interfaces[i].offset;
+    return -1;
+}
+// Whether the class is the base, derives from it or implements it; false for null.
+inline bool ScriptRuntimeClassIsSubclassOf(const ScriptingClass* klass, const ScriptingClass* base)
+{
+    if (klass == nullptr || base == nullptr)
+        return false;
+    if ((base->flags & kScriptingClassInterface) != 0)
+        return klass == base || ScriptRuntimeInterfaceOffset(klass, base) >= 0;
+    if (klass->ancestors != nullptr && base->ancestors != nullptr)
+        return base->depth <= klass->depth && klass->ancestors[base->depth] == base;
+    for (const ScriptingClass* c = klass; c != nullptr; c = c->parent)
+        if (c == base)
+            return true;
+    return false;
+}
 // Size of one element of the class in an array.
 int32_t ScriptRuntimeClassArrayElementSize(const ScriptingClass* klass);
 // The System.Type object of the class, made once.

@@ -8,6 +8,7 @@
 
 #include "Platform/ScriptRuntime/ManagedClass.h"
 #include "Platform/ScriptRuntime/ScriptingMetadataFlags.h"
+#include "Platform/ScriptRuntime/ScriptingObjectLayout.h"
 
 struct ScriptingClass;
 struct ScriptingMethod;
@@ -178,54 +179,6 @@ struct ScriptingDomain
 };
 
 struct ScriptingThread;
-
-// The vtable pointer to class map: open addressing, read without locks;
-// a grown map replaces the old one, which is kept until the runtime stops.
-struct ScriptingVTableMapEntry
-{
-    const void* vtable;
-    ScriptingClass* klass;
-};
-struct ScriptingVTableMap
-{
-    ScriptingVTableMapEntry* entries;
-    uint64_t mask;
-    uint64_t count;
-};
-extern std::atomic<const ScriptingVTableMap*> g_ScriptingVTableMap;
-
-inline uint64_t ScriptingVTableHash(const void* vtable)
-{
-    uint64_t x = reinterpret_cast<uintptr_t>(vtable) >> 3;
-    return x * 0x9E3779B97F4A7C15ull >> 20;
-}
-
-inline ScriptingClass* ScriptingClassOfObject(const System::Object* object)
-{
-    const void* vtable = *reinterpret_cast<const void* const*>(object);
-    const ScriptingVTableMap* map = g_ScriptingVTableMap.load(std::memory_order_acquire);
-    for (uint64_t i = ScriptingVTableHash(vtable) & map->mask;; i = (i + 1) & map->mask)
-    {
-        const ScriptingVTableMapEntry& entry = map->entries[i];
-        if (entry.vtable == vtable)
-            return entry.klass;
-        if (entry.vtable == nullptr)
-            return nullptr;
-    }
-}
-
-// Layout of the objects that the engine reads directly.
-enum ScriptingObjectLayout : int32_t
-{
-    kScriptingObjectHeaderSize = 16,              // class word, monitor word
-    kScriptingEngineObjectInstanceIDOffset = 16,  // managed engine objects
-    kScriptingEngineObjectEnginePtrOffset = 24,
-    kScriptingArrayBoundsOffset = 16,
-    kScriptingArrayLengthOffset = 24,
-    kScriptingArrayDataOffset = 32,
-    kScriptingStringLengthOffset = 16,
-    kScriptingStringCharsOffset = 20,
-};
 
 // Asserts at compile time that a member of a managed class (not standard layout
 // once it has a vtable) lies at the offset that the layout fixes.

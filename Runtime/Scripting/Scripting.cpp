@@ -50,33 +50,11 @@ ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object,
     return ScriptRuntimeObjectGetVirtualMethod(object, method);
 }
 
-int32_t ScriptingObjectGetInstanceID(ScriptingObjectPtr object)
-{
-    if (object == nullptr)
-        return 0;
-    int32_t instanceID;
-    std::memcpy(&instanceID,
-                reinterpret_cast<const char*>(object) + kScriptingEngineObjectInstanceIDOffset,
-                sizeof instanceID);
-    return instanceID;
-}
-
 ScriptingObjectPtr ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int32_t instanceID)
 {
     std::memcpy(reinterpret_cast<char*>(object) + kScriptingEngineObjectInstanceIDOffset,
                 &instanceID, sizeof instanceID);
     return object;
-}
-
-Object* ScriptingObjectGetEnginePtr(ScriptingObjectPtr object)
-{
-    if (object == nullptr)
-        return nullptr;
-    Object* enginePtr;
-    std::memcpy(&enginePtr,
-                reinterpret_cast<const char*>(object) + kScriptingEngineObjectEnginePtrOffset,
-                sizeof enginePtr);
-    return enginePtr;
 }
 
 ScriptingObjectPtr ScriptingObjectSetEnginePtr(ScriptingObjectPtr object, Object* enginePtr)

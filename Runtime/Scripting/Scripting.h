@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "Platform/ScriptRuntime/ScriptingObjectLayout.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -30,10 +32,29 @@ ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);
 // a non-virtual method comes back unchanged.
 ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object,
                                                    ScriptingMethodPtr method);
-// The instance ID and cached engine pointer of a managed engine object.
-int32_t ScriptingObjectGetInstanceID(ScriptingObjectPtr object);
+// The instance ID and cached engine pointer of a managed engine object; the
+// getters are read on every internal call, so they are inline.
+inline int32_t ScriptingObjectGetInstanceID(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return 0;
+    int32_t instanceID;
+    std::memcpy(&instanceID,
+                reinterpret_cast<const char*>(object) + kScriptingEngineObjectInstanceIDOffset,
+                sizeof instanceID);
+    return instanceID;
+}
 ScriptingObjectPtr ScriptingObjectSetInstanceID(ScriptingObjectPtr object, int32_t instanceID);
-Object* ScriptingObjectGetEnginePtr(ScriptingObjectPtr object);
+inline Object* ScriptingObjectGetEnginePtr(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return nullptr;
+    Object* enginePtr;
+    std::memcpy(&enginePtr,
+                reinterpret_cast<const char*>(object) + kScriptingEngineObjectEnginePtrOffset,
+                sizeof enginePtr);
+    return enginePtr;
+}
 ScriptingObjectPtr ScriptingObjectSetEnginePtr(ScriptingObjectPtr object, Object* enginePtr);
 ScriptingObjectPtr ScriptingNullObjectOfClass(ScriptingClassPtr klass);
 // The data of a boxed value type.

@@ -32,12 +32,8 @@ InitCleanupRegistration s_WrapperHooks([](void*) { SetScriptingHooks(&kWrapperHo
                                        [](void*) { SetScriptingHooks(nullptr); });
 }  // namespace
 
-ScriptingObjectPtr GetOrCreateScriptingObject(Object* object)
+ScriptingObjectPtr CreateScriptingObject(Object* object)
 {
-    if (object == nullptr)
-        return nullptr;
-    if (ScriptingObject* wrapper = object->GetCachedScriptingObject())
-        return Managed(wrapper);
     if (object->GetClassID() == ClassID(MonoBehaviour))
         return nullptr;
     ScriptingObjectPtr managed = ScriptingObjectNewForClassID(object->GetClassID());

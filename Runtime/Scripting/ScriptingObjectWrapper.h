@@ -5,14 +5,23 @@
 // object's instance ID and pointer. Any thread attached to the script runtime
 // may ask; the first link wins and repeated queries take no lock.
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-class Object;
+// Makes the wrapper of an object that has none (GetOrCreateScriptingObject).
+ScriptingObjectPtr CreateScriptingObject(Object* object);
 
 // The object's wrapper, made when it has none; null for null, for a script
 // component (its managed object comes only with its script instance), and for
 // a class without a managed class in its base chain.
-ScriptingObjectPtr GetOrCreateScriptingObject(Object* object);
+inline ScriptingObjectPtr GetOrCreateScriptingObject(Object* object)
+{
+    if (object == nullptr)
+        return nullptr;
+    if (ScriptingObject* wrapper = object->GetCachedScriptingObject())
+        return reinterpret_cast<ScriptingObjectPtr>(wrapper);
+    return CreateScriptingObject(object);
+}
 // Links the managed object to the engine object under the object-map lock,
 // unless another wrapper was linked meanwhile; answers the linked wrapper.
 ScriptingObjectPtr ConnectScriptingObject(ScriptingObjectPtr managed, Object* object);
