@@ -3,7 +3,9 @@
 #include <string>
 
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/ManagedChecks.h"
@@ -49,13 +51,47 @@ void ThrowNullRecord()
     ThrowManagedException(New<System::NullReferenceException>());
 }
 
-void GetAllComponents(GameObject* gameObject,
-                      System::Collections::Generic::List<Component*>* components)
+bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterface)
 {
-    const ::GameObject& engine = EngineSelf<::GameObject>(gameObject);
-    components->Clear();
-    for (const ComponentPair& pair : engine.GetComponentContainer())
+    if (component == nullptr)
+        return false;
+    ScriptingClass* klass = component->GetScriptingClass();
+    if (ScriptRuntimeInterfaceOffset(klass, handlerInterface) < 0)
+        return false;
+    if (!ScriptRuntimeClassIsSubclassOf(klass, Behaviour::GetScriptingClassStatic()))
+        return true;
+    const ::Behaviour* behaviour = EngineOrNull<::Behaviour>(component);
+    if (behaviour == nullptr)
+        return true;
+    return behaviour->GetEnabled() && behaviour->IsAddedToManager();
+}
+
+void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
+                  System::Collections::Generic::List<System::Object*>* results)
+{
+    if (results == nullptr)
+        ThrowNullResultList();
+    const ::GameObject* engine = EngineOrNull<::GameObject>(gameObject);
+    if (engine == nullptr || !engine->IsActive())
+        return;
+    // Every component in the engine's order, the managed object of each, as
+    // GetComponents<Component> answers.
+    using Components = ListPool<Component*>;
+    System::Collections::Generic::List<Component*>* components = Components::Get();
+    for (const ComponentPair& pair : engine->GetComponentContainer())
         components->Add(ManagedOf<Component>(pair.component));
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Component* component = components->get_Item(i);
+        if (ShouldSendToComponent(component, handlerInterface))
+            results->Add(component);
+    }
+    Components::Release(components);
+}
+
+GameObject* GameObjectOf(Transform* transform)
+{
+    return ManagedOf<GameObject>(EngineSelf<::Component>(transform).GetGameObjectPtr());
 }
 }  // namespace DispatchDetail
 
@@ -165,8 +201,9 @@ void EventDispatcher::GetEventChain(GameObject* root, TransformList* eventChain)
     eventChain->Clear();
     if (!TavixEngine::Object::op_Implicit(root))
         return;
-    for (Transform* t = root->get_transform(); t != nullptr; t = t->get_parent())
-        eventChain->Add(t);
+    for (::Transform* t = &EngineSelf<::Transform>(root->get_transform()); t != nullptr;
+         t = t->GetParent())
+        eventChain->Add(ManagedOf<Transform>(t));
 }
 }  // namespace TavixEngine::UI
 

@@ -52,10 +52,16 @@ void LogConversionFailure(ScriptingClass* expected, System::Object* received,
 void LogCurrentException();
 [[noreturn]] void ThrowNullResultList();
 [[noreturn]] void ThrowNullRecord();
-// Fills the list with every component of the object in the engine's order, as
-// GetComponents<Component> does, without resolving a type to query by.
-void GetAllComponents(GameObject* gameObject,
-                      System::Collections::Generic::List<Component*>* components);
+// Not implementing the interface: no; not a behaviour, or a destroyed one:
+// yes; else only when enabled, and active and enabled.
+bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterface);
+// Fills results with the object's components that take events of the
+// interface, in component order; nothing for a null, destroyed or inactive
+// object. The components are read into a list from the component list pool.
+void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
+                  System::Collections::Generic::List<System::Object*>* results);
+// The game object of a transform of an event chain.
+GameObject* GameObjectOf(Transform* transform);
 }  // namespace DispatchDetail
 
 class EventDispatcher : public System::Object
@@ -103,35 +109,14 @@ class EventDispatcher : public System::Object
     template <typename T>
     static bool ShouldSendToComponent(Component* component)
     {
-        if (InterfaceOf<T>(component) == nullptr)
-            return false;
-        if (!ScriptRuntimeClassIsSubclassOf(component->GetScriptingClass(),
-                                            Behaviour::GetScriptingClassStatic()))
-            return true;
-        auto* behaviour = static_cast<Behaviour*>(component);
-        if (!TavixEngine::Object::op_Implicit(behaviour))
-            return true;
-        return behaviour->get_enabled() && behaviour->get_isActiveAndEnabled();
+        return DispatchDetail::ShouldSendToComponent(component, T::GetScriptingClassStatic());
     }
 
     // Fills results with the object's handlers of T, in component order.
     template <typename T>
     static void GetEventList(GameObject* gameObject, HandlerList* results)
     {
-        if (results == nullptr)
-            DispatchDetail::ThrowNullResultList();
-        if (!TavixEngine::Object::op_Implicit(gameObject) || !gameObject->get_activeInHierarchy())
-            return;
-        using Components = ListPool<Component*>;
-        System::Collections::Generic::List<Component*>* components = Components::Get();
-        DispatchDetail::GetAllComponents(gameObject, components);
-        for (int32_t i = 0; i < components->get_Count(); ++i)
-        {
-            Component* component = components->get_Item(i);
-            if (ShouldSendToComponent<T>(component))
-                results->Add(component);
-        }
-        Components::Release(components);
+        DispatchDetail::GetEventList(gameObject, T::GetScriptingClassStatic(), results);
     }
 
     // Whether the target had a handler of T; a failing handler still counts.
@@ -175,7 +160,7 @@ class EventDispatcher : public System::Object
         {
             // Held here: a handler that dispatches again refills the shared chain,
             // and only a call that ran handlers can do that, which ends the walk.
-            GameObject* current = chain->get_Item(i)->get_gameObject();
+            GameObject* current = DispatchDetail::GameObjectOf(chain->get_Item(i));
             if (Execute<T>(current, eventData, callbackFunction))
                 return current;
         }

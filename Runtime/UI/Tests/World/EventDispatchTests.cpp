@@ -163,6 +163,23 @@ TEST_F(EventDispatchTest, AnInactiveMissingOrDestroyedTargetHasNoHandlers)
     EXPECT_EQ(g_Calls, "");
 }
 
+TEST_F(EventDispatchTest, AnObjectUnderAnInactiveParentHasNoHandlers)
+{
+    GameObject& child = NewGameObject("Child");
+    GameObject& parent = NewGameObject("Parent");
+    GameObject& grandparent = NewGameObject("Grandparent");
+    Chain(child, parent, grandparent);
+    AddRecorder(child, 'C');
+    AddRecorder(grandparent, 'G');
+    parent.SetActive(false);
+    ASSERT_TRUE(child.IsSelfActive());
+    EXPECT_FALSE(Click(child));
+    EXPECT_EQ(EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
+                  Managed(child), m_Click, EventDispatcher::get_pointerClickHandler()),
+              Managed(grandparent));
+    EXPECT_EQ(g_Calls, "Gclick ");
+}
+
 TEST_F(EventDispatchTest, AThrowingHandlerIsLoggedAndTheNextStillRuns)
 {
     GameObject& target = NewGameObject("Target");
