@@ -364,12 +364,10 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
     if (IsDerivedFromClassID(classID, ClassID(Component)))
     {
         Component& component = static_cast<Component&>(*object);
-        if (IsDerivedFromClassID(classID, ClassID(MonoBehaviour)) &&
-            s_ScriptHooks.isDestroying != nullptr && s_ScriptHooks.isDestroying(component))
-        {
-            ErrorString(kDestroyMultipleTimes);
-            return;
-        }
+        TAVIX_FAIL_IF(IsDerivedFromClassID(classID, ClassID(MonoBehaviour)) &&
+                          s_ScriptHooks.isDestroying != nullptr &&
+                          s_ScriptHooks.isDestroying(component),
+                      kDestroyMultipleTimes);
         GameObject* gameObject = component.GetGameObjectPtr();
         if (gameObject == nullptr)
         {
@@ -431,13 +429,10 @@ void DestroyObjectImmediate(Object* object, bool skipRemoveCheck)
         TAVIX_FAIL_IF(gameObject.IsDestroying(), kDestroyMultipleTimes);
         Transform* transform = gameObject.GetTransform();
         Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
-        if (gameObject.IsActivating() ||
-            (parent != nullptr && parent->GetGameObjectPtr() != nullptr &&
-             parent->GetGameObject().IsActivating()))
-        {
-            ErrorStringObject(kDestroyWhileActivating, object->GetInstanceID());
-            return;
-        }
+        TAVIX_FAIL_IF_OBJECT(gameObject.IsActivating() ||
+                                 (parent != nullptr && parent->GetGameObjectPtr() != nullptr &&
+                                  parent->GetGameObject().IsActivating()),
+                             kDestroyWhileActivating, object->GetInstanceID());
         DestroyGameObjectHierarchy(gameObject);
         return;
     }

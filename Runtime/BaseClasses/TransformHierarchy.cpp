@@ -110,14 +110,11 @@ bool Transform::SetParent(Transform* newParent, SetParentFlags flags)
         (newParentObject != nullptr && newParentObject->IsDestroying()))
         return false;
     GameObject* oldParentObject = m_Father != nullptr ? m_Father->GetGameObjectPtr() : nullptr;
-    if ((oldParentObject != nullptr && oldParentObject->IsActivating()) ||
-        (newParentObject != nullptr && newParentObject->IsActivating()))
-    {
-        ErrorStringObject(
-            "Cannot change GameObject hierarchy while activating or deactivating the parent.",
-            GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        (oldParentObject != nullptr && oldParentObject->IsActivating()) ||
+            (newParentObject != nullptr && newParentObject->IsActivating()),
+        "Cannot change GameObject hierarchy while activating or deactivating the parent.",
+        GetInstanceID(), false);
     if (newParent != nullptr && newParent->IsChildOf(*this))
         return false;
 

@@ -31,12 +31,10 @@ void Cubemap::RebuildMipMap()
 {
     if (!HasMipMap())
         return;
-    if (m_TexData == nullptr || (!IsCompressedTextureFormat(m_TexData->GetFormat()) &&
-                                 m_TexData->GetImageCount() != kFaceCount))
-    {
-        ErrorStringObject("Cubemap must have 6 faces", GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_TexData == nullptr ||
+                             (!IsCompressedTextureFormat(m_TexData->GetFormat()) &&
+                              m_TexData->GetImageCount() != kFaceCount),
+                         "Cubemap must have 6 faces", GetInstanceID());
     // Each face's chain from its level 0; compressed formats are refused.
     Texture2D::RebuildMipMap();
 }

@@ -16,15 +16,12 @@ void GetRenderPathMaterial(const PPtr<Object>& shaderReference, PPtr<Material>& 
     const bool enoughPasses =
         runtime != nullptr && !runtime->subShaders.empty() &&
         int(runtime->subShaders[runtime->activeSubShader]->passes.size()) >= minimumPasses;
-    if (!enoughPasses)
-    {
-        ErrorStringObject(
-            FormatString("This custom render path shader needs to have at least %i passes.",
-                         minimumPasses)
-                .c_str(),
-            shader->GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        !enoughPasses,
+        FormatString("This custom render path shader needs to have at least %i passes.",
+                     minimumPasses)
+            .c_str(),
+        shader->GetInstanceID());
     Material* material = cache;
     if (material == nullptr)
     {

@@ -260,14 +260,12 @@ bool RenderTexture::Create()
     TAVIX_FAIL_IF_OBJECT(m_Width < 1 || m_Height < 1,
                          "RenderTexture.Create failed: width & height must be larger than 0", id,
                          false);
-    if (m_Dimension == kTexDimCube &&
-        (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || m_Width != m_Height))
-    {
-        ErrorStringObject("RenderTexture.Create failed: cube maps must be power of two and width "
-                          "must match height",
-                          id);
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        m_Dimension == kTexDimCube &&
+            (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || m_Width != m_Height),
+        "RenderTexture.Create failed: cube maps must be power of two and width "
+        "must match height",
+        id, false);
     GfxDevice& device = GetGfxDevice();
     while (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
     {
@@ -286,12 +284,9 @@ bool RenderTexture::Create()
     TAVIX_FAIL_IF_OBJECT(
         (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height)) && caps.npotRenderTextureSupport == 0,
         "RenderTexture.Create failed: non-power-of-two sizes not supported.", id, false);
-    if (m_Dimension == kTexDimCube &&
-        (!caps.supportsRenderToCubemap || IsDepthRenderTextureFormat(m_ColorFormat)))
-    {
-        ErrorStringObject("RenderTexture.Create failed: cubemap not supported.", id);
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(m_Dimension == kTexDimCube && (!caps.supportsRenderToCubemap ||
+                                                        IsDepthRenderTextureFormat(m_ColorFormat)),
+                         "RenderTexture.Create failed: cubemap not supported.", id, false);
     TAVIX_FAIL_IF_OBJECT(m_Dimension == kTexDim3D &&
                              (!caps.supports3DTextures || !caps.supportsRenderTo3DTexture),
                          "RenderTexture.Create failed: volume texture not supported.", id, false);

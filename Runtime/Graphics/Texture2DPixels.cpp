@@ -264,15 +264,12 @@ void Texture2D::ReadPixels(int image, int sourceX, int sourceY, int width, int h
             format == kTexFormatAlpha8 &&
             (renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
              renderer == kGfxRendererMetal);
-        if (format != kTexFormatRGB24 && format != kTexFormatARGB32 &&
-            format != kTexFormatARGBFloat && format != kTexFormatRGBAHalf &&
-            format != kTexFormatRGBAFloat && !alphaReadable)
-        {
-            ErrorStringObject("Unsupported texture format for ReadPixels - needs to be ARGB32, "
-                              "RGB24, RGBAFloat or RGBAHalf",
-                              id);
-            return;
-        }
+        TAVIX_FAIL_IF_OBJECT(format != kTexFormatRGB24 && format != kTexFormatARGB32 &&
+                                 format != kTexFormatARGBFloat && format != kTexFormatRGBAHalf &&
+                                 format != kTexFormatRGBAFloat && !alphaReadable,
+                             "Unsupported texture format for ReadPixels - needs to be ARGB32, "
+                             "RGB24, RGBAFloat or RGBAHalf",
+                             id);
     }
     ImageReference view;
     TAVIX_FAIL_IF_OBJECT(!GetWriteImageReference(view, image, 0),

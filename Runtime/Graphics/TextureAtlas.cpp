@@ -341,12 +341,9 @@ bool Texture2D::PackTexturesInternal(Texture2D& atlas, int maxSize, int count,
     else if (all4444 && caps.supportsTextureFormat[kTexFormatRGBA4444])
         format = kTexFormatRGBA4444;
     const bool mips = forceMipmaps || anyMips;
-    if (!atlas.InitTexture(W, H, format, mips ? kMipmapMask : 0, 1, 0) ||
-        atlas.GetPixelData() == nullptr)
-    {
-        ErrorString("Unable to init atlas texture");
-        return false;
-    }
+    TAVIX_FAIL_IF(!atlas.InitTexture(W, H, format, mips ? kMipmapMask : 0, 1, 0) ||
+                      atlas.GetPixelData() == nullptr,
+                  "Unable to init atlas texture", false);
     atlas.UnshareTextureData();
     SharedTextureData& data = *atlas.GetPixelData();
     std::memset(data.GetData(), 0, data.GetDataSize());

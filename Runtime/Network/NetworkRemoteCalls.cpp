@@ -95,14 +95,11 @@ void ReceiveRPC(netkit::RemoteCallParameters* call)
     }
 
     NetworkView* view = manager.FindViewByID(viewID);
-    if (view == nullptr)
-    {
-        ErrorString(FormatString("Could't invoke RPC function '%s' because the networkView '%s' "
-                                 "doesn't exist",
-                                 name, viewID.ToString().c_str())
-                        .c_str());
-        return;
-    }
+    TAVIX_FAIL_IF(view == nullptr,
+                  FormatString("Could't invoke RPC function '%s' because the networkView '%s' "
+                               "doesn't exist",
+                               name, viewID.ToString().c_str())
+                      .c_str());
     if (!manager.AcceptsGroupFrom(call->sender, int(view->GetGroup())))
     {
         manager.LogInfo(nullptr,
@@ -155,30 +152,24 @@ RPCMethodLookup FindRPCMethod(MonoBehaviour& script, const char* name, const Net
 {
     method = nullptr;
     ScriptingClassPtr klass = script.GetClass();
-    if (script.GetInstance() == nullptr || klass == nullptr)
-    {
-        ErrorStringObject(FormatString("RPC call failed because the script couldn't be loaded. The "
-                                       "function was '%s'.",
-                                       name)
-                              .c_str(),
-                          view.GetInstanceID());
-        return kRPCMethodError;
-    }
+    TAVIX_FAIL_IF_OBJECT(script.GetInstance() == nullptr || klass == nullptr,
+                         FormatString("RPC call failed because the script couldn't be loaded. The "
+                                      "function was '%s'.",
+                                      name)
+                             .c_str(),
+                         view.GetInstanceID(), kRPCMethodError);
     ScriptingMethodPtr found = ScriptingClassFindMethod(klass, name, -1, 0);
     if (found == nullptr)
         return kRPCMethodNotDefined;
     const CommonScriptingClasses* common = GetCommonScriptingClasses();
-    if (common == nullptr || common->rpc == nullptr ||
-        !ScriptingMethodHasAttribute(found, common->rpc))
-    {
-        ErrorStringObject(FormatString("RPC call failed because the function '%s' in '%s' does not "
-                                       "have the RPC attribute. You need to add the RPC attribute "
-                                       "in front of the function declaration",
-                                       name, ScriptingClassGetName(klass))
-                              .c_str(),
-                          view.GetInstanceID());
-        return kRPCMethodError;
-    }
+    TAVIX_FAIL_IF_OBJECT(common == nullptr || common->rpc == nullptr ||
+                             !ScriptingMethodHasAttribute(found, common->rpc),
+                         FormatString("RPC call failed because the function '%s' in '%s' does not "
+                                      "have the RPC attribute. You need to add the RPC attribute "
+                                      "in front of the function declaration",
+                                      name, ScriptingClassGetName(klass))
+                             .c_str(),
+                         view.GetInstanceID(), kRPCMethodError);
     method = found;
     return kRPCMethodFound;
 }
@@ -292,16 +283,13 @@ bool UnpackAndInvokeRPCMethod(MonoBehaviour& script, ScriptingMethodPtr method,
             matches = false;
     }
     ScriptingClassPtr klass = script.GetClass();
-    if (!matches || !packer.IsOk())
-    {
-        ErrorStringObject(FormatString("Failed to invoke arriving RPC method because the "
-                                       "parameters didn't match the function declaration. '%s' of "
-                                       "'%s'.",
-                                       ScriptingMethodGetName(method), ScriptingClassGetName(klass))
-                              .c_str(),
-                          script.GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(!matches || !packer.IsOk(),
+                         FormatString("Failed to invoke arriving RPC method because the "
+                                      "parameters didn't match the function declaration. '%s' of "
+                                      "'%s'.",
+                                      ScriptingMethodGetName(method), ScriptingClassGetName(klass))
+                             .c_str(),
+                         script.GetInstanceID(), false);
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = invocation.InvokeWithException(&exception);
     if (exception != nullptr)

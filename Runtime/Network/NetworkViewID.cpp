@@ -31,13 +31,11 @@ uint32_t NetworkViewID::CompactBits() const
 bool NetworkViewID::Write(netkit::BitStream& stream) const
 {
     uint32_t bits = CompactBits();
-    if (bits == 0)
-    {
-        ErrorString(
-            FormatString("View ID %s is outside the range that can be sent", ToString().c_str())
-                .c_str());
-        return false;
-    }
+    TAVIX_FAIL_IF(
+        bits == 0,
+        FormatString("View ID %s is outside the range that can be sent", ToString().c_str())
+            .c_str(),
+        false);
     if (type == kSceneID)
     {
         if (bits == 16)

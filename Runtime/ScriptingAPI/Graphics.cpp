@@ -126,16 +126,14 @@ bool Internal_SetRTSimple(RenderBuffer& color, RenderBuffer& depth, int32_t mipL
     { return PPtr<::RenderTexture>(buffer.m_RenderTextureInstanceID).Deref() != nullptr; };
     const bool colorOfTexture = ofTexture(color);
     const bool depthOfTexture = ofTexture(depth);
-    if (colorOfTexture != depthOfTexture)
-    {
-        ErrorString(colorOfTexture ? "SetRenderTarget can only mix color & depth buffers from "
-                                     "RenderTextures. You're trying to set depth buffer from the "
-                                     "screen."
-                                   : "SetRenderTarget can only mix color & depth buffers from "
-                                     "RenderTextures. You're trying to set color buffer from the "
-                                     "screen.");
-        return false;
-    }
+    TAVIX_FAIL_IF(colorOfTexture != depthOfTexture,
+                  colorOfTexture ? "SetRenderTarget can only mix color & depth buffers from "
+                                   "RenderTextures. You're trying to set depth buffer from the "
+                                   "screen."
+                                 : "SetRenderTarget can only mix color & depth buffers from "
+                                   "RenderTextures. You're trying to set color buffer from the "
+                                   "screen.",
+                  false);
     ::Graphics::SetRenderTargetSimple(
         {color.m_RenderTextureInstanceID, reinterpret_cast<RenderSurfaceHandle>(color.m_BufferPtr)},
         {depth.m_RenderTextureInstanceID, reinterpret_cast<RenderSurfaceHandle>(depth.m_BufferPtr)},

@@ -171,14 +171,12 @@ bool SetPass(Material* self, int32_t pass)
 {
     ::Material& material = EngineSelf<::Material>(self);
     const int count = material.GetPassCount();
-    if (pass < 0 || pass >= count)
-    {
-        ErrorString(FormatString("Trying to access pass %d, but material '%s' subshader (0) has "
-                                 "only %d valid passes.",
-                                 pass, material.GetName(), count)
-                        .c_str());
-        return false;
-    }
+    TAVIX_FAIL_IF(pass < 0 || pass >= count,
+                  FormatString("Trying to access pass %d, but material '%s' subshader (0) has "
+                               "only %d valid passes.",
+                               pass, material.GetName(), count)
+                      .c_str(),
+                  false);
     if (!::Material::IsPassAllowedByQuality(pass, material))
         return false;
     ScriptPassRecord& record = GetScriptPassRecord();

@@ -136,16 +136,13 @@ void UnloadAsset(TavixEngine::Object* assetToUnload)
         return;
     // Deleting a scene object outright would leave its game object or its
     // components pointing at freed memory.
-    if (asset->GetClassID() == ClassID(GameObject) ||
-        IsDerivedFromClassID(asset->GetClassID(), ClassID(Component)))
-    {
-        ErrorStringObject(FormatString("Resources.UnloadAsset: '%s' is a game object or a "
-                                       "component; only assets can be unloaded.",
-                                       asset->GetName())
-                              .c_str(),
-                          asset->GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(asset->GetClassID() == ClassID(GameObject) ||
+                             IsDerivedFromClassID(asset->GetClassID(), ClassID(Component)),
+                         FormatString("Resources.UnloadAsset: '%s' is a game object or a "
+                                      "component; only assets can be unloaded.",
+                                      asset->GetName())
+                             .c_str(),
+                         asset->GetInstanceID());
     UnloadAssetObject(asset);
 }
 

@@ -23,15 +23,12 @@ bool CachedBlockWriter::CompleteWriting()
 
 void CachedBlockWriter::WriteSlow(const void* source, size_t size)
 {
-    if (size > m_BlockSize)
-    {
-        ErrorString(
-            FormatString("A single write of %zu bytes does not fit in one block of %zu bytes; "
-                         "nothing was written.",
-                         size, m_BlockSize)
-                .c_str());
-        return;
-    }
+    TAVIX_FAIL_IF(
+        size > m_BlockSize,
+        FormatString("A single write of %zu bytes does not fit in one block of %zu bytes; "
+                     "nothing was written.",
+                     size, m_BlockSize)
+            .c_str());
     size_t position = GetPosition();
     size_t inBlock = std::min(size, size_t(m_CacheEnd - m_CacheCurrent));
     std::memcpy(m_CacheCurrent, source, inBlock);

@@ -171,17 +171,15 @@ bool MetadataParser<kSwap>::Parse(uint32_t dataOffset, uint32_t objectBound)
     if (!ReadObjects(dataOffset, objectBound))
         return false;
 
-    if (!m_File.m_Objects.empty() && !m_File.HasTypeTrees() &&
-        (m_File.m_Options & kIsBuiltinResourcesFile) == 0 &&
-        !IsRequiredEngineVersion(engineVersion))
-    {
-        ErrorString(FormatString("Invalid serialized file version. File: \"%s\". Expected version: "
-                                 "%s. Actual version: %s.",
-                                 m_File.m_Reader->GetPathName(), kEngineVersion,
-                                 engineVersion.c_str())
-                        .c_str());
-        return false;
-    }
+    TAVIX_FAIL_IF(!m_File.m_Objects.empty() && !m_File.HasTypeTrees() &&
+                      (m_File.m_Options & kIsBuiltinResourcesFile) == 0 &&
+                      !IsRequiredEngineVersion(engineVersion),
+                  FormatString("Invalid serialized file version. File: \"%s\". Expected version: "
+                               "%s. Actual version: %s.",
+                               m_File.m_Reader->GetPathName(), kEngineVersion,
+                               engineVersion.c_str())
+                      .c_str(),
+                  false);
 
     if (m_Version >= 11 && !ReadScriptTypes())
         return false;

@@ -143,15 +143,14 @@ bool CheckContents(const SerializedFileContents* files, size_t count, Persistent
         std::set<int64_t> pathIDs;
         for (const SerializedFileWriteEntry& entry : file.objects)
         {
-            if (entry.object == nullptr || entry.pathID == 0 ||
-                !pathIDs.insert(entry.pathID).second || !seen.insert(entry.object).second)
-            {
-                ErrorString(FormatString("Can't write '%s': every object needs its own nonzero "
-                                         "path ID and one place.",
-                                         file.path.c_str())
-                                .c_str());
-                return false;
-            }
+            TAVIX_FAIL_IF(entry.object == nullptr || entry.pathID == 0 ||
+                              !pathIDs.insert(entry.pathID).second ||
+                              !seen.insert(entry.object).second,
+                          FormatString("Can't write '%s': every object needs its own nonzero "
+                                       "path ID and one place.",
+                                       file.path.c_str())
+                              .c_str(),
+                          false);
         }
     }
     return true;

@@ -165,12 +165,9 @@ bool CompileAndLink(GLCalls& gl, const EngineString (&sources)[kGlslStageCount],
     {
         const EngineString& vertex = sources[kGlslVertex];
         const EngineString& fragment = sources[kGlslFragment];
-        if (caps.gles.maxVertexTextureUnits == 0 &&
-            (Contains(vertex, "texture2D") || Contains(vertex, "tex2D")))
-        {
-            ErrorString("GLES20: vprog textures are used, but not supported.\n");
-            return false;
-        }
+        TAVIX_FAIL_IF(caps.gles.maxVertexTextureUnits == 0 &&
+                          (Contains(vertex, "texture2D") || Contains(vertex, "tex2D")),
+                      "GLES20: vprog textures are used, but not supported.\n", false);
 
         uint32_t& vertexShader = objects.shaders[kGlslVertex];
         vertexShader = gl.CompileShader(kGLShaderVertex, vertex.c_str());

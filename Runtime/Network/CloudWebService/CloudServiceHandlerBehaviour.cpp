@@ -67,24 +67,18 @@ void CloudServiceHandlerBehaviour::CleanupBeforeDestroy()
 bool CloudServiceHandlerBehaviour::Start(CloudServiceStartSettings settings)
 {
     CloudWebServicesManager* manager = GetCloudWebServicesManagerPtr();
-    if (IsStarted() || manager == nullptr)
-    {
-        ErrorStringObject(
-            IsStarted() ? ("The cloud service '" + m_ServiceName + "' is already started").c_str()
-                        : "A cloud service cannot start without the cloud web "
-                          "services manager",
-            GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        IsStarted() || manager == nullptr,
+        IsStarted() ? ("The cloud service '" + m_ServiceName + "' is already started").c_str()
+                    : "A cloud service cannot start without the cloud web "
+                      "services manager",
+        GetInstanceID(), false);
     for (const std::string* folder : {&settings.dataFolder, &settings.cacheFolder})
-        if (folder->empty() || !CreateDirectoryRecursive(folder->c_str()))
-        {
-            ErrorStringObject(("The cloud service '" + settings.serviceName +
-                               "' cannot make its folder '" + *folder + "'")
-                                  .c_str(),
-                              GetInstanceID());
-            return false;
-        }
+        TAVIX_FAIL_IF_OBJECT(folder->empty() || !CreateDirectoryRecursive(folder->c_str()),
+                             ("The cloud service '" + settings.serviceName +
+                              "' cannot make its folder '" + *folder + "'")
+                                 .c_str(),
+                             GetInstanceID(), false);
     m_ServiceName = settings.serviceName;
     m_UploadURL = settings.uploadURL;
     m_DataFolder = settings.dataFolder;

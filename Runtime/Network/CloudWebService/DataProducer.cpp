@@ -28,12 +28,11 @@ void DataProducer::Setup(const std::string& folder, ICloudJobScheduler* schedule
 
 bool DataProducer::AddEvent(std::string_view text, uint32_t tag)
 {
-    if (text.find('\n') != std::string_view::npos || text.find('\0') != std::string_view::npos)
-    {
-        ErrorString("A cloud event's text may hold neither a line break nor a zero byte: the event "
-                    "is not added");
-        return false;
-    }
+    TAVIX_FAIL_IF(text.find('\n') != std::string_view::npos ||
+                      text.find('\0') != std::string_view::npos,
+                  "A cloud event's text may hold neither a line break nor a zero byte: the event "
+                  "is not added",
+                  false);
     std::lock_guard<std::mutex> lock(m_Mutex);
     if (state.load() != 1)
         return false;
@@ -43,12 +42,10 @@ bool DataProducer::AddEvent(std::string_view text, uint32_t tag)
         index = 0;
         while (index < kDataProducerBlockCount && m_Busy[index])
             ++index;
-        if (index == kDataProducerBlockCount)
-        {
-            ErrorString("Every cloud data block is still being saved or sent: the event is not "
-                        "added");
-            return false;
-        }
+        TAVIX_FAIL_IF(index == kDataProducerBlockCount,
+                      "Every cloud data block is still being saved or sent: the event is not "
+                      "added",
+                      false);
         DataBlock& block = m_Blocks[index];
         block.Reset();
         block.header = m_Header;
