@@ -3,8 +3,14 @@
 // static and 200 dynamic colliders, and a pile of 500 boxes whose every contact
 // is reported. The kit's reports are ignored, or read as a user of them must:
 // each pair's shapes, events and (at most 16) points copied into a record kept
-// for the step. Both scenes settle before they are measured; the kit's
-// allocations per step are counted and printed.
+// for the step. The kit's allocations per step are counted and printed.
+//
+// Both sides must step the same simulation. The engine's objects make their
+// kit actors and shapes in the baseline's order (a body before its collider,
+// as in a loaded scene, or the collider would first make a static actor of its
+// own, and the kit's other pair order would change how soon the spheres
+// sleep). The scenes change as they run (the pile falls, the spheres go to
+// sleep), so each repetition steps the same count after the same settling.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +33,7 @@ namespace
 {
 constexpr float kStep = 0.02f;
 constexpr int kSettleSteps = 20;
+constexpr int kMeasuredSteps = 150;
 
 // The two scenes: a floor of static boxes with spheres dropped on it, or a
 // pile of boxes on one floor.
@@ -80,9 +87,11 @@ void BM_PhysicsManagerSimulate(benchmark::State& state)
     PhysicsManager* manager = &scene.Manager();
     for (const Layout::Box& box : LayoutOf(int(state.range(0))).boxes)
     {
-        const char* names[] = {"Transform", box.sphere ? "SphereCollider" : "BoxCollider",
-                               "Rigidbody"};
-        GameObject& gameObject = scene.Make("Body", names, box.dynamic ? 3 : 2, box.position);
+        const char* colliderName = box.sphere ? "SphereCollider" : "BoxCollider";
+        const char* dynamicNames[] = {"Transform", "Rigidbody", colliderName};
+        const char* staticNames[] = {"Transform", colliderName};
+        GameObject& gameObject = box.dynamic ? scene.Make("Body", dynamicNames, 3, box.position)
+                                             : scene.Make("Body", staticNames, 2, box.position);
         if (!box.sphere)
             static_cast<BoxCollider*>(gameObject.QueryComponentExactClass(ClassID(BoxCollider)))
                 ->SetSize(box.halfExtents * 2.0f);
@@ -235,10 +244,26 @@ void BM_KitSimulateReadingContacts(benchmark::State& state)
 }  // namespace
 
 // 0: 1,000 static and 200 dynamic colliders; 1: a pile of 500 boxes.
-BENCHMARK(BM_PhysicsManagerSimulate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KitSimulate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_KitSimulateReadingContacts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/0", "BM_KitSimulate/0");
-TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/1", "BM_KitSimulate/1");
-TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/0", "BM_KitSimulateReadingContacts/0");
-TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/1", "BM_KitSimulateReadingContacts/1");
+BENCHMARK(BM_PhysicsManagerSimulate)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kMeasuredSteps)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitSimulate)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kMeasuredSteps)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KitSimulateReadingContacts)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kMeasuredSteps)
+    ->Unit(benchmark::kMicrosecond);
+TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/0/iterations:150",
+                        "BM_KitSimulate/0/iterations:150");
+TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/1/iterations:150",
+                        "BM_KitSimulate/1/iterations:150");
+TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/0/iterations:150",
+                        "BM_KitSimulateReadingContacts/0/iterations:150");
+TAVIX_BENCHMARK_COMPARE("BM_PhysicsManagerSimulate/1/iterations:150",
+                        "BM_KitSimulateReadingContacts/1/iterations:150");
