@@ -3,7 +3,8 @@
 // static and 200 dynamic colliders, and a pile of 500 boxes whose every contact
 // is reported. The kit's reports are ignored, or read as a user of them must:
 // each pair's shapes, events and (at most 16) points copied into a record kept
-// for the step. The kit's allocations per step are counted and printed.
+// for the step. The kit's allocations and all heap allocations (the engine's
+// and the kit's) per step are counted and printed.
 //
 // Both sides must step the same simulation. The engine's objects make their
 // kit actors and shapes in the baseline's order (a body before its collider,
@@ -19,6 +20,7 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Benchmarks/Core/BenchmarkClasses.h"
+#include "Benchmarks/HeapAllocationCounter.h"
 #include "Benchmarks/Physics3DEngine/BenchmarkPhysicsScene.h"
 #include "Platform/Physics3D/Physics3D.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -81,6 +83,28 @@ Layout LayoutOf(int which)
     return which == 0 ? StaticField() : Pile();
 }
 
+// The kit's and the heap's allocations over the measured steps.
+class AllocationCounts
+{
+public:
+    AllocationCounts() : m_KitBefore(GetPhysicsKitAllocator().GetAllocationCalls())
+    {
+        CountedHeapAllocations() = 0;
+        SetCountingHeapAllocations(true);
+    }
+    void Report(benchmark::State& state) const
+    {
+        SetCountingHeapAllocations(false);
+        const double steps = double(state.iterations());
+        state.counters["kit allocations per step"] =
+            double(GetPhysicsKitAllocator().GetAllocationCalls() - m_KitBefore) / steps;
+        state.counters["heap allocations per step"] = double(CountedHeapAllocations()) / steps;
+    }
+
+private:
+    long m_KitBefore;
+};
+
 void BM_PhysicsManagerSimulate(benchmark::State& state)
 {
     BenchmarkPhysicsScene scene;
@@ -104,11 +128,10 @@ void BM_PhysicsManagerSimulate(benchmark::State& state)
     }
     for (int i = 0; i < kSettleSteps; ++i)
         manager->SimulateFixedStep(kStep);
-    const long before = GetPhysicsKitAllocator().GetAllocationCalls();
+    const AllocationCounts counts;
     for (auto _ : state)
         manager->SimulateFixedStep(kStep);
-    state.counters["kit allocations per step"] =
-        double(GetPhysicsKitAllocator().GetAllocationCalls() - before) / double(state.iterations());
+    counts.Report(state);
 }
 
 uint16_t ReportEverything(uint32_t attributes0, physics3d::FilterData, uint32_t attributes1,
@@ -212,7 +235,7 @@ void KitSimulate(benchmark::State& state, Reports& reports)
     CompletionTask& task = GetSceneCompletionTask();
     for (int i = 0; i < kSettleSteps; ++i)
         SimulateAndFetch(*scene, task, kStep);
-    const long before = GetPhysicsKitAllocator().GetAllocationCalls();
+    const AllocationCounts counts;
     for (auto _ : state)
     {
         SimulateAndFetch(*scene, task, kStep);
@@ -222,8 +245,7 @@ void KitSimulate(benchmark::State& state, Reports& reports)
             reports.Clear();
         }
     }
-    state.counters["kit allocations per step"] =
-        double(GetPhysicsKitAllocator().GetAllocationCalls() - before) / double(state.iterations());
+    counts.Report(state);
     for (physics3d::RigidActor* actor : actors)
         actor->release();
     scene->release();
