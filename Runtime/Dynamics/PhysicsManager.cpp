@@ -142,7 +142,7 @@ ScriptingObjectPtr CreateCollisionScriptObject(const CollisionRecord& collision)
 {
     const CollisionRecord* record = &collision;
     NativeContact contacts[16];
-    const int count = std::min(int(record->contacts.size()), 16);
+    const int count = std::min(int(record->contactCount), 16);
     for (int i = 0; i < count; ++i)
     {
         const ContactPointRecord& contact = record->contacts[size_t(i)];
@@ -428,12 +428,8 @@ void PhysicsManager::CleanupBeforeDestroy()
     m_DeferredErrors.clear();
     for (dynamic_array<Rigidbody*>& bucket : m_DepthBuckets)
         bucket.clear();
-    for (dynamic_array<CollisionRecord*>* records : {&m_CollisionRecords, &m_FreeCollisionRecords})
-    {
-        for (CollisionRecord* record : *records)
-            TAVIX_DELETE(record, kMemPhysics);
-        records->clear();
-    }
+    m_CollisionRecords.clear();
+    m_CollisionContacts.clear();
     if (s_Scene != nullptr && s_Scene->getSimulationEventCallback() == this)
         s_Scene->setSimulationEventCallback(nullptr, 0);
     Super::CleanupBeforeDestroy();
@@ -784,22 +780,13 @@ void PhysicsManager::onContact(const physics3d::ContactPairHeader& header,
         const physics3d::ContactPair& pair = pairs[i];
         if ((pair.flags & (physics3d::kRemovedShape0 | physics3d::kRemovedShape1)) != 0)
             continue;
-        CollisionRecord* record = nullptr;
-        if (m_FreeCollisionRecords.empty())
-            record = TAVIX_NEW(CollisionRecord, kMemPhysics)();
-        else
-        {
-            record = m_FreeCollisionRecords.back();
-            m_FreeCollisionRecords.pop_back();
-            record->swapped = 0;
-            record->totalImpulse = Vector3f(0, 0, 0);
-            record->contacts.clear();
-        }
-        record->events = pair.events;
-        record->firstBody = static_cast<Rigidbody*>(header.actors[0]->userData);
-        record->secondBody = static_cast<Rigidbody*>(header.actors[1]->userData);
-        record->firstCollider = static_cast<Collider*>(pair.shapes[0]->userData);
-        record->secondCollider = static_cast<Collider*>(pair.shapes[1]->userData);
+        CollisionRecord& record = m_CollisionRecords.emplace_back();
+        record.events = pair.events;
+        record.firstBody = static_cast<Rigidbody*>(header.actors[0]->userData);
+        record.secondBody = static_cast<Rigidbody*>(header.actors[1]->userData);
+        record.firstCollider = static_cast<Collider*>(pair.shapes[0]->userData);
+        record.secondCollider = static_cast<Collider*>(pair.shapes[1]->userData);
+        record.firstContact = uint32_t(m_CollisionContacts.size());
         if (pair.pointCount > 0)
         {
             const physics3d::ContactPointData* points = m_ContactPoints;
@@ -808,16 +795,16 @@ void PhysicsManager::onContact(const physics3d::ContactPairHeader& header,
             for (uint32_t p = 0; p < extracted; ++p)
             {
                 const Vector3f normal = EngineVector(points[p].normal);
-                record->contacts.push_back(
-                    ContactPointRecord{record->firstCollider, record->secondCollider,
+                m_CollisionContacts.push_back(
+                    ContactPointRecord{record.firstCollider, record.secondCollider,
                                        EngineVector(points[p].position), normal});
                 if (impulses)
-                    record->totalImpulse += normal * points[p].impulse;
+                    record.totalImpulse += normal * points[p].impulse;
             }
+            record.contactCount = extracted;
         }
-        record->relativeVelocity =
+        record.relativeVelocity =
             DynamicVelocity(header.actors[0]) - DynamicVelocity(header.actors[1]);
-        m_CollisionRecords.push_back(record);
     }
 }
 
@@ -917,30 +904,39 @@ void PhysicsManager::SendCollisionMessages()
         {physics3d::kEventTouchLost, &kOnCollisionExit},
         {physics3d::kEventTouchPersists, &kOnCollisionStay},
     };
-    for (CollisionRecord* record : m_CollisionRecords)
+    // Taken out while they go, so that they stay where they are whatever the
+    // handlers do; their room is kept for the next step's reports.
+    dynamic_array<CollisionRecord> records(kMemPhysics);
+    dynamic_array<ContactPointRecord> contacts(kMemPhysics);
+    records.swap(m_CollisionRecords);
+    contacts.swap(m_CollisionContacts);
+    for (CollisionRecord& record : records)
     {
+        record.contacts = contacts.data() + record.firstContact;
         for (const auto& [bit, message] : messages)
         {
-            if ((record->events & bit) == 0)
+            if ((record.events & bit) == 0)
                 continue;
             MessageData data;
-            data.SetData<CollisionRecord*>(record, kMessageParameterCollision);
-            record->swapped = 0;
-            Component* first = record->firstBody != nullptr
-                                   ? static_cast<Component*>(record->firstBody)
-                                   : record->firstCollider;
+            data.SetData<CollisionRecord*>(&record, kMessageParameterCollision);
+            record.swapped = 0;
+            Component* first = record.firstBody != nullptr
+                                   ? static_cast<Component*>(record.firstBody)
+                                   : record.firstCollider;
             first->GetGameObject().SendMessage(*message, data);
-            record->swapped = 1;
-            Component* second = record->secondBody != nullptr
-                                    ? static_cast<Component*>(record->secondBody)
-                                    : record->secondCollider;
+            record.swapped = 1;
+            Component* second = record.secondBody != nullptr
+                                    ? static_cast<Component*>(record.secondBody)
+                                    : record.secondCollider;
             second->GetGameObject().SendMessage(*message, data);
         }
     }
-    // Kept for the next step's reports.
-    for (CollisionRecord* record : m_CollisionRecords)
-        m_FreeCollisionRecords.push_back(record);
-    m_CollisionRecords.clear();
+    records.clear();
+    contacts.clear();
+    if (m_CollisionRecords.empty())
+        m_CollisionRecords.swap(records);
+    if (m_CollisionContacts.empty())
+        m_CollisionContacts.swap(contacts);
 }
 
 // Each broken joint tells its game object the force it broke under, then is

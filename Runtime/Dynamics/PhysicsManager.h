@@ -45,6 +45,8 @@ struct ContactPointRecord
 
 // One reported contact pair: what the collision messages carry. `swapped` is
 // 0 while the record goes to the first side, 1 while it goes to the second.
+// A step's records and their points sit in two arrays of the manager, one
+// after the other as the reports came.
 struct CollisionRecord
 {
     uint32_t events = 0;
@@ -55,7 +57,10 @@ struct CollisionRecord
     Collider* secondCollider = nullptr;
     Vector3f totalImpulse{0, 0, 0};
     Vector3f relativeVelocity{0, 0, 0};
-    dynamic_array<ContactPointRecord> contacts{kMemPhysics};
+    // At most 16 points in the kit's order; set once the messages go out.
+    const ContactPointRecord* contacts = nullptr;
+    uint32_t contactCount = 0;
+    uint32_t firstContact = 0;  // the first point's index in the step's points
 };
 
 // A touching trigger pair: the key is its two shapes.
@@ -257,8 +262,8 @@ private:
     dynamic_array<SkinnedMeshRenderer*> m_ClothRenderers{kMemPhysics};
     bool m_RigidbodyClassPresent = false;
     dynamic_array<TriggerPairRecord> m_TriggerRecords{kMemPhysics};
-    dynamic_array<CollisionRecord*> m_CollisionRecords{kMemPhysics};
-    dynamic_array<CollisionRecord*> m_FreeCollisionRecords{kMemPhysics};  // for reuse
+    dynamic_array<CollisionRecord> m_CollisionRecords{kMemPhysics};
+    dynamic_array<ContactPointRecord> m_CollisionContacts{kMemPhysics};
     // A reported pair's points as the kit hands them over (at most 16 are kept).
     physics3d::ContactPointData m_ContactPoints[16];
     dynamic_array<int> m_BrokenJoints{kMemPhysics};

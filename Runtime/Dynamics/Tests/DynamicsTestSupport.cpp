@@ -38,8 +38,7 @@ void RecordPhysicsMessage(Object* receiver, int messageID, MessageData& data)
         const auto* record = data.GetData<CollisionRecord*>();
         const Object* other = record->swapped ? static_cast<Object*>(record->firstCollider)
                                               : static_cast<Object*>(record->secondCollider);
-        event +=
-            std::string(" ") + other->GetName() + " " + std::to_string(record->contacts.size());
+        event += std::string(" ") + other->GetName() + " " + std::to_string(record->contactCount);
     }
     else if (data.parameterKind == kMessageParameterManagedObject)
     {
