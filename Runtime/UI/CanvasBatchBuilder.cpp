@@ -73,12 +73,6 @@ bool Overlap(const Bounds2& a, const Bounds2& b)
     return !(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY);
 }
 
-// The same answer as Overlap, every comparison made.
-bool OverlapWithoutBranches(const Bounds2& a, const Bounds2& b)
-{
-    return !(a.maxX < b.minX) & !(b.maxX < a.minX) & !(a.maxY < b.minY) & !(b.maxY < a.minY);
-}
-
 bool TakesPart(const CanvasElement& element)
 {
     return (element.vertexCount != 0 && element.material != 0) || element.isNestedCanvas;
@@ -214,13 +208,18 @@ private:
     // The rotation and scale of the element's matrix, its first column made unit length.
     void SetNormalMatrix(const Matrix4x4f& matrix)
     {
-        const Matrix3x3f linearPart(matrix);
-        if (m_HaveMatrix && SameBits(linearPart, m_LinearPart))
+        // Its first three columns' first three entries, compared in place.
+        const float* m = matrix.GetPtr();
+        const float* kept = m_LinearPart.m_Data;
+        constexpr size_t kColumn = 3 * sizeof(float);
+        if (m_HaveMatrix && std::memcmp(m, kept, kColumn) == 0 &&
+            std::memcmp(m + 4, kept + 3, kColumn) == 0 &&
+            std::memcmp(m + 8, kept + 6, kColumn) == 0)
             return;
-        m_LinearPart = linearPart;
+        m_LinearPart = Matrix3x3f(matrix);
         m_HaveMatrix = true;
         m_HaveNormal = m_HaveTangent = false;
-        m_NormalMatrix = linearPart;
+        m_NormalMatrix = m_LinearPart;
         const float columnLength = std::sqrt(m_NormalMatrix.Get(0, 0) * m_NormalMatrix.Get(0, 0) +
                                              m_NormalMatrix.Get(1, 0) * m_NormalMatrix.Get(1, 0) +
                                              m_NormalMatrix.Get(2, 0) * m_NormalMatrix.Get(2, 0));
@@ -263,86 +262,132 @@ private:
 
 void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRecord* records)
 {
-    // Groups of 64, 16 and 4 elements keep the union of their members' rects:
-    // a group whose union misses the element is skipped without looking
-    // inside. The groups are visited from the latest back, and the search
-    // ends once the depth is one above the deepest element so far, which no
-    // other element could raise: the same depths as the plain pairwise test.
-    constexpr Bounds2 kNothing = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    // Each element is compared with the earlier elements that share a cell of
+    // a grid laid over the taking-part rects, latest first per cell, and with
+    // the earlier wide ones (more than kMostCells cells, or a rect that is not
+    // finite, which the overlap test lets touch everything). A wide element
+    // is compared with every earlier one. Rects that overlap share a cell, as
+    // a cell index only grows with its coordinate; the search ends once the
+    // depth is one above the deepest so far, which no other element could
+    // raise: the same depths as the plain pairwise test.
+    constexpr int kMostCells = 16;
+    constexpr int kMostColumns = 64;
     struct Placed
     {
         Bounds2 rect;
         int depth;  // -1: takes no part
         int material;
         int texture;
+        int cells[4];  // first column, first row, last column, last row; wide: first column -1
     };
-    const int count64 = (count + 63) / 64;
-    const int count16 = (count + 15) / 16;
-    const int count4 = (count + 3) / 4;
-    ScratchArray<Bounds2> unions64(static_cast<size_t>(count64));
-    ScratchArray<Bounds2> unions16(static_cast<size_t>(count16));
-    ScratchArray<Bounds2> unions4(static_cast<size_t>(count4));
+    struct Entry
+    {
+        int element;
+        int next;  // -1 ends the cell's list
+    };
     ScratchArray<Placed> placed(static_cast<size_t>(count));
-    std::fill_n(unions64.data(), count64, kNothing);
-    std::fill_n(unions16.data(), count16, kNothing);
-    std::fill_n(unions4.data(), count4, kNothing);
-    auto grow = [](Bounds2& bounds, const Bounds2& rect)
-    {
-        bounds = {std::min(bounds.minX, rect.minX), std::min(bounds.minY, rect.minY),
-                  std::max(bounds.maxX, rect.maxX), std::max(bounds.maxY, rect.maxY)};
-    };
-    // The depth of an element with this rect over the elements before `end`.
-    auto depthOver = [&](const Placed& self, int end, int ceiling)
-    {
-        int depth = 0;
-        for (int g64 = (end - 1) / 64; g64 >= 0; --g64)
-        {
-            if (!Overlap(unions64.data()[g64], self.rect))
-                continue;
-            for (int g16 = std::min(g64 * 4 + 3, (end - 1) / 16); g16 >= g64 * 4; --g16)
-            {
-                if (!Overlap(unions16.data()[g16], self.rect))
-                    continue;
-                for (int g4 = std::min(g16 * 4 + 3, (end - 1) / 4); g4 >= g16 * 4; --g4)
-                {
-                    if (!Overlap(unions4.data()[g4], self.rect))
-                        continue;
-                    for (int k = std::min(g4 * 4 + 4, end) - 1; k >= g4 * 4; --k)
-                    {
-                        const Placed& other = placed.data()[k];
-                        const bool touches =
-                            (other.depth != -1) & OverlapWithoutBranches(other.rect, self.rect);
-                        const bool same =
-                            (other.material == self.material) & (other.texture == self.texture);
-                        const int reached = other.depth + (same ? 0 : 1);
-                        depth = (touches & (reached > depth)) ? reached : depth;
-                    }
-                    if (depth == ceiling)
-                        return depth;
-                }
-            }
-        }
-        return depth;
-    };
-
-    int deepest = -1;
+    Bounds2 all = {FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+    int taking = 0;
     for (int j = 0; j < count; ++j)
     {
         const CanvasElement& element = elements[j];
-        CanvasSortRecord& record = records[j];
-        record = {-1, j, element.ownerIndex, element.material, element.texture};
+        records[j] = {-1, j, element.ownerIndex, element.material, element.texture};
         Placed& self = placed.data()[j];
-        self = {kNothing, -1, element.material, element.texture};
+        self = {BoundsOf(element.rect), -1, element.material, element.texture, {-1, 0, 0, 0}};
         if (!TakesPart(element))
             continue;
-        self.rect = BoundsOf(element.rect);
-        const int depth = j == 0 ? 0 : depthOver(self, j, deepest + 1);
-        record.depth = depth;
+        self.depth = 0;
+        ++taking;
+        const Bounds2& r = self.rect;
+        if (std::isfinite(r.minX) && std::isfinite(r.minY) && std::isfinite(r.maxX) &&
+            std::isfinite(r.maxY))
+            all = {std::min(all.minX, r.minX), std::min(all.minY, r.minY),
+                   std::max(all.maxX, r.maxX), std::max(all.maxY, r.maxY)};
+    }
+
+    // About one element a cell.
+    const int side =
+        std::clamp(static_cast<int>(std::sqrt(static_cast<float>(taking))), 1, kMostColumns);
+    const float width = all.maxX - all.minX, height = all.maxY - all.minY;
+    const float toColumn = width > 0.0f && std::isfinite(width) ? side / width : 0.0f;
+    const float toRow = height > 0.0f && std::isfinite(height) ? side / height : 0.0f;
+    // An offset that is not finite (beyond a span too wide for a float, with
+    // a scale of 0) counts as the first cell, as every other of its axis does.
+    auto cellOf = [side](float offset, float scale)
+    {
+        const float cell = offset * scale;
+        return cell > 0.0f ? static_cast<int>(std::min(cell, static_cast<float>(side - 1))) : 0;
+    };
+    int entryCount = 0;
+    for (int j = 0; j < count; ++j)
+    {
+        Placed& self = placed.data()[j];
+        const Bounds2& r = self.rect;
+        if (self.depth == -1 ||
+            !(all.minX <= r.minX && r.maxX <= all.maxX && all.minY <= r.minY && r.maxY <= all.maxY))
+            continue;  // takes no part, or not finite: wide
+        const int cells[4] = {cellOf(r.minX - all.minX, toColumn), cellOf(r.minY - all.minY, toRow),
+                              cellOf(r.maxX - all.minX, toColumn),
+                              cellOf(r.maxY - all.minY, toRow)};
+        const int covered = (cells[2] - cells[0] + 1) * (cells[3] - cells[1] + 1);
+        if (covered > kMostCells)
+            continue;
+        std::copy(cells, cells + 4, self.cells);
+        entryCount += covered;
+    }
+
+    ScratchArray<int> heads(static_cast<size_t>(side * side));
+    std::fill_n(heads.data(), side * side, -1);
+    ScratchArray<Entry> entries(static_cast<size_t>(entryCount));
+    ScratchArray<int> wide(static_cast<size_t>(count));
+    int entriesUsed = 0, wideCount = 0, deepest = -1;
+    for (int j = 0; j < count; ++j)
+    {
+        Placed& self = placed.data()[j];
+        if (self.depth == -1)
+            continue;
+        const int ceiling = deepest + 1;
+        int depth = 0;
+        auto compare = [&](int k)
+        {
+            const Placed& other = placed.data()[k];
+            if (!Overlap(other.rect, self.rect))
+                return;
+            const bool same = other.material == self.material && other.texture == self.texture;
+            depth = std::max(depth, other.depth + (same ? 0 : 1));
+        };
+        if (self.cells[0] == -1)
+        {
+            for (int k = j - 1; k >= 0 && depth != ceiling; --k)
+                if (placed.data()[k].depth != -1)
+                    compare(k);
+        }
+        else
+        {
+            for (int w = wideCount - 1; w >= 0 && depth != ceiling; --w)
+                compare(wide.data()[w]);
+            for (int row = self.cells[1]; row <= self.cells[3] && depth != ceiling; ++row)
+                for (int column = self.cells[0]; column <= self.cells[2] && depth != ceiling;
+                     ++column)
+                    for (int e = heads.data()[row * side + column]; e != -1 && depth != ceiling;
+                         e = entries.data()[e].next)
+                        compare(entries.data()[e].element);
+        }
         self.depth = depth;
+        records[j].depth = depth;
         deepest = std::max(deepest, depth);
-        grow(unions64.data()[j / 64], self.rect);
-        grow(unions16.data()[j / 16], self.rect);
-        grow(unions4.data()[j / 4], self.rect);
+        if (self.cells[0] == -1)
+        {
+            wide.data()[wideCount++] = j;
+            continue;
+        }
+        for (int row = self.cells[1]; row <= self.cells[3]; ++row)
+            for (int column = self.cells[0]; column <= self.cells[2]; ++column)
+            {
+                int& head = heads.data()[row * side + column];
+                entries.data()[entriesUsed] = {j, head};
+                head = entriesUsed++;
+            }
     }
 }
 
@@ -350,22 +395,30 @@ int SortElements(const CanvasElement* elements, int count, CanvasElement* sorted
 {
     ScratchArray<CanvasSortRecord> records(static_cast<size_t>(count));
     AssignElementDepths(elements, count, records.data());
-    std::sort(records.data(), records.data() + count,
-              [](const CanvasSortRecord& a, const CanvasSortRecord& b)
-              {
-                  if (a.depth != b.depth)
-                      return a.depth < b.depth;
-                  if (a.material != b.material)
-                      return a.material < b.material;
-                  if (a.texture != b.texture)
-                      return a.texture < b.texture;
-                  return a.ownerIndex < b.ownerIndex;
-              });
+    // The four keys of each record in two words that compare as they do in
+    // turn (each flipped at its sign bit so that unsigned order is signed
+    // order): the same comparisons, so the same order of equal records.
+    struct Keys
+    {
+        uint64_t high, low;
+        int elementIndex;
+    };
+    auto ordered = [](int key) { return uint64_t(uint32_t(key) ^ 0x80000000u); };
+    ScratchArray<Keys> keys(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const CanvasSortRecord& r = records.data()[i];
+        keys.data()[i] = {ordered(r.depth) << 32 | ordered(r.material),
+                          ordered(r.texture) << 32 | ordered(r.ownerIndex), r.elementIndex};
+    }
+    std::sort(keys.data(), keys.data() + count,
+              [](const Keys& a, const Keys& b)
+              { return a.high != b.high ? a.high < b.high : a.low < b.low; });
     int copied = 0;
     for (int i = 0; i < count; ++i)
-        if (records.data()[i].depth != -1)
+        if (records.data()[keys.data()[i].elementIndex].depth != -1)
             std::memcpy(static_cast<void*>(&sorted[copied++]),
-                        &elements[records.data()[i].elementIndex], sizeof(CanvasElement));
+                        &elements[keys.data()[i].elementIndex], sizeof(CanvasElement));
     return copied;
 }
 

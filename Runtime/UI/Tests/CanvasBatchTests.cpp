@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <random>
+#include <vector>
 
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -408,7 +411,36 @@ TEST_F(CanvasBatchElements, AnOversizedElementIsReportedAndLeavesItsMeshEmpty)
     EXPECT_EQ(m_Sets[1].mesh->GetVertexCount(), 4u);
 }
 
-TEST_F(CanvasBatchElements, TheBlockUnionsGiveThePairwiseDepths)
+// The depth of every element against the plain pairwise test over the
+// elements before it.
+void ExpectPairwiseDepths(const std::vector<CanvasElement>& elements)
+{
+    std::vector<CanvasSortRecord> records(elements.size());
+    AssignElementDepths(elements.data(), static_cast<int>(elements.size()), records.data());
+    for (size_t j = 0; j < elements.size(); ++j)
+    {
+        if (elements[j].material == 0)
+        {
+            EXPECT_EQ(records[j].depth, -1) << j;
+            continue;
+        }
+        const Rectf& a = elements[j].rect;
+        int depth = 0;
+        for (size_t k = 0; k < j; ++k)
+        {
+            const Rectf& b = elements[k].rect;
+            if (elements[k].material == 0 || a.x + a.width < b.x || b.x + b.width < a.x ||
+                a.y + a.height < b.y || b.y + b.height < a.y)
+                continue;
+            const bool same = elements[k].material == elements[j].material &&
+                              elements[k].texture == elements[j].texture;
+            depth = std::max(depth, records[k].depth + (same ? 0 : 1));
+        }
+        EXPECT_EQ(records[j].depth, depth) << j;
+    }
+}
+
+TEST_F(CanvasBatchElements, TheDepthSearchGivesThePairwiseDepths)
 {
     // Scattered rects, a grid of whole-unit rects whose neighbours touch, and
     // a stack in which each rect lies over the twenty before it (runs of one
@@ -432,27 +464,71 @@ TEST_F(CanvasBatchElements, TheBlockUnionsGiveThePairwiseDepths)
     std::vector<CanvasSortRecord> records(m_Elements.size());
     AssignElementDepths(m_Elements.data(), static_cast<int>(m_Elements.size()), records.data());
     EXPECT_GT(records.back().depth, 40);  // the stack climbed
-    for (size_t j = 0; j < m_Elements.size(); ++j)
+    ExpectPairwiseDepths(m_Elements);
+}
+
+TEST_F(CanvasBatchElements, WideRectsAndRectsThatAreNotFiniteGiveThePairwiseDepths)
+{
+    // Small rects among rects that span much of the canvas, a rect of NaN
+    // (which the overlap test lets touch everything), infinite ones, rects of
+    // no size on the others' edges, one spot shared by many, and far-apart
+    // coordinates whose span is not a finite number.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
     {
-        if (m_Elements[j].material == 0)
+        const char* name;
+        std::vector<Rectf> unusual;
+    } cases[] = {
+        {"wide", {Rectf(-50, -50, 400, 30), Rectf(0, 0, 300, 300), Rectf(120, -10, 5, 500)}},
+        {"nan", {Rectf(nan, 0, 10, 10), Rectf(5, nan, 1, 1)}},
+        {"infinite",
+         {Rectf(-infinity, 0, infinity, 1), Rectf(0, 0, infinity, infinity),
+          Rectf(infinity, infinity, 1, 1)}},
+        {"no size on edges", {Rectf(40, 40, 0, 0), Rectf(8, 0, 0, 200), Rectf(0, 16, 200, 0)}},
+        {"one spot", {Rectf(7, 7, 2, 2), Rectf(7, 7, 2, 2), Rectf(7, 7, 2, 2), Rectf(8, 8, 0, 0)}},
+        {"far apart", {Rectf(-3e38f, -3e38f, 1, 1), Rectf(3e38f, 3e38f, 1, 1)}},
+    };
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> cell(0, 24);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Elements.clear();
+        for (int i = 0; i < 300; ++i)
         {
-            EXPECT_EQ(records[j].depth, -1) << j;
-            continue;
+            const int material = i % 11 == 5 ? 0 : 1 + i % 2;
+            CanvasElement& e = Add(4, material, 1 + i / 5 % 2, 0);
+            // Whole multiples of 8, so that neighbours touch on edges.
+            e.rect = Rectf(static_cast<float>(cell(random) * 8),
+                           static_cast<float>(cell(random) * 8), 8, 8);
+            if (i % 40 == 20)
+                e.rect = c.unusual[static_cast<size_t>(i / 40) % c.unusual.size()];
         }
-        const Rectf& a = m_Elements[j].rect;
-        int depth = 0;
-        for (size_t k = 0; k < j; ++k)
-        {
-            const Rectf& b = m_Elements[k].rect;
-            if (m_Elements[k].material == 0 || a.x + a.width < b.x || b.x + b.width < a.x ||
-                a.y + a.height < b.y || b.y + b.height < a.y)
-                continue;
-            const bool same = m_Elements[k].material == m_Elements[j].material &&
-                              m_Elements[k].texture == m_Elements[j].texture;
-            depth = std::max(depth, records[k].depth + (same ? 0 : 1));
-        }
-        EXPECT_EQ(records[j].depth, depth) << j;
+        ExpectPairwiseDepths(m_Elements);
     }
+}
+
+// Depth, then material, then texture, then owner index, each as a signed
+// number (objects made at run time can have negative instance IDs).
+TEST_F(CanvasBatchElements, SortingOrdersByDepthMaterialTextureAndOwnerAsSignedNumbers)
+{
+    const struct
+    {
+        int material, texture;
+        float x;
+    } placed[] = {{3, 1, 0},   {-5, 2, 10}, {-5, -7, 20},        {3, 1, 0.5f},        {-1, 4, 30},
+                  {3, -2, 40}, {-5, 2, 50}, {2, 2147483647, 60}, {2, -2147483647, 70}};
+    for (const auto& p : placed)
+        Add(4, p.material, p.texture, p.x);
+    std::vector<CanvasElement> sorted(m_Elements.size());
+    ASSERT_EQ(SortElements(m_Elements.data(), static_cast<int>(m_Elements.size()), sorted.data()),
+              9);
+    // The second {3, 1} overlaps the first (depth 0, same material and texture).
+    std::vector<int> owners;
+    for (const CanvasElement& e : sorted)
+        owners.push_back(e.ownerIndex);
+    EXPECT_EQ(owners, (std::vector<int>{2, 1, 6, 4, 8, 7, 5, 0, 3}));
 }
 
 TEST_F(CanvasBatchElements, EachSubmeshHasTheRangeAndBoxOfItsOwnVertices)
