@@ -300,8 +300,8 @@ TEST_F(HumanAnimatorTest, AnIKLayerHearsOnAnimatorIKOnceAFrameAndItsGoalsAreSolv
 }
 
 // Also run under the thread sanitizer: humans on one controller and one
-// avatar, with their feet solved in the jobs; 40 are shared out over a few
-// jobs in their heavy steps only, 260 in every step.
+// avatar, with their feet solved in the jobs; 40 share their heavier steps
+// out over a few jobs, 260 every step.
 TEST_F(HumanAnimatorTest, HumansGiveTheSameBonesOnAnyNumberOfWorkers)
 {
     Avatar* avatar = HumanAvatar();
