@@ -405,11 +405,13 @@ bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
         {
             const b2Vec2 v = kept[j] - from;
             const float c = b2Cross(r, v);
-            if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared()))
-            {
-                next = j;
-                r = v;
-            }
+            // Chosen by selects: which point wins is no pattern a branch
+            // predictor could learn.
+            const bool better =
+                (c < 0.0f) | ((c == 0.0f) & (v.LengthSquared() > r.LengthSquared()));
+            next = better ? j : next;
+            r.x = better ? v.x : r.x;
+            r.y = better ? v.y : r.y;
         }
         ++m;
         current = next;

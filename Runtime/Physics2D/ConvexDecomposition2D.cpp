@@ -208,9 +208,14 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
         for (int k = 0; k < 3; ++k)
         {
             const int a = merged[t].corners[k], b = merged[t].corners[kNextOfThree[k]];
+            // The last edge from b back to a; chosen by a mask, since
+            // whether an edge matches is a coin toss to the branch predictor.
             int twin = -1;
             for (int e = first[b]; e < first[size_t(b) + 1]; ++e)
-                twin = edgeEnd[e] == a ? edgeTriangle[e] : twin;
+            {
+                const int match = -int(edgeEnd[e] == a);
+                twin = (edgeTriangle[e] & match) | (twin & ~match);
+            }
             merged[t].twins[k] = twin;
         }
     // The piece a triangle now belongs to.
