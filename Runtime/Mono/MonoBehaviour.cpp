@@ -941,19 +941,15 @@ void MonoBehaviour::DispatchEngineMessage(Object* receiver, int messageID, Messa
                                                    ? ScriptingTypeGetClassOrElementClass(
                                                          ScriptingMethodGetParameterType(method, 0))
                                                    : nullptr;
-            if (argument != nullptr && parameterClass != nullptr &&
-                !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(argument), parameterClass))
-            {
-                ErrorStringObject(
-                    FormatString("%s couldn't be called because the expected parameter %s doesn't "
-                                 "match %s.",
-                                 ScriptingMethodGetName(method),
-                                 ScriptingClassGetName(parameterClass),
-                                 ScriptingClassGetName(ScriptingObjectGetClass(argument)))
-                        .c_str(),
-                    behaviour.GetInstanceID());
-                return;
-            }
+            TAVIX_FAIL_IF_OBJECT(
+                argument != nullptr && parameterClass != nullptr &&
+                    !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(argument), parameterClass),
+                FormatString("%s couldn't be called because the expected parameter %s doesn't "
+                             "match %s.",
+                             ScriptingMethodGetName(method), ScriptingClassGetName(parameterClass),
+                             ScriptingClassGetName(ScriptingObjectGetClass(argument)))
+                    .c_str(),
+                behaviour.GetInstanceID());
             invocation.AddObject(argument);
             break;
         }
