@@ -253,12 +253,9 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, GUILayoutOpt
     }
     else
     {
-        GUILayoutEntry* next = current->topLevel->GetNext();
-        group = static_cast<GUILayoutGroup*>(
-            ScriptingClassIsSubclassOf(next->GetScriptingClass(),
-                                       GUILayoutGroup::GetScriptingClassStatic())
-                ? next
-                : nullptr);
+        // A managed class derives from the group class exactly when its C++
+        // class does, which is the cheaper test.
+        group = dynamic_cast<GUILayoutGroup*>(current->topLevel->GetNext());
         if (group == nullptr)
         {
             const std::string text =
@@ -293,12 +290,9 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutArea(GUIStyle* style, System::Type*
     }
     else
     {
-        GUILayoutEntry* next = current->windows->GetNext();
-        group = static_cast<GUILayoutGroup*>(
-            ScriptingClassIsSubclassOf(next->GetScriptingClass(),
-                                       GUILayoutGroup::GetScriptingClassStatic())
-                ? next
-                : nullptr);
+        // A managed class derives from the group class exactly when its C++
+        // class does, which is the cheaper test.
+        group = dynamic_cast<GUILayoutGroup*>(current->windows->GetNext());
         if (group == nullptr)
         {
             const std::string text =

@@ -349,6 +349,37 @@ TEST_F(ScriptGUITest, AnEventAskingForMoreEntriesThanTheLayoutRecordedIsReported
     Send(InputEvent::kKeyDown);
 }
 
+// A later event that opens a group where the layout event recorded a plain
+// entry is reported; any group class, a scroll view's included, is a group.
+TEST_F(ScriptGUITest, AGroupWhereTheLayoutRecordedAnEntryIsReported)
+{
+    bool scrollView = false;
+    bool opened = false;
+    Panel::s_Body = [&](Panel*)
+    {
+        const bool layout = TE::Event::get_current()->get_rawType() == InputEvent::kLayout;
+        if (layout && scrollView)
+        {
+            TE::GUILayout::BeginScrollView(TE::Vector2{0, 0}, nullptr);
+            TE::GUILayout::EndScrollView();
+        }
+        else if (layout)
+            TE::GUILayout::Label(System::String::New("entry"), nullptr);
+        else
+        {
+            TE::GUILayout::BeginHorizontal(nullptr);
+            opened = true;
+            TE::GUILayout::EndHorizontal();
+        }
+    };
+    TestLog::ExpectError("ArgumentException: GUILayout: Mismatched LayoutGroup.4");
+    Send(InputEvent::kKeyDown);
+    EXPECT_FALSE(opened);
+    scrollView = true;
+    Send(InputEvent::kKeyDown);
+    EXPECT_TRUE(opened);
+}
+
 TEST_F(ScriptGUITest, ALayoutWindowLaysOutItsLabelAndButton)
 {
     int clicks = 0;
