@@ -135,7 +135,8 @@ void BM_GUILayout_Frame(benchmark::State& state)
         GetGUIManager().Repaint();
         ScriptRuntimeRunFinalizers();
     }
-    // What the layout tree, made anew at every layout event, allocates.
+    // What a frame allocates (the layout tree, built again at every layout
+    // event, is made from the groups and entries of the one it replaces).
     state.counters["managed_bytes_per_frame"] =
         double(GC_get_total_bytes() - bytesBefore) / double(state.iterations());
     if (scene.Grid().passes == 0)
