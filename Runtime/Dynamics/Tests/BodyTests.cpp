@@ -425,3 +425,63 @@ TEST_F(BodyTest, ImmediateDestructionIsRefusedDuringTheDispatch)
     (void)crate;
 }
 }  // namespace
+
+// A collider added before its body first makes a static actor of its own, which
+// the body's actor then replaces: nothing of that may stay behind, so both
+// orders give one body that falls, turns and sleeps alike.
+TEST_F(BodyTest, ABodyWhoseColliderCameFirstFallsAndSleepsAsOneMadeBodyFirst)
+{
+    struct Outcome
+    {
+        uint32_t statics = 0;
+        uint32_t dynamics = 0;
+        uint32_t shapes = 0;
+        physics3d::Vec3 inertia;
+        int sleptAt = -1;
+        Vector3f position;
+        Quaternionf rotation;
+    };
+    auto run = [this](std::initializer_list<const char*> components)
+    {
+        GameObject& floor = Floor();
+        GameObject& ball = Make("Ball", Vector3f(0.3f, 2, 0.1f), components);
+        ball.GetTransform()->SetRotation(NormalizeSafe(Quaternionf(0.1f, 0.2f, 0.3f, 0.9f)));
+        Rigidbody& body = Get<Rigidbody>(ball);
+        Outcome outcome;
+        outcome.statics = GetPhysicsScene()->getNbActors(physics3d::kActorRigidStatic);
+        outcome.dynamics = GetPhysicsScene()->getNbActors(physics3d::kActorRigidDynamic);
+        outcome.shapes = body.GetActor()->getNbShapes();
+        outcome.inertia = body.GetActor()->getMassSpaceInertiaTensor();
+        for (int step = 0; step < 500 && outcome.sleptAt < 0; ++step)
+        {
+            Steps(1);
+            if (body.IsSleeping())
+                outcome.sleptAt = step;
+        }
+        outcome.position = ball.GetTransform()->GetPosition();
+        outcome.rotation = ball.GetTransform()->GetRotation();
+        DestroyObjectImmediate(&ball);
+        DestroyObjectImmediate(&floor);
+        m_Objects.clear();
+        return outcome;
+    };
+    for (const char* collider : {"BoxCollider", "SphereCollider", "CapsuleCollider"})
+    {
+        SCOPED_TRACE(collider);
+        const Outcome first = run({collider, "Rigidbody"});
+        const Outcome second = run({"Rigidbody", collider});
+        EXPECT_EQ(first.statics, 1u);  // the floor's alone
+        EXPECT_EQ(second.statics, 1u);
+        EXPECT_EQ(first.dynamics, 1u);
+        EXPECT_EQ(second.dynamics, 1u);
+        EXPECT_EQ(first.shapes, 1u);
+        EXPECT_EQ(second.shapes, 1u);
+        EXPECT_EQ(first.inertia.x, second.inertia.x);
+        EXPECT_EQ(first.inertia.y, second.inertia.y);
+        EXPECT_EQ(first.inertia.z, second.inertia.z);
+        EXPECT_GE(first.sleptAt, 0);
+        EXPECT_EQ(first.sleptAt, second.sleptAt);
+        EXPECT_EQ(first.position, second.position);
+        EXPECT_EQ(first.rotation, second.rotation);
+    }
+}
