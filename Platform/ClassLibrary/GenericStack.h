@@ -20,15 +20,18 @@ struct StackStorage
     static void Push(ArrayOf<T>*& array, int32_t& size, const T& item)
     {
         if (array == nullptr || size == array->get_Length())
-        {
-            int32_t capacity = size == 0 ? 16 : size * 2;
-            ArrayOf<T>* grown = ArrayOf<T>::New(capacity);
-            if (size > 0)
-                std::memcpy(static_cast<void*>(grown->Data()), array->Data(),
-                            sizeof(T) * static_cast<size_t>(size));
-            array = grown;
-        }
+            Grow(array, size);
         array->Data()[size++] = item;
+    }
+    // Out of line: pushes mostly find room, and stay small enough to inline.
+    [[gnu::noinline]] static void Grow(ArrayOf<T>*& array, int32_t size)
+    {
+        int32_t capacity = size == 0 ? 16 : size * 2;
+        ArrayOf<T>* grown = ArrayOf<T>::New(capacity);
+        if (size > 0)
+            std::memcpy(static_cast<void*>(grown->Data()), array->Data(),
+                        sizeof(T) * static_cast<size_t>(size));
+        array = grown;
     }
     static T Peek(ArrayOf<T>* array, int32_t size)
     {

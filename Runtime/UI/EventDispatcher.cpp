@@ -51,7 +51,10 @@ void ThrowNullRecord()
     ThrowManagedException(New<System::NullReferenceException>());
 }
 
-bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterface)
+namespace
+{
+// The rule of ShouldSendToComponent, inlined into the scan of each object.
+inline bool TakesEvents(Component* component, ScriptingClass* handlerInterface)
 {
     if (component == nullptr)
         return false;
@@ -64,6 +67,12 @@ bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterfac
     if (behaviour == nullptr)
         return true;
     return behaviour->GetEnabled() && behaviour->IsAddedToManager();
+}
+}  // namespace
+
+bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterface)
+{
+    return TakesEvents(component, handlerInterface);
 }
 
 void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
@@ -83,7 +92,7 @@ void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
     for (int32_t i = 0; i < components->get_Count(); ++i)
     {
         Component* component = components->get_Item(i);
-        if (ShouldSendToComponent(component, handlerInterface))
+        if (TakesEvents(component, handlerInterface))
             results->Add(component);
     }
     Components::Release(components);

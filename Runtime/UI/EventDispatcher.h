@@ -123,7 +123,8 @@ class EventDispatcher : public System::Object
     template <typename T>
     static bool Execute(GameObject* target, System::Object* eventData, HandlerFunction<T*>* functor)
     {
-        HandlerList* handlers = HandlerPool()->Get();
+        ObjectPool<HandlerList*>* pool = HandlerPool();
+        HandlerList* handlers = pool->Get();
         GetEventList<T>(target, handlers);
         for (int32_t i = 0; i < handlers->get_Count(); ++i)
         {
@@ -145,7 +146,7 @@ class EventDispatcher : public System::Object
             }
         }
         const int32_t count = handlers->get_Count();
-        HandlerPool()->Release(handlers);
+        pool->Release(handlers);
         return count > 0;
     }
 
@@ -170,10 +171,11 @@ class EventDispatcher : public System::Object
     template <typename T>
     static bool CanHandleEvent(GameObject* gameObject)
     {
-        HandlerList* handlers = HandlerPool()->Get();
+        ObjectPool<HandlerList*>* pool = HandlerPool();
+        HandlerList* handlers = pool->Get();
         GetEventList<T>(gameObject, handlers);
         const int32_t count = handlers->get_Count();
-        HandlerPool()->Release(handlers);
+        pool->Release(handlers);
         return count != 0;
     }
 
