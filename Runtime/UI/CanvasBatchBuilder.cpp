@@ -162,10 +162,15 @@ public:
     {
         SetNormalMatrix(element.matrix);
         SetTint(element);
-        const float* m = element.matrix.GetPtr();
-        for (int i = 0; i < element.vertexCount; ++i, ++vertex)
+        // A copy: the stores into the mesh could alias the element's own
+        // matrix, which would then be read again for every vertex.
+        const Matrix4x4f matrix = element.matrix;
+        const float* m = matrix.GetPtr();
+        const UIVertex* const vertices = element.vertices;
+        const int count = element.vertexCount;
+        for (int i = 0; i < count; ++i, ++vertex)
         {
-            const UIVertex& in = element.vertices[i];
+            const UIVertex& in = vertices[i];
             const Vector3f& v = in.position;
             // Matrix4x4f::MultiplyPoint3, in line.
             const Vector3f p(m[12] + (m[0] * v.x + m[4] * v.y + m[8] * v.z),
