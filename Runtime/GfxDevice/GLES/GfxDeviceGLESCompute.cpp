@@ -547,14 +547,11 @@ void GfxDeviceGLES::SetComputeUniform(GfxComputeProgram* program, const ComputeS
                                    "only %i were expected. The excess data is being discarded.",
                                    given, expected)
                           .c_str());
-    else if (given < expected)
-    {
-        ErrorString(FormatString("ComputeShader: Trying to set uniform with %i elements whereas "
-                                 "%i were expected. Could not set uniform.",
-                                 given, expected)
-                        .c_str());
-        return;
-    }
+    TAVIX_FAIL_IF(given < expected,
+                  FormatString("ComputeShader: Trying to set uniform with %i elements whereas "
+                               "%i were expected. Could not set uniform.",
+                               given, expected)
+                      .c_str());
     GLEntryPoints& g = m_GL.gl;
     const GLuint name = record->program;
     const GLint location = uniform.offset;
