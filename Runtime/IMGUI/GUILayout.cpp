@@ -78,6 +78,21 @@ void NoneStatics()
 {
     ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
 }
+
+// At a layout event: gives the cache's trees back and makes it and the current
+// tree a new top-level group, the only open one, and a new group for the areas
+// and windows. Both are replaced before anything that can throw (a window's
+// null style), so that the cache never keeps a group it has given back.
+void StartTrees(LayoutCache* cache)
+{
+    LayoutCache* current = GUILayoutUtility::current;
+    current->layoutGroups->Clear();
+    GUILayoutRecycler::Recycle(cache->windows);
+    GUILayoutRecycler::Recycle(cache->topLevel);
+    cache->topLevel = current->topLevel = GUILayoutRecycler::NewGroup();
+    current->layoutGroups->Push(current->topLevel);
+    cache->windows = current->windows = GUILayoutRecycler::NewGroup();
+}
 }  // namespace
 
 void LayoutCache::ctor()
@@ -121,14 +136,7 @@ void GUILayoutUtility::BeginLayoutPass(int32_t instanceID)
 {
     LayoutCache* cache = SelectLayoutCache(instanceID, false);
     if (EventType() == kLayoutEvent)
-    {
-        current->layoutGroups->Clear();
-        GUILayoutRecycler::Recycle(cache->windows);
-        GUILayoutRecycler::Recycle(cache->topLevel);
-        cache->topLevel = current->topLevel = GUILayoutRecycler::NewGroup();
-        current->layoutGroups->Push(current->topLevel);
-        cache->windows = current->windows = GUILayoutRecycler::NewGroup();
-    }
+        StartTrees(cache);
     else
     {
         current->topLevel = cache->topLevel;
@@ -142,16 +150,11 @@ void GUILayoutUtility::BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutO
     LayoutCache* cache = SelectLayoutCache(windowID, true);
     if (EventType() == kLayoutEvent)
     {
-        current->layoutGroups->Clear();
-        GUILayoutRecycler::Recycle(cache->windows);
-        GUILayoutRecycler::Recycle(cache->topLevel);
-        cache->topLevel = current->topLevel = GUILayoutRecycler::NewGroup();
+        StartTrees(cache);
         current->topLevel->set_style(style);
         current->topLevel->windowID = windowID;
         if (options != nullptr)
             current->topLevel->ApplyOptions(options);
-        current->layoutGroups->Push(current->topLevel);
-        cache->windows = current->windows = GUILayoutRecycler::NewGroup();
     }
     else
     {

@@ -508,6 +508,54 @@ TEST_F(ScriptGUITest, TreesBuiltAgainAtEachLayoutEventShareNoObject)
     }
 }
 
+// A layout window without a style fails at each layout event; its cache still
+// holds no group that the recycler may hand to the owner's tree, whose groups
+// keep their entries and rectangles frame after frame.
+TEST_F(ScriptGUITest, AWindowWhoseLayoutFailsKeepsNoGroupItGaveBack)
+{
+    std::vector<TE::Rect> rects;
+    Panel::s_Body = [&](Panel* panel)
+    {
+        for (int group = 0; group < 2; ++group)
+        {
+            TE::GUILayout::BeginHorizontal(nullptr);
+            for (float width : {10.0f, 20.0f})
+            {
+                const TE::Rect r = TE::GUILayoutUtility::GetRect(
+                    width, 5, TE::GUIStyle::get_none(), Options(TE::GUILayout::Width(width)));
+                if (TE::Event::get_current()->get_rawType() != InputEvent::kLayout)
+                    rects.push_back(r);
+            }
+            TE::GUILayout::EndHorizontal();
+        }
+        TE::GUILayout::DoWindow(
+            5, R(50, 50, 150, 80), TE::GUI::WindowFunction::Bind<&Panel::Window>(panel),
+            TE::GUIContent::Temp(System::String::New("Unstyled")), nullptr, nullptr);
+    };
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        rects.clear();
+        TestLog::ExpectError("NullReferenceException");
+        GetGUIManager().Repaint();
+        TE::LayoutCache* window = nullptr;
+        ASSERT_TRUE(TE::GUILayoutUtility::s_StoredWindows->TryGetValue(5, window));
+        auto* kept = TE::GUILayoutRecycler::s_Groups;
+        for (TE::GUILayoutGroup* held : {window->topLevel, window->windows})
+            EXPECT_FALSE(kept->Contains(held));
+        std::set<void*> distinct;
+        for (int32_t i = 0; i < kept->get_Count(); ++i)
+            distinct.insert(kept->get_Item(i));
+        EXPECT_EQ(distinct.size(), size_t(kept->get_Count()));
+        ASSERT_EQ(rects.size(), 4u);
+        for (size_t i = 0; i < rects.size(); ++i)
+        {
+            EXPECT_EQ(rects[i].m_XMin, i % 2 == 0 ? 0.0f : 10.0f) << i;
+            EXPECT_EQ(rects[i].m_Width, i % 2 == 0 ? 10.0f : 20.0f) << i;
+        }
+    }
+}
+
 // Event equality and hashes.
 TEST_F(ScriptGUITest, EventsCompareByTypeModifiersAndPositionOrKey)
 {
