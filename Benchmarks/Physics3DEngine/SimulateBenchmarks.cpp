@@ -35,6 +35,7 @@ namespace
 {
 constexpr float kStep = 0.02f;
 constexpr int kSettleSteps = 20;
+// The comparisons at the end name this count in their runs' names.
 constexpr int kMeasuredSteps = 150;
 
 // The two scenes: a floor of static boxes with spheres dropped on it, or a
