@@ -424,7 +424,6 @@ TEST_F(BodyTest, ImmediateDestructionIsRefusedDuringTheDispatch)
     EXPECT_FALSE(floorEars.messages.empty());
     (void)crate;
 }
-}  // namespace
 
 // A collider added before its body first makes a static actor of its own, which
 // the body's actor then replaces: nothing of that may stay behind, so both
@@ -485,3 +484,4 @@ TEST_F(BodyTest, ABodyWhoseColliderCameFirstFallsAndSleepsAsOneMadeBodyFirst)
         EXPECT_EQ(first.rotation, second.rotation);
     }
 }
+}  // namespace
