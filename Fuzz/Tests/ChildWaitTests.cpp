@@ -7,7 +7,6 @@
 #include <atomic>
 
 #include <signal.h>
-#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,10 +52,18 @@ TEST(ChildWait, ASignalDuringTheWaitNeitherEndsItNorIsLost)
     action.sa_handler = [](int) { s_Alarms.fetch_add(1); };
     sigaction(SIGALRM, &action, &previous);
     s_Alarms = 0;
-    const pid_t child = ForkChild(300, 3);
+    // The child sends the signal itself before it ends, so that it comes
+    // before the child's end however late the parent reaches the wait.
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        usleep(50000);
+        kill(parent, SIGALRM);
+        usleep(250000);
+        _exit(3);
+    }
     ASSERT_GT(child, 0);
-    const itimerval once = {{0, 0}, {0, 50000}};
-    setitimer(ITIMER_REAL, &once, nullptr);
     const int status = WaitForChild(child, 60000);
     const int alarms = s_Alarms.load();
     sigaction(SIGALRM, &previous, nullptr);
