@@ -110,11 +110,24 @@ protected:
     {
         return TavixEngine::ManagedOf<ManagedObject>(&gameObject);
     }
-    // child under parent under grandparent; the managed objects, child first.
-    void Chain(GameObject& child, GameObject& parent, GameObject& grandparent)
+    struct Chain
+    {
+        GameObject& child;
+        GameObject& parent;
+        GameObject& grandparent;
+    };
+    // Three new objects, made in this order: child under parent under grandparent.
+    Chain NewChain(const char* child = "Child", const char* parent = "Parent",
+                   const char* grandparent = "Grandparent")
+    {
+        Chain chain{NewGameObject(child), NewGameObject(parent), NewGameObject(grandparent)};
+        SetParent(chain.child, chain.parent);
+        SetParent(chain.parent, chain.grandparent);
+        return chain;
+    }
+    static void SetParent(GameObject& child, GameObject& parent)
     {
         Managed(child)->get_transform()->SetParent(Managed(parent)->get_transform());
-        Managed(parent)->get_transform()->SetParent(Managed(grandparent)->get_transform());
     }
     bool Click(GameObject& target)
     {
@@ -165,10 +178,7 @@ TEST_F(EventDispatchTest, AnInactiveMissingOrDestroyedTargetHasNoHandlers)
 
 TEST_F(EventDispatchTest, AnObjectUnderAnInactiveParentHasNoHandlers)
 {
-    GameObject& child = NewGameObject("Child");
-    GameObject& parent = NewGameObject("Parent");
-    GameObject& grandparent = NewGameObject("Grandparent");
-    Chain(child, parent, grandparent);
+    auto [child, parent, grandparent] = NewChain();
     AddRecorder(child, 'C');
     AddRecorder(grandparent, 'G');
     parent.SetActive(false);
@@ -192,10 +202,7 @@ TEST_F(EventDispatchTest, AThrowingHandlerIsLoggedAndTheNextStillRuns)
 
 TEST_F(EventDispatchTest, TheHierarchyStopsAtTheFirstObjectWithAHandler)
 {
-    GameObject& child = NewGameObject("Child");
-    GameObject& parent = NewGameObject("Parent");
-    GameObject& grandparent = NewGameObject("Grandparent");
-    Chain(child, parent, grandparent);
+    auto [child, parent, grandparent] = NewChain();
     AddRecorder(parent, 'P', true);
     AddRecorder(grandparent, 'G');
     TestLog::ExpectError(kBoom);
@@ -207,16 +214,10 @@ TEST_F(EventDispatchTest, TheHierarchyStopsAtTheFirstObjectWithAHandler)
 
 TEST_F(EventDispatchTest, AHandlerThatDispatchesAgainKeepsTheOuterAnswer)
 {
-    GameObject& child = NewGameObject("Child");
-    GameObject& parent = NewGameObject("Parent");
-    GameObject& grandparent = NewGameObject("Grandparent");
-    Chain(child, parent, grandparent);
+    auto [child, parent, grandparent] = NewChain();
     AddRecorder(parent, 'P');
     AddRecorder(grandparent, 'G');
-    GameObject& otherLeaf = NewGameObject("OtherLeaf");
-    GameObject& otherMid = NewGameObject("OtherMid");
-    GameObject& otherTop = NewGameObject("OtherTop");
-    Chain(otherLeaf, otherMid, otherTop);
+    auto [otherLeaf, otherMid, otherTop] = NewChain("OtherLeaf", "OtherMid", "OtherTop");
     AddRecorder(otherTop, 'O');
     DispatchScripts::g_OnClick = [&]
     {
@@ -233,10 +234,7 @@ TEST_F(EventDispatchTest, AHandlerThatDispatchesAgainKeepsTheOuterAnswer)
 TEST_F(EventDispatchTest, TheEventHandlerIsTheNearestObjectUpward)
 {
     EXPECT_EQ(EventDispatcher::GetEventHandler<PointerClickHandler>(nullptr), nullptr);
-    GameObject& child = NewGameObject("Child");
-    GameObject& parent = NewGameObject("Parent");
-    GameObject& grandparent = NewGameObject("Grandparent");
-    Chain(child, parent, grandparent);
+    auto [child, parent, grandparent] = NewChain();
     AddRecorder(grandparent, 'G');
     EXPECT_EQ(EventDispatcher::GetEventHandler<PointerClickHandler>(Managed(child)),
               Managed(grandparent));
