@@ -37,6 +37,8 @@ layers=(
     TavixGameScreens TavixGameDebug TavixGameSamples
     TavixDataBuilder TavixEntryPoints TavixFrontEnd
 )
+# Test support, linked only into test executables: on top of every layer.
+support=(TavixTestMain)
 if [ -n "${TAVIX_LAYERS:-}" ]; then
     read -r -a layers <<<"$TAVIX_LAYERS"
 fi
@@ -103,6 +105,15 @@ if [ -f "$lists" ]; then
     if [ -n "$upward" ]; then
         echo "Link lists that name a higher layer (name it with tavix_installed_by):"
         echo "$upward"
+        failed=1
+    fi
+    # A library the list does not place would pass every check unseen.
+    unplaced=$(awk -v order="${layers[*]} ${support[*]}" '
+        BEGIN { n = split(order, layer, " "); for (i = 1; i <= n; ++i) at[layer[i]] = 1 }
+        { for (f = 1; f <= 2; ++f) if ($f ~ /^Tavix/ && !($f in at) && !seen[$f]++) print "  " $f }' "$lists")
+    if [ -n "$unplaced" ]; then
+        echo "Libraries missing from the layer list of $0:"
+        echo "$unplaced"
         failed=1
     fi
 fi

@@ -2,7 +2,8 @@
 # The link check on two small archives, TavixLow below TavixHigh: a call down
 # or to the C library passes; a call up is reported with both libraries; a
 # listed back-link passes, and once untangled is named for removal. A link
-# list that names a higher library is reported too.
+# list that names a higher library, or a library the layers do not place, is
+# reported too.
 set -u
 check=$(cd "$(dirname "$0")/.." && pwd)/check-links.sh
 tree=$(mktemp -d)
@@ -45,4 +46,6 @@ echo "TavixHigh TavixLow" >TavixLibraryLinks.txt
 expect 0 "0 known back-links" none.txt
 printf 'TavixHigh TavixLow\nTavixLow TavixHigh\n' >TavixLibraryLinks.txt
 expect 1 "TavixLow lists TavixHigh" none.txt
+printf 'TavixHigh TavixLow\nTavixNew TavixHigh\n' >TavixLibraryLinks.txt
+expect 1 "Libraries missing from the layer list" none.txt
 exit $failed
