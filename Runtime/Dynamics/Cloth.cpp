@@ -30,26 +30,14 @@ const char kAtMostOne[] = "value must be smaller than or equal to 1";
 // Within [0, 1], each bound reported and stored when passed.
 float UnitRange(float value)
 {
-    if (value < 0.0f)
-    {
-        ErrorString(kAtLeastZero);
-        return 0.0f;
-    }
-    if (value > 1.0f)
-    {
-        ErrorString(kAtMostOne);
-        return 1.0f;
-    }
+    TAVIX_FAIL_IF(value < 0.0f, kAtLeastZero, 0.0f);
+    TAVIX_FAIL_IF(value > 1.0f, kAtMostOne, 1.0f);
     return value;
 }
 
 float NotBelowZero(float value)
 {
-    if (value < 0.0f)
-    {
-        ErrorString(kAtLeastZero);
-        return 0.0f;
-    }
+    TAVIX_FAIL_IF(value < 0.0f, kAtLeastZero, 0.0f);
     return value;
 }
 
@@ -218,12 +206,9 @@ void Cloth::Initialize()
 {
     ReleaseCloth();
     SkinnedMeshRenderer* renderer = GetRenderer();
-    if (renderer == nullptr)
-    {
-        ErrorStringObject("Cannot initialize Cloth: Missing SkinnedMeshRenderer component",
-                          GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(renderer == nullptr,
+                         "Cannot initialize Cloth: Missing SkinnedMeshRenderer component",
+                         GetInstanceID());
     renderer->SetCloth(this);
     Mesh* mesh = renderer->GetMesh();
     if (mesh == nullptr)
@@ -236,12 +221,9 @@ void Cloth::Initialize()
             m_Coefficients.clear_dealloc();
     m_MeshID = mesh->GetInstanceID();
 
-    if (!ExtractCollisionData(*mesh, m_ParticlePositions, m_Indices, &m_VertexToParticle))
-    {
-        ErrorStringObject("Cannot initialize Cloth: Unable to extract collision mesh",
-                          GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        !ExtractCollisionData(*mesh, m_ParticlePositions, m_Indices, &m_VertexToParticle),
+        "Cannot initialize Cloth: Unable to extract collision mesh", GetInstanceID());
     m_ParticleCount = uint32_t(m_ParticlePositions.size());
     m_VertexCount = mesh->GetVertexCount();
     for (size_t t = 0; t < m_Indices.size();)
@@ -297,12 +279,9 @@ void Cloth::Initialize()
     const Vector3f down = RotateVectorByQuat(Conjugate(root.GetRotation()), gravity);
     physics3d::ClothFabric* fabric =
         physics3d::CookClothFabric(*GetPhysicsSDK(), desc, KitVector(down), true);
-    if (fabric == nullptr)
-    {
-        ErrorStringObject("Cannot initialize Cloth: Could not create PhysX PxClothFabric",
-                          GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(fabric == nullptr,
+                         "Cannot initialize Cloth: Could not create PhysX PxClothFabric",
+                         GetInstanceID());
     m_ClothActor = physics3d::CreateCloth(*GetPhysicsSDK(), physics3d::Transform{}, *fabric,
                                           particles.data(), 0);
     if (m_ClothActor == nullptr)

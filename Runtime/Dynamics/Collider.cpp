@@ -205,11 +205,7 @@ void Collider::FinalizeCreate(const physics3d::Geometry& geometry, Rigidbody* ig
     {
         body->Create(true);
         physics3d::RigidDynamic* actor = body->GetActor();
-        if (actor == nullptr)
-        {
-            ErrorStringObject(kNoActor, GetInstanceID());
-            return;
-        }
+        TAVIX_FAIL_IF_OBJECT(actor == nullptr, kNoActor, GetInstanceID());
         const int mode = body->GetCollisionDetectionMode();
         uint8_t flags = actor->getRigidBodyFlags();
         flags = uint8_t(mode == 1 || mode == 2 ? flags | physics3d::kRigidBodyEnableCCD
@@ -228,11 +224,7 @@ void Collider::FinalizeCreate(const physics3d::Geometry& geometry, Rigidbody* ig
         return;
     }
     physics3d::RigidStatic* actor = physics->createRigidStatic(physics3d::Transform{});
-    if (actor == nullptr)
-    {
-        ErrorStringObject(kNoActor, GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(actor == nullptr, kNoActor, GetInstanceID());
     actor->userData = nullptr;
     CreateShape(geometry, *actor, 0, false);
     if (m_Shape == nullptr)
@@ -304,14 +296,11 @@ bool Collider::CalculateRelativeMatrix(const Transform& bodyTransform, Matrix4x4
     const Matrix4x4f shapeFrame = GetTransformMatrix(*GetGameObject().GetTransform());
     matrix = bodyTransform.GetWorldToLocalMatrixNoScale();
     matrix *= shapeFrame;
-    if (!IsFinite(matrix))
-    {
-        ErrorStringObject(
-            "Infinity or nan floating point numbers appear when calculating matrices for "
-            "collider.",
-            GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        !IsFinite(matrix),
+        "Infinity or nan floating point numbers appear when calculating matrices for "
+        "collider.",
+        GetInstanceID(), false);
     return true;
 }
 

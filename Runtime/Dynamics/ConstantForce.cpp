@@ -34,12 +34,9 @@ void ConstantForce::FixedUpdate()
 {
     auto* body =
         static_cast<Rigidbody*>(GetGameObject().QueryComponentExactClass(ClassID(Rigidbody)));
-    if (body == nullptr)
-    {
-        ErrorStringObject("ConstantForce requires a Rigidbody component, but non is present.",
-                          GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(body == nullptr,
+                         "ConstantForce requires a Rigidbody component, but non is present.",
+                         GetInstanceID());
     body->AddForce(m_Force, kForceModeForce);
     body->AddRelativeForce(m_RelativeForce, kForceModeForce);
     body->AddTorque(m_Torque, kForceModeForce);

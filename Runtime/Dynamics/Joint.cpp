@@ -398,11 +398,7 @@ Rigidbody* Joint::PrepareOwnBody()
         GetGameObjectPtr() != nullptr
             ? static_cast<Rigidbody*>(GetGameObject().QueryComponentExactClass(ClassID(Rigidbody)))
             : nullptr;
-    if (body == nullptr)
-    {
-        ErrorStringObject(kNoBody, GetInstanceID());
-        return nullptr;
-    }
+    TAVIX_FAIL_IF_OBJECT(body == nullptr, kNoBody, GetInstanceID(), nullptr);
     if (body->GetActor() == nullptr)
         body->Create(body->GetGameObject().IsActive());
     body->SetPoseFromTransform();

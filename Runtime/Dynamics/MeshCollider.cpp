@@ -115,21 +115,13 @@ void MeshCollider::CleanupBeforeDestroy()
 
 void MeshCollider::SetIsTrigger(bool trigger)
 {
-    if (trigger && !m_Convex)
-    {
-        ErrorStringObject(kConcaveTrigger, GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(trigger && !m_Convex, kConcaveTrigger, GetInstanceID());
     Super::SetIsTrigger(trigger);
 }
 
 void MeshCollider::SetConvex(bool convex)
 {
-    if (GetIsTrigger() && !convex)
-    {
-        ErrorStringObject(kConcaveTrigger, GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(GetIsTrigger() && !convex, kConcaveTrigger, GetInstanceID());
     m_Convex = convex;
     if (ActiveInHierarchy(*this))
         Create(nullptr);

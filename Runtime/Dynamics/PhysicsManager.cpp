@@ -5,7 +5,6 @@
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -479,24 +478,17 @@ void PhysicsManager::SetDefaultContactOffset(float value)
 {
     if (s_Physics == nullptr)
         return;
-    if (!(value > 0.0f))
-    {
-        ErrorStringObject("The default contact offset must be greater than zero", GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(!(value > 0.0f), "The default contact offset must be greater than zero",
+                         GetInstanceID());
     m_DefaultContactOffset = value;
 }
 
 bool PhysicsManager::GetIgnoreLayerCollision(int first, int second) const
 {
-    if (first < 0 || first >= kLayerCount || second < 0 || second >= kLayerCount)
-    {
-        char text[64];
-        std::snprintf(text, sizeof(text), "layer numbers must be between 0 and %d",
-                      kLayerCount - 1);
-        ErrorStringObject(text, GetInstanceID());
-        return false;
-    }
+    TAVIX_FAIL_IF_OBJECT(
+        first < 0 || first >= kLayerCount || second < 0 || second >= kLayerCount,
+        FormatString("layer numbers must be between 0 and %d", kLayerCount - 1).c_str(),
+        GetInstanceID(), false);
     return (m_LayerCollisionMatrix[size_t(first)] & (1u << second)) == 0;
 }
 
@@ -524,13 +516,10 @@ bool PhysicsManager::IsColliderPairIgnored(const physics3d::FilterData& first,
 
 void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
 {
-    if (a.GetShape() == nullptr || b.GetShape() == nullptr)
-    {
-        ErrorStringObject("Ignore collision failed. Both colliders need to be activated when "
-                          "calling IgnoreCollision",
-                          a.GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(a.GetShape() == nullptr || b.GetShape() == nullptr,
+                         "Ignore collision failed. Both colliders need to be activated when "
+                         "calling IgnoreCollision",
+                         a.GetInstanceID());
     if (a.IsIgnoringCollision(&b) == ignore)
         return;
     s_Scene->resetFiltering(*a.GetShape()->getActor());

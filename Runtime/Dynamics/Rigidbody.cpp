@@ -442,12 +442,9 @@ void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
 {
     m_ImplicitMassDistribution = false;
     constexpr float kSmallest = 1.1920929e-7f;
-    if (!(tensor.x > kSmallest && tensor.y > kSmallest && tensor.z > kSmallest))
-    {
-        ErrorStringObject("Inertia tensor must be larger then zero in all coordinates.",
-                          GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(!(tensor.x > kSmallest && tensor.y > kSmallest && tensor.z > kSmallest),
+                         "Inertia tensor must be larger then zero in all coordinates.",
+                         GetInstanceID());
     if (m_Actor != nullptr)
         m_Actor->setMassSpaceInertiaTensor(KitVector(tensor));
 }
@@ -499,10 +496,9 @@ bool Rigidbody::CheckRotation(const Quaternionf& q) const
 {
     const bool finite =
         std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-    if (finite && std::fabs(Magnitude(q) - 1.0f) < 0.01f)
-        return true;
-    ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
-    return false;
+    TAVIX_FAIL_IF_OBJECT(!(finite && std::fabs(Magnitude(q) - 1.0f) < 0.01f),
+                         "Rotation quaternions must be unit length.", GetInstanceID(), false);
+    return true;
 }
 
 // The kinematic target's new part: the current target when there is one,

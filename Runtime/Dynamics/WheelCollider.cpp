@@ -298,11 +298,7 @@ void WheelCollider::AddWheel(Rigidbody& body)
 {
     physics3d::VehicleNoDrive* old = body.GetVehicle();
     const uint32_t n = old != nullptr ? old->getNbWheels() : 0;
-    if (n == kMaxWheels)
-    {
-        ErrorStringObject(kTooManyWheels, GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(n == kMaxWheels, kTooManyWheels, GetInstanceID());
     const int oldIndex = body.GetVehicleIndex();
     physics3d::VehicleNoDrive* vehicle = physics3d::VehicleNoDrive::allocate(n + 1);
     auto* results = static_cast<physics3d::WheelQueryResult*>(
@@ -364,18 +360,10 @@ void WheelCollider::Create(Rigidbody* ignore)
     if (GetPhysicsSDK() == nullptr)
         return;
     Rigidbody* body = FindBody(ignore);
-    if (body == nullptr)
-    {
-        ErrorStringObject(kNoBody, GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(body == nullptr, kNoBody, GetInstanceID());
     body->Create(true);
     m_AttachedRigidbody = body;
-    if (body->GetActor() == nullptr)
-    {
-        ErrorStringObject(kNoActor, GetInstanceID());
-        return;
-    }
+    TAVIX_FAIL_IF_OBJECT(body->GetActor() == nullptr, kNoActor, GetInstanceID());
     if (physics3d::VehicleNoDrive* vehicle = body->GetVehicle())
     {
         physics3d::VehicleWheelsSimData& sim = vehicle->getWheelsSimData();

@@ -166,14 +166,12 @@ void Physics2DSettings::ApplySolverSettings()
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int layerA, int layerB) const
 {
-    if (layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount)
-    {
-        ErrorString(FormatString("Failed GetIgnoreLayerCollision : layer numbers must be between "
-                                 "0 and %d",
-                                 kLayerCount - 1)
-                        .c_str());
-        return false;
-    }
+    TAVIX_FAIL_IF(layerA < 0 || layerA >= kLayerCount || layerB < 0 || layerB >= kLayerCount,
+                  FormatString("Failed GetIgnoreLayerCollision : layer numbers must be between "
+                               "0 and %d",
+                               kLayerCount - 1)
+                      .c_str(),
+                  false);
     return (m_LayerCollisionMatrix[layerA] & (1u << layerB)) == 0;
 }
 

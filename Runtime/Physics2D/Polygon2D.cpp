@@ -67,11 +67,8 @@ void SetPolygonPath(Polygon2D& polygon, int index, const Polygon2D::Path& points
 {
     if (index == 0 && polygon.GetPathCount() == 0)
         polygon.SetPathCount(1);
-    if (index < 0 || size_t(index) >= polygon.GetPathCount())
-    {
-        ErrorString("Failed setting path. Index is out of bounds.");
-        return;
-    }
+    TAVIX_FAIL_IF(index < 0 || size_t(index) >= polygon.GetPathCount(),
+                  "Failed setting path. Index is out of bounds.");
     Polygon2D::Path& path = polygon.GetPath(size_t(index));
     if (&path != &points)
         path.assign(points.data(), points.data() + points.size());
