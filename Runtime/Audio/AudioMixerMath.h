@@ -32,10 +32,11 @@ inline float MixerFastPow10(float x)
     return fraction * power;
 }
 
-// The linear gain of a level in dB: 0 at -80 dB or less.
+// The linear gain of a level in dB: 0 at -80 dB or less, and 0 for a NaN
+// level, which would otherwise carry into every gain it reaches.
 inline float MixerGainOfDecibels(float decibels)
 {
-    return decibels <= -80.0f ? 0.0f : MixerFastPow10(decibels * 0.05f);
+    return decibels > -80.0f ? MixerFastPow10(decibels * 0.05f) : 0.0f;
 }
 
 // MixerGainOfDecibels of each of count values, bit for bit: with SSE2 four at
@@ -71,7 +72,7 @@ inline void MixerGainsOfDecibels(const float* decibels, float* gains, uint32_t c
             _mm_add_ps(_mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_set1_ps(0.6822701f), f)),
                        _mm_mul_ps(_mm_set1_ps(0.31772992f), _mm_mul_ps(f, f)));
         const __m128 gain = _mm_mul_ps(fraction, power);
-        _mm_storeu_ps(gains + i, _mm_andnot_ps(_mm_cmple_ps(d, silence), gain));
+        _mm_storeu_ps(gains + i, _mm_and_ps(_mm_cmpgt_ps(d, silence), gain));
     }
 #endif
     for (; i < count; ++i)

@@ -24,10 +24,12 @@ TEST(AudioMixerMath, TheFastPowerOfTenStaysNearTheTruePower)
     EXPECT_TRUE(std::isfinite(MixerFastPow10(100.0f)));
 }
 
-TEST(AudioMixerMath, MinusEightyDecibelsAndLessAreSilence)
+TEST(AudioMixerMath, MinusEightyDecibelsLessAndNaNAreSilence)
 {
     EXPECT_EQ(MixerGainOfDecibels(-80.0f), 0.0f);
     EXPECT_EQ(MixerGainOfDecibels(-200.0f), 0.0f);
+    EXPECT_EQ(MixerGainOfDecibels(NAN), 0.0f);
+    EXPECT_EQ(MixerGainOfDecibels(-NAN), 0.0f);
     const float quiet = MixerGainOfDecibels(-79.0f);
     EXPECT_GT(quiet, 0.0f);
     EXPECT_NEAR(quiet, 1.122e-4f, 1e-6f);
@@ -36,7 +38,8 @@ TEST(AudioMixerMath, MinusEightyDecibelsAndLessAreSilence)
 }
 
 // The batch conversion gives each value's gain bit for bit: a fine sweep
-// over the levels in use, the ends of every range and random bit patterns.
+// over the levels in use, the ends of every range and random bit patterns
+// (NaNs among them).
 TEST(AudioMixerMath, GainsOfABatchEqualEachValuesGainBitForBit)
 {
     std::vector<float> decibels;
@@ -58,9 +61,7 @@ TEST(AudioMixerMath, GainsOfABatchEqualEachValuesGainBitForBit)
     for (size_t i = 0; i < decibels.size(); ++i)
     {
         const float one = MixerGainOfDecibels(decibels[i]);
-        const bool same = std::isnan(one)
-                              ? std::isnan(gains[i])
-                              : std::bit_cast<uint32_t>(one) == std::bit_cast<uint32_t>(gains[i]);
+        const bool same = std::bit_cast<uint32_t>(one) == std::bit_cast<uint32_t>(gains[i]);
         if (!same && ++differ <= 5)
             ADD_FAILURE() << decibels[i] << " dB: " << gains[i] << " instead of " << one;
     }

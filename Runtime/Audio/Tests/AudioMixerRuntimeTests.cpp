@@ -230,7 +230,9 @@ TEST_F(AudioMixerRuntimeTest, AGroupsVolumeScalesWhatPlaysIntoIt)
         float decibels;
         float ratio;
     };
-    for (const Case& c : {Case{0, 1}, Case{-6, 0.501f}, Case{-79, 1.122e-4f}, Case{-80, 0}})
+    // A NaN level silences the group, and the next level is heard again.
+    for (const Case& c :
+         {Case{0, 1}, Case{NAN, 0}, Case{-6, 0.501f}, Case{-79, 1.122e-4f}, Case{-80, 0}})
     {
         SCOPED_TRACE(c.decibels);
         mixer.SetFloat("MusicVolume", c.decibels);
@@ -242,11 +244,12 @@ TEST_F(AudioMixerRuntimeTest, AGroupsVolumeScalesWhatPlaysIntoIt)
     EXPECT_GT(SettledLevel(), 0.0f);
 }
 
-TEST_F(AudioMixerRuntimeTest, ASendAtMinusEightyDecibelsIsBypassedAndTheReceiveNever)
+TEST_F(AudioMixerRuntimeTest, ASendAtMinusEightyDecibelsOrANaNLevelIsBypassedAndTheReceiveNever)
 {
-    for (float level : {-80.0f, -10.0f})
+    for (float level : {-80.0f, -10.0f, NAN})
     {
         SCOPED_TRACE(level);
+        const bool silent = level != -10.0f;
         RuntimeShape shape;
         shape.withSend = true;
         shape.sendLevel = level;
@@ -258,7 +261,7 @@ TEST_F(AudioMixerRuntimeTest, ASendAtMinusEightyDecibelsIsBypassedAndTheReceiveN
         runtime.GetEffect(0).unit->getBypass(&receiveBypassed);
         runtime.GetEffect(1).unit->getBypass(&sendBypassed);
         EXPECT_FALSE(receiveBypassed);
-        EXPECT_EQ(sendBypassed, level == -80.0f);
+        EXPECT_EQ(sendBypassed, silent);
         EXPECT_EQ(runtime.GetEffect(1).sideChainBuffer, runtime.GetEffect(0).sideChainBuffer);
     }
 }
