@@ -211,11 +211,8 @@ void GameObject::RemoveComponentAtIndex(int index)
 
 // Activation
 
-bool GameObject::IsActive() const
+bool GameObject::ComputeActive() const
 {
-    if (m_IsActiveCached != kActiveCacheUnknown)
-        return m_IsActiveCached != 0;
-
     bool value = m_IsActive != 0 && !IsPersistent();
     m_IsActiveCached = value ? kActiveCacheActive : kActiveCacheInactive;
     Transform* transform = GetTransform();

@@ -127,7 +127,13 @@ public:
     void RemoveComponentAtIndex(int index);
 
     // Activation.
-    bool IsActive() const;  // active in the hierarchy (cached)
+    // Active in the hierarchy; the answer is cached until the hierarchy changes.
+    bool IsActive() const
+    {
+        if (m_IsActiveCached != kActiveCacheUnknown)
+            return m_IsActiveCached != 0;
+        return ComputeActive();
+    }
     bool IsActiveUncached() const;
     bool IsSelfActive() const { return m_IsActive != 0; }
     void Activate();
@@ -172,6 +178,8 @@ private:
     static void ActivationPassStep(GameObject& gameObject, int operation,
                                    AwakeFromLoadQueue& queue);
     void UnlinkFromActiveList();
+    // Fills the cache from the own flag and the parent's answer.
+    bool ComputeActive() const;
 
     enum : uint8_t
     {
