@@ -370,6 +370,7 @@ void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data
 {
     const MessageHandler& handler = GetMessageHandler();
     const int self = GetInstanceID();
+    uint32_t destroyed = Object::GetDestroyedObjectCount();
     // The size is read again after every call: a handler may add or remove components.
     for (size_t i = 0; i < m_Component.size(); ++i)
     {
@@ -379,9 +380,15 @@ void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data
         {
             MessageHandler::Dispatch(handler.GetClassHandlers(entry.classID), entry.component,
                                      message.messageID, data);
-            // A handler may destroy this game object: then nothing is left to walk.
-            if (Object::IDToPointer(self) != this)
-                return;
+            // A handler may destroy this game object: then nothing is left to
+            // walk. Only when some object was destroyed is the map asked.
+            const uint32_t now = Object::GetDestroyedObjectCount();
+            if (now != destroyed)
+            {
+                if (Object::IDToPointer(self) != this)
+                    return;
+                destroyed = now;
+            }
         }
     }
 }

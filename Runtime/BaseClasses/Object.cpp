@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -30,6 +31,7 @@ Mutex s_ObjectMapLock;
 // Run-time IDs count down from here in steps of 2: the first is -12.
 int s_LowestRuntimeInstanceID = -10;
 bool s_DestroyImmediateDisallowed = false;
+std::atomic<uint32_t> s_DestroyedObjectCount{0};
 ScriptingHooks s_Scripting = {};
 
 void CreateObjectMap(void*)
@@ -152,6 +154,11 @@ void Object::LockObjectMap()
 void Object::UnlockObjectMap()
 {
     s_ObjectMapLock.Unlock();
+}
+
+uint32_t Object::GetDestroyedObjectCount()
+{
+    return s_DestroyedObjectCount.load(std::memory_order_relaxed);
 }
 
 Object* Object::IDToPointer(int instanceID)
@@ -354,6 +361,7 @@ void Object::PrepareDestroy(Object* object)
     {
         Mutex::AutoLock lock(s_ObjectMapLock);
         s_IDToPointer->Erase(object->m_InstanceID);
+        s_DestroyedObjectCount.fetch_add(1, std::memory_order_relaxed);
     }
     object->CleanupBeforeDestroy();
     object->m_InstanceID = 0;

@@ -149,6 +149,9 @@ public:
     static Object* IDToPointer(int instanceID);
     // The number of objects in the map.
     static int GetLoadedObjectCount();
+    // How many objects have left the map so far: while it stays the same, no
+    // object was destroyed.
+    static uint32_t GetDestroyedObjectCount();
     static void SkipReservedRuntimeIDs();
 
     // Events, main thread only.

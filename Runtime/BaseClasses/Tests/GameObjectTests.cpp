@@ -299,6 +299,33 @@ TEST(GameObject, SendMessageStopsWhenAHandlerDestroysTheGameObject)
     EXPECT_EQ(std::find(log.begin(), log.end(), "second OnLayersChanged"), log.end());
 }
 
+TEST(GameObject, SendMessageGoesOnPastAnotherObjectDestroyedAndStopsAtItsOwnEnd)
+{
+    GameObject& other = NewGameObject("Other");
+    GameObject& g = NewGameObject("G");
+    // The first destroys another object, the second this one.
+    Object* doomed[] = {&other, &g, nullptr};
+    const char* labels[] = {"first", "second", "third"};
+    for (int i = 0; i < 3; ++i)
+    {
+        TestComponent& component = AddTestComponent<TestComponent>(g);
+        component.label = labels[i];
+        Object* target = doomed[i];
+        component.onMessage = [target](TestComponent&, const char* message)
+        {
+            if (target != nullptr && std::string(message) == "OnLayersChanged")
+                DestroyObjectImmediate(target);
+        };
+    }
+    TakeSceneLog();
+    MessageData data;
+    g.SendMessage(kOnLayersChanged, data);
+    Log log = TakeSceneLog();
+    EXPECT_NE(std::find(log.begin(), log.end(), "first OnLayersChanged"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "second OnLayersChanged"), log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "third OnLayersChanged"), log.end());
+}
+
 TEST(GameObject, SupportedMessagesAreTheUnionAndChangesAreAnnounced)
 {
     GameObject& g = NewGameObject("G");
