@@ -18,7 +18,7 @@ knots=${2:-$(cd "$(dirname "$0")" && pwd)/link-knots.txt}
 nm=${NM:-nm}
 
 # The layers, lowest first: each library may use the ones before it.
-# TAVIX_LAYERS replaces the list (the check's own test).
+# TAVIX_LAYERS and TAVIX_SUPPORT replace the lists (the check's own test).
 layers=(
     TavixHost TavixGLContext TavixMetal TavixMedia TavixSubstanceKit
     TavixFoundation TavixScriptRuntime TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
@@ -41,13 +41,23 @@ layers=(
 support=(TavixTestMain)
 if [ -n "${TAVIX_LAYERS:-}" ]; then
     read -r -a layers <<<"$TAVIX_LAYERS"
+    read -r -a support <<<"${TAVIX_SUPPORT:-}"
 fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Every engine archive under BUILD must have its place, or it would pass unseen
+# (a library whose link list names no engine library is in no list of CMake's).
+placed=" ${layers[*]} ${support[*]} "
+unplaced=$(find "$build" -name 'libTavix*.a' | sed 's#.*/lib##; s#\.a$##' | sort -u |
+    while read -r lib; do
+        [[ $placed == *" $lib "* ]] || echo "$lib"
+    done)
+# Test support sits on top, so that no library leans on it either.
+checked=("${layers[@]}" "${support[@]}")
 missing=0
-for ((i = 0; i < ${#layers[@]}; ++i)); do
-    lib=${layers[$i]}
+for ((i = 0; i < ${#checked[@]}; ++i)); do
+    lib=${checked[$i]}
     archive=$(find "$build" -name "lib$lib.a" -print -quit)
     if [ -z "$archive" ]; then
         echo "no archive lib$lib.a under $build"
@@ -72,7 +82,7 @@ awk '
         }
     }' "$work/symbols" |
     while read -r low high symbol; do
-        echo "${layers[$low]} ${layers[$high]} $symbol"
+        echo "${checked[$low]} ${checked[$high]} $symbol"
     done | sort -u >"$work/found"
 if [ "$knots" = --print ]; then
     cat "$work/found"
@@ -107,15 +117,16 @@ if [ -f "$lists" ]; then
         echo "$upward"
         failed=1
     fi
-    # A library the list does not place would pass every check unseen.
-    unplaced=$(awk -v order="${layers[*]} ${support[*]}" '
+    # So would a library that only the link lists name.
+    unplaced+=$'\n'$(awk -v order="${layers[*]} ${support[*]}" '
         BEGIN { n = split(order, layer, " "); for (i = 1; i <= n; ++i) at[layer[i]] = 1 }
-        { for (f = 1; f <= 2; ++f) if ($f ~ /^Tavix/ && !($f in at) && !seen[$f]++) print "  " $f }' "$lists")
-    if [ -n "$unplaced" ]; then
-        echo "Libraries missing from the layer list of $0:"
-        echo "$unplaced"
-        failed=1
-    fi
+        { for (f = 1; f <= 2; ++f) if ($f ~ /^Tavix/ && !($f in at)) print $f }' "$lists")
+fi
+unplaced=$(echo "$unplaced" | sed '/^$/d' | sort -u)
+if [ -n "$unplaced" ]; then
+    echo "Libraries missing from the layer list of $0:"
+    echo "$unplaced" | sed 's/^/  /'
+    failed=1
 fi
 count=$(echo "$known" | sed '/^$/d' | wc -l)
 echo "$count known back-links to untangle ($knots)"

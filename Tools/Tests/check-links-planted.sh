@@ -2,8 +2,9 @@
 # The link check on two small archives, TavixLow below TavixHigh: a call down
 # or to the C library passes; a call up is reported with both libraries; a
 # listed back-link passes, and once untangled is named for removal. A link
-# list that names a higher library, or a library the layers do not place, is
-# reported too.
+# list that names a higher library, a library the layers do not place (named
+# by a link list or only present as an archive), and a call into the test
+# support are reported too.
 set -u
 check=$(cd "$(dirname "$0")/.." && pwd)/check-links.sh
 tree=$(mktemp -d)
@@ -47,5 +48,19 @@ expect 0 "0 known back-links" none.txt
 printf 'TavixHigh TavixLow\nTavixLow TavixHigh\n' >TavixLibraryLinks.txt
 expect 1 "TavixLow lists TavixHigh" none.txt
 printf 'TavixHigh TavixLow\nTavixNew TavixHigh\n' >TavixLibraryLinks.txt
-expect 1 "Libraries missing from the layer list" none.txt
+expect 1 "  TavixNew" none.txt
+
+# An archive that no link list names, left out of the layers.
+printf 'TavixHigh TavixLow\n' >TavixLibraryLinks.txt
+archive TavixLone 'int Lone() { return 3; }'
+expect 1 "  TavixLone" none.txt
+rm libTavixLone.a
+expect 0 "0 known back-links" none.txt
+
+# Test support is above every layer: a library may not call into it.
+export TAVIX_SUPPORT="TavixSupport"
+archive TavixSupport 'int Help() { return 4; }'
+expect 0 "0 known back-links" none.txt
+archive TavixLow 'int Help(); int Low() { return Help(); }'
+expect 1 "TavixLow -> TavixSupport: Help()" none.txt
 exit $failed
