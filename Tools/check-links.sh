@@ -24,7 +24,7 @@ layers=(
     TavixFoundation TavixScriptRuntime TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
     TavixGameCenterService TavixNavMeshRuntime
     TavixSerialize TavixCore TavixCloudWebService TavixScripting TavixScriptFields TavixNetwork
-    TavixAnimation TavixAnimationEvaluation TavixImage TavixStreaming
+    TavixAnimation TavixAnimationEvaluation TavixAnimationController TavixImage TavixStreaming
     TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
     TavixAnimationLegacy TavixAnimator TavixAudio TavixParticleSystem TavixTextRendering

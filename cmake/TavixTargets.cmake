@@ -436,7 +436,7 @@ function(tavix_emulated_tests)
   list(JOIN suites ":" math_filter)
   set(runs
     "TavixFoundation --gtest_filter=${math_filter}"
-    TavixAnimation TavixAnimationEvaluation TavixAnimationAssets TavixAnimator
+    TavixAnimation TavixAnimationEvaluation TavixAnimationController TavixAnimationAssets TavixAnimator
     TavixParticleSystem TavixAudio TavixGameBoard TavixPhysics2D
     # qemu-user itself faults now and then in a guest with worker threads: the
     # worker-count runs stay native only.
