@@ -22,7 +22,10 @@ std::atomic<bool> s_UpdatesWaitForWorker{false};
 
 constexpr int kStepsPerWake = 40;
 constexpr int kFinishedJobsAfterFirst = 40;
-constexpr double kWaitStepSeconds = 0.0005;
+// The idle wait polls every millisecond; an update waiting for the worker
+// (the virtual clock's) every half millisecond.
+constexpr double kIdleWaitStepSeconds = 0.001;
+constexpr double kWorkerWaitStepSeconds = 0.0005;
 
 Mutex& InputMutex()
 {
@@ -38,18 +41,22 @@ bool OfBatch(const ProceduralMaterial* material, int batch)
     return batch == kAnyBatch || material->GetBatch() == batch;
 }
 
-bool HasBatch(const std::vector<ProceduralMaterial*>& materials, int batch)
+const ProceduralMaterial* MaterialOf(const ProceduralMaterial* material)
 {
-    for (const ProceduralMaterial* material : materials)
-        if (OfBatch(material, batch))
-            return true;
-    return false;
+    return material;
 }
 
-bool HasBatch(const std::list<SubstanceJob*>& jobs, int batch)
+const ProceduralMaterial* MaterialOf(const SubstanceJob* job)
 {
-    for (const SubstanceJob* job : jobs)
-        if (OfBatch(job->material, batch))
+    return job->material;
+}
+
+// A list of materials or of jobs.
+template <class List>
+bool HasBatch(const List& list, int batch)
+{
+    for (const auto* entry : list)
+        if (OfBatch(MaterialOf(entry), batch))
             return true;
     return false;
 }
@@ -303,9 +310,9 @@ void SubstanceSystem::SetUpdatesWaitForWorker(bool wait)
     s_UpdatesWaitForWorker.store(wait);
 }
 
-bool SubstanceSystem::HasWork(unsigned lists, bool currentBatchOnly)
+bool SubstanceSystem::HasWork(unsigned lists, WorkOf of)
 {
-    const int batch = currentBatchOnly ? m_CurrentBatch.load() : kAnyBatch;
+    const int batch = of == WorkOf::kCurrentBatch ? m_CurrentBatch.load() : kAnyBatch;
     if ((lists & kLinkQueueList) != 0)
     {
         Mutex::AutoLock queue(m_LinkQueueMutex);
@@ -339,21 +346,22 @@ bool SubstanceSystem::HasWork(unsigned lists, bool currentBatchOnly)
     return false;
 }
 
-void SubstanceSystem::WaitWhileWork(unsigned lists, bool currentBatchOnly, bool runUpdates)
+void SubstanceSystem::WaitWhileWork(unsigned lists, WorkOf of, WaitStep step)
 {
-    while (HasWork(lists, currentBatchOnly))
+    while (HasWork(lists, of))
     {
-        if (!runUpdates)
+        const bool wakeOnly = step == WaitStep::kWakeWorker;
+        if (wakeOnly)
             WakeWorker();
         else if (CurrentThreadIsMainThread())
             Update(false);
-        Thread::Sleep(kWaitStepSeconds);
+        Thread::Sleep(wakeOnly ? kWorkerWaitStepSeconds : kIdleWaitStepSeconds);
     }
 }
 
 void SubstanceSystem::Update(bool discardQueued)
 {
-    if (HasWork(kAllWorkLists, false))
+    if (HasWork(kAllWorkLists, WorkOf::kEveryBatch))
         WakeWorker();
 
     {
@@ -379,7 +387,8 @@ void SubstanceSystem::Update(bool discardQueued)
     }
 
     if (s_UpdatesWaitForWorker.load() && !discardQueued)
-        WaitWhileWork(kLinkQueueList | kQueuedList | kCurrentJob, false, false);
+        WaitWhileWork(kLinkQueueList | kQueuedList | kCurrentJob, WorkOf::kEveryBatch,
+                      WaitStep::kWakeWorker);
 
     for (int left = kFinishedJobsAfterFirst;; --left)
     {
@@ -410,13 +419,13 @@ void SubstanceSystem::Update(bool discardQueued)
 
 bool SubstanceSystem::IsIdleForCurrentBatch()
 {
-    return !HasWork(kAllWorkLists, true);
+    return !HasWork(kAllWorkLists, WorkOf::kCurrentBatch);
 }
 
 void SubstanceSystem::WaitUntilIdle()
 {
     m_Waiting.store(true);
-    WaitWhileWork(kAllWorkLists, true, true);
+    WaitWhileWork(kAllWorkLists, WorkOf::kCurrentBatch, WaitStep::kRunUpdate);
     m_Waiting.store(false);
 }
 

@@ -115,13 +115,25 @@ private:
         kFinishedList = 1u << 4,
         kAllWorkLists = (1u << 5) - 1,
     };
-    // Whether a material (of the current load batch only, or of any) is in
-    // one of the lists, each scanned under its own lock.
-    bool HasWork(unsigned lists, bool currentBatchOnly);
-    // Sleeps in short steps until HasWork is false. Each step either runs an
-    // update on the main thread (which wakes the worker and applies finished
-    // jobs) or, within an update, wakes the worker.
-    void WaitWhileWork(unsigned lists, bool currentBatchOnly, bool runUpdates);
+    // Whose materials a scan of the work counts.
+    enum class WorkOf
+    {
+        kCurrentBatch,  // the current load batch's
+        kEveryBatch,
+    };
+    // Whether a material of `of` is in one of the lists, each scanned under
+    // its own lock.
+    bool HasWork(unsigned lists, WorkOf of);
+    // What each step of a wait does before it sleeps.
+    enum class WaitStep
+    {
+        // On the main thread, runs an update (which wakes the worker and
+        // applies finished jobs); elsewhere only sleeps.
+        kRunUpdate,
+        kWakeWorker,  // a wait within an update
+    };
+    // Sleeps step by step until HasWork is false.
+    void WaitWhileWork(unsigned lists, WorkOf of, WaitStep step);
     // Main thread: starts the worker on first use.
     void WakeWorker();
     // The jobs of the lists that belong to one material (or to every
