@@ -3,6 +3,7 @@
 #include <box2d/b2_body.h>
 #include <box2d/b2_shape.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -397,22 +398,29 @@ bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
         hull[m] = current;
         // The most clockwise point seen from the current one (the farthest
         // of collinear ones), starting from the first other point. The
-        // current point itself never wins: its offset is zero.
+        // current point itself is skipped: its offset is zero, so it never
+        // wins.
         const b2Vec2 from = kept[current];
         int next = current == 0 ? 1 : 0;
         b2Vec2 r = kept[next] - from;
-        for (int j = next + 1; j < k; ++j)
+        const auto scan = [&](int begin, int end)
         {
-            const b2Vec2 v = kept[j] - from;
-            const float c = b2Cross(r, v);
-            // Chosen by selects: which point wins is no pattern a branch
-            // predictor could learn.
-            const bool better =
-                (c < 0.0f) | ((c == 0.0f) & (v.LengthSquared() > r.LengthSquared()));
-            next = better ? j : next;
-            r.x = better ? v.x : r.x;
-            r.y = better ? v.y : r.y;
-        }
+            for (int j = begin; j < end; ++j)
+            {
+                const b2Vec2 v = kept[j] - from;
+                const float c = b2Cross(r, v);
+                // Chosen by a select: which point wins is no pattern a branch
+                // predictor could learn. Collinear points are rare.
+                bool better = c < 0.0f;
+                if (c == 0.0f) [[unlikely]]
+                    better = v.LengthSquared() > r.LengthSquared();
+                next = better ? j : next;
+                r.x = better ? v.x : r.x;
+                r.y = better ? v.y : r.y;
+            }
+        };
+        scan(next + 1, current);
+        scan(std::max(current, next) + 1, k);
         ++m;
         current = next;
         if (next == first)

@@ -183,7 +183,9 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
             std::swap(piece.corners[1], piece.corners[2]);
         piece.convex = IsConvexTriangle(piece.corners, vertices.data());
     }
-    // Each vertex's outgoing edges (their end and triangle), counted first.
+    // Each vertex's triangle corners, counted first, in triangle order. A
+    // corner's outgoing edge runs to the next corner, its incoming edge from
+    // the previous one.
     dynamic_array<int> first(vertices.size() + 1, kMemTempAlloc);
     for (const Piece& piece : merged)
         for (int k = 0; k < 3; ++k)
@@ -192,32 +194,36 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
         first[v] += first[v - 1];
     dynamic_array<int> cursor(kMemTempAlloc);
     cursor.assign(first.begin(), first.end() - 1);
-    // Three edges a triangle, every one placed below.
-    dynamic_array<int> edgeEnd(kMemTempAlloc), edgeTriangle(kMemTempAlloc);
-    edgeEnd.resize_uninitialized(size_t(triangleCount) * 3);
-    edgeTriangle.resize_uninitialized(size_t(triangleCount) * 3);
-    constexpr int kNextOfThree[3] = {1, 2, 0};
+    struct Corner
+    {
+        int triangle, index, next, previous;
+    };
+    dynamic_array<Corner> corners(kMemTempAlloc);  // every one placed below
+    corners.resize_uninitialized(size_t(triangleCount) * 3);
+    constexpr int kNextOfThree[3] = {1, 2, 0}, kPreviousOfThree[3] = {2, 0, 1};
     for (int t = 0; t < triangleCount; ++t)
         for (int k = 0; k < 3; ++k)
         {
-            const int e = cursor[size_t(merged[t].corners[k])]++;
-            edgeEnd[e] = merged[t].corners[kNextOfThree[k]];
-            edgeTriangle[e] = t;
+            const int* c = merged[t].corners;
+            corners[cursor[size_t(c[k])]++] = {t, k, c[kNextOfThree[k]], c[kPreviousOfThree[k]]};
         }
-    for (int t = 0; t < triangleCount; ++t)
-        for (int k = 0; k < 3; ++k)
-        {
-            const int a = merged[t].corners[k], b = merged[t].corners[kNextOfThree[k]];
-            // The last edge from b back to a; chosen by a mask, since
-            // whether an edge matches is a coin toss to the branch predictor.
-            int twin = -1;
-            for (int e = first[b]; e < first[size_t(b) + 1]; ++e)
-            {
-                const int match = -int(edgeEnd[e] == a);
-                twin = (edgeTriangle[e] & match) | (twin & ~match);
-            }
-            merged[t].twins[k] = twin;
-        }
+    // The triangle across edge a -> b is the last one with an edge b -> a,
+    // that is the last of a's corners entered from b: each vertex marks the
+    // triangles entering it by where they come from, then reads its outgoing
+    // edges' ends.
+    dynamic_array<int> enteringFrom(kMemTempAlloc);
+    enteringFrom.resize_initialized(vertices.size(), -1);
+    for (size_t v = 0; v + 1 < first.size(); ++v)
+    {
+        const Corner* begin = corners.data() + first[v];
+        const Corner* end = corners.data() + first[v + 1];
+        for (const Corner* c = begin; c != end; ++c)
+            enteringFrom[size_t(c->previous)] = c->triangle;
+        for (const Corner* c = begin; c != end; ++c)
+            merged[c->triangle].twins[c->index] = enteringFrom[size_t(c->next)];
+        for (const Corner* c = begin; c != end; ++c)
+            enteringFrom[size_t(c->previous)] = -1;
+    }
     // The piece a triangle now belongs to.
     dynamic_array<int> owner(kMemTempAlloc);
     owner.resize_uninitialized(size_t(triangleCount));
