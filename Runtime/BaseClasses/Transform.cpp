@@ -79,8 +79,8 @@ Transform::Transform(MemLabelIdentifier label, ObjectCreationMode mode)
       m_LocalPosition(0.0f, 0.0f, 0.0f), m_LocalScale(1.0f, 1.0f, 1.0f),
       m_CachedTransformType(kNoScaleTransform), m_CacheValid(0),
       m_PendingChangeMask(kPositionChanged | kRotationChanged | kScaleChanged),
-      m_LocalScaleType(kNoScaleTransform), m_HasChangeListeners(0), m_Children(label),
-      m_Father(nullptr)
+      m_LocalScaleType(kNoScaleTransform), m_HasChangeListeners(0), m_Father(nullptr),
+      m_Children(label)
 {
     m_CachedLocalToWorld.SetIdentity();
 }

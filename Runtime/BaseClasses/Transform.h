@@ -217,17 +217,19 @@ private:
     // translation · rotation of the world pose, or its inverse.
     Matrix4x4f GetWorldPoseMatrix(bool inverse) const;
 
+    // What a deferred write and its change notification touch comes first, so
+    // that it spans two cache lines rather than three or four.
     Quaternionf m_LocalRotation;
     Vector3f m_LocalPosition;
     Vector3f m_LocalScale;
-    Matrix4x4f m_CachedLocalToWorld;
     uint8_t m_CachedTransformType;
     uint8_t m_CacheValid;
     uint8_t m_PendingChangeMask;
     uint8_t m_LocalScaleType;
     uint8_t m_HasChangeListeners;
-    TransformList m_Children;
     Transform* m_Father;
+    TransformList m_Children;
+    Matrix4x4f m_CachedLocalToWorld;
 };
 
 // bits with bit 4 replaced by the parity of the negative-scale levels from the
