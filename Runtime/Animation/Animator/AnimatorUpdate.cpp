@@ -204,14 +204,12 @@ struct AnimatorJobs
         AnimatorJobs::Write(animator);
     }
 
+    // A step's job is given only the animators its units (below) weigh above
+    // 0, those with the step pending, so the jobs do not test the flag again.
+
     // Once per frame: the human pose onto the human skeleton, with the goals
     // the scripts' "OnAnimatorIK" may then change.
-    static void HumanIK(void* data)
-    {
-        Animator& animator = *static_cast<Animator*>(data);
-        if (animator.GetPassFlags().firstHumanPass)
-            ComputeHumanGoals(animator);
-    }
+    static void HumanIK(void* data) { ComputeHumanGoals(*static_cast<Animator*>(data)); }
 
     // After the goals and after each IK layer's callback: the IK the goals
     // ask for, then the human skeleton into the avatar's pose, which the
@@ -219,10 +217,7 @@ struct AnimatorJobs
     static void Retarget(void* data)
     {
         Animator& animator = *static_cast<Animator*>(data);
-        AnimatorPassFlags& flags = animator.GetPassFlags();
-        if (!flags.retargetPending)
-            return;
-        flags.retargetPending = false;
+        animator.GetPassFlags().retargetPending = false;
         RetargetHumanPoseToSkeleton(animator);
     }
 
@@ -314,10 +309,7 @@ void AnimatorJobs::RetargetHumanPoseToSkeleton(Animator& animator)
 
 void AnimatorJobs::Write(Animator& animator)
 {
-    AnimatorPassFlags& flags = animator.GetPassFlags();
-    if (!flags.writePending)
-        return;
-    flags.writePending = false;
+    animator.GetPassFlags().writePending = false;
     const AvatarConstant& avatar = *animator.GetAvatarConstant();
     AvatarOutput& output = *animator.GetAvatarOutput();
     const ControllerValueBinding& binding = *animator.GetControllerValueBinding();

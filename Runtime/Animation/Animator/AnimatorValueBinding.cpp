@@ -85,7 +85,9 @@ void OnControllerValueEvent(void* userData, Object* object, int eventType)
     if (eventType != kObjectEventWillDestroy)
         return;
     ControllerValueBinding& binding = *static_cast<ControllerValueBinding*>(userData);
-    ResetRecordsOf(binding.m_TransformBindings, binding.m_TransformBindingCount, object);
+    for (uint64_t i = 0; i < binding.m_TransformBindingCount; ++i)
+        if (binding.m_TransformBindings[i].m_Target == object)
+            binding.m_TransformBindings[i].m_Target = nullptr;
     ResetRecordsOf(binding.m_FloatBindings, binding.m_FloatBindingCount, object);
     ResetRecordsOf(binding.m_PPtrBindings, binding.m_PPtrBindingCount, object);
 }
@@ -251,7 +253,7 @@ ControllerValueBinding* AllocateValueBinding(const ClipBindingSet& set, uint64_t
 {
     ControllerValueBinding* binding = allocator.Construct<ControllerValueBinding>();
     binding->m_TransformBindingCount = kept;
-    binding->m_TransformBindings = allocator.ConstructArray<BoundProperty>(kept);
+    binding->m_TransformBindings = allocator.ConstructArray<BoundTransformValue>(kept);
     binding->m_FloatBindingCount = set.m_FloatBindingCount;
     binding->m_FloatBindings = allocator.ConstructArray<BoundProperty>(set.m_FloatBindingCount);
     binding->m_PPtrBindingCount = set.m_PPtrBindingCount;
@@ -548,13 +550,14 @@ ControllerValueBinding* CreateControllerValueBinding(const ClipBindingSet& set, 
     for (uint64_t i = 0; i < kept; ++i)
     {
         const uint32_t attribute = set.m_TransformBindings[i].attribute;
-        BoundProperty& record = binding->m_TransformBindings[i];
-        record.m_Kind = int32_t(attribute);
-        record.m_Target = transforms[i];
+        BoundTransformValue& record = binding->m_TransformBindings[i];
         if (entries[i] != -1)
             nodes[i] = walk[entries[i]].nodeIndex;
         if (attribute >= kBindPosition && attribute <= kBindScale)
         {
+            record.m_Target = transforms[i];
+            record.m_Attribute = int32_t(attribute);
+            record.m_ValueIndex = running[attribute];
             if (transforms[i] == &root)
                 *rootIndex[attribute] = running[attribute];
             ++running[attribute];
@@ -712,21 +715,13 @@ void DestroyControllerValueBinding(ControllerValueBinding* binding, memory::Allo
 void WriteTransformBindings(const ControllerValueBinding& binding, const ValueArray& values,
                             const Transform* skip)
 {
-    // The records name the attributes in the values' order: the n-th position
-    // record writes position value n.
-    int32_t running[kBindScale + 1] = {};
-    const BoundProperty* records = binding.m_TransformBindings;
+    const BoundTransformValue* records = binding.m_TransformBindings;
     for (uint64_t i = 0; i < binding.m_TransformBindingCount; ++i)
     {
-        const BoundProperty& record = records[i];
-        const uint32_t attribute = uint32_t(record.m_Kind);
-        if (attribute < kBindPosition || attribute > kBindScale)
-            continue;
-        const int32_t index = running[attribute]++;
-        if (record.m_Target == nullptr || record.m_Target == skip)
-            continue;
-        WriteTransformValue(*static_cast<Transform*>(record.m_Target), attribute, index, values,
-                            binding.m_HasRectTransform);
+        const BoundTransformValue& record = records[i];
+        if (record.m_Target != nullptr && record.m_Target != skip)
+            WriteTransformValue(*record.m_Target, uint32_t(record.m_Attribute), record.m_ValueIndex,
+                                values, binding.m_HasRectTransform);
     }
 }
 

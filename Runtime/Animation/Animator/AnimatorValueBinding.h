@@ -88,11 +88,21 @@ enum TransformAttribute : int32_t
     kBindScale = 3,
 };
 
+// One kept transform binding: the transform it writes (null when unbound or
+// destroyed), which of its values, and that value's index among the values of
+// its attribute (the n-th position binding writes position value n).
+struct BoundTransformValue
+{
+    Transform* m_Target = nullptr;
+    int32_t m_Attribute = 0;  // a TransformAttribute; 0 for none
+    int32_t m_ValueIndex = -1;
+};
+
 struct ControllerValueBinding
 {
-    // Records of the kept transform bindings: kind = attribute, target the transform.
+    // Records of the kept transform bindings, in the binding set's order.
     uint64_t m_TransformBindingCount = 0;
-    BoundProperty* m_TransformBindings = nullptr;
+    BoundTransformValue* m_TransformBindings = nullptr;
     uint64_t m_FloatBindingCount = 0;
     BoundProperty* m_FloatBindings = nullptr;
     uint64_t m_PPtrBindingCount = 0;

@@ -270,6 +270,36 @@ TEST_F(AnimatorValueBindingTest, ADestroyedChildIsUnboundAndTheNextWriteSkipsIt)
     animator.ClearBindings();  // the listener on the icon goes with the records
 }
 
+// A destroyed sibling's record is skipped, and the other keeps its own value,
+// whichever of the two comes first among the records.
+TEST_F(AnimatorValueBindingTest, ADestroyedChildLeavesItsSiblingsValueInPlace)
+{
+    for (const char* destroyed : {"Panel", "Icon"})
+    {
+        GameObject& screen = NewGameObject("screen");
+        Transform& panel = NewChild("Panel", *screen.GetTransform());
+        Transform& icon = NewChild("Icon", *screen.GetTransform());
+        Animator& animator =
+            AddAnimator(screen, Controller({TransformClipCurve(PathID("Panel"), kBindPosition),
+                                            TransformClipCurve(PathID("Icon"), kBindPosition)}));
+        const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
+        ValueArray& values = Values(animator);
+        ASSERT_EQ(values.m_PositionCount, 2u);
+        for (uint32_t i = 0; i < values.m_PositionCount; ++i)
+            values.m_PositionValues[i] = math::float4(float(i + 1), 0, 0, 0);
+        WriteTransformBindings(binding, values, screen.GetTransform());
+        Transform& kept = std::strcmp(destroyed, "Panel") == 0 ? icon : panel;
+        const Vector3f own = kept.GetLocalPosition();
+        ASSERT_NE(panel.GetLocalPosition(), icon.GetLocalPosition());
+
+        DestroyObjectImmediate(&(&kept == &icon ? panel : icon).GetGameObject());
+        kept.SetLocalPosition(Vector3f(0, 0, 0));
+        WriteTransformBindings(binding, values, screen.GetTransform());
+        EXPECT_EQ(kept.GetLocalPosition(), own) << destroyed;
+        DestroyObjectImmediate(&screen);
+    }
+}
+
 TEST_F(AnimatorValueBindingTest, ARectTransformTargetIsWrittenOnlyWhenItChanges)
 {
     GameObject& screen = NewGameObject("screen");
