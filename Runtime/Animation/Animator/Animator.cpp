@@ -408,20 +408,20 @@ void Animator::Rebind()
     {
         const math::xform identity;
         avatarConstant = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1,
-                                              identity, m_Allocator);
+                                              identity, m_RecordAllocator);
         m_OwnsAvatarConstant = true;
     }
     m_AvatarConstant = const_cast<AvatarConstant*>(avatarConstant);
     const AvatarConstant& avatar = *m_AvatarConstant;
     m_ContiguousSize = 0;
-    m_AvatarMemory = CreateAvatarMemory(avatar, m_Allocator);
-    m_AvatarInput = CreateAvatarInput(avatar, m_Allocator);
-    m_AvatarWorkspace = CreateAvatarWorkspace(avatar, m_Allocator);
-    m_AvatarOutput = CreateAvatarOutput(avatar, m_HasTransformHierarchy, m_Allocator);
+    m_AvatarMemory = CreateAvatarMemory(avatar, m_RecordAllocator);
+    m_AvatarInput = CreateAvatarInput(avatar, m_RecordAllocator);
+    m_AvatarWorkspace = CreateAvatarWorkspace(avatar, m_RecordAllocator);
+    m_AvatarOutput = CreateAvatarOutput(avatar, m_HasTransformHierarchy, m_RecordAllocator);
     Transform& root = FindAvatarRoot();
     m_AvatarTransformBinding = m_HasTransformHierarchy
-                                   ? CreateAvatarTransformBinding(root, avatar, m_Allocator)
-                                   : CreateExposedTransformBinding(root, avatar, m_Allocator);
+                                   ? CreateAvatarTransformBinding(root, avatar, m_RecordAllocator)
+                                   : CreateExposedTransformBinding(root, avatar, m_RecordAllocator);
     StoreWorldTransform(*GetGameObject().GetTransform(), m_AvatarMemory->m_AvatarX);
 
     RuntimeAnimatorController* controller = m_Controller;
@@ -441,28 +441,29 @@ void Animator::Rebind()
     m_ControllerValueBinding =
         m_HasTransformHierarchy
             ? CreateControllerValueBinding(*set, valueRoot, avatar, *controllerConstant,
-                                           m_AllowConstantClipSamplingOptimization, m_Allocator)
-            : CreateSkeletonValueBinding(*set, valueRoot, avatar, *controllerConstant,
-                                         *m_AvatarTransformBinding,
-                                         m_AllowConstantClipSamplingOptimization, m_Allocator);
+                                           m_AllowConstantClipSamplingOptimization,
+                                           m_RecordAllocator)
+            : CreateSkeletonValueBinding(
+                  *set, valueRoot, avatar, *controllerConstant, *m_AvatarTransformBinding,
+                  m_AllowConstantClipSamplingOptimization, m_RecordAllocator);
     const ValueArrayConstant& values = *m_ControllerValueBinding->m_ValueSet->m_ValueConstant;
     const bool needsMotion = IsRootMotionPossible(avatar, &animationSet);
 
     ControllerMemory* memory =
-        CreateControllerMemory(*controllerConstant, avatar, values, needsMotion, m_Allocator);
+        CreateControllerMemory(*controllerConstant, avatar, values, needsMotion, m_RecordAllocator);
     m_AvatarMemory->m_ControllerMemory.Set(memory);
     m_AnimationSetMemory = CreateClipMemorySet(
-        animationSet, m_ControllerValueBinding->m_ConstantsTrimmed, m_Allocator);
+        animationSet, m_ControllerValueBinding->m_ConstantsTrimmed, m_RecordAllocator);
     m_AvatarWorkspace->m_ControllerWorkspace = CreateControllerWorkspace(
-        *controllerConstant, avatar, animationSet, values, needsMotion, m_Allocator);
+        *controllerConstant, avatar, animationSet, values, needsMotion, m_RecordAllocator);
     if (needsMotion)
     {
-        m_AvatarOutput->m_MotionOutput = m_Allocator.Construct<MotionOutput>();
+        m_AvatarOutput->m_MotionOutput = m_RecordAllocator.Construct<MotionOutput>();
         InitMotionOutput(*m_AvatarOutput->m_MotionOutput);
     }
-    m_AvatarOutput->m_DynamicValues = CreateValueArray(values, m_Allocator);
+    m_AvatarOutput->m_DynamicValues = CreateValueArray(values, m_RecordAllocator);
     m_AvatarInput->m_GotoStateRequests =
-        m_Allocator.ConstructArray<GotoStateRequest>(controllerConstant->m_LayerCount);
+        m_RecordAllocator.ConstructArray<GotoStateRequest>(controllerConstant->m_LayerCount);
 
     const ValueArray& defaults = *m_ControllerValueBinding->m_ValueSet->m_Values;
     CopyValueArray(defaults, *m_AvatarOutput->m_DynamicValues);
@@ -499,20 +500,24 @@ void Animator::ClearBindings()
 
 void Animator::ReleaseRecords()
 {
-    DestroyClipMemorySet(m_AnimationSetMemory, m_Allocator);
-    DestroyControllerValueBinding(m_ControllerValueBinding, m_Allocator);
-    DestroyAvatarTransformBinding(m_AvatarTransformBinding, m_Allocator);
+    // The records' own teardown (their event listeners) runs before their
+    // blocks go; the recorder's contiguous memory is a heap block of its own.
+    DestroyClipMemorySet(m_AnimationSetMemory, m_RecordAllocator);
+    DestroyControllerValueBinding(m_ControllerValueBinding, m_RecordAllocator);
+    DestroyAvatarTransformBinding(m_AvatarTransformBinding, m_RecordAllocator);
     if (m_AvatarWorkspace != nullptr)
-        DestroyControllerWorkspace(m_AvatarWorkspace->m_ControllerWorkspace, m_Allocator);
-    DestroyAvatarOutput(m_AvatarOutput, m_Allocator);
-    DestroyAvatarInput(m_AvatarInput, m_Allocator);
+        DestroyControllerWorkspace(m_AvatarWorkspace->m_ControllerWorkspace, m_RecordAllocator);
+    DestroyAvatarOutput(m_AvatarOutput, m_RecordAllocator);
+    DestroyAvatarInput(m_AvatarInput, m_RecordAllocator);
     if (m_ContiguousSize == 0 && m_AvatarMemory != nullptr)
-        DestroyControllerMemory(m_AvatarMemory->m_ControllerMemory.Get(), m_Allocator);
-    FreeIfNotNull(m_AvatarMemory, m_Allocator);
-    DestroyAvatarWorkspace(m_AvatarWorkspace, m_Allocator);
+        DestroyControllerMemory(m_AvatarMemory->m_ControllerMemory.Get(), m_RecordAllocator);
+    if (m_ContiguousSize != 0)
+        FreeIfNotNull(m_AvatarMemory, m_Allocator);
+    DestroyAvatarWorkspace(m_AvatarWorkspace, m_RecordAllocator);
     if (m_OwnsAvatarConstant)
-        DestroyAvatarConstant(m_AvatarConstant, m_Allocator);
+        DestroyAvatarConstant(m_AvatarConstant, m_RecordAllocator);
     m_OwnsAvatarConstant = false;
+    m_RecordAllocator.Reset();
 
     m_AvatarConstant = nullptr;
     m_AvatarInput = nullptr;

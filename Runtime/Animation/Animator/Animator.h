@@ -273,6 +273,9 @@ private:
     bool IsInItsManagerList() const;
     static void OnRendererEvent(void* userData, Object* object, int eventType);
 
+    // A light animator's records fill two or three blocks, a human's about eight.
+    static constexpr size_t kRecordBlockSize = 4096;
+
     // Stored.
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
@@ -288,7 +291,11 @@ private:
     int32_t m_FixedManagerIndex = -1;
     bool m_Visible = false;
     uint32_t m_CallbackFlags = 0;
+    // The recorder's contiguous memory (MakeMemoryContiguous) and its frames.
     movira::memory::MoviraAllocator m_Allocator;
+    // Every record Rebind makes, packed in a few blocks (those a frame reads
+    // lie together) and freed at once by ReleaseRecords.
+    movira::memory::ChainedAllocator m_RecordAllocator{kRecordBlockSize};
     movira::AvatarConstant* m_AvatarConstant = nullptr;
     movira::AvatarInput* m_AvatarInput = nullptr;
     movira::AvatarOutput* m_AvatarOutput = nullptr;

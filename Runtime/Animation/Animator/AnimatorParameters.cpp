@@ -300,8 +300,8 @@ void Animator::MakeMemoryContiguous()
     AvatarMemory* copy = CopyAvatarMemory(*m_AvatarMemory, m_Allocator, size);
     if (copy == nullptr)
         return;
-    DestroyControllerMemory(m_AvatarMemory->m_ControllerMemory.Get(), m_Allocator);
-    FreeIfNotNull(m_AvatarMemory, m_Allocator);
+    // The bound memory stays in the record blocks until the records go.
+    DestroyControllerMemory(m_AvatarMemory->m_ControllerMemory.Get(), m_RecordAllocator);
     m_AvatarMemory = copy;
     m_ContiguousSize = size;
 }
