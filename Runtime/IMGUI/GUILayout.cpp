@@ -24,12 +24,20 @@ namespace
 constexpr int32_t kLayoutEvent = 8;
 constexpr int32_t kUsedEvent = 12;
 
+// The current event's type, read as Event.type reads it: through its internal
+// call.
 int32_t EventType()
 {
     Event* event = Event::get_current();
-    if (event == nullptr)
+    if (event == nullptr) [[unlikely]]
         RaiseNullReferenceForObject(nullptr);
-    return event->get_type();
+    return InternalCall(Event_get_type)(event);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseMismatchedGroup(int32_t eventType)
+{
+    const std::string text = "GUILayout: Mismatched LayoutGroup." + std::to_string(eventType);
+    Throw(New<System::ArgumentException>(System::String::New(text.c_str(), text.size())));
 }
 
 Rect MakeRect(float x, float y, float width, float height)
@@ -259,12 +267,8 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, GUILayoutOpt
         // A managed class derives from the group class exactly when its C++
         // class does, which is the cheaper test.
         group = dynamic_cast<GUILayoutGroup*>(current->topLevel->GetNext());
-        if (group == nullptr)
-        {
-            const std::string text =
-                "GUILayout: Mismatched LayoutGroup." + std::to_string(eventType);
-            Throw(New<System::ArgumentException>(System::String::New(text.c_str(), text.size())));
-        }
+        if (group == nullptr) [[unlikely]]
+            RaiseMismatchedGroup(eventType);
         group->ResetCursor();
     }
     current->layoutGroups->Push(group);
@@ -296,18 +300,34 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutArea(GUIStyle* style, System::Type*
         // A managed class derives from the group class exactly when its C++
         // class does, which is the cheaper test.
         group = dynamic_cast<GUILayoutGroup*>(current->windows->GetNext());
-        if (group == nullptr)
-        {
-            const std::string text =
-                "GUILayout: Mismatched LayoutGroup." + std::to_string(eventType);
-            Throw(New<System::ArgumentException>(System::String::New(text.c_str(), text.size())));
-        }
+        if (group == nullptr) [[unlikely]]
+            RaiseMismatchedGroup(eventType);
         group->ResetCursor();
     }
     current->layoutGroups->Push(group);
     current->topLevel = group;
     return group;
 }
+
+namespace
+{
+// The layout event's entry of a control: measured, or sized later when its
+// height depends on its width.
+[[gnu::noinline]] void AddMeasuredEntry(GUIContent* content, GUIStyle* style,
+                                        GUILayoutOptions* options)
+{
+    if (style == nullptr)
+        RaiseNullReferenceForObject(nullptr);
+    GUILayoutGroup* top = GUILayoutUtility::current->topLevel;
+    if (style->get_isHeightDependantOnWidth())
+        top->Add(New<GUIWordWrapSizer>(style, content, options));
+    else
+    {
+        const Vector2 size = style->CalcSize(content);
+        top->Add(GUILayoutRecycler::NewEntry(size.x, size.x, size.y, size.y, style, options));
+    }
+}
+}  // namespace
 
 Rect GUILayoutUtility::GetRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
 {
@@ -316,16 +336,7 @@ Rect GUILayoutUtility::GetRect(GUIContent* content, GUIStyle* style, GUILayoutOp
     const int32_t eventType = EventType();
     if (eventType == kLayoutEvent)
     {
-        if (style == nullptr)
-            RaiseNullReferenceForObject(nullptr);
-        if (style->get_isHeightDependantOnWidth())
-            current->topLevel->Add(New<GUIWordWrapSizer>(style, content, options));
-        else
-        {
-            const Vector2 size = style->CalcSize(content);
-            current->topLevel->Add(
-                GUILayoutRecycler::NewEntry(size.x, size.x, size.y, size.y, style, options));
-        }
+        AddMeasuredEntry(content, style, options);
         return kDummyRect;
     }
     if (eventType == kUsedEvent)

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUIEvent.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
@@ -38,10 +39,17 @@ float Lerp(float a, float b, float t)
 {
     return a + (b - a) * Clamp(t, 0.0f, 1.0f);
 }
-// Halves away from zero.
+// Halves away from zero, as std::round, without the library call (two a
+// child in the placing steps). From 2^23 up every float is whole; NaN passes.
 float RoundAway(float v)
 {
-    return std::round(v);
+    const float magnitude = std::fabs(v);
+    if (!(magnitude < 8388608.0f))
+        return v;
+    float whole = float(int32_t(magnitude));
+    if (magnitude - whole >= 0.5f)
+        whole += 1.0f;
+    return std::copysign(whole, v);
 }
 
 template <class T>
@@ -50,6 +58,66 @@ T& NotNull(T* value)
     if (value == nullptr)
         RaiseNullReferenceForObject(nullptr);
     return *value;
+}
+
+// A margin's and a style's properties, read and written as their managed
+// properties are: each through its internal call, without the wrapper method
+// in between (the sizing steps make thousands of these calls a frame).
+int32_t OffsetLeft(RectOffset& offset)
+{
+    return InternalCall(RectOffset_get_left)(&offset);
+}
+int32_t OffsetRight(RectOffset& offset)
+{
+    return InternalCall(RectOffset_get_right)(&offset);
+}
+int32_t OffsetTop(RectOffset& offset)
+{
+    return InternalCall(RectOffset_get_top)(&offset);
+}
+int32_t OffsetBottom(RectOffset& offset)
+{
+    return InternalCall(RectOffset_get_bottom)(&offset);
+}
+int32_t OffsetHorizontal(RectOffset& offset)
+{
+    return InternalCall(RectOffset_get_horizontal)(&offset);
+}
+int32_t OffsetVertical(RectOffset& offset)
+{
+    return InternalCall(RectOffset_get_vertical)(&offset);
+}
+void SetOffsetLeft(RectOffset& offset, int32_t value)
+{
+    InternalCall(RectOffset_set_left)(&offset, value);
+}
+void SetOffsetRight(RectOffset& offset, int32_t value)
+{
+    InternalCall(RectOffset_set_right)(&offset, value);
+}
+void SetOffsetTop(RectOffset& offset, int32_t value)
+{
+    InternalCall(RectOffset_set_top)(&offset, value);
+}
+void SetOffsetBottom(RectOffset& offset, int32_t value)
+{
+    InternalCall(RectOffset_set_bottom)(&offset, value);
+}
+float StyleFixedWidth(GUIStyle& style)
+{
+    return InternalCall(GUIStyle_get_fixedWidth)(&style);
+}
+float StyleFixedHeight(GUIStyle& style)
+{
+    return InternalCall(GUIStyle_get_fixedHeight)(&style);
+}
+bool StyleStretchWidth(GUIStyle& style)
+{
+    return InternalCall(GUIStyle_get_stretchWidth)(&style);
+}
+bool StyleStretchHeight(GUIStyle& style)
+{
+    return InternalCall(GUIStyle_get_stretchHeight)(&style);
 }
 
 bool IsSpace(GUILayoutEntry* entry)
@@ -192,8 +260,8 @@ System::String* GUILayoutGroup::ToString()
 void GUILayoutEntry::ApplyStyleSettings(GUIStyle* style)
 {
     GUIStyle& s = NotNull(style);
-    stretchWidth = s.get_fixedWidth() == 0.0f && s.get_stretchWidth() ? 1 : 0;
-    stretchHeight = s.get_fixedHeight() == 0.0f && s.get_stretchHeight() ? 1 : 0;
+    stretchWidth = StyleFixedWidth(s) == 0.0f && StyleStretchWidth(s) ? 1 : 0;
+    stretchHeight = StyleFixedHeight(s) == 0.0f && StyleStretchHeight(s) ? 1 : 0;
     m_Style = style;
 }
 
@@ -291,10 +359,8 @@ void GUILayoutGroup::Add(GUILayoutEntry* entry)
     entries->Add(entry);
 }
 
-GUILayoutEntry* GUILayoutGroup::GetNext()
+void GUILayoutGroup::RaisePastLastEntry()
 {
-    if (cursor < entries->get_Count())
-        return entries->get_Item(cursor++);
     Event* current = Event::get_current();
     const std::string text = "Getting control " + std::to_string(cursor) +
                              "'s position in a group with only " +
@@ -312,10 +378,10 @@ void GUILayoutGroup::ApplyStyleSettings(GUIStyle* style)
 {
     GUILayoutEntry::ApplyStyleSettings(style);
     RectOffset* margin = NotNull(style).get_margin();
-    ownMargin->set_left(margin->get_left());
-    ownMargin->set_right(margin->get_right());
-    ownMargin->set_top(margin->get_top());
-    ownMargin->set_bottom(margin->get_bottom());
+    SetOffsetLeft(*ownMargin, OffsetLeft(*margin));
+    SetOffsetRight(*ownMargin, OffsetRight(*margin));
+    SetOffsetTop(*ownMargin, OffsetTop(*margin));
+    SetOffsetBottom(*ownMargin, OffsetBottom(*margin));
 }
 
 void GUILayoutGroup::ApplyOptions(GUILayoutOptions* options)
@@ -354,7 +420,7 @@ void GUILayoutGroup::CalcWidth()
     const int32_t count = entries->get_Count();
     if (count == 0)
     {
-        minWidth = maxWidth = float(padding->get_horizontal());
+        minWidth = maxWidth = float(OffsetHorizontal(*padding));
         return;
     }
     childMinWidth = childMaxWidth = 0.0f;
@@ -373,17 +439,17 @@ void GUILayoutGroup::CalcWidth()
             {
                 if (first)
                 {
-                    leftMargin = m.get_left();
-                    rightMargin = m.get_right();
+                    leftMargin = OffsetLeft(m);
+                    rightMargin = OffsetRight(m);
                     first = false;
                 }
                 else
                 {
-                    leftMargin = MinInt(m.get_left(), leftMargin);
-                    rightMargin = MinInt(m.get_right(), rightMargin);
+                    leftMargin = MinInt(OffsetLeft(m), leftMargin);
+                    rightMargin = MinInt(OffsetRight(m), rightMargin);
                 }
-                childMinWidth = Max(child.minWidth + float(m.get_horizontal()), childMinWidth);
-                childMaxWidth = Max(child.maxWidth + float(m.get_horizontal()), childMaxWidth);
+                childMinWidth = Max(child.minWidth + float(OffsetHorizontal(m)), childMinWidth);
+                childMaxWidth = Max(child.maxWidth + float(OffsetHorizontal(m)), childMaxWidth);
             }
             stretchableCountX += child.stretchWidth;
         }
@@ -401,11 +467,11 @@ void GUILayoutGroup::CalcWidth()
             RectOffset& m = NotNull(child.get_margin());
             if (!IsSpace(&child))
             {
-                const int32_t gap = first ? 0 : MaxInt(lastMargin, m.get_left());
+                const int32_t gap = first ? 0 : MaxInt(lastMargin, OffsetLeft(m));
                 first = false;
                 childMinWidth += child.minWidth + spacing + float(gap);
                 childMaxWidth += child.maxWidth + spacing + float(gap);
-                lastMargin = m.get_right();
+                lastMargin = OffsetRight(m);
             }
             else
             {
@@ -416,7 +482,7 @@ void GUILayoutGroup::CalcWidth()
         }
         childMinWidth -= spacing;
         childMaxWidth -= spacing;
-        leftMargin = NotNull(NotNull(entries->get_Item(0)).get_margin()).get_left();
+        leftMargin = OffsetLeft(NotNull(NotNull(entries->get_Item(0)).get_margin()));
         rightMargin = lastMargin;
     }
 
@@ -424,26 +490,26 @@ void GUILayoutGroup::CalcWidth()
     float rightPadding = 0.0f;
     if (!IsStyleless(this) || heightOptionGiven)
     {
-        leftPadding = float(MaxInt(padding->get_left(), leftMargin));
-        rightPadding = float(MaxInt(padding->get_right(), rightMargin));
+        leftPadding = float(MaxInt(OffsetLeft(*padding), leftMargin));
+        rightPadding = float(MaxInt(OffsetRight(*padding), rightMargin));
     }
     else
     {
-        ownMargin->set_left(leftMargin);
-        ownMargin->set_right(rightMargin);
+        SetOffsetLeft(*ownMargin, leftMargin);
+        SetOffsetRight(*ownMargin, rightMargin);
     }
     minWidth = Max(minWidth, childMinWidth + leftPadding + rightPadding);
     if (maxWidth == 0.0f)
     {
-        stretchWidth += stretchableCountX + (style.get_stretchWidth() ? 1 : 0);
+        stretchWidth += stretchableCountX + (StyleStretchWidth(style) ? 1 : 0);
         maxWidth = childMaxWidth + leftPadding + rightPadding;
     }
     else
         stretchWidth = 0;
     maxWidth = Max(maxWidth, minWidth);
-    if (style.get_fixedWidth() != 0.0f)
+    if (StyleFixedWidth(style) != 0.0f)
     {
-        minWidth = maxWidth = style.get_fixedWidth();
+        minWidth = maxWidth = StyleFixedWidth(style);
         stretchWidth = 0;
     }
 }
@@ -455,7 +521,7 @@ void GUILayoutGroup::CalcHeight()
     const int32_t count = entries->get_Count();
     if (count == 0)
     {
-        minHeight = maxHeight = float(padding->get_vertical());
+        minHeight = maxHeight = float(OffsetVertical(*padding));
         return;
     }
     childMinHeight = childMaxHeight = 0.0f;
@@ -474,14 +540,14 @@ void GUILayoutGroup::CalcHeight()
             {
                 if (first)
                 {
-                    topMargin = m.get_top();
-                    bottomMargin = m.get_bottom();
+                    topMargin = OffsetTop(m);
+                    bottomMargin = OffsetBottom(m);
                     first = false;
                 }
                 else
                 {
-                    topMargin = MinInt(m.get_top(), topMargin);
-                    bottomMargin = MinInt(m.get_bottom(), bottomMargin);
+                    topMargin = MinInt(OffsetTop(m), topMargin);
+                    bottomMargin = MinInt(OffsetBottom(m), bottomMargin);
                 }
                 childMinHeight = Max(child.minHeight, childMinHeight);
                 childMaxHeight = Max(child.maxHeight, childMaxHeight);
@@ -500,11 +566,11 @@ void GUILayoutGroup::CalcHeight()
             RectOffset& m = NotNull(child.get_margin());
             if (!IsSpace(&child))
             {
-                const int32_t gap = first ? 0 : MaxInt(lastMargin, m.get_top());
+                const int32_t gap = first ? 0 : MaxInt(lastMargin, OffsetTop(m));
                 first = false;
                 childMinHeight += child.minHeight + spacing + float(gap);
                 childMaxHeight += child.maxHeight + spacing + float(gap);
-                lastMargin = m.get_bottom();
+                lastMargin = OffsetBottom(m);
             }
             else
             {
@@ -515,7 +581,7 @@ void GUILayoutGroup::CalcHeight()
         }
         childMinHeight -= spacing;
         childMaxHeight -= spacing;
-        topMargin = NotNull(NotNull(entries->get_Item(0)).get_margin()).get_top();
+        topMargin = OffsetTop(NotNull(NotNull(entries->get_Item(0)).get_margin()));
         bottomMargin = lastMargin;
     }
 
@@ -523,26 +589,26 @@ void GUILayoutGroup::CalcHeight()
     float bottomPadding = 0.0f;
     if (!IsStyleless(this) || widthOptionGiven)
     {
-        topPadding = float(MaxInt(padding->get_top(), topMargin));
-        bottomPadding = float(MaxInt(padding->get_bottom(), bottomMargin));
+        topPadding = float(MaxInt(OffsetTop(*padding), topMargin));
+        bottomPadding = float(MaxInt(OffsetBottom(*padding), bottomMargin));
     }
     else
     {
-        ownMargin->set_top(topMargin);
-        ownMargin->set_bottom(bottomMargin);
+        SetOffsetTop(*ownMargin, topMargin);
+        SetOffsetBottom(*ownMargin, bottomMargin);
     }
     minHeight = Max(minHeight, childMinHeight + topPadding + bottomPadding);
     if (maxHeight == 0.0f)
     {
-        stretchHeight += stretchableCountY + (style.get_stretchHeight() ? 1 : 0);
+        stretchHeight += stretchableCountY + (StyleStretchHeight(style) ? 1 : 0);
         maxHeight = childMaxHeight + topPadding + bottomPadding;
     }
     else
         stretchHeight = 0;
     maxHeight = Max(maxHeight, minHeight);
-    if (style.get_fixedHeight() != 0.0f)
+    if (StyleFixedHeight(style) != 0.0f)
     {
-        minHeight = maxHeight = style.get_fixedHeight();
+        minHeight = maxHeight = StyleFixedHeight(style);
         stretchHeight = 0;
     }
 }
@@ -561,8 +627,8 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
                 RectOffset& m = NotNull(child.get_margin());
-                const float left = float(MaxInt(m.get_left(), padding->get_left()));
-                const float right = float(MaxInt(m.get_right(), padding->get_right()));
+                const float left = float(MaxInt(OffsetLeft(m), OffsetLeft(*padding)));
+                const float right = float(MaxInt(OffsetRight(m), OffsetRight(*padding)));
                 const float w = width - right - left;
                 child.SetHorizontal(x0 + left, child.stretchWidth != 0
                                                    ? w
@@ -571,15 +637,15 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
         }
         else
         {
-            const float xs = x0 - float(ownMargin->get_left());
-            const float ws = width + float(ownMargin->get_horizontal());
+            const float xs = x0 - float(OffsetLeft(*ownMargin));
+            const float ws = width + float(OffsetHorizontal(*ownMargin));
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
                 RectOffset& m = NotNull(child.get_margin());
-                const float w = ws - float(m.get_horizontal());
+                const float w = ws - float(OffsetHorizontal(m));
                 child.SetHorizontal(
-                    xs + float(m.get_left()),
+                    xs + float(OffsetLeft(m)),
                     child.stretchWidth != 0 ? w : Clamp(w, child.minWidth, child.maxWidth));
             }
         }
@@ -588,14 +654,14 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
 
     if (!IsStyleless(this))
     {
-        float left = float(padding->get_left());
-        float right = float(padding->get_right());
+        float left = float(OffsetLeft(*padding));
+        float right = float(OffsetRight(*padding));
         if (count > 0)
         {
-            left = Max(left, float(NotNull(NotNull(entries->get_Item(0)).get_margin()).get_left()));
-            right =
-                Max(right,
-                    float(NotNull(NotNull(entries->get_Item(count - 1)).get_margin()).get_right()));
+            left =
+                Max(left, float(OffsetLeft(NotNull(NotNull(entries->get_Item(0)).get_margin()))));
+            right = Max(right, float(OffsetRight(
+                                   NotNull(NotNull(entries->get_Item(count - 1)).get_margin()))));
         }
         x0 += left;
         width -= left + right;
@@ -616,9 +682,9 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
         if (!IsSpace(&child))
         {
             RectOffset& m = NotNull(child.get_margin());
-            x0 += float(MaxInt(lastMargin, first ? 0 : m.get_left()));
+            x0 += float(MaxInt(lastMargin, first ? 0 : OffsetLeft(m)));
             first = false;
-            lastMargin = m.get_right();
+            lastMargin = OffsetRight(m);
         }
         w += float(child.stretchWidth) * extra;
         child.SetHorizontal(RoundAway(x0), RoundAway(w));
@@ -642,8 +708,8 @@ void GUILayoutGroup::SetVertical(float y, float height)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
                 RectOffset& m = NotNull(child.get_margin());
-                const float top = float(MaxInt(m.get_top(), padding->get_top()));
-                const float bottom = float(MaxInt(m.get_bottom(), padding->get_bottom()));
+                const float top = float(MaxInt(OffsetTop(m), OffsetTop(*padding)));
+                const float bottom = float(MaxInt(OffsetBottom(m), OffsetBottom(*padding)));
                 const float h = height - bottom - top;
                 child.SetVertical(y0 + top, child.stretchHeight != 0
                                                 ? h
@@ -652,15 +718,15 @@ void GUILayoutGroup::SetVertical(float y, float height)
         }
         else
         {
-            const float ys = y0 - float(ownMargin->get_top());
-            const float hs = height + float(ownMargin->get_vertical());
+            const float ys = y0 - float(OffsetTop(*ownMargin));
+            const float hs = height + float(OffsetVertical(*ownMargin));
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
                 RectOffset& m = NotNull(child.get_margin());
-                const float h = hs - float(m.get_vertical());
+                const float h = hs - float(OffsetVertical(m));
                 child.SetVertical(
-                    ys + float(m.get_top()),
+                    ys + float(OffsetTop(m)),
                     child.stretchHeight != 0 ? h : Clamp(h, child.minHeight, child.maxHeight));
             }
         }
@@ -669,12 +735,12 @@ void GUILayoutGroup::SetVertical(float y, float height)
 
     if (!IsStyleless(this))
     {
-        float top = float(padding->get_top());
-        float bottom = float(padding->get_bottom());
-        top = Max(top, float(NotNull(NotNull(entries->get_Item(0)).get_margin()).get_top()));
+        float top = float(OffsetTop(*padding));
+        float bottom = float(OffsetBottom(*padding));
+        top = Max(top, float(OffsetTop(NotNull(NotNull(entries->get_Item(0)).get_margin()))));
         bottom =
             Max(bottom,
-                float(NotNull(NotNull(entries->get_Item(count - 1)).get_margin()).get_bottom()));
+                float(OffsetBottom(NotNull(NotNull(entries->get_Item(count - 1)).get_margin()))));
         y0 += top;
         height -= top + bottom;
     }
@@ -694,9 +760,9 @@ void GUILayoutGroup::SetVertical(float y, float height)
         if (!IsSpace(&child))
         {
             RectOffset& m = NotNull(child.get_margin());
-            y0 += float(MaxInt(lastMargin, first ? 0 : m.get_top()));
+            y0 += float(MaxInt(lastMargin, first ? 0 : OffsetTop(m)));
             first = false;
-            lastMargin = m.get_bottom();
+            lastMargin = OffsetBottom(m);
         }
         h += float(child.stretchHeight) * extra;
         child.SetVertical(RoundAway(y0), RoundAway(h));

@@ -96,7 +96,12 @@ class GUILayoutGroup : public GUILayoutEntry
     void Add(GUILayoutEntry* entry);
     void ResetCursor() { cursor = 0; }
     // The next entry; past the last one System.ArgumentException.
-    GUILayoutEntry* GetNext();
+    GUILayoutEntry* GetNext()
+    {
+        if (cursor < entries->get_Count()) [[likely]]
+            return entries->get_Item(cursor++);
+        RaisePastLastEntry();
+    }
 
     RectOffset* get_margin() override;
     void CalcWidth() override;
@@ -124,6 +129,9 @@ class GUILayoutGroup : public GUILayoutEntry
     float childMinHeight;
     float childMaxHeight;
     RectOffset* ownMargin;
+
+private:
+    [[noreturn, gnu::cold, gnu::noinline]] void RaisePastLastEntry();
 };
 
 // The group of a scroll view: its content may be larger than its rectangle.

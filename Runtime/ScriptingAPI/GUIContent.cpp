@@ -81,6 +81,9 @@ void GUIContent::ClearStaticCache()
 
 namespace
 {
+// The one shared temporary of every conversion.
+GUIContent s_Temporary;
+
 void BorrowText(UTF16String& into, System::String* text)
 {
     if (text != nullptr)
@@ -89,19 +92,21 @@ void BorrowText(UTF16String& into, System::String* text)
     else
         into.BorrowCharacters(nullptr, 0);
 }
+
+[[gnu::cold, gnu::noinline]] GUIContent& FromNullContent()
+{
+    WarningString("GUIContent is null. Use GUIContent.none.");
+    BorrowText(s_Temporary.text, nullptr);
+    BorrowText(s_Temporary.tooltip, nullptr);
+    s_Temporary.image = 0;
+    return s_Temporary;
+}
 }  // namespace
 
 GUIContent& GUIContent::FromScript(TavixEngine::GUIContent* content)
 {
-    static GUIContent s_Temporary;
-    if (content == nullptr)
-    {
-        WarningString("GUIContent is null. Use GUIContent.none.");
-        BorrowText(s_Temporary.text, nullptr);
-        BorrowText(s_Temporary.tooltip, nullptr);
-        s_Temporary.image = 0;
-        return s_Temporary;
-    }
+    if (content == nullptr) [[unlikely]]
+        return FromNullContent();
     BorrowText(s_Temporary.text, content->m_Text);
     BorrowText(s_Temporary.tooltip, content->m_Tooltip);
     s_Temporary.image =

@@ -248,6 +248,8 @@ GUIStyleState* GUIStyle::State(GUIStyleState*& cached, int32_t index)
 
 RectOffset* GUIStyle::Offset(RectOffset*& cached, int32_t index)
 {
+    static_assert(int(kMarginOffset) == int(::GUIStyle::kMargin) &&
+                  int(kPaddingOffset) == int(::GUIStyle::kPadding));
     if (cached == nullptr)
         cached = New<RectOffset>(this, InternalCall(GUIStyle_GetRectOffsetPtr)(this, index));
     return cached;
@@ -266,16 +268,6 @@ GUIStyleState* GUIStyle::get_hover()
 GUIStyleState* GUIStyle::get_active()
 {
     return State(m_Active, ::GUIStyle::kActive);
-}
-
-RectOffset* GUIStyle::get_margin()
-{
-    return Offset(m_Margin, ::GUIStyle::kMargin);
-}
-
-RectOffset* GUIStyle::get_padding()
-{
-    return Offset(m_Padding, ::GUIStyle::kPadding);
 }
 
 void GUIStyle::set_margin(RectOffset* value)

@@ -173,8 +173,14 @@ class GUIStyle : public System::Object
     GUIStyleState* get_normal();
     GUIStyleState* get_hover();
     GUIStyleState* get_active();
-    RectOffset* get_margin();
-    RectOffset* get_padding();
+    RectOffset* get_margin()
+    {
+        return m_Margin != nullptr ? m_Margin : Offset(m_Margin, kMarginOffset);
+    }
+    RectOffset* get_padding()
+    {
+        return m_Padding != nullptr ? m_Padding : Offset(m_Padding, kPaddingOffset);
+    }
     // Copies the four values; null raises System.NullReferenceException.
     void set_margin(RectOffset* value);
 
@@ -224,7 +230,14 @@ class GUIStyle : public System::Object
 
 private:
     GUIStyleState* State(GUIStyleState*& cached, int32_t index);
-    RectOffset* Offset(RectOffset*& cached, int32_t index);
+    // The engine style's indices of its offset records.
+    enum : int32_t
+    {
+        kMarginOffset = 1,
+        kPaddingOffset = 2
+    };
+    // Makes the wrapper of the style's offset record of that index on first use.
+    [[gnu::noinline]] RectOffset* Offset(RectOffset*& cached, int32_t index);
 };
 
 namespace ValueWrapperInternalCalls

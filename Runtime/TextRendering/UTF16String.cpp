@@ -38,14 +38,6 @@ UTF16String::~UTF16String()
     Release();
 }
 
-void UTF16String::BorrowCharacters(const uint16_t* characters, int32_t count)
-{
-    Release();
-    text = const_cast<uint16_t*>(characters);
-    length = count;
-    owns = false;
-}
-
 void UTF16String::Release()
 {
     if (owns)

@@ -14,8 +14,16 @@ public:
     UTF16String& operator=(const UTF16String& other);
     ~UTF16String();
 
-    // Points at characters owned elsewhere, without copying.
-    void BorrowCharacters(const uint16_t* characters, int32_t count);
+    // Points at characters owned elsewhere, without copying. Every GUI control
+    // borrows its content's texts, hence inline.
+    void BorrowCharacters(const uint16_t* characters, int32_t count)
+    {
+        if (owns)
+            Release();
+        text = const_cast<uint16_t*>(characters);
+        length = count;
+        owns = false;
+    }
 
     uint16_t* text = nullptr;
     int32_t length = 0;

@@ -9,10 +9,11 @@
 #include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
+GUIState* GUIStateDetail::g_State = nullptr;
+
 namespace
 {
 GUIManager* s_Manager = nullptr;
-GUIState* s_State = nullptr;
 GUIIDState* s_IDState = nullptr;
 MemoryPool* s_SortedObjectPool = nullptr;
 
@@ -102,9 +103,9 @@ void GUIManager::Create()
     if (s_Manager != nullptr)
         return;
     s_Manager = TAVIX_NEW(GUIManager, kMemManager)();
-    s_State = TAVIX_NEW(GUIState, kMemManager)();
+    GUIStateDetail::g_State = TAVIX_NEW(GUIState, kMemManager)();
     s_IDState = TAVIX_NEW(GUIIDState, kMemManager)();
-    s_State->idState = s_IDState;
+    GUIStateDetail::g_State->idState = s_IDState;
     InstallGUIFrameHooks();
     InstallScriptGUIHooks();
 }
@@ -115,10 +116,10 @@ void GUIManager::Destroy()
         return;
     RemoveGUIFrameHooks();
     RemoveScriptGUIHooks();
-    TAVIX_DELETE(s_State, kMemManager);
+    TAVIX_DELETE(GUIStateDetail::g_State, kMemManager);
     TAVIX_DELETE(s_IDState, kMemManager);
     TAVIX_DELETE(s_Manager, kMemManager);
-    s_State = nullptr;
+    GUIStateDetail::g_State = nullptr;
     s_IDState = nullptr;
     s_Manager = nullptr;
 }
@@ -385,16 +386,6 @@ GUIManager& GetGUIManager()
 GUIManager* GetGUIManagerPtr()
 {
     return s_Manager;
-}
-
-GUIState& GetGUIState()
-{
-    return *s_State;
-}
-
-GUIState* GetGUIStatePtr()
-{
-    return s_State;
 }
 
 void InstallGUIFrameHooks()

@@ -104,6 +104,17 @@ private:
     bool m_OwnsEvent = false;
 };
 
-// Made by GUIManager::Create; null before and after.
-GUIState& GetGUIState();
-GUIState* GetGUIStatePtr();
+// Made by GUIManager::Create; null before and after. Read on every GUI call,
+// hence inline.
+namespace GUIStateDetail
+{
+extern GUIState* g_State;
+}
+inline GUIState& GetGUIState()
+{
+    return *GUIStateDetail::g_State;
+}
+inline GUIState* GetGUIStatePtr()
+{
+    return GUIStateDetail::g_State;
+}

@@ -178,6 +178,33 @@ TEST(GUILayoutEntries, PlacementRoundsHalvesAwayFromZeroAndKeepsTheFractions)
     EXPECT_TRUE(std::signbit(row->entries->get_Item(0)->rect.m_XMin));
 }
 
+TEST(GUILayoutEntries, PlacementRoundsAsTheStandardLibraryDoesAtTheEdges)
+{
+    // Just below a half (of both signs: the negative one rounds to -0), halves,
+    // the last fractions below 2^23, whole floats past it, zero, NaN.
+    const float values[] = {0.49999997f, -0.49999997f, 0.5f,       -0.5f,       1.5f,
+                            2.5f,        -2.5f,        8388607.5f, -8388607.5f, 8388608.f,
+                            16777218.f,  -1e10f,       1e30f,      0.0f,        std::nanf("")};
+    for (const float v : values)
+    {
+        SCOPED_TRACE(v);
+        TE::GUILayoutGroup* row = Group(false);
+        row->Add(Fixed(std::fabs(v), 0, StyleWithMargin(0, 0)));
+        Place(row, v, 1e31f);
+        const TE::Rect& r = row->entries->get_Item(0)->rect;
+        const float x = std::round(v);
+        const float width = std::round(std::fabs(v));
+        if (std::isnan(v))
+        {
+            EXPECT_TRUE(std::isnan(r.m_XMin));
+            continue;
+        }
+        EXPECT_EQ(r.m_XMin, x);
+        EXPECT_EQ(std::signbit(r.m_XMin), std::signbit(x));
+        EXPECT_EQ(r.m_Width, width);
+    }
+}
+
 TEST(GUILayoutEntries, OptionsApplyInOrderAndAWrongValueTypeRaises)
 {
     TE::GUILayoutEntry* entry = Fixed(0, 0, nullptr);
