@@ -75,12 +75,9 @@ bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterfac
     return TakesEvents(component, handlerInterface);
 }
 
-void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
+void GetEventList(::GameObject* engine, ScriptingClass* handlerInterface,
                   System::Collections::Generic::List<System::Object*>* results)
 {
-    if (results == nullptr)
-        ThrowNullResultList();
-    const ::GameObject* engine = EngineOrNull<::GameObject>(gameObject);
     if (engine == nullptr || !engine->IsActive())
         return;
     // Every component in the engine's order, the managed object of each, as
@@ -98,9 +95,41 @@ void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
     Components::Release(components);
 }
 
-GameObject* GameObjectOf(Transform* transform)
+void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
+                  System::Collections::Generic::List<System::Object*>* results)
 {
-    return ManagedOf<GameObject>(EngineSelf<::Component>(transform).GetGameObjectPtr());
+    if (results == nullptr)
+        ThrowNullResultList();
+    GetEventList(EngineOrNull<::GameObject>(gameObject), handlerInterface, results);
+}
+
+bool HasEventHandlers(::GameObject* gameObject, ScriptingClass* handlerInterface)
+{
+    ObjectPool<EventDispatcher::HandlerList*>* pool = EventDispatcher::HandlerPool();
+    EventDispatcher::HandlerList* handlers = pool->Get();
+    GetEventList(gameObject, handlerInterface, handlers);
+    const int32_t count = handlers->get_Count();
+    pool->Release(handlers);
+    return count != 0;
+}
+
+namespace
+{
+// The root's transform, where its event chain begins; null for a null or
+// destroyed root.
+::Transform* ChainStart(GameObject* root)
+{
+    const ::GameObject* engine = EngineOrNull<::GameObject>(root);
+    return engine != nullptr ? engine->GetTransform() : nullptr;
+}
+}  // namespace
+
+GameObject* FindEventHandler(GameObject* root, ScriptingClass* handlerInterface)
+{
+    for (::Transform* t = ChainStart(root); t != nullptr; t = t->GetParent())
+        if (HasEventHandlers(t->GetGameObjectPtr(), handlerInterface))
+            return ManagedOf<GameObject>(t->GetGameObjectPtr());
+    return nullptr;
 }
 }  // namespace DispatchDetail
 
@@ -123,9 +152,7 @@ static HandlerFunction<DeselectHandler*>* s_DeselectHandler;
 static HandlerFunction<MoveHandler*>* s_MoveHandler;
 static HandlerFunction<SubmitHandler*>* s_SubmitHandler;
 static HandlerFunction<CancelHandler*>* s_CancelHandler;
-static ObjectPool<EventDispatcher::HandlerList*>* s_HandlerListPool;
 static Events::EventAction<EventDispatcher::HandlerList*>* s_ClearHandlerList;
-static EventDispatcher::TransformList* s_InternalTransformList;
 
 namespace
 {
@@ -140,10 +167,10 @@ void ClearHandlerList(EventDispatcher::HandlerList* list)
     list->Clear();
 }
 
-void MakeClassData()
+}  // namespace
+
+void EventDispatcher::MakeClassDataOnce()
 {
-    if (s_InternalTransformList != nullptr)
-        return;
     s_PointerEnterHandler = MakeEntry<PointerEnterHandler>();
     s_PointerExitHandler = MakeEntry<PointerExitHandler>();
     s_PointerDownHandler = MakeEntry<PointerDownHandler>();
@@ -167,10 +194,12 @@ void MakeClassData()
     s_InternalTransformList = New<EventDispatcher::TransformList>(30);
 }
 
+namespace
+{
 template <typename F>
 F* Entry(F*& entry)
 {
-    MakeClassData();
+    EventDispatcher::MakeClassData();
     return entry;
 }
 }  // namespace
@@ -195,23 +224,10 @@ HandlerFunction<SubmitHandler*>* EventDispatcher::get_submitHandler() { return E
 HandlerFunction<CancelHandler*>* EventDispatcher::get_cancelHandler() { return Entry(s_CancelHandler); }
 // clang-format on
 
-ObjectPool<EventDispatcher::HandlerList*>* EventDispatcher::HandlerPool()
-{
-    return Entry(s_HandlerListPool);
-}
-
-EventDispatcher::TransformList* EventDispatcher::SharedChain()
-{
-    return Entry(s_InternalTransformList);
-}
-
 void EventDispatcher::GetEventChain(GameObject* root, TransformList* eventChain)
 {
     eventChain->Clear();
-    if (!TavixEngine::Object::op_Implicit(root))
-        return;
-    for (::Transform* t = &EngineSelf<::Transform>(root->get_transform()); t != nullptr;
-         t = t->GetParent())
+    for (::Transform* t = DispatchDetail::ChainStart(root); t != nullptr; t = t->GetParent())
         eventChain->Add(ManagedOf<Transform>(t));
 }
 }  // namespace TavixEngine::UI
@@ -267,9 +283,9 @@ TAVIX_MANAGED_CLASS_METADATA(EventDispatcher, "TavixEngine.UI", "TavixEngine.Eve
     b.StaticField("s_MoveHandler", &s_MoveHandler, kScriptingFieldPrivate);
     b.StaticField("s_SubmitHandler", &s_SubmitHandler, kScriptingFieldPrivate);
     b.StaticField("s_CancelHandler", &s_CancelHandler, kScriptingFieldPrivate);
-    b.StaticField("s_HandlerListPool", &s_HandlerListPool, kScriptingFieldPrivate);
+    b.StaticField("s_HandlerListPool", &C::s_HandlerListPool, kScriptingFieldPrivate);
     b.StaticField("s_ClearHandlerList", &s_ClearHandlerList, kScriptingFieldPrivate);
-    b.StaticField("s_InternalTransformList", &s_InternalTransformList, kScriptingFieldPrivate);
+    b.StaticField("s_InternalTransformList", &C::s_InternalTransformList, kScriptingFieldPrivate);
     b.Method("get_pointerClickHandler", &C::get_pointerClickHandler);
     b.Method("GetEventChain", &C::GetEventChain);
 }

@@ -5,6 +5,8 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/UI/EventData.h"
 #include "Runtime/UI/HandlerFunction.h"
@@ -55,13 +57,24 @@ void LogCurrentException();
 // Not implementing the interface: no; not a behaviour, or a destroyed one:
 // yes; else only when enabled, and active and enabled.
 bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterface);
-// Fills results with the object's components that take events of the
-// interface, in component order; nothing for a null, destroyed or inactive
-// object. The components are read into a list from the component list pool.
+// Fills results with the engine object's components that take events of the
+// interface, in component order; nothing for null or an inactive object. The
+// components are read into a list from the component list pool.
+void GetEventList(::GameObject* gameObject, ScriptingClass* handlerInterface,
+                  System::Collections::Generic::List<System::Object*>* results);
+// The same for a managed object (nothing for a destroyed one); a null list raises.
 void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
                   System::Collections::Generic::List<System::Object*>* results);
-// The game object of a transform of an event chain.
-GameObject* GameObjectOf(Transform* transform);
+// Whether the engine object has a handler of the interface, found through a
+// pooled handler list.
+bool HasEventHandlers(::GameObject* gameObject, ScriptingClass* handlerInterface);
+// The nearest object from the root upward with a handler of the interface, or null.
+GameObject* FindEventHandler(GameObject* root, ScriptingClass* handlerInterface);
+// The engine game object of a transform of an event chain.
+inline ::GameObject* GameObjectOf(Transform* transform)
+{
+    return EngineSelf<::Component>(transform).GetGameObjectPtr();
+}
 }  // namespace DispatchDetail
 
 class EventDispatcher : public System::Object
@@ -123,9 +136,20 @@ class EventDispatcher : public System::Object
     template <typename T>
     static bool Execute(GameObject* target, System::Object* eventData, HandlerFunction<T*>* functor)
     {
+        return ExecuteOn<T>(EngineOrNull<::GameObject>(target), eventData, functor, nullptr);
+    }
+
+    // Execute on the engine object. When it has handlers, handledBy (if given)
+    // receives its managed object before they run: a handler may destroy it.
+    template <typename T>
+    static bool ExecuteOn(::GameObject* target, System::Object* eventData,
+                          HandlerFunction<T*>* functor, GameObject** handledBy)
+    {
         ObjectPool<HandlerList*>* pool = HandlerPool();
         HandlerList* handlers = pool->Get();
-        GetEventList<T>(target, handlers);
+        DispatchDetail::GetEventList(target, T::GetScriptingClassStatic(), handlers);
+        if (handledBy != nullptr && handlers->get_Count() > 0)
+            *handledBy = ManagedOf<GameObject>(target);
         for (int32_t i = 0; i < handlers->get_Count(); ++i)
         {
             System::Object* candidate = handlers->get_Item(i);
@@ -159,11 +183,12 @@ class EventDispatcher : public System::Object
         GetEventChain(root, chain);
         for (int32_t i = 0; i < chain->get_Count(); ++i)
         {
-            // Held here: a handler that dispatches again refills the shared chain,
-            // and only a call that ran handlers can do that, which ends the walk.
-            GameObject* current = DispatchDetail::GameObjectOf(chain->get_Item(i));
-            if (Execute<T>(current, eventData, callbackFunction))
-                return current;
+            // A handler that dispatches again refills the shared chain, and only
+            // a call that ran handlers can do that, which ends the walk.
+            GameObject* handled = nullptr;
+            if (ExecuteOn<T>(DispatchDetail::GameObjectOf(chain->get_Item(i)), eventData,
+                             callbackFunction, &handled))
+                return handled;
         }
         return nullptr;
     }
@@ -171,27 +196,15 @@ class EventDispatcher : public System::Object
     template <typename T>
     static bool CanHandleEvent(GameObject* gameObject)
     {
-        ObjectPool<HandlerList*>* pool = HandlerPool();
-        HandlerList* handlers = pool->Get();
-        GetEventList<T>(gameObject, handlers);
-        const int32_t count = handlers->get_Count();
-        pool->Release(handlers);
-        return count != 0;
+        return DispatchDetail::HasEventHandlers(EngineOrNull<::GameObject>(gameObject),
+                                                T::GetScriptingClassStatic());
     }
 
     // The nearest object from the root upward with a handler of T, or null.
     template <typename T>
     static GameObject* GetEventHandler(GameObject* root)
     {
-        if (!TavixEngine::Object::op_Implicit(root))
-            return nullptr;
-        for (Transform* t = root->get_transform(); t != nullptr; t = t->get_parent())
-        {
-            GameObject* gameObject = t->get_gameObject();
-            if (CanHandleEvent<T>(gameObject))
-                return gameObject;
-        }
-        return nullptr;
+        return DispatchDetail::FindEventHandler(root, T::GetScriptingClassStatic());
     }
 
     // The object's part implementing T, or null.
@@ -207,7 +220,26 @@ class EventDispatcher : public System::Object
         return reinterpret_cast<T*>(reinterpret_cast<char*>(object) + offset);
     }
 
-    static ObjectPool<HandlerList*>* HandlerPool();
-    static TransformList* SharedChain();
+    static ObjectPool<HandlerList*>* HandlerPool()
+    {
+        MakeClassData();
+        return s_HandlerListPool;
+    }
+    static TransformList* SharedChain()
+    {
+        MakeClassData();
+        return s_InternalTransformList;
+    }
+
+    // Made once, in this order, when the class is first used: the kind
+    // entries, the handler list pool, the shared chain.
+    static void MakeClassData()
+    {
+        if (s_InternalTransformList == nullptr) [[unlikely]]
+            MakeClassDataOnce();
+    }
+    static void MakeClassDataOnce();
+    static inline ObjectPool<HandlerList*>* s_HandlerListPool = nullptr;
+    static inline TransformList* s_InternalTransformList = nullptr;
 };
 }  // namespace TavixEngine::UI

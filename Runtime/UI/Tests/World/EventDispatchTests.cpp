@@ -231,6 +231,20 @@ TEST_F(EventDispatchTest, AHandlerThatDispatchesAgainKeepsTheOuterAnswer)
     EXPECT_EQ(g_Calls, "Pclick Oclick ");
 }
 
+TEST_F(EventDispatchTest, AHandlerThatDestroysItsObjectStillEndsTheWalkThere)
+{
+    auto [child, parent, grandparent] = NewChain();
+    AddRecorder(parent, 'P');
+    AddRecorder(grandparent, 'G');
+    ManagedObject* handler = Managed(parent);
+    DispatchScripts::g_OnClick = [&] { DestroyObjectImmediate(&parent); };
+    EXPECT_EQ(EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
+                  Managed(child), m_Click, EventDispatcher::get_pointerClickHandler()),
+              handler);
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(handler));
+    EXPECT_EQ(g_Calls, "Pclick ");
+}
+
 TEST_F(EventDispatchTest, TheEventHandlerIsTheNearestObjectUpward)
 {
     EXPECT_EQ(EventDispatcher::GetEventHandler<PointerClickHandler>(nullptr), nullptr);
