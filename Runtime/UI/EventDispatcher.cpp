@@ -68,6 +68,26 @@ inline bool TakesEvents(Component* component, ScriptingClass* handlerInterface)
         return true;
     return behaviour->GetEnabled() && behaviour->IsAddedToManager();
 }
+
+// The scan of GetEventList, inlined where a handler list is taken.
+inline void FillEventList(::GameObject* engine, ScriptingClass* handlerInterface,
+                          System::Collections::Generic::List<System::Object*>* results)
+{
+    if (engine == nullptr || !engine->IsActive())
+        return;
+    // Every component in the engine's order, the managed object of each, as
+    // GetComponents<Component> answers; each is tested as it is listed.
+    using Components = ListPool<Component*>;
+    System::Collections::Generic::List<Component*>* components = Components::Get();
+    for (const ComponentPair& pair : engine->GetComponentContainer())
+    {
+        Component* component = ManagedOf<Component>(pair.component);
+        components->Add(component);
+        if (TakesEvents(component, handlerInterface))
+            results->Add(component);
+    }
+    Components::Release(components);
+}
 }  // namespace
 
 bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterface)
@@ -78,21 +98,16 @@ bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterfac
 void GetEventList(::GameObject* engine, ScriptingClass* handlerInterface,
                   System::Collections::Generic::List<System::Object*>* results)
 {
-    if (engine == nullptr || !engine->IsActive())
-        return;
-    // Every component in the engine's order, the managed object of each, as
-    // GetComponents<Component> answers.
-    using Components = ListPool<Component*>;
-    System::Collections::Generic::List<Component*>* components = Components::Get();
-    for (const ComponentPair& pair : engine->GetComponentContainer())
-        components->Add(ManagedOf<Component>(pair.component));
-    for (int32_t i = 0; i < components->get_Count(); ++i)
-    {
-        Component* component = components->get_Item(i);
-        if (TakesEvents(component, handlerInterface))
-            results->Add(component);
-    }
-    Components::Release(components);
+    FillEventList(engine, handlerInterface, results);
+}
+
+// Flattened: the class lookups and pool steps of the scan inline into one body.
+[[gnu::flatten]] System::Collections::Generic::List<System::Object*>*
+TakeHandlers(::GameObject* gameObject, ScriptingClass* handlerInterface)
+{
+    EventDispatcher::HandlerList* handlers = EventDispatcher::HandlerPool()->Get();
+    FillEventList(gameObject, handlerInterface, handlers);
+    return handlers;
 }
 
 void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
@@ -105,11 +120,9 @@ void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
 
 bool HasEventHandlers(::GameObject* gameObject, ScriptingClass* handlerInterface)
 {
-    ObjectPool<EventDispatcher::HandlerList*>* pool = EventDispatcher::HandlerPool();
-    EventDispatcher::HandlerList* handlers = pool->Get();
-    GetEventList(gameObject, handlerInterface, handlers);
+    EventDispatcher::HandlerList* handlers = TakeHandlers(gameObject, handlerInterface);
     const int32_t count = handlers->get_Count();
-    pool->Release(handlers);
+    EventDispatcher::HandlerPool()->Release(handlers);
     return count != 0;
 }
 

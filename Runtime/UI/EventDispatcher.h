@@ -65,6 +65,10 @@ void GetEventList(::GameObject* gameObject, ScriptingClass* handlerInterface,
 // The same for a managed object (nothing for a destroyed one); a null list raises.
 void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
                   System::Collections::Generic::List<System::Object*>* results);
+// A handler list from the pool, filled with the engine object's handlers of
+// the interface.
+System::Collections::Generic::List<System::Object*>* TakeHandlers(::GameObject* gameObject,
+                                                                  ScriptingClass* handlerInterface);
 // Whether the engine object has a handler of the interface, found through a
 // pooled handler list.
 bool HasEventHandlers(::GameObject* gameObject, ScriptingClass* handlerInterface);
@@ -142,14 +146,28 @@ class EventDispatcher : public System::Object
     // Execute on the engine object. When it has handlers, handledBy (if given)
     // receives its managed object before they run: a handler may destroy it.
     template <typename T>
-    static bool ExecuteOn(::GameObject* target, System::Object* eventData,
-                          HandlerFunction<T*>* functor, GameObject** handledBy)
+    [[gnu::always_inline]] static bool ExecuteOn(::GameObject* target, System::Object* eventData,
+                                                 HandlerFunction<T*>* functor,
+                                                 GameObject** handledBy)
     {
-        ObjectPool<HandlerList*>* pool = HandlerPool();
-        HandlerList* handlers = pool->Get();
-        DispatchDetail::GetEventList(target, T::GetScriptingClassStatic(), handlers);
-        if (handledBy != nullptr && handlers->get_Count() > 0)
-            *handledBy = ManagedOf<GameObject>(target);
+        HandlerList* handlers = DispatchDetail::TakeHandlers(target, T::GetScriptingClassStatic());
+        if (handlers->get_Count() > 0)
+        {
+            if (handledBy != nullptr)
+                *handledBy = ManagedOf<GameObject>(target);
+            CallHandlers<T>(handlers, eventData, functor);
+        }
+        const int32_t count = handlers->get_Count();
+        HandlerPool()->Release(handlers);
+        return count > 0;
+    }
+
+    // Each handler converted to T and called through the kind entry; a failure
+    // is logged and the next one runs.
+    template <typename T>
+    [[gnu::noinline]] static void CallHandlers(HandlerList* handlers, System::Object* eventData,
+                                               HandlerFunction<T*>* functor)
+    {
         for (int32_t i = 0; i < handlers->get_Count(); ++i)
         {
             System::Object* candidate = handlers->get_Item(i);
@@ -169,9 +187,6 @@ class EventDispatcher : public System::Object
                 DispatchDetail::LogCurrentException();
             }
         }
-        const int32_t count = handlers->get_Count();
-        pool->Release(handlers);
-        return count > 0;
     }
 
     // The first object of the root's chain that handles the event, or null.
