@@ -67,15 +67,21 @@ double Cross(const Position& a, const Position& b, const Position& c)
     return (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
 }
 
-// Whether a path from a through b to c turns left (or runs straight on) at b.
-bool TurnsLeft(const Position& a, const Position& b, const Position& c)
+// Whether a path from a through b to c, whose Cross is cross, turns left (or
+// runs straight on) at b.
+inline bool TurnsLeftBy(double cross, const Position& a, const Position& b, const Position& c)
 {
-    const double cross = Cross(a, b, c);
     if (cross < 0.0)
         return false;
     if (cross == 0.0)
         return (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) > 0.0;
     return true;
+}
+
+// Whether a path from a through b to c turns left (or runs straight on) at b.
+inline bool TurnsLeft(const Position& a, const Position& b, const Position& c)
+{
+    return TurnsLeftBy(Cross(a, b, c), a, b, c);
 }
 
 // Whether the loop turns left (or runs straight on) at its corner i.
@@ -176,12 +182,19 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
         Piece& piece = merged[t];
         piece.count = 3;
         piece.alive = true;
+        int* c = piece.corners;
         for (int k = 0; k < 3; ++k)
-            piece.corners[k] = result.corners[size_t(t) * 3 + k];
-        if (Cross(vertices[piece.corners[0]], vertices[piece.corners[1]],
-                  vertices[piece.corners[2]]) < 0.0)
-            std::swap(piece.corners[1], piece.corners[2]);
-        piece.convex = IsConvexTriangle(piece.corners, vertices.data());
+            c[k] = result.corners[size_t(t) * 3 + k];
+        if (const double turn = Cross(vertices[c[0]], vertices[c[1]], vertices[c[2]]); turn < 0.0)
+        {
+            std::swap(c[1], c[2]);
+            piece.convex = IsConvexTriangle(c, vertices.data());
+        }
+        else  // the turn at the middle corner is known
+            piece.convex = c[0] != c[1] && c[0] != c[2] && c[1] != c[2] &&
+                           TurnsLeft(vertices[c[2]], vertices[c[0]], vertices[c[1]]) &&
+                           TurnsLeftBy(turn, vertices[c[0]], vertices[c[1]], vertices[c[2]]) &&
+                           TurnsLeft(vertices[c[1]], vertices[c[2]], vertices[c[0]]);
     }
     // Each vertex's triangle corners, counted first, in triangle order. A
     // corner's outgoing edge runs to the next corner, its incoming edge from
