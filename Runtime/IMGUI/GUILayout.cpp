@@ -235,7 +235,7 @@ GUILayoutGroup* GUILayoutUtility::CreateGroup(System::Type* type)
 {
     ScriptingClass* group = GUILayoutGroup::GetScriptingClassStatic();
     ScriptingClass* klass = type != nullptr ? type->GetScriptingClassOfType() : nullptr;
-    if (klass == nullptr || !ScriptingClassIsSubclassOf(klass, group))
+    if (klass != group && (klass == nullptr || !ScriptingClassIsSubclassOf(klass, group)))
         Throw(New<System::ArgumentException>(
             System::String::New("The type given for a layout group is not a layout group")));
     // The engine's own groups are made directly (the same constructors run, a

@@ -198,7 +198,7 @@ int32_t get_rawType(Event* self)
 
 int32_t get_type(Event* self)
 {
-    return Record(self).GetType();
+    return GUIEventTypeSeen(GetGUIState(), Record(self));
 }
 
 int32_t GetTypeForControl(Event* self, int32_t controlID)

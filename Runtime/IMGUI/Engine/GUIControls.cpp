@@ -122,13 +122,7 @@ bool ButtonLogic(const Rectf& rect, int32_t id, bool value, const GUIContent& co
 
 int InputEvent::GetType() const
 {
-    const GUIState& state = GetGUIState();
-    if (state.enabled == 0)
-        return (type == kRepaint || type == kLayout || type == kUsed) ? type : int(kIgnore);
-    if (!state.clipState.IsMouseInside() && (type == kMouseDown || type == kMouseUp || type == 9 ||
-                                             type == 10 || type == kRefusedPointerEvent))
-        return kIgnore;
-    return type;
+    return GUIEventTypeSeen(GetGUIState(), *this);
 }
 
 int InputEvent::GetTypeForControl(int controlID) const

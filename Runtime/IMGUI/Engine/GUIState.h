@@ -6,13 +6,13 @@
 
 #include <cstdint>
 
+#include "Runtime/GameCode/InputEvent.h"
 #include "Runtime/IMGUI/Engine/GUIClip.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class GUIWindowManager;
-class InputEvent;
 
 // One control ID a behaviour or window handed out.
 struct ControlIDEntry
@@ -117,4 +117,22 @@ inline GUIState& GetGUIState()
 inline GUIState* GetGUIStatePtr()
 {
     return GUIStateDetail::g_State;
+}
+
+// The type a script sees for the event in this state (InputEvent::GetType):
+// while the GUI is disabled only repaint, layout and used come through; mouse
+// presses and releases, and the pointer events, outside the clip are ignored.
+inline int GUIEventTypeSeen(const GUIState& state, const InputEvent& event)
+{
+    const int type = event.type;
+    if (state.enabled == 0)
+        return (type == InputEvent::kRepaint || type == InputEvent::kLayout ||
+                type == InputEvent::kUsed)
+                   ? type
+                   : int(InputEvent::kIgnore);
+    if (!state.clipState.IsMouseInside() &&
+        (type == InputEvent::kMouseDown || type == InputEvent::kMouseUp || type == 9 ||
+         type == 10 || type == InputEvent::kRefusedPointerEvent))
+        return InputEvent::kIgnore;
+    return type;
 }
