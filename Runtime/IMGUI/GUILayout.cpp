@@ -661,9 +661,11 @@ using namespace TavixEngine;
 TAVIX_MANAGED_CLASS_METADATA(LayoutCache, "TavixEngine", "TavixEngine",
                              "GUILayoutUtility/LayoutCache")
 {
-    b.Field("topLevel", &LayoutCache::topLevel);
-    b.Field("layoutGroups", &LayoutCache::layoutGroups);
-    b.Field("windows", &LayoutCache::windows);
+    // The trees are the layout's own (their groups are made again at the next
+    // layout event): no field leads a script to them.
+    b.Field("topLevel", &LayoutCache::topLevel, kScriptingFieldPrivate);
+    b.Field("layoutGroups", &LayoutCache::layoutGroups, kScriptingFieldPrivate);
+    b.Field("windows", &LayoutCache::windows, kScriptingFieldPrivate);
     b.Method(".ctor", &LayoutCache::ctor);
 }
 
@@ -672,7 +674,7 @@ TAVIX_MANAGED_CLASS_METADATA(GUILayoutUtility, "TavixEngine", "TavixEngine", "GU
     using C = GUILayoutUtility;
     b.StaticField("s_StoredLayouts", &C::s_StoredLayouts, kScriptingFieldPrivate);
     b.StaticField("s_StoredWindows", &C::s_StoredWindows, kScriptingFieldPrivate);
-    b.StaticField("current", &C::current);
+    b.StaticField("current", &C::current, kScriptingFieldPrivate);
     b.StaticField("kDummyRect", &C::kDummyRect, kScriptingFieldPrivate);
     b.StaticField("s_SpaceStyle", &C::s_SpaceStyle, kScriptingFieldPrivate);
     b.ClassInitializer(&C::cctor);

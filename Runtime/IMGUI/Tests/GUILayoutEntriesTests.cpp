@@ -13,6 +13,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/IMGUI/GUILayoutEntries.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
@@ -202,6 +203,29 @@ TEST(GUILayoutEntries, PlacementRoundsAsTheStandardLibraryDoesAtTheEdges)
         EXPECT_EQ(r.m_XMin, x);
         EXPECT_EQ(std::signbit(r.m_XMin), std::signbit(x));
         EXPECT_EQ(r.m_Width, width);
+    }
+}
+
+TEST(GUILayoutEntries, NoPublicFieldLeadsAScriptToALayoutTree)
+{
+    // A script holding a group past the next layout event would see it made
+    // again for the next tree.
+    const struct
+    {
+        ScriptingClass* klass;
+        const char* field;
+    } fields[] = {
+        {TE::GUILayoutUtility::GetScriptingClassStatic(), "current"},
+        {TE::LayoutCache::GetScriptingClassStatic(), "topLevel"},
+        {TE::LayoutCache::GetScriptingClassStatic(), "layoutGroups"},
+        {TE::LayoutCache::GetScriptingClassStatic(), "windows"},
+    };
+    for (const auto& f : fields)
+    {
+        SCOPED_TRACE(f.field);
+        ScriptingFieldPtr field = ScriptingClassGetFieldByName(f.klass, f.field);
+        ASSERT_NE(field, nullptr);
+        EXPECT_FALSE(ScriptingFieldIsPublic(ScriptingFieldGetFlags(field)));
     }
 }
 
