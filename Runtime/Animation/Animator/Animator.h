@@ -291,11 +291,6 @@ private:
     int32_t m_FixedManagerIndex = -1;
     bool m_Visible = false;
     uint32_t m_CallbackFlags = 0;
-    // The recorder's contiguous memory (MakeMemoryContiguous) and its frames.
-    movira::memory::MoviraAllocator m_Allocator;
-    // Every record Rebind makes, packed in a few blocks (those a frame reads
-    // lie together) and freed at once by ReleaseRecords.
-    movira::memory::ChainedAllocator m_RecordAllocator{kRecordBlockSize};
     movira::AvatarConstant* m_AvatarConstant = nullptr;
     movira::AvatarInput* m_AvatarInput = nullptr;
     movira::AvatarOutput* m_AvatarOutput = nullptr;
@@ -306,7 +301,6 @@ private:
     ControllerValueBinding* m_ControllerValueBinding = nullptr;
     AvatarTransformBinding* m_AvatarTransformBinding = nullptr;
     const ClipBindingSet* m_ClipBindingSet = nullptr;
-    uint64_t m_ContiguousSize = 0;  // the memory is one block of this size
     bool m_OwnsAvatarConstant = false;
     JobFence m_PoseJobFence;
     Vector3f m_DeltaPosition{0, 0, 0};
@@ -317,13 +311,21 @@ private:
     float m_PlaybackTime = 0;
     float m_LastDeltaTime = 0;  // what the animator received this update
     AnimatorPassFlags m_PassFlags;
+    dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{kMemDynamicArray};
+    dynamic_array<AnimationClip*> m_ClipList{kMemDynamicArray};
+    // What a frame reads of the animator ends here, in its first 300 bytes.
+
+    uint64_t m_ContiguousSize = 0;  // the memory is one block of this size
+    // The recorder's contiguous memory (MakeMemoryContiguous) and its frames.
+    movira::memory::MoviraAllocator m_Allocator;
+    // Every record Rebind makes, packed in a few blocks (those a frame reads
+    // lie together) and freed at once by ReleaseRecords.
+    movira::memory::ChainedAllocator m_RecordAllocator{kRecordBlockSize};
     AvatarPlayback m_AvatarPlayback{kMemAnimation};
     dynamic_array<Renderer*> m_TrackedRenderers{kMemDynamicArray};
     dynamic_array<Renderer*> m_AnimatedMaterialRenderers{kMemDynamicArray};
-    dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{kMemDynamicArray};
     UserListNode m_AvatarNode{this};
     UserListNode m_ControllerNode{this};
-    dynamic_array<AnimationClip*> m_ClipList{kMemDynamicArray};
 };
 
 // The animators the frame updates: the normal list (update modes 0 and 2) and
