@@ -23,7 +23,7 @@ layers=(
     TavixHost TavixGLContext TavixMetal TavixMedia TavixSubstanceKit
     TavixFoundation TavixScriptRuntime TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
     TavixGameCenterService TavixNavMeshRuntime
-    TavixSerialize TavixCore TavixCloudWebService TavixScripting TavixScriptFields TavixNetwork
+    TavixSerialize TavixObjectModel TavixCore TavixCloudWebService TavixScripting TavixScriptFields TavixNetwork
     TavixAnimation TavixAnimationEvaluation TavixAnimationController TavixImage TavixStreaming
     TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours

@@ -168,6 +168,7 @@ set(TAVIX_TEST_BATCH_ALONE
   Runtime/Animation/Evaluation/Tests/ValueArrayTests.cpp
   Runtime/Animation/Legacy/Tests/World/LegacyAnimationComponentTests.cpp
   Runtime/Animation/Legacy/Tests/World/LegacyAnimationScriptTests.cpp
+  Runtime/BaseClasses/Tests/TestClasses.cpp
   Runtime/GfxDevice/GLES/Tests/ShaderProgramGLESTests.cpp
   Runtime/Graphics/Mesh/Tests/VertexDataTests.cpp
   Runtime/Graphics/Tests/CommandBufferTests.cpp
