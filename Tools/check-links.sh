@@ -21,7 +21,7 @@ nm=${NM:-nm}
 # TAVIX_LAYERS and TAVIX_SUPPORT replace the lists (the check's own test).
 layers=(
     TavixHost TavixGLContext TavixMetal TavixMedia TavixSubstanceKit
-    TavixFoundation TavixScriptRuntime TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
+    TavixFoundation TavixMath TavixScriptRuntime TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
     TavixGameCenterService TavixNavMeshRuntime
     TavixSerialize TavixObjectModel TavixCore TavixCloudWebService TavixScripting TavixScriptFields TavixNetwork
     TavixAnimation TavixAnimationEvaluation TavixAnimationController TavixImage TavixStreaming

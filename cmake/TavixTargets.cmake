@@ -411,9 +411,8 @@ endfunction()
 # saved files and the game's logic pin (math, animation, particles, sound mixing,
 # the board, 2D and 3D physics, navigation) run again on an older x86-64 without AVX or FMA, emulated by
 # qemu-user, whose estimate instructions also differ from real processors': they
-# must pass there unchanged. Of the foundation's executable only the math tests
-# run. Label "emulated" (`ctest -LE emulated` leaves them out); not with the
-# sanitizers, which qemu-user cannot host.
+# must pass there unchanged. Label "emulated" (`ctest -LE emulated` leaves them
+# out); not with the sanitizers, which qemu-user cannot host.
 function(tavix_emulated_tests)
   if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" OR TAVIX_SANITIZE OR TAVIX_FUZZ
      OR TAVIX_TSAN)
@@ -424,21 +423,9 @@ function(tavix_emulated_tests)
     message(STATUS "qemu-x86_64 not found: the emulated-processor tests are left out")
     return()
   endif()
-  file(GLOB math_tests CONFIGURE_DEPENDS ${TAVIX_ROOT}/Runtime/Math/Tests/*.cpp)
-  set(suites)
-  foreach(source ${math_tests})
-    file(STRINGS ${source} lines REGEX "^TEST(_F|_P)?\\(")
-    foreach(line ${lines})
-      string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
-      list(APPEND suites "${suite}.*")
-    endforeach()
-  endforeach()
-  list(REMOVE_DUPLICATES suites)
-  list(JOIN suites ":" math_filter)
   set(runs
-    "TavixFoundation --gtest_filter=${math_filter}"
-    TavixAnimation TavixAnimationEvaluation TavixAnimationController TavixAnimationAssets TavixAnimator
-    TavixParticleSystem TavixAudio TavixGameBoard TavixPhysics2D
+    TavixMath TavixAnimation TavixAnimationEvaluation TavixAnimationController
+    TavixAnimationAssets TavixAnimator TavixParticleSystem TavixAudio TavixGameBoard TavixPhysics2D
     # qemu-user itself faults now and then in a guest with worker threads: the
     # worker-count runs stay native only.
     "TavixPhysics3DKit --gtest_filter=-*EveryWorkerCount*"
