@@ -98,6 +98,7 @@ public:
         b.Method("get_Item", &Dictionary::get_Item);
         b.Method("set_Item", &Dictionary::set_Item);
         b.Method("Add", &Dictionary::Add);
+        b.Method("TryAdd", &Dictionary::TryAdd);
         b.Method("ContainsKey", &Dictionary::ContainsKey);
         b.Method("ContainsValue", &Dictionary::ContainsValue);
         b.Method("TryGetValue", &Dictionary::TryGetValue);
@@ -125,9 +126,11 @@ public:
             ThrowKeyNotFoundException();
         return values->Data()[i];
     }
-    void set_Item(K key, V value) { Insert(key, value, false); }
+    void set_Item(K key, V value) { Insert(key, value, Present::Replace); }
     // An existing key raises System.ArgumentException.
-    void Add(K key, V value) { Insert(key, value, true); }
+    void Add(K key, V value) { Insert(key, value, Present::Raise); }
+    // False, with the dictionary unchanged, when the key is present.
+    bool TryAdd(K key, V value) { return Insert(key, value, Present::Keep); }
 
     bool ContainsKey(K key) { return FindEntry(key) >= 0; }
     bool ContainsValue(V value)
@@ -255,7 +258,16 @@ private:
         return -1;
     }
 
-    void Insert(const K& key, const V& value, bool add)
+    // What adding a key that is present does.
+    enum class Present
+    {
+        Replace,  // its value
+        Raise,    // System.ArgumentException
+        Keep,     // nothing
+    };
+
+    // Whether the key was added.
+    bool Insert(const K& key, const V& value, Present present)
     {
         if (KeyTraits<K>::IsNull(key))
             ThrowArgumentNullException("key");
@@ -267,11 +279,13 @@ private:
         {
             if (hashCodes->Data()[i] == hash && KeyTraits<K>::Equal(keys->Data()[i], key))
             {
-                if (add)
+                if (present == Present::Raise)
                     ThrowDuplicateKeyException();
+                if (present == Present::Keep)
+                    return false;
                 values->Data()[i] = value;
                 ++version;
-                return;
+                return false;
             }
         }
         int32_t index;
@@ -296,6 +310,7 @@ private:
         values->Data()[index] = value;
         buckets->Data()[bucket] = index + 1;
         ++version;
+        return true;
     }
 
     void Allocate(int32_t size)

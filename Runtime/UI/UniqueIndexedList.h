@@ -56,10 +56,9 @@ public:
     // Whether the item was added (false when already present).
     bool AddUnique(T item)
     {
-        if (m_Indices->ContainsKey(item))
+        if (!m_Indices->TryAdd(item, m_Items->get_Count()))
             return false;
         m_Items->Add(item);
-        m_Indices->Add(item, m_Items->get_Count() - 1);
         return true;
     }
 

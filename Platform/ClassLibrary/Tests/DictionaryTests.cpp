@@ -99,6 +99,29 @@ TEST(Dictionary, MissingDuplicateAndNullKeysRaiseTheRuntimeFailures)
     EXPECT_FALSE(map->ContainsValue(1));
 }
 
+TEST(Dictionary, TryAddAddsAMissingKeyOnlyAndLeavesAPresentOneAsItWas)
+{
+    auto* map = New<Dictionary<System::String*, int32_t>>(2);
+    // Past the first capacity, so that the table grows between adds.
+    const char* texts[] = {"a", "b", "c", "d", "e"};
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_TRUE(map->TryAdd(System::String::New(texts[i]), i)) << texts[i];
+    // Another string object with a present text is the present key.
+    EXPECT_FALSE(map->TryAdd(System::String::New("c"), 99));
+    EXPECT_EQ(map->get_Item(System::String::New("c")), 2);
+    EXPECT_EQ(map->get_Count(), 5);
+    EXPECT_TRUE(map->Remove(System::String::New("b")));
+    EXPECT_TRUE(map->TryAdd(System::String::New("b"), 7));  // into the freed slot
+    EXPECT_EQ(map->get_Item(System::String::New("b")), 7);
+    std::vector<std::string> order;
+    for (auto entry : *map)
+        order.push_back(entry.key->ToUTF8());
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(ThrownClass([&] { map->TryAdd(nullptr, 1); }),
+              System::ArgumentNullException::GetScriptingClassStatic());
+    EXPECT_EQ(map->get_Count(), 5);
+}
+
 TEST(Dictionary, StructureKeysUseTheirOwnEqualityAndHash)
 {
     auto* map = New<Dictionary<LooseKey, int32_t>>();
