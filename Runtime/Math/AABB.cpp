@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -24,6 +28,46 @@ Vector3f AbsMultiply(const float* m, int columnLength, const Vector3f& v)
         r[row] = std::fabs(c0[row]) * v.x + std::fabs(c1[row]) * v.y + std::fabs(c2[row]) * v.z;
     return r;
 }
+
+#if defined(__SSE2__)
+// The four corners at one depth, in GetMinMaxAABBCorners's order, from the
+// columns' products with the low and high x and y (lanes x, y, z).
+inline void AddCornersAtDepth(__m128 xLow, __m128 xHigh, __m128 yLow, __m128 yHigh, __m128 zPart,
+                              __m128 offset, __m128& lowest, __m128& highest)
+{
+    // MinMaxAABB::Encapsulate: b < a ? b : a and a < b ? b : a.
+    auto add = [&lowest, &highest](__m128 corner)
+    {
+        lowest = _mm_min_ps(corner, lowest);
+        highest = _mm_max_ps(corner, highest);
+    };
+    add(_mm_add_ps(offset, _mm_add_ps(_mm_add_ps(xLow, yLow), zPart)));
+    add(_mm_add_ps(offset, _mm_add_ps(_mm_add_ps(xHigh, yLow), zPart)));
+    add(_mm_add_ps(offset, _mm_add_ps(_mm_add_ps(xHigh, yHigh), zPart)));
+    add(_mm_add_ps(offset, _mm_add_ps(_mm_add_ps(xLow, yHigh), zPart)));
+}
+
+Vector3f Lanes(__m128 v)
+{
+    return Vector3f(_mm_cvtss_f32(v), _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1))),
+                    _mm_cvtss_f32(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
+}
+#else
+// One axis of the four corners at one depth, in GetMinMaxAABBCorners's
+// order, from the row's products with the low and high x and y.
+void AddCornersAtDepth(float xLow, float xHigh, float yLow, float yHigh, float zPart, float offset,
+                       float& lowest, float& highest)
+{
+    const float corners[4] = {offset + ((xLow + yLow) + zPart), offset + ((xHigh + yLow) + zPart),
+                              offset + ((xHigh + yHigh) + zPart),
+                              offset + ((xLow + yHigh) + zPart)};
+    for (const float corner : corners)
+    {
+        lowest = corner < lowest ? corner : lowest;
+        highest = highest < corner ? corner : highest;
+    }
+}
+#endif
 
 MinMaxAABB BoundsOfTransformedCorners(const Vector3f corners[8], const Matrix4x4f& matrix,
                                       int count = 8)
@@ -205,12 +249,48 @@ void TransformAABBSlow(const AABB& box, const Matrix4x4f& matrix, AABB& result)
 
 void TransformAABBCorners(const MinMaxAABB& box, const Matrix4x4f& matrix, MinMaxAABB& result)
 {
-    Vector3f corners[8];
-    GetMinMaxAABBCorners(box, corners);
+    // The corners in GetMinMaxAABBCorners's order, each of the matrix's
+    // products with a low or high coordinate made once: the values and the
+    // order of Matrix4x4f::MultiplyPoint3 per corner and of
+    // MinMaxAABB::Encapsulate. The canvas bounds an element so when it moves.
+    const Vector3f& a = box.m_Min;
+    const Vector3f& b = box.m_Max;
     // The last four corners of a flat box (a UI element's) repeat the first four.
-    const bool flat =
-        box.m_Min.z == box.m_Max.z && std::signbit(box.m_Min.z) == std::signbit(box.m_Max.z);
-    result = BoundsOfTransformedCorners(corners, matrix, flat ? 4 : 8);
+    const bool flat = a.z == b.z && std::signbit(a.z) == std::signbit(b.z);
+    const float* m = matrix.GetPtr();
+#if defined(__SSE2__)
+    const __m128 column0 = _mm_loadu_ps(m), column1 = _mm_loadu_ps(m + 4),
+                 column2 = _mm_loadu_ps(m + 8), offset = _mm_loadu_ps(m + 12);
+    const __m128 xLow = _mm_mul_ps(column0, _mm_set1_ps(a.x));
+    const __m128 xHigh = _mm_mul_ps(column0, _mm_set1_ps(b.x));
+    const __m128 yLow = _mm_mul_ps(column1, _mm_set1_ps(a.y));
+    const __m128 yHigh = _mm_mul_ps(column1, _mm_set1_ps(b.y));
+    __m128 lowest = _mm_set1_ps(std::numeric_limits<float>::infinity());
+    __m128 highest = _mm_set1_ps(-std::numeric_limits<float>::infinity());
+    AddCornersAtDepth(xLow, xHigh, yLow, yHigh, _mm_mul_ps(column2, _mm_set1_ps(a.z)), offset,
+                      lowest, highest);
+    if (!flat)
+        AddCornersAtDepth(xLow, xHigh, yLow, yHigh, _mm_mul_ps(column2, _mm_set1_ps(b.z)), offset,
+                          lowest, highest);
+    result.m_Min = Lanes(lowest);
+    result.m_Max = Lanes(highest);
+#else
+    MinMaxAABB bounds;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float xLow = m[axis] * a.x, xHigh = m[axis] * b.x;
+        const float yLow = m[4 + axis] * a.y, yHigh = m[4 + axis] * b.y;
+        float lowest = std::numeric_limits<float>::infinity(), highest = -lowest;
+        AddCornersAtDepth(xLow, xHigh, yLow, yHigh, m[8 + axis] * a.z, m[12 + axis], lowest,
+                          highest);
+        if (!flat)
+            AddCornersAtDepth(xLow, xHigh, yLow, yHigh, m[8 + axis] * b.z, m[12 + axis], lowest,
+                              highest);
+        bounds.m_Min[axis] = lowest;
+        bounds.m_Max[axis] = highest;
+    }
+    result = bounds;
+#endif
 }
 
 void GetAABBCorners(const AABB& box, Vector3f corners[8])

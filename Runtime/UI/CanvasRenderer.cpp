@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
@@ -50,45 +51,12 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr Vector3f kNoLocalMin{kInfinity, kInfinity, kInfinity};
 constexpr Vector3f kNoLocalMax{-kInfinity, -kInfinity, -kInfinity};
 
-// The extent along one axis of a box's transformed corners, from the
-// products of the axis's matrix row with the corners' low and high x and y.
-struct AxisExtent
-{
-    float minimum = kInfinity, maximum = -kInfinity;
-
-    // The four corners at one depth, in TransformAABBCorners's order.
-    void AddCorners(float xLow, float xHigh, float yLow, float yHigh, float zPart, float offset)
-    {
-        Add(offset + ((xLow + yLow) + zPart));
-        Add(offset + ((xHigh + yLow) + zPart));
-        Add(offset + ((xHigh + yHigh) + zPart));
-        Add(offset + ((xLow + yHigh) + zPart));
-    }
-    void Add(float value)
-    {
-        minimum = value < minimum ? value : minimum;
-        maximum = maximum < value ? value : maximum;
-    }
-};
-
-// The x/y extent of the box's corners transformed by the matrix, the same
-// values as TransformAABBCorners gives (its corner order, each product made
-// once), without the z the rect has no use for. The last four corners of a
-// flat box repeat the first four.
+// The x/y extent of the box's corners transformed by the matrix.
 Rectf RectOfTransformedBox(const Vector3f& low, const Vector3f& high, const Matrix4x4f& matrix)
 {
-    const float* m = matrix.GetPtr();
-    const float x0 = m[0] * low.x, x1 = m[0] * high.x, y0 = m[4] * low.y, y1 = m[4] * high.y;
-    const float u0 = m[1] * low.x, u1 = m[1] * high.x, v0 = m[5] * low.y, v1 = m[5] * high.y;
-    AxisExtent x, y;
-    x.AddCorners(x0, x1, y0, y1, m[8] * low.z, m[12]);
-    y.AddCorners(u0, u1, v0, v1, m[9] * low.z, m[13]);
-    if (!(low.z == high.z && std::signbit(low.z) == std::signbit(high.z)))
-    {
-        x.AddCorners(x0, x1, y0, y1, m[8] * high.z, m[12]);
-        y.AddCorners(u0, u1, v0, v1, m[9] * high.z, m[13]);
-    }
-    return Rectf(x.minimum, y.minimum, x.maximum - x.minimum, y.maximum - y.minimum);
+    MinMaxAABB box;
+    TransformAABBCorners(MinMaxAABB(low, high), matrix, box);
+    return Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x, box.m_Max.y - box.m_Min.y);
 }
 }  // namespace
 

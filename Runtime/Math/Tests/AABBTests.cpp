@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix3x3.h"
@@ -129,6 +131,37 @@ TEST(AABB, TransformCornersOfMinMaxBox)
     // A quarter turn about z: x goes to y, y to -x.
     ExpectNear(result.m_Min, Vector3f(-4, 0, 1), 1e-5f);
     ExpectNear(result.m_Max, Vector3f(0, 2, 7), 1e-5f);
+}
+
+TEST(AABB, TransformedCornersBoundEveryCornerMovedBitForBit)
+{
+    // Against each of the eight corners moved by MultiplyPoint3 and
+    // encapsulated: deep and flat boxes (a zero depth of either sign, which
+    // is not flat), a box of no size, and a coordinate that is not a number.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const MinMaxAABB boxes[] = {
+        {Vector3f(-2, 1, -3), Vector3f(8, 5, 6)},    {Vector3f(-2, 1, 4), Vector3f(8, 5, 4)},
+        {Vector3f(-2, 1, -0.0f), Vector3f(8, 5, 0)}, {Vector3f(1, 1, 1), Vector3f(1, 1, 1)},
+        {Vector3f(-2, nan, 0), Vector3f(8, 5, 0)},
+    };
+    Matrix4x4f m;
+    m.SetTRS(Vector3f(3, -4, 2), EulerToQuaternion(Vector3f(0.6f, -0.9f, 0.4f)),
+             Vector3f(1.5f, 0.75f, 2));
+    auto same = [](const Vector3f& x, const Vector3f& y)
+    { return std::memcmp(&x, &y, sizeof(x)) == 0; };
+    for (const MinMaxAABB& box : boxes)
+    {
+        Vector3f corners[8];
+        GetMinMaxAABBCorners(box, corners);
+        MinMaxAABB expected;
+        expected.Init();
+        for (const Vector3f& corner : corners)
+            expected.Encapsulate(m.MultiplyPoint3(corner));
+        MinMaxAABB result;
+        TransformAABBCorners(box, m, result);
+        EXPECT_TRUE(same(result.m_Min, expected.m_Min)) << box.m_Min.z << " " << box.m_Max.z;
+        EXPECT_TRUE(same(result.m_Max, expected.m_Max)) << box.m_Min.z << " " << box.m_Max.z;
+    }
 }
 
 TEST(AABB, ZeroBoxAndSerializedFields)
