@@ -58,10 +58,7 @@ bool Matches(const ComponentPair& pair, const QueryKind& kind)
 {
     if (kind.classID >= 0)
         return IsDerivedFromClassID(pair.classID, kind.classID);
-    if (pair.classID != ClassID(MonoBehaviour))
-        return false;
-    ScriptingClassPtr scriptClass = static_cast<MonoBehaviour*>(pair.component)->GetClass();
-    return scriptClass != nullptr && ScriptingClassIsSubclassOf(scriptClass, kind.klass);
+    return IsScriptComponentOf(pair, kind.klass);
 }
 
 class Search

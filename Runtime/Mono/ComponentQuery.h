@@ -7,9 +7,20 @@
 
 #include <cstdint>
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-class GameObject;
+// Whether the component is a script component whose script class is klass or
+// derives from it: what a query for a script type matches.
+inline bool IsScriptComponentOf(const ComponentPair& pair, ScriptingClassPtr klass)
+{
+    if (pair.classID != ClassID(MonoBehaviour))
+        return false;
+    ScriptingClassPtr scriptClass = static_cast<MonoBehaviour*>(pair.component)->GetClass();
+    return scriptClass != nullptr && ScriptingClassIsSubclassOf(scriptClass, klass);
+}
 
 struct ComponentQuery
 {

@@ -1,6 +1,7 @@
 #include "Runtime/UI/Graphic.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/ComponentQuery.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 
@@ -54,15 +55,9 @@ void ForEachComponentOf(Component* self, F f)
     found.assign_external(inlineFound, inlineFound + kInlineCount);
     found.resize_uninitialized(0);
     for (const ComponentPair& pair : gameObject->GetComponentContainer())
-    {
-        if (pair.classID != ClassID(MonoBehaviour))
-            continue;
-        auto* behaviour = static_cast<::MonoBehaviour*>(pair.component);
-        ScriptingClassPtr scriptClass = behaviour->GetClass();
-        if (scriptClass != nullptr && ScriptingClassIsSubclassOf(scriptClass, wanted))
-            if (I* component = As<I>(GetOrCreateScriptingObject(behaviour)))
+        if (IsScriptComponentOf(pair, wanted))
+            if (I* component = As<I>(GetOrCreateScriptingObject(pair.component)))
                 found.push_back(component);
-    }
     for (I* component : found)
         f(component);
 }
