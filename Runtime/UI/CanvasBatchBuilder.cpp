@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/BaseClasses/HideFlags.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
@@ -132,24 +136,17 @@ const float* LinearChannelValues()
     return values.data();
 }
 
-// Writes elements' vertices into the batched mesh, transformed and tinted.
-// Elements in a row mostly share their rotation and scale and their tint, and
-// vertices their normal, tangent and colour: each value derived from these is
-// made again only when the bits it comes from change.
+// Writes elements' vertices, transformed and tinted, as UI vertices (the
+// batched mesh's own layout). Elements in a row mostly share their rotation
+// and scale and their tint, and vertices their normal, tangent and colour:
+// each value derived from these is made again only when the bits it comes
+// from change. The loop over an element's vertices calls nothing, so that
+// what it keeps stays in registers.
 class VertexWriter
 {
 public:
-    VertexWriter(Mesh& mesh, float canvasAlpha)
-        : m_Position(
-              mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3)),
-          m_Normal(mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3)),
-          m_Color(
-              mesh.GetChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4)),
-          m_UV0(mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2)),
-          m_UV1(mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2)),
-          m_Tangent(
-              mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4)),
-          m_Alpha(std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f),
+    explicit VertexWriter(float canvasAlpha)
+        : m_Alpha(std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f),
           m_Linear(GetActiveColorSpace() == kLinearColorSpace),
           // A vertex colour channel over 255, in linear space when drawing in it.
           m_Channel(m_Linear ? LinearChannelValues() : GammaChannelValues()),
@@ -157,59 +154,168 @@ public:
     {
     }
 
-    // The element's vertices from the given one on; the box grows by their positions.
-    void Write(const CanvasElement& element, int vertex, MinMaxAABB& box)
+    // The element's vertices into out; the box grows by their positions.
+    void Write(const CanvasElement& element, UIVertex* out, MinMaxAABB& box)
     {
         SetNormalMatrix(element.matrix);
         SetTint(element);
-        // A copy: the stores into the mesh could alias the element's own
-        // matrix, which would then be read again for every vertex.
+        // Copies: the stores into out could alias the element, the box and
+        // the writer's own members, which would then be read again for every
+        // vertex.
         const Matrix4x4f matrix = element.matrix;
+        const Matrix3x3f normalMatrix = m_NormalMatrix;
         const float* m = matrix.GetPtr();
+        const float* n = normalMatrix.GetPtr();
+        Kept normal = m_Normal, tangent = m_Tangent;
+        Bits color = m_Color;
         const UIVertex* const vertices = element.vertices;
         const int count = element.vertexCount;
-        for (int i = 0; i < count; ++i, ++vertex)
+#if defined(__SSE2__)
+        // Each lane takes the scalar steps in the same order, so the same bits.
+        const __m128 column0 = _mm_loadu_ps(m), column1 = _mm_loadu_ps(m + 4),
+                     column2 = _mm_loadu_ps(m + 8), column3 = _mm_loadu_ps(m + 12);
+        const __m128 normal0 = Load3(n), normal1 = Load3(n + 3), normal2 = Load3(n + 6);
+        // (a0 x + a1 y) + a2 z per lane, as Matrix3x3f::MultiplyVector3.
+        auto turn = [&](const __m128 v)
+        {
+            return _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(normal0, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0))),
+                           _mm_mul_ps(normal1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)))),
+                _mm_mul_ps(normal2, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
+        };
+        __m128 low = Load3(&box.m_Min.x), high = Load3(&box.m_Max.x);
+        __m128 normalOut = Load3(&normal.out.x), tangentOut = Load3(&tangent.out.x);
+        for (int i = 0; i < count; ++i)
         {
             const UIVertex& in = vertices[i];
+            auto* o = reinterpret_cast<float*>(&out[i]);
+            // (m0 x + m4 y + m8 z) + m12 and so on, as Matrix4x4f::MultiplyPoint3.
+            const __m128 v = _mm_loadu_ps(&in.position.x);
+            __m128 p = _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(column0, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0))),
+                           _mm_mul_ps(column1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)))),
+                _mm_mul_ps(column2, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
+            p = _mm_add_ps(column3, p);
+            // MinMaxAABB::Encapsulate: b < a ? b : a and a < b ? b : a.
+            low = _mm_min_ps(p, low);
+            high = _mm_max_ps(p, high);
+            if (normal.Renew(&in.normal.x))
+                normalOut = turn(_mm_loadu_ps(&in.normal.x));
+            if (tangent.Renew(&in.tangent.x))
+                tangentOut = turn(_mm_loadu_ps(&in.tangent.x));
+            // Each store runs over into the next field, which a later one writes.
+            _mm_storeu_ps(o, p);
+            _mm_storeu_ps(o + 3, normalOut);
+            _mm_storeu_ps(o + 7, _mm_loadu_ps(&in.uv0.x));  // uv0 and uv1
+            _mm_storeu_ps(o + 11, tangentOut);
+            o[14] = in.tangent.w;
+            Tint(color, in.color, out[i].color);
+        }
+        Store3(low, &box.m_Min.x);
+        Store3(high, &box.m_Max.x);
+        Store3(normalOut, &normal.out.x);
+        Store3(tangentOut, &tangent.out.x);
+#else
+        auto turn = [n](const float* v)
+        {
+            return Vector3f(n[0] * v[0] + n[3] * v[1] + n[6] * v[2],
+                            n[1] * v[0] + n[4] * v[1] + n[7] * v[2],
+                            n[2] * v[0] + n[5] * v[1] + n[8] * v[2]);
+        };
+        MinMaxAABB grown = box;
+        for (int i = 0; i < count; ++i)
+        {
+            const UIVertex& in = vertices[i];
+            UIVertex& o = out[i];
             const Vector3f& v = in.position;
             // Matrix4x4f::MultiplyPoint3, in line.
             const Vector3f p(m[12] + (m[0] * v.x + m[4] * v.y + m[8] * v.z),
                              m[13] + (m[1] * v.x + m[5] * v.y + m[9] * v.z),
                              m[14] + (m[2] * v.x + m[6] * v.y + m[10] * v.z));
-            m_Position[vertex] = p;
-            box.Encapsulate(p);
-            const Vector3f t(in.tangent.x, in.tangent.y, in.tangent.z);
-            if (!m_HaveNormal || !SameBits(in.normal, m_NormalIn))
-            {
-                m_NormalIn = in.normal;
-                m_NormalOut = m_NormalMatrix.MultiplyVector3(in.normal);
-                m_HaveNormal = true;
-            }
-            if (!m_HaveTangent || !SameBits(t, m_TangentIn))
-            {
-                m_TangentIn = t;
-                m_TangentOut = m_NormalMatrix.MultiplyVector3(t);
-                m_HaveTangent = true;
-            }
-            m_Normal[vertex] = m_NormalOut;
-            m_Tangent[vertex] =
-                Vector4f(m_TangentOut.x, m_TangentOut.y, m_TangentOut.z, in.tangent.w);
-            m_UV0[vertex] = in.uv0;
-            m_UV1[vertex] = in.uv1;
-            if (!m_HaveColor || !SameBits(in.color, m_ColorIn))
-            {
-                m_ColorIn = in.color;
-                ConvertColorToColor32(m_ColorOut, ColorRGBA(m_Channel[in.color.r] * m_Tint.r,
-                                                            m_Channel[in.color.g] * m_Tint.g,
-                                                            m_Channel[in.color.b] * m_Tint.b,
-                                                            m_AlphaChannel[in.color.a] * m_Tint.a));
-                m_HaveColor = true;
-            }
-            m_Color[vertex] = m_ColorOut;
+            o.position = p;
+            grown.Encapsulate(p);
+            if (normal.Renew(&in.normal.x))
+                normal.out = turn(&in.normal.x);
+            if (tangent.Renew(&in.tangent.x))
+                tangent.out = turn(&in.tangent.x);
+            o.normal = normal.out;
+            o.tangent = Vector4f(tangent.out.x, tangent.out.y, tangent.out.z, in.tangent.w);
+            o.uv0 = in.uv0;
+            o.uv1 = in.uv1;
+            Tint(color, in.color, o.color);
         }
+        box = grown;
+#endif
+        m_Normal = normal;
+        m_Tangent = tangent;
+        m_Color = color;
     }
 
 private:
+    // A vector read last (its bits, as two words) and what it became.
+    struct Kept
+    {
+        uint64_t xy = 0;
+        uint32_t z = 0;
+        bool valid = false;
+        Vector3f out{};
+
+        // True, with the bits kept, when these three floats differ from them.
+        bool Renew(const float* v)
+        {
+            uint64_t newXY;
+            uint32_t newZ;
+            std::memcpy(&newXY, v, sizeof(newXY));
+            std::memcpy(&newZ, v + 2, sizeof(newZ));
+            if (valid && newXY == xy && newZ == z)
+                return false;
+            xy = newXY;
+            z = newZ;
+            valid = true;
+            return true;
+        }
+    };
+
+    // A colour read last and what it became, as 32-bit words.
+    struct Bits
+    {
+        uint32_t in = 0;
+        uint32_t out = 0;
+        bool valid = false;
+    };
+
+    // The vertex colour tinted into o, made again only for new bits.
+    void Tint(Bits& kept, const ColorRGBA32& color, ColorRGBA32& o) const
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &color, sizeof(bits));
+        if (!kept.valid || bits != kept.in)
+        {
+            kept.in = bits;
+            kept.valid = true;
+            ColorRGBA32 tinted;
+            ConvertColorToColor32(tinted, ColorRGBA(m_Channel[color.r] * m_Tint.r,
+                                                    m_Channel[color.g] * m_Tint.g,
+                                                    m_Channel[color.b] * m_Tint.b,
+                                                    m_AlphaChannel[color.a] * m_Tint.a));
+            std::memcpy(&kept.out, &tinted, sizeof(kept.out));
+        }
+        std::memcpy(&o, &kept.out, sizeof(o));
+    }
+
+#if defined(__SSE2__)
+    static __m128 Load3(const float* v)
+    {
+        return _mm_setr_ps(v[0], v[1], v[2], 0.0f);
+    }
+    static void Store3(__m128 value, float* v)
+    {
+        v[0] = _mm_cvtss_f32(value);
+        v[1] = _mm_cvtss_f32(_mm_shuffle_ps(value, value, _MM_SHUFFLE(1, 1, 1, 1)));
+        v[2] = _mm_cvtss_f32(_mm_shuffle_ps(value, value, _MM_SHUFFLE(2, 2, 2, 2)));
+    }
+#endif
+
     // The rotation and scale of the element's matrix, its first column made unit length.
     void SetNormalMatrix(const Matrix4x4f& matrix)
     {
@@ -223,7 +329,7 @@ private:
             return;
         m_LinearPart = Matrix3x3f(matrix);
         m_HaveMatrix = true;
-        m_HaveNormal = m_HaveTangent = false;
+        m_Normal.valid = m_Tangent.valid = false;
         m_NormalMatrix = m_LinearPart;
         const float columnLength = std::sqrt(m_NormalMatrix.Get(0, 0) * m_NormalMatrix.Get(0, 0) +
                                              m_NormalMatrix.Get(1, 0) * m_NormalMatrix.Get(1, 0) +
@@ -241,28 +347,68 @@ private:
         m_TintColor = element.color;
         m_TintAlpha = element.inheritedAlpha;
         m_HaveTint = true;
-        m_HaveColor = false;
+        m_Color.valid = false;
         m_Tint = m_Linear ? Linearized(element.color) : element.color;
         m_Tint.a = element.color.a * m_Alpha * element.inheritedAlpha;
     }
 
-    StrideIterator<Vector3f> m_Position, m_Normal;
-    StrideIterator<ColorRGBA32> m_Color;
-    StrideIterator<Vector2f> m_UV0, m_UV1;
-    StrideIterator<Vector4f> m_Tangent;
     const float m_Alpha;
     const bool m_Linear;
     const float* const m_Channel;
     const float* const m_AlphaChannel;
 
     bool m_HaveMatrix = false, m_HaveTint = false;
-    bool m_HaveNormal = false, m_HaveTangent = false, m_HaveColor = false;
     Matrix3x3f m_LinearPart, m_NormalMatrix;
     ColorRGBA m_TintColor, m_Tint;
     float m_TintAlpha = 0.0f;
-    Vector3f m_NormalIn, m_NormalOut, m_TangentIn, m_TangentOut;
-    ColorRGBA32 m_ColorIn, m_ColorOut;
+    Kept m_Normal, m_Tangent;
+    Bits m_Color;
 };
+
+// The batched mesh's vertices as UI vertices: its six channels in one stream,
+// in channel order, are the UI vertex's fields. Null for another layout.
+UIVertex* InterleavedVertices(Mesh& mesh)
+{
+    auto* base = reinterpret_cast<uint8_t*>(
+        mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3)
+            .GetPointer());
+    auto at = [base](const auto& channel, size_t offset)
+    { return channel.GetPointer() == base + offset && channel.GetStride() == sizeof(UIVertex); };
+    const bool interleaved =
+        base != nullptr &&
+        at(mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3),
+           offsetof(UIVertex, position)) &&
+        at(mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3),
+           offsetof(UIVertex, normal)) &&
+        at(mesh.GetChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4),
+           offsetof(UIVertex, color)) &&
+        at(mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2),
+           offsetof(UIVertex, uv0)) &&
+        at(mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2),
+           offsetof(UIVertex, uv1)) &&
+        at(mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4),
+           offsetof(UIVertex, tangent));
+    return interleaved ? reinterpret_cast<UIVertex*>(base) : nullptr;
+}
+
+void CopyIntoChannels(const dynamic_array<UIVertex>& vertices, Mesh& mesh)
+{
+    auto position = mesh.GetChannelIterator<Vector3f>(kShaderChannelVertex, kChannelFormatFloat, 3);
+    auto normal = mesh.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
+    auto color = mesh.GetChannelIterator<ColorRGBA32>(kShaderChannelColor, kChannelFormatColor, 4);
+    auto uv0 = mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord0, kChannelFormatFloat, 2);
+    auto uv1 = mesh.GetChannelIterator<Vector2f>(kShaderChannelTexCoord1, kChannelFormatFloat, 2);
+    auto tangent = mesh.GetChannelIterator<Vector4f>(kShaderChannelTangent, kChannelFormatFloat, 4);
+    for (size_t i = 0; i < vertices.size(); ++i)
+    {
+        position[i] = vertices[i].position;
+        normal[i] = vertices[i].normal;
+        color[i] = vertices[i].color;
+        uv0[i] = vertices[i].uv0;
+        uv1[i] = vertices[i].uv1;
+        tangent[i] = vertices[i].tangent;
+    }
+}
 }  // namespace
 
 void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRecord* records)
@@ -296,7 +442,7 @@ void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRec
     for (int j = 0; j < count; ++j)
     {
         const CanvasElement& element = elements[j];
-        records[j] = {-1, j, element.ownerIndex, element.material, element.texture};
+        records[j].depth = -1;
         Placed& self = placed.data()[j];
         self = {BoundsOf(element.rect), -1, element.material, element.texture, {-1, 0, 0, 0}};
         if (!TakesPart(element))
@@ -402,7 +548,7 @@ int SortElements(const CanvasElement* elements, int count, CanvasElement* sorted
     AssignElementDepths(elements, count, records.data());
     // The four keys of each record in two words that compare as they do in
     // turn (each flipped at its sign bit so that unsigned order is signed
-    // order): the same comparisons, so the same order of equal records.
+    // order), then the element's index: equal keys keep the list's order.
     struct Keys
     {
         uint64_t high, low;
@@ -412,13 +558,20 @@ int SortElements(const CanvasElement* elements, int count, CanvasElement* sorted
     ScratchArray<Keys> keys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
-        const CanvasSortRecord& r = records.data()[i];
-        keys.data()[i] = {ordered(r.depth) << 32 | ordered(r.material),
-                          ordered(r.texture) << 32 | ordered(r.ownerIndex), r.elementIndex};
+        const CanvasElement& e = elements[i];
+        keys.data()[i] = {ordered(records.data()[i].depth) << 32 | ordered(e.material),
+                          ordered(e.texture) << 32 | ordered(e.ownerIndex), i};
     }
-    std::sort(keys.data(), keys.data() + count,
-              [](const Keys& a, const Keys& b)
-              { return a.high != b.high ? a.high < b.high : a.low < b.low; });
+    auto before = [](const Keys& a, const Keys& b)
+    {
+        if (a.high != b.high)
+            return a.high < b.high;
+        return a.low != b.low ? a.low < b.low : a.elementIndex < b.elementIndex;
+    };
+    // Lists mostly come in drawing order already: depths that only grow, one
+    // material and texture over long runs.
+    if (!std::is_sorted(keys.data(), keys.data() + count, before))
+        std::sort(keys.data(), keys.data() + count, before);
     int copied = 0;
     for (int i = 0; i < count; ++i)
         if (records.data()[keys.data()[i].elementIndex].depth != -1)
@@ -510,7 +663,16 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
             mesh.SetTriangleSubMeshLayout(indexCounts.data(), static_cast<uint32_t>(count));
         }
 
-        VertexWriter writer(mesh, canvasAlpha);
+        // Written in place, or staged and then copied channel by channel
+        // should the mesh lay its vertices out otherwise.
+        UIVertex* out = InterleavedVertices(mesh);
+        dynamic_array<UIVertex> staged(kMemTempAlloc);
+        if (out == nullptr)
+        {
+            staged.resize_uninitialized(static_cast<size_t>(total));
+            out = staged.data();
+        }
+        VertexWriter writer(canvasAlpha);
         const MinMaxAABB empty(Vector3f(FLT_MAX, FLT_MAX, FLT_MAX),
                                Vector3f(-FLT_MAX, -FLT_MAX, -FLT_MAX));
         MinMaxAABB meshBox = empty;
@@ -530,7 +692,7 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
                 if (element.vertexCount <= 0)
                     continue;
                 const int first = vertex;
-                writer.Write(element, vertex, batchBox);
+                writer.Write(element, out + vertex, batchBox);
                 vertex += element.vertexCount;
                 batchWrote = true;
                 for (int v = first; v + 3 < first + element.vertexCount; v += 4)
@@ -558,6 +720,8 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
                 wroteAny = true;
             }
         }
+        if (!staged.empty())
+            CopyIntoChannels(staged, mesh);
         mesh.SetBounds(CenterAndExtent(meshBox, wroteAny));
         mesh.SetChannelsDirty(kBatchedMeshChannels, true);
     }

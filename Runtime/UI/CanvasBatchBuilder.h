@@ -39,13 +39,10 @@ struct CanvasBatchSet
 // Keyed by mesh number 0, 1, 2 ...
 using CanvasBatchSets = std::map<int, CanvasBatchSet>;
 
+// What the sort learns of an element beyond its own fields.
 struct CanvasSortRecord
 {
     int depth;
-    int elementIndex;
-    int ownerIndex;
-    int material;
-    int texture;
 };
 
 // Rebuilds every set from the elements (count 0 leaves them empty, set 0 with

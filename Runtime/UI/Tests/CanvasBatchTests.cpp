@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -531,6 +532,25 @@ TEST_F(CanvasBatchElements, SortingOrdersByDepthMaterialTextureAndOwnerAsSignedN
     EXPECT_EQ(owners, (std::vector<int>{2, 1, 6, 4, 8, 7, 5, 0, 3}));
 }
 
+TEST_F(CanvasBatchElements, ElementsWithEqualKeysKeepTheirListOrderWhenSorted)
+{
+    // Forty apart, of one material and texture, whose owners repeat (as the
+    // placeholders of nested canvases do), in an order that needs sorting.
+    for (int i = 0; i < 40; ++i)
+        Add(4, 1, 1, float(i) * 10).ownerIndex = (i * 7) % 5;
+    std::vector<CanvasElement> sorted(m_Elements.size());
+    ASSERT_EQ(SortElements(m_Elements.data(), static_cast<int>(m_Elements.size()), sorted.data()),
+              40);
+    std::vector<std::pair<int, float>> order, expected;
+    for (const CanvasElement& e : sorted)
+        order.emplace_back(e.ownerIndex, e.rect.x);
+    for (int owner = 0; owner < 5; ++owner)
+        for (const CanvasElement& e : m_Elements)
+            if (e.ownerIndex == owner)
+                expected.emplace_back(owner, e.rect.x);
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(CanvasBatchElements, EachSubmeshHasTheRangeAndBoxOfItsOwnVertices)
 {
     Add(4, 1, 1, 0);
@@ -562,5 +582,114 @@ TEST_F(CanvasBatchElements, EachSubmeshHasTheRangeAndBoxOfItsOwnVertices)
     }
     EXPECT_EQ(mesh.GetBounds().m_Center, Vector3f(25, 0.5f, 0));
     EXPECT_EQ(mesh.GetBounds().m_Extent, Vector3f(25, 0.5f, 0));
+}
+// What one vertex must become: the position by the element's matrix, the
+// normal and tangent by its upper 3x3 over the first column's length, the
+// colour channels over 255 times the tint (alpha times the inherited alpha).
+UIVertex ExpectedVertex(const CanvasElement& element, const UIVertex& in)
+{
+    Matrix3x3f turn(element.matrix);
+    const float length =
+        std::sqrt(turn.Get(0, 0) * turn.Get(0, 0) + turn.Get(1, 0) * turn.Get(1, 0) +
+                  turn.Get(2, 0) * turn.Get(2, 0));
+    for (int i = 0; i < 9; ++i)
+        turn[i] *= 1.0f / length;
+    UIVertex out = in;
+    out.position = element.matrix.MultiplyPoint3(in.position);
+    out.normal = turn.MultiplyVector3(in.normal);
+    const Vector3f t = turn.MultiplyVector3(Vector3f(in.tangent.x, in.tangent.y, in.tangent.z));
+    out.tangent = Vector4f(t.x, t.y, t.z, in.tangent.w);
+    const ColorRGBA& tint = element.color;
+    ConvertColorToColor32(out.color,
+                          ColorRGBA(in.color.r / 255.0f * tint.r, in.color.g / 255.0f * tint.g,
+                                    in.color.b / 255.0f * tint.b,
+                                    in.color.a / 255.0f * (tint.a * element.inheritedAlpha)));
+    return out;
+}
+
+TEST_F(CanvasBatchElements, EveryVertexIsWrittenTransformedAndTintedBitForBit)
+{
+    // Elements sharing a matrix, one moved only, one turned otherwise, a tint
+    // that changes under an unchanged matrix; vertices whose normal, tangent
+    // and colour repeat, change, and come back, so that a value kept from a
+    // vertex or an element before is reused only when it still holds.
+    std::mt19937 random(31);
+    std::uniform_real_distribution<float> value(-3, 3);
+    Matrix4x4f turned;
+    for (int i = 0; i < 16; ++i)
+        turned.GetPtr()[i] = value(random);
+    Matrix4x4f moved = turned;
+    moved.GetPtr()[12] += 5;
+    Matrix4x4f other;
+    for (int i = 0; i < 16; ++i)
+        other.GetPtr()[i] = value(random);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const Matrix4x4f matrices[] = {turned, turned, moved, other, other, identity};
+    const ColorRGBA tints[] = {{1, 1, 1, 1},
+                               {1, 1, 1, 1},
+                               {0.5f, 0.25f, 1, 0.75f},
+                               {0.5f, 0.25f, 1, 0.75f},
+                               {1, 0.5f, 0.5f, 1},
+                               {0.2f, 0.4f, 0.6f, 0.8f}};
+    const float inheritedAlphas[] = {1, 1, 0.5f, 0.5f, 0.25f, 1};
+    const Vector3f normals[] = {{0, 0, -1}, {0.6f, 0, 0.8f}};
+    const Vector4f tangents[] = {{1, 0, 0, -1}, {0, 1, 0, 1}};
+    const ColorRGBA32 colors[] = {{255, 255, 255, 255}, {10, 128, 200, 77}};
+    for (int e = 0; e < 6; ++e)
+    {
+        CanvasElement& element = Add(8, 1, 1, float(e) * 10);
+        element.matrix = matrices[e];
+        element.color = tints[e];
+        element.inheritedAlpha = inheritedAlphas[e];
+        for (int i = 0; i < 8; ++i)
+        {
+            // Each element begins with what the one before ended with.
+            const size_t pick = i == 0 || i == 7 ? 0 : random() % 2;
+            UIVertex& v = m_Vertices.back()[size_t(i)];
+            v.position = Vector3f(value(random), value(random), value(random));
+            v.normal = normals[pick];
+            v.tangent = tangents[i == 0 || i == 7 ? 0 : random() % 2];
+            v.color = colors[i == 0 || i == 7 ? 0 : random() % 2];
+            v.uv0 = Vector2f(value(random), value(random));
+            v.uv1 = Vector2f(value(random), value(random));
+        }
+    }
+    Build();
+    Mesh& mesh = *m_Sets[0].mesh;
+    ASSERT_EQ(mesh.GetVertexCount(), 48u);
+    // Vertex i's value in one channel, as the mesh holds it.
+    auto read = [&mesh](auto kind, int channel, int format, int dimension, size_t i)
+    { return mesh.GetChannelIterator<decltype(kind)>(channel, format, dimension)[i]; };
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; };
+    const Vector3f first = read(Vector3f(), kShaderChannelVertex, kChannelFormatFloat, 3, 0);
+    Vector3f low = first, high = first;
+    for (size_t i = 0; i < 48; ++i)
+    {
+        const UIVertex expected = ExpectedVertex(m_Elements[i / 8], m_Vertices[i / 8][i % 8]);
+        EXPECT_TRUE(same(read(Vector3f(), kShaderChannelVertex, kChannelFormatFloat, 3, i),
+                         expected.position))
+            << i;
+        EXPECT_TRUE(same(read(Vector3f(), kShaderChannelNormal, kChannelFormatFloat, 3, i),
+                         expected.normal))
+            << i;
+        EXPECT_TRUE(same(read(Vector4f(), kShaderChannelTangent, kChannelFormatFloat, 4, i),
+                         expected.tangent))
+            << i;
+        EXPECT_TRUE(same(read(Vector2f(), kShaderChannelTexCoord0, kChannelFormatFloat, 2, i),
+                         expected.uv0))
+            << i;
+        EXPECT_TRUE(same(read(Vector2f(), kShaderChannelTexCoord1, kChannelFormatFloat, 2, i),
+                         expected.uv1))
+            << i;
+        EXPECT_EQ(read(ColorRGBA32(), kShaderChannelColor, kChannelFormatColor, 4, i),
+                  expected.color)
+            << i;
+        low = Min(low, expected.position);
+        high = Max(high, expected.position);
+    }
+    const AABB& box = mesh.GetSubMesh(0).localAABB;
+    EXPECT_EQ(box.m_Center, (low + high) * 0.5f);
+    EXPECT_EQ(box.m_Extent, (high - low) * 0.5f);
 }
 }  // namespace
