@@ -118,6 +118,22 @@ public:
         ++_version;
     }
 
+    // For C++ callers that fill several items at once: room for count more
+    // at the end, which count as added; the caller writes them. The list
+    // grows as for an Add, or to the count needed when that is more.
+    T* Append(int32_t count)
+    {
+        if (count < 0)
+            ThrowArgumentOutOfRangeException();
+        if (_size + count > _items->get_Length())
+            Grow(_size + count);
+        T* added = _items->Data() + _size;
+        _size += count;
+        if (count > 0)
+            ++_version;
+        return added;
+    }
+
     void Insert(int32_t index, T item)
     {
         CheckIndex(index, _size + 1);

@@ -230,17 +230,19 @@ void Graphic::UpdateMaterial()
 void Graphic::AddQuad(VertexList* vbo, Color32 color, Vector2 min, Vector2 max, Vector2 uvMin,
                       Vector2 uvMax)
 {
-    UIVertex vert = UIVertex::defaultVertex;
-    vert.color = color;
     const Vector2 corners[4][2] = {{{min.x, min.y}, {uvMin.x, uvMin.y}},
                                    {{min.x, max.y}, {uvMin.x, uvMax.y}},
                                    {{max.x, max.y}, {uvMax.x, uvMax.y}},
                                    {{max.x, min.y}, {uvMax.x, uvMin.y}}};
+    // The four written in place: the same items as four Adds.
+    UIVertex* vert = vbo->Append(4);
     for (const auto& [position, uv] : corners)
     {
-        vert.position = Vector3{position.x, position.y, 0.0f};
-        vert.uv0 = uv;
-        vbo->Add(vert);
+        *vert = UIVertex::defaultVertex;
+        vert->color = color;
+        vert->position = Vector3{position.x, position.y, 0.0f};
+        vert->uv0 = uv;
+        ++vert;
     }
 }
 

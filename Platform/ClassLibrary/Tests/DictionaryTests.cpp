@@ -324,6 +324,34 @@ TEST(ListCapacity, GrowsAndShrinksKeepingTheItemsButNeverBelowTheCount)
     list->Add(1);
     EXPECT_EQ(Items(list), std::vector<int32_t>{1});
 }
+
+TEST(ListAppend, AddsTheItemsWrittenGrowingAsAnAddOrToTheCountNeeded)
+{
+    // From empty (to 4), within the capacity, past it (doubled), past the
+    // double at once (to the count), and none.
+    const struct
+    {
+        int32_t count, capacity;
+    } steps[] = {{3, 4}, {1, 4}, {2, 8}, {11, 17}, {0, 17}};
+    List<int32_t>* list = New<List<int32_t>>();
+    std::vector<int32_t> expected;
+    for (const auto& step : steps)
+    {
+        const int32_t version = list->_version;
+        int32_t* added = list->Append(step.count);
+        for (int32_t i = 0; i < step.count; ++i)
+        {
+            added[i] = static_cast<int32_t>(expected.size()) + 1;
+            expected.push_back(added[i]);
+        }
+        EXPECT_EQ(Items(list), expected) << step.count;
+        EXPECT_EQ(list->get_Capacity(), step.capacity) << step.count;
+        EXPECT_EQ(list->_version != version, step.count > 0) << step.count;
+    }
+    EXPECT_EQ(ThrownClass([&] { list->Append(-1); }),
+              System::ArgumentOutOfRangeException::GetScriptingClassStatic());
+    EXPECT_EQ(list->get_Count(), 17);
+}
 }  // namespace DictionaryTests
 
 TAVIX_MANAGED_CLASS_METADATA(DictionaryTests::LooseKey, "RuntimeTests", "DictionaryTests",
