@@ -646,6 +646,11 @@ void CanvasManager::RemoveCanvas(Canvas& canvas)
     auto it = m_DirtyRenderers.find(&canvas);
     if (it == m_DirtyRenderers.end())
         return;
+    if (m_LastDirtyCanvas == &canvas)
+    {
+        m_LastDirtyCanvas = nullptr;
+        m_LastDirtyList = nullptr;
+    }
     DropDirtyList(it->second);
     m_DirtyRenderers.erase(it);
 }
@@ -685,13 +690,23 @@ void CanvasManager::DropDirtyList(dynamic_array<CanvasRenderer*>& list)
     list.clear();
 }
 
+dynamic_array<CanvasRenderer*>& CanvasManager::DirtyListOf(Canvas* canvas)
+{
+    if (canvas != m_LastDirtyCanvas)
+    {
+        m_LastDirtyList = &m_DirtyRenderers[canvas];
+        m_LastDirtyCanvas = canvas;
+    }
+    return *m_LastDirtyList;
+}
+
 void CanvasManager::MarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer)
 {
     if (canvas == nullptr || renderer.m_DirtyEntry.canvas == canvas)
         return;
     if (renderer.m_DirtyEntry.canvas != nullptr)
         UnmarkRendererDirty(renderer.m_DirtyEntry.canvas, renderer);
-    dynamic_array<CanvasRenderer*>& list = m_DirtyRenderers[canvas];
+    dynamic_array<CanvasRenderer*>& list = DirtyListOf(canvas);
     renderer.m_DirtyEntry = {canvas, static_cast<int>(list.size())};
     list.push_back(&renderer);
 }
@@ -700,7 +715,7 @@ void CanvasManager::UnmarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer
 {
     if (canvas == nullptr || renderer.m_DirtyEntry.canvas != canvas)
         return;
-    dynamic_array<CanvasRenderer*>& list = m_DirtyRenderers[canvas];
+    dynamic_array<CanvasRenderer*>& list = DirtyListOf(canvas);
     const int index = renderer.m_DirtyEntry.index;
     TAVIX_ASSERT(index >= 0 && index < static_cast<int>(list.size()) && list[index] == &renderer);
     CanvasRenderer* last = list.back();

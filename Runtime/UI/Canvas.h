@@ -199,10 +199,15 @@ public:
 
 private:
     void DropDirtyList(dynamic_array<CanvasRenderer*>& list);
+    dynamic_array<CanvasRenderer*>& DirtyListOf(Canvas* canvas);
 
     dynamic_array<Canvas*> m_Canvases;
     // Each renderer knows its place in these lists (CanvasRenderer's dirty entry).
     std::map<Canvas*, dynamic_array<CanvasRenderer*>> m_DirtyRenderers;
+    // Renderers are mostly marked canvas by canvas: the last list found (a
+    // map entry stays where it is until it is erased).
+    Canvas* m_LastDirtyCanvas = nullptr;
+    dynamic_array<CanvasRenderer*>* m_LastDirtyList = nullptr;
 };
 
 // Null outside the UI module's life.
