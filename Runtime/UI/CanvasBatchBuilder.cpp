@@ -517,28 +517,23 @@ void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRec
         {
             for (int w = wideCount - 1; w >= 0 && depth != ceiling; --w)
                 compare(wide.data()[w]);
-            for (int row = self.cells[1]; row <= self.cells[3] && depth != ceiling; ++row)
-                for (int column = self.cells[0]; column <= self.cells[2] && depth != ceiling;
-                     ++column)
-                    for (int e = heads.data()[row * side + column]; e != -1 && depth != ceiling;
-                         e = entries.data()[e].next)
+            // The cell's earlier elements, then the element joins the cell
+            // (it is not met again: each cell is visited once).
+            for (int row = self.cells[1]; row <= self.cells[3]; ++row)
+                for (int column = self.cells[0]; column <= self.cells[2]; ++column)
+                {
+                    int& head = heads.data()[row * side + column];
+                    for (int e = head; e != -1 && depth != ceiling; e = entries.data()[e].next)
                         compare(entries.data()[e].element);
+                    entries.data()[entriesUsed] = {j, head};
+                    head = entriesUsed++;
+                }
         }
         self.depth = depth;
         records[j].depth = depth;
         deepest = std::max(deepest, depth);
         if (self.cells[0] == -1)
-        {
             wide.data()[wideCount++] = j;
-            continue;
-        }
-        for (int row = self.cells[1]; row <= self.cells[3]; ++row)
-            for (int column = self.cells[0]; column <= self.cells[2]; ++column)
-            {
-                int& head = heads.data()[row * side + column];
-                entries.data()[entriesUsed] = {j, head};
-                head = entriesUsed++;
-            }
     }
 }
 
