@@ -126,7 +126,9 @@ TEST_F(CanvasRendererTest, TheRectIsTheExtentOfTheTransformedBoundsBox)
         for (const UIVertex& v : c.vertices)
             lowestVertexY = std::min(lowestVertexY, e.matrix.MultiplyPoint3(v.position).y);
         if (c.cornersReachBelowTheVertices)
+        {
             EXPECT_LT(e.rect.y, lowestVertexY);
+        }
     }
 }
 
