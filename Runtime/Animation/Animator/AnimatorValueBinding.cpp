@@ -286,26 +286,43 @@ void StoreTransformValue(ValueArray& values, uint32_t attribute, int32_t index, 
     }
 }
 
+// The transform values of a value array, found once for a run of writes.
+struct TransformValueParts
+{
+    explicit TransformValueParts(const ValueArray& values)
+        : positions(values.m_PositionValues.Get()), rotations(values.m_QuaternionValues.Get()),
+          scales(values.m_ScaleValues.Get()), positionCount(values.m_PositionCount),
+          rotationCount(values.m_QuaternionCount), scaleCount(values.m_ScaleCount)
+    {
+    }
+    const math::float4* positions;
+    const math::float4* rotations;
+    const math::float4* scales;
+    uint32_t positionCount;
+    uint32_t rotationCount;
+    uint32_t scaleCount;
+};
+
 // One value into a transform, stored with its change pending for the flush:
 // change-aware (bound RectTransforms) only when it moved by more than 1e-5,
 // otherwise whatever it is.
-void WriteTransformValue(Transform& target, uint32_t attribute, int32_t index,
-                         const ValueArray& values, bool changeAware)
+inline void WriteTransformValue(Transform& target, uint32_t attribute, int32_t index,
+                                const TransformValueParts& values, bool changeAware)
 {
     TransformChangeMask changed;
-    if (attribute == kBindPosition && uint32_t(index) < values.m_PositionCount)
+    if (attribute == kBindPosition && uint32_t(index) < values.positionCount)
     {
-        target.SetLocalPositionDeferred(ToVector3(values.m_PositionValues[index]));
+        target.SetLocalPositionDeferred(ToVector3(values.positions[index]));
         changed = kPositionChanged;
     }
-    else if (attribute == kBindRotation && uint32_t(index) < values.m_QuaternionCount)
+    else if (attribute == kBindRotation && uint32_t(index) < values.rotationCount)
     {
-        target.SetLocalRotationDeferred(ToRotation(values.m_QuaternionValues[index]));
+        target.SetLocalRotationDeferred(ToRotation(values.rotations[index]));
         changed = kRotationChanged;
     }
-    else if (attribute == kBindScale && uint32_t(index) < values.m_ScaleCount)
+    else if (attribute == kBindScale && uint32_t(index) < values.scaleCount)
     {
-        target.SetLocalScaleDeferred(ToVector3(values.m_ScaleValues[index]));
+        target.SetLocalScaleDeferred(ToVector3(values.scales[index]));
         changed = kScaleChanged;
     }
     else
@@ -715,13 +732,15 @@ void DestroyControllerValueBinding(ControllerValueBinding* binding, memory::Allo
 void WriteTransformBindings(const ControllerValueBinding& binding, const ValueArray& values,
                             const Transform* skip)
 {
+    const TransformValueParts parts(values);
+    const bool changeAware = binding.m_HasRectTransform;
     const BoundTransformValue* records = binding.m_TransformBindings;
     for (uint64_t i = 0; i < binding.m_TransformBindingCount; ++i)
     {
         const BoundTransformValue& record = records[i];
         if (record.m_Target != nullptr && record.m_Target != skip)
             WriteTransformValue(*record.m_Target, uint32_t(record.m_Attribute), record.m_ValueIndex,
-                                values, binding.m_HasRectTransform);
+                                parts, changeAware);
     }
 }
 
@@ -777,15 +796,14 @@ bool HasRootTransformBindings(const ControllerValueBinding& binding, bool rootMo
 void WriteRootTransformBindings(const ControllerValueBinding& binding, const ValueArray& values,
                                 Transform& target, bool rootMotionApplied)
 {
+    const TransformValueParts parts(values);
     const bool changeAware = binding.m_HasRectTransform;
     if (!rootMotionApplied && binding.m_RootPositionIndex != -1)
-        WriteTransformValue(target, kBindPosition, binding.m_RootPositionIndex, values,
-                            changeAware);
+        WriteTransformValue(target, kBindPosition, binding.m_RootPositionIndex, parts, changeAware);
     if (!rootMotionApplied && binding.m_RootRotationIndex != -1)
-        WriteTransformValue(target, kBindRotation, binding.m_RootRotationIndex, values,
-                            changeAware);
+        WriteTransformValue(target, kBindRotation, binding.m_RootRotationIndex, parts, changeAware);
     if (binding.m_RootScaleIndex != -1)
-        WriteTransformValue(target, kBindScale, binding.m_RootScaleIndex, values, changeAware);
+        WriteTransformValue(target, kBindScale, binding.m_RootScaleIndex, parts, changeAware);
     target.SendPendingChanges();
 }
 
