@@ -122,9 +122,12 @@ struct PlainHandler
     virtual void OnPointerClick(void* record) = 0;
 };
 
+// The walk and its handler are out of line at fixed alignments: the walk takes a
+// few nanoseconds, and an inlined copy moved by half between builds with
+// nothing changed in it, wherever the linker happened to place it.
 struct PlainCounter final : PlainHandler
 {
-    void OnPointerClick(void*) override { ++clicks; }
+    [[gnu::noinline, gnu::aligned(64)]] void OnPointerClick(void*) override { ++clicks; }
     int clicks = 0;
 };
 
@@ -134,7 +137,7 @@ struct PlainNode
     std::vector<PlainHandler*> handlers;
 };
 
-PlainNode* PlainDispatch(PlainNode* leaf, void* record)
+[[gnu::noinline, gnu::aligned(64)]] PlainNode* PlainDispatch(PlainNode* leaf, void* record)
 {
     for (PlainNode* node = leaf; node != nullptr; node = node->parent)
     {
