@@ -154,27 +154,22 @@ public:
     {
     }
 
-    // The element's vertices into out; the box grows by their positions.
-    void Write(const CanvasElement& element, UIVertex* out, MinMaxAABB& box)
+    // The vertices of the elements into out, one after the other; the box
+    // grows by their positions. Answers how many were written.
+    int Write(const CanvasElement* elements, int count, UIVertex* out, MinMaxAABB& box)
     {
-        SetNormalMatrix(element.matrix);
-        SetTint(element);
-        // Copies: the stores into out could alias the element, the box and
+        // Copies: the stores into out could alias the elements, the box and
         // the writer's own members, which would then be read again for every
         // vertex.
-        const Matrix4x4f matrix = element.matrix;
-        const Matrix3x3f normalMatrix = m_NormalMatrix;
-        const float* m = matrix.GetPtr();
-        const float* n = normalMatrix.GetPtr();
         Kept normal = m_Normal, tangent = m_Tangent;
         Bits color = m_Color;
-        const UIVertex* const vertices = element.vertices;
-        const int count = element.vertexCount;
+        int written = 0;
 #if defined(__SSE2__)
-        // Each lane takes the scalar steps in the same order, so the same bits.
-        const __m128 column0 = _mm_loadu_ps(m), column1 = _mm_loadu_ps(m + 4),
-                     column2 = _mm_loadu_ps(m + 8), column3 = _mm_loadu_ps(m + 12);
-        const __m128 normal0 = Load3(n), normal1 = Load3(n + 3), normal2 = Load3(n + 6);
+        __m128 low = Load3(&box.m_Min.x), high = Load3(&box.m_Max.x);
+        __m128 normalOut = Load3(&normal.out.x), tangentOut = Load3(&tangent.out.x);
+        __m128 normal0 = Load3(m_NormalMatrix.GetPtr()),
+               normal1 = Load3(m_NormalMatrix.GetPtr() + 3),
+               normal2 = Load3(m_NormalMatrix.GetPtr() + 6);
         // (a0 x + a1 y) + a2 z per lane, as Matrix3x3f::MultiplyVector3.
         auto turn = [&](const __m128 v)
         {
@@ -183,72 +178,103 @@ public:
                            _mm_mul_ps(normal1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)))),
                 _mm_mul_ps(normal2, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
         };
-        __m128 low = Load3(&box.m_Min.x), high = Load3(&box.m_Max.x);
-        __m128 normalOut = Load3(&normal.out.x), tangentOut = Load3(&tangent.out.x);
-        for (int i = 0; i < count; ++i)
+#else
+        MinMaxAABB grown = box;
+#endif
+        for (int e = 0; e < count; ++e)
         {
-            const UIVertex& in = vertices[i];
-            auto* o = reinterpret_cast<float*>(&out[i]);
-            // (m0 x + m4 y + m8 z) + m12 and so on, as Matrix4x4f::MultiplyPoint3.
-            const __m128 v = _mm_loadu_ps(&in.position.x);
-            __m128 p = _mm_add_ps(
-                _mm_add_ps(_mm_mul_ps(column0, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0))),
-                           _mm_mul_ps(column1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)))),
-                _mm_mul_ps(column2, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
-            p = _mm_add_ps(column3, p);
-            // MinMaxAABB::Encapsulate: b < a ? b : a and a < b ? b : a.
-            low = _mm_min_ps(p, low);
-            high = _mm_max_ps(p, high);
-            if (normal.Renew(&in.normal.x))
-                normalOut = turn(_mm_loadu_ps(&in.normal.x));
-            if (tangent.Renew(&in.tangent.x))
-                tangentOut = turn(_mm_loadu_ps(&in.tangent.x));
-            // Each store runs over into the next field, which a later one writes.
-            _mm_storeu_ps(o, p);
-            _mm_storeu_ps(o + 3, normalOut);
-            _mm_storeu_ps(o + 7, _mm_loadu_ps(&in.uv0.x));  // uv0 and uv1
-            _mm_storeu_ps(o + 11, tangentOut);
-            o[14] = in.tangent.w;
-            Tint(color, in.color, out[i].color);
+            const CanvasElement& element = elements[e];
+            if (element.vertexCount <= 0)
+                continue;
+            if (SetNormalMatrix(element.matrix))
+            {
+                normal.valid = tangent.valid = false;
+#if defined(__SSE2__)
+                normal0 = Load3(m_NormalMatrix.GetPtr());
+                normal1 = Load3(m_NormalMatrix.GetPtr() + 3);
+                normal2 = Load3(m_NormalMatrix.GetPtr() + 6);
+#endif
+            }
+            if (SetTint(element))
+                color.valid = false;
+            const float* m = element.matrix.GetPtr();
+            const UIVertex* const vertices = element.vertices;
+            UIVertex* const to = out + written;
+            const int vertexCount = element.vertexCount;
+            written += vertexCount;
+#if defined(__SSE2__)
+            // Each lane takes the scalar steps in the same order, so the same bits.
+            const __m128 column0 = _mm_loadu_ps(m), column1 = _mm_loadu_ps(m + 4),
+                         column2 = _mm_loadu_ps(m + 8), column3 = _mm_loadu_ps(m + 12);
+            for (int i = 0; i < vertexCount; ++i)
+            {
+                const UIVertex& in = vertices[i];
+                auto* o = reinterpret_cast<float*>(&to[i]);
+                // (m0 x + m4 y + m8 z) + m12 and so on, as Matrix4x4f::MultiplyPoint3.
+                const __m128 v = _mm_loadu_ps(&in.position.x);
+                __m128 p = _mm_add_ps(
+                    _mm_add_ps(_mm_mul_ps(column0, _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0))),
+                               _mm_mul_ps(column1, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)))),
+                    _mm_mul_ps(column2, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2))));
+                p = _mm_add_ps(column3, p);
+                // MinMaxAABB::Encapsulate: b < a ? b : a and a < b ? b : a.
+                low = _mm_min_ps(p, low);
+                high = _mm_max_ps(p, high);
+                if (normal.Renew(&in.normal.x))
+                    normalOut = turn(_mm_loadu_ps(&in.normal.x));
+                if (tangent.Renew(&in.tangent.x))
+                    tangentOut = turn(_mm_loadu_ps(&in.tangent.x));
+                // Each store runs over into the next field, which a later one writes.
+                _mm_storeu_ps(o, p);
+                _mm_storeu_ps(o + 3, normalOut);
+                _mm_storeu_ps(o + 7, _mm_loadu_ps(&in.uv0.x));  // uv0 and uv1
+                _mm_storeu_ps(o + 11, tangentOut);
+                o[14] = in.tangent.w;
+                Tint(color, in.color, to[i].color);
+            }
+#else
+            const float* n = m_NormalMatrix.GetPtr();
+            auto turn = [n](const float* v)
+            {
+                return Vector3f(n[0] * v[0] + n[3] * v[1] + n[6] * v[2],
+                                n[1] * v[0] + n[4] * v[1] + n[7] * v[2],
+                                n[2] * v[0] + n[5] * v[1] + n[8] * v[2]);
+            };
+            for (int i = 0; i < vertexCount; ++i)
+            {
+                const UIVertex& in = vertices[i];
+                UIVertex& o = to[i];
+                const Vector3f& v = in.position;
+                // Matrix4x4f::MultiplyPoint3, in line.
+                const Vector3f p(m[12] + (m[0] * v.x + m[4] * v.y + m[8] * v.z),
+                                 m[13] + (m[1] * v.x + m[5] * v.y + m[9] * v.z),
+                                 m[14] + (m[2] * v.x + m[6] * v.y + m[10] * v.z));
+                o.position = p;
+                grown.Encapsulate(p);
+                if (normal.Renew(&in.normal.x))
+                    normal.out = turn(&in.normal.x);
+                if (tangent.Renew(&in.tangent.x))
+                    tangent.out = turn(&in.tangent.x);
+                o.normal = normal.out;
+                o.tangent = Vector4f(tangent.out.x, tangent.out.y, tangent.out.z, in.tangent.w);
+                o.uv0 = in.uv0;
+                o.uv1 = in.uv1;
+                Tint(color, in.color, o.color);
+            }
+#endif
         }
+#if defined(__SSE2__)
         Store3(low, &box.m_Min.x);
         Store3(high, &box.m_Max.x);
         Store3(normalOut, &normal.out.x);
         Store3(tangentOut, &tangent.out.x);
 #else
-        auto turn = [n](const float* v)
-        {
-            return Vector3f(n[0] * v[0] + n[3] * v[1] + n[6] * v[2],
-                            n[1] * v[0] + n[4] * v[1] + n[7] * v[2],
-                            n[2] * v[0] + n[5] * v[1] + n[8] * v[2]);
-        };
-        MinMaxAABB grown = box;
-        for (int i = 0; i < count; ++i)
-        {
-            const UIVertex& in = vertices[i];
-            UIVertex& o = out[i];
-            const Vector3f& v = in.position;
-            // Matrix4x4f::MultiplyPoint3, in line.
-            const Vector3f p(m[12] + (m[0] * v.x + m[4] * v.y + m[8] * v.z),
-                             m[13] + (m[1] * v.x + m[5] * v.y + m[9] * v.z),
-                             m[14] + (m[2] * v.x + m[6] * v.y + m[10] * v.z));
-            o.position = p;
-            grown.Encapsulate(p);
-            if (normal.Renew(&in.normal.x))
-                normal.out = turn(&in.normal.x);
-            if (tangent.Renew(&in.tangent.x))
-                tangent.out = turn(&in.tangent.x);
-            o.normal = normal.out;
-            o.tangent = Vector4f(tangent.out.x, tangent.out.y, tangent.out.z, in.tangent.w);
-            o.uv0 = in.uv0;
-            o.uv1 = in.uv1;
-            Tint(color, in.color, o.color);
-        }
         box = grown;
 #endif
         m_Normal = normal;
         m_Tangent = tangent;
         m_Color = color;
+        return written;
     }
 
 private:
@@ -317,7 +343,8 @@ private:
 #endif
 
     // The rotation and scale of the element's matrix, its first column made unit length.
-    void SetNormalMatrix(const Matrix4x4f& matrix)
+    // Whether the rotation and scale changed.
+    bool SetNormalMatrix(const Matrix4x4f& matrix)
     {
         // Its first three columns' first three entries, compared in place.
         const float* m = matrix.GetPtr();
@@ -326,10 +353,9 @@ private:
         if (m_HaveMatrix && std::memcmp(m, kept, kColumn) == 0 &&
             std::memcmp(m + 4, kept + 3, kColumn) == 0 &&
             std::memcmp(m + 8, kept + 6, kColumn) == 0)
-            return;
+            return false;
         m_LinearPart = Matrix3x3f(matrix);
         m_HaveMatrix = true;
-        m_Normal.valid = m_Tangent.valid = false;
         m_NormalMatrix = m_LinearPart;
         const float columnLength = std::sqrt(m_NormalMatrix.Get(0, 0) * m_NormalMatrix.Get(0, 0) +
                                              m_NormalMatrix.Get(1, 0) * m_NormalMatrix.Get(1, 0) +
@@ -337,19 +363,21 @@ private:
         if (columnLength > 1e-6f)
             for (int i = 0; i < 9; ++i)
                 m_NormalMatrix[i] *= 1.0f / columnLength;
+        return true;
     }
 
-    void SetTint(const CanvasElement& element)
+    // Whether the tint changed.
+    bool SetTint(const CanvasElement& element)
     {
         if (m_HaveTint && SameBits(element.color, m_TintColor) &&
             SameBits(element.inheritedAlpha, m_TintAlpha))
-            return;
+            return false;
         m_TintColor = element.color;
         m_TintAlpha = element.inheritedAlpha;
         m_HaveTint = true;
-        m_Color.valid = false;
         m_Tint = m_Linear ? Linearized(element.color) : element.color;
         m_Tint.a = element.color.a * m_Alpha * element.inheritedAlpha;
+        return true;
     }
 
     const float m_Alpha;
@@ -681,15 +709,16 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
             bool batchWrote = false;
             // The vertices the submesh's indices reach.
             int firstIndexed = kMaxCanvasBatchVertices, lastIndexed = -1;
+            if (batch.hasGeometry)
+                batchWrote =
+                    writer.Write(batch.first, batch.elementCount, out + vertex, batchBox) > 0;
             for (int e = 0; batch.hasGeometry && e < batch.elementCount; ++e)
             {
                 const CanvasElement& element = batch.first[e];
                 if (element.vertexCount <= 0)
                     continue;
                 const int first = vertex;
-                writer.Write(element, out + vertex, batchBox);
                 vertex += element.vertexCount;
-                batchWrote = true;
                 for (int v = first; v + 3 < first + element.vertexCount; v += 4)
                 {
                     indices[0] = uint16_t(v);
