@@ -198,6 +198,7 @@ TEST_F(MeshIntermediateRendererTest, ARendererInADirtyBlockEqualsOneInACleanBloc
         ExpectSameRendererState(*made[0], *made[1]);
         GetRendererScene().ClearIntermediateRenderers();
     }
+    DestroySingleObject(&mesh);
 }
 
 TEST_F(MeshIntermediateRendererTest, TenThousandRenderersAFrameReuseThePoolsBlocks)

@@ -188,6 +188,9 @@ TEST_F(ShadowValuesTest, ScreenShadowsAreCollectedIntoAClearedTextureOfTheCamera
     EXPECT_EQ(pool.GetInUseCount(), inUse + 1);
     EXPECT_EQ(ShadowKeywords(state), (std::vector<std::string>{"SCREEN"}));
     pool.ReleaseTempBuffer(screen);
+    // The pool's textures go while the device that made their surfaces lives.
+    RenderTexture::SetActive(nullptr, 0, -1, 0);
+    pool.DestroyAllTextures();
     for (GameObject* gameObject : lights)
         DestroyObjectImmediate(gameObject);
 }
