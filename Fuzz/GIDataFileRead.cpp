@@ -137,7 +137,7 @@ FuzzSeeds MakeFuzzSeeds()
         put(width);
         put(height);
         for (int i = 0; i < values; ++i)
-            put(i * 0x01010101);
+            put(int32_t(uint32_t(i) * 0x01010101u));  // wraps past 127, as stored
         return bytes;
     };
     std::vector<uint8_t> kit(1 + 5000, 0x5a);
