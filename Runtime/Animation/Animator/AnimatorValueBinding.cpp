@@ -601,16 +601,12 @@ ControllerValueBinding* CreateControllerValueBinding(const ClipBindingSet& set, 
 
     // Transform defaults: unbound records keep the array's initial values.
     ValueArray& values = *binding->m_ValueSet->m_Values;
-    int32_t next[4] = {0, 0, 0, 0};
     for (uint64_t i = 0; i < kept; ++i)
     {
-        const uint32_t attribute = set.m_TransformBindings[i].attribute;
-        if (attribute < kBindPosition || attribute > kBindScale)
-            continue;
-        const int32_t index = next[attribute]++;
-        if (const Transform* target =
-                static_cast<const Transform*>(binding->m_TransformBindings[i].m_Target))
-            StoreTransformValue(values, attribute, index, *target);
+        const BoundTransformValue& record = binding->m_TransformBindings[i];
+        if (record.m_Target != nullptr)
+            StoreTransformValue(values, uint32_t(record.m_Attribute), record.m_ValueIndex,
+                                *record.m_Target);
     }
     ReadPropertyDefaults(*binding, animationSet, controller);
     return binding;
