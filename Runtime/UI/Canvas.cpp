@@ -535,10 +535,7 @@ void Canvas::CollectElements()
             rect = rectTransform->GetRect();
         element.localMin = Vector3f(rect.x, rect.y, 0.0f);
         element.localMax = Vector3f(rect.x + rect.width, rect.y + rect.height, 0.0f);
-        MinMaxAABB box;
-        TransformAABBCorners(MinMaxAABB(element.localMin, element.localMax), element.matrix, box);
-        element.rect =
-            Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x, box.m_Max.y - box.m_Min.y);
+        element.rect = RootRectOf(element);
         element.isNestedCanvas = true;
         child->m_PlaceholderIndex = static_cast<float>(placeholders++);
     }

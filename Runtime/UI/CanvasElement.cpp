@@ -1,5 +1,14 @@
 #include "Runtime/UI/CanvasElement.h"
 
+#include "Runtime/Math/AABB.h"
+
+Rectf RootRectOf(const CanvasElement& element)
+{
+    MinMaxAABB box;
+    TransformAABBCorners(MinMaxAABB(element.localMin, element.localMax), element.matrix, box);
+    return Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x, box.m_Max.y - box.m_Min.y);
+}
+
 void CanvasElementList::Attach(CanvasElementSlot& slot)
 {
     slot.list = this;

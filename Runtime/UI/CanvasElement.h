@@ -43,6 +43,10 @@ struct CanvasElement
     bool isNestedCanvas = false;
 };
 
+// The x/y extent, in root-canvas space, of the element's local box carried
+// by its matrix.
+Rectf RootRectOf(const CanvasElement& element);
+
 struct CanvasElementList;
 
 struct CanvasElementSlot

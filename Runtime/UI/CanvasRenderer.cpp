@@ -11,7 +11,6 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
-#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Material.h"
@@ -50,14 +49,6 @@ void MarkCanvasChainForRecollect(Canvas& canvas)
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr Vector3f kNoLocalMin{kInfinity, kInfinity, kInfinity};
 constexpr Vector3f kNoLocalMax{-kInfinity, -kInfinity, -kInfinity};
-
-// The x/y extent of the box's corners transformed by the matrix.
-Rectf RectOfTransformedBox(const Vector3f& low, const Vector3f& high, const Matrix4x4f& matrix)
-{
-    MinMaxAABB box;
-    TransformAABBCorners(MinMaxAABB(low, high), matrix, box);
-    return Rectf(box.m_Min.x, box.m_Min.y, box.m_Max.x - box.m_Min.x, box.m_Max.y - box.m_Min.y);
-}
 }  // namespace
 
 CanvasRenderer::CanvasRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -256,9 +247,7 @@ void CanvasRenderer::SyncElement(CanvasElement& element, int kind, uint16_t bits
         element.localMax = high;
     }
     if ((bits & kCanvasDirtyRect) != 0)
-        element.rect = m_VertexCount == 0 ? Rectf(0.0f, 0.0f, 0.0f, 0.0f)
-                                          : RectOfTransformedBox(element.localMin, element.localMax,
-                                                                 element.matrix);
+        element.rect = m_VertexCount == 0 ? Rectf(0.0f, 0.0f, 0.0f, 0.0f) : RootRectOf(element);
     if ((bits & kCanvasDirtyKind) != 0)
         element.kind = kind == kCanvasMaskEndSlot
                            ? kCanvasElementMaskEnd
