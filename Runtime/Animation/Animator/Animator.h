@@ -313,7 +313,7 @@ private:
     AnimatorPassFlags m_PassFlags;
     dynamic_array<PPtr<MonoBehaviour>> m_StateMachineBehaviours{kMemDynamicArray};
     dynamic_array<AnimationClip*> m_ClipList{kMemDynamicArray};
-    // What a frame reads of the animator ends here, in its first 300 bytes.
+    // What a frame reads of the animator ends here, 312 bytes in on x86-64.
 
     uint64_t m_ContiguousSize = 0;  // the memory is one block of this size
     // The recorder's contiguous memory (MakeMemoryContiguous) and its frames.
