@@ -69,16 +69,14 @@ void AddCornersAtDepth(float xLow, float xHigh, float yLow, float yHigh, float z
 }
 #endif
 
-MinMaxAABB BoundsOfTransformedCorners(const Vector3f corners[8], const Matrix4x4f& matrix,
-                                      int count = 8)
+MinMaxAABB BoundsOfTransformedCorners(const Vector3f corners[8], const Matrix4x4f& matrix)
 {
     MinMaxAABB bounds;
     bounds.Init();
     const float* m = matrix.GetPtr();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < 8; ++i)
     {
-        // Matrix4x4f::MultiplyPoint3, in line: the canvas transforms a box per
-        // element it rebuilds.
+        // Matrix4x4f::MultiplyPoint3, in line.
         const Vector3f& v = corners[i];
         bounds.Encapsulate(Vector3f(m[12] + (m[0] * v.x + m[4] * v.y + m[8] * v.z),
                                     m[13] + (m[1] * v.x + m[5] * v.y + m[9] * v.z),
