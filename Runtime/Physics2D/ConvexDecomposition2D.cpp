@@ -121,11 +121,13 @@ bool IsConvexLoop(const int* corners, int count, const Position* vertices)
     return true;
 }
 
-// IsConvexLoop for three corners, written out.
-bool IsConvexTriangle(const int* c, const Position* v)
+// IsConvexLoop for three corners, written out, given the Cross at the middle
+// corner.
+bool IsConvexTriangle(const int* c, const Position* v, double middleTurn)
 {
     return c[0] != c[1] && c[0] != c[2] && c[1] != c[2] && TurnsLeft(v[c[2]], v[c[0]], v[c[1]]) &&
-           TurnsLeft(v[c[0]], v[c[1]], v[c[2]]) && TurnsLeft(v[c[1]], v[c[2]], v[c[0]]);
+           TurnsLeftBy(middleTurn, v[c[0]], v[c[1]], v[c[2]]) &&
+           TurnsLeft(v[c[1]], v[c[2]], v[c[0]]);
 }
 }  // namespace
 
@@ -185,16 +187,14 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
         int* c = piece.corners;
         for (int k = 0; k < 3; ++k)
             c[k] = result.corners[size_t(t) * 3 + k];
-        if (const double turn = Cross(vertices[c[0]], vertices[c[1]], vertices[c[2]]); turn < 0.0)
+        const Position* v = vertices.data();
+        double turn = Cross(v[c[0]], v[c[1]], v[c[2]]);
+        if (turn < 0.0)
         {
             std::swap(c[1], c[2]);
-            piece.convex = IsConvexTriangle(c, vertices.data());
+            turn = Cross(v[c[0]], v[c[1]], v[c[2]]);
         }
-        else  // the turn at the middle corner is known
-            piece.convex = c[0] != c[1] && c[0] != c[2] && c[1] != c[2] &&
-                           TurnsLeft(vertices[c[2]], vertices[c[0]], vertices[c[1]]) &&
-                           TurnsLeftBy(turn, vertices[c[0]], vertices[c[1]], vertices[c[2]]) &&
-                           TurnsLeft(vertices[c[1]], vertices[c[2]], vertices[c[0]]);
+        piece.convex = IsConvexTriangle(c, v, turn);
     }
     // Each vertex's triangle corners, counted first, in triangle order. A
     // corner's outgoing edge runs to the next corner, its incoming edge from
