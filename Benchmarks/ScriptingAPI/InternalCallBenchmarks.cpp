@@ -1,5 +1,5 @@
 // A managed call through its internal-call slot beside the direct C++ call of
-// the same engine function: the slot adds one load and one test.
+// the same engine function: the slot adds one load and an indirect call.
 
 #include <benchmark/benchmark.h>
 

@@ -152,8 +152,10 @@ public:
         CheckIndex(index, _size);
         T* data = _items->Data();
         --_size;
-        std::memmove(static_cast<void*>(data + index), data + index + 1,
-                     sizeof(T) * static_cast<size_t>(_size - index));
+        // Pools take their last item: nothing moves then.
+        if (index < _size)
+            std::memmove(static_cast<void*>(data + index), data + index + 1,
+                         sizeof(T) * static_cast<size_t>(_size - index));
         data[_size] = T();  // the freed slot keeps nothing alive
         ++_version;
     }

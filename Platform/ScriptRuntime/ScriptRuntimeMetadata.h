@@ -173,6 +173,14 @@ struct ScriptingImage
     int32_t classCapacity;
 };
 
+// ScriptRuntimeRunClassInitializer with its already-initialised test inline,
+// for paths that reach a class's statics on every call.
+inline void ScriptRuntimeEnsureClassInitialized(ScriptingClass* klass)
+{
+    if (klass->initState.load(std::memory_order_acquire) != kScriptingClassInitDone) [[unlikely]]
+        ScriptRuntimeRunClassInitializer(klass);
+}
+
 struct ScriptingDomain
 {
     const char* name;

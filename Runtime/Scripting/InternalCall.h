@@ -4,7 +4,7 @@
 // the runtime starts. A managed caller asks with its binding key, the name and
 // its parameter list ("TavixEngine.Mesh::set_vertices(TavixEngine.Vector3[])"),
 // on its first call, and keeps the answer in the one slot of that name, which
-// every caller of the name shares. Later calls load the slot and call through it.
+// every caller of the name shares. Every call loads the slot and calls through it.
 
 #include <atomic>
 
@@ -24,38 +24,37 @@ const void* ResolveInternalCall(const char* key);
 
 // The slot of one internal call. Entry names it:
 //   struct Entry { using Function = R (*)(Args...); static constexpr const char* kKey = "..."; };
-// Any thread may bind: the slot is atomic, and racing binders store the same
-// function. An unregistered key raises the missing-method exception and leaves
-// the slot empty, so it is never called.
-template <class Entry>
-class InternalCallSlot
+// The slot starts out holding a binder of the same signature, which resolves
+// the key, stores the function and calls it; so a call is one load and one
+// indirect call, bound or not. Any thread may bind: the slot is atomic, and
+// racing binders store the same function. An unregistered key raises the
+// missing-method exception and leaves the binder in the slot.
+template <class Entry, class Function = typename Entry::Function>
+class InternalCallSlot;
+
+template <class Entry, class R, class... Args>
+class InternalCallSlot<Entry, R (*)(Args...)>
 {
 public:
-    using Function = typename Entry::Function;
+    using Function = R (*)(Args...);
 
-    static Function Get()
-    {
-        Function function = s_Function.load(std::memory_order_acquire);
-        if (function != nullptr) [[likely]]
-            return function;
-        return Bind();
-    }
+    static Function Get() { return s_Function.load(std::memory_order_acquire); }
 
     // Whether the first call has bound the slot.
-    static bool IsBound() { return s_Function.load(std::memory_order_acquire) != nullptr; }
+    static bool IsBound() { return s_Function.load(std::memory_order_acquire) != &BindAndCall; }
 
 private:
-    [[gnu::noinline]] static Function Bind()
+    static R BindAndCall(Args... args)
     {
         const void* resolved = ResolveInternalCall(Entry::kKey);
         if (resolved == nullptr)
             RaiseMissingInternalCall(Entry::kKey);
         Function function = reinterpret_cast<Function>(const_cast<void*>(resolved));
         s_Function.store(function, std::memory_order_release);
-        return function;
+        return function(static_cast<Args&&>(args)...);
     }
 
-    static inline std::atomic<Function> s_Function{nullptr};
+    static inline std::atomic<Function> s_Function{&BindAndCall};
 };
 
 // The function of an internal-call entry type, bound on first use.
