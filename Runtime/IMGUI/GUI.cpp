@@ -88,13 +88,7 @@ void GUI::cctor()
 
 void GUI::EnsureInitialized()
 {
-    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
-}
-
-GUISkin* GUI::get_skin()
-{
-    GUIUtility::CheckOnGUI();
-    return s_Skin;
+    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
 }
 
 void GUI::set_skin(GUISkin* value)
@@ -260,7 +254,7 @@ namespace
 // Whether a held arrow of the scrollbar moves its value in this event.
 bool ScrollerRepeatButton(int32_t scrollbarControlID, Rect position, GUIStyle* style)
 {
-    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GUIContent::GetScriptingClassStatic());
     if (!GUI::RepeatButton(position, GUIContent::none, style, 2))
         return false;
     const bool first = GUI::s_ScrollControlID != scrollbarControlID;
@@ -576,7 +570,7 @@ void GUI::TextField(Rect position, int32_t id, GUIContent* content, bool multili
 
 void GUI::BeginGroup(Rect position)
 {
-    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GUIContent::GetScriptingClassStatic());
     BeginGroup(position, GUIContent::none, GUIStyle::get_none());
 }
 
@@ -584,7 +578,7 @@ void GUI::BeginGroup(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::CheckOnGUI();
     EnsureInitialized();
-    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GUIContent::GetScriptingClassStatic());
     const int32_t id = GUIUtility::GetControlID(s_BeginGroupHash, 2);
     if (content != GUIContent::none || style != GUIStyle::get_none())
     {

@@ -11,6 +11,7 @@
 #include "Platform/ClassLibrary/SystemDateTime.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/IMGUI/GUIUtility.h"
 #include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
@@ -57,7 +58,11 @@ class GUI : public System::Object
     // The scroll step, the hot text field and the control-kind hints.
     static void cctor();
 
-    static GUISkin* get_skin();
+    static GUISkin* get_skin()
+    {
+        GUIUtility::CheckOnGUI();
+        return s_Skin;
+    }
     // Null or destroyed: the default skin (without one, a plain skin made
     // once). The skin becomes current.
     static void set_skin(GUISkin* value);

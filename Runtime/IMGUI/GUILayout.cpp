@@ -84,7 +84,7 @@ System::Type* GroupType()
 
 void NoneStatics()
 {
-    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GUIContent::GetScriptingClassStatic());
 }
 
 // At a layout event: gives the cache's trees back and makes it and the current
@@ -121,7 +121,7 @@ void GUILayoutUtility::cctor()
 
 void GUILayoutUtility::EnsureInitialized()
 {
-    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
 }
 
 LayoutCache* GUILayoutUtility::SelectLayoutCache(int32_t instanceID, bool isWindow)

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <typeinfo>
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -130,6 +129,54 @@ bool IsStyleless(GUILayoutGroup* group)
     return group->m_Style == GUIStyle::get_none();
 }
 
+// A child's margin and steps as the group's steps call them. A child whose
+// class is exactly GUILayoutEntry (its first word is that class's vtable, so
+// no script subclass) gets the entry's own functions called directly, which
+// its virtual calls would reach: its width and height steps do nothing. Any
+// other child goes through its virtual functions.
+class ChildSteps
+{
+public:
+    ChildSteps() : m_PlainVTable(GUILayoutEntry::GetScriptingClassStatic()->vtables[0].vtable) {}
+
+    void CalcWidth(GUILayoutEntry& child) const
+    {
+        if (!IsPlain(child))
+            child.CalcWidth();
+    }
+    void CalcHeight(GUILayoutEntry& child) const
+    {
+        if (!IsPlain(child))
+            child.CalcHeight();
+    }
+    RectOffset& Margin(GUILayoutEntry& child) const
+    {
+        return NotNull(IsPlain(child) ? child.GUILayoutEntry::get_margin() : child.get_margin());
+    }
+    void SetHorizontal(GUILayoutEntry& child, float x, float width) const
+    {
+        if (IsPlain(child))
+            child.GUILayoutEntry::SetHorizontal(x, width);
+        else
+            child.SetHorizontal(x, width);
+    }
+    void SetVertical(GUILayoutEntry& child, float y, float height) const
+    {
+        if (IsPlain(child))
+            child.GUILayoutEntry::SetVertical(y, height);
+        else
+            child.SetVertical(y, height);
+    }
+
+private:
+    bool IsPlain(GUILayoutEntry& child) const
+    {
+        return *reinterpret_cast<const void* const*>(&child) == m_PlainVTable;
+    }
+
+    const void* m_PlainVTable;
+};
+
 // The unboxed value when the box holds exactly T's class.
 template <class T>
 T Unboxed(System::Object* box)
@@ -185,8 +232,16 @@ void GUILayoutEntry::ctor(float inMinWidth, float inMaxWidth, float inMinHeight,
 void GUILayoutEntry::Reinitialize(float inMinWidth, float inMaxWidth, float inMinHeight,
                                   float inMaxHeight, GUIStyle* style, GUILayoutOptions* options)
 {
+    // The second constructor, with the entry's own settings functions called
+    // directly: the recycler keeps only entries of exactly this class.
     rect.ctor(0.0f, 0.0f, 0.0f, 0.0f);
-    ctor(inMinWidth, inMaxWidth, inMinHeight, inMaxHeight, style, options);
+    minWidth = inMinWidth;
+    maxWidth = inMaxWidth;
+    minHeight = inMinHeight;
+    maxHeight = inMaxHeight;
+    m_Style = style;
+    GUILayoutEntry::ApplyStyleSettings(style);
+    GUILayoutEntry::ApplyOptions(options);
 }
 
 void GUILayoutEntry::set_style(GUIStyle* value)
@@ -415,6 +470,7 @@ void GUILayoutGroup::ApplyOptions(GUILayoutOptions* options)
 
 void GUILayoutGroup::CalcWidth()
 {
+    const ChildSteps steps;
     GUIStyle& style = NotNull(m_Style);
     RectOffset* padding = style.get_padding();
     const int32_t count = entries->get_Count();
@@ -433,8 +489,8 @@ void GUILayoutGroup::CalcWidth()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            child.CalcWidth();
-            RectOffset& m = NotNull(child.get_margin());
+            steps.CalcWidth(child);
+            RectOffset& m = steps.Margin(child);
             if (!IsSpace(&child))
             {
                 if (first)
@@ -463,8 +519,8 @@ void GUILayoutGroup::CalcWidth()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            child.CalcWidth();
-            RectOffset& m = NotNull(child.get_margin());
+            steps.CalcWidth(child);
+            RectOffset& m = steps.Margin(child);
             if (!IsSpace(&child))
             {
                 const int32_t gap = first ? 0 : MaxInt(lastMargin, OffsetLeft(m));
@@ -482,7 +538,7 @@ void GUILayoutGroup::CalcWidth()
         }
         childMinWidth -= spacing;
         childMaxWidth -= spacing;
-        leftMargin = OffsetLeft(NotNull(NotNull(entries->get_Item(0)).get_margin()));
+        leftMargin = OffsetLeft(steps.Margin(NotNull(entries->get_Item(0))));
         rightMargin = lastMargin;
     }
 
@@ -516,6 +572,7 @@ void GUILayoutGroup::CalcWidth()
 
 void GUILayoutGroup::CalcHeight()
 {
+    const ChildSteps steps;
     GUIStyle& style = NotNull(m_Style);
     RectOffset* padding = style.get_padding();
     const int32_t count = entries->get_Count();
@@ -534,8 +591,8 @@ void GUILayoutGroup::CalcHeight()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            child.CalcHeight();
-            RectOffset& m = NotNull(child.get_margin());
+            steps.CalcHeight(child);
+            RectOffset& m = steps.Margin(child);
             if (!IsSpace(&child))
             {
                 if (first)
@@ -562,8 +619,8 @@ void GUILayoutGroup::CalcHeight()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            child.CalcHeight();
-            RectOffset& m = NotNull(child.get_margin());
+            steps.CalcHeight(child);
+            RectOffset& m = steps.Margin(child);
             if (!IsSpace(&child))
             {
                 const int32_t gap = first ? 0 : MaxInt(lastMargin, OffsetTop(m));
@@ -581,7 +638,7 @@ void GUILayoutGroup::CalcHeight()
         }
         childMinHeight -= spacing;
         childMaxHeight -= spacing;
-        topMargin = OffsetTop(NotNull(NotNull(entries->get_Item(0)).get_margin()));
+        topMargin = OffsetTop(steps.Margin(NotNull(entries->get_Item(0))));
         bottomMargin = lastMargin;
     }
 
@@ -615,6 +672,7 @@ void GUILayoutGroup::CalcHeight()
 
 void GUILayoutGroup::SetHorizontal(float x, float width)
 {
+    const ChildSteps steps;
     GUILayoutEntry::SetHorizontal(x, width);
     float x0 = resetCoords ? 0.0f : x;
     RectOffset* padding = NotNull(m_Style).get_padding();
@@ -626,13 +684,13 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                RectOffset& m = NotNull(child.get_margin());
+                RectOffset& m = steps.Margin(child);
                 const float left = float(MaxInt(OffsetLeft(m), OffsetLeft(*padding)));
                 const float right = float(MaxInt(OffsetRight(m), OffsetRight(*padding)));
                 const float w = width - right - left;
-                child.SetHorizontal(x0 + left, child.stretchWidth != 0
-                                                   ? w
-                                                   : Clamp(w, child.minWidth, child.maxWidth));
+                steps.SetHorizontal(
+                    child, x0 + left,
+                    child.stretchWidth != 0 ? w : Clamp(w, child.minWidth, child.maxWidth));
             }
         }
         else
@@ -642,10 +700,10 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                RectOffset& m = NotNull(child.get_margin());
+                RectOffset& m = steps.Margin(child);
                 const float w = ws - float(OffsetHorizontal(m));
-                child.SetHorizontal(
-                    xs + float(OffsetLeft(m)),
+                steps.SetHorizontal(
+                    child, xs + float(OffsetLeft(m)),
                     child.stretchWidth != 0 ? w : Clamp(w, child.minWidth, child.maxWidth));
             }
         }
@@ -658,10 +716,9 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
         float right = float(OffsetRight(*padding));
         if (count > 0)
         {
-            left =
-                Max(left, float(OffsetLeft(NotNull(NotNull(entries->get_Item(0)).get_margin()))));
-            right = Max(right, float(OffsetRight(
-                                   NotNull(NotNull(entries->get_Item(count - 1)).get_margin()))));
+            left = Max(left, float(OffsetLeft(steps.Margin(NotNull(entries->get_Item(0))))));
+            right =
+                Max(right, float(OffsetRight(steps.Margin(NotNull(entries->get_Item(count - 1))))));
         }
         x0 += left;
         width -= left + right;
@@ -681,19 +738,20 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
         float w = Lerp(child.minWidth, child.maxWidth, t);
         if (!IsSpace(&child))
         {
-            RectOffset& m = NotNull(child.get_margin());
+            RectOffset& m = steps.Margin(child);
             x0 += float(MaxInt(lastMargin, first ? 0 : OffsetLeft(m)));
             first = false;
             lastMargin = OffsetRight(m);
         }
         w += float(child.stretchWidth) * extra;
-        child.SetHorizontal(RoundAway(x0), RoundAway(w));
+        steps.SetHorizontal(child, RoundAway(x0), RoundAway(w));
         x0 += w + spacing;
     }
 }
 
 void GUILayoutGroup::SetVertical(float y, float height)
 {
+    const ChildSteps steps;
     GUILayoutEntry::SetVertical(y, height);
     const int32_t count = entries->get_Count();
     if (count == 0)
@@ -707,13 +765,13 @@ void GUILayoutGroup::SetVertical(float y, float height)
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                RectOffset& m = NotNull(child.get_margin());
+                RectOffset& m = steps.Margin(child);
                 const float top = float(MaxInt(OffsetTop(m), OffsetTop(*padding)));
                 const float bottom = float(MaxInt(OffsetBottom(m), OffsetBottom(*padding)));
                 const float h = height - bottom - top;
-                child.SetVertical(y0 + top, child.stretchHeight != 0
-                                                ? h
-                                                : Clamp(h, child.minHeight, child.maxHeight));
+                steps.SetVertical(
+                    child, y0 + top,
+                    child.stretchHeight != 0 ? h : Clamp(h, child.minHeight, child.maxHeight));
             }
         }
         else
@@ -723,10 +781,10 @@ void GUILayoutGroup::SetVertical(float y, float height)
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                RectOffset& m = NotNull(child.get_margin());
+                RectOffset& m = steps.Margin(child);
                 const float h = hs - float(OffsetVertical(m));
-                child.SetVertical(
-                    ys + float(OffsetTop(m)),
+                steps.SetVertical(
+                    child, ys + float(OffsetTop(m)),
                     child.stretchHeight != 0 ? h : Clamp(h, child.minHeight, child.maxHeight));
             }
         }
@@ -737,10 +795,9 @@ void GUILayoutGroup::SetVertical(float y, float height)
     {
         float top = float(OffsetTop(*padding));
         float bottom = float(OffsetBottom(*padding));
-        top = Max(top, float(OffsetTop(NotNull(NotNull(entries->get_Item(0)).get_margin()))));
+        top = Max(top, float(OffsetTop(steps.Margin(NotNull(entries->get_Item(0))))));
         bottom =
-            Max(bottom,
-                float(OffsetBottom(NotNull(NotNull(entries->get_Item(count - 1)).get_margin()))));
+            Max(bottom, float(OffsetBottom(steps.Margin(NotNull(entries->get_Item(count - 1))))));
         y0 += top;
         height -= top + bottom;
     }
@@ -759,13 +816,13 @@ void GUILayoutGroup::SetVertical(float y, float height)
         float h = Lerp(child.minHeight, child.maxHeight, t);
         if (!IsSpace(&child))
         {
-            RectOffset& m = NotNull(child.get_margin());
+            RectOffset& m = steps.Margin(child);
             y0 += float(MaxInt(lastMargin, first ? 0 : OffsetTop(m)));
             first = false;
             lastMargin = OffsetBottom(m);
         }
         h += float(child.stretchHeight) * extra;
-        child.SetVertical(RoundAway(y0), RoundAway(h));
+        steps.SetVertical(child, RoundAway(y0), RoundAway(h));
         y0 += h + spacing;
     }
 }
@@ -939,10 +996,15 @@ void GUILayoutRecycler::cctor()
 
 void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
 {
-    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
-    // A managed class is exactly its C++ class, whose type is the cheaper test.
-    if (tree == nullptr ||
-        (typeid(*tree) != typeid(GUILayoutGroup) && typeid(*tree) != typeid(GUIScrollGroup)))
+    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
+    // A managed class is exactly its C++ class: an object's first word is its
+    // class's vtable, the cheapest exact-class test.
+    auto vtableOf = [](System::Object* object)
+    { return *reinterpret_cast<const void* const*>(object); };
+    const void* entryVTable = GUILayoutEntry::GetScriptingClassStatic()->vtables[0].vtable;
+    const void* groupVTable = GUILayoutGroup::GetScriptingClassStatic()->vtables[0].vtable;
+    const void* scrollVTable = GUIScrollGroup::GetScriptingClassStatic()->vtables[0].vtable;
+    if (tree == nullptr || (vtableOf(tree) != groupVTable && vtableOf(tree) != scrollVTable))
         return;
     // Children last to first, so that the next tree takes them in their order.
     auto* entries = tree->entries;
@@ -951,23 +1013,23 @@ void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
         GUILayoutEntry* child = entries->get_Item(i);
         if (child == nullptr)
             continue;
-        const std::type_info& type = typeid(*child);
-        if (type == typeid(GUILayoutEntry))
+        const void* vtable = vtableOf(child);
+        if (vtable == entryVTable)
         {
             if (s_Entries->get_Count() < kMaximumKept)
                 s_Entries->Add(child);
         }
-        else if (type == typeid(GUILayoutGroup) || type == typeid(GUIScrollGroup))
+        else if (vtable == groupVTable || vtable == scrollVTable)
             Recycle(static_cast<GUILayoutGroup*>(child));
     }
     entries->Clear();
-    if (typeid(*tree) == typeid(GUILayoutGroup) && s_Groups->get_Count() < kMaximumKept)
+    if (vtableOf(tree) == groupVTable && s_Groups->get_Count() < kMaximumKept)
         s_Groups->Add(tree);
 }
 
 GUILayoutGroup* GUILayoutRecycler::NewGroup()
 {
-    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
     const int32_t count = s_Groups->get_Count();
     if (count == 0)
         return New<GUILayoutGroup>();
@@ -981,7 +1043,7 @@ GUILayoutEntry* GUILayoutRecycler::NewEntry(float minWidth, float maxWidth, floa
                                             float maxHeight, GUIStyle* style,
                                             GUILayoutOptions* options)
 {
-    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
     const int32_t count = s_Entries->get_Count();
     if (count == 0)
         return New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options);

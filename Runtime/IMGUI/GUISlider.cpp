@@ -147,7 +147,7 @@ float GUISliderHandler::HandleMouseUp()
 
 float GUISliderHandler::HandleRepaint()
 {
-    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GUIContent::GetScriptingClassStatic());
     r.trackStyle->Draw(r.position, GUIContent::none, r.controlID);
     if (!IsEmpty())
         r.thumbStyle->Draw(GetThumbRect(), GUIContent::none, r.controlID);

@@ -11,7 +11,7 @@ void GUIControlStateCache::cctor()
 
 System::Object* GUIControlStateCache::GetOrCreate(System::Type* type, int32_t controlID)
 {
-    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
     System::Object* state = nullptr;
     if (s_States->TryGetValue(controlID, state) && state != nullptr && type != nullptr &&
         state->GetScriptingClass() == type->GetScriptingClassOfType())

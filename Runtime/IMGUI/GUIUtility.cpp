@@ -58,19 +58,10 @@ bool GUIUtility::EndGUIFromException(System::Exception* exception)
     return true;
 }
 
-namespace
-{
-[[noreturn, gnu::cold, gnu::noinline]] void RaiseOutsideOnGUI()
+void GUIUtility::RaiseOutsideOnGUI()
 {
     Throw(New<System::ArgumentException>(
         System::String::New("You can only call GUI functions from inside OnGUI.")));
-}
-}  // namespace
-
-void GUIUtility::CheckOnGUI()
-{
-    if (InternalCall(GUIUtility_Internal_GetGUIDepth)() <= 0) [[unlikely]]
-        RaiseOutsideOnGUI();
 }
 
 int32_t GUIUtility::GetControlID(int32_t focus)

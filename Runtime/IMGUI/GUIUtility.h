@@ -9,6 +9,7 @@
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {
@@ -29,8 +30,13 @@ class GUIUtility : public System::Object
     // True when the exception, or its inner one, is exactly ExitGUIException.
     static bool EndGUIFromException(System::Exception* exception);
 
-    // System.ArgumentException outside a GUI pass.
-    static void CheckOnGUI();
+    // System.ArgumentException outside a GUI pass. Every GUI call makes it,
+    // hence inline.
+    static void CheckOnGUI()
+    {
+        if (InternalCall(GUIUtility_Internal_GetGUIDepth)() <= 0) [[unlikely]]
+            RaiseOutsideOnGUI();
+    }
     static int32_t GetControlID(int32_t focus);
     static int32_t GetControlID(int32_t hint, int32_t focus);
     static int32_t GetControlID(int32_t hint, int32_t focus, Rect position);
@@ -49,5 +55,8 @@ class GUIUtility : public System::Object
 
     static inline int32_t s_SkinMode;
     static inline int32_t s_OriginalID;
+
+private:
+    [[noreturn, gnu::cold, gnu::noinline]] static void RaiseOutsideOnGUI();
 };
 }  // namespace TavixEngine

@@ -48,7 +48,7 @@ void GUIContent::cctor()
 
 void GUIContent::EnsureInitialized()
 {
-    ScriptRuntimeRunClassInitializer(GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
 }
 
 GUIContent* GUIContent::Temp(System::String* text)

@@ -343,7 +343,7 @@ void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool ha
     arguments.isActive = isActive ? 1 : 0;
     arguments.on = on ? 1 : 0;
     arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
-    ScriptRuntimeRunClassInitializer(GUIContent::GetScriptingClassStatic());
+    ScriptRuntimeEnsureClassInitialized(GUIContent::GetScriptingClassStatic());
     InternalCall(GUIStyle_Internal_Draw)(GUIContent::none, arguments);
 }
 
@@ -379,10 +379,9 @@ void GUIStyle::SetDefaultFont(Font* font)
     InternalCall(GUIStyle_SetDefaultFont)(font);
 }
 
-GUIStyle* GUIStyle::get_none()
+GUIStyle* GUIStyle::MakeNone()
 {
-    if (s_None == nullptr)
-        s_None = New<GUIStyle>();
+    s_None = New<GUIStyle>();
     return s_None;
 }
 

@@ -213,7 +213,7 @@ class GUIStyle : public System::Object
     Vector2 GetCursorPixelPosition(Rect position, GUIContent* content, int32_t cursorStringIndex);
     static void SetDefaultFont(Font* font);
     // A plain style made on first use and kept.
-    static GUIStyle* get_none();
+    static GUIStyle* get_none() { return s_None != nullptr ? s_None : MakeNone(); }
     // The current skin's style of that name; without a live current skin, the
     // skin error style, with an error.
     static GUIStyle* op_Implicit(System::String* styleName);
@@ -230,6 +230,7 @@ class GUIStyle : public System::Object
 
 private:
     GUIStyleState* State(GUIStyleState*& cached, int32_t index);
+    [[gnu::noinline]] static GUIStyle* MakeNone();
     // The engine style's indices of its offset records.
     enum : int32_t
     {

@@ -18,6 +18,36 @@
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
+namespace GUILayoutEntriesTests
+{
+// An entry class of a script's own, whose steps differ from a plain entry's:
+// a row must reach them through its virtual calls.
+class SizedEntry : public TavixEngine::GUILayoutEntry
+{
+    TAVIX_MANAGED_CLASS(SizedEntry, TavixEngine::GUILayoutEntry)
+
+    void CalcWidth() override { minWidth = maxWidth = 30.0f; }
+    void CalcHeight() override { minHeight = maxHeight = 7.0f; }
+    TavixEngine::RectOffset* get_margin() override { return margin; }
+    void SetHorizontal(float x, float width) override
+    {
+        GUILayoutEntry::SetHorizontal(x + 1.0f, width);
+    }
+    void SetVertical(float y, float height) override
+    {
+        GUILayoutEntry::SetVertical(y + 2.0f, height);
+    }
+
+    TavixEngine::RectOffset* margin;
+};
+}  // namespace GUILayoutEntriesTests
+
+TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::SizedEntry, "RuntimeTests",
+                             "GUILayoutEntriesTests", "SizedEntry")
+{
+    b.Field("margin", &GUILayoutEntriesTests::SizedEntry::margin);
+}
+
 namespace
 {
 namespace TE = TavixEngine;
@@ -133,6 +163,25 @@ TEST(GUILayoutEntries, AStylelessColumnKeepsTheSmallestLeftMarginAsItsOwn)
     kept->CalcWidth();
     EXPECT_EQ(kept->minWidth, 16.0f);
     EXPECT_EQ(kept->get_margin()->get_left(), 0);
+}
+
+TEST(GUILayoutEntries, ARowReachesTheStepsOfAnEntryClassOfItsOwn)
+{
+    // Plain entries of 10 x 5 around one whose steps size it 30 x 7, give it
+    // a left margin of 4 and move it 1 right and 2 down when placed.
+    auto* sized =
+        New<GUILayoutEntriesTests::SizedEntry>(0.0f, 0.0f, 0.0f, 0.0f, StyleWithMargin(0, 0));
+    sized->margin = New<TE::RectOffset>(4, 0, 0, 0);
+    TE::GUILayoutGroup* row = Group(false);
+    row->Add(Fixed(10, 5, StyleWithMargin(0, 0)));
+    row->Add(sized);
+    row->Add(Fixed(10, 5, StyleWithMargin(0, 0)));
+    Place(row, 0, 100);
+    EXPECT_EQ(row->childMinWidth, 54.0f);
+    EXPECT_EQ(Xs(row), (Spans{{0, 10}, {15, 30}, {44, 10}}));
+    EXPECT_EQ(sized->rect.m_YMin, 2.0f);
+    EXPECT_EQ(sized->rect.m_Height, 7.0f);
+    EXPECT_EQ(row->entries->get_Item(2)->rect.m_YMin, 0.0f);
 }
 
 TEST(GUILayoutEntries, SpareWidthGoesToStretchingChildrenByTheirFactors)
