@@ -1,6 +1,11 @@
 #include "Runtime/ScriptingAPI/Color.h"
 
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -10,6 +15,7 @@ namespace TavixEngine
 {
 namespace
 {
+#if !defined(__SSE2__)
 uint8_t TruncatedByte(float value)
 {
     value = Mathf::Clamp01(value);
@@ -17,6 +23,7 @@ uint8_t TruncatedByte(float value)
         return 0;
     return static_cast<uint8_t>(value * 255.0f);
 }
+#endif
 
 uint8_t LerpByte(uint8_t from, uint8_t to, float t)
 {
@@ -45,7 +52,21 @@ System::String* Color::ToString() const
 
 Color32 Color32::FromColor(Color c)
 {
+#if defined(__SSE2__)
+    // TruncatedByte in each lane: the maximum with 0 gives 0 for NaN (its
+    // second operand), then the minimum with 1, times 255, truncated.
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_setr_ps(c.r, c.g, c.b, c.a), _mm_setzero_ps()),
+                                      _mm_set1_ps(1.0f));
+    __m128i bytes = _mm_cvttps_epi32(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)));
+    bytes = _mm_packs_epi32(bytes, bytes);
+    bytes = _mm_packus_epi16(bytes, bytes);
+    const int32_t packed = _mm_cvtsi128_si32(bytes);
+    Color32 result;
+    std::memcpy(&result, &packed, sizeof(result));
+    return result;
+#else
     return {TruncatedByte(c.r), TruncatedByte(c.g), TruncatedByte(c.b), TruncatedByte(c.a)};
+#endif
 }
 
 Color Color32::ToColor() const

@@ -16,6 +16,7 @@ using SH = TavixEngine::Rendering::SphericalHarmonicsL2;
 namespace
 {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 bool SameBytes(Color32 a, Color32 b)
 {
@@ -43,6 +44,7 @@ TEST(Color, ConversionToColor32Truncates)
         {{1, 0.5f, -0.2f, 1.5f}, {255, 127, 0, 255}},
         {{0.999f, 1.0f / 255.0f, kNaN, 0}, {254, 1, 0, 0}},
         {{-0.0f, 0.00392f, 1.0000001f, -kNaN}, {0, 0, 255, 0}},
+        {{kNaN, kInfinity, -kInfinity, 0.5f}, {0, 255, 0, 127}},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(SameBytes(Color32::FromColor(c.color), c.expected)) << c.color.r;
