@@ -230,20 +230,22 @@ void Graphic::UpdateMaterial()
 void Graphic::AddQuad(VertexList* vbo, Color32 color, Vector2 min, Vector2 max, Vector2 uvMin,
                       Vector2 uvMax)
 {
-    const Vector2 corners[4][2] = {{{min.x, min.y}, {uvMin.x, uvMin.y}},
-                                   {{min.x, max.y}, {uvMin.x, uvMax.y}},
-                                   {{max.x, max.y}, {uvMax.x, uvMax.y}},
-                                   {{max.x, min.y}, {uvMax.x, uvMin.y}}};
+    // A copy of the default: the stores below could otherwise alias it and
+    // have it read again for every vertex.
+    UIVertex base = UIVertex::defaultVertex;
+    base.color = color;
     // The four written in place: the same items as four Adds.
     UIVertex* vert = vbo->Append(4);
-    for (const auto& [position, uv] : corners)
+    auto put = [&base](UIVertex& v, float x, float y, float u, float w)
     {
-        *vert = UIVertex::defaultVertex;
-        vert->color = color;
-        vert->position = Vector3{position.x, position.y, 0.0f};
-        vert->uv0 = uv;
-        ++vert;
-    }
+        v = base;
+        v.position = Vector3{x, y, 0.0f};
+        v.uv0 = Vector2{u, w};
+    };
+    put(vert[0], min.x, min.y, uvMin.x, uvMin.y);
+    put(vert[1], min.x, max.y, uvMin.x, uvMax.y);
+    put(vert[2], max.x, max.y, uvMax.x, uvMax.y);
+    put(vert[3], max.x, min.y, uvMax.x, uvMin.y);
 }
 
 void Graphic::OnFillVBO(VertexList* vbo)
