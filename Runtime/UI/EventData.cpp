@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/ScriptingAPI/EngineObjectAccess.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/UI/EventSystem.h"
@@ -10,9 +13,12 @@ namespace TavixEngine::UI
 {
 bool UIComponent::IsActive()
 {
-    GameObject* owner = get_gameObject();
-    return get_enabled() && get_isActiveAndEnabled() && owner != nullptr &&
-           owner->get_activeInHierarchy();
+    // The enabled flag, active and enabled, and the game object active in the
+    // hierarchy, as the three script queries answer them, read from the
+    // engine behaviour found once.
+    const ::Behaviour& self = EngineSelf<::Behaviour>(this);
+    const ::GameObject* owner = self.GetGameObjectPtr();
+    return self.GetEnabled() && self.IsAddedToManager() && owner != nullptr && owner->IsActive();
 }
 
 bool RaycastResult::get_isValid() const
