@@ -112,6 +112,7 @@ Canvas::Canvas(MemLabelIdentifier label, ObjectCreationMode mode) : Super(label,
 {
     m_OverlayMatrix.SetIdentity();
     m_RootMatrix.SetIdentity();
+    m_Elements.owner = this;
 }
 
 void Canvas::InitializeClass()

@@ -47,6 +47,7 @@ struct CanvasElement
 // by its matrix.
 Rectf RootRectOf(const CanvasElement& element);
 
+class Canvas;
 struct CanvasElementList;
 
 struct CanvasElementSlot
@@ -61,6 +62,7 @@ struct CanvasElementSlot
 
 struct CanvasElementList
 {
+    Canvas* owner = nullptr;  // the canvas whose list it is
     dynamic_array<CanvasElementSlot*> slots;
     dynamic_array<CanvasElement> elements;
     bool rebatch = false;

@@ -79,6 +79,12 @@ TAVIX_IMPLEMENT_TRANSFER(CanvasRenderer);
 
 Canvas* CanvasRenderer::GetCanvas() const
 {
+    // A canvas empties every slot in its list before it goes away: while the
+    // own slot lies in the list of the canvas held, that canvas is alive and
+    // needs no lookup by ID.
+    if (m_Slot.list != nullptr && m_Slot.list->owner != nullptr &&
+        m_Slot.list->owner->GetInstanceID() == m_Canvas.GetInstanceID())
+        return m_Slot.list->owner;
     return m_Canvas.Deref();
 }
 

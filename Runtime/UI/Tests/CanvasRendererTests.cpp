@@ -196,6 +196,21 @@ TEST_F(CanvasRendererTest, ReparentingMovesTheElementToTheNewCanvas)
     EXPECT_EQ(ElementOf(r).vertexCount, 4);
 }
 
+TEST_F(CanvasRendererTest, ARendererWhoseCanvasIsDestroyedHasNoCanvasAndKeepsItsBits)
+{
+    Canvas& canvas = NewCanvas("Canvas");
+    CanvasRenderer& r = NewQuad(Owner(canvas), 0, 0);
+    Refresh(canvas);
+    ASSERT_EQ(r.GetCanvas(), &canvas);
+    ASSERT_EQ(r.GetSlot(kCanvasOwnSlot).list, &canvas.GetElementList());
+
+    DestroyObjectImmediate(&canvas);
+    EXPECT_TRUE(r.GetSlot(kCanvasOwnSlot).IsEmpty());
+    EXPECT_EQ(r.GetCanvas(), nullptr);
+    r.SetColor(ColorRGBA(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(r.GetDirtyFlags(), kCanvasDirtyColor);
+}
+
 TEST_F(CanvasRendererTest, ADirtyRendererIsListedWithOneCanvasAndLeavesTheListWhenDestroyed)
 {
     Canvas& a = NewCanvas("A");
