@@ -20,6 +20,28 @@ ElementComparison* s_SortLayoutFunction;
 ElementPredicate* s_LayoutRebuildQueueCleanup;
 ElementPredicate* s_GraphicRebuildQueueCleanup;
 
+// Whether the objects of one C++ vtable, which has one script class, are
+// engine objects: a pass asks it once for the elements that share it.
+struct EngineClassMemo
+{
+    const void* vtable = nullptr;
+    bool engineObject = false;
+};
+
+bool ValidForUpdate(Element* element, EngineClassMemo& memo)
+{
+    if (element == nullptr)
+        return false;
+    System::Object* object = ObjectOf(element);
+    const void* vtable = *reinterpret_cast<const void* const*>(object);
+    if (vtable != memo.vtable)
+        memo = {vtable,
+                ScriptRuntimeClassIsSubclassOf(object->GetScriptingClass(),
+                                               TavixEngine::Object::GetScriptingClassStatic())};
+    return !memo.engineObject ||
+           TavixEngine::Object::op_Implicit(static_cast<TavixEngine::Object*>(object));
+}
+
 void LogRefused(const char* what, Element* element)
 {
     const std::string message = std::string(what) + ObjectOrNullText(ObjectOf(element)) + ".";
@@ -106,13 +128,8 @@ void CanvasUpdateRegistry::InternalUnRegisterCanvasElementForGraphicRebuild(Elem
 
 bool CanvasUpdateRegistry::ObjectValidForUpdate(Element* element)
 {
-    if (element == nullptr)
-        return false;
-    System::Object* object = ObjectOf(element);
-    if (ScriptRuntimeClassIsSubclassOf(object->GetScriptingClass(),
-                                       TavixEngine::Object::GetScriptingClassStatic()))
-        return TavixEngine::Object::op_Implicit(static_cast<TavixEngine::Object*>(object));
-    return true;
+    EngineClassMemo memo;
+    return ValidForUpdate(element, memo);
 }
 
 bool CanvasUpdateRegistry::IsNullOrDestroyed(Element* element)
@@ -138,6 +155,7 @@ int32_t CanvasUpdateRegistry::SortLayoutList(Element* x, Element* y)
 void CanvasUpdateRegistry::RebuildQueue(Queue* queue, CanvasUpdateStage first,
                                         CanvasUpdateStage last)
 {
+    EngineClassMemo memo;
     for (auto stage = static_cast<int32_t>(first); stage <= static_cast<int32_t>(last); ++stage)
     {
         for (int32_t j = 0; j < queue->get_Count(); ++j)
@@ -145,7 +163,7 @@ void CanvasUpdateRegistry::RebuildQueue(Queue* queue, CanvasUpdateStage first,
             Element* element = queue->get_Item(j);
             try
             {
-                if (ObjectValidForUpdate(element))
+                if (ValidForUpdate(element, memo))
                     element->Rebuild(static_cast<CanvasUpdateStage>(stage));
             }
             catch (...)
