@@ -6,7 +6,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/GameCode/PlayerFrameCalls.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
@@ -38,6 +40,23 @@ void DestroyRendererScene(void*)
 }
 
 InitCleanupRegistration s_RendererSceneRegistration(&CreateRendererScene, &DestroyRendererScene);
+
+// The frame's steps of the scene: its visibility callbacks, and at the end
+// the one-frame renderers of the scene and of the cameras that did not draw.
+void UpdateSceneVisibility()
+{
+    s_Scene->UpdateVisibilityCallbacks();
+}
+
+void ClearFrameIntermediateRenderers()
+{
+    s_Scene->ClearIntermediateRenderers();
+    DeleteUnrenderedCameraIntermediateRenderers();
+}
+
+[[maybe_unused]] const bool s_FrameCallsInstalled =
+    (GetPlayerFrameCalls().updateVisibility = &UpdateSceneVisibility,
+     GetPlayerFrameCalls().clearIntermediateRenderers = &ClearFrameIntermediateRenderers, true);
 }  // namespace
 
 void DeleteIntermediateRenderer(BaseRenderer* renderer)

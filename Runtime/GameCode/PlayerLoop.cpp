@@ -5,17 +5,16 @@
 #include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/PlayerFrameCalls.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
 {
 ModuleFrameHooks s_Hooks;
 PlayerDeviceCalls s_Device;
+PlayerFrameCalls s_Frame;
 PlayerLoopTimings s_Timings;
 bool s_PlayerLoopRunning = false;
 int s_TargetFrameRate = -1;
@@ -100,6 +99,11 @@ PlayerDeviceCalls& GetPlayerDeviceCalls()
     return s_Device;
 }
 
+PlayerFrameCalls& GetPlayerFrameCalls()
+{
+    return s_Frame;
+}
+
 bool IsPlayerDeviceValid()
 {
     return s_Device.isValidState == nullptr || s_Device.isValidState();
@@ -137,11 +141,11 @@ void PlayerLoop(bool batchMode, bool performRendering)
     Run(s_Hooks.WebStreamsUpdate);
     Run(s_Hooks.PreloadingUpdate);
     if (performRendering)
-        GetRendererScene().UpdateVisibilityCallbacks();
+        Run(s_Frame.updateVisibility);
     Run(s_Hooks.TempRenderTexturesUpdate);
     Run(s_Hooks.TextCacheUpdate);
     Run(s_Hooks.CanvasFitToScreen);
-    GetInputManager().ProcessInput();
+    Run(s_Frame.processInput);
     UpdateDelayedCalls(kDelayedCallAfterInput);
     Run(s_Hooks.PlatformEventsDeliver);
 
@@ -205,10 +209,9 @@ void PlayerLoop(bool batchMode, bool performRendering)
         s_Timings.rendering += HostGetTicks() - start;
     }
 
-    GetRendererScene().ClearIntermediateRenderers();
-    DeleteUnrenderedCameraIntermediateRenderers();
+    Run(s_Frame.clearIntermediateRenderers);
     Run(s_Hooks.ScreenResolutionApply);
-    GetInputManager().NextFrame();
+    Run(s_Frame.nextInputFrame);
     Run(s_Hooks.GUIEventsClear);
     Run(s_Hooks.ShaderChangesResolve);
     // Managed objects found unreachable so far are finalized here, on the main thread.

@@ -8,6 +8,7 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/PlayerFrameCalls.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Utilities/HashFunctions.h"
@@ -342,6 +343,24 @@ InputManager& GetInputManager()
 {
     return *static_cast<InputManager*>(GetManagerFromContext(kInputManagerSlot));
 }
+
+namespace
+{
+// The frame's steps of input: the frame's events in, and the per-frame state cleared after it.
+void ProcessFrameInput()
+{
+    GetInputManager().ProcessInput();
+}
+
+void EndInputFrame()
+{
+    GetInputManager().NextFrame();
+}
+
+[[maybe_unused]] const bool s_FrameCallsInstalled =
+    (GetPlayerFrameCalls().processInput = &ProcessFrameInput,
+     GetPlayerFrameCalls().nextInputFrame = &EndInputFrame, true);
+}  // namespace
 
 InputManager::InputManager(MemLabelIdentifier label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_KeysHeld{}, m_KeysDown{}, m_KeysUp{}, m_MouseDelta(0, 0),

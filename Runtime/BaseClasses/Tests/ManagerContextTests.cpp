@@ -27,7 +27,7 @@
 
 namespace
 {
-Object* Create(int classID, int instanceID = 0)
+Object* NewObject(int classID, int instanceID = 0)
 {
     return CreateObjectFromClassID(classID, instanceID, kMemBaseObject, kCreateObjectDefault);
 }
@@ -55,7 +55,7 @@ std::vector<Object*> CreateOtherGlobalManagers(std::initializer_list<int> counte
 {
     std::vector<Object*> created;
     for (int slot : OtherGlobalSlots(counted))
-        created.push_back(Create(GetManagerContext().managerClassIDs[slot]));
+        created.push_back(NewObject(GetManagerContext().managerClassIDs[slot]));
     return created;
 }
 
@@ -69,8 +69,8 @@ TEST(ManagerContext, SlotClassesAreFoundByName)
     EXPECT_EQ(Object::NameToClassID("GlobalGameManager"), 6);
     EXPECT_EQ(Object::NameToClassID("LevelGameManager"), 3);
     // The bases are abstract.
-    EXPECT_EQ(Create(ClassID(GameManager)), nullptr);
-    EXPECT_EQ(Create(ClassID(GlobalGameManager)), nullptr);
+    EXPECT_EQ(NewObject(ClassID(GameManager)), nullptr);
+    EXPECT_EQ(NewObject(ClassID(GlobalGameManager)), nullptr);
 
     struct Case
     {
@@ -120,7 +120,7 @@ TEST(ManagerContext, ValidationReportsMissingAndDuplicateGlobalManagers)
         std::vector<Object*> created;
         for (int i = 0; i < 5; ++i)
             for (int n = 0; n < c.counts[i]; ++n)
-                created.push_back(Create(classIDs[i]));
+                created.push_back(NewObject(classIDs[i]));
 
         EXPECT_EQ(ValidateGlobalManagers(), c.text);
         for (int i = 0; i < 5; ++i)
@@ -142,20 +142,20 @@ TEST(ManagerContext, LevelManagerSlotsAreFilledAndEmptiedSilently)
     ManagerContext& context = GetManagerContext();
     context.managerClassIDs[kRenderSettingsSlot] = kTestLevelManagerClassID;
     std::vector<Object*> created = CreateOtherGlobalManagers(kCountedSlots);
-    created.push_back(Create(ClassID(InputManager)));
-    created.push_back(Create(ClassID(TagManager)));
-    created.push_back(Create(ClassID(MonoManager)));
-    created.push_back(Create(ClassID(TimeManager)));
-    created.push_back(Create(ClassID(DelayedCallManager)));
+    created.push_back(NewObject(ClassID(InputManager)));
+    created.push_back(NewObject(ClassID(TagManager)));
+    created.push_back(NewObject(ClassID(MonoManager)));
+    created.push_back(NewObject(ClassID(TimeManager)));
+    created.push_back(NewObject(ClassID(DelayedCallManager)));
 
     EXPECT_EQ(ValidateGlobalManagers(), "");
     EXPECT_EQ(GetManagerFromContext(kRenderSettingsSlot), nullptr);
 
-    Object* level = Create(kTestLevelManagerClassID);
+    Object* level = NewObject(kTestLevelManagerClassID);
     EXPECT_EQ(ValidateGlobalManagers(), "");
     EXPECT_EQ(GetManagerFromContext(kRenderSettingsSlot), level);
 
-    Object* second = Create(kTestLevelManagerClassID);
+    Object* second = NewObject(kTestLevelManagerClassID);
     EXPECT_EQ(ValidateGlobalManagers(), "");
     EXPECT_EQ(GetManagerFromContext(kRenderSettingsSlot), nullptr);
 
@@ -167,7 +167,7 @@ TEST(ManagerContext, LevelManagerSlotsAreFilledAndEmptiedSilently)
 
 TEST(ManagerContext, DestroyingAManagerEmptiesEverySlotHoldingIt)
 {
-    Object* time = Create(ClassID(TimeManager));
+    Object* time = NewObject(ClassID(TimeManager));
     EXPECT_STREQ(time->GetName(), "TimeManager");
     SetManagerInContext(kTimeManagerSlot, time);
     SetManagerInContext(kNavMeshSettingsSlot, time);
@@ -179,8 +179,8 @@ TEST(ManagerContext, DestroyingAManagerEmptiesEverySlotHoldingIt)
 
 TEST(ManagerContext, LevelManagersAreCollectedInSlotOrderAndDestroyed)
 {
-    Object* halo = Create(kTestLevelManagerClassID);
-    Object* render = Create(kTestLevelManagerClassID);
+    Object* halo = NewObject(kTestLevelManagerClassID);
+    Object* render = NewObject(kTestLevelManagerClassID);
     ScopedManager<TimeManager> time(kTimeManagerSlot);
     SetManagerInContext(kHaloManagerSlot, halo);
     SetManagerInContext(kRenderSettingsSlot, render);
@@ -215,7 +215,7 @@ protected:
     {
         SerializedFileContents file{m_MainData, {}};
         for (const auto& [pathID, classID] : entries)
-            file.objects.push_back({pathID, Create(classID)});
+            file.objects.push_back({pathID, NewObject(classID)});
         ASSERT_TRUE(WriteSerializedFiles(&file, 1, false));
         for (const SerializedFileWriteEntry& entry : file.objects)
             DestroySingleObject(entry.object);
@@ -258,7 +258,7 @@ TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
     EXPECT_EQ(created.front(), "Loading manager failed, creating from code 116\n");
     // The low IDs are reserved afterwards (path 5 was never given an ID).
     EXPECT_EQ(GetPersistentManager().PathIDToInstanceID(m_MainData, 5), 10002);
-    Object* runtime = Create(kTestBaseClassID);
+    Object* runtime = NewObject(kTestBaseClassID);
     EXPECT_LE(runtime->GetInstanceID(), -10002);
     DestroySingleObject(runtime);
 }
@@ -266,7 +266,7 @@ TEST_F(GlobalManagerLoading, LoadsFromTheFileAndCreatesTheRestFromCode)
 TEST_F(GlobalManagerLoading, ADuplicateManagerFailsTheLoad)
 {
     WriteMainData({{1, ClassID(TagManager)}});
-    Object* stray = Create(ClassID(TagManager));
+    Object* stray = NewObject(ClassID(TagManager));
     ExpectCommonClassLookupReports();
     EXPECT_EQ(PlayerLoadGlobalManagers(m_MainData.c_str()),
               "PlayerLoadGlobalManagers:  Too many instances of TagManager\n");
@@ -321,7 +321,7 @@ protected:
     }
     Object* Extra(int classID, bool persistent = false)
     {
-        Object* object = Create(classID);
+        Object* object = NewObject(classID);
         object->SetIsPersistent(persistent);
         return object;
     }
