@@ -116,7 +116,9 @@ bool DestroyFixtures(b2Body& body, b2Fixture* const* fixtures, size_t count)
     // Without density the library's reset at each destruction skips them.
     for (size_t i = 0; i < count; ++i)
         fixtures[i]->SetDensity(0.0f);
-    for (size_t i = 0; i < count; ++i)
+    // Newest first: the library keeps a body's fixtures newest first and
+    // searches that list for each one it destroys.
+    for (size_t i = count; i-- > 0;)
         body.DestroyFixture(fixtures[i]);
     ResetMassData(body);
     return true;

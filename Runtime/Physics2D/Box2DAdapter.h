@@ -68,7 +68,8 @@ bool DestroyFixture(b2Body& body, b2Fixture* fixture);
 // (none while locked) and gives their number.
 size_t CreateFixtures(b2Body& body, b2FixtureDef& definition, const b2Shape* const* shapes,
                       size_t count, b2Fixture** fixtures);
-// The fixtures of the body, with one mass reset at the end. False while locked.
+// The fixtures of the body, last made first (fixtures made together are
+// destroyed in reverse), with one mass reset at the end. False while locked.
 bool DestroyFixtures(b2Body& body, b2Fixture* const* fixtures, size_t count);
 
 // The engine's mass data. A dynamic body's mass is its Rigidbody2D's m_Mass;

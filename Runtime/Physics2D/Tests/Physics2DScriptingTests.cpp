@@ -412,13 +412,16 @@ TEST_F(Physics2DScriptingTest, PolygonPointsAndPaths)
     // An index past the paths is logged; the shape is built again from them.
     const size_t fixtures = polygon.GetFixtures().size();
     ASSERT_GT(fixtures, 0u);
-    const b2Fixture* before = polygon.GetFixtures()[0];
+    // A mark on the current fixture that a rebuilt one does not carry (a
+    // rebuilt fixture may well get the old one's memory).
+    const float friction = polygon.GetFixtures()[0]->GetFriction();
+    polygon.GetFixtures()[0]->SetFriction(friction + 1.0f);
     TestLog::ExpectError("Failed setting path. Index is out of bounds.");
     Bound<PathSetter>(kSetPath)(self, 5, NewPoints({{0, 0}, {1, 0}, {0, 1}}));
     EXPECT_EQ(paths.GetPathCount(), 2u);
     EXPECT_EQ(paths.GetPath(0).size(), 4u);
     EXPECT_EQ(polygon.GetFixtures().size(), fixtures);
-    EXPECT_NE(polygon.GetFixtures()[0], before);
+    EXPECT_EQ(polygon.GetFixtures()[0]->GetFriction(), friction);
 
     // A path within the list is replaced.
     Bound<PathSetter>(kSetPath)(self, 1, NewPoints({{5, 5}, {6, 5}, {5, 6}}));
