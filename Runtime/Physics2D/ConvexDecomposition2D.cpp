@@ -3,47 +3,44 @@
 #include <GL/glu.h>
 
 #include <cstdint>
-#include <deque>
 #include <utility>
 #include <vector>
 
 #include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/STLAllocator.h"
 
 namespace
 {
-struct TessVertex
-{
-    GLdouble position[3];
-    int index;
-};
-
-// What the tessellator's callbacks fill. The tessellator keeps pointers to
-// the vertices: the given ones are reserved up front, the made ones in a deque.
-struct Tessellation
-{
-    dynamic_array<TessVertex> given{kMemTempAlloc};
-    // Where contours cross, numbered after the given ones.
-    std::deque<TessVertex, stl_allocator<TessVertex, kMemTempAlloc>> made;
-    dynamic_array<int> corners{kMemTempAlloc};  // three a triangle
-};
-
 struct Position
 {
     double x, y;
 };
 
+// What the tessellator's callbacks fill. The tessellator copies the
+// coordinates it is given and knows each vertex by its index plus one (it
+// reads a null as no vertex).
+struct Tessellation
+{
+    // The given vertices, then those made where contours cross.
+    dynamic_array<Position> vertices{kMemTempAlloc};
+    dynamic_array<int> corners{kMemTempAlloc};  // three a triangle
+};
+
+void* VertexData(size_t index)
+{
+    return reinterpret_cast<void*>(uintptr_t(index) + 1);
+}
+
 void OnVertex(void* vertex, void* data)
 {
-    static_cast<Tessellation*>(data)->corners.push_back(static_cast<TessVertex*>(vertex)->index);
+    static_cast<Tessellation*>(data)->corners.push_back(
+        int(reinterpret_cast<uintptr_t>(vertex) - 1));
 }
 
 void OnCombine(GLdouble coordinates[3], void* [4], GLfloat[4], void** out, void* data)
 {
-    auto& result = *static_cast<Tessellation*>(data);
-    result.made.push_back(
-        {{coordinates[0], coordinates[1], 0.0}, int(result.given.size() + result.made.size())});
-    *out = &result.made.back();
+    auto& vertices = static_cast<Tessellation*>(data)->vertices;
+    *out = VertexData(vertices.size());
+    vertices.push_back({coordinates[0], coordinates[1]});
 }
 
 void OnEdgeFlag(GLboolean)
@@ -129,6 +126,21 @@ bool IsConvexTriangle(const int* c, const Position* v, double middleTurn)
            TurnsLeftBy(middleTurn, v[c[0]], v[c[1]], v[c[2]]) &&
            TurnsLeft(v[c[1]], v[c[2]], v[c[0]]);
 }
+
+// IsConvexLoop for the piece with the taken corners put in after its corner i.
+bool IsConvexJoin(const Piece& piece, int i, const int* taken, int takenCount,
+                  const Position* vertices)
+{
+    int joined[b2_maxPolygonVertices];
+    int count = 0;
+    for (int k = 0; k <= i; ++k)
+        joined[count++] = piece.corners[k];
+    for (int k = 0; k < takenCount; ++k)
+        joined[count++] = taken[k];
+    for (int k = i + 1; k < piece.count; ++k)
+        joined[count++] = piece.corners[k];
+    return IsConvexLoop(joined, count, vertices);
+}
 }  // namespace
 
 void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contourCount,
@@ -152,7 +164,7 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
     int total = 0;
     for (int c = 0; c < contourCount; ++c)
         total += contourSizes[c];
-    result.given.reserve(size_t(total));
+    result.vertices.reserve(size_t(total) + size_t(total) / 4);
     result.corners.reserve(size_t(total) * 3);
     gluTessBeginPolygon(tess, &result);
     const b2Vec2* point = points;
@@ -161,82 +173,67 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
         gluTessBeginContour(tess);
         for (int i = 0; i < contourSizes[c]; ++i, ++point)
         {
-            result.given.push_back({{point->x, point->y, 0.0}, int(result.given.size())});
-            gluTessVertex(tess, result.given.back().position, &result.given.back());
+            GLdouble coordinates[3] = {point->x, point->y, 0.0};
+            gluTessVertex(tess, coordinates, VertexData(result.vertices.size()));
+            result.vertices.push_back({coordinates[0], coordinates[1]});
         }
         gluTessEndContour(tess);
     }
     gluTessEndPolygon(tess);
     gluDeleteTess(tess);
+    const Position* vertices = result.vertices.data();
+    const size_t vertexCount = result.vertices.size();
 
-    // The triangles, counter-clockwise, and for each edge the triangle across it.
-    dynamic_array<Position> vertices(kMemTempAlloc);
-    vertices.reserve(result.given.size() + result.made.size());
-    for (const TessVertex& v : result.given)
-        vertices.push_back({v.position[0], v.position[1]});
-    for (const TessVertex& v : result.made)
-        vertices.push_back({v.position[0], v.position[1]});
+    // The triangles, counter-clockwise. Each vertex lists the triangle
+    // corners on it, the latest first, with the vertex each one is entered from.
     const int triangleCount = int(result.corners.size() / 3);
     dynamic_array<Piece> merged(kMemTempAlloc);  // filled here, the twins below
     merged.resize_uninitialized(size_t(triangleCount));
-    for (int t = 0; t < triangleCount; ++t)
+    struct Entry
+    {
+        int triangle, from, earlier;
+    };
+    dynamic_array<Entry> entries(kMemTempAlloc);  // one a corner
+    entries.resize_uninitialized(size_t(triangleCount) * 3);
+    dynamic_array<int> latest(kMemTempAlloc);  // each vertex's latest entry, or -1
+    latest.resize_initialized(vertexCount, -1);
+    const int* triangleCorners = result.corners.data();
+    for (int t = 0; t < triangleCount; ++t, triangleCorners += 3)
     {
         Piece& piece = merged[t];
         piece.count = 3;
         piece.alive = true;
         int* c = piece.corners;
-        for (int k = 0; k < 3; ++k)
-            c[k] = result.corners[size_t(t) * 3 + k];
-        const Position* v = vertices.data();
-        double turn = Cross(v[c[0]], v[c[1]], v[c[2]]);
+        c[0] = triangleCorners[0];
+        c[1] = triangleCorners[1];
+        c[2] = triangleCorners[2];
+        double turn = Cross(vertices[c[0]], vertices[c[1]], vertices[c[2]]);
         if (turn < 0.0)
         {
             std::swap(c[1], c[2]);
-            turn = Cross(v[c[0]], v[c[1]], v[c[2]]);
+            turn = Cross(vertices[c[0]], vertices[c[1]], vertices[c[2]]);
         }
-        piece.convex = IsConvexTriangle(c, v, turn);
+        piece.convex = IsConvexTriangle(c, vertices, turn);
+        Entry* entry = &entries[size_t(t) * 3];
+        entry[0] = {t, c[2], latest[size_t(c[0])]};
+        entry[1] = {t, c[0], latest[size_t(c[1])]};
+        entry[2] = {t, c[1], latest[size_t(c[2])]};
+        latest[size_t(c[0])] = 3 * t;
+        latest[size_t(c[1])] = 3 * t + 1;
+        latest[size_t(c[2])] = 3 * t + 2;
     }
-    // Each vertex's triangle corners, counted first, in triangle order. A
-    // corner's outgoing edge runs to the next corner, its incoming edge from
-    // the previous one.
-    dynamic_array<int> first(vertices.size() + 1, kMemTempAlloc);
-    for (const Piece& piece : merged)
-        for (int k = 0; k < 3; ++k)
-            ++first[size_t(piece.corners[k]) + 1];
-    for (size_t v = 1; v < first.size(); ++v)
-        first[v] += first[v - 1];
-    dynamic_array<int> cursor(kMemTempAlloc);
-    cursor.assign(first.begin(), first.end() - 1);
-    struct Corner
-    {
-        int triangle, index, next, previous;
-    };
-    dynamic_array<Corner> corners(kMemTempAlloc);  // every one placed below
-    corners.resize_uninitialized(size_t(triangleCount) * 3);
-    constexpr int kNextOfThree[3] = {1, 2, 0}, kPreviousOfThree[3] = {2, 0, 1};
-    for (int t = 0; t < triangleCount; ++t)
+    // The triangle across edge a -> b is the latest one with an edge b -> a:
+    // the latest corner on a entered from b.
+    constexpr int kNextOfThree[3] = {1, 2, 0};
+    for (Piece& piece : merged)
         for (int k = 0; k < 3; ++k)
         {
-            const int* c = merged[t].corners;
-            corners[cursor[size_t(c[k])]++] = {t, k, c[kNextOfThree[k]], c[kPreviousOfThree[k]]};
+            const int b = piece.corners[kNextOfThree[k]];
+            int e = latest[size_t(piece.corners[k])];
+            while (e >= 0 && entries[size_t(e)].from != b)
+                e = entries[size_t(e)].earlier;
+            piece.twins[k] = e >= 0 ? entries[size_t(e)].triangle : -1;
         }
-    // The triangle across edge a -> b is the last one with an edge b -> a,
-    // that is the last of a's corners entered from b: each vertex marks the
-    // triangles entering it by where they come from, then reads its outgoing
-    // edges' ends.
-    dynamic_array<int> enteringFrom(kMemTempAlloc);
-    enteringFrom.resize_initialized(vertices.size(), -1);
-    for (size_t v = 0; v + 1 < first.size(); ++v)
-    {
-        const Corner* begin = corners.data() + first[v];
-        const Corner* end = corners.data() + first[v + 1];
-        for (const Corner* c = begin; c != end; ++c)
-            enteringFrom[size_t(c->previous)] = c->triangle;
-        for (const Corner* c = begin; c != end; ++c)
-            merged[c->triangle].twins[c->index] = enteringFrom[size_t(c->next)];
-        for (const Corner* c = begin; c != end; ++c)
-            enteringFrom[size_t(c->previous)] = -1;
-    }
     // The piece a triangle now belongs to.
     dynamic_array<int> owner(kMemTempAlloc);
     owner.resize_uninitialized(size_t(triangleCount));
@@ -279,7 +276,7 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
                 continue;
             }
             // Only the corners at a and b get new neighbours; they are asked
-            // before the joined piece is written out.
+            // before the pieces are joined.
             const int* corners = piece.corners;
             const int count = piece.count;
             if (!TurnsLeft(vertices[corners[i > 0 ? i - 1 : count - 1]], vertices[a],
@@ -290,40 +287,36 @@ void DecomposeOddRule(const b2Vec2* points, const int* contourSizes, int contour
                 ++i;
                 continue;
             }
-            // piece up to a, then the other's corners after a up to before b,
-            // then piece from b on; each edge keeps the triangle across it.
-            Piece joined{{}, {}, 0, true, true};
-            for (int k = 0; k < i; ++k)
-            {
-                joined.corners[joined.count] = piece.corners[k];
-                joined.twins[joined.count++] = piece.twins[k];
-            }
-            joined.corners[joined.count] = a;
-            joined.twins[joined.count++] = other.twins[after(1)];
-            for (int k = 2; k < other.count; ++k)
-            {
-                joined.corners[joined.count] = other.corners[after(k)];
-                joined.twins[joined.count++] = other.twins[after(k)];
-            }
-            for (int k = i + 1; k < piece.count; ++k)
-            {
-                joined.corners[joined.count] = piece.corners[k];
-                joined.twins[joined.count++] = piece.twins[k];
-            }
-            // Every other corner keeps its neighbours, so two convex pieces make
-            // a convex one unless one of the other's corners comes again in the
-            // piece.
-            if ((piece.convex && other.convex
-                     ? SharesCorner(joined.corners + i + 1, other.count - 2, piece.corners,
-                                    piece.count)
-                     : !IsConvexLoop(joined.corners, joined.count, vertices.data())))
+            // The joined piece: piece up to a, then the other's corners after
+            // a up to before b, then piece from b on; each edge keeps the
+            // triangle across it. Every other corner keeps its neighbours, so
+            // two convex pieces make a convex one unless one of the other's
+            // corners comes again in the piece.
+            const int inserted = other.count - 2;
+            int taken[b2_maxPolygonVertices];
+            for (int k = 0; k < inserted; ++k)
+                taken[k] = other.corners[after(k + 2)];
+            if (piece.convex && other.convex ? SharesCorner(taken, inserted, corners, count)
+                                             : !IsConvexJoin(piece, i, taken, inserted, vertices))
             {
                 ++i;
                 continue;
             }
+            for (int k = count - 1; k > i; --k)
+            {
+                piece.corners[k + inserted] = piece.corners[k];
+                piece.twins[k + inserted] = piece.twins[k];
+            }
+            piece.twins[i] = other.twins[after(1)];
+            for (int k = 0; k < inserted; ++k)
+            {
+                piece.corners[i + 1 + k] = taken[k];
+                piece.twins[i + 1 + k] = other.twins[after(k + 2)];
+            }
+            piece.count = count + inserted;
+            piece.convex = true;
             merged[q].alive = false;
             owner[q] = p;
-            piece = joined;
             // Edge i is now the first of the other's edges. The edges before
             // it stay refused: a merge only widens the corners at a and b.
         }
