@@ -40,6 +40,20 @@ int32_t EventType()
     Throw(New<System::ArgumentException>(System::String::New(text.c_str(), text.size())));
 }
 
+// The recorded entry as the group it must be. A managed class derives from
+// the group class exactly when its C++ class does: a plain group (its first
+// word is the group class's vtable) at once, else the C++ cast.
+GUILayoutGroup* RecordedGroup(GUILayoutEntry* entry, int32_t eventType)
+{
+    const void* groupVTable = GUILayoutGroup::GetScriptingClassStatic()->vtables[0].vtable;
+    if (entry != nullptr && *reinterpret_cast<const void* const*>(entry) == groupVTable)
+        return static_cast<GUILayoutGroup*>(entry);
+    auto* group = dynamic_cast<GUILayoutGroup*>(entry);
+    if (group == nullptr) [[unlikely]]
+        RaiseMismatchedGroup(eventType);
+    return group;
+}
+
 Rect MakeRect(float x, float y, float width, float height)
 {
     Rect r;
@@ -264,11 +278,7 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, GUILayoutOpt
     }
     else
     {
-        // A managed class derives from the group class exactly when its C++
-        // class does, which is the cheaper test.
-        group = dynamic_cast<GUILayoutGroup*>(current->topLevel->GetNext());
-        if (group == nullptr) [[unlikely]]
-            RaiseMismatchedGroup(eventType);
+        group = RecordedGroup(current->topLevel->GetNext(), eventType);
         group->ResetCursor();
     }
     current->layoutGroups->Push(group);
@@ -297,11 +307,7 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutArea(GUIStyle* style, System::Type*
     }
     else
     {
-        // A managed class derives from the group class exactly when its C++
-        // class does, which is the cheaper test.
-        group = dynamic_cast<GUILayoutGroup*>(current->windows->GetNext());
-        if (group == nullptr) [[unlikely]]
-            RaiseMismatchedGroup(eventType);
+        group = RecordedGroup(current->windows->GetNext(), eventType);
         group->ResetCursor();
     }
     current->layoutGroups->Push(group);

@@ -121,7 +121,8 @@ bool StyleStretchHeight(GUIStyle& style)
 
 bool IsSpace(GUILayoutEntry* entry)
 {
-    return entry->m_Style == GUILayoutUtility::s_SpaceStyle && entry->m_Style != nullptr;
+    const GUIStyle* style = entry->m_Style;
+    return style != nullptr && style == GUILayoutUtility::s_SpaceStyle;
 }
 
 bool IsStyleless(GUILayoutGroup* group)
@@ -479,8 +480,11 @@ void GUILayoutGroup::CalcWidth()
         minWidth = maxWidth = float(OffsetHorizontal(*padding));
         return;
     }
-    childMinWidth = childMaxWidth = 0.0f;
-    stretchableCountX = 0;
+    // The sums and the stretch count are kept in locals while the children
+    // are visited and stored once.
+    float childMin = 0.0f;
+    float childMax = 0.0f;
+    int32_t stretchable = 0;
     int32_t leftMargin = 0;
     int32_t rightMargin = 0;
     if (isVertical)
@@ -504,13 +508,14 @@ void GUILayoutGroup::CalcWidth()
                     leftMargin = MinInt(OffsetLeft(m), leftMargin);
                     rightMargin = MinInt(OffsetRight(m), rightMargin);
                 }
-                childMinWidth = Max(child.minWidth + float(OffsetHorizontal(m)), childMinWidth);
-                childMaxWidth = Max(child.maxWidth + float(OffsetHorizontal(m)), childMaxWidth);
+                const float horizontal = float(OffsetHorizontal(m));
+                childMin = Max(child.minWidth + horizontal, childMin);
+                childMax = Max(child.maxWidth + horizontal, childMax);
             }
-            stretchableCountX += child.stretchWidth;
+            stretchable += child.stretchWidth;
         }
-        childMinWidth -= float(leftMargin + rightMargin);
-        childMaxWidth -= float(leftMargin + rightMargin);
+        childMin -= float(leftMargin + rightMargin);
+        childMax -= float(leftMargin + rightMargin);
     }
     else
     {
@@ -525,22 +530,25 @@ void GUILayoutGroup::CalcWidth()
             {
                 const int32_t gap = first ? 0 : MaxInt(lastMargin, OffsetLeft(m));
                 first = false;
-                childMinWidth += child.minWidth + spacing + float(gap);
-                childMaxWidth += child.maxWidth + spacing + float(gap);
+                childMin += child.minWidth + spacing + float(gap);
+                childMax += child.maxWidth + spacing + float(gap);
                 lastMargin = OffsetRight(m);
             }
             else
             {
-                childMinWidth += child.minWidth;
-                childMaxWidth += child.maxWidth;
+                childMin += child.minWidth;
+                childMax += child.maxWidth;
             }
-            stretchableCountX += child.stretchWidth;
+            stretchable += child.stretchWidth;
         }
-        childMinWidth -= spacing;
-        childMaxWidth -= spacing;
+        childMin -= spacing;
+        childMax -= spacing;
         leftMargin = OffsetLeft(steps.Margin(NotNull(entries->get_Item(0))));
         rightMargin = lastMargin;
     }
+    childMinWidth = childMin;
+    childMaxWidth = childMax;
+    stretchableCountX = stretchable;
 
     float leftPadding = 0.0f;
     float rightPadding = 0.0f;
@@ -581,8 +589,11 @@ void GUILayoutGroup::CalcHeight()
         minHeight = maxHeight = float(OffsetVertical(*padding));
         return;
     }
-    childMinHeight = childMaxHeight = 0.0f;
-    stretchableCountY = 0;
+    // The sums and the stretch count are kept in locals while the children
+    // are visited and stored once.
+    float childMin = 0.0f;
+    float childMax = 0.0f;
+    int32_t stretchable = 0;
     int32_t topMargin = 0;
     int32_t bottomMargin = 0;
     if (!isVertical)
@@ -606,10 +617,10 @@ void GUILayoutGroup::CalcHeight()
                     topMargin = MinInt(OffsetTop(m), topMargin);
                     bottomMargin = MinInt(OffsetBottom(m), bottomMargin);
                 }
-                childMinHeight = Max(child.minHeight, childMinHeight);
-                childMaxHeight = Max(child.maxHeight, childMaxHeight);
+                childMin = Max(child.minHeight, childMin);
+                childMax = Max(child.maxHeight, childMax);
             }
-            stretchableCountY += child.stretchHeight;
+            stretchable += child.stretchHeight;
         }
     }
     else
@@ -625,22 +636,25 @@ void GUILayoutGroup::CalcHeight()
             {
                 const int32_t gap = first ? 0 : MaxInt(lastMargin, OffsetTop(m));
                 first = false;
-                childMinHeight += child.minHeight + spacing + float(gap);
-                childMaxHeight += child.maxHeight + spacing + float(gap);
+                childMin += child.minHeight + spacing + float(gap);
+                childMax += child.maxHeight + spacing + float(gap);
                 lastMargin = OffsetBottom(m);
             }
             else
             {
-                childMinHeight += child.minHeight;
-                childMaxHeight += child.maxHeight;
+                childMin += child.minHeight;
+                childMax += child.maxHeight;
             }
-            stretchableCountY += child.stretchHeight;
+            stretchable += child.stretchHeight;
         }
-        childMinHeight -= spacing;
-        childMaxHeight -= spacing;
+        childMin -= spacing;
+        childMax -= spacing;
         topMargin = OffsetTop(steps.Margin(NotNull(entries->get_Item(0))));
         bottomMargin = lastMargin;
     }
+    childMinHeight = childMin;
+    childMaxHeight = childMax;
+    stretchableCountY = stretchable;
 
     float topPadding = 0.0f;
     float bottomPadding = 0.0f;

@@ -12,11 +12,16 @@ namespace
 // call without allocating.
 System::String* Empty()
 {
-    if (GUIContent::s_EmptyText == nullptr)
-        GUIContent::s_EmptyText = System::String::New("");
-    return GUIContent::s_EmptyText;
+    return GUIContent::s_EmptyText != nullptr ? GUIContent::s_EmptyText
+                                              : GUIContent::MakeEmptyText();
 }
 }  // namespace
+
+System::String* GUIContent::MakeEmptyText()
+{
+    s_EmptyText = System::String::New("");
+    return s_EmptyText;
+}
 
 void GUIContent::ctor()
 {
@@ -44,19 +49,6 @@ void GUIContent::cctor()
     s_Text = New<GUIContent>();
     s_Image = New<GUIContent>();
     s_TextImage = New<GUIContent>();
-}
-
-void GUIContent::EnsureInitialized()
-{
-    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
-}
-
-GUIContent* GUIContent::Temp(System::String* text)
-{
-    EnsureInitialized();
-    s_Text->m_Text = text;
-    s_Text->m_Tooltip = Empty();
-    return s_Text;
 }
 
 GUIContent* GUIContent::Temp(Texture* image)
@@ -93,24 +85,38 @@ void BorrowText(UTF16String& into, System::String* text)
         into.BorrowCharacters(nullptr, 0);
 }
 
-[[gnu::cold, gnu::noinline]] GUIContent& FromNullContent()
+[[gnu::always_inline]] inline void Borrow(TavixEngine::GUIContent* content)
 {
-    WarningString("GUIContent is null. Use GUIContent.none.");
-    BorrowText(s_Temporary.text, nullptr);
-    BorrowText(s_Temporary.tooltip, nullptr);
-    s_Temporary.image = 0;
+    BorrowText(s_Temporary.text, content->m_Text);
+    BorrowText(s_Temporary.tooltip, content->m_Tooltip);
+    s_Temporary.image =
+        TavixEngine::Object::op_Implicit(content->m_Image) ? content->m_Image->GetInstanceID() : 0;
+}
+
+// A null content, or a temporary whose texts someone made its own (they are
+// given back first).
+[[gnu::cold, gnu::noinline]] GUIContent& FromScriptSlow(TavixEngine::GUIContent* content)
+{
+    if (content == nullptr)
+    {
+        WarningString("GUIContent is null. Use GUIContent.none.");
+        BorrowText(s_Temporary.text, nullptr);
+        BorrowText(s_Temporary.tooltip, nullptr);
+        s_Temporary.image = 0;
+        return s_Temporary;
+    }
+    Borrow(content);
     return s_Temporary;
 }
 }  // namespace
 
 GUIContent& GUIContent::FromScript(TavixEngine::GUIContent* content)
 {
-    if (content == nullptr) [[unlikely]]
-        return FromNullContent();
-    BorrowText(s_Temporary.text, content->m_Text);
-    BorrowText(s_Temporary.tooltip, content->m_Tooltip);
-    s_Temporary.image =
-        TavixEngine::Object::op_Implicit(content->m_Image) ? content->m_Image->GetInstanceID() : 0;
+    // The temporary's texts are borrowed, so borrowing again frees nothing:
+    // the path without a call.
+    if (content == nullptr || s_Temporary.text.owns || s_Temporary.tooltip.owns) [[unlikely]]
+        return FromScriptSlow(content);
+    Borrow(content);
     return s_Temporary;
 }
 

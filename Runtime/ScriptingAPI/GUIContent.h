@@ -4,6 +4,7 @@
 // texture overloads wrap their argument in.
 
 #include "Platform/ClassLibrary/SystemString.h"
+#include "Platform/ScriptRuntime/ScriptRuntimeMetadata.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 
 namespace TavixEngine
@@ -20,12 +21,21 @@ class GUIContent : public System::Object
     static void cctor();
 
     // The shared text content (or image content) holding the argument, its
-    // tooltip empty; valid until the next call.
-    static GUIContent* Temp(System::String* text);
+    // tooltip empty; valid until the next call. Every text control takes one,
+    // hence inline.
+    static GUIContent* Temp(System::String* text)
+    {
+        EnsureInitialized();
+        s_Text->m_Text = text;
+        s_Text->m_Tooltip = s_EmptyText != nullptr ? s_EmptyText : MakeEmptyText();
+        return s_Text;
+    }
     static GUIContent* Temp(Texture* image);
     // At the end of a GUI pass: the shared contents hold no text or image and
     // an empty tooltip.
     static void ClearStaticCache();
+    // The shared empty text, made on its first use.
+    [[gnu::noinline]] static System::String* MakeEmptyText();
 
     System::String* m_Text;
     Texture* m_Image;
@@ -38,6 +48,9 @@ class GUIContent : public System::Object
     static inline System::String* s_EmptyText;
 
 private:
-    static void EnsureInitialized();
+    static void EnsureInitialized()
+    {
+        ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
+    }
 };
 }  // namespace TavixEngine
