@@ -219,7 +219,7 @@ TEST_F(EventDispatchTest, AHandlerThatDispatchesAgainKeepsTheOuterAnswer)
     AddRecorder(grandparent, 'G');
     auto [otherLeaf, otherMid, otherTop] = NewChain("OtherLeaf", "OtherMid", "OtherTop");
     AddRecorder(otherTop, 'O');
-    DispatchScripts::g_OnClick = [&]
+    DispatchScripts::g_OnClick = [&, &otherLeaf = otherLeaf, &otherTop = otherTop]
     {
         EXPECT_EQ(EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
                       Managed(otherLeaf), m_Click, EventDispatcher::get_pointerClickHandler()),
@@ -237,7 +237,7 @@ TEST_F(EventDispatchTest, AHandlerThatDestroysItsObjectStillEndsTheWalkThere)
     AddRecorder(parent, 'P');
     AddRecorder(grandparent, 'G');
     ManagedObject* handler = Managed(parent);
-    DispatchScripts::g_OnClick = [&] { DestroyObjectImmediate(&parent); };
+    DispatchScripts::g_OnClick = [&parent = parent] { DestroyObjectImmediate(&parent); };
     EXPECT_EQ(EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
                   Managed(child), m_Click, EventDispatcher::get_pointerClickHandler()),
               handler);
