@@ -107,7 +107,9 @@ void OnlineStateController::AttachSocialHandlers()
 
 void OnlineStateController::DetachSocialHandlers()
 {
-    SocialManager* social = Social();
+    // Found, never made: a manager made here, while the scene is torn down,
+    // would outlive it.
+    SocialManager* social = SocialManager::FindExisting();
     if (social == nullptr)
         return;
     social->remove_Initialized(

@@ -363,6 +363,18 @@ TEST_F(OnlineStateTest, TheWaitEndsAfterItsTimeoutEvenWhenNeitherStepEnded)
     EXPECT_EQ(done->Take(), (Lines{"bool false"}));
     EXPECT_FALSE(m_Online->LoginBusy);
 }
+
+TEST_F(OnlineStateTest, TheControllerEndingWithoutASocialManagerMakesNone)
+{
+    // The scene's manager gone and forgotten, as in a scene that never had one.
+    TavixEngine::Object::DestroyImmediate(SocialManager::FindExisting()->get_gameObject());
+    Game::Puzzle::ForgetDestroyedSingletons();
+    ASSERT_EQ(SocialManager::FindExisting(), nullptr);
+    m_Online->get_gameObject()->SetActive(false);
+    EXPECT_EQ(SocialManager::FindExisting(), nullptr);
+    TavixEngine::Object::DestroyImmediate(m_Online->get_gameObject());
+    EXPECT_EQ(SocialManager::FindExisting(), nullptr);
+}
 }  // namespace
 }  // namespace OnlineTests
 
