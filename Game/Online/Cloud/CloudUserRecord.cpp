@@ -65,18 +65,31 @@ LevelScoreMap* CloudUserRecord::GetLevelScores()
     return scores;
 }
 
+TavixEngine::Sprite* CloudUserRecord::ImageSprite()
+{
+    using TavixEngine::Object;
+    const float width = static_cast<float>(Image->get_width());
+    const float height = static_cast<float>(Image->get_height());
+    if (Object::op_Implicit(imageSprite))
+    {
+        TavixEngine::Rect rect = imageSprite->get_rect();
+        if (imageSprite->get_texture() == Image && rect.m_Width == width && rect.m_Height == height)
+            return imageSprite;
+        Object::Destroy(imageSprite);
+    }
+    TavixEngine::Rect whole{};
+    whole.ctor(0.0f, 0.0f, width, height);
+    imageSprite = TavixEngine::Sprite::Create(Image, whole, TavixEngine::Vector2{0.5f, 0.5f});
+    return imageSprite;
+}
+
 TavixEngine::Sprite* CloudUserRecord::GetPicture()
 {
     UserRegistry* registry = UserRegistry::get_Instance();
     if (registry == nullptr)
         return nullptr;
     if (registry->IsConnected(UserKind::SocialNetwork) && TavixEngine::Object::op_Implicit(Image))
-    {
-        TavixEngine::Rect whole{};
-        whole.ctor(0.0f, 0.0f, static_cast<float>(Image->get_width()),
-                   static_cast<float>(Image->get_height()));
-        return TavixEngine::Sprite::Create(Image, whole, TavixEngine::Vector2{0.5f, 0.5f});
-    }
+        return ImageSprite();
     Puzzle::AvatarCatalog* avatars = registry->avatarCatalog;
     if (!TavixEngine::Object::op_Implicit(avatars) || Progress == nullptr)
         return nullptr;
@@ -100,6 +113,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::CloudUserRecord, "Game.Online", "Game
     using R = Game::Online::CloudUserRecord;
     b.Field("Progress", &R::Progress);
     b.Field("ProgressJson", &R::ProgressJson);
+    b.Field("imageSprite", &R::imageSprite, kScriptingFieldPrivate);
     b.Method(".ctor", static_cast<void (R::*)()>(&R::ctor));
     b.Method(".ctor", static_cast<void (R::*)(Game::Online::CloudRecord*)>(&R::ctor));
     b.Method("get_DefaultUserId", &R::get_DefaultUserId);

@@ -34,13 +34,21 @@ class CloudUserRecord : public CloudRecord
     virtual float GetLevelScore(int32_t level);
     // A new map of level number to score, the first result of a level winning.
     virtual LevelScoreMap* GetLevelScores();
-    // The network picture while the registry has the social network connected;
-    // else the registry's avatar of the progress's avatar index (0 to 5) or,
-    // for another index, of the player name; null without an avatar catalogue.
+    // The network picture while the registry has the social network connected
+    // (one sprite, kept by the record while the picture stays the same); else
+    // the registry's avatar of the progress's avatar index (0 to 5) or, for
+    // another index, of the player name; null without an avatar catalogue.
     virtual TavixEngine::Sprite* GetPicture();
 
     Puzzle::PlayerSaveRecord* Progress;
     System::String* ProgressJson;
+
+private:
+    // The sprite over the whole network picture, made once for each picture
+    // (and size) and destroyed when the record makes the next one.
+    TavixEngine::Sprite* ImageSprite();
+
+    TavixEngine::Sprite* imageSprite;
 };
 
 // The save record a save text holds; null for a text that is empty or no JSON.

@@ -96,6 +96,7 @@ void RegistryScene::TearDown()
     for (TavixEngine::Object* object : m_Made)
         if (TavixEngine::Object::op_Implicit(object))
             TavixEngine::Object::DestroyImmediate(object);
+    m_Sprites.Destroy();
     m_Pictures.Destroy();
     LevelScene::TearDown();
     TavixEngine::PlayerPrefs::DeleteAll();

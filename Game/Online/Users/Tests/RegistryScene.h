@@ -71,6 +71,7 @@ protected:
     NullGfxDevice m_Device;
     GfxDevice* m_PreviousDevice = nullptr;
     std::vector<TavixEngine::Object*> m_Made;             // textures and sprites the test made
+    ObjectsSinceForTests m_Sprites{ClassID(Sprite)};      // and the records made
     ObjectsSinceForTests m_Pictures{ClassID(Texture2D)};  // and the kit made
 };
 }  // namespace OnlineTests

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <string>
 
 #include "Game/Online/Users/Tests/RegistryScene.h"
 #include "Game/Services/LivesManager.h"
@@ -157,6 +161,29 @@ TEST_F(UserSourceTest, WhileConnectedARecordShowsItsNetworkPictureWhole)
     m_Made.push_back(picture);
     EXPECT_EQ(picture->get_rect().m_Width, 7.0f);
     EXPECT_EQ(picture->get_rect().m_Height, 2.0f);
+    EXPECT_EQ(user->GetPicture(), picture);  // kept, not made again
+    // A picture of another size, then another picture: a sprite over the
+    // whole of each, the record's earlier one destroyed.
+    WritePicture(m_Folder / "five.png", 5);
+    std::ifstream file(m_Folder / "five.png", std::ios::binary);
+    const std::string png(std::istreambuf_iterator<char>(file), {});
+    auto* bytes = System::ArrayOf<uint8_t>::New(static_cast<int32_t>(png.size()));
+    std::copy(png.begin(), png.end(), bytes->Data());
+    ASSERT_TRUE(user->Image->LoadImage(bytes));
+    TavixEngine::Sprite* resized = user->GetPicture();
+    ASSERT_NE(resized, nullptr);
+    EXPECT_EQ(resized->get_rect().m_Width, 5.0f);
+    EXPECT_EQ(resized->get_rect().m_Height, 2.0f);
+    user->Image = New<TavixEngine::Texture2D>(9, 4);
+    m_Made.push_back(user->Image);
+    TavixEngine::Sprite* next = user->GetPicture();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->get_texture(), user->Image);
+    EXPECT_EQ(next->get_rect().m_Width, 9.0f);
+    Frames(1);
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(picture));
+    EXPECT_FALSE(TavixEngine::Object::op_Implicit(resized));
+    EXPECT_EQ(user->GetPicture(), next);
     user->Image = nullptr;
     picture = user->GetPicture();
     ASSERT_NE(picture, nullptr);
