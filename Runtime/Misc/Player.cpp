@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
 #include "Runtime/BaseClasses/BatchDelete.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -323,6 +324,15 @@ bool PlayerCleanup(bool forced)
         GetGISceneLoadHooks().releaseAllClients();
     StopPreloadManager();
     TavixEngine::SavePlayerPreferences();
+    // The managed garbage of the last frames is collected and finalized while
+    // the engine still runs, as at the end of a frame: the native parts that
+    // its finalizers release (notification records among them) are not left
+    // behind at exit.
+    if (ScriptRuntimeIsInitialized())
+    {
+        ScriptRuntimeCollect();
+        ScriptRuntimeRunFinalizers();
+    }
     CleanupEngine();
     ReleasePreloadManager();
     CleanupScriptRuntime();
