@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -49,6 +53,38 @@ void MarkCanvasChainForRecollect(Canvas& canvas)
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr Vector3f kNoLocalMin{kInfinity, kInfinity, kInfinity};
 constexpr Vector3f kNoLocalMax{-kInfinity, -kInfinity, -kInfinity};
+// The minimum and maximum of the vertex positions, as Min and Max fold them
+// (a NaN coordinate never replaces the running value).
+void LocalBounds(const UIVertex* vertices, int count, Vector3f& min, Vector3f& max)
+{
+#if defined(__SSE2__)
+    // minps(p, low) is p < low ? p : low, and maxps(p, high) p > high ?
+    // p : high, lane by lane: Min(low, p) and Max(high, p). Each load takes
+    // the position and the normal's x, inside the 60-byte vertex.
+    static_assert(sizeof(UIVertex) >= sizeof(Vector3f) + sizeof(float));
+    __m128 low = _mm_set1_ps(kNoLocalMin.x), high = _mm_set1_ps(kNoLocalMax.x);
+    for (int i = 0; i < count; ++i)
+    {
+        const __m128 p = _mm_loadu_ps(&vertices[i].position.x);
+        low = _mm_min_ps(p, low);
+        high = _mm_max_ps(p, high);
+    }
+    alignas(16) float lowLanes[4], highLanes[4];
+    _mm_store_ps(lowLanes, low);
+    _mm_store_ps(highLanes, high);
+    min = Vector3f(lowLanes[0], lowLanes[1], lowLanes[2]);
+    max = Vector3f(highLanes[0], highLanes[1], highLanes[2]);
+#else
+    Vector3f low = kNoLocalMin, high = kNoLocalMax;
+    for (int i = 0; i < count; ++i)
+    {
+        low = Min(low, vertices[i].position);
+        high = Max(high, vertices[i].position);
+    }
+    min = low;
+    max = high;
+#endif
+}
 }  // namespace
 
 CanvasRenderer::CanvasRenderer(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -242,16 +278,7 @@ void CanvasRenderer::SyncElement(CanvasElement& element, int kind, uint16_t bits
         element.vertexCount = m_VertexCount;
     }
     if ((bits & kCanvasDirtyLocalBounds) != 0)
-    {
-        Vector3f low = kNoLocalMin, high = kNoLocalMax;
-        for (int i = 0; i < m_VertexCount; ++i)
-        {
-            low = Min(low, m_Vertices[i].position);
-            high = Max(high, m_Vertices[i].position);
-        }
-        element.localMin = low;
-        element.localMax = high;
-    }
+        LocalBounds(m_Vertices, m_VertexCount, element.localMin, element.localMax);
     if ((bits & kCanvasDirtyRect) != 0)
         element.rect = m_VertexCount == 0 ? Rectf(0.0f, 0.0f, 0.0f, 0.0f) : RootRectOf(element);
     if ((bits & kCanvasDirtyKind) != 0)
@@ -282,16 +309,17 @@ void CanvasRenderer::SyncToCanvas()
         return;
     if ((m_DirtyFlags & kCanvasDirtyEvenInactive) == 0 && !GetGameObject().IsActive())
         return;
-    for (CanvasElementSlot* slot : {&m_Slot, &m_MaskEndSlot})
+    auto sync = [this](CanvasElementSlot& slot, int kind)
     {
-        CanvasElementList* list = slot->list;
-        if (list == nullptr || slot->elementIndex < 0 ||
-            slot->elementIndex >= static_cast<int>(list->elements.size()))
-            continue;
-        SyncElement(list->elements[slot->elementIndex],
-                    slot == &m_Slot ? kCanvasOwnSlot : kCanvasMaskEndSlot, m_DirtyFlags);
+        CanvasElementList* list = slot.list;
+        if (list == nullptr || slot.elementIndex < 0 ||
+            slot.elementIndex >= static_cast<int>(list->elements.size()))
+            return;
+        SyncElement(list->elements[slot.elementIndex], kind, m_DirtyFlags);
         list->rebatch = true;
-    }
+    };
+    sync(m_Slot, kCanvasOwnSlot);
+    sync(m_MaskEndSlot, kCanvasMaskEndSlot);
     m_DirtyFlags = 0;
 }
 

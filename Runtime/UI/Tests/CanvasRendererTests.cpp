@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -86,6 +87,40 @@ TEST_F(CanvasRendererTest, SyncWritesTheElementInRootCanvasSpace)
     Manager().FlushDirtyRenderers(canvas);
     EXPECT_EQ(ElementOf(r).vertexCount, 0);
     EXPECT_GT(ElementOf(r).localMin.x, ElementOf(r).localMax.x);
+}
+
+// The local bounds fold the positions as Min and Max do, bit for bit: a NaN
+// coordinate never replaces the running value, and of 0 and -0 the one met
+// first stays.
+TEST_F(CanvasRendererTest, TheLocalBoundsFoldThePositionsAsMinAndMax)
+{
+    Canvas& canvas = NewCanvas("Canvas");
+    CanvasRenderer& r = NewQuad(Owner(canvas), 0, 0);
+    Refresh(canvas);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<std::vector<Vector3f>> sets = {
+        {{3, -4, 5}},
+        {{0.0f, -0.0f, 1}, {-0.0f, 0.0f, 1}, {2, 2, -0.0f}},
+        {{nan, 1, 2}, {5, nan, -1}, {-3, 4, nan}, {1, -2, 3}},
+        {{nan, nan, nan}},
+        {{-inf, 1, inf}, {1e30f, -1e30f, 0}, {7, 8, 9}, {-7, -8, -9}, {0.5f, 0.25f, 0.125f}},
+    };
+    for (const std::vector<Vector3f>& positions : sets)
+    {
+        std::vector<UIVertex> vertices(positions.size());
+        Vector3f low(inf, inf, inf), high(-inf, -inf, -inf);
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            vertices[i].position = positions[i];
+            low = Min(low, positions[i]);
+            high = Max(high, positions[i]);
+        }
+        r.SetVertices(vertices.data(), static_cast<int>(vertices.size()));
+        Manager().FlushDirtyRenderers(canvas);
+        EXPECT_EQ(std::memcmp(&ElementOf(r).localMin, &low, sizeof(low)), 0) << positions.size();
+        EXPECT_EQ(std::memcmp(&ElementOf(r).localMax, &high, sizeof(high)), 0) << positions.size();
+    }
 }
 
 // The rect is the x/y extent of the local bounds box's corners in root-canvas
