@@ -437,6 +437,24 @@ void CopyIntoChannels(const dynamic_array<UIVertex>& vertices, Mesh& mesh)
         tangent[i] = vertices[i].tangent;
     }
 }
+
+// The two triangles of each of the quads from vertex first on: v, v+1, v+2,
+// v+2, v+3, v. Answers the end of what was written.
+uint16_t* WriteQuadIndices(uint16_t* indices, int first, int quads)
+{
+    for (int q = 0; q < quads; ++q)
+    {
+        const auto v = static_cast<uint16_t>(first + q * 4);
+        indices[0] = v;
+        indices[1] = uint16_t(v + 1);
+        indices[2] = uint16_t(v + 2);
+        indices[3] = uint16_t(v + 2);
+        indices[4] = uint16_t(v + 3);
+        indices[5] = v;
+        indices += 6;
+    }
+    return indices;
+}
 }  // namespace
 
 void AssignElementDepths(const CanvasElement* elements, int count, CanvasSortRecord* records)
@@ -718,19 +736,13 @@ void BuildBatchedMesh(const CanvasBatch* batches, int count, CanvasBatchSet& set
                 if (element.vertexCount <= 0)
                     continue;
                 const int first = vertex;
+                const int quads = element.vertexCount / 4;
                 vertex += element.vertexCount;
-                for (int v = first; v + 3 < first + element.vertexCount; v += 4)
-                {
-                    indices[0] = uint16_t(v);
-                    indices[1] = uint16_t(v + 1);
-                    indices[2] = uint16_t(v + 2);
-                    indices[3] = uint16_t(v + 2);
-                    indices[4] = uint16_t(v + 3);
-                    indices[5] = uint16_t(v);
-                    indices += 6;
-                    firstIndexed = std::min(firstIndexed, v);
-                    lastIndexed = v + 3;
-                }
+                if (quads == 0)
+                    continue;
+                indices = WriteQuadIndices(indices, first, quads);
+                firstIndexed = std::min(firstIndexed, first);
+                lastIndexed = first + quads * 4 - 1;
             }
             const bool indexed = lastIndexed >= 0;
             mesh.SetSubMeshRangeAndBounds(
