@@ -206,7 +206,8 @@ void Graphic::Rebuild(CanvasUpdateStage update)
 
 void Graphic::UpdateGeometry()
 {
-    VertexList* vbo = VboPool()->Get();
+    ObjectPool<VertexList*>* pool = VboPool();
+    VertexList* vbo = pool->Get();
     RectTransform* rect = get_rectTransform();
     if (rect != nullptr)
     {
@@ -217,7 +218,7 @@ void Graphic::UpdateGeometry()
     ForEachComponentOf<VertexModifier>(this, [vbo](VertexModifier* modifier)
                                        { modifier->ModifyVertices(vbo); });
     get_canvasRenderer()->SetVertices(vbo);
-    VboPool()->Release(vbo);
+    pool->Release(vbo);
 }
 
 void Graphic::UpdateMaterial()
