@@ -143,11 +143,6 @@ void GUI::Label(Rect position, System::String* text, GUIStyle* style)
     Label(position, GUIContent::Temp(text), style);
 }
 
-void GUI::Label(Rect position, GUIContent* content, GUIStyle* style)
-{
-    InternalCall(GUI_INTERNAL_CALL_DoLabel)(position, content, NativeStyleOf(style));
-}
-
 void GUI::Box(Rect position, System::String* text)
 {
     Box(position, GUIContent::Temp(text), get_skin()->get_box());

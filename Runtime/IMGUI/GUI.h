@@ -12,9 +12,11 @@
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/IMGUI/GUIUtility.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
+#include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
 namespace TavixEngine
@@ -74,7 +76,13 @@ class GUI : public System::Object
 
     static void Label(Rect position, System::String* text);
     static void Label(Rect position, System::String* text, GUIStyle* style);
-    static void Label(Rect position, GUIContent* content, GUIStyle* style);
+    // Inline: every layout label ends in it.
+    static void Label(Rect position, GUIContent* content, GUIStyle* style)
+    {
+        if (style == nullptr)
+            RaiseNullReferenceForObject(nullptr);
+        InternalCall(GUI_INTERNAL_CALL_DoLabel)(position, content, style->m_Ptr);
+    }
     // Draws during the repaint only.
     static void Box(Rect position, System::String* text);
     static void Box(Rect position, GUIContent* content, GUIStyle* style);

@@ -317,6 +317,12 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutArea(GUIStyle* style, System::Type*
 
 namespace
 {
+[[gnu::noinline]] void AddWordWrapSizer(GUILayoutGroup* top, GUIContent* content, GUIStyle* style,
+                                        GUILayoutOptions* options)
+{
+    top->Add(New<GUIWordWrapSizer>(style, content, options));
+}
+
 // The layout event's entry of a control: measured, or sized later when its
 // height depends on its width.
 [[gnu::noinline]] void AddMeasuredEntry(GUIContent* content, GUIStyle* style,
@@ -326,12 +332,12 @@ namespace
         RaiseNullReferenceForObject(nullptr);
     GUILayoutGroup* top = GUILayoutUtility::current->topLevel;
     if (style->get_isHeightDependantOnWidth())
-        top->Add(New<GUIWordWrapSizer>(style, content, options));
-    else
     {
-        const Vector2 size = style->CalcSize(content);
-        top->Add(GUILayoutRecycler::NewEntry(size.x, size.x, size.y, size.y, style, options));
+        AddWordWrapSizer(top, content, style, options);
+        return;
     }
+    const Vector2 size = style->CalcSize(content);
+    top->Add(GUILayoutRecycler::NewEntry(size.x, size.x, size.y, size.y, style, options));
 }
 }  // namespace
 

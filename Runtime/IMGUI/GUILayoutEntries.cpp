@@ -1021,10 +1021,13 @@ void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
     if (tree == nullptr || (vtableOf(tree) != groupVTable && vtableOf(tree) != scrollVTable))
         return;
     // Children last to first, so that the next tree takes them in their order.
+    // Giving a child back changes no list of this tree: its items are read
+    // directly.
     auto* entries = tree->entries;
-    for (int32_t i = entries->get_Count() - 1; i >= 0; --i)
+    GUILayoutEntry* const* children = entries->_items->Data();
+    for (int32_t i = entries->_size - 1; i >= 0; --i)
     {
-        GUILayoutEntry* child = entries->get_Item(i);
+        GUILayoutEntry* child = children[i];
         if (child == nullptr)
             continue;
         const void* vtable = vtableOf(child);
