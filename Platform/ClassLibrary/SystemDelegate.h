@@ -161,6 +161,16 @@ public:
         return static_cast<TypedDelegate*>(list->Data()[last])->Invoke(args...);
     }
 
+    // Whether invoking calls the static function StaticFunction and nothing
+    // else: a delegate made by Bind<StaticFunction>() and not combined. A
+    // caller that knows the function may then call it directly, inline.
+    template <auto StaticFunction>
+    bool CallsOnly() const
+    {
+        return m_InvocationList == nullptr &&
+               m_Function == reinterpret_cast<void*>(&CallStatic<StaticFunction>);
+    }
+
 private:
     template <auto Method>
     static void StoreMethod(uintptr_t (&words)[2])

@@ -26,7 +26,15 @@ public:
     }
 
     static List* Get() { return Instance()->Get(); }
-    static void Release(List* list) { Instance()->Release(list); }
+    static void Release(List* list) { ReleaseTo(Instance(), list); }
+
+    // For a loop that takes and gives back many lists: the pool, fetched
+    // once, and the give-back to it.
+    static Pool* GetPool() { return Instance(); }
+    static void ReleaseTo(Pool* pool, List* list)
+    {
+        pool->template ReleaseKnowing<&ListPool::ClearList>(list);
+    }
 
     static inline Pool* s_ListPool = nullptr;
     static inline Events::EventAction<List*>* s_ClearOnRelease = nullptr;

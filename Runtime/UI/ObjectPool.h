@@ -58,17 +58,23 @@ public:
             element = m_Stack->Pop();
         }
         if (m_ActionOnGet != nullptr)
-            m_ActionOnGet->Invoke(element);
+            InvokeAction(m_ActionOnGet, element);
         return element;
     }
 
     // Only the top of the stack is compared; the element is pushed even then.
-    void Release(T element)
+    void Release(T element) { ReleaseKnowing<nullptr>(element); }
+
+    // Release by a caller that knows the static function its pool's give-back
+    // action was bound to: when the action is that function alone, it is
+    // called directly (inline), else through the delegate.
+    template <auto KnownAction>
+    void ReleaseKnowing(T element)
     {
         if (m_Stack->get_Count() > 0 && SameElement(m_Stack->Peek(), element))
             LogElementReleasedTwice();
         if (m_ActionOnRelease != nullptr)
-            m_ActionOnRelease->Invoke(element);
+            RunAction<KnownAction>(m_ActionOnRelease, element);
         m_Stack->Push(element);
     }
 
@@ -78,6 +84,22 @@ public:
     int32_t createdCount;
 
 private:
+    template <auto KnownAction>
+    static void RunAction(Action* action, T element)
+    {
+        if constexpr (!std::is_null_pointer_v<decltype(KnownAction)>)
+            if (action->template CallsOnly<KnownAction>()) [[likely]]
+            {
+                KnownAction(element);
+                return;
+            }
+        InvokeAction(action, element);
+    }
+    // Out of line, so that taking and giving back stay small enough to inline.
+    [[gnu::noinline]] static void InvokeAction(Action* action, T element)
+    {
+        action->Invoke(element);
+    }
     static T NewElement()
     {
         if constexpr (std::is_pointer_v<T>)

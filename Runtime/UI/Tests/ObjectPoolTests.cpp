@@ -77,6 +77,44 @@ TEST(ObjectPool, GivingBackTheTopElementAgainLogsAndPushesItAnyway)
     EXPECT_EQ(pool->get_activeCount(), -2);
 }
 
+void OnReleaseToo(List<int32_t>* list)
+{
+    g_Calls += "too ";
+    list->Clear();
+}
+
+// A caller that names the function it expects the give-back action to be must
+// still get whatever the delegate binds when it is something else.
+TEST(ObjectPool, GivingBackKnowingTheActionRunsWhatTheDelegateBinds)
+{
+    using Action = EventAction<List<int32_t>*>;
+    auto giveBack = [](Action* action, auto release)
+    {
+        g_Calls.clear();
+        auto* pool = New<Pool>(nullptr, action);
+        List<int32_t>* list = pool->Get();
+        list->Add(1);
+        list->Add(2);
+        release(pool, list);
+        EXPECT_EQ(pool->get_inactiveCount(), 1);
+        EXPECT_EQ(pool->Get(), list);
+        return list->get_Count();
+    };
+    auto knowingOnRelease = [](Pool* pool, List<int32_t>* list)
+    { pool->ReleaseKnowing<&OnRelease>(list); };
+
+    EXPECT_EQ(giveBack(Action::Bind<&OnRelease>(), knowingOnRelease), 0);
+    EXPECT_EQ(g_Calls, "release ");
+    EXPECT_EQ(giveBack(Action::Bind<&OnReleaseToo>(), knowingOnRelease), 0);
+    EXPECT_EQ(g_Calls, "too ");
+    EXPECT_EQ(giveBack(Action::Combine(Action::Bind<&OnRelease>(), Action::Bind<&OnReleaseToo>()),
+                       knowingOnRelease),
+              0);
+    EXPECT_EQ(g_Calls, "release too ");
+    EXPECT_EQ(giveBack(nullptr, knowingOnRelease), 2);
+    EXPECT_EQ(g_Calls, "");
+}
+
 struct Point
 {
     TAVIX_MANAGED_STRUCT(Point)
