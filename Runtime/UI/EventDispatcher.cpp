@@ -53,15 +53,41 @@ void ThrowNullRecord()
 
 namespace
 {
+using Components = ListPool<Component*>;
+using HandlerList = EventDispatcher::HandlerList;
+
+// What a component's class answers to the rule below, kept for the last class
+// looked up: the components of a scan are mostly of one class (in a chain,
+// each object's transform), and a class's answers never change.
+struct ClassAnswers
+{
+    const void* vtable = nullptr;  // the C++ vtable the class was found by
+    bool handler = false;          // implements the interface
+    bool behaviour = false;        // and is a behaviour, whose flags count
+};
+
+// The answers for the class of a component unlike the last one.
+[[gnu::noinline]] void LookUpClass(Component* component, ScriptingClass* handlerInterface,
+                                   ClassAnswers& last)
+{
+    ScriptingClass* klass = component->GetScriptingClass();
+    last.vtable = *reinterpret_cast<const void* const*>(component);
+    last.handler = ScriptRuntimeInterfaceOffset(klass, handlerInterface) >= 0;
+    last.behaviour =
+        last.handler && ScriptRuntimeClassIsSubclassOf(klass, Behaviour::GetScriptingClassStatic());
+}
+
 // The rule of ShouldSendToComponent, inlined into the scan of each object.
-inline bool TakesEvents(Component* component, ScriptingClass* handlerInterface)
+[[gnu::always_inline]] inline bool TakesEvents(Component* component,
+                                               ScriptingClass* handlerInterface, ClassAnswers& last)
 {
     if (component == nullptr)
         return false;
-    ScriptingClass* klass = component->GetScriptingClass();
-    if (ScriptRuntimeInterfaceOffset(klass, handlerInterface) < 0)
+    if (*reinterpret_cast<const void* const*>(component) != last.vtable) [[unlikely]]
+        LookUpClass(component, handlerInterface, last);
+    if (!last.handler)
         return false;
-    if (!ScriptRuntimeClassIsSubclassOf(klass, Behaviour::GetScriptingClassStatic()))
+    if (!last.behaviour)
         return true;
     const ::Behaviour* behaviour = EngineOrNull<::Behaviour>(component);
     if (behaviour == nullptr)
@@ -69,45 +95,86 @@ inline bool TakesEvents(Component* component, ScriptingClass* handlerInterface)
     return behaviour->GetEnabled() && behaviour->IsAddedToManager();
 }
 
-// The scan of GetEventList, inlined where a handler list is taken.
-inline void FillEventList(::GameObject* engine, ScriptingClass* handlerInterface,
-                          System::Collections::Generic::List<System::Object*>* results)
+// The scan of GetEventList, inlined where a handler list is filled.
+[[gnu::always_inline]] inline void FillEventList(::GameObject* engine,
+                                                 ScriptingClass* handlerInterface,
+                                                 HandlerList* results, Components::Pool* pool,
+                                                 ClassAnswers& last)
 {
     if (engine == nullptr || !engine->IsActive())
         return;
     // Every component in the engine's order, the managed object of each, as
-    // GetComponents<Component> answers; each is tested as it is listed.
-    using Components = ListPool<Component*>;
-    System::Collections::Generic::List<Component*>* components = Components::Get();
-    for (const ComponentPair& pair : engine->GetComponentContainer())
+    // GetComponents<Component> answers, added at once; each is tested as it
+    // is written.
+    const ComponentContainer& all = engine->GetComponentContainer();
+    const int32_t count = static_cast<int32_t>(all.size());
+    System::Collections::Generic::List<Component*>* components = pool->Get();
+    Component** listed = components->Append(count);
+    for (int32_t i = 0; i < count; ++i)
     {
-        Component* component = ManagedOf<Component>(pair.component);
-        components->Add(component);
-        if (TakesEvents(component, handlerInterface))
+        Component* component = ManagedOf<Component>(all[size_t(i)].component);
+        listed[i] = component;
+        if (TakesEvents(component, handlerInterface, last))
             results->Add(component);
     }
-    Components::Release(components);
+    Components::ReleaseTo(pool, components);
+}
+
+// The root's transform, where its event chain begins; null for a null or
+// destroyed root.
+::Transform* ChainStart(GameObject* root)
+{
+    const ::GameObject* engine = EngineOrNull<::GameObject>(root);
+    return engine != nullptr ? engine->GetTransform() : nullptr;
 }
 }  // namespace
 
+void FillEventChain(GameObject* root, System::Collections::Generic::List<Transform*>* chain)
+{
+    chain->Clear();
+    for (::Transform* t = ChainStart(root); t != nullptr; t = t->GetParent())
+        chain->Add(ManagedOf<Transform>(t));
+}
+
 bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterface)
 {
-    return TakesEvents(component, handlerInterface);
+    ClassAnswers answers;
+    return TakesEvents(component, handlerInterface, answers);
 }
 
-void GetEventList(::GameObject* engine, ScriptingClass* handlerInterface,
-                  System::Collections::Generic::List<System::Object*>* results)
+void GetEventList(::GameObject* engine, ScriptingClass* handlerInterface, HandlerList* results)
 {
-    FillEventList(engine, handlerInterface, results);
+    ClassAnswers answers;
+    FillEventList(engine, handlerInterface, results, Components::GetPool(), answers);
 }
 
-// Flattened: the class lookups and pool steps of the scan inline into one body.
-[[gnu::flatten]] System::Collections::Generic::List<System::Object*>*
-TakeHandlers(::GameObject* gameObject, ScriptingClass* handlerInterface)
+HandlerList* TakeHandlers(::GameObject* gameObject, ScriptingClass* handlerInterface)
 {
-    EventDispatcher::HandlerList* handlers = EventDispatcher::HandlerPool()->Get();
-    FillEventList(gameObject, handlerInterface, handlers);
+    HandlerList* handlers = EventDispatcher::HandlerPool()->Get();
+    ClassAnswers answers;
+    FillEventList(gameObject, handlerInterface, handlers, Components::GetPool(), answers);
     return handlers;
+}
+
+ChainHandlers TakeFirstHandlers(GameObject* root,
+                                System::Collections::Generic::List<Transform*>* chain,
+                                ScriptingClass* handlerInterface)
+{
+    FillEventChain(root, chain);
+    // The pools never change once made: fetched once for the walk.
+    ObjectPool<HandlerList*>* handlerPool = EventDispatcher::HandlerPool();
+    Components::Pool* componentPool = Components::GetPool();
+    ClassAnswers answers;
+    for (int32_t i = 0; i < chain->get_Count(); ++i)
+    {
+        ::GameObject* gameObject = GameObjectOf(chain->get_Item(i));
+        HandlerList* handlers = handlerPool->Get();
+        FillEventList(gameObject, handlerInterface, handlers, componentPool, answers);
+        if (handlers->get_Count() > 0)
+            return {gameObject, handlers};
+        EventDispatcher::ReleaseHandlers(handlerPool, handlers);
+    }
+    return {nullptr, nullptr};
 }
 
 void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
@@ -120,22 +187,11 @@ void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
 
 bool HasEventHandlers(::GameObject* gameObject, ScriptingClass* handlerInterface)
 {
-    EventDispatcher::HandlerList* handlers = TakeHandlers(gameObject, handlerInterface);
+    HandlerList* handlers = TakeHandlers(gameObject, handlerInterface);
     const int32_t count = handlers->get_Count();
-    EventDispatcher::HandlerPool()->Release(handlers);
+    EventDispatcher::ReleaseHandlers(EventDispatcher::HandlerPool(), handlers);
     return count != 0;
 }
-
-namespace
-{
-// The root's transform, where its event chain begins; null for a null or
-// destroyed root.
-::Transform* ChainStart(GameObject* root)
-{
-    const ::GameObject* engine = EngineOrNull<::GameObject>(root);
-    return engine != nullptr ? engine->GetTransform() : nullptr;
-}
-}  // namespace
 
 GameObject* FindEventHandler(GameObject* root, ScriptingClass* handlerInterface)
 {
@@ -175,11 +231,6 @@ HandlerFunction<T*>* MakeEntry()
     return HandlerFunction<T*>::template Bind<&EventDispatcher::CallEntry<T>>();
 }
 
-void ClearHandlerList(EventDispatcher::HandlerList* list)
-{
-    list->Clear();
-}
-
 }  // namespace
 
 void EventDispatcher::MakeClassDataOnce()
@@ -201,8 +252,8 @@ void EventDispatcher::MakeClassDataOnce()
     s_MoveHandler = MakeEntry<MoveHandler>();
     s_SubmitHandler = MakeEntry<SubmitHandler>();
     s_CancelHandler = MakeEntry<CancelHandler>();
-    s_ClearHandlerList =
-        Events::EventAction<EventDispatcher::HandlerList*>::Bind<&ClearHandlerList>();
+    s_ClearHandlerList = Events::EventAction<EventDispatcher::HandlerList*>::Bind<
+        &EventDispatcher::ClearHandlerList>();
     s_HandlerListPool = New<ObjectPool<EventDispatcher::HandlerList*>>(nullptr, s_ClearHandlerList);
     s_InternalTransformList = New<EventDispatcher::TransformList>(30);
 }
@@ -239,9 +290,7 @@ HandlerFunction<CancelHandler*>* EventDispatcher::get_cancelHandler() { return E
 
 void EventDispatcher::GetEventChain(GameObject* root, TransformList* eventChain)
 {
-    eventChain->Clear();
-    for (::Transform* t = DispatchDetail::ChainStart(root); t != nullptr; t = t->GetParent())
-        eventChain->Add(ManagedOf<Transform>(t));
+    DispatchDetail::FillEventChain(root, eventChain);
 }
 }  // namespace TavixEngine::UI
 

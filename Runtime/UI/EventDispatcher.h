@@ -69,6 +69,20 @@ void GetEventList(GameObject* gameObject, ScriptingClass* handlerInterface,
 // the interface.
 System::Collections::Generic::List<System::Object*>* TakeHandlers(::GameObject* gameObject,
                                                                   ScriptingClass* handlerInterface);
+// Fills the chain with the root's transform and then each ancestor's.
+void FillEventChain(GameObject* root, System::Collections::Generic::List<Transform*>* chain);
+// Fills the chain of the root, then answers its first object with handlers of
+// the interface, and that object's handler list, still taken from the pool;
+// null for both when none has one. Every object before it had a handler list
+// taken, filled (with nothing) and given back.
+struct ChainHandlers
+{
+    ::GameObject* gameObject;
+    System::Collections::Generic::List<System::Object*>* handlers;
+};
+ChainHandlers TakeFirstHandlers(GameObject* root,
+                                System::Collections::Generic::List<Transform*>* chain,
+                                ScriptingClass* handlerInterface);
 // Whether the engine object has a handler of the interface, found through a
 // pooled handler list.
 bool HasEventHandlers(::GameObject* gameObject, ScriptingClass* handlerInterface);
@@ -140,25 +154,12 @@ class EventDispatcher : public System::Object
     template <typename T>
     static bool Execute(GameObject* target, System::Object* eventData, HandlerFunction<T*>* functor)
     {
-        return ExecuteOn<T>(EngineOrNull<::GameObject>(target), eventData, functor, nullptr);
-    }
-
-    // Execute on the engine object. When it has handlers, handledBy (if given)
-    // receives its managed object before they run: a handler may destroy it.
-    template <typename T>
-    [[gnu::always_inline]] static bool ExecuteOn(::GameObject* target, System::Object* eventData,
-                                                 HandlerFunction<T*>* functor,
-                                                 GameObject** handledBy)
-    {
-        HandlerList* handlers = DispatchDetail::TakeHandlers(target, T::GetScriptingClassStatic());
+        HandlerList* handlers = DispatchDetail::TakeHandlers(EngineOrNull<::GameObject>(target),
+                                                             T::GetScriptingClassStatic());
         if (handlers->get_Count() > 0)
-        {
-            if (handledBy != nullptr)
-                *handledBy = ManagedOf<GameObject>(target);
             CallHandlers<T>(handlers, eventData, functor);
-        }
         const int32_t count = handlers->get_Count();
-        HandlerPool()->Release(handlers);
+        ReleaseHandlers(HandlerPool(), handlers);
         return count > 0;
     }
 
@@ -194,18 +195,19 @@ class EventDispatcher : public System::Object
     static GameObject* ExecuteHierarchy(GameObject* root, System::Object* eventData,
                                         HandlerFunction<T*>* callbackFunction)
     {
-        TransformList* chain = SharedChain();
-        GetEventChain(root, chain);
-        for (int32_t i = 0; i < chain->get_Count(); ++i)
-        {
-            // A handler that dispatches again refills the shared chain, and only
-            // a call that ran handlers can do that, which ends the walk.
-            GameObject* handled = nullptr;
-            if (ExecuteOn<T>(DispatchDetail::GameObjectOf(chain->get_Item(i)), eventData,
-                             callbackFunction, &handled))
-                return handled;
-        }
-        return nullptr;
+        // The chain is filled, then Execute runs on each object of it up to
+        // the first with handlers; those before it run nothing, so the walk to
+        // it is one call.
+        const DispatchDetail::ChainHandlers found =
+            DispatchDetail::TakeFirstHandlers(root, SharedChain(), T::GetScriptingClassStatic());
+        if (found.handlers == nullptr)
+            return nullptr;
+        // Made before the handlers run: one may destroy the object. One that
+        // dispatches again refills the shared chain, which is read no more.
+        GameObject* handled = ManagedOf<GameObject>(found.gameObject);
+        CallHandlers<T>(found.handlers, eventData, callbackFunction);
+        ReleaseHandlers(HandlerPool(), found.handlers);
+        return handled;
     }
 
     template <typename T>
@@ -244,6 +246,17 @@ class EventDispatcher : public System::Object
     {
         MakeClassData();
         return s_InternalTransformList;
+    }
+    // The pool's give-back action, bound once as a delegate; a list already
+    // empty is left as it is.
+    static void ClearHandlerList(HandlerList* list)
+    {
+        if (list->get_Count() > 0)
+            list->Clear();
+    }
+    static void ReleaseHandlers(ObjectPool<HandlerList*>* pool, HandlerList* list)
+    {
+        pool->template ReleaseKnowing<&ClearHandlerList>(list);
     }
 
     // Made once, in this order, when the class is first used: the kind

@@ -212,6 +212,19 @@ TEST_F(EventDispatchTest, TheHierarchyStopsAtTheFirstObjectWithAHandler)
     EXPECT_EQ(g_Calls, "Pclick ");
 }
 
+TEST_F(EventDispatchTest, TheWalkTestsEachComponentsOwnFlagsOnTheWayUp)
+{
+    auto [child, parent, grandparent] = NewChain();
+    AddRecorder(child, 'C')->set_enabled(false);
+    AddRecorder(parent, 'D')->set_enabled(false);
+    AddRecorder(parent, 'P');
+    AddRecorder(grandparent, 'G');
+    EXPECT_EQ(EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
+                  Managed(child), m_Click, EventDispatcher::get_pointerClickHandler()),
+              Managed(parent));
+    EXPECT_EQ(g_Calls, "Pclick ");
+}
+
 TEST_F(EventDispatchTest, AHandlerThatDispatchesAgainKeepsTheOuterAnswer)
 {
     auto [child, parent, grandparent] = NewChain();
