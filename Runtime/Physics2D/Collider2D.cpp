@@ -362,6 +362,85 @@ void Collider2D::OnComponentRemoved(Object* component)
 
 namespace
 {
+// The gift wrap from first: the most clockwise point seen from the current
+// one (the farthest of collinear ones) is the next, until first comes again.
+// Gives the number of hull points, 0 when they would be too many.
+int WrapHull(const b2Vec2* kept, int k, int first, int* hull)
+{
+    int m = 0;
+    int current = first;
+    for (;;)
+    {
+        if (m == b2_maxPolygonVertices)
+            return 0;
+        hull[m] = current;
+        // Starting from the first other point. The current point itself is
+        // skipped: its offset is zero, so it never wins.
+        const b2Vec2 from = kept[current];
+        int next = current == 0 ? 1 : 0;
+        b2Vec2 r = kept[next] - from;
+        const auto scan = [&](int begin, int end)
+        {
+            for (int j = begin; j < end; ++j)
+            {
+                const b2Vec2 v = kept[j] - from;
+                const float c = b2Cross(r, v);
+                // Chosen by a select: which point wins is no pattern a branch
+                // predictor could learn. Collinear points are rare.
+                bool better = c < 0.0f;
+                if (c == 0.0f) [[unlikely]]
+                    better = v.LengthSquared() > r.LengthSquared();
+                next = better ? j : next;
+                r.x = better ? v.x : r.x;
+                r.y = better ? v.y : r.y;
+            }
+        };
+        scan(next + 1, current);
+        scan(std::max(current, next) + 1, k);
+        ++m;
+        current = next;
+        if (next == first)
+            return m;
+    }
+}
+
+// Whether the wrap takes each point's successor, shown by the turns at the
+// corners alone. A candidate that every other point is strictly left of is
+// never replaced, and it replaces any other (their products have opposite
+// signs), so the wrap goes in order when each such product, as computed, is
+// positive. When every corner turns left by more than 32 units of rounding of
+// the box's area, exactly too, and the edges go round once, the loop is
+// strictly convex: each point's exact product for an edge is at least the
+// smaller turn at the edge's ends, and a computed one differs from it by at
+// most 8 units. The limits on the area keep products clear of overflow and of
+// denormals.
+bool WrapsInOrder(const b2Vec2* points, int count)
+{
+    float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (int i = 1; i < count; ++i)
+    {
+        minX = std::min(minX, points[i].x);
+        maxX = std::max(maxX, points[i].x);
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+    const float box = (maxX - minX) * (maxY - minY);
+    if (!(box > 1e-20f && box < 1e30f))
+        return false;
+    const float least = 2e-6f * box;
+    int rises = 0;  // edges going from downwards to not downwards
+    b2Vec2 edge = points[0] - points[count - 1];
+    for (int i = 0; i < count; ++i)
+    {
+        const b2Vec2 next = points[i + 1 < count ? i + 1 : 0] - points[i];
+        if (!(b2Cross(edge, next) > least))
+            return false;
+        rises += edge.y < 0.0f && next.y >= 0.0f;
+        edge = next;
+    }
+    return rises == 1;
+}
+
 // The hull test of IsValidPolygonShape with points closer than the weld
 // (squared) to a kept one dropped; welded tells whether any was.
 bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
@@ -390,42 +469,15 @@ bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
             first = i;
     int hull[b2_maxPolygonVertices];
     int m = 0;
-    int current = first;
-    for (;;)
+    if (WrapsInOrder(kept, k))
     {
-        if (m == b2_maxPolygonVertices)
-            return false;
-        hull[m] = current;
-        // The most clockwise point seen from the current one (the farthest
-        // of collinear ones), starting from the first other point. The
-        // current point itself is skipped: its offset is zero, so it never
-        // wins.
-        const b2Vec2 from = kept[current];
-        int next = current == 0 ? 1 : 0;
-        b2Vec2 r = kept[next] - from;
-        const auto scan = [&](int begin, int end)
-        {
-            for (int j = begin; j < end; ++j)
-            {
-                const b2Vec2 v = kept[j] - from;
-                const float c = b2Cross(r, v);
-                // Chosen by a select: which point wins is no pattern a branch
-                // predictor could learn. Collinear points are rare.
-                bool better = c < 0.0f;
-                if (c == 0.0f) [[unlikely]]
-                    better = v.LengthSquared() > r.LengthSquared();
-                next = better ? j : next;
-                r.x = better ? v.x : r.x;
-                r.y = better ? v.y : r.y;
-            }
-        };
-        scan(next + 1, current);
-        scan(std::max(current, next) + 1, k);
-        ++m;
-        current = next;
-        if (next == first)
-            break;
+        for (int i = first; i < k; ++i)
+            hull[m++] = i;
+        for (int i = 0; i < first; ++i)
+            hull[m++] = i;
     }
+    else
+        m = WrapHull(kept, k, first, hull);
     if (m < 3)
         return false;
 
