@@ -106,6 +106,10 @@ forbid "only tests include the test support" "${inc}Runtime/Testing/" \
     -- $engine Platform Classes Game
 forbid "the object model does not include the game code over it" "${inc}Runtime/GameCode/" \
     -- Runtime/BaseClasses
+forbid "the player loop reaches input through its frame calls" "${inc}Runtime/Input/" \
+    -- Runtime/GameCode
+forbid "script hosting does not include the script components over it" "${inc}Runtime/Mono/" \
+    -- Runtime/Scripting
 forbid "animation stands on serialization and the object model" "${inc}Runtime/Animation/" \
     -- $foundation Runtime/BaseClasses Runtime/Serialize
 forbid "the animation kernels know no engine object" \

@@ -23,7 +23,8 @@ layers=(
     TavixHost TavixGLContext TavixMetal TavixMedia TavixSubstanceKit
     TavixFoundation TavixMath TavixScriptRuntime TavixSound TavixPhysics3DKit TavixNetworkKit TavixGIKit
     TavixGameCenterService TavixNavMeshRuntime
-    TavixSerialize TavixObjectModel TavixCore TavixInput TavixCamera TavixCloudWebService TavixScripting TavixScriptFields TavixNetwork
+    TavixSerialize TavixObjectModel TavixCore TavixInput TavixCamera TavixCloudWebService TavixScripting TavixMono
+    TavixScriptFields TavixNetwork
     TavixAnimation TavixAnimationEvaluation TavixAnimationController TavixImage TavixStreaming
     TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptFieldCalls.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -23,6 +24,12 @@ MonoManager::MonoManager(MemLabelIdentifier label, ObjectCreationMode mode)
 MonoManager::~MonoManager()
 {
     SetLogPreprocessCallback(nullptr);
+    // The registry's own references; the caches die with their last holder.
+    auto caches = std::move(m_ScriptCaches);
+    m_ScriptCaches.clear();
+    for (auto& entry : caches)
+        if (entry.second != nullptr)
+            MonoScriptCache::Release(entry.second);
 }
 
 namespace
@@ -188,4 +195,34 @@ MonoScript* MonoManager::FindScriptByClassName(const char* className)
 {
     return FindScript([className](MonoScript& script)
                       { return std::strcmp(script.GetScriptName().c_str(), className) == 0; });
+}
+
+// Script-cache registry
+
+MonoScriptCache* MonoManager::FindScriptCache(const EngineString& classKey) const
+{
+    auto it = m_ScriptCaches.find(classKey);
+    return it != m_ScriptCaches.end() ? it->second : nullptr;
+}
+
+void MonoManager::RegisterScriptCache(MonoScriptCache* cache)
+{
+    auto it = m_ScriptCaches.find(cache->GetClassKey());
+    if (it == m_ScriptCaches.end())
+        m_ScriptCaches.emplace(cache->GetClassKey(), cache);
+    else if (it->second == nullptr)
+        it->second = cache;
+}
+
+void MonoManager::ReleaseScriptCache(const EngineString& classKey)
+{
+    auto it = m_ScriptCaches.find(classKey);
+    if (it == m_ScriptCaches.end())
+        return;
+    MonoScriptCache* cache = it->second;
+    if (cache != nullptr && MonoScriptCache::GetRefCount(cache) >= 2)
+        return;
+    m_ScriptCaches.erase(it);
+    if (cache != nullptr)
+        MonoScriptCache::Release(cache);
 }

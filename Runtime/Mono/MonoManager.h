@@ -1,16 +1,20 @@
 #pragma once
 // The script manager (class 116): the engine's view of the script world. It
 // holds the names of the managed assemblies and their opened images, the set
-// of every script asset, and (through ScriptingManager) the class tables, the
-// common classes and the shared script caches. Exactly one lives in the
-// manager context; GetMonoManager finds it.
+// of every script asset, the shared script caches, and (through
+// ScriptingManager) the class tables and the common classes. Exactly one lives
+// in the manager context; GetMonoManager finds it.
 
+#include <map>
 #include <set>
 #include <vector>
 
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Utilities/EngineString.h"
+#include "Runtime/Utilities/STLAllocator.h"
 
 class MonoScript;
+class MonoScriptCache;
 
 class MonoManager : public ScriptingManager
 {
@@ -31,11 +35,8 @@ public:
     // Opens the image of every named assembly; an empty name, or one the runtime
     // does not have, leaves a null entry. Nothing is reported.
     void LoadAssemblies();
-    // The core library, then each opened assembly in order; null when absent.
-    ScriptingClassPtr FindClassInAssemblies(const char* nameSpace, const char* name) const;
-    // The class of namespace TavixEngine in the first assembly. A missing class
-    // that is not optional logs "Mono Class %s couldn't be found! ...".
-    ScriptingClassPtr GetEngineClass(const char* name, bool optional = false) const;
+    ScriptingClassPtr FindClassInAssemblies(const char* nameSpace, const char* name) const override;
+    ScriptingClassPtr GetEngineClass(const char* name, bool optional = false) const override;
     // Position of the image in the assembly list, -1 when absent.
     int32_t GetAssemblyIndex(ScriptingImagePtr image) const;
     ScriptingImagePtr GetAssembly(int32_t index) const { return m_AssemblyImages[index]; }
@@ -52,8 +53,16 @@ public:
     // The same walk, by class name, compared byte for byte.
     MonoScript* FindScriptByClassName(const char* className);
 
+    // The shared script caches, by class key ("assembly:namespace:name").
+    MonoScriptCache* FindScriptCache(const EngineString& classKey) const;
+    // Enters the cache under its key unless one is registered there already.
+    void RegisterScriptCache(MonoScriptCache* cache);
+    // Unless the registered cache is held by others too (count 2 or more),
+    // erases the key and releases the registry's reference.
+    void ReleaseScriptCache(const EngineString& classKey);
+
 protected:
-    // Removes the log hook.
+    // Removes the log hook and releases the registry's script caches.
     ~MonoManager() override;
 
 private:
@@ -65,6 +74,9 @@ private:
     ScriptSet m_Scripts;
     AssemblyNames m_AssemblyNames;
     dynamic_array<ScriptingImagePtr> m_AssemblyImages;
+    std::map<EngineString, MonoScriptCache*, std::less<>,
+             stl_allocator<std::pair<const EngineString, MonoScriptCache*>, kMemScriptManager>>
+        m_ScriptCaches;
 };
 
 // The manager of context slot 5; null before one exists.

@@ -5,9 +5,9 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptFieldCalls.h"
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Utilities/Logging.h"
 
@@ -232,7 +232,7 @@ MonoScriptCache::MonoScriptCache(ScriptingClassPtr klass, EngineString classKey)
 MonoScriptCache* MonoScriptCache::Create(ScriptingClassPtr klass, int32_t ownerInstanceID)
 {
     EngineString key = klass != nullptr ? GetScriptClassKey(klass) : EngineString("ClassNotFound");
-    ScriptingManager* manager = GetScriptingManager();
+    MonoManager* manager = GetMonoManager();
     if (manager != nullptr)
         if (MonoScriptCache* registered = manager->FindScriptCache(key))
             return registered;
@@ -418,7 +418,7 @@ void MonoScriptCache::Build(int32_t ownerInstanceID)
 void MonoScriptCache::Retain(MonoScriptCache* cache)
 {
     cache->m_RefCount.fetch_add(1, std::memory_order_relaxed);
-    if (ScriptingManager* manager = GetScriptingManager())
+    if (MonoManager* manager = GetMonoManager())
         manager->RegisterScriptCache(cache);
 }
 
@@ -431,7 +431,7 @@ void MonoScriptCache::Release(MonoScriptCache* cache)
         TAVIX_DELETE(cache, kMemScriptManager);
         return;
     }
-    ScriptingManager* manager = GetScriptingManager();
+    MonoManager* manager = GetMonoManager();
     if (count == 1 && manager != nullptr && manager->FindScriptCache(cache->m_ClassKey) == cache)
         manager->ReleaseScriptCache(cache->m_ClassKey);
 }

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -38,7 +38,7 @@ ScriptingMethodPtr FindMethod(const char* assembly, const char* nameSpace, const
 
 ScriptingClassPtr EngineClass(const char* name, bool required)
 {
-    MonoManager* manager = GetMonoManager();
+    ScriptingManager* manager = GetScriptingManager();
     return manager != nullptr ? manager->GetEngineClass(name, !required) : nullptr;
 }
 }  // namespace

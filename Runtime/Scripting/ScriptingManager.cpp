@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/Scripting.h"
 
 ScriptingManager::ScriptingManager(MemLabelIdentifier label, ObjectCreationMode mode)
@@ -14,15 +12,7 @@ ScriptingManager::ScriptingManager(MemLabelIdentifier label, ObjectCreationMode 
 {
 }
 
-ScriptingManager::~ScriptingManager()
-{
-    // The registry's own references; the caches die with their last holder.
-    auto caches = std::move(m_ScriptCaches);
-    m_ScriptCaches.clear();
-    for (auto& entry : caches)
-        if (entry.second != nullptr)
-            MonoScriptCache::Release(entry.second);
-}
+ScriptingManager::~ScriptingManager() = default;
 
 ScriptingObjectPtr ScriptingManager::NewObjectOfClass(ScriptingClassPtr klass) const
 {
@@ -36,7 +26,7 @@ ScriptingManager* GetScriptingManager()
 
 ScriptingClassPtr ScriptingClassFromName(const char*, const char* nameSpace, const char* name)
 {
-    if (MonoManager* manager = GetMonoManager())
+    if (ScriptingManager* manager = GetScriptingManager())
         return manager->FindClassInAssemblies(nameSpace, name);
     return ScriptingClassFromImage(ScriptingCorlibImage(), nameSpace, name);
 }
@@ -141,34 +131,4 @@ ScriptingObjectPtr ScriptingObjectNewForClassID(int32_t classID)
          id = Object::GetSuperClassID(id))
         klass = classOf(id);
     return klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
-}
-
-// Script-cache registry
-
-MonoScriptCache* ScriptingManager::FindScriptCache(const EngineString& classKey) const
-{
-    auto it = m_ScriptCaches.find(classKey);
-    return it != m_ScriptCaches.end() ? it->second : nullptr;
-}
-
-void ScriptingManager::RegisterScriptCache(MonoScriptCache* cache)
-{
-    auto it = m_ScriptCaches.find(cache->GetClassKey());
-    if (it == m_ScriptCaches.end())
-        m_ScriptCaches.emplace(cache->GetClassKey(), cache);
-    else if (it->second == nullptr)
-        it->second = cache;
-}
-
-void ScriptingManager::ReleaseScriptCache(const EngineString& classKey)
-{
-    auto it = m_ScriptCaches.find(classKey);
-    if (it == m_ScriptCaches.end())
-        return;
-    MonoScriptCache* cache = it->second;
-    if (cache != nullptr && MonoScriptCache::GetRefCount(cache) >= 2)
-        return;
-    m_ScriptCaches.erase(it);
-    if (cache != nullptr)
-        MonoScriptCache::Release(cache);
 }

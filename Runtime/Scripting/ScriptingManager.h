@@ -1,20 +1,15 @@
 #pragma once
 // The script manager's part that every script-hosting file needs: the common
 // classes, the class table from engine class ID to managed class and the pair
-// table back, and the registry of shared script caches. The script manager
-// (MonoManager, Runtime/Mono) derives from it and adds the assemblies and the
-// script set. The tables are built once, on the main thread, after the
-// assemblies are loaded, and only read afterwards, from any attached thread.
-
-#include <map>
+// table back, and the class lookups in the loaded assemblies. The script
+// manager (MonoManager, Runtime/Mono) derives from it and adds the assemblies,
+// the script set and the shared script caches. The tables are built once, on
+// the main thread, after the assemblies are loaded, and only read afterwards,
+// from any attached thread.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Utilities/DynamicArray.h"
-#include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/STLAllocator.h"
-
-class MonoScriptCache;
 
 // One engine class's own managed class.
 struct ScriptingClassPair
@@ -40,13 +35,12 @@ public:
     const dynamic_array<ScriptingClassPtr>& GetClassTable() const { return m_ClassIDToClass; }
     const dynamic_array<ScriptingClassPair>& GetClassPairTable() const { return m_ClassPairs; }
 
-    // The shared script caches, by class key ("assembly:namespace:name").
-    MonoScriptCache* FindScriptCache(const EngineString& classKey) const;
-    // Enters the cache under its key unless one is registered there already.
-    void RegisterScriptCache(MonoScriptCache* cache);
-    // Unless the registered cache is held by others too (count 2 or more),
-    // erases the key and releases the registry's reference.
-    void ReleaseScriptCache(const EngineString& classKey);
+    // The core library, then each opened assembly in order; null when absent.
+    virtual ScriptingClassPtr FindClassInAssemblies(const char* nameSpace,
+                                                    const char* name) const = 0;
+    // The class of namespace TavixEngine in the first assembly. A missing class
+    // that is not optional logs "Mono Class %s couldn't be found! ...".
+    virtual ScriptingClassPtr GetEngineClass(const char* name, bool optional = false) const = 0;
 
 protected:
     ~ScriptingManager() override;
@@ -54,9 +48,6 @@ protected:
 private:
     CommonScriptingClasses m_CommonClasses;
     dynamic_array<ScriptingClassPtr> m_ClassIDToClass;
-    std::map<EngineString, MonoScriptCache*, std::less<>,
-             stl_allocator<std::pair<const EngineString, MonoScriptCache*>, kMemScriptManager>>
-        m_ScriptCaches;
     dynamic_array<ScriptingClassPair> m_ClassPairs;
 };
 

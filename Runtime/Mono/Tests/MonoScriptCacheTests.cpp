@@ -335,7 +335,7 @@ TEST(ScriptMessageCache, ClassesThatCannotBeHostedGetATypeAndNoTable)
 
 TEST(ScriptMessageCache, CachesAreSharedCountedAndFreedWithTheirLastHolder)
 {
-    ScriptingManager& manager = TestWorld::Manager();
+    MonoManager& manager = TestWorld::Manager();
     ScriptingClassPtr player = GameClass("Player");
     EngineString key = GetScriptClassKey(player);
     EXPECT_EQ(key, "Assembly-Game:Game:Player");
