@@ -1,6 +1,7 @@
 #include "Runtime/UI/RawImage.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/SerializationAttributes.h"
@@ -18,13 +19,23 @@ Vector2 NativeSize(Texture* texture, Rect uvRect)
                    std::round(float(texture->get_height()) * uvRect.m_Height)};
 }
 
+// Whether floor(pixels / 2) * 2 gives pixels back: an even whole number,
+// every float from 2^24 on and the infinities, but not NaN.
+bool IsEven(float pixels)
+{
+    if (!(std::fabs(pixels) < 16777216.0f))
+        return !std::isnan(pixels);
+    // Below 2^24 a whole number converts exactly.
+    const auto whole = static_cast<int32_t>(pixels);
+    return static_cast<float>(whole) == pixels && (whole & 1) == 0;
+}
+
 // The share of the rect a side of that many pixels covers: an odd size is
-// drawn on the next even one, leaving a margin; none for no pixels.
+// drawn on the next even one, leaving a margin; none for no pixels (an
+// infinity's share is NaN).
 float CoveredShare(float pixels)
 {
-    // Even: floor(pixels / 2) * 2 gives pixels back, as fmod(pixels, 2) is 0
-    // (for an infinity too, whose share is NaN either way).
-    const float padded = std::floor(pixels * 0.5f) * 2.0f == pixels ? pixels : pixels + 1.0f;
+    const float padded = IsEven(pixels) ? pixels : pixels + 1.0f;
     return padded == 0.0f ? 0.0f : pixels / padded;
 }
 }  // namespace

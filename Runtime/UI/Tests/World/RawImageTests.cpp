@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -89,6 +91,34 @@ TEST_F(RawImageTest, NativeSizesRoundHalvesAwayFromZero)
     image->SetNativeSize();
     EXPECT_EQ(rect->get_sizeDelta().x, 3.0f);
     EXPECT_EQ(rect->get_sizeDelta().y, 4.0f);
+}
+
+// The margin of an odd size, for every kind of size the UV rectangle can
+// make: even and odd, zero, whole numbers from 2^23 on, infinities and NaN.
+// The share is pixels over the size padded to even, where even means that
+// floor(pixels / 2) * 2 gives pixels back.
+TEST_F(RawImageTest, TheQuadCoversTheShareOfItsSizePaddedToEven)
+{
+    RawImage* image = NewRawImage("Image", m_Root, 0, 0, 30, 20);
+    image->set_texture(NewTexture(3, 1));
+    const float inf = std::numeric_limits<float>::infinity();
+    const float widths[] = {0.0f,    1.0f / 3.0f,  1.0f,        2.0f / 3.0f, 7.0f,
+                            -1.0f,   -2.0f / 3.0f, 2796202.75f, 5592405.0f,  5592405.5f,
+                            1.0e30f, -1.0e30f,     inf,         -inf,        std::nanf("")};
+    for (float width : widths)
+    {
+        image->set_uvRect(Rect{0.0f, 0.0f, width, 1.0f});
+        Render();
+        const float pixels = std::round(3.0f * width);
+        const float padded = std::floor(pixels * 0.5f) * 2.0f == pixels ? pixels : pixels + 1.0f;
+        const float share = padded == 0.0f ? 0.0f : pixels / padded;
+        const float pivot = image->get_rectTransform()->get_pivot().x;
+        const float right = (share - pivot) * 30.0f;
+        ::CanvasRenderer& renderer = EngineRenderer(image);
+        ASSERT_EQ(renderer.GetVertexCount(), 4);
+        const float drawn = renderer.GetVertices()[2].position.x;
+        EXPECT_EQ(std::memcmp(&drawn, &right, sizeof(float)), 0) << width << ": " << drawn;
+    }
 }
 
 TEST_F(RawImageTest, WithoutATextureTheTintedWhiteTextureFillsTheRect)
