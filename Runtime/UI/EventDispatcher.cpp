@@ -56,43 +56,40 @@ namespace
 using Components = ListPool<Component*>;
 using HandlerList = EventDispatcher::HandlerList;
 
-// What a component's class answers to the rule below, kept for the last class
-// looked up: the components of a scan are mostly of one class (in a chain,
-// each object's transform), and a class's answers never change.
+// The C++ vtable of the last component class found not to implement the
+// interface: the components of a scan are mostly of one class (in a chain,
+// each object's transform), and a class's answer never changes.
 struct ClassAnswers
 {
-    const void* vtable = nullptr;  // the C++ vtable the class was found by
-    bool handler = false;          // implements the interface
-    bool behaviour = false;        // and is a behaviour, whose flags count
+    const void* notHandler = nullptr;
 };
 
-// The answers for the class of a component unlike the last one.
-[[gnu::noinline]] void LookUpClass(Component* component, ScriptingClass* handlerInterface,
-                                   ClassAnswers& last)
+// The rule of ShouldSendToComponent, for a component not of the class last
+// found not to implement the interface.
+[[gnu::noinline]] bool TakesEventsLookingUp(Component* component, ScriptingClass* handlerInterface,
+                                            ClassAnswers& last)
 {
     ScriptingClass* klass = component->GetScriptingClass();
-    last.vtable = *reinterpret_cast<const void* const*>(component);
-    last.handler = ScriptRuntimeInterfaceOffset(klass, handlerInterface) >= 0;
-    last.behaviour =
-        last.handler && ScriptRuntimeClassIsSubclassOf(klass, Behaviour::GetScriptingClassStatic());
+    if (ScriptRuntimeInterfaceOffset(klass, handlerInterface) < 0)
+    {
+        last.notHandler = *reinterpret_cast<const void* const*>(component);
+        return false;
+    }
+    if (!ScriptRuntimeClassIsSubclassOf(klass, Behaviour::GetScriptingClassStatic()))
+        return true;
+    const ::Behaviour* behaviour = EngineOrNull<::Behaviour>(component);
+    if (behaviour == nullptr)
+        return true;
+    return behaviour->GetEnabled() && behaviour->IsAddedToManager();
 }
 
 // The rule of ShouldSendToComponent, inlined into the scan of each object.
 [[gnu::always_inline]] inline bool TakesEvents(Component* component,
                                                ScriptingClass* handlerInterface, ClassAnswers& last)
 {
-    if (component == nullptr)
+    if (component == nullptr || *reinterpret_cast<const void* const*>(component) == last.notHandler)
         return false;
-    if (*reinterpret_cast<const void* const*>(component) != last.vtable) [[unlikely]]
-        LookUpClass(component, handlerInterface, last);
-    if (!last.handler)
-        return false;
-    if (!last.behaviour)
-        return true;
-    const ::Behaviour* behaviour = EngineOrNull<::Behaviour>(component);
-    if (behaviour == nullptr)
-        return true;
-    return behaviour->GetEnabled() && behaviour->IsAddedToManager();
+    return TakesEventsLookingUp(component, handlerInterface, last);
 }
 
 // The scan of GetEventList, inlined where a handler list is filled.
@@ -132,8 +129,15 @@ struct ClassAnswers
 void FillEventChain(GameObject* root, System::Collections::Generic::List<Transform*>* chain)
 {
     chain->Clear();
-    for (::Transform* t = ChainStart(root); t != nullptr; t = t->GetParent())
-        chain->Add(ManagedOf<Transform>(t));
+    // Counted first, so that the list makes room once and each transform's
+    // managed object is written straight into it.
+    ::Transform* const start = ChainStart(root);
+    int32_t depth = 0;
+    for (const ::Transform* t = start; t != nullptr; t = t->GetParent())
+        ++depth;
+    Transform** slot = chain->Append(depth);
+    for (::Transform* t = start; t != nullptr; t = t->GetParent())
+        *slot++ = ManagedOf<Transform>(t);
 }
 
 bool ShouldSendToComponent(Component* component, ScriptingClass* handlerInterface)

@@ -258,6 +258,25 @@ TEST_F(EventDispatchTest, AHandlerThatDestroysItsObjectStillEndsTheWalkThere)
     EXPECT_EQ(g_Calls, "Pclick ");
 }
 
+TEST_F(EventDispatchTest, TheEventChainIsTheRootThenEachAncestorInAListReused)
+{
+    auto [child, parent, grandparent] = NewChain();
+    auto [deepest, deeper, deep] = NewChain("Deepest", "Deeper", "Deep");
+    SetParent(deep, child);
+    auto* chain = New<EventDispatcher::TransformList>(1);
+    EventDispatcher::GetEventChain(Managed(deepest), chain);
+    EXPECT_EQ(chain->get_Count(), 6);
+
+    EventDispatcher::GetEventChain(Managed(child), chain);
+    ASSERT_EQ(chain->get_Count(), 3);
+    EXPECT_EQ(chain->get_Item(0), Managed(child)->get_transform());
+    EXPECT_EQ(chain->get_Item(1), Managed(parent)->get_transform());
+    EXPECT_EQ(chain->get_Item(2), Managed(grandparent)->get_transform());
+
+    EventDispatcher::GetEventChain(nullptr, chain);
+    EXPECT_EQ(chain->get_Count(), 0);
+}
+
 TEST_F(EventDispatchTest, TheEventHandlerIsTheNearestObjectUpward)
 {
     EXPECT_EQ(EventDispatcher::GetEventHandler<PointerClickHandler>(nullptr), nullptr);
