@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "Runtime/GI/Enlighten/HLRTManager.h"
@@ -119,6 +120,10 @@ TEST(HLRTThreadGroup, StopWithNothingRunningReturnsAndStartReplacesTheThreads)
     idle->Stop();  // never started
     EXPECT_EQ(idle->GetRunningThreadCount(), 0u);
 
+    // A thread started and joined first: a runtime that starts a helper thread
+    // of its own with the process's first thread (the thread sanitizer does)
+    // has it counted in `before`.
+    std::thread([] {}).join();
     const int before = ThreadCountOnceStill();
     Group group(3);
     group->Start();
