@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
 
@@ -99,24 +101,42 @@ int CheckSeeds(const std::filesystem::path& folder)
         std::printf("%zu seeds as generated\n", seeds.size());
     return seeds.empty() || stale != 0 ? 1 : 0;
 }
-// The process's threads once only the main thread is left, or after 30 s. A
-// joined thread leaves the task list a moment after its join returns.
-int ThreadsAtExit()
+
+int ThreadCount()
 {
-    const auto count = []
-    {
-        int threads = 0;
-        for ([[maybe_unused]] const auto& entry :
-             std::filesystem::directory_iterator("/proc/self/task"))
-            ++threads;
-        return threads;
-    };
+    int threads = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
+}
+
+// The process's threads before the runtime starts, once a thread has been
+// started, joined and has left the task list: a helper thread that a runtime
+// starts with the process's first thread (the thread sanitizer does) is counted
+// here, not as the target's.
+int ThreadsAtStart()
+{
+    pid_t first = 0;
+    std::thread([&first] { first = gettid(); }).join();
+    const std::filesystem::path task = "/proc/self/task/" + std::to_string(first);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int threads = count();
-    while (threads > 1 && std::chrono::steady_clock::now() < deadline)
+    std::error_code error;
+    while (std::filesystem::exists(task, error) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ThreadCount();
+}
+
+// The process's threads once no more than `most` are left, or after 30 s. A
+// joined thread leaves the task list a moment after its join returns.
+int ThreadsAtExit(int most)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int threads = ThreadCount();
+    while (threads > most && std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        threads = count();
+        threads = ThreadCount();
     }
     return threads;
 }
@@ -124,6 +144,7 @@ int ThreadsAtExit()
 
 int main(int argc, char** argv)
 {
+    const int threadsAtStart = ThreadsAtStart();
     RuntimeInitialize();
     int result;
     if (argc == 3 && std::strcmp(argv[1], "--write-seeds") == 0)
@@ -133,9 +154,9 @@ int main(int argc, char** argv)
     else
         result = Replay(argc - 1, argv + 1);
     RuntimeCleanup();
-    if (const int threads = ThreadsAtExit(); threads > 1)
+    if (const int threads = ThreadsAtExit(threadsAtStart); threads > threadsAtStart)
     {
-        std::fprintf(stderr, "%d threads still run after the clean-up:", threads - 1);
+        std::fprintf(stderr, "%d threads still run after the clean-up:", threads - threadsAtStart);
         for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
         {
             std::ifstream comm(task.path() / "comm");
