@@ -119,9 +119,9 @@ bool PolygonCollider2D::DecomposePaths(const Matrix4x4f& m, PolygonShapes2D& sha
             const float x = point.x + m_Offset.x, y = point.y + m_Offset.y;
             const b2Vec2 q = MapShapePoint(m, x, y);
             const float z = m.Get(2, 0) * x + m.Get(2, 1) * y + m.Get(2, 3);
-            // A point far away or not finite leaves the whole path out.
-            if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(z) ||
-                q.x * q.x + q.y * q.y + z * z > 1e12f)
+            // A point far away or not finite leaves the whole path out (a
+            // NaN or an infinity makes the sum of squares fail the test).
+            if (!(q.x * q.x + q.y * q.y + z * z <= 1e12f))
             {
                 contours.resize_uninitialized(start);
                 break;
