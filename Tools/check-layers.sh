@@ -110,6 +110,8 @@ forbid "the player loop reaches input through its frame calls" "${inc}Runtime/In
     -- Runtime/GameCode
 forbid "script hosting does not include the script components over it" "${inc}Runtime/Mono/" \
     -- Runtime/Scripting
+forbid "the GUI engine reaches the windows through its window calls" \
+    "${inc}Runtime/IMGUI/GUIWindows/" -- Runtime/IMGUI/Engine
 forbid "animation stands on serialization and the object model" "${inc}Runtime/Animation/" \
     -- $foundation Runtime/BaseClasses Runtime/Serialize
 forbid "the animation kernels know no engine object" \

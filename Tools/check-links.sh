@@ -29,7 +29,7 @@ layers=(
     TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
     TavixAnimationLegacy TavixAnimator TavixAudio TavixParticleSystem TavixTextRendering
-    TavixIMGUI TavixWebRequest TavixScriptingAPI TavixManagedGUI TavixUI TavixOcclusion TavixDynamics
+    TavixIMGUI TavixGUIWindows TavixWebRequest TavixScriptingAPI TavixManagedGUI TavixUI TavixOcclusion TavixDynamics
     TavixNavMeshCrowd TavixNavMeshCarving TavixNavMesh TavixTerrain TavixTerrainPhysics TavixGI
     TavixPhysics2D TavixPlayer
     TavixConversionTracking TavixKitJson TavixGestures TavixLocalisation TavixSocialKit

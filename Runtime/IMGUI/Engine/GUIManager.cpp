@@ -5,8 +5,8 @@
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/IMGUI/Engine/GUIControls.h"
+#include "Runtime/IMGUI/Engine/GUIWindowCalls.h"
 #include "Runtime/IMGUI/Engine/ScriptGUIPass.h"
-#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
 GUIState* GUIStateDetail::g_State = nullptr;
@@ -16,6 +16,19 @@ namespace
 GUIManager* s_Manager = nullptr;
 GUIIDState* s_IDState = nullptr;
 MemoryPool* s_SortedObjectPool = nullptr;
+
+// The windows' steps of a pass: nothing to do before a script declared a window.
+void DispatchWindowEvent(GUIState& state, bool noModal)
+{
+    if (state.windowManager != nullptr)
+        GetGUIWindowCalls().dispatchEvent(state, true, noModal);
+}
+
+void RepaintOrLayoutWindows(GUIState& state, bool noModal)
+{
+    if (state.windowManager != nullptr)
+        GetGUIWindowCalls().repaintOrLayout(state, noModal);
+}
 
 MemoryPool& SortedObjectPool()
 {
@@ -95,7 +108,7 @@ GUIManager::~GUIManager()
     for (ObjectGUIState* released : m_ReleasedStates)
         TAVIX_DELETE(released, kMemManager);
     if (m_KeyboardState.windowManager != nullptr)
-        TAVIX_DELETE(m_KeyboardState.windowManager, kMemManager);
+        GetGUIWindowCalls().deleteManager(m_KeyboardState.windowManager);
 }
 
 void GUIManager::Create()
@@ -230,13 +243,13 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
     m_PassEntries = &entries;
 
     const bool hasModal =
-        state.windowManager != nullptr && state.windowManager->modalWindow != nullptr;
+        state.windowManager != nullptr && GetGUIWindowCalls().hasModalWindow(*state.windowManager);
     const bool noModal = !hasModal;
     ClearSortedObjects();
     if (!entries.empty())
     {
         ev.type = InputEvent::kLayout;
-        GUIWindowManager::DispatchEvent(state, true, noModal);
+        DispatchWindowEvent(state, noModal);
         for (const PassEntry& entry : entries)
         {
             if (entry.node == nullptr)
@@ -246,7 +259,7 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
                 AppendSortedObject(*entry.node, entry.guiCall, entry.getObjectState, state.depth);
         }
         state.clipState.BeginOnGUI(ev);
-        GUIWindowManager::RepaintOrLayout(state, noModal);
+        RepaintOrLayoutWindows(state, noModal);
         state.clipState.EndOnGUI(ev);
         SortByDepth();
         ev.type = savedType;
@@ -265,13 +278,13 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
                 !windowsDone && (hasModal || number == m_SortedCount || o->depth >= 1);
             if (windowsNow)
             {
-                GUIWindowManager::DispatchEvent(state, true, noModal);
+                DispatchWindowEvent(state, noModal);
                 windowsDone = true;
             }
             if (o->behaviour != nullptr)
                 used = o->guiCall(*o->behaviour, 1, 0);
             if (windowsNow)
-                GUIWindowManager::RepaintOrLayout(state, noModal);
+                RepaintOrLayoutWindows(state, noModal);
         }
         if (savedType == InputEvent::kMouseDown && !used)
             state.keyboardControl = 0;
@@ -282,7 +295,7 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
     {
         state.mouseUsed = 0;
         m_MouseUsed = 0;
-        GUIWindowManager::DispatchEvent(state, true, noModal);
+        DispatchWindowEvent(state, noModal);
         bool windowsPainted = false;
         int number = 1;
         for (SortedGUIObject* o = m_SortedHead.prev; o != &m_SortedHead; o = o->prev, ++number)
@@ -294,7 +307,7 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
             if (!windowsPainted && (frontMost || nextInFront))
             {
                 state.clipState.BeginOnGUI(ev);
-                GUIWindowManager::RepaintOrLayout(state, noModal);
+                RepaintOrLayoutWindows(state, noModal);
                 state.clipState.EndOnGUI(ev);
                 windowsPainted = true;
             }
@@ -302,7 +315,7 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
         if (hasModal)
         {
             state.clipState.BeginOnGUI(ev);
-            GUIWindowManager::PaintModalWindow(state);
+            GetGUIWindowCalls().paintModalWindow(state);
             state.clipState.EndOnGUI(ev);
         }
     }
@@ -310,8 +323,11 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
     if (tabDirection != 0 && !used && m_SortedCount != 0)
     {
         dynamic_array<ObjectGUIState*> objects(kMemTempAlloc);
-        if (GUIWindow* focused = GUIWindowManager::GetFocusedWindow(state))
-            objects.push_back(&focused->objectState);
+        ObjectGUIState* focused = state.windowManager != nullptr
+                                      ? GetGUIWindowCalls().focusedWindowState(state)
+                                      : nullptr;
+        if (focused != nullptr)
+            objects.push_back(focused);
         else
         {
             objects.reserve(size_t(m_SortedCount));
@@ -335,7 +351,7 @@ void GUIManager::RunEvent(InputEvent& event, bool frontToBack)
 void GUIManager::ReleaseWindowScriptReferences()
 {
     if (m_KeyboardState.windowManager != nullptr)
-        m_KeyboardState.windowManager->ReleaseScriptReferences();
+        GetGUIWindowCalls().releaseScriptReferences(*m_KeyboardState.windowManager);
 }
 
 void GUIManager::ClearSortedObjects()

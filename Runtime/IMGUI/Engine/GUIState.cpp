@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/InputEvent.h"
-#include "Runtime/IMGUI/GUIWindows/GUIWindows.h"
+#include "Runtime/IMGUI/Engine/GUIWindowCalls.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
@@ -12,6 +12,12 @@ void ObjectGUIState::BeginPass()
     firstFocusable = lastFocusable = previousFocusable = nextFocusable = -1;
     hasKeyboardFocus = false;
     cursor = 0;
+}
+
+GUIWindowCalls& GetGUIWindowCalls()
+{
+    static GUIWindowCalls calls;
+    return calls;
 }
 
 GUIState::GUIState()
@@ -25,7 +31,7 @@ GUIState::~GUIState()
     if (m_OwnsEvent)
         TAVIX_DELETE(m_CurrentEvent, kMemManager);
     if (windowManager != nullptr)
-        TAVIX_DELETE(windowManager, kMemManager);
+        GetGUIWindowCalls().deleteManager(windowManager);
 }
 
 void GUIState::SetEvent(InputEvent* event)

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/InputEvent.h"
 #include "Runtime/IMGUI/Engine/GUIContent.h"
+#include "Runtime/IMGUI/Engine/GUIWindowCalls.h"
 #include "Runtime/IMGUI/Engine/ScriptGUIPass.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -466,3 +467,34 @@ Rectf GetWindowRect(int32_t id)
     return window != nullptr ? window->position : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
 }
 }  // namespace GUILayoutUtility
+
+namespace
+{
+bool HasModalWindow(const GUIWindowManager& manager)
+{
+    return manager.modalWindow != nullptr;
+}
+
+ObjectGUIState* FocusedWindowState(GUIState& state)
+{
+    GUIWindow* focused = GUIWindowManager::GetFocusedWindow(state);
+    return focused != nullptr ? &focused->objectState : nullptr;
+}
+
+void ReleaseWindowScriptReferences(GUIWindowManager& manager)
+{
+    manager.ReleaseScriptReferences();
+}
+
+void DeleteWindowManager(GUIWindowManager* manager)
+{
+    TAVIX_DELETE(manager, kMemManager);
+}
+
+[[maybe_unused]] const bool s_WindowCallsInstalled =
+    (GetGUIWindowCalls() = {&GUIWindowManager::DispatchEvent, &GUIWindowManager::RepaintOrLayout,
+                            &GUIWindowManager::PaintModalWindow, &HasModalWindow,
+                            &FocusedWindowState, &ReleaseWindowScriptReferences,
+                            &DeleteWindowManager},
+     true);
+}  // namespace
