@@ -95,8 +95,9 @@ void BuildHead(ByteBuilder& b, const Mesh& mesh, uint8_t level)
     b.U32(1).F32(100.0f);
     // Two bind poses, row by row: a translation sits in e03, e13, e23.
     b.U32(2);
-    for (const float* rows : {(const float[16]){1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1},
-                              (const float[16]){1, 0, 0, -1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}})
+    const float poses[2][16] = {{1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1},
+                                {1, 0, 0, -1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+    for (const float* rows : poses)
         for (int i = 0; i < 16; ++i)
             b.F32(rows[i]);
     b.U32(2).U32(11).U32(22).U32(11);
