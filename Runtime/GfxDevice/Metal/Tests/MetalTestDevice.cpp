@@ -8,11 +8,14 @@
 
 namespace
 {
-// Shader assets are objects: their classes are registered once.
+// Shader assets are objects: their classes are registered once, and cleaned
+// up at the end as the player does it (the physics scene their initialisers
+// make among what that frees).
 class ObjectClassEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override { InitializeClassesForTests(); }
+    void TearDown() override { CleanupClassesForTests(); }
 };
 const auto* s_ObjectClasses = ::testing::AddGlobalTestEnvironment(new ObjectClassEnvironment);
 }  // namespace
