@@ -8,12 +8,27 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
+
+// The physics scene that the class initialisers made (its vehicle buffers
+// among it) is released at the runtime's clean-up, as the player's class
+// clean-up releases it.
+inline bool g_FuzzPhysicsStarted = false;
+inline const InitCleanupRegistration s_FuzzPhysicsCleanup(
+    nullptr,
+    [](void*)
+    {
+        if (g_FuzzPhysicsStarted)
+            PhysicsManager::CleanupClass();
+    },
+    1000);
 
 inline void FuzzStartPhysics()
 {
     static const bool s_Ready = []
     {
         FuzzStartClasses();
+        g_FuzzPhysicsStarted = true;
         CreateMessageHandler();
         ResolveMessageHandlers();
         PhysicsManager* manager = FuzzNewObject<PhysicsManager>();
