@@ -24,14 +24,9 @@ namespace
 constexpr int32_t kLayoutEvent = 8;
 constexpr int32_t kUsedEvent = 12;
 
-// The current event's type, read as Event.type reads it: through its internal
-// call.
 int32_t EventType()
 {
-    Event* event = Event::get_current();
-    if (event == nullptr) [[unlikely]]
-        RaiseNullReferenceForObject(nullptr);
-    return InternalCall(Event_get_type)(event);
+    return GUILayoutUtility::CurrentEventType();
 }
 
 [[noreturn, gnu::cold, gnu::noinline]] void RaiseMismatchedGroup(int32_t eventType)
@@ -131,11 +126,6 @@ void GUILayoutUtility::cctor()
     s_StoredWindows = New<Caches>();
     current = New<LayoutCache>();
     kDummyRect = MakeRect(0.0f, 0.0f, 1.0f, 1.0f);
-}
-
-void GUILayoutUtility::EnsureInitialized()
-{
-    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
 }
 
 LayoutCache* GUILayoutUtility::SelectLayoutCache(int32_t instanceID, bool isWindow)
@@ -325,8 +315,7 @@ namespace
 
 // The layout event's entry of a control: measured, or sized later when its
 // height depends on its width.
-[[gnu::noinline]] void AddMeasuredEntry(GUIContent* content, GUIStyle* style,
-                                        GUILayoutOptions* options)
+void AddMeasuredEntry(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
 {
     if (style == nullptr)
         RaiseNullReferenceForObject(nullptr);
@@ -341,19 +330,11 @@ namespace
 }
 }  // namespace
 
-Rect GUILayoutUtility::GetRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
+Rect GUILayoutUtility::RecordMeasuredEntry(GUIContent* content, GUIStyle* style,
+                                           GUILayoutOptions* options)
 {
-    GUIUtility::CheckOnGUI();
-    EnsureInitialized();
-    const int32_t eventType = EventType();
-    if (eventType == kLayoutEvent)
-    {
-        AddMeasuredEntry(content, style, options);
-        return kDummyRect;
-    }
-    if (eventType == kUsedEvent)
-        return kDummyRect;
-    return current->topLevel->GetNext()->rect;
+    AddMeasuredEntry(content, style, options);
+    return kDummyRect;
 }
 
 Rect GUILayoutUtility::GetRect(float width, float height, GUIStyle* style,

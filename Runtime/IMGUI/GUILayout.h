@@ -11,6 +11,7 @@
 #include "Platform/ClassLibrary/GenericStack.h"
 #include "Runtime/IMGUI/GUI.h"
 #include "Runtime/IMGUI/GUILayoutEntries.h"
+#include "Runtime/ScriptingAPI/GUIEvent.h"
 
 namespace TavixEngine
 {
@@ -53,8 +54,20 @@ class GUILayoutUtility : public System::Object
                                             System::Type* type);
     static void EndLayoutGroup();
     static GUILayoutGroup* BeginLayoutArea(GUIStyle* style, System::Type* type);
-    // The layout rectangle of a control: (0, 0, 1, 1) while recording.
-    static Rect GetRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options);
+    // The layout rectangle of a control: (0, 0, 1, 1) while recording. Every
+    // layout control asks for one, hence inline; the layout event's entry is
+    // made out of line.
+    static Rect GetRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
+    {
+        GUIUtility::CheckOnGUI();
+        EnsureInitialized();
+        const int32_t eventType = CurrentEventType();
+        if (eventType == kLayoutEventType)
+            return RecordMeasuredEntry(content, style, options);
+        if (eventType == kUsedEventType)
+            return kDummyRect;
+        return current->topLevel->GetNext()->rect;
+    }
     static Rect GetRect(float width, float height, GUIStyle* style, GUILayoutOptions* options);
     static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight,
                         GUIStyle* style, GUILayoutOptions* options);
@@ -67,7 +80,28 @@ class GUILayoutUtility : public System::Object
     static inline Rect kDummyRect;
     static inline GUIStyle* s_SpaceStyle;
 
-    static void EnsureInitialized();
+    static void EnsureInitialized()
+    {
+        ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
+    }
+    // The current event's type, read as Event.type reads it: through its
+    // internal call. No current event raises the null-reference error.
+    static int32_t CurrentEventType()
+    {
+        Event* event = Event::get_current();
+        if (event == nullptr) [[unlikely]]
+            RaiseNullReferenceForObject(nullptr);
+        return InternalCall(Event_get_type)(event);
+    }
+
+private:
+    static constexpr int32_t kLayoutEventType = 8;
+    static constexpr int32_t kUsedEventType = 12;
+
+    // The layout event's entry of a control: measured, or sized later when its
+    // height depends on its width.
+    [[gnu::noinline]] static Rect RecordMeasuredEntry(GUIContent* content, GUIStyle* style,
+                                                      GUILayoutOptions* options);
 };
 
 // The window function a layout window gives the window manager: it opens the
