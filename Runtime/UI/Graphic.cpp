@@ -116,7 +116,8 @@ Canvas* Graphic::get_canvas()
 
 CanvasRenderer* Graphic::get_canvasRenderer()
 {
-    if (Object::op_Equality(m_CanvasRenderer, nullptr))
+    // Equal to null (missing or destroyed) is not alive: the inline test.
+    if (!Object::op_Implicit(m_CanvasRenderer))
         m_CanvasRenderer = GetComponent<CanvasRenderer>();
     return m_CanvasRenderer;
 }
@@ -218,7 +219,7 @@ void Graphic::UpdateGeometry()
     ForEachComponentOf<VertexModifier>(this, [vbo](VertexModifier* modifier)
                                        { modifier->ModifyVertices(vbo); });
     get_canvasRenderer()->SetVertices(vbo);
-    pool->Release(vbo);
+    pool->ReleaseKnowing<&ClearVertexList>(vbo);
 }
 
 void Graphic::UpdateMaterial()

@@ -48,7 +48,8 @@ void RawImage::ctor()
 
 Texture* RawImage::get_mainTexture()
 {
-    if (Object::op_Equality(m_Texture, nullptr))
+    // Equal to null (missing or destroyed) is not alive: the inline test.
+    if (!Object::op_Implicit(m_Texture))
         return Graphic::get_mainTexture();
     return m_Texture;
 }
