@@ -23,12 +23,19 @@ inline const InitCleanupRegistration s_FuzzPhysicsCleanup(
     },
     1000);
 
+// FuzzStartClasses for a target with the physics module: the clean-up above
+// then runs.
+inline void FuzzStartPhysicsClasses()
+{
+    FuzzStartClasses();
+    g_FuzzPhysicsStarted = true;
+}
+
 inline void FuzzStartPhysics()
 {
     static const bool s_Ready = []
     {
-        FuzzStartClasses();
-        g_FuzzPhysicsStarted = true;
+        FuzzStartPhysicsClasses();
         CreateMessageHandler();
         ResolveMessageHandlers();
         PhysicsManager* manager = FuzzNewObject<PhysicsManager>();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Fuzz/FuzzBlocks.h"
+#include "Fuzz/FuzzPhysics.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Platform/Physics3D/Physics3D.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
@@ -52,7 +53,7 @@ void PlayMaterial(int reader, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzStartClasses();
+    FuzzStartPhysicsClasses();
     if (size == 0)
         return 0;
     const int reader = data[0] % 3;
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // anisotropic fields set, in each reader's form.
 FuzzSeeds MakeFuzzSeeds()
 {
-    FuzzStartClasses();
+    FuzzStartPhysicsClasses();
     PhysicsManager* manager = FuzzNewObject<PhysicsManager>();
     PhysicMaterial* material = FuzzNewObject<PhysicMaterial>();
     material->SetName("rubber");
