@@ -108,6 +108,8 @@ forbid "the object model does not include the game code over it" "${inc}Runtime/
     -- Runtime/BaseClasses
 forbid "the player loop reaches input through its frame calls" "${inc}Runtime/Input/" \
     -- Runtime/GameCode
+forbid "the game code reaches cameras through its frame calls" "${inc}Runtime/Camera/" \
+    -- Runtime/GameCode
 forbid "script hosting does not include the script components over it" "${inc}Runtime/Mono/" \
     -- Runtime/Scripting
 forbid "the GUI engine reaches the windows through its window calls" \

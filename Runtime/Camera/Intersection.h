@@ -147,23 +147,6 @@ inline float DistanceBehindNearestPlaneSIMD(const Vector3f& point, const SimdPla
 #endif
 }
 
-// Centres at most the sum of the extents apart on every axis: touching boxes
-// intersect.
-inline bool IntersectAABBAABB(const AABB& a, const AABB& b)
-{
-    for (int axis = 0; axis < 3; ++axis)
-        if (std::fabs(a.m_Center[axis] - b.m_Center[axis]) > a.m_Extent[axis] + b.m_Extent[axis])
-            return false;
-    return true;
-}
-// Touching boxes do not intersect.
-inline bool IntersectAABBAABBStrict(const AABB& a, const AABB& b)
-{
-    for (int axis = 0; axis < 3; ++axis)
-        if (!(std::fabs(a.m_Center[axis] - b.m_Center[axis]) < a.m_Extent[axis] + b.m_Extent[axis]))
-            return false;
-    return true;
-}
 // Touching counts as overlap.
 bool IntersectMinMaxAABB(const MinMaxAABB& a, const MinMaxAABB& b);
 // The overlap of two boxes and true; false and out untouched when apart.

@@ -1,7 +1,5 @@
 #include "Runtime/GameCode/RaycastSegments.h"
 
-#include "Runtime/Camera/Intersection.h"
-
 MinMaxAABB SegmentListBounds(const RaycastSegment* segments, size_t count)
 {
     MinMaxAABB bounds;

@@ -71,6 +71,23 @@ bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const A
 // The same test; entry and exit are written only on a hit.
 bool IntersectRayAABB(const Vector3f& origin, const Vector3f& direction, const AABB& box,
                       float& outEntry, float& outExit);
+// Centres at most the sum of the extents apart on every axis: touching boxes
+// intersect.
+inline bool IntersectAABBAABB(const AABB& a, const AABB& b)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(a.m_Center[axis] - b.m_Center[axis]) > a.m_Extent[axis] + b.m_Extent[axis])
+            return false;
+    return true;
+}
+// Touching boxes do not intersect.
+inline bool IntersectAABBAABBStrict(const AABB& a, const AABB& b)
+{
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(std::fabs(a.m_Center[axis] - b.m_Center[axis]) < a.m_Extent[axis] + b.m_Extent[axis]))
+            return false;
+    return true;
+}
 // Inner's corners lie within outer's on every axis, equality allowed.
 bool IsContainedInAABB(const AABB& inner, const AABB& outer);
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "Runtime/Camera/Intersection.h"
 #include "Runtime/GameCode/RaycastSegments.h"
+#include "Runtime/Math/AABB.h"
 
 namespace
 {
