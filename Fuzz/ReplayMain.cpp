@@ -114,7 +114,8 @@ int ThreadCount()
 // The process's threads before the runtime starts, once a thread has been
 // started, joined and has left the task list: a helper thread that a runtime
 // starts with the process's first thread (the thread sanitizer does) is counted
-// here, not as the target's.
+// here, not as the target's. So would a thread that a static constructor of
+// ours started before main: none does, and such a thread is not checked.
 int ThreadsAtStart()
 {
     pid_t first = 0;

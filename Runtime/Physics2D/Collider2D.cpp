@@ -360,12 +360,7 @@ void Collider2D::OnComponentRemoved(Object* component)
         m_CachedEffector = nullptr;
 }
 
-namespace
-{
-// The gift wrap from first: the most clockwise point seen from the current
-// one (the farthest of collinear ones) is the next, until first comes again.
-// Gives the number of hull points, 0 when they would be too many.
-int WrapHull(const b2Vec2* kept, int k, int first, int* hull)
+int WrapPolygonHull(const b2Vec2* kept, int k, int first, int* hull)
 {
     int m = 0;
     int current = first;
@@ -404,8 +399,7 @@ int WrapHull(const b2Vec2* kept, int k, int first, int* hull)
     }
 }
 
-// Whether the wrap takes each point's successor, shown by the turns at the
-// corners alone. A candidate that every other point is strictly left of is
+// A candidate that every other point is strictly left of is
 // never replaced, and it replaces any other (their products have opposite
 // signs), so the wrap goes in order when each such product, as computed, is
 // positive. When every corner turns left by more than 32 units of rounding of
@@ -414,7 +408,7 @@ int WrapHull(const b2Vec2* kept, int k, int first, int* hull)
 // smaller turn at the edge's ends, and a computed one differs from it by at
 // most 8 units. The limits on the area keep products clear of overflow and of
 // denormals.
-bool WrapsInOrder(const b2Vec2* points, int count)
+bool PolygonWrapsInOrder(const b2Vec2* points, int count)
 {
     float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
     for (int i = 1; i < count; ++i)
@@ -441,6 +435,8 @@ bool WrapsInOrder(const b2Vec2* points, int count)
     return rises == 1;
 }
 
+namespace
+{
 // The hull test of IsValidPolygonShape with points closer than the weld
 // (squared) to a kept one dropped; welded tells whether any was.
 bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
@@ -469,7 +465,7 @@ bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
             first = i;
     int hull[b2_maxPolygonVertices];
     int m = 0;
-    if (WrapsInOrder(kept, k))
+    if (PolygonWrapsInOrder(kept, k))
     {
         for (int i = first; i < k; ++i)
             hull[m++] = i;
@@ -477,7 +473,7 @@ bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
             hull[m++] = i;
     }
     else
-        m = WrapHull(kept, k, first, hull);
+        m = WrapPolygonHull(kept, k, first, hull);
     if (m < 3)
         return false;
 

@@ -136,6 +136,15 @@ bool IsValidPolygonShape(const b2Vec2* points, int count);
 // it welds fewer of them, and the hull of the rest may not close (nearly
 // collinear corners) or may have no area, on which Box2D aborts.
 bool IsBuildablePolygonShape(const b2Vec2* points, int count);
+// The two ways the hull test finds the hull of distinct points. The gift wrap
+// from first (the rightmost point, the lower one on equal x): the most
+// clockwise point seen from the current one (the farthest of collinear ones)
+// is the next, until first comes again; gives the number of hull points in
+// hull, 0 when they would be more than Box2D's most.
+int WrapPolygonHull(const b2Vec2* points, int count, int first, int* hull);
+// Whether the wrap takes each point's successor, shown by the turns at the
+// corners alone: the hull is then the points in order from first.
+bool PolygonWrapsInOrder(const b2Vec2* points, int count);
 
 // The body-space point of a collider-space point.
 inline b2Vec2 MapShapePoint(const Matrix4x4f& m, float x, float y)

@@ -35,7 +35,8 @@ class CloudUserRecord : public CloudRecord
     // A new map of level number to score, the first result of a level winning.
     virtual LevelScoreMap* GetLevelScores();
     // The network picture while the registry has the social network connected
-    // (one sprite, kept by the record while the picture stays the same); else
+    // (one sprite, kept by the record while the picture stays the same, and
+    // destroyed when it changes: callers ask again after a change); else
     // the registry's avatar of the progress's avatar index (0 to 5) or, for
     // another index, of the player name; null without an avatar catalogue.
     virtual TavixEngine::Sprite* GetPicture();

@@ -11,8 +11,10 @@
 #include <box2d/b2_polygon_shape.h>
 #include <box2d/b2_world.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -315,6 +317,100 @@ TEST(Collider2DPolygon, ValidPolygonShapes)
         }
     for (const Case& c : cases)
         EXPECT_EQ(IsValidPolygonShape(c.points.data(), int(c.points.size())), c.valid) << c.name;
+}
+
+// The hull test skips the gift wrap when the corner turns show that it would
+// take the points in order. Wherever it does, the wrap must agree: convex
+// loops of every kind (slivers, nearly straight corners, far from the origin,
+// turns at the limit) in both windings, and loops that go round twice.
+TEST(Collider2DPolygon, TheInOrderShortcutAgreesWithTheGiftWrap)
+{
+    std::mt19937 random(20261221u);
+    const auto unit = [&] { return float(random() >> 8) * 0x1p-24f; };
+    const auto rightmost = [](const std::vector<b2Vec2>& p)
+    {
+        int first = 0;
+        for (int i = 1; i < int(p.size()); ++i)
+            if (p[i].x > p[first].x || (p[i].x == p[first].x && p[i].y < p[first].y))
+                first = i;
+        return first;
+    };
+    int shortcuts = 0;
+    const auto check = [&](const std::vector<b2Vec2>& p, const char* kind)
+    {
+        const int count = int(p.size());
+        if (!PolygonWrapsInOrder(p.data(), count))
+            return false;
+        ++shortcuts;
+        const int first = rightmost(p);
+        int hull[b2_maxPolygonVertices];
+        const int m = WrapPolygonHull(p.data(), count, first, hull);
+        EXPECT_EQ(m, count) << kind;
+        for (int i = 0; i < m && i < count; ++i)
+            EXPECT_EQ(hull[i], (first + i) % count) << kind << ", corner " << i;
+        return true;
+    };
+
+    // Counter-clockwise loops on ellipses, then the same loops clockwise.
+    int convex = 0;
+    for (int round = 0; round < 3000; ++round)
+    {
+        const int count = 3 + int(random() % 6);
+        const float aspect = std::ldexp(1.0f, -int(random() % 12));  // down to slivers
+        const float scale = std::ldexp(1.0f, int(random() % 16) - 8);
+        const b2Vec2 centre(unit() * 4000.0f - 2000.0f, unit() * 4000.0f - 2000.0f);
+        const float spread = round % 3 == 0 ? 0.02f : 1.0f;  // corners bunched up or not
+        std::vector<float> angles;
+        for (int i = 0; i < count; ++i)
+            angles.push_back(unit() * 6.2831855f * spread);
+        std::sort(angles.begin(), angles.end());
+        std::vector<b2Vec2> loop;
+        for (float a : angles)
+            loop.emplace_back(centre.x + scale * std::cos(a),
+                              centre.y + scale * aspect * std::sin(a));
+        convex += check(loop, "counter-clockwise");
+        // Rounded far from the origin, a loop of bunched corners may wind the
+        // other way; one winding clockwise (by its area in doubles) never
+        // takes the shortcut.
+        std::vector<b2Vec2> reversed(loop.rbegin(), loop.rend());
+        double area = 0.0;
+        for (int i = 0; i < count; ++i)
+        {
+            const b2Vec2 a = reversed[i] - reversed[0], b = reversed[(i + 1) % count] - reversed[0];
+            area += double(a.x) * double(b.y) - double(a.y) * double(b.x);
+        }
+        if (check(reversed, "reversed"))
+        {
+            EXPECT_GT(area, 0.0) << "clockwise, round " << round;
+        }
+    }
+    EXPECT_GT(convex, 1000);
+
+    // A square with a fifth corner pushed out of its right edge, by turns from
+    // far below the shortcut's limit to far above it.
+    int limitShortcuts = 0;
+    for (int e = -40; e <= -8; ++e)
+        for (float step : {1.0f, 1.25f, 1.5f, 1.75f})
+        {
+            const float out = std::ldexp(step, e);
+            const std::vector<b2Vec2> loop = {b2Vec2(0, 0), b2Vec2(1, 0), b2Vec2(1.0f + out, 0.5f),
+                                              b2Vec2(1, 1), b2Vec2(0, 1)};
+            limitShortcuts += check(loop, "at the limit");
+        }
+    EXPECT_GT(limitShortcuts, 0);
+    EXPECT_LT(limitShortcuts, 33 * 4);
+
+    // Stars: every corner turns left, but the loop goes round twice or more.
+    for (const auto& [points, step] :
+         {std::pair{5, 2}, std::pair{7, 2}, std::pair{7, 3}, std::pair{8, 3}})
+    {
+        std::vector<b2Vec2> star;
+        for (int i = 0; i < points; ++i)
+            star.emplace_back(std::cos(6.2831855f * float(i * step) / float(points)),
+                              std::sin(6.2831855f * float(i * step) / float(points)));
+        EXPECT_FALSE(PolygonWrapsInOrder(star.data(), points)) << points << "/" << step;
+    }
+    EXPECT_GT(shortcuts, 0);
 }
 
 TEST_F(Collider2DTest, FixturesAreRebuiltWhenTheirShapeInTheBodyChanges)
