@@ -1,4 +1,4 @@
-#include "Classes/Tavix/Tests/WWWTestSupport.h"
+#include "Classes/Tavix/WebRequest/Tests/WWWTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"

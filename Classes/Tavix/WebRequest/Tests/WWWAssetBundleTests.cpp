@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Classes/Tavix/Tests/WWWTestSupport.h"
+#include "Classes/Tavix/WebRequest/Tests/WWWTestSupport.h"
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
 #include "Runtime/Scripting/TextAsset.h"

@@ -1,10 +1,10 @@
-#include "Classes/Tavix/iPhoneWWW.h"
+#include "Classes/Tavix/WebRequest/iPhoneWWW.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "Classes/Tavix/WWWConnection.h"
+#include "Classes/Tavix/WebRequest/WWWConnection.h"
 #include "Platform/Host/HostTime.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/DownloadEstimate.h"
