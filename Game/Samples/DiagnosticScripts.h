@@ -13,7 +13,8 @@ class Stumbler : public TavixEngine::MonoBehaviour
     TAVIX_MANAGED_CLASS(Stumbler, TavixEngine::MonoBehaviour)
 
     void Start();
-    // Throws System.InvalidOperationException "Stumbled two calls deep".
-    void Trip();
+    // Throws System.InvalidOperationException "Stumbled two calls deep". Never
+    // inlined into Start, so that the trace names it on every compiler.
+    [[gnu::noinline]] void Trip();
 };
 }  // namespace Game::Samples
