@@ -529,19 +529,28 @@ void GUILayout::FlexibleSpace()
     GUILayoutUtility::GetRect(0.0f, 0.0f, GUILayoutUtility::get_spaceStyle(), OneOption(option));
 }
 
+namespace
+{
+// BeginHorizontal once the none content's class is initialized.
+void HorizontalGroup(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
+{
+    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutGroup(style, options, GroupType());
+    group->isVertical = false;
+    if (style != GUIStyle::get_none() || content != GUIContent::none)
+        GUI::Box(group->rect, content, style);
+}
+}  // namespace
+
 void GUILayout::BeginHorizontal(GUILayoutOptions* options)
 {
     NoneStatics();
-    BeginHorizontal(GUIContent::none, GUIStyle::get_none(), options);
+    HorizontalGroup(GUIContent::none, GUIStyle::get_none(), options);
 }
 
 void GUILayout::BeginHorizontal(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
 {
     NoneStatics();
-    GUILayoutGroup* group = GUILayoutUtility::BeginLayoutGroup(style, options, GroupType());
-    group->isVertical = false;
-    if (style != GUIStyle::get_none() || content != GUIContent::none)
-        GUI::Box(group->rect, content, style);
+    HorizontalGroup(content, style, options);
 }
 
 void GUILayout::EndHorizontal()

@@ -34,21 +34,23 @@ float Clamp(float v, float lo, float hi)
 {
     return v < lo ? lo : (v > hi ? hi : v);
 }
-float Lerp(float a, float b, float t)
+// The lerp of a t already clamped to 0..1 (the placing steps clamp it once
+// per group, not once a child: clamping it again changes nothing).
+float LerpClamped(float a, float b, float t)
 {
-    return a + (b - a) * Clamp(t, 0.0f, 1.0f);
+    return a + (b - a) * t;
 }
 // Halves away from zero, as std::round, without the library call (two a
-// child in the placing steps). From 2^23 up every float is whole; NaN passes.
+// child in the placing steps): below 2^23 adding the float just under a half
+// and truncating gives the same bits for every float (checked against
+// std::round for all of them), the sign put back for a zero. From 2^23 up
+// every float is whole; NaN passes.
 float RoundAway(float v)
 {
     const float magnitude = std::fabs(v);
     if (!(magnitude < 8388608.0f))
         return v;
-    float whole = float(int32_t(magnitude));
-    if (magnitude - whole >= 0.5f)
-        whole += 1.0f;
-    return std::copysign(whole, v);
+    return std::copysign(float(int32_t(magnitude + 0.49999997f)), v);
 }
 
 template <class T>
@@ -117,6 +119,16 @@ bool StyleStretchWidth(GUIStyle& style)
 bool StyleStretchHeight(GUIStyle& style)
 {
     return InternalCall(GUIStyle_get_stretchHeight)(&style);
+}
+
+// The entry's ApplyStyleSettings: the group's begins with it, and a recycled
+// entry, whose class is exactly the entry's, has it called directly.
+void ApplyEntryStyleSettings(GUILayoutEntry& entry, GUIStyle* style)
+{
+    GUIStyle& s = NotNull(style);
+    entry.stretchWidth = StyleFixedWidth(s) == 0.0f && StyleStretchWidth(s) ? 1 : 0;
+    entry.stretchHeight = StyleFixedHeight(s) == 0.0f && StyleStretchHeight(s) ? 1 : 0;
+    entry.m_Style = style;
 }
 
 bool IsSpace(GUILayoutEntry* entry)
@@ -241,7 +253,7 @@ void GUILayoutEntry::Reinitialize(float inMinWidth, float inMaxWidth, float inMi
     minHeight = inMinHeight;
     maxHeight = inMaxHeight;
     m_Style = style;
-    GUILayoutEntry::ApplyStyleSettings(style);
+    ApplyEntryStyleSettings(*this, style);
     GUILayoutEntry::ApplyOptions(options);
 }
 
@@ -315,10 +327,7 @@ System::String* GUILayoutGroup::ToString()
 
 void GUILayoutEntry::ApplyStyleSettings(GUIStyle* style)
 {
-    GUIStyle& s = NotNull(style);
-    stretchWidth = StyleFixedWidth(s) == 0.0f && StyleStretchWidth(s) ? 1 : 0;
-    stretchHeight = StyleFixedHeight(s) == 0.0f && StyleStretchHeight(s) ? 1 : 0;
-    m_Style = style;
+    ApplyEntryStyleSettings(*this, style);
 }
 
 void GUILayoutEntry::ApplyOptions(GUILayoutOptions* options)
@@ -378,7 +387,8 @@ void GUILayoutEntry::ApplyOptions(GUILayoutOptions* options)
 
 namespace
 {
-// What the constructor sets besides the entry list and the margin object.
+// What the constructor sets besides the entry list, the margin object and
+// what the entry constructor sets.
 void SetNewGroupFields(GUILayoutGroup& group)
 {
     group.isVertical = true;
@@ -391,7 +401,6 @@ void SetNewGroupFields(GUILayoutGroup& group)
     group.heightOptionGiven = group.widthOptionGiven = false;
     group.childMinWidth = group.childMaxWidth = group.childMinHeight = group.childMaxHeight =
         100.0f;
-    group.GUILayoutEntry::ctor(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
 }
 }  // namespace
 
@@ -400,14 +409,21 @@ void GUILayoutGroup::ctor()
     entries = New<System::Collections::Generic::List<GUILayoutEntry*>>();
     ownMargin = New<RectOffset>();
     SetNewGroupFields(*this);
+    GUILayoutEntry::ctor(0.0f, 0.0f, 0.0f, 0.0f, GUIStyle::get_none());
 }
 
 void GUILayoutGroup::Reinitialize()
 {
     rect.ctor(0.0f, 0.0f, 0.0f, 0.0f);
     entries->Clear();
-    // The plain style's margins, all 0, are copied into the margin object.
     SetNewGroupFields(*this);
+    // The entry constructor with the plain style, whose margins (all 0) are
+    // copied into the margin object; the recycler keeps only groups of exactly
+    // this class, so the group's own settings function is called directly.
+    minWidth = maxWidth = minHeight = maxHeight = 0.0f;
+    GUIStyle* none = GUIStyle::get_none();
+    m_Style = none;
+    GUILayoutGroup::ApplyStyleSettings(none);
 }
 
 void GUILayoutGroup::Add(GUILayoutEntry* entry)
@@ -432,7 +448,7 @@ RectOffset* GUILayoutGroup::get_margin()
 
 void GUILayoutGroup::ApplyStyleSettings(GUIStyle* style)
 {
-    GUILayoutEntry::ApplyStyleSettings(style);
+    ApplyEntryStyleSettings(*this, style);
     RectOffset* margin = NotNull(style).get_margin();
     SetOffsetLeft(*ownMargin, OffsetLeft(*margin));
     SetOffsetRight(*ownMargin, OffsetRight(*margin));
@@ -749,7 +765,7 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
     for (int32_t i = 0; i < count; ++i)
     {
         GUILayoutEntry& child = NotNull(entries->get_Item(i));
-        float w = Lerp(child.minWidth, child.maxWidth, t);
+        float w = LerpClamped(child.minWidth, child.maxWidth, t);
         if (!IsSpace(&child))
         {
             RectOffset& m = steps.Margin(child);
@@ -827,7 +843,7 @@ void GUILayoutGroup::SetVertical(float y, float height)
     for (int32_t i = 0; i < count; ++i)
     {
         GUILayoutEntry& child = NotNull(entries->get_Item(i));
-        float h = Lerp(child.minHeight, child.maxHeight, t);
+        float h = LerpClamped(child.minHeight, child.maxHeight, t);
         if (!IsSpace(&child))
         {
             RectOffset& m = steps.Margin(child);
