@@ -26,6 +26,16 @@ function(tavix_installed_by library)
   set_property(TARGET ${library} APPEND PROPERTY TAVIX_INSTALLERS ${ARGN})
 endfunction()
 
+# tavix_link_together(<libraries>...): libraries that were once one archive
+# keep its place on every link line: where the first of them would be linked,
+# all of them that the executable links follow in the given order. Their
+# static constructors then run in the order they always did (start-up
+# callbacks of equal rank run in the order they registered).
+function(tavix_link_together)
+  string(JOIN "|" group ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY TAVIX_LINK_GROUPS ${group})
+endfunction()
+
 # The deferred call sees no variables of this scope: expand them now.
 function(tavix_whole_deferred dir target)
   cmake_language(EVAL CODE
@@ -51,6 +61,29 @@ function(tavix_whole_now target)
       endif()
     endif()
   endwhile()
+  get_property(groups GLOBAL PROPERTY TAVIX_LINK_GROUPS)
+  foreach(group ${groups})
+    string(REPLACE "|" ";" members "${group}")
+    set(present)
+    foreach(lib ${members})
+      if(lib IN_LIST closure)
+        list(APPEND present ${lib})
+      endif()
+    endforeach()
+    if(NOT present)
+      continue()
+    endif()
+    set(ordered)
+    foreach(lib ${closure})
+      if(NOT lib IN_LIST present)
+        list(APPEND ordered ${lib})
+      elseif(present)
+        list(APPEND ordered ${present})
+        set(present)
+      endif()
+    endforeach()
+    set(closure ${ordered})
+  endforeach()
   set(archives)
   foreach(lib ${closure})
     list(APPEND archives $<TARGET_FILE:${lib}>)

@@ -7,10 +7,10 @@
 
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/GLES/GLCalls.h"
 #include "Runtime/GfxDevice/GLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Sha1.h"
 
 namespace

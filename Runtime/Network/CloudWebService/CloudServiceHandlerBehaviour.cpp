@@ -1,9 +1,9 @@
 #include "Runtime/Network/CloudWebService/CloudServiceHandlerBehaviour.h"
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Network/CloudWebService/CloudWebServicesManager.h"
 #include "Runtime/Network/CloudWebService/HostWebRequestBackend.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Logging.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 

@@ -8,8 +8,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Network/CloudWebService/DataProducer.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SpookyHash.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Network/CloudWebService/CloudJobScheduler.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/SpookyHash.h"
 

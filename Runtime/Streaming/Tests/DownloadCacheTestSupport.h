@@ -11,10 +11,10 @@
 
 #include "Platform/Host/HostFolders.h"
 #include "Runtime/Files/FileOperations.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
 #include "Runtime/Streaming/DownloadCache.h"
-#include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 // The local file system below a root, failing what a test asks it to.

@@ -6,6 +6,7 @@
 
 #include "Classes/Tavix/WebRequest/Tests/WWWTestSupport.h"
 #include "Platform/Host/HostFolders.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -16,7 +17,6 @@
 #include "Runtime/Testing/ConsoleCapture.h"
 #include "Runtime/Testing/TestPersistentManager.h"
 #include "Runtime/Testing/TestTempDirectory.h"
-#include "Runtime/Utilities/FileUtilities.h"
 
 namespace
 {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "Platform/Host/HostFolders.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/LocalFileSystem.h"
 #include "Runtime/Files/Tests/FileTestSupport.h"
-#include "Runtime/Utilities/FileUtilities.h"
 
 namespace
 {

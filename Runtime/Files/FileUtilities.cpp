@@ -1,4 +1,4 @@
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Files/FileUtilities.h"
 
 #include <cstring>
 
