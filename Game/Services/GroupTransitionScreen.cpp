@@ -6,8 +6,8 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Levels/LevelMapCalls.h"
 #include "Game/Data/Levels/LevelTable.h"
-#include "Game/Screens/Map/LevelMapController.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -36,8 +36,8 @@ int32_t TargetGroup()
 {
     if (GroupTransitionScreen::PendingGroup >= 0)
         return GroupTransitionScreen::PendingGroup;
-    LevelMapController* map = LevelMapController::get_Instance();
-    return Live(map) ? map->CurrentGroupId : -1;
+    int32_t group = -1;
+    return GetLevelMapCalls().currentGroup(&group) ? group : -1;
 }
 }  // namespace
 
@@ -127,7 +127,7 @@ void GroupTransitionScreen::RunGoToGroup()
     goToGroupRequested = false;
     const int32_t group = TargetGroup();
     const int32_t second = PendingSecond < 0 ? 0 : PendingSecond;
-    Deref(LevelMapController::get_Instance())->OpenGroupOrSet(group, second, false);
+    GetLevelMapCalls().openGroupOrSet(group, second, false);
     PendingGroup = -1;
 }
 
@@ -169,7 +169,7 @@ void GroupTransitionScreen::ShowIntro(int32_t group)
         GameLog::LogWarning(String::New(text.c_str(), text.size()));
         return;
     }
-    Deref(LevelMapController::get_Instance())->ClearMap();
+    GetLevelMapCalls().clearMap();
     TavixEngine::Object::Instantiate(prefab);
 }
 }  // namespace Game::Puzzle

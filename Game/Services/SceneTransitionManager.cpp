@@ -3,9 +3,8 @@
 #include <string>
 
 #include "Game/Board/Shared/GameLog.h"
+#include "Game/Data/Levels/LevelMapCalls.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/LevelMapRoot.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/UIRoot.h"
 #include "Platform/ClassLibrary/SystemException.h"
@@ -257,10 +256,8 @@ void SceneTransitionManager::Finish()
         currentEffect->Hide();
     // The level scene has no use for the map's view, which the map controller
     // holds across loads: none is made for the question.
-    LevelMapController* map = SingletonBehaviour<LevelMapController>::s_Instance;
-    if (CurrentLevel == kLevelSceneIndex && Object::op_Implicit(map) &&
-        Object::op_Implicit(map->MapRoot))
-        Object::Destroy(map->MapRoot->get_gameObject());
+    if (CurrentLevel == kLevelSceneIndex)
+        GetLevelMapCalls().destroyMapRoot();
     ScriptRuntimeCollect();
     if (TransitionFinished != nullptr)
         TransitionFinished->Invoke(CurrentLevel);

@@ -21,6 +21,7 @@ Runtime/BaseClasses/Component.cpp|#include <Runtime/GameCode/TimeManager.h>
 Runtime/BaseClasses/Transform.cpp|#include "../GameCode/TimeManager.h"
 Classes/PlayerMain.cpp|#include "Runtime/Misc/../GameCode/PlayerLoop.h"
 Runtime/Serialize/ScriptFields/SerializationCommands.cpp|  #include "Runtime/Mono/MonoManager.h"
+Game/Data/Levels/GroupMapView.cpp|#include "Game/Screens/Map/LevelMapNode.h"
 Platform/Metal/MetalDevice.cpp|#include "Runtime/GfxDevice/GfxDevice.h"
 Platform/Media/VideoBuffers.cpp|#include "Platform/ScriptRuntime/ScriptRuntime.h"
 Platform/Sound/SoundMixer.cpp|#include "Runtime/UI/Canvas.h"

@@ -3,8 +3,7 @@
 #include "Game/Board/Shared/ActiveObjects.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Data/Levels/LevelCatalog.h"
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/LevelMapNode.h"
+#include "Game/Data/Levels/LevelMapCalls.h"
 #include "Game/Services/ProgressManager.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -44,9 +43,10 @@ void MapSetItem::Setup(int32_t position)
     if (position < 0)
         return;
     itemSetIndex = position;
-    LevelMapController* map = LevelMapController::get_Instance();
-    setLevelCount =
-        map != nullptr ? LevelCatalog::GetSetLevelCount(map->CurrentGroupId, position) : 0;
+    int32_t group = 0;
+    setLevelCount = GetLevelMapCalls().currentGroup(&group)
+                        ? LevelCatalog::GetSetLevelCount(group, position)
+                        : 0;
 }
 
 int32_t MapSetItem::GetLevelCount()
@@ -59,9 +59,9 @@ int32_t MapSetItem::GetLevelCount()
 int32_t MapSetItem::GetMapGroupFirstLevel()
 {
     LevelCatalog* catalog = LevelCatalog::get_Instance();
-    LevelMapController* map = LevelMapController::get_Instance();
-    return catalog != nullptr && map != nullptr ? catalog->GetFirstLevelInGroup(map->CurrentGroupId)
-                                                : 0;
+    int32_t group = 0;
+    const bool mapped = GetLevelMapCalls().currentGroup(&group);
+    return catalog != nullptr && mapped ? catalog->GetFirstLevelInGroup(group) : 0;
 }
 
 // DelayedMapSetItem
@@ -189,7 +189,9 @@ int32_t GroupMapView::ComputeCurrentSet()
 
 void GroupMapView::PlaceButtons()
 {
-    if (!Object::op_Implicit(buttonPrefab) || !Object::op_Implicit(layoutPrefab))
+    const LevelMapCalls& calls = GetLevelMapCalls();
+    if (!Object::op_Implicit(calls.buttonObject(buttonPrefab)) ||
+        !Object::op_Implicit(layoutPrefab))
         return;
     auto* layout = Object::Instantiate(layoutPrefab);
     layout->set_parent(get_transform());
@@ -199,13 +201,13 @@ void GroupMapView::PlaceButtons()
     for (int32_t k = 0; k + 1 < anchors->get_Length(); ++k)
     {
         TavixEngine::Transform* anchor = anchors->Data()[k + 1];  // the copy itself is skipped
-        LevelMapNode* button = Object::Instantiate(buttonPrefab);
+        TavixEngine::MonoBehaviour* button = calls.copyButton(calls.buttonObject(buttonPrefab));
         TavixEngine::Transform* placed = button->get_transform();
         placed->set_parent(anchor);
         placed->set_rotation(anchor->get_rotation());
         placed->set_localPosition({0, 0, 0});
         placed->set_localScale({1, 1, 1});
-        button->SetLevel(firstButtonLevel + k);
+        calls.setButtonLevel(button, firstButtonLevel + k);
     }
 }
 

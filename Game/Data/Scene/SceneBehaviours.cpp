@@ -7,11 +7,9 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Levels/LevelMapCalls.h"
 #include "Game/Data/Scene/TriggeredScreen.h"
 #include "Game/Data/Services/ServiceAdapters.h"
-#include "Game/Screens/Map/LevelMapController.h"
-#include "Game/Screens/Map/LevelMapNode.h"
-#include "Game/Screens/Map/LevelMapRoot.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/SceneTransitionManager.h"
 #include "Game/Services/ScreenBase.h"
@@ -55,8 +53,7 @@ void ValueBroadcaster::Broadcast(int32_t value)
 
 void MapObjectHider::Start()
 {
-    if (LevelMapRoot* root = TavixEngine::Object::FindObjectOfType<LevelMapRoot>(); Live(root))
-        root->get_gameObject()->SetActive(false);
+    GetLevelMapCalls().hideMapRoot();
 }
 
 void TriggerOnEvent::OnMouseDown()
@@ -191,23 +188,22 @@ void LevelCondition::SetUp()
 
 void LevelCondition::RefreshFromMap()
 {
-    LevelMapController* map = LevelMapController::get_Instance();
-    Refresh(map != nullptr && map->ConditionFlag);
+    Refresh(GetLevelMapCalls().conditionFlag());
 }
 
 void LevelCondition::Detach()
 {
-    LevelMapController* map = LevelMapController::s_Instance;
-    if (Live(map) && map->Changed != nullptr)
-        map->remove_Changed(System::ActionOf<bool>::Bind<&LevelCondition::Refresh>(this));
+    const LevelMapCalls& calls = GetLevelMapCalls();
+    if (calls.hasChangeHandlers())
+        calls.removeChangeHandler(System::ActionOf<bool>::Bind<&LevelCondition::Refresh>(this));
 }
 
 int32_t LevelCondition::MapLevel()
 {
-    LevelMapController* map = LevelMapController::get_Instance();
-    LevelMapNode* button = map != nullptr ? map->SelectedButton : nullptr;
-    return Live(button) ? button->LevelNumber
-                        : ProgressManager::get_Instance()->GetCurrentLevelNumber();
+    int32_t level = 0;
+    return GetLevelMapCalls().selectedLevel(&level)
+               ? level
+               : ProgressManager::get_Instance()->GetCurrentLevelNumber();
 }
 
 void LevelCondition::Refresh(bool flag)
@@ -223,8 +219,7 @@ void LevelCondition::Refresh(bool flag)
     }
     if (get_gameObject()->get_name()->Equals(String::New(kWatchedObjectName)))
         GameLog::Log(String::New(kWatchedObjectLine));
-    LevelMapController* map = LevelMapController::get_Instance();
-    const bool selected = map != nullptr && Live(map->SelectedButton);
+    const bool selected = GetLevelMapCalls().selectedLevel(nullptr);
     if (conditionLevels != nullptr && conditionLevels->Contains(level) && selected && flag)
     {
         LevelCatalog* catalog = LevelCatalog::get_Instance();

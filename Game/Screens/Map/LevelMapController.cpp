@@ -3,6 +3,7 @@
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Levels/LevelMapCalls.h"
 #include "Game/Screens/Map/LevelMapNode.h"
 #include "Game/Screens/Map/LevelMapRoot.h"
 #include "Game/Screens/Map/MapCamera.h"
@@ -353,6 +354,92 @@ void LevelMapController::remove_Changed(System::ActionOf<bool>* handler)
 {
     Changed = System::ActionOf<bool>::Remove(Changed, handler);
 }
+
+namespace
+{
+// What the data and service layers below ask of the map.
+Object* ButtonObject(LevelMapNode* button)
+{
+    return button;
+}
+
+TavixEngine::MonoBehaviour* CopyButton(Object* prefab)
+{
+    return Object::Instantiate(static_cast<LevelMapNode*>(prefab));
+}
+
+void SetButtonLevel(TavixEngine::MonoBehaviour* button, int32_t level)
+{
+    static_cast<LevelMapNode*>(button)->SetLevel(level);
+}
+
+bool CurrentGroup(int32_t* group)
+{
+    LevelMapController* map = LevelMapController::get_Instance();
+    if (map == nullptr)
+        return false;
+    *group = map->CurrentGroupId;
+    return true;
+}
+
+bool ConditionFlag()
+{
+    LevelMapController* map = LevelMapController::get_Instance();
+    return map != nullptr && map->ConditionFlag;
+}
+
+bool SelectedLevel(int32_t* level)
+{
+    LevelMapController* map = LevelMapController::get_Instance();
+    LevelMapNode* button = map != nullptr ? map->SelectedButton : nullptr;
+    if (!Live(button))
+        return false;
+    if (level != nullptr)
+        *level = button->LevelNumber;
+    return true;
+}
+
+bool HasChangeHandlers()
+{
+    LevelMapController* map = LevelMapController::s_Instance;
+    return Live(map) && map->Changed != nullptr;
+}
+
+void RemoveChangeHandler(System::ActionOf<bool>* handler)
+{
+    LevelMapController::s_Instance->remove_Changed(handler);
+}
+
+void OpenGroupOrSet(int32_t group, int32_t set, bool allowTransition)
+{
+    Deref(LevelMapController::get_Instance())->OpenGroupOrSet(group, set, allowTransition);
+}
+
+void ClearMap()
+{
+    Deref(LevelMapController::get_Instance())->ClearMap();
+}
+
+void DestroyMapRoot()
+{
+    LevelMapController* map = LevelMapController::s_Instance;
+    if (Object::op_Implicit(map) && Object::op_Implicit(map->MapRoot))
+        Object::Destroy(map->MapRoot->get_gameObject());
+}
+
+void HideMapRoot()
+{
+    if (LevelMapRoot* root = Object::FindObjectOfType<LevelMapRoot>(); Live(root))
+        root->get_gameObject()->SetActive(false);
+}
+
+[[maybe_unused]] const bool s_LevelMapCallsInstalled =
+    (GetLevelMapCalls() = {&LevelMapNode::GetScriptingClassStatic, &ButtonObject, &CopyButton,
+                           &SetButtonLevel, &CurrentGroup, &ConditionFlag, &SelectedLevel,
+                           &HasChangeHandlers, &RemoveChangeHandler, &OpenGroupOrSet, &ClearMap,
+                           &DestroyMapRoot, &HideMapRoot},
+     true);
+}  // namespace
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TappableMapDecoration, "Game.Data", "Game.Puzzle",

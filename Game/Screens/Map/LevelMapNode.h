@@ -3,6 +3,7 @@
 // showing its state (locked, current, completed) with a sprite and an
 // animator trigger, its stars, its number and the friend who stands there.
 
+#include "Game/Data/Levels/LevelMapCalls.h"  // the button's class as the layers below name it
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
