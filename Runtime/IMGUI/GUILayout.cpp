@@ -5,6 +5,7 @@
 #include "Platform/ClassLibrary/SystemActivator.h"
 #include "Platform/ClassLibrary/SystemType.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIUtility.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -78,12 +79,22 @@ System::Object* BoxInt(int32_t value)
     return ScriptRuntimeBox(ScriptingClassOfType<int32_t>(), &value);
 }
 
-GUISkin& Skin()
+GUISkin& SkinOrRaise(GUISkin* skin)
 {
-    GUISkin* skin = GUI::get_skin();
     if (skin == nullptr)
         RaiseNullReferenceForObject(nullptr);
     return *skin;
+}
+
+GUISkin& Skin()
+{
+    return SkinOrRaise(GUI::get_skin());
+}
+
+// The skin getter's value after its GUI-pass check was made.
+GUISkin& SkinInPass()
+{
+    return SkinOrRaise(GUI::s_Skin);
 }
 
 System::Type* GroupType()
@@ -314,18 +325,23 @@ namespace
 }
 
 // The layout event's entry of a control: measured, or sized later when its
-// height depends on its width.
+// height depends on its width (the style's isHeightDependantOnWidth). The
+// style's properties and its measuring are reached through their internal
+// calls directly, as the properties and CalcSize do.
 void AddMeasuredEntry(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
 {
     if (style == nullptr)
         RaiseNullReferenceForObject(nullptr);
     GUILayoutGroup* top = GUILayoutUtility::current->topLevel;
-    if (style->get_isHeightDependantOnWidth())
+    if (InternalCall(GUIStyle_get_fixedHeight)(style) == 0.0f &&
+        InternalCall(GUIStyle_get_wordWrap)(style) &&
+        InternalCall(GUIStyle_get_imagePosition)(style) != ::GUIStyle::kImageOnly)
     {
         AddWordWrapSizer(top, content, style, options);
         return;
     }
-    const Vector2 size = style->CalcSize(content);
+    Vector2 size{};
+    InternalCall(GUIStyle_Internal_CalcSize)(style->m_Ptr, content, size);
     top->Add(GUILayoutRecycler::NewEntry(size.x, size.x, size.y, size.y, style, options));
 }
 }  // namespace
@@ -396,25 +412,33 @@ void LayoutWindowFunction::DoWindow(int32_t windowID)
     m_Func->Invoke(windowID);
 }
 
+// The layout controls below take the skin's style and then their layout
+// rectangle: both the skin getter and GetRect make the GUI-pass check, and
+// nothing between the two (the shared text content) changes the GUI depth, so
+// the check is made once, first.
 void GUILayout::Label(System::String* text, GUILayoutOptions* options)
 {
-    GUIStyle* style = Skin().get_label();
+    GUIUtility::CheckOnGUI();
+    GUIStyle* style = SkinInPass().get_label();
     GUIContent* content = GUIContent::Temp(text);
-    GUI::Label(GUILayoutUtility::GetRect(content, style, options), content, style);
+    GUI::Label(GUILayoutUtility::GetRectInPass(content, style, options), content, style);
 }
 
 bool GUILayout::Button(System::String* text, GUILayoutOptions* options)
 {
-    GUIStyle* style = Skin().get_button();
+    GUIUtility::CheckOnGUI();
+    GUIStyle* style = SkinInPass().get_button();
     GUIContent* content = GUIContent::Temp(text);
-    return GUI::Button(GUILayoutUtility::GetRect(content, style, options), content, style);
+    return GUI::Button(GUILayoutUtility::GetRectInPass(content, style, options), content, style);
 }
 
 bool GUILayout::Toggle(bool value, System::String* text, GUILayoutOptions* options)
 {
-    GUIStyle* style = Skin().get_toggle();
+    GUIUtility::CheckOnGUI();
+    GUIStyle* style = SkinInPass().get_toggle();
     GUIContent* content = GUIContent::Temp(text);
-    return GUI::Toggle(GUILayoutUtility::GetRect(content, style, options), value, content, style);
+    return GUI::Toggle(GUILayoutUtility::GetRectInPass(content, style, options), value, content,
+                       style);
 }
 
 float GUILayout::HorizontalSlider(float value, float leftValue, float rightValue,

@@ -60,6 +60,13 @@ class GUILayoutUtility : public System::Object
     static Rect GetRect(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
     {
         GUIUtility::CheckOnGUI();
+        return GetRectInPass(content, style, options);
+    }
+    // GetRect after its GUI-pass check: for the layout controls, whose skin
+    // getter has just made the same check (nothing in between changes the GUI
+    // depth).
+    static Rect GetRectInPass(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
+    {
         EnsureInitialized();
         const int32_t eventType = CurrentEventType();
         if (eventType == kLayoutEventType)
