@@ -4,6 +4,7 @@
 // after the item array, where script-field serialization reads it), a version.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "Platform/ClassLibrary/SystemArray.h"
@@ -120,10 +121,12 @@ public:
 
     // For C++ callers that fill several items at once: room for count more
     // at the end, which count as added; the caller writes them. The list
-    // grows as for an Add, or to the count needed when that is more.
+    // grows as for an Add, or to the count needed when that is more. A
+    // negative count, or one that takes the size past the largest int, raises
+    // System.ArgumentOutOfRangeException and changes nothing.
     T* Append(int32_t count)
     {
-        if (count < 0)
+        if (count < 0 || count > INT32_MAX - _size)
             ThrowArgumentOutOfRangeException();
         if (_size + count > _items->get_Length())
             Grow(_size + count);

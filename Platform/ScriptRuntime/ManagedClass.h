@@ -275,10 +275,18 @@ inline uint64_t ScriptingVTableBucket(const void* vtable, const ScriptingVTableM
     return (x * 0x9E3779B97F4A7C15ull >> map->shift) & map->mask;
 }
 
+// The first word of an object's header (not null): its class's C++ vtable.
+// Every managed class has its own, so two objects are of exactly the same
+// class when these are equal: the cheapest exact-class test.
+inline const void* ScriptingVTableOfObject(const System::Object* object)
+{
+    return *reinterpret_cast<const void* const*>(object);
+}
+
 // The class of an object (not null), from the first word of its header.
 inline ScriptingClass* ScriptingClassOfObject(const System::Object* object)
 {
-    const void* vtable = *reinterpret_cast<const void* const*>(object);
+    const void* vtable = ScriptingVTableOfObject(object);
     const ScriptingVTableMap* map = g_ScriptingVTableMap.load(std::memory_order_acquire);
     for (uint64_t i = ScriptingVTableBucket(vtable, map);; i = (i + 1) & map->mask)
     {

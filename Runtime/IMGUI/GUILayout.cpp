@@ -42,7 +42,7 @@ int32_t EventType()
 GUILayoutGroup* RecordedGroup(GUILayoutEntry* entry, int32_t eventType)
 {
     const void* groupVTable = GUILayoutGroup::GetScriptingClassStatic()->vtables[0].vtable;
-    if (entry != nullptr && *reinterpret_cast<const void* const*>(entry) == groupVTable)
+    if (entry != nullptr && ScriptingVTableOfObject(entry) == groupVTable)
         return static_cast<GUILayoutGroup*>(entry);
     auto* group = dynamic_cast<GUILayoutGroup*>(entry);
     if (group == nullptr) [[unlikely]]

@@ -184,7 +184,7 @@ public:
 private:
     bool IsPlain(GUILayoutEntry& child) const
     {
-        return *reinterpret_cast<const void* const*>(&child) == m_PlainVTable;
+        return ScriptingVTableOfObject(&child) == m_PlainVTable;
     }
 
     const void* m_PlainVTable;
@@ -1027,14 +1027,12 @@ void GUILayoutRecycler::cctor()
 void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
 {
     ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
-    // A managed class is exactly its C++ class: an object's first word is its
-    // class's vtable, the cheapest exact-class test.
-    auto vtableOf = [](System::Object* object)
-    { return *reinterpret_cast<const void* const*>(object); };
+    // Exact classes, told apart by their vtables.
     const void* entryVTable = GUILayoutEntry::GetScriptingClassStatic()->vtables[0].vtable;
     const void* groupVTable = GUILayoutGroup::GetScriptingClassStatic()->vtables[0].vtable;
     const void* scrollVTable = GUIScrollGroup::GetScriptingClassStatic()->vtables[0].vtable;
-    if (tree == nullptr || (vtableOf(tree) != groupVTable && vtableOf(tree) != scrollVTable))
+    if (tree == nullptr || (ScriptingVTableOfObject(tree) != groupVTable &&
+                            ScriptingVTableOfObject(tree) != scrollVTable))
         return;
     // Children last to first, so that the next tree takes them in their order.
     // Giving a child back changes no list of this tree: its items are read
@@ -1046,7 +1044,7 @@ void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
         GUILayoutEntry* child = children[i];
         if (child == nullptr)
             continue;
-        const void* vtable = vtableOf(child);
+        const void* vtable = ScriptingVTableOfObject(child);
         if (vtable == entryVTable)
         {
             if (s_Entries->get_Count() < kMaximumKept)
@@ -1056,7 +1054,7 @@ void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
             Recycle(static_cast<GUILayoutGroup*>(child));
     }
     entries->Clear();
-    if (vtableOf(tree) == groupVTable && s_Groups->get_Count() < kMaximumKept)
+    if (ScriptingVTableOfObject(tree) == groupVTable && s_Groups->get_Count() < kMaximumKept)
         s_Groups->Add(tree);
 }
 

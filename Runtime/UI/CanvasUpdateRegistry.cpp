@@ -33,7 +33,7 @@ bool ValidForUpdate(Element* element, EngineClassMemo& memo)
     if (element == nullptr)
         return false;
     System::Object* object = ObjectOf(element);
-    const void* vtable = *reinterpret_cast<const void* const*>(object);
+    const void* vtable = ScriptingVTableOfObject(object);
     if (vtable != memo.vtable)
         memo = {vtable,
                 ScriptRuntimeClassIsSubclassOf(object->GetScriptingClass(),

@@ -72,7 +72,7 @@ struct ClassAnswers
     ScriptingClass* klass = component->GetScriptingClass();
     if (ScriptRuntimeInterfaceOffset(klass, handlerInterface) < 0)
     {
-        last.notHandler = *reinterpret_cast<const void* const*>(component);
+        last.notHandler = ScriptingVTableOfObject(component);
         return false;
     }
     if (!ScriptRuntimeClassIsSubclassOf(klass, Behaviour::GetScriptingClassStatic()))
@@ -87,7 +87,7 @@ struct ClassAnswers
 [[gnu::always_inline]] inline bool TakesEvents(Component* component,
                                                ScriptingClass* handlerInterface, ClassAnswers& last)
 {
-    if (component == nullptr || *reinterpret_cast<const void* const*>(component) == last.notHandler)
+    if (component == nullptr || ScriptingVTableOfObject(component) == last.notHandler)
         return false;
     return TakesEventsLookingUp(component, handlerInterface, last);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <random>
 #include <string>
@@ -348,9 +349,18 @@ TEST(ListAppend, AddsTheItemsWrittenGrowingAsAnAddOrToTheCountNeeded)
         EXPECT_EQ(list->get_Capacity(), step.capacity) << step.count;
         EXPECT_EQ(list->_version != version, step.count > 0) << step.count;
     }
-    EXPECT_EQ(ThrownClass([&] { list->Append(-1); }),
-              System::ArgumentOutOfRangeException::GetScriptingClassStatic());
-    EXPECT_EQ(list->get_Count(), 17);
+    // A negative count, and counts whose sum with the size passes the largest
+    // int (which would wrap to a size the array never grew to), change nothing.
+    const int32_t version = list->_version;
+    for (const int32_t count : {-1, INT32_MAX - 16, INT32_MAX})
+    {
+        EXPECT_EQ(ThrownClass([&] { list->Append(count); }),
+                  System::ArgumentOutOfRangeException::GetScriptingClassStatic())
+            << count;
+        EXPECT_EQ(list->get_Count(), 17) << count;
+        EXPECT_EQ(list->get_Capacity(), 17) << count;
+        EXPECT_EQ(list->_version, version) << count;
+    }
 }
 }  // namespace DictionaryTests
 
