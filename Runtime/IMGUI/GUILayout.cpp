@@ -323,16 +323,16 @@ namespace
 {
     top->Add(New<GUIWordWrapSizer>(style, content, options));
 }
+}  // namespace
 
-// The layout event's entry of a control: measured, or sized later when its
-// height depends on its width (the style's isHeightDependantOnWidth). The
-// style's properties and its measuring are reached through their internal
-// calls directly, as the properties and CalcSize do.
-void AddMeasuredEntry(GUIContent* content, GUIStyle* style, GUILayoutOptions* options)
+// The style's isHeightDependantOnWidth and its measuring are reached through
+// their internal calls directly, as the property and CalcSize do.
+void GUILayoutUtility::RecordMeasuredEntry(GUIContent* content, GUIStyle* style,
+                                           GUILayoutOptions* options)
 {
     if (style == nullptr)
         RaiseNullReferenceForObject(nullptr);
-    GUILayoutGroup* top = GUILayoutUtility::current->topLevel;
+    GUILayoutGroup* top = current->topLevel;
     if (InternalCall(GUIStyle_get_fixedHeight)(style) == 0.0f &&
         InternalCall(GUIStyle_get_wordWrap)(style) &&
         InternalCall(GUIStyle_get_imagePosition)(style) != ::GUIStyle::kImageOnly)
@@ -343,14 +343,6 @@ void AddMeasuredEntry(GUIContent* content, GUIStyle* style, GUILayoutOptions* op
     Vector2 size{};
     InternalCall(GUIStyle_Internal_CalcSize)(style->m_Ptr, content, size);
     top->Add(GUILayoutRecycler::NewEntry(size.x, size.x, size.y, size.y, style, options));
-}
-}  // namespace
-
-Rect GUILayoutUtility::RecordMeasuredEntry(GUIContent* content, GUIStyle* style,
-                                           GUILayoutOptions* options)
-{
-    AddMeasuredEntry(content, style, options);
-    return kDummyRect;
 }
 
 Rect GUILayoutUtility::GetRect(float width, float height, GUIStyle* style,

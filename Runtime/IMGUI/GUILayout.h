@@ -70,10 +70,10 @@ class GUILayoutUtility : public System::Object
         EnsureInitialized();
         const int32_t eventType = CurrentEventType();
         if (eventType == kLayoutEventType)
-            return RecordMeasuredEntry(content, style, options);
-        if (eventType == kUsedEventType)
-            return kDummyRect;
-        return current->topLevel->GetNext()->rect;
+            RecordMeasuredEntry(content, style, options);
+        else if (eventType != kUsedEventType)
+            return current->topLevel->GetNext()->rect;
+        return kDummyRect;
     }
     static Rect GetRect(float width, float height, GUIStyle* style, GUILayoutOptions* options);
     static Rect GetRect(float minWidth, float maxWidth, float minHeight, float maxHeight,
@@ -107,7 +107,7 @@ private:
 
     // The layout event's entry of a control: measured, or sized later when its
     // height depends on its width.
-    [[gnu::noinline]] static Rect RecordMeasuredEntry(GUIContent* content, GUIStyle* style,
+    [[gnu::noinline]] static void RecordMeasuredEntry(GUIContent* content, GUIStyle* style,
                                                       GUILayoutOptions* options);
 };
 

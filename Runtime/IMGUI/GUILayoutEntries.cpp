@@ -121,16 +121,6 @@ bool StyleStretchHeight(GUIStyle& style)
     return InternalCall(GUIStyle_get_stretchHeight)(&style);
 }
 
-// The entry's ApplyStyleSettings: the group's begins with it, and a recycled
-// entry, whose class is exactly the entry's, has it called directly.
-void ApplyEntryStyleSettings(GUILayoutEntry& entry, GUIStyle* style)
-{
-    GUIStyle& s = NotNull(style);
-    entry.stretchWidth = StyleFixedWidth(s) == 0.0f && StyleStretchWidth(s) ? 1 : 0;
-    entry.stretchHeight = StyleFixedHeight(s) == 0.0f && StyleStretchHeight(s) ? 1 : 0;
-    entry.m_Style = style;
-}
-
 bool IsSpace(GUILayoutEntry* entry)
 {
     const GUIStyle* style = entry->m_Style;
@@ -242,21 +232,6 @@ void GUILayoutEntry::ctor(float inMinWidth, float inMaxWidth, float inMinHeight,
     ApplyOptions(options);
 }
 
-void GUILayoutEntry::Reinitialize(float inMinWidth, float inMaxWidth, float inMinHeight,
-                                  float inMaxHeight, GUIStyle* style, GUILayoutOptions* options)
-{
-    // The second constructor, with the entry's own settings functions called
-    // directly: the recycler keeps only entries of exactly this class.
-    rect.ctor(0.0f, 0.0f, 0.0f, 0.0f);
-    minWidth = inMinWidth;
-    maxWidth = inMaxWidth;
-    minHeight = inMinHeight;
-    maxHeight = inMaxHeight;
-    m_Style = style;
-    ApplyEntryStyleSettings(*this, style);
-    GUILayoutEntry::ApplyOptions(options);
-}
-
 void GUILayoutEntry::set_style(GUIStyle* value)
 {
     m_Style = value;
@@ -327,7 +302,7 @@ System::String* GUILayoutGroup::ToString()
 
 void GUILayoutEntry::ApplyStyleSettings(GUIStyle* style)
 {
-    ApplyEntryStyleSettings(*this, style);
+    ApplyEntryStyleSettings(style);
 }
 
 void GUILayoutEntry::ApplyOptions(GUILayoutOptions* options)
@@ -448,7 +423,7 @@ RectOffset* GUILayoutGroup::get_margin()
 
 void GUILayoutGroup::ApplyStyleSettings(GUIStyle* style)
 {
-    ApplyEntryStyleSettings(*this, style);
+    ApplyEntryStyleSettings(style);
     RectOffset* margin = NotNull(style).get_margin();
     SetOffsetLeft(*ownMargin, OffsetLeft(*margin));
     SetOffsetRight(*ownMargin, OffsetRight(*margin));
@@ -1070,18 +1045,11 @@ GUILayoutGroup* GUILayoutRecycler::NewGroup()
     return group;
 }
 
-GUILayoutEntry* GUILayoutRecycler::NewEntry(float minWidth, float maxWidth, float minHeight,
-                                            float maxHeight, GUIStyle* style,
-                                            GUILayoutOptions* options)
+GUILayoutEntry* GUILayoutRecycler::NewEntryAllocated(float minWidth, float maxWidth,
+                                                     float minHeight, float maxHeight,
+                                                     GUIStyle* style, GUILayoutOptions* options)
 {
-    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
-    const int32_t count = s_Entries->get_Count();
-    if (count == 0)
-        return New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options);
-    GUILayoutEntry* entry = s_Entries->get_Item(count - 1);
-    s_Entries->RemoveAt(count - 1);
-    entry->Reinitialize(minWidth, maxWidth, minHeight, maxHeight, style, options);
-    return entry;
+    return New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options);
 }
 }  // namespace TavixEngine
 

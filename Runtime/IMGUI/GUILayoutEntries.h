@@ -8,7 +8,9 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/InternalCalls.h"
 
 namespace TavixEngine
 {
@@ -54,9 +56,23 @@ class GUILayoutEntry : public System::Object
     void ctor(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style);
     void ctor(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle* style,
               GUILayoutOptions* options);
-    // The second constructor again on an entry of a replaced tree.
-    void Reinitialize(float minWidth, float maxWidth, float minHeight, float maxHeight,
-                      GUIStyle* style, GUILayoutOptions* options);
+    // The second constructor again on an entry of a replaced tree, with the
+    // entry's own settings functions called directly (the recycler keeps only
+    // entries of exactly this class). Inline: the layout event makes one for
+    // every control.
+    void Reinitialize(float inMinWidth, float inMaxWidth, float inMinHeight, float inMaxHeight,
+                      GUIStyle* style, GUILayoutOptions* options)
+    {
+        rect.ctor(0.0f, 0.0f, 0.0f, 0.0f);
+        minWidth = inMinWidth;
+        maxWidth = inMaxWidth;
+        minHeight = inMinHeight;
+        maxHeight = inMaxHeight;
+        m_Style = style;
+        ApplyEntryStyleSettings(style);
+        if (options != nullptr)
+            GUILayoutEntry::ApplyOptions(options);
+    }
 
     GUIStyle* get_style() { return m_Style; }
     void set_style(GUIStyle* value);
@@ -82,6 +98,25 @@ class GUILayoutEntry : public System::Object
 
     // The indentation of ToString's lines.
     static inline int32_t indent;
+
+protected:
+    // The entry's ApplyStyleSettings: the stretch flags from the style's fixed
+    // sizes and stretch flags, each read through its internal call. The
+    // group's begins with it; a recycled entry has it called directly.
+    void ApplyEntryStyleSettings(GUIStyle* style)
+    {
+        if (style == nullptr)
+            RaiseNullReferenceForObject(nullptr);
+        stretchWidth = InternalCall(GUIStyle_get_fixedWidth)(style) == 0.0f &&
+                               InternalCall(GUIStyle_get_stretchWidth)(style)
+                           ? 1
+                           : 0;
+        stretchHeight = InternalCall(GUIStyle_get_fixedHeight)(style) == 0.0f &&
+                                InternalCall(GUIStyle_get_stretchHeight)(style)
+                            ? 1
+                            : 0;
+        m_Style = style;
+    }
 };
 
 class GUILayoutGroup : public GUILayoutEntry
@@ -192,12 +227,30 @@ class GUILayoutRecycler : public System::Object
     // A group or entry as the constructor makes it: a kept one made again, else
     // a new one.
     static GUILayoutGroup* NewGroup();
+    // Inline: the layout event makes one for every control.
     static GUILayoutEntry* NewEntry(float minWidth, float maxWidth, float minHeight,
-                                    float maxHeight, GUIStyle* style, GUILayoutOptions* options);
+                                    float maxHeight, GUIStyle* style, GUILayoutOptions* options)
+    {
+        ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
+        auto* kept = s_Entries;
+        const int32_t count = kept->get_Count();
+        if (count == 0) [[unlikely]]
+            return NewEntryAllocated(minWidth, maxWidth, minHeight, maxHeight, style, options);
+        GUILayoutEntry* entry = kept->get_Item(count - 1);
+        kept->RemoveAt(count - 1);
+        entry->Reinitialize(minWidth, maxWidth, minHeight, maxHeight, style, options);
+        return entry;
+    }
 
     static constexpr int32_t kMaximumKept = 4096;
 
     static inline System::Collections::Generic::List<GUILayoutGroup*>* s_Groups;
     static inline System::Collections::Generic::List<GUILayoutEntry*>* s_Entries;
+
+private:
+    [[gnu::noinline]] static GUILayoutEntry* NewEntryAllocated(float minWidth, float maxWidth,
+                                                               float minHeight, float maxHeight,
+                                                               GUIStyle* style,
+                                                               GUILayoutOptions* options);
 };
 }  // namespace TavixEngine
