@@ -318,10 +318,15 @@ void Animator::JumpToFrameTime(float time)
     }
     MakeMemoryContiguous();
     m_PlaybackTime = time;
-    if (m_AvatarMemory == nullptr)
+    m_PlaybackDelta = 0;
+    // Without a heap block of its own (none came) the memory stays as it is.
+    if (m_AvatarMemory == nullptr || m_ContiguousSize == 0)
         return;
     size_t size = size_t(m_ContiguousSize);
-    m_AvatarMemory = RestoreAvatarMemory(*frame, m_AvatarMemory, size, m_Allocator);
+    AvatarMemory* restored = RestoreAvatarMemory(*frame, m_AvatarMemory, size, m_Allocator);
+    if (restored == nullptr)
+        return;
+    m_AvatarMemory = restored;
     m_ContiguousSize = size;
     m_PlaybackDelta = time - frameTime;
 }

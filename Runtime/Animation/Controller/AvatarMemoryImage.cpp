@@ -45,12 +45,13 @@ AvatarMemory* RestoreAvatarMemory(const AvatarMemory& frame, AvatarMemory* block
         memory::InPlaceAllocator inPlace(block, blockSize);
         if (AvatarMemory* copy = CopyImage(image, inPlace))
             return copy;
-        allocator.Deallocate(block);
     }
-    blockSize = image.size();
     void* fresh = allocator.Allocate(image.size(), 16);
     if (fresh == nullptr)
         return nullptr;
+    if (block != nullptr)
+        allocator.Deallocate(block);
+    blockSize = image.size();
     memory::InPlaceAllocator inPlace(fresh, image.size());
     return CopyImage(image, inPlace);
 }

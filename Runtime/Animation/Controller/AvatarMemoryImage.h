@@ -17,8 +17,10 @@ AvatarMemory* CopyAvatarMemory(const AvatarMemory& memory, memory::Allocator& al
                                size_t& size);
 
 // Copies the frame over the block (block and blockSize describe it) when it
-// fits; otherwise the block goes back to the allocator and a new one of the
-// frame's size (alignment 16) takes it. Returns the block now holding the frame.
+// fits; otherwise a new block of the frame's size (alignment 16) takes it and
+// the old one goes back to the allocator. Returns the block now holding the
+// frame, or null when the allocator yields no new block: the old block and
+// blockSize then stay as they were.
 AvatarMemory* RestoreAvatarMemory(const AvatarMemory& frame, AvatarMemory* block, size_t& blockSize,
                                   memory::Allocator& allocator);
 }  // namespace movira

@@ -190,4 +190,24 @@ TEST_F(AvatarMemoryImageTest, RestoringIsInPlaceOnlyWhenTheFrameFits)
     }
     m_Heap.Deallocate(frame);
 }
+
+TEST_F(AvatarMemoryImageTest, RestoringKeepsTheBlockWhenNoBiggerOneComes)
+{
+    BindController(false);
+    size_t frameSize = 0;
+    AvatarMemory* frame = Copy(*m_Memory, frameSize);
+    size_t blockSize = frameSize - 16;
+    AvatarMemory* block = static_cast<AvatarMemory*>(m_Heap.Allocate(blockSize, 16));
+    m_Copies.push_back(block);
+    std::memset(block, 0x5a, blockSize);
+    const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(block),
+                                      reinterpret_cast<uint8_t*>(block) + blockSize);
+
+    memory::InPlaceAllocator none(nullptr, 0);
+    CountingAllocator counting(none);
+    EXPECT_EQ(RestoreAvatarMemory(*frame, block, blockSize, counting), nullptr);
+    EXPECT_EQ(counting.GetLiveBlocks(), 0);  // the old block was not given back
+    EXPECT_EQ(blockSize, frameSize - 16);
+    EXPECT_EQ(std::memcmp(block, before.data(), blockSize), 0);
+}
 }  // namespace
