@@ -4,14 +4,14 @@
 // freed. Serves the memory manager before start-up and after shutdown.
 
 #include <cstdint>
+#include <mutex>
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/TLSFPool.h"
-#include "Runtime/Threads/MainThread.h"
-#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MainThread.h"
 
 template <class LLAllocator = LowLevelAllocator>
 class DynamicHeapAllocator : public BaseAllocator
@@ -29,7 +29,7 @@ public:
 
     ~DynamicHeapAllocator() override
     {
-        Mutex::AutoLock lock(m_Mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         for (PoolList* list : {&m_SmallPools, &m_LargePools})
         {
             while (Pool* pool = list->first)
@@ -129,14 +129,14 @@ public:
             tlsf_free(pool->tlsf, ptr);
             if (--pool->liveCount == 0)
             {
-                Mutex::AutoLock listLock(m_Mutex);
+                std::lock_guard<std::recursive_mutex> listLock(m_Mutex);
                 Unlink(*list, pool);
                 Subtract(m_ReservedBytes, pool->size);
                 DestroyPool(pool);
             }
             return true;
         }
-        Mutex::AutoLock listLock(m_Mutex);
+        std::lock_guard<std::recursive_mutex> listLock(m_Mutex);
         for (LargeAllocation** link = &m_LargeAllocations; *link != nullptr; link = &(*link)->next)
         {
             LargeAllocation* large = *link;
@@ -172,7 +172,7 @@ public:
     // pool is inconsistent.
     bool CheckIntegrity() override
     {
-        Mutex::AutoLock lock(m_Mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         bool consistent = true;
         for (PoolList* list : {&m_SmallPools, &m_LargePools})
             for (Pool* pool = list->first; pool != nullptr; pool = pool->next)
@@ -187,7 +187,7 @@ public:
     // Bytes of the pools that are free: a measure of fragmentation.
     size_t FreePoolBytes()
     {
-        Mutex::AutoLock lock(m_Mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         size_t free = 0;
         for (PoolList* list : {&m_SmallPools, &m_LargePools})
             for (Pool* pool = list->first; pool != nullptr; pool = pool->next)
@@ -230,19 +230,19 @@ private:
     class OptionalLock
     {
     public:
-        OptionalLock(Mutex& mutex, bool lock) : m_Mutex(lock ? &mutex : nullptr)
+        OptionalLock(std::recursive_mutex& mutex, bool lock) : m_Mutex(lock ? &mutex : nullptr)
         {
             if (m_Mutex != nullptr)
-                m_Mutex->Lock();
+                m_Mutex->lock();
         }
         ~OptionalLock()
         {
             if (m_Mutex != nullptr)
-                m_Mutex->Unlock();
+                m_Mutex->unlock();
         }
 
     private:
-        Mutex* m_Mutex;
+        std::recursive_mutex* m_Mutex;
     };
 
     static void Unlink(PoolList& list, Pool* pool)
@@ -262,7 +262,7 @@ private:
 
     void MoveToFront(PoolList& list, Pool* pool)
     {
-        Mutex::AutoLock lock(m_Mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         Unlink(list, pool);
         PushFront(list, pool);
     }
@@ -295,7 +295,7 @@ private:
         }
         Add(m_ReservedBytes, poolSize);
         *pool = Pool{nullptr, nullptr, tlsf, memory, static_cast<uint32_t>(poolSize), 0};
-        Mutex::AutoLock lock(m_Mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         PushFront(list, pool);
         return pool;
     }
@@ -316,7 +316,7 @@ private:
         void* user = AllocationHeader::Write(raw, AllocationHeader::PadFor(raw, align), size);
         Add(m_ReservedBytes, size);
         {
-            Mutex::AutoLock lock(m_Mutex);
+            std::lock_guard<std::recursive_mutex> lock(m_Mutex);
             *large = LargeAllocation{m_LargeAllocations, raw, user, rawSize, size};
             m_LargeAllocations = large;
         }
@@ -353,7 +353,7 @@ private:
     size_t m_SplitSize;
     PoolList m_SmallPools;
     PoolList m_LargePools;
-    Mutex m_Mutex;
+    std::recursive_mutex m_Mutex;
     bool m_UseLocking;
     size_t m_PoolBlockSize;
     LargeAllocation* m_LargeAllocations = nullptr;

@@ -35,7 +35,7 @@ void* IphoneNewLabelAllocator::Track(void* ptr)
     if (ptr == nullptr)
         return nullptr;
     ptrdiff_t unused = 0;
-    Mutex::AutoLock lock(m_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     if (m_Map.Insert(ptr, &unused))
         return ptr;
     std::free(ptr);
@@ -45,7 +45,7 @@ void* IphoneNewLabelAllocator::Track(void* ptr)
 bool IphoneNewLabelAllocator::Untrack(void* ptr)
 {
     ptrdiff_t unused = 0;
-    Mutex::AutoLock lock(m_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     if (!m_Map.Contains(ptr))
         return false;
     m_Map.Erase(ptr, &unused);
@@ -115,7 +115,7 @@ bool IphoneNewLabelAllocator::Contains(const void* ptr)
 {
     if (ptr == nullptr)
         return false;
-    Mutex::AutoLock lock(m_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     return m_Map.Contains(ptr);
 }
 

@@ -3,9 +3,10 @@
 // It keeps no statistics, only its own record of what it handed out, so that
 // Contains never asks the C library about a pointer it did not hand out.
 
+#include <mutex>
+
 #include "Runtime/Allocator/AllocationOwnershipMap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
 
 class IphoneNewLabelAllocator : public BaseAllocator
 {
@@ -26,5 +27,5 @@ private:
     bool Untrack(void* ptr);
 
     AllocationOwnershipMap m_Map;
-    Mutex m_Mutex;
+    std::recursive_mutex m_Mutex;
 };

@@ -12,8 +12,8 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/TavixDefaultAllocator.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
-#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MainThread.h"
 
 const char* const kFreeOfUnknownPointerMessage =
     "Trying to free a pointer that no allocator handed out";
@@ -55,9 +55,9 @@ constexpr size_t kOutOfMemoryReportSize = 30720;
 char s_OutOfMemoryReport[kOutOfMemoryReportSize];
 constinit thread_local bool t_ReportingOutOfMemory = false;
 
-Mutex& OutOfMemoryReportMutex()
+std::recursive_mutex& OutOfMemoryReportMutex()
 {
-    static Mutex s_Mutex;
+    static std::recursive_mutex s_Mutex;
     return s_Mutex;
 }
 }  // namespace
@@ -139,7 +139,7 @@ BaseAllocator* MemoryManager::GetAllocator(MemLabelIdentifier label)
         return m_Labels[label].allocator;
     if (label < kMemFirstCustomLabel || label - kMemFirstCustomLabel >= kCustomLabelSlots)
         return nullptr;
-    Mutex::AutoLock lock(m_CustomLabelMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_CustomLabelMutex);
     uintptr_t slot = m_CustomLabels[label - kMemFirstCustomLabel];
     return slot > kCustomLabelSlots ? reinterpret_cast<BaseAllocator*>(slot) : nullptr;
 }
@@ -265,7 +265,7 @@ BaseAllocator* MemoryManager::FindAllocator(const void* ptr)
     if (m_FallbackAllocator->Contains(ptr))
         return m_FallbackAllocator;
     {
-        Mutex::AutoLock lock(m_CustomLabelMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_CustomLabelMutex);
         for (uintptr_t slot : m_CustomLabels)
             if (slot > kCustomLabelSlots && reinterpret_cast<BaseAllocator*>(slot)->Contains(ptr))
                 return reinterpret_cast<BaseAllocator*>(slot);
@@ -370,7 +370,7 @@ void MemoryManager::ReportOutOfMemory(size_t size, int alignment, MemLabelIdenti
         return;
     t_ReportingOutOfMemory = true;
     {
-        Mutex::AutoLock lock(OutOfMemoryReportMutex());
+        std::lock_guard<std::recursive_mutex> lock(OutOfMemoryReportMutex());
         char* text = s_OutOfMemoryReport;
         int written = std::snprintf(text, kOutOfMemoryReportSize,
                                     "Could not allocate memory: System out of memory!\n"

@@ -5,9 +5,9 @@
 // overview and reports allocations the system cannot satisfy.
 
 #include <cstdint>
+#include <mutex>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class BaseAllocator;
@@ -82,7 +82,7 @@ private:
     bool m_Active = false;
     TLSAllocator* m_TempThreadAllocator = nullptr;
     BaseAllocator* m_FallbackAllocator = nullptr;
-    Mutex m_CustomLabelMutex;
+    std::recursive_mutex m_CustomLabelMutex;
     // Slot values up to kCustomLabelSlots are free-list links; larger ones are
     // allocators.
     uintptr_t m_CustomLabels[kCustomLabelSlots];

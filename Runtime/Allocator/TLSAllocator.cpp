@@ -1,8 +1,9 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 
+#include <mutex>
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Logging.h"
 
 const char* const kSecondTLSAllocatorMessage =
@@ -12,9 +13,9 @@ namespace
 {
 int s_InstanceCount = 0;
 
-Mutex& TableMutex()
+std::recursive_mutex& TableMutex()
 {
-    static Mutex s_Mutex;
+    static std::recursive_mutex s_Mutex;
     return s_Mutex;
 }
 }  // namespace
@@ -37,7 +38,7 @@ void TLSAllocator::ThreadInitialize(BaseAllocator* stackAllocator)
 {
     StackAllocator* stack = static_cast<StackAllocator*>(stackAllocator);
     t_Current = stack;
-    Mutex::AutoLock lock(TableMutex());
+    std::lock_guard<std::recursive_mutex> lock(TableMutex());
     // With every slot taken the thread keeps its stack, outside the statistics.
     for (StackAllocator*& slot : m_Stacks)
         if (slot == nullptr)
@@ -53,7 +54,7 @@ void TLSAllocator::ThreadCleanup()
     if (stack == nullptr)
         return;
     t_Current = nullptr;
-    Mutex::AutoLock lock(TableMutex());
+    std::lock_guard<std::recursive_mutex> lock(TableMutex());
     for (StackAllocator*& slot : m_Stacks)
         if (slot == stack)
         {
@@ -101,7 +102,7 @@ size_t TLSAllocator::GetPtrSize(const void* ptr)
 template <typename Statistic>
 size_t TLSAllocator::Sum(Statistic statistic)
 {
-    Mutex::AutoLock lock(TableMutex());
+    std::lock_guard<std::recursive_mutex> lock(TableMutex());
     size_t total = 0;
     for (StackAllocator* stack : m_Stacks)
         if (stack != nullptr)

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/AllocationOwnershipMap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
-#include "Runtime/Threads/Mutex.h"
 
 template <class LLAllocator = LowLevelAllocator>
 class TavixDefaultAllocator : public BaseAllocator
@@ -85,7 +85,7 @@ public:
         if (ptr == nullptr)
             return true;
         {
-            Mutex::AutoLock lock(m_Mutex);
+            std::lock_guard<std::recursive_mutex> lock(m_Mutex);
             if (!m_Map.Contains(ptr))
                 return false;
             Unregister(ptr, AllocationHeader::RequestedSize(ptr));
@@ -96,7 +96,7 @@ public:
 
     bool Contains(const void* ptr) override
     {
-        Mutex::AutoLock lock(m_Mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         return m_Map.Contains(ptr);
     }
 
@@ -108,7 +108,7 @@ private:
 
     bool Register(void* user, size_t size)
     {
-        Mutex::AutoLock lock(m_Mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         ptrdiff_t bookkeeping = 0;
         bool registered = m_Map.Insert(user, &bookkeeping);
         Add(m_OverheadBytes, bookkeeping);
@@ -124,7 +124,7 @@ private:
 
     void Unregister(void* user, size_t size)
     {
-        Mutex::AutoLock lock(m_Mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         Subtract(m_AllocatedBytes, size);
         Subtract(m_OverheadBytes, kOverheadPerBlock);
         AddCount(-1);
@@ -135,5 +135,5 @@ private:
     }
 
     AllocationOwnershipMap m_Map;
-    Mutex m_Mutex;
+    std::recursive_mutex m_Mutex;
 };

@@ -47,7 +47,7 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(int blockSize, int maximumB
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     for (int i = 0; i < m_Created.load(); ++i)
         LowLevelAllocator::Free(m_Blocks[i].memory);
     LowLevelAllocator::Free(m_Blocks);
@@ -100,7 +100,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
         if (used <= m_BlockSize)
             return WriteChunk(block.memory + used - n, size, align, current, false);
         block.live.fetch_sub(1);
-        Mutex::AutoLock lock(m_Mutex);
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         if (m_Current.load() == current && !MakeFreeBlockCurrent())
         {
             int expected = current;
@@ -120,7 +120,7 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t size, size_t alignment,
         return nullptr;
     }
     char* user = WriteChunk(chunk, size, alignment, 0, true);
-    Mutex::AutoLock lock(m_OverflowMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_OverflowMutex);
     ptrdiff_t bookkeeping = 0;
     if (!m_OverflowChunks.Insert(user, &bookkeeping))
     {
@@ -145,7 +145,7 @@ bool ThreadsafeLinearAllocator::IsOverflowChunk(const void* ptr)
 {
     if (m_LiveOverflow.load() == 0)
         return false;
-    Mutex::AutoLock lock(m_OverflowMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_OverflowMutex);
     return m_OverflowChunks.Contains(ptr);
 }
 
@@ -161,7 +161,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         if (block.live.fetch_sub(1) == 1 && m_Current.load() == -1)
         {
             // The allocator had run out of blocks: this emptied one serves again.
-            Mutex::AutoLock lock(m_Mutex);
+            std::lock_guard<std::recursive_mutex> lock(m_Mutex);
             if (m_Current.load() == -1 && block.live.load() == 0)
             {
                 block.used.store(0);
@@ -171,7 +171,7 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
         return;
     }
     {
-        Mutex::AutoLock lock(m_OverflowMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_OverflowMutex);
         if (m_OverflowChunks.Contains(ptr))
         {
             ptrdiff_t bookkeeping = 0;

@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "Runtime/Allocator/AllocationOwnershipMap.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
 
 class ThreadsafeLinearAllocator : public BaseAllocator
 {
@@ -55,9 +55,9 @@ private:
     std::atomic<int32_t> m_LiveOverflow{0};
     int32_t m_BlockSize;
     int32_t m_MaximumBlocks;
-    Mutex m_Mutex;
+    std::recursive_mutex m_Mutex;
     // The live overflow chunks, so that they are told apart from every other
     // block of the default allocator.
     AllocationOwnershipMap m_OverflowChunks;
-    Mutex m_OverflowMutex;
+    std::recursive_mutex m_OverflowMutex;
 };

@@ -8,10 +8,10 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/CommandStreamBuffer.h"
-#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/DynamicArray.h"
+#include "Runtime/Utilities/MainThread.h"
 
 namespace
 {

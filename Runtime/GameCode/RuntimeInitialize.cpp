@@ -2,8 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManagerClass.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MainThread.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace

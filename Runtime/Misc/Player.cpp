@@ -54,10 +54,10 @@
 #include "Runtime/Streaming/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Streaming/SceneLoadOperation.h"
 #include "Runtime/Threads/JobQueue.h"
-#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineVersion.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MainThread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Version.h"
 

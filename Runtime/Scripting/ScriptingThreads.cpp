@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "Runtime/Scripting/Scripting.h"
-#include "Runtime/Threads/MainThread.h"
+#include "Runtime/Utilities/MainThread.h"
 
 namespace
 {

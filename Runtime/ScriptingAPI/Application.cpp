@@ -22,10 +22,10 @@
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Streaming/PlayerSettings.h"
 #include "Runtime/Streaming/SceneLoadOperation.h"
-#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/EngineVersion.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MainThread.h"
 
 namespace TavixEngine
 {

@@ -9,8 +9,8 @@
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/Streaming/BuildSettings.h"
-#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MainThread.h"
 
 namespace TavixEngine
 {

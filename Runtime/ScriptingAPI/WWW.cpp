@@ -18,9 +18,9 @@
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 #include "Runtime/Streaming/WWW.h"
-#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/LeakChecker.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MainThread.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace TavixEngine

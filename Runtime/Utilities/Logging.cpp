@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <tuple>
 
-#include "Runtime/Threads/MainThread.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/MainThread.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
@@ -35,7 +35,7 @@ struct LogOnceKey
 };
 struct LogOnceSet
 {
-    Mutex lock;
+    std::recursive_mutex lock;
     std::set<LogOnceKey, std::less<LogOnceKey>, stl_allocator<LogOnceKey, kMemUtility>> keys;
 };
 StaticObjectHolder<LogOnceSet> s_LogMessages("LogMessages", "", kMemUtility,
@@ -142,7 +142,7 @@ void LogMessageOnce(const char* text, uint32_t mode, int instanceID)
 {
     if (LogOnceSet* set = s_LogMessages.GetIfCreated())
     {
-        Mutex::AutoLock guard(set->lock);
+        std::lock_guard<std::recursive_mutex> guard(set->lock);
         if (!set->keys.insert(LogOnceKey{instanceID, mode, EngineString(text)}).second)
             return;
     }
@@ -153,7 +153,7 @@ void ClearLogMessageOnce()
 {
     if (LogOnceSet* set = s_LogMessages.GetIfCreated())
     {
-        Mutex::AutoLock guard(set->lock);
+        std::lock_guard<std::recursive_mutex> guard(set->lock);
         set->keys.clear();
     }
 }

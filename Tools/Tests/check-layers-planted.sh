@@ -16,6 +16,7 @@ Platform/ScriptRuntime/ScriptRuntime.cpp|#include "Runtime/BaseClasses/Object.h"
 Platform/Kits/Tweening/Tweening.cpp|#include "Game/Board/Pieces/DefaultTile.h"
 Runtime/ScriptingAPI/Transform.cpp|#include "Platform/Kits/Tweening/Tweening.h"
 Runtime/Utilities/Logging.cpp|#include "Runtime/Files/FileSystem.h"
+Runtime/Allocator/MemoryManager.cpp|#include "Runtime/Threads/Mutex.h"
 Runtime/BaseClasses/GameObject.cpp|#include "Runtime/GameCode/UnloadUnusedAssets.h"
 Runtime/BaseClasses/Component.cpp|#include <Runtime/GameCode/TimeManager.h>
 Runtime/BaseClasses/Transform.cpp|#include "../GameCode/TimeManager.h"

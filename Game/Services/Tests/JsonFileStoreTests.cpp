@@ -21,7 +21,7 @@
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/Testing/LogCapture.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
-#include "Runtime/Threads/MainThread.h"
+#include "Runtime/Utilities/MainThread.h"
 
 namespace DataTests
 {

@@ -27,7 +27,7 @@
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Threads/MainThread.h"
+#include "Runtime/Utilities/MainThread.h"
 
 using namespace audiotest;
 

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Tests/SceneTestClasses.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Threads/MainThread.h"
+#include "Runtime/Utilities/MainThread.h"
 
 namespace
 {

@@ -10,8 +10,8 @@
 #include "Runtime/Serialize/ScriptFields/ScriptArrays.h"
 #include "Runtime/Serialize/ScriptFields/ScriptCommandCacheSlot.h"
 #include "Runtime/Serialize/ScriptFields/ScriptFieldBackend.h"
-#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MainThread.h"
 
 namespace
 {

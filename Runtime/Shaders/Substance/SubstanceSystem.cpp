@@ -11,8 +11,8 @@
 #include "Runtime/Shaders/Substance/ProceduralTexture.h"
 #include "Runtime/Shaders/Substance/SubstanceArchive.h"
 #include "Runtime/Streaming/ProceduralLoadCalls.h"
-#include "Runtime/Threads/MainThread.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MainThread.h"
 
 namespace
 {

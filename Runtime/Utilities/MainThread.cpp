@@ -1,4 +1,4 @@
-#include "Runtime/Threads/MainThread.h"
+#include "Runtime/Utilities/MainThread.h"
 
 #include <atomic>
 #include <pthread.h>
