@@ -118,6 +118,8 @@ forbid "script hosting does not include the script components over it" "${inc}Ru
     -- Runtime/Scripting
 forbid "the GUI engine reaches the windows through its window calls" \
     "${inc}Runtime/IMGUI/GUIWindows/" -- Runtime/IMGUI/Engine
+forbid "the graphics library reaches a camera's drawing members through its render calls" \
+    "${inc}Runtime/Camera/RenderLoops/" -- Runtime/Graphics Runtime/Shaders Runtime/IMGUI/LegacyGUI
 forbid "the web request includes nothing of the front end around it" \
     "${inc}Classes/([A-Za-z]+\.h|UI/|Tavix/[A-Za-z]+\.h)" -- Classes/Tavix/WebRequest
 forbid "animation stands on serialization and the object model" "${inc}Runtime/Animation/" \

@@ -26,7 +26,7 @@ layers=(
     TavixSerialize TavixObjectModel TavixCore TavixInput TavixCamera TavixCloudWebService TavixScripting TavixMono
     TavixScriptFields TavixNetwork
     TavixAnimation TavixAnimationEvaluation TavixAnimationController TavixImage TavixStreaming
-    TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics
+    TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics TavixLegacyGUI TavixRenderLoops
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
     TavixAnimationLegacy TavixAnimator TavixAudio TavixParticleSystem TavixTextRendering
     TavixIMGUI TavixGUIWindows TavixWebRequest TavixScriptingAPI TavixManagedGUI TavixUI TavixOcclusion TavixDynamics

@@ -6,8 +6,11 @@
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IVRDevice.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -152,6 +155,12 @@ void DeleteUnrenderedCameraIntermediateRenderers()
         camera->m_IntermediateAwaitFrameEnd = false;
     }
     cameras.clear();
+}
+
+CameraRenderCalls& GetCameraRenderCalls()
+{
+    static CameraRenderCalls calls;
+    return calls;
 }
 
 void SetRenderTextureSizeFunction(RenderTextureSizeFunc function)
@@ -873,6 +882,14 @@ void Camera::CopyFrom(const Camera& other)
     m_LayerCullSpherical = other.m_LayerCullSpherical;
     m_OcclusionCulling = other.m_OcclusionCulling;
     m_ImplicitProjection = other.m_ImplicitProjection;
+}
+
+bool Camera::GetStereoEnabled() const
+{
+    if (GetTargetTexture() != nullptr)
+        return false;
+    IVRDevice* device = GetIVRDevice();
+    return device != nullptr && device->GetStereoEnabled();
 }
 
 bool Camera::IsValidToRender() const

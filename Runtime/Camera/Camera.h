@@ -132,8 +132,8 @@ void Insert(CameraTempTextureMap& map, const CameraShadowRecord& record, const O
 }  // namespace PerObjectRenderCache
 
 // In key order, every non-null shadow map goes back to the temporary render
-// texture pool; then the map is emptied (graphics library,
-// RenderLoops/CameraRender.cpp).
+// texture pool; then the map is emptied (render loops'
+// library, RenderLoops/CameraRender.cpp).
 void ReleaseCachedTempTextures(CameraTempTextureMap& map);
 
 // The size of a render texture, installed by the render texture code: the
@@ -307,7 +307,8 @@ public:
     CameraTempTextureMap& GetTempTextureMap() { return *m_TempTextures; }
     Object* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
 
-    // Rendering (graphics library, Runtime/Camera/RenderLoops/CameraRender.cpp).
+    // Rendering (render loops' library, Runtime/Camera/RenderLoops/CameraRender.cpp;
+    // the graphics library under it reaches them through CameraRenderCalls.h).
     void Render(CullResults& results, ShaderGlobalState& globalState, int flags);
     void DoRender(CullResults& results, ShaderGlobalState& globalState,
                   const CameraRenderingState& state, int flags);

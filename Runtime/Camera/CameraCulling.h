@@ -375,8 +375,8 @@ void SendCameraEvent(Camera& camera, const MessageIdentifier& message, const cha
 void SetCameraScriptEventCall(void (*fire)(Camera& camera, const char* scriptEvent));
 
 // Whether the device and the quality level give shadows (with a positive
-// shadow distance when asked); the graphics library installs the answer at
-// start-up (ShadowsAvailable, RenderLoops/SceneLighting.h). Without it no
+// shadow distance when asked); the render loops' library installs the answer
+// at start-up (ShadowsAvailable, RenderLoops/SceneLighting.h). Without it no
 // camera culls shadow casters. Returns the function it replaces.
 using ShadowsAvailableFunc = bool (*)(bool requireDistance);
 ShadowsAvailableFunc SetShadowsAvailableFunction(ShadowsAvailableFunc available);

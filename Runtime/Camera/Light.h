@@ -7,7 +7,7 @@
 // The camera code cannot reach textures, halos, flares or the render
 // settings: the graphics library installs what the light asks of them
 // (SetLightGraphicsHooks). The device setup for a draw pass is defined by the
-// graphics library too (RenderLoops/LightDeviceSetup.cpp).
+// render loops' library (RenderLoops/LightDeviceSetup.cpp).
 
 #include <cstdint>
 
@@ -321,7 +321,7 @@ public:
     // The shadow resolution, or the quality level's when it is -1.
     int GetActualShadowResolution() const;
 
-    // Device setup for one draw pass (graphics library). The fixed-function
+    // Device setup for one draw pass (render loops' library). The fixed-function
     // light at a slot, its colour scaled (alpha 1); rebuilt when invalid.
     void SetupVertexLight(int slot, float scale);
     // The device's light colour (final colour × scale) and "_LightTexture0"

@@ -48,7 +48,7 @@ struct SphericalHarmonicsL2;
 struct Vector3f;
 
 // The GPU texture ID of a lightmap reference; the built-in black texture's
-// for one that does not resolve. Installed by the graphics library.
+// for one that does not resolve. Installed by the render loops' library.
 using LightmapTextureResolver = TextureID (*)(const PPtr<Object>& texture);
 void SetLightmapTextureResolver(LightmapTextureResolver resolver);
 

@@ -4,7 +4,7 @@
 // render queue into opaque (up to 2500) and transparent; the loops of the
 // rendering path sort and draw them. The camera owns one; the lists keep
 // their capacity from render to render. The drawing itself lives in the
-// graphics library (Runtime/Camera/RenderLoops).
+// render loops' library (Runtime/Camera/RenderLoops).
 
 #include <cstdint>
 
@@ -78,7 +78,7 @@ struct RenderLoop
     void SetTempTexture(int index, Object* texture);
     Object* GetTempTexture(int index) const;
     // Gives every temporary texture back to the pool and releases the
-    // grab-pass textures (graphics library).
+    // grab-pass textures (render loops' library).
     void ReleaseTempTextures();
 
     Camera* camera;

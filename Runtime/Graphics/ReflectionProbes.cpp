@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -140,7 +141,8 @@ void RenderProbeCube(ReflectionProbes& manager, ReflectionProbe& probe, RenderTe
     const ScopedShadowDistance shadows(probe.m_ShadowDistance);
     SetupProbeCamera(camera, probe, occlusionCulling);
     camera.SetAspect(1.0f);
-    camera.RenderToCubemap(target, faceMask);
+    if (CameraRenderCalls& calls = GetCameraRenderCalls(); calls.renderToCubemap != nullptr)
+        calls.renderToCubemap(camera, target, faceMask);
 }
 
 void RenderProbePlanar(ReflectionProbes& manager, ReflectionProbe& probe, RenderTexture* target,
@@ -166,7 +168,8 @@ void RenderProbePlanar(ReflectionProbes& manager, ReflectionProbe& probe, Render
     camera.SetOrthographicSize(size);
     camera.SetAspect(std::max(scale.x, 0.01f) / size);
     camera.SetTargetTexture(target);
-    camera.StandaloneRender(kRenderFlagSetRenderTarget, nullptr, "");
+    if (CameraRenderCalls& calls = GetCameraRenderCalls(); calls.standaloneRender != nullptr)
+        calls.standaloneRender(camera, kRenderFlagSetRenderTarget, nullptr, "");
     camera.SetTargetTexture(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/RenderRegistry.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -28,14 +29,20 @@ dynamic_array<NamedGrab>& NamedGrabs()
     return grabs;
 }
 
+bool IsHDREnabled(const Camera& camera)
+{
+    const CameraRenderCalls& calls = GetCameraRenderCalls();
+    return calls.isHDREnabled != nullptr && calls.isHDREnabled(camera);
+}
+
 RenderTexture* NewGrabTexture(const Camera& camera, int width, int height)
 {
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     if (pool == nullptr)
         return nullptr;
-    RenderTexture* texture = pool->GetTempBuffer(
-        width, height, kDepthBuffer24,
-        camera.IsHDREnabled() ? kRTFormatDefaultHDR : kRTFormatDefault, 0, 0, 1);
+    RenderTexture* texture =
+        pool->GetTempBuffer(width, height, kDepthBuffer24,
+                            IsHDREnabled(camera) ? kRTFormatDefaultHDR : kRTFormatDefault, 0, 0, 1);
     if (texture != nullptr)
         texture->SetName("GrabPass Temp");
     return texture;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Program.h"
@@ -524,3 +525,13 @@ void RuntimeShader::RemoveUnsupportedSubShaders()
     }
 }
 }  // namespace Shadron
+
+uint32_t GetPassRequiredFeatures(const Shadron::Pass& pass)
+{
+    return pass.softVegetation ? 1u : 0u;
+}
+
+uint32_t GetAvailablePassFeatures()
+{
+    return QualitySettings::GetPassFeatureMask();
+}

@@ -212,3 +212,8 @@ public:
     std::vector<ShaderDependency, stl_allocator<ShaderDependency, kMemShader>> dependencies;
 };
 }  // namespace Shadron
+
+// The quality features a pass requires (soft vegetation) and those the
+// current quality level offers.
+uint32_t GetPassRequiredFeatures(const Shadron::Pass& pass);
+uint32_t GetAvailablePassFeatures();

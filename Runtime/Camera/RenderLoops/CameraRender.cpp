@@ -8,12 +8,12 @@
 #include "Platform/Host/HostTime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
-#include "Runtime/BaseClasses/IVRDevice.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRenderCalls.h"
 #include "Runtime/Camera/CommandBuffers.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/RenderLoops.h"
@@ -36,6 +36,7 @@
 #include "Runtime/IMGUI/LegacyGUI/GUILayer.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
 #include "Runtime/Shaders/ShaderTimeParameters.h"
@@ -138,6 +139,17 @@ void ReleaseDestroyedCameraResources(Camera& camera)
     ReleaseCachedTempTextures(camera.GetTempTextureMap());
 }
 
+// What the graphics library under the render loops asks of a camera.
+[[maybe_unused]] const bool s_CameraRenderCallsInstalled =
+    (GetCameraRenderCalls() =
+         CameraRenderCalls{
+             [](Camera& camera, int flags, Object* replacementShader, const char* replacementTag)
+             { camera.StandaloneRender(flags, replacementShader, replacementTag); },
+             [](Camera& camera, Object* texture, int faceMask)
+             { return camera.RenderToCubemap(texture, faceMask); },
+             [](const Camera& camera) { return camera.IsHDREnabled(); }},
+     true);
+
 InitCleanupRegistration s_CameraRenderRegistration(
     [](void*)
     {
@@ -214,14 +226,6 @@ void Camera::CheckHDRSupport() const
             "depth MRTs, which are not available on this platform. This camera will render "
             "without HDR buffers.",
             GetInstanceID());
-}
-
-bool Camera::GetStereoEnabled() const
-{
-    if (GetTargetTexture() != nullptr)
-        return false;
-    IVRDevice* device = GetIVRDevice();
-    return device != nullptr && device->GetStereoEnabled();
 }
 
 bool Camera::UsesImageFilters() const

@@ -5,7 +5,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CommandBuffers.h"
-#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderLoops/SceneLighting.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -145,16 +144,6 @@ bool PreviousDrawState::Continue(const DrawStateKey& key, bool mayContinue, bool
 bool HiddenSurfaceRemovalGPU()
 {
     return GetGraphicsCaps().hasHiddenSurfaceRemovalGPU;
-}
-
-uint32_t GetPassRequiredFeatures(const Shadron::Pass& pass)
-{
-    return pass.softVegetation ? 1u : 0u;
-}
-
-uint32_t GetAvailablePassFeatures()
-{
-    return QualitySettings::GetPassFeatureMask();
 }
 
 bool UseRGBMLightmaps()

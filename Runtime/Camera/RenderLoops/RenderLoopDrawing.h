@@ -131,11 +131,6 @@ template <class Entry, class Less>
 void SortPassEntries(dynamic_array<Entry>& entries, const RenderNodeList& nodes, Less opaqueLess,
                      Less transparentLess, bool opaque);
 
-// The quality features a pass requires (soft vegetation) and those the
-// current quality level offers.
-uint32_t GetPassRequiredFeatures(const Shadron::Pass& pass);
-uint32_t GetAvailablePassFeatures();
-
 // Counts the suitable passes of a sub-shader (stopping at two) and appends
 // one entry per suitable pass, marking the first and whether there are more.
 template <class Entry, class Suitable>

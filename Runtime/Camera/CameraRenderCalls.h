@@ -1,0 +1,23 @@
+#pragma once
+// What the graphics library under the render loops asks of a camera's
+// drawing members (Runtime/Camera/RenderLoops), which fill these in at
+// start-up: the reflection probes render through their hidden camera, grab
+// passes size their textures by the current camera's HDR state. Every
+// executable with the graphics library links the render loops. Main thread
+// only.
+
+class Camera;
+class Object;
+
+struct CameraRenderCalls
+{
+    // Camera::StandaloneRender.
+    void (*standaloneRender)(Camera& camera, int flags, Object* replacementShader,
+                             const char* replacementTag);
+    // Camera::RenderToCubemap.
+    bool (*renderToCubemap)(Camera& camera, Object* texture, int faceMask);
+    // Camera::IsHDREnabled.
+    bool (*isHDREnabled)(const Camera& camera);
+};
+
+CameraRenderCalls& GetCameraRenderCalls();

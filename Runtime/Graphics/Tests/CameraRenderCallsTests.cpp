@@ -1,0 +1,17 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/CameraRenderCalls.h"
+
+namespace
+{
+// The render loops sit above the graphics library and fill in a camera's
+// render calls from their static constructors: linked without them, the
+// reflection probes would render nothing and grab passes never grab in HDR.
+TEST(CameraRenderCalls, TheRenderLoopsFillEveryEntryAtStartUp)
+{
+    const CameraRenderCalls& calls = GetCameraRenderCalls();
+    EXPECT_NE(calls.standaloneRender, nullptr);
+    EXPECT_NE(calls.renderToCubemap, nullptr);
+    EXPECT_NE(calls.isHDREnabled, nullptr);
+}
+}  // namespace
