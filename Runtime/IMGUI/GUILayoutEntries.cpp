@@ -999,38 +999,59 @@ void GUILayoutRecycler::cctor()
     s_Entries = New<System::Collections::Generic::List<GUILayoutEntry*>>();
 }
 
-void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
+namespace
 {
-    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
-    // Exact classes, told apart by their vtables.
-    const void* entryVTable = GUILayoutEntry::GetScriptingClassStatic()->vtables[0].vtable;
-    const void* groupVTable = GUILayoutGroup::GetScriptingClassStatic()->vtables[0].vtable;
-    const void* scrollVTable = GUIScrollGroup::GetScriptingClassStatic()->vtables[0].vtable;
-    if (tree == nullptr || (ScriptingVTableOfObject(tree) != groupVTable &&
-                            ScriptingVTableOfObject(tree) != scrollVTable))
-        return;
-    // Children last to first, so that the next tree takes them in their order.
-    // Giving a child back changes no list of this tree: its items are read
-    // directly.
-    auto* entries = tree->entries;
-    GUILayoutEntry* const* children = entries->_items->Data();
-    for (int32_t i = entries->_size - 1; i >= 0; --i)
+// The classes the recycler tells apart, exactly, by their vtables.
+struct RecycledClasses
+{
+    const void* entry;
+    const void* group;
+    const void* scroll;
+};
+
+// Takes back a plain group's or a scroll group's children, last to first so
+// that the next tree takes them in their order, emptying its list as Clear
+// does (each slot read is cleared at once); then the group itself when it is
+// a plain one.
+void GiveBack(GUILayoutGroup& tree, const RecycledClasses& classes,
+              System::Collections::Generic::List<GUILayoutEntry*>& entries,
+              System::Collections::Generic::List<GUILayoutGroup*>& groups)
+{
+    auto& list = *tree.entries;
+    GUILayoutEntry** children = list._items->Data();
+    for (int32_t i = list._size - 1; i >= 0; --i)
     {
         GUILayoutEntry* child = children[i];
+        children[i] = nullptr;
         if (child == nullptr)
             continue;
         const void* vtable = ScriptingVTableOfObject(child);
-        if (vtable == entryVTable)
+        if (vtable == classes.entry)
         {
-            if (s_Entries->get_Count() < kMaximumKept)
-                s_Entries->Add(child);
+            if (entries._size < GUILayoutRecycler::kMaximumKept)
+                entries.Add(child);
         }
-        else if (vtable == groupVTable || vtable == scrollVTable)
-            Recycle(static_cast<GUILayoutGroup*>(child));
+        else if (vtable == classes.group || vtable == classes.scroll)
+            GiveBack(*static_cast<GUILayoutGroup*>(child), classes, entries, groups);
     }
-    entries->Clear();
-    if (ScriptingVTableOfObject(tree) == groupVTable && s_Groups->get_Count() < kMaximumKept)
-        s_Groups->Add(tree);
+    list._size = 0;
+    ++list._version;
+    if (ScriptingVTableOfObject(&tree) == classes.group &&
+        groups._size < GUILayoutRecycler::kMaximumKept)
+        groups.Add(&tree);
+}
+}  // namespace
+
+void GUILayoutRecycler::Recycle(GUILayoutGroup* tree)
+{
+    ScriptRuntimeEnsureClassInitialized(GetScriptingClassStatic());
+    const RecycledClasses classes = {GUILayoutEntry::GetScriptingClassStatic()->vtables[0].vtable,
+                                     GUILayoutGroup::GetScriptingClassStatic()->vtables[0].vtable,
+                                     GUIScrollGroup::GetScriptingClassStatic()->vtables[0].vtable};
+    if (tree == nullptr || (ScriptingVTableOfObject(tree) != classes.group &&
+                            ScriptingVTableOfObject(tree) != classes.scroll))
+        return;
+    GiveBack(*tree, classes, *s_Entries, *s_Groups);
 }
 
 GUILayoutGroup* GUILayoutRecycler::NewGroup()
