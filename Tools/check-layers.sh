@@ -135,6 +135,8 @@ forbid "script-field serialization asks script hosting through its own interface
     "${inc}Runtime/Mono/" -- Runtime/Serialize/ScriptFields
 forbid "the game's data and services reach the level map through its calls" \
     "${inc}Game/Screens/" --except "$(files Game/Services/Debug)" -- Game/Data Game/Services Game/Audio
+forbid "the game's sounds reach the saved switches through their calls" \
+    "${inc}Game/(Data|Services|Screens|Online)/" -- Game/Audio
 }
 
 # One place for each fact.

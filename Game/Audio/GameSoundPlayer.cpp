@@ -1,7 +1,7 @@
 #include "Game/Audio/GameSoundPlayer.h"
 
+#include "Game/Audio/SoundSwitchCalls.h"
 #include "Game/Board/Shared/BoardSounds.h"
-#include "Game/Services/ProgressManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
 
@@ -20,14 +20,20 @@ constexpr float kLoopFadeSeconds = 2.0f;
 
 using System::String;
 
+SoundSwitchCalls& GetSoundSwitchCalls()
+{
+    static SoundSwitchCalls calls;
+    return calls;
+}
+
 bool GameSoundPlayer::SoundOn()
 {
-    return ProgressManager::get_Instance()->GetSaveRecord()->get_Settings()->SoundEnabled;
+    return GetSoundSwitchCalls().soundEnabled();
 }
 
 bool GameSoundPlayer::MusicOn()
 {
-    return ProgressManager::get_Instance()->GetSaveRecord()->get_Settings()->MusicEnabled;
+    return GetSoundSwitchCalls().musicEnabled();
 }
 
 void GameSoundPlayer::Awake()

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "Game/Audio/SoundSwitchCalls.h"
 #include "Game/Board/Shared/GameLog.h"
-#include "Game/Services/ProgressManager.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
@@ -33,7 +33,7 @@ void LogVoice(const char* what, int32_t index)
 
 bool MusicOn()
 {
-    return ProgressManager::get_Instance()->GetSaveRecord()->get_Settings()->MusicEnabled;
+    return GetSoundSwitchCalls().musicEnabled();
 }
 }  // namespace
 

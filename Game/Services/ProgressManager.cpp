@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Audio/SoundSwitchCalls.h"
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/NullCheck.h"
@@ -460,6 +461,23 @@ void ProgressManager::SetSettings(PlayerSettingsRecord* settings)
     GetSaveRecord()->set_Settings(settings);
     Save(true);
 }
+
+namespace
+{
+// The sounds' questions of the saved switches.
+bool SavedSoundEnabled()
+{
+    return ProgressManager::get_Instance()->GetSaveRecord()->get_Settings()->SoundEnabled;
+}
+
+bool SavedMusicEnabled()
+{
+    return ProgressManager::get_Instance()->GetSaveRecord()->get_Settings()->MusicEnabled;
+}
+
+[[maybe_unused]] const bool s_SoundSwitchCallsInstalled =
+    (GetSoundSwitchCalls() = {&SavedSoundEnabled, &SavedMusicEnabled}, true);
+}  // namespace
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProgressManager, "Game.Data", "Game.Puzzle",
