@@ -104,6 +104,8 @@ forbid "the engine reaches the occlusion kit through IUmbra" "${inc}Platform/Occ
     Platform/GameCenter Platform/Kits
 forbid "only tests include the test support" "${inc}Runtime/Testing/" \
     -- $engine Platform Classes Game
+forbid "memory reaches the utilities over it through its allocator calls" "${inc}Runtime/Utilities/" \
+    -- Runtime/Allocator
 forbid "memory and utilities do not include threads over them" "${inc}Runtime/Threads/" \
     -- Runtime/Allocator Runtime/Utilities
 forbid "memory, threads and utilities do not include file access over them" "${inc}Runtime/Files/" \

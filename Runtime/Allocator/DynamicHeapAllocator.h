@@ -7,11 +7,10 @@
 #include <mutex>
 
 #include "Runtime/Allocator/AllocationHeader.h"
+#include "Runtime/Allocator/AllocatorCalls.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/TLSFPool.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MainThread.h"
 
 template <class LLAllocator = LowLevelAllocator>
 class DynamicHeapAllocator : public BaseAllocator
@@ -156,13 +155,13 @@ public:
 
     bool Contains(const void* ptr) override
     {
-        OptionalLock lock(m_Mutex, m_UseLocking || !CurrentThreadIsMainThread());
+        OptionalLock lock(m_Mutex, m_UseLocking || !AllocatorOnMainThread());
         return FindPool(ptr) != nullptr || FindLarge(ptr) != nullptr;
     }
 
     size_t GetPtrSize(const void* ptr) override
     {
-        OptionalLock lock(m_Mutex, m_UseLocking || !CurrentThreadIsMainThread());
+        OptionalLock lock(m_Mutex, m_UseLocking || !AllocatorOnMainThread());
         if (FindPool(ptr) != nullptr)
             return tlsf_block_size(const_cast<void*>(ptr));
         return AllocationHeader::RequestedSize(ptr);
@@ -308,8 +307,9 @@ private:
         void* raw = large != nullptr ? LLAllocator::Malloc(rawSize) : nullptr;
         if (raw == nullptr)
         {
-            PrintfConsole("DynamicHeapAllocator out of memory - Could not get memory for large "
-                          "allocation\n");
+            AllocatorPrintConsole(
+                "DynamicHeapAllocator out of memory - Could not get memory for large "
+                "allocation\n");
             LLAllocator::Free(large);
             return nullptr;
         }

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Runtime/Allocator/AllocatorCalls.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/Logging.h"
 
 namespace
 {
@@ -61,7 +61,7 @@ void* IphoneNewLabelAllocator::Reallocate(void* ptr, size_t size, int alignment)
 {
     if (ptr == nullptr)
         return Allocate(size, alignment);
-    TAVIX_FAIL_IF(!Untrack(ptr), kReallocateOfUnknownPointerMessage, nullptr);
+    TAVIX_ALLOCATOR_FAIL_IF(!Untrack(ptr), kReallocateOfUnknownPointerMessage, nullptr);
     if (alignment > 8 && size != 0)
     {
         void* fresh = SystemAllocate(size, alignment);
@@ -97,7 +97,7 @@ void IphoneNewLabelAllocator::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
         return;
-    TAVIX_FAIL_IF(!Untrack(ptr), kFreeOfUnknownPointerMessage);
+    TAVIX_ALLOCATOR_FAIL_IF(!Untrack(ptr), kFreeOfUnknownPointerMessage);
     std::free(ptr);
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "Runtime/Allocator/AllocatorCalls.h"
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/MemoryManagerClass.h"
@@ -12,8 +13,6 @@
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/TavixDefaultAllocator.h"
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
-#include "Runtime/Utilities/Logging.h"
-#include "Runtime/Utilities/MainThread.h"
 
 const char* const kFreeOfUnknownPointerMessage =
     "Trying to free a pointer that no allocator handed out";
@@ -203,7 +202,7 @@ void MemoryManager::Deallocate(void* ptr, MemLabelIdentifier label)
         owner->Deallocate(ptr);
         return;
     }
-    ErrorString(kFreeOfUnknownPointerMessage);
+    AllocatorLogError(kFreeOfUnknownPointerMessage, __LINE__);
 }
 
 void* MemoryManager::Reallocate(void* ptr, size_t size, int alignment, MemLabelIdentifier label,
@@ -219,8 +218,8 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int alignment, MemLabelI
     alignment = RoundAllocationAlignment(alignment);
     if (!m_Active)
     {
-        TAVIX_FAIL_IF(!m_FallbackAllocator->Contains(ptr), kReallocateOfUnknownPointerMessage,
-                      nullptr);
+        TAVIX_ALLOCATOR_FAIL_IF(!m_FallbackAllocator->Contains(ptr),
+                                kReallocateOfUnknownPointerMessage, nullptr);
         void* resized = m_FallbackAllocator->Reallocate(ptr, size, alignment);
         if (resized == nullptr && (options & kAllocateOptionReturnNullIfOutOfMemory) == 0)
             ReportOutOfMemory(size, alignment, label, line, file);
@@ -247,7 +246,7 @@ void* MemoryManager::Reallocate(void* ptr, size_t size, int alignment, MemLabelI
 
     // Another allocator owns the block: move it into the label's allocator.
     BaseAllocator* owner = FindAllocator(ptr);
-    TAVIX_FAIL_IF(owner == nullptr, kReallocateOfUnknownPointerMessage, nullptr);
+    TAVIX_ALLOCATOR_FAIL_IF(owner == nullptr, kReallocateOfUnknownPointerMessage, nullptr);
     void* fresh = Allocate(size, alignment, label, options, file, line);
     if (fresh == nullptr)
         return nullptr;
@@ -278,7 +277,7 @@ BaseAllocator* MemoryManager::FindAllocator(const void* ptr)
 void MemoryManager::ThreadInitialize(size_t stackSize)
 {
     size_t defaultSize = kThreadStackSize;
-    if (CurrentThreadIsMainThread() && !m_DefaultsCreated)
+    if (AllocatorOnMainThread() && !m_DefaultsCreated)
     {
         InitializeDefaultAllocators();
         defaultSize = kMainThreadStackSize;
@@ -296,7 +295,7 @@ void MemoryManager::ThreadCleanup()
         m_Allocators[i]->ThreadCleanup();
     if (m_TempThreadAllocator != nullptr)
         m_TempThreadAllocator->ThreadCleanup();
-    if (!CurrentThreadIsMainThread() || !m_Active)
+    if (!AllocatorOnMainThread() || !m_Active)
         return;
 
     // Shutdown: the fallback allocator serves again. The new/delete allocator
@@ -355,13 +354,6 @@ size_t MemoryManager::FormatMemoryOverview(char* buffer, size_t capacity)
     return length;
 }
 
-void MemoryManager::PrintMemoryOverview(TempString& text)
-{
-    char buffer[2048];
-    size_t length = FormatMemoryOverview(buffer, sizeof(buffer));
-    text.append(buffer, length);
-}
-
 void MemoryManager::ReportOutOfMemory(size_t size, int alignment, MemLabelIdentifier label,
                                       int line, const char* file)
 {
@@ -381,8 +373,8 @@ void MemoryManager::ReportOutOfMemory(size_t size, int alignment, MemLabelIdenti
         size_t length = written > 0 ? static_cast<size_t>(written) : 0;
         if (length < kOutOfMemoryReportSize)
             FormatMemoryOverview(text + length, kOutOfMemoryReportSize - length);
-        PrintfConsole("%s", text);
-        LogMessage(text, 0, "", 0, kModeGravestError, 0, 0, 0);
+        AllocatorPrintConsole("%s", text);
+        AllocatorLogGravestError(text);
     }
     t_ReportingOutOfMemory = false;
 }

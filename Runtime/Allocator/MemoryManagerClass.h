@@ -8,7 +8,6 @@
 #include <mutex>
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/EngineString.h"
 
 class BaseAllocator;
 class TLSAllocator;
@@ -43,7 +42,14 @@ public:
     // The allocator that owns a block, or null.
     BaseAllocator* FindAllocator(const void* ptr);
 
-    void PrintMemoryOverview(TempString& text);
+    // Appends the memory overview to text (a string type with append).
+    template <class Text>
+    void PrintMemoryOverview(Text& text)
+    {
+        char buffer[2048];
+        size_t length = FormatMemoryOverview(buffer, sizeof(buffer));
+        text.append(buffer, length);
+    }
     void ReportOutOfMemory(size_t size, int alignment, MemLabelIdentifier label, int line,
                            const char* file);
 

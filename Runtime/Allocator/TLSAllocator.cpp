@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "Runtime/Allocator/AllocatorCalls.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Utilities/Logging.h"
 
 const char* const kSecondTLSAllocatorMessage =
     "Only one instance of the TLS allocator is allowed because of TLS implementation";
@@ -23,7 +23,7 @@ std::recursive_mutex& TableMutex()
 TLSAllocator::TLSAllocator(const char* name) : BaseAllocator(name)
 {
     if (s_InstanceCount != 0)
-        ErrorString(kSecondTLSAllocatorMessage);
+        AllocatorLogError(kSecondTLSAllocatorMessage, __LINE__);
     ++s_InstanceCount;
 }
 

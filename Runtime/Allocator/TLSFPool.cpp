@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "Runtime/Utilities/Logging.h"
+#include "Runtime/Allocator/AllocatorCalls.h"
 
 namespace
 {
@@ -352,8 +352,8 @@ BlockHeader* FirstBlock(Control* control)
 
 void PrintBlock(void* ptr, size_t size, int used, void*)
 {
-    PrintfConsole("\t%p %s size: %x (%p)\n", ptr, used ? "used" : "free",
-                  static_cast<unsigned>(size), static_cast<void*>(BlockFromPointer(ptr)));
+    AllocatorPrintConsole("\t%p %s size: %x (%p)\n", ptr, used ? "used" : "free",
+                          static_cast<unsigned>(size), static_cast<void*>(BlockFromPointer(ptr)));
 }
 }  // namespace
 
@@ -363,8 +363,8 @@ tlsf_t tlsf_create(void* memory, size_t bytes)
     size_t poolBytes = bytes > overhead ? AlignDown(bytes - overhead, kAlignSize) : 0;
     if (memory == nullptr || poolBytes < kBlockSizeMin || poolBytes > kBlockSizeMax)
     {
-        PrintfConsole("tlsf_create: Pool size must be at least %d bytes.\n",
-                      int(kTLSFMinimumAreaSize));
+        AllocatorPrintConsole("tlsf_create: Pool size must be at least %d bytes.\n",
+                              int(kTLSFMinimumAreaSize));
         return nullptr;
     }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "Runtime/Allocator/AllocatorCalls.h"
 #include "Runtime/Utilities/MainThread.h"
 #include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
@@ -40,6 +41,21 @@ struct LogOnceSet
 };
 StaticObjectHolder<LogOnceSet> s_LogMessages("LogMessages", "", kMemUtility,
                                              kStaticCreateInInitializePass);
+
+// The allocator below reports through the log and asks for the main thread
+// here; filled in while static constructors run, before the runtime starts.
+[[maybe_unused]] const bool s_AllocatorCallsInstalled = []
+{
+    AllocatorCalls& calls = GetAllocatorCalls();
+    calls.logError = [](const char* message, int line)
+    { LogMessage(message, 0, "", line, kModeError, 0, 0, 0); };
+    calls.logGravestError = [](const char* message)
+    { LogMessage(message, 0, "", 0, kModeGravestError, 0, 0, 0); };
+    calls.printConsoleVa = [](const char* format, va_list args)
+    { PrintfConsoleVa(kConsolePlain, format, args); };
+    calls.currentThreadIsMainThread = &CurrentThreadIsMainThread;
+    return true;
+}();
 
 void PrintfConsoleKind(ConsoleKind kind, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

@@ -17,6 +17,7 @@ Platform/Kits/Tweening/Tweening.cpp|#include "Game/Board/Pieces/DefaultTile.h"
 Runtime/ScriptingAPI/Transform.cpp|#include "Platform/Kits/Tweening/Tweening.h"
 Runtime/Utilities/Logging.cpp|#include "Runtime/Files/FileSystem.h"
 Runtime/Allocator/MemoryManager.cpp|#include "Runtime/Threads/Mutex.h"
+Runtime/Allocator/TLSFPool.cpp|#include "Runtime/Utilities/Logging.h"
 Runtime/BaseClasses/GameObject.cpp|#include "Runtime/GameCode/UnloadUnusedAssets.h"
 Runtime/BaseClasses/Component.cpp|#include <Runtime/GameCode/TimeManager.h>
 Runtime/BaseClasses/Transform.cpp|#include "../GameCode/TimeManager.h"
