@@ -171,14 +171,26 @@ namespace
 {
 // Splits the animators into those below no other animator of the list (in
 // list order, into top) and the rest; the transforms of the list are looked
-// up sorted, so each animator costs its depth times a binary search.
+// up sorted, so each animator costs its depth times a binary search. When no
+// transform of the list has a parent, every animator is on top.
 void SplitBelowListedAnimators(const dynamic_array<Animator*>& list, dynamic_array<Animator*>& top,
                                dynamic_array<Animator*>& below)
 {
     dynamic_array<const Transform*> listed(kMemTempAlloc);
     listed.reserve(list.size());
+    bool anyParent = false;
     for (const Animator* animator : list)
-        listed.push_back(animator->GetGameObject().GetTransform());
+    {
+        const Transform* transform = animator->GetGameObject().GetTransform();
+        anyParent = anyParent || transform->GetParent() != nullptr;
+        listed.push_back(transform);
+    }
+    if (!anyParent)
+    {
+        for (Animator* animator : list)
+            top.push_back(animator);
+        return;
+    }
     std::sort(listed.begin(), listed.end());
     for (Animator* animator : list)
     {
