@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Runtime/Math/Rounding.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
 #include "Runtime/ScriptingAPI/SerializationAttributes.h"
 #include "Runtime/ScriptingAPI/Texture.h"
@@ -15,8 +16,8 @@ namespace
 // The texture's pixels under the UV rectangle, halves rounded away from zero.
 Vector2 NativeSize(Texture* texture, Rect uvRect)
 {
-    return Vector2{std::round(float(texture->get_width()) * uvRect.m_Width),
-                   std::round(float(texture->get_height()) * uvRect.m_Height)};
+    return Vector2{RoundHalfAwayFromZero(float(texture->get_width()) * uvRect.m_Width),
+                   RoundHalfAwayFromZero(float(texture->get_height()) * uvRect.m_Height)};
 }
 
 // Whether floor(pixels / 2) * 2 gives pixels back: an even whole number,

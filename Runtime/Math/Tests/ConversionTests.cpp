@@ -9,6 +9,7 @@
 
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/HalfConverter.h"
+#include "Runtime/Math/Rounding.h"
 
 namespace
 {
@@ -107,4 +108,58 @@ TEST(ConvertColorToColor32, RoundsEachChannel)
         EXPECT_EQ(out.b, 255);
         EXPECT_EQ(out.a, c.byte) << c.value;
     }
+}
+
+TEST(RoundHalfAwayFromZero, GivesTheBitsOfStdRound)
+{
+    const auto same = [](float v)
+    {
+        const float expected = std::round(v);
+        const float got = RoundHalfAwayFromZero(v);
+        return std::isnan(expected)
+                   ? std::isnan(got)
+                   : std::bit_cast<uint32_t>(got) == std::bit_cast<uint32_t>(expected);
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float v : {0.0f,
+                    -0.0f,
+                    0.5f,
+                    -0.5f,
+                    1.5f,
+                    2.5f,
+                    -2.5f,
+                    0.49999997f,
+                    -0.49999997f,
+                    0.99999994f,
+                    1e-45f,
+                    -1e-45f,
+                    4194304.5f,
+                    -4194304.5f,
+                    8388607.5f,
+                    8388607.0f,
+                    8388608.0f,
+                    16777218.0f,
+                    1e30f,
+                    -1e30f,
+                    inf,
+                    -inf,
+                    std::numeric_limits<float>::quiet_NaN()})
+        EXPECT_TRUE(same(v)) << v;
+    // Every float of the band where the added near-half meets the widest
+    // spacing below 2^23 (half steps from 2^22) and of the band of the
+    // halves themselves (0.5 to 1); a sample of every other bit pattern.
+    const auto band = [&](float low, float high)
+    {
+        int wrong = 0;
+        for (uint32_t bits = std::bit_cast<uint32_t>(low); bits < std::bit_cast<uint32_t>(high);
+             ++bits)
+            wrong += !same(FromBits(bits));
+        return wrong;
+    };
+    EXPECT_EQ(band(4194304.0f, 8388608.0f), 0);
+    EXPECT_EQ(band(0.5f, 1.0f), 0);
+    int wrong = 0;
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 1021)
+        wrong += !same(FromBits(uint32_t(bits)));
+    EXPECT_EQ(wrong, 0);
 }
