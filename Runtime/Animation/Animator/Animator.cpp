@@ -413,6 +413,7 @@ void Animator::Rebind()
     }
     m_AvatarConstant = const_cast<AvatarConstant*>(avatarConstant);
     const AvatarConstant& avatar = *m_AvatarConstant;
+    m_BoundToHumanAvatar = IsHumanAvatar(avatar);
     m_ContiguousSize = 0;
     m_AvatarMemory = CreateAvatarMemory(avatar, m_RecordAllocator);
     m_AvatarInput = CreateAvatarInput(avatar, m_RecordAllocator);
@@ -517,6 +518,7 @@ void Animator::ReleaseRecords()
     if (m_OwnsAvatarConstant)
         DestroyAvatarConstant(m_AvatarConstant, m_RecordAllocator);
     m_OwnsAvatarConstant = false;
+    m_BoundToHumanAvatar = false;
     m_RecordAllocator.Reset();
 
     m_AvatarConstant = nullptr;

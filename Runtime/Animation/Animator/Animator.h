@@ -181,6 +181,9 @@ public:
 
     // The runtime records (null while unbound).
     const movira::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
+    // Whether the bound avatar constant is a human's (fixed from Rebind to the release of
+    // the records), without reading the constant.
+    bool IsBoundToHumanAvatar() const { return m_BoundToHumanAvatar; }
     movira::AvatarInput* GetAvatarInput() const { return m_AvatarInput; }
     movira::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
     movira::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
@@ -302,6 +305,7 @@ private:
     AvatarTransformBinding* m_AvatarTransformBinding = nullptr;
     const ClipBindingSet* m_ClipBindingSet = nullptr;
     bool m_OwnsAvatarConstant = false;
+    bool m_BoundToHumanAvatar = false;
     JobFence m_PoseJobFence;
     Vector3f m_DeltaPosition{0, 0, 0};
     float m_Speed = 1.0f;

@@ -240,11 +240,9 @@ struct AnimatorJobs
 
     // Each step's work for one animator in the units of AnimatorJobRecords,
     // 0 when the job would find nothing to do; a human's steps against a
-    // light animator's as measured on a 56-bone rig.
-    static int EvaluateUnits(Animator& animator)
-    {
-        return IsHumanAvatar(*animator.GetAvatarConstant()) ? 8 : 1;
-    }
+    // light animator's as measured on a 56-bone rig. Weighing reads only the
+    // animator, whose records the job reads later.
+    static int EvaluateUnits(Animator& animator) { return animator.IsBoundToHumanAvatar() ? 8 : 1; }
     static int HumanIKUnits(Animator& animator)
     {
         return animator.GetPassFlags().firstHumanPass ? 16 : 0;
@@ -257,7 +255,7 @@ struct AnimatorJobs
     {
         if (!animator.GetPassFlags().writePending)
             return 0;
-        return IsHumanAvatar(*animator.GetAvatarConstant()) ? 4 : 1;
+        return animator.IsBoundToHumanAvatar() ? 4 : 1;
     }
 };
 }  // namespace
