@@ -125,11 +125,12 @@ inline GUIState* GetGUIStatePtr()
 inline int GUIEventTypeSeen(const GUIState& state, const InputEvent& event)
 {
     const int type = event.type;
+    // Repaint, layout and used come through whatever the state: answered
+    // before reading it (every layout control asks in both passes of a frame).
+    if (type == InputEvent::kRepaint || type == InputEvent::kLayout || type == InputEvent::kUsed)
+        return type;
     if (state.enabled == 0)
-        return (type == InputEvent::kRepaint || type == InputEvent::kLayout ||
-                type == InputEvent::kUsed)
-                   ? type
-                   : int(InputEvent::kIgnore);
+        return InputEvent::kIgnore;
     if (!state.clipState.IsMouseInside() &&
         (type == InputEvent::kMouseDown || type == InputEvent::kMouseUp || type == 9 ||
          type == 10 || type == InputEvent::kRefusedPointerEvent))

@@ -151,6 +151,56 @@ TEST_F(GUIClipTest, ScrollWheelDeltasIgnoreMatricesAndGroups)
     EXPECT_EQ(e.mousePosition, Vector2f(30, 40));
 }
 
+TEST_F(GUIClipTest, TheTypeSeenIgnoresPointerEventsOutsideTheClipAndAllButThePassesWhileDisabled)
+{
+    // The type each event shows the GUI code in a group at (100, 50, 200, 100):
+    // with the pointer inside it, outside it, and inside it with the GUI
+    // disabled (outside and disabled reads as disabled).
+    const int ignored = InputEvent::kIgnore;
+    const struct
+    {
+        int type, inside, outside, disabled;
+    } cases[] = {
+        {InputEvent::kMouseDown, InputEvent::kMouseDown, ignored, ignored},
+        {InputEvent::kMouseUp, InputEvent::kMouseUp, ignored, ignored},
+        {InputEvent::kMouseMove, InputEvent::kMouseMove, InputEvent::kMouseMove, ignored},
+        {InputEvent::kMouseDrag, InputEvent::kMouseDrag, InputEvent::kMouseDrag, ignored},
+        {InputEvent::kKeyDown, InputEvent::kKeyDown, InputEvent::kKeyDown, ignored},
+        {InputEvent::kScrollWheel, InputEvent::kScrollWheel, InputEvent::kScrollWheel, ignored},
+        {InputEvent::kRepaint, InputEvent::kRepaint, InputEvent::kRepaint, InputEvent::kRepaint},
+        {InputEvent::kLayout, InputEvent::kLayout, InputEvent::kLayout, InputEvent::kLayout},
+        {9, 9, ignored, ignored},
+        {10, 10, ignored, ignored},
+        {InputEvent::kUsed, InputEvent::kUsed, InputEvent::kUsed, InputEvent::kUsed},
+        {InputEvent::kRefusedPointerEvent, InputEvent::kRefusedPointerEvent, ignored, ignored},
+    };
+    GUIState& gui = GetGUIState();
+    for (const auto& c : cases)
+    {
+        const struct
+        {
+            const char* name;
+            Vector2f pointer;
+            int enabled, expected;
+        } states[] = {{"inside", Vector2f(150, 80), 1, c.inside},
+                      {"outside", Vector2f(20, 20), 1, c.outside},
+                      {"disabled", Vector2f(150, 80), 0, c.disabled},
+                      {"disabled outside", Vector2f(20, 20), 0, c.disabled}};
+        for (const auto& state : states)
+        {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << state.name);
+            InputEvent e = Pointer(c.type, state.pointer);
+            Clip().BeginOnGUI(e);
+            Clip().Push(e, Rectf(100, 50, 200, 100), Vector2f(0, 0), Vector2f(0, 0), false);
+            gui.enabled = state.enabled;
+            EXPECT_EQ(e.GetType(), state.expected);
+            gui.enabled = 1;
+            Clip().Pop(e);
+            Clip().EndOnGUI(e);
+        }
+    }
+}
+
 TEST_F(GUIClipTest, AnUnbalancedPassIsReportedUnlessItsEventWasIgnoredOrUsed)
 {
     struct Case
