@@ -263,6 +263,23 @@ GUILayoutGroup* GUILayoutUtility::CreateGroup(System::Type* type)
     return static_cast<GUILayoutGroup*>(System::Activator::CreateInstance(type));
 }
 
+namespace
+{
+// A new group's style set. A group of the layout's own class comes from its
+// constructor with the none style applied (its stretch flags and margin read
+// from that style); setting that same style again, with nothing run in
+// between, would read the same values and write them back, so they are kept as
+// read. Any other style, and any other class, goes through the style setter.
+void SetNewGroupStyle(GUILayoutGroup* group, GUIStyle* style)
+{
+    const void* plain = GUILayoutGroup::GetScriptingClassStatic()->vtables[0].vtable;
+    if (style == group->m_Style && style == GUIStyle::get_none() &&
+        ScriptingVTableOfObject(group) == plain)
+        return;
+    group->set_style(style);
+}
+}  // namespace
+
 GUILayoutGroup* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, GUILayoutOptions* options,
                                                    System::Type* type)
 {
@@ -272,7 +289,7 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutGroup(GUIStyle* style, GUILayoutOpt
     if (eventType == kLayoutEvent || eventType == kUsedEvent)
     {
         group = CreateGroup(type);
-        group->set_style(style);
+        SetNewGroupStyle(group, style);
         if (options != nullptr)
             group->ApplyOptions(options);
         current->topLevel->Add(group);
@@ -303,7 +320,7 @@ GUILayoutGroup* GUILayoutUtility::BeginLayoutArea(GUIStyle* style, System::Type*
     if (eventType == kLayoutEvent || eventType == kUsedEvent)
     {
         group = CreateGroup(type);
-        group->set_style(style);
+        SetNewGroupStyle(group, style);
         current->windows->Add(group);
     }
     else

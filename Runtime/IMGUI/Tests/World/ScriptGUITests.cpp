@@ -414,6 +414,51 @@ TEST_F(ScriptGUITest, ALayoutWindowLaysOutItsLabelAndButton)
 // Every layout event builds its owner's and its windows' trees anew, from the
 // groups and entries of the trees it replaces: no two trees share an object,
 // and each later event reads the rectangles its own layout event recorded.
+TEST_F(ScriptGUITest, ARowOfTheNoneStyleTakesWhatThatStyleHoldsAtEachLayoutEvent)
+{
+    // A script changes the shared none style between frames; each frame's row
+    // (the second and third made from the group of the frame before) reads
+    // the style as it is then: margin, and stretch width through the flag.
+    TE::GUIStyle* none = TE::GUIStyle::get_none();
+    TE::RectOffset* margin = none->get_margin();
+    struct Settings
+    {
+        int32_t left, right, top, bottom, stretchWidth;
+        bool operator==(const Settings&) const = default;
+    };
+    auto set = [&](const Settings& s)
+    {
+        margin->set_left(s.left);
+        margin->set_right(s.right);
+        margin->set_top(s.top);
+        margin->set_bottom(s.bottom);
+        none->set_stretchWidth(s.stretchWidth != 0);
+    };
+    const Settings plain{margin->get_left(), margin->get_right(), margin->get_top(),
+                         margin->get_bottom(), none->get_stretchWidth() ? 1 : 0};
+    std::vector<Settings> rows;
+    Panel::s_Body = [&](Panel*)
+    {
+        TE::GUILayout::BeginHorizontal(nullptr);
+        TE::GUILayout::Label(System::String::New("row"), nullptr);
+        TE::GUILayout::EndHorizontal();
+        if (TE::Event::get_current()->get_rawType() != InputEvent::kLayout)
+            return;
+        auto* row = static_cast<TE::GUILayoutGroup*>(
+            TE::GUILayoutUtility::current->topLevel->entries->get_Item(0));
+        TE::RectOffset* own = row->get_margin();
+        rows.push_back({own->get_left(), own->get_right(), own->get_top(), own->get_bottom(),
+                        row->stretchWidth});
+    };
+    const Settings changed{1, 2, 3, 4, 0};
+    Send(InputEvent::kRepaint);
+    set(changed);
+    Send(InputEvent::kRepaint);
+    set(plain);
+    Send(InputEvent::kRepaint);
+    EXPECT_TRUE((rows == std::vector<Settings>{plain, changed, plain}));
+}
+
 TEST_F(ScriptGUITest, TreesBuiltAgainAtEachLayoutEventShareNoObject)
 {
     const int firstID = NewScript("first", "Panel").GetInstanceID();
