@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/GUILayout.h"
@@ -45,12 +49,34 @@ float LerpClamped(float a, float b, float t)
 // and truncating gives the same bits for every float (checked against
 // std::round for all of them), the sign put back for a zero. From 2^23 up
 // every float is whole; NaN passes.
-float RoundAway(float v)
+[[maybe_unused]] float RoundAway(float v)
 {
     const float magnitude = std::fabs(v);
     if (!(magnitude < 8388608.0f))
         return v;
     return std::copysign(float(int32_t(magnitude + 0.49999997f)), v);
+}
+
+// A child's position and size rounded as RoundAway rounds each, both at once
+// where SSE2 is there (the same operations on two lanes; a lane from 2^23 up
+// or NaN keeps its value).
+void RoundAwayPair(float& position, float& size)
+{
+#if defined(__SSE2__)
+    const __m128 v = _mm_unpacklo_ps(_mm_set_ss(position), _mm_set_ss(size));
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 magnitude = _mm_andnot_ps(sign, v);
+    const __m128 small = _mm_cmplt_ps(magnitude, _mm_set1_ps(8388608.0f));
+    const __m128 whole =
+        _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_add_ps(magnitude, _mm_set1_ps(0.49999997f))));
+    const __m128 rounded = _mm_or_ps(whole, _mm_and_ps(sign, v));
+    const __m128 result = _mm_or_ps(_mm_and_ps(small, rounded), _mm_andnot_ps(small, v));
+    position = _mm_cvtss_f32(result);
+    size = _mm_cvtss_f32(_mm_shuffle_ps(result, result, 1));
+#else
+    position = RoundAway(position);
+    size = RoundAway(size);
+#endif
 }
 
 template <class T>
@@ -749,7 +775,10 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
             lastMargin = OffsetRight(m);
         }
         w += float(child.stretchWidth) * extra;
-        steps.SetHorizontal(child, RoundAway(x0), RoundAway(w));
+        float placedX = x0;
+        float placedWidth = w;
+        RoundAwayPair(placedX, placedWidth);
+        steps.SetHorizontal(child, placedX, placedWidth);
         x0 += w + spacing;
     }
 }
@@ -827,7 +856,10 @@ void GUILayoutGroup::SetVertical(float y, float height)
             lastMargin = OffsetBottom(m);
         }
         h += float(child.stretchHeight) * extra;
-        steps.SetVertical(child, RoundAway(y0), RoundAway(h));
+        float placedY = y0;
+        float placedHeight = h;
+        RoundAwayPair(placedY, placedHeight);
+        steps.SetVertical(child, placedY, placedHeight);
         y0 += h + spacing;
     }
 }
