@@ -139,6 +139,12 @@ forbid "the game's data and services reach the level map through its calls" \
     "${inc}Game/Screens/" --except "$(files Game/Services/Debug)" -- Game/Data Game/Services Game/Audio
 forbid "the game's sounds reach the saved switches through their calls" \
     "${inc}Game/(Data|Services|Screens|Online)/" -- Game/Audio
+forbid "the game's JSON library stands on the class library alone" \
+    "${inc}Game/(Board|Audio|Services|Screens|Online|Data/(Records|Levels|Achievements|Content|Scene|Level|Services))/" \
+    -- Game/Data/Json
+forbid "the service adapters reach the remote settings through their calls" \
+    "${inc}Game/(Audio|Services|Screens|Online|Data/(Records|Levels|Achievements|Content|Scene|Level))/" \
+    -- Game/Data/Services
 }
 
 # One place for each fact.

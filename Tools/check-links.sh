@@ -34,7 +34,8 @@ layers=(
     TavixPhysics2D TavixPlayer
     TavixConversionTracking TavixKitJson TavixGestures TavixLocalisation TavixSocialKit
     TavixCloudKit TavixStoreKit TavixServiceSdks TavixStoreSupport TavixSupportKit
-    TavixTweening TavixGameImageEffects TavixGameBoard TavixGameAudio TavixGameData TavixGameMap TavixGameOnline
+    TavixTweening TavixGameImageEffects TavixGameBoard TavixGameAudio TavixGameJson
+    TavixGameServiceAdapters TavixGameData TavixGameMap TavixGameOnline
     TavixGameScreens TavixGameDebug TavixGameSamples
     TavixDataBuilder TavixEntryPoints TavixFrontEnd
 )

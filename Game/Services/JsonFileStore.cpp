@@ -7,6 +7,7 @@
 
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Game/Data/Services/RemoteAdsCalls.h"
 #include "Game/Services/UIRoot.h"
 #include "Platform/ClassLibrary/SystemIO.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
@@ -628,6 +629,20 @@ void JsonFileStore::LoadRoutine::End()
 {
     state = -1;
 }
+
+namespace
+{
+// The service adapters' question of the remote settings.
+bool RemoteAdsEnabled()
+{
+    JsonFileStore* store = JsonFileStore::get_Instance();
+    AdsConfig* config = store != nullptr ? store->get_AdsConfig() : nullptr;
+    return config != nullptr && config->get_Enabled();
+}
+
+[[maybe_unused]] const bool s_RemoteAdsCallsInstalled =
+    (GetRemoteAdsCalls() = {&RemoteAdsEnabled}, true);
+}  // namespace
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::UpdateNotice, "Game.Data", "Game.Puzzle", "UpdateNotice")

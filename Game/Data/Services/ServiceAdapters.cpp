@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Game/Data/Json/JsonNode.h"
-#include "Game/Services/JsonFileStore.h"
+#include "Game/Data/Services/RemoteAdsCalls.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -51,6 +51,12 @@ const char* FlagText(bool value)
     return value ? "True" : "False";
 }
 }  // namespace
+
+RemoteAdsCalls& GetRemoteAdsCalls()
+{
+    static RemoteAdsCalls calls;
+    return calls;
+}
 
 void AnalyticsService::Initialize()
 {
@@ -177,9 +183,7 @@ void AdsAdapter::PrepareInterstitial()
         Text(TavixEngine::SystemInfo::get_deviceModel()).find(kLargeDeviceModelText) !=
         std::string::npos;
     String* adUnit = String::New(large ? kLargeDeviceAdUnitId : kDefaultAdUnitId);
-    JsonFileStore* store = JsonFileStore::get_Instance();
-    AdsConfig* config = store != nullptr ? store->get_AdsConfig() : nullptr;
-    if (config == nullptr || !config->get_Enabled())
+    if (!GetRemoteAdsCalls().adsEnabled())
         return;
     interstitial = New<InterstitialAd>(adUnit);
     interstitialShown = false;

@@ -1,0 +1,18 @@
+#pragma once
+// What the service adapters ask of the remote settings above them
+// (Game/Services/JsonFileStore.h): whether the settings document allows ads.
+// JsonFileStore.cpp fills this in at start-up, and every executable with the
+// adapters links it. Main thread only.
+
+namespace Game::Puzzle
+{
+struct RemoteAdsCalls
+{
+    // Through the file store's getter (which makes a store when none
+    // exists): false without a store, without its ads record or with the
+    // record's switch off.
+    bool (*adsEnabled)();
+};
+
+RemoteAdsCalls& GetRemoteAdsCalls();
+}  // namespace Game::Puzzle
