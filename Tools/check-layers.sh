@@ -122,6 +122,8 @@ forbid "the GUI engine reaches the windows through its window calls" \
     "${inc}Runtime/IMGUI/GUIWindows/" -- Runtime/IMGUI/Engine
 forbid "the graphics library reaches a camera's drawing members through its render calls" \
     "${inc}Runtime/Camera/RenderLoops/" -- Runtime/Graphics Runtime/Shaders Runtime/IMGUI/LegacyGUI
+forbid "the graphics library reaches the procedural materials through the shaders' calls" \
+    "${inc}Runtime/Shaders/Substance/" -- Runtime/Graphics
 forbid "the web request includes nothing of the front end around it" \
     "${inc}Classes/([A-Za-z]+\.h|UI/|Tavix/[A-Za-z]+\.h)" -- Classes/Tavix/WebRequest
 forbid "animation stands on serialization and the object model" "${inc}Runtime/Animation/" \

@@ -26,7 +26,8 @@ layers=(
     TavixSerialize TavixObjectModel TavixCore TavixInput TavixCamera TavixCloudWebService TavixScripting TavixMono
     TavixScriptFields TavixNetwork
     TavixAnimation TavixAnimationEvaluation TavixAnimationController TavixImage TavixStreaming
-    TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixGraphics TavixLegacyGUI TavixRenderLoops
+    TavixGfxDevice TavixGfxGLES TavixGfxMetal TavixMesh TavixShaders TavixGraphics TavixSubstance
+    TavixLegacyGUI TavixRenderLoops
     TavixAnimationAssets TavixAnimationBinding TavixAnimationEvents TavixAnimationBehaviours
     TavixAnimationLegacy TavixAnimator TavixAudio TavixParticleSystem TavixTextRendering
     TavixIMGUI TavixGUIWindows TavixWebRequest TavixScriptingAPI TavixManagedGUI TavixUI TavixOcclusion TavixDynamics

@@ -1,9 +1,9 @@
 #pragma once
 // What the device asks of the property sheets and texture slots of the
-// graphics library above it: where a program's value comes from (built-ins,
-// the sheet drawn with, the global sheet, a default; the source is a
+// shaders above it: where a program's value comes from (built-ins, the sheet
+// drawn with, the global sheet, a default; the source is a
 // Shadron::PropertySource), a slot's binding, and a sheet's own values. The
-// graphics library, which every executable with the device has, installs them
+// shaders' library, which every executable with the device has, installs them
 // at start-up (Runtime/Shaders/DevicePropertyCalls.cpp).
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"

@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/TransferFunctions.h"
-#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
+#include "Runtime/Shaders/ShaderGraphicsCalls.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/Logging.h"
@@ -224,17 +224,6 @@ void Texture::SetStoredColorSpace(int colorSpace)
         ApplySettings();
 }
 
-Vector4f Texture::GetTexelSizeVector() const
-{
-    return Vector4f(m_TexelSizeX, m_TexelSizeY, float(GetGPUWidth()), float(GetGPUHeight()));
-}
-
-Vector4f Texture::GetDecodeValues() const
-{
-    const bool linear = GetActiveColorSpace() == kLinearColorSpace && m_ColorSpace != 0;
-    return GetTextureDecodeValues(m_UsageMode, linear, 1.0f);
-}
-
 void Texture::CorrectVerticalTexelSize(bool renderedFlipped)
 {
     // OpenGL renders into textures bottom-up, as it shows the screen.
@@ -242,26 +231,6 @@ void Texture::CorrectVerticalTexelSize(bool renderedFlipped)
         return;
     const float size = std::abs(m_TexelSizeY);
     m_TexelSizeY = renderedFlipped ? size : -size;
-}
-
-void Texture::AddPropertySlotReference(Shadron::TexEnv& slot)
-{
-    slot.texture = this;
-    slot.textureLink = intptr_t(m_MaterialBindings.size());
-    m_MaterialBindings.push_back(&slot);
-}
-
-void Texture::RemovePropertySlotReference(Shadron::TexEnv& slot)
-{
-    const size_t index = size_t(slot.textureLink);
-    TAVIX_ASSERT(slot.texture == this && index < m_MaterialBindings.size() &&
-                 m_MaterialBindings[index] == &slot);
-    Shadron::TexEnv* last = m_MaterialBindings.back();
-    m_MaterialBindings[index] = last;
-    last->textureLink = intptr_t(index);
-    m_MaterialBindings.pop_back();
-    slot.texture = nullptr;
-    slot.textureLink = 0;
 }
 
 void Texture::ClearMaterialBindings()
@@ -326,6 +295,14 @@ void ReloadTextures(bool sorted, bool unload, bool reload, bool forceUnload, boo
             texture->UploadToGfxDevice();
     }
 }
+
+// The procedural materials' textures, through the calls their library fills in.
+void ReloadProceduralMaterials(bool unload, bool reload)
+{
+    if (ShaderGraphicsCalls& calls = GetShaderGraphicsCalls();
+        calls.reloadProceduralMaterials != nullptr)
+        calls.reloadProceduralMaterials(unload, reload);
+}
 }  // namespace
 
 void Texture::SetMasterTextureLimit(int limit, bool reload)
@@ -336,7 +313,7 @@ void Texture::SetMasterTextureLimit(int limit, bool reload)
     if (reload)
     {
         ReloadTextures(false, true, true, false, true);
-        ProceduralMaterial::ReloadAllForTextureLimit(true, true);
+        ReloadProceduralMaterials(true, true);
     }
     Sprite::InvalidateAllUVs();
 }
@@ -349,7 +326,7 @@ int Texture::GetMasterTextureLimit()
 void Texture::ReloadAll(bool unload, bool reload, bool forceUnload, bool keepBindings)
 {
     ReloadTextures(true, unload, reload, forceUnload, keepBindings);
-    ProceduralMaterial::ReloadAllForTextureLimit(unload, reload);
+    ReloadProceduralMaterials(unload, reload);
     Sprite::InvalidateAllUVs();
 }
 

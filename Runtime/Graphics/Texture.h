@@ -12,14 +12,14 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Image/TextureDecodeValues.h"
+#include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Utilities/Assert.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
 class ImageReference;
-namespace Shadron
-{
-class TexEnv;
-}
 
 // Sampler settings, also their stored form.
 struct GLTextureSettings
@@ -118,7 +118,8 @@ public:
     void CorrectVerticalTexelSize(bool renderedFlipped);
 
     // The slot list: a slot stores the texture and its index in the list, so
-    // either side is removed in constant time.
+    // either side is removed in constant time. These four are defined below:
+    // the property sheets' slots under the graphics library call them.
     void AddPropertySlotReference(Shadron::TexEnv& slot);
     // The last slot moves into the hole and learns its new index.
     void RemovePropertySlotReference(Shadron::TexEnv& slot);
@@ -178,6 +179,37 @@ protected:
 private:
     dynamic_array<Shadron::TexEnv*> m_MaterialBindings;
 };
+
+inline Vector4f Texture::GetTexelSizeVector() const
+{
+    return Vector4f(m_TexelSizeX, m_TexelSizeY, float(GetGPUWidth()), float(GetGPUHeight()));
+}
+
+inline Vector4f Texture::GetDecodeValues() const
+{
+    const bool linear = GetActiveColorSpace() == kLinearColorSpace && m_ColorSpace != 0;
+    return GetTextureDecodeValues(m_UsageMode, linear, 1.0f);
+}
+
+inline void Texture::AddPropertySlotReference(Shadron::TexEnv& slot)
+{
+    slot.texture = this;
+    slot.textureLink = intptr_t(m_MaterialBindings.size());
+    m_MaterialBindings.push_back(&slot);
+}
+
+inline void Texture::RemovePropertySlotReference(Shadron::TexEnv& slot)
+{
+    const size_t index = size_t(slot.textureLink);
+    TAVIX_ASSERT(slot.texture == this && index < m_MaterialBindings.size() &&
+                 m_MaterialBindings[index] == &slot);
+    Shadron::TexEnv* last = m_MaterialBindings.back();
+    m_MaterialBindings[index] = last;
+    last->textureLink = intptr_t(index);
+    m_MaterialBindings.pop_back();
+    slot.texture = nullptr;
+    slot.textureLink = 0;
+}
 
 // Uploads a 2D mip chain, skipping up to `skip` top levels (never making a
 // level under 8 pixels the top) and then every level over the device's

@@ -11,7 +11,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
-#include "Runtime/Shaders/Substance/ProceduralMaterial.h"
+#include "Runtime/Shaders/ShaderGraphicsCalls.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 namespace
@@ -245,8 +245,10 @@ Material* Material::GetInstantiatedMaterial(Material* material, const Object* re
         return material;
 
     material->EnsureRuntimeSheet();
-    Material* copy = IsDerivedFromClassID(material->GetClassID(), ClassID(ProceduralMaterial))
-                         ? ProceduralMaterial::Clone(*static_cast<ProceduralMaterial*>(material))
+    const ShaderGraphicsCalls& calls = GetShaderGraphicsCalls();
+    Material* copy = IsDerivedFromClassID(material->GetClassID(), ClassID(ProceduralMaterial)) &&
+                             calls.cloneProceduralMaterial != nullptr
+                         ? calls.cloneProceduralMaterial(*material)
                          : NewMaterialObject();
     copy->SetName((EngineString(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;

@@ -8,7 +8,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/FixedFunctionState.h"
-#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Shaders/Program.h"
 #include "Runtime/Shaders/PropertyLookup.h"
@@ -16,6 +15,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
+#include "Runtime/Shaders/ShaderGraphicsCalls.h"
 #include "Runtime/Utilities/HashFunctions.h"
 
 namespace
@@ -78,7 +78,8 @@ const ChannelAssigns* Pass::ApplyPass(uint32_t stateKey, const PropertySheet* sh
                                       const ShaderGlobalState* globalState, const Shader* shader)
 {
     if (kind == kPassKindGrab)
-        GrabPass::Apply(grabTextureName);
+        if (ShaderGraphicsCalls& calls = GetShaderGraphicsCalls(); calls.grabPass != nullptr)
+            calls.grabPass(grabTextureName);
     if (kind != kPassKindNormal)
         return nullptr;
     const ChannelAssigns* answer = state.Apply(int(stateKey), sheet, globalState, shader);

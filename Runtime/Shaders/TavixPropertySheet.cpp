@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -197,7 +198,11 @@ void TavixPropertySheet::ApplyToRuntimeSheet(Shadron::PropertySheet& sheet) cons
             continue;
         const TavixTexEnv& slot = saved->second;
         int instanceID = slot.m_Texture.GetInstanceID();
-        Texture* object = dynamic_cast<Texture*>(InstanceIDToObject(instanceID));
+        Object* found = InstanceIDToObject(instanceID);
+        Texture* object =
+            found != nullptr && IsDerivedFromClassID(found->GetClassID(), ClassID(Texture))
+                ? static_cast<Texture*>(found)
+                : nullptr;
         sheet.SetTextureWithScaleOffset(name, object, slot.m_Scale.x, slot.m_Scale.y,
                                         slot.m_Offset.x, slot.m_Offset.y);
     }

@@ -2,10 +2,10 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderLoops/RenderLoops.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GrabPass.h"
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
-#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 

@@ -11,10 +11,10 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/DefaultTextures.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/Tests/PlayerTestEngine.h"
 #include "Runtime/Scripting/Scripting.h"
+#include "Runtime/Shaders/DefaultTextures.h"
 #include "Runtime/Shaders/PropertyLookup.h"
 #include "Runtime/Shaders/ScriptingPropertyID.h"
 

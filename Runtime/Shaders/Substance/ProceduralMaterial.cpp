@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/TransferFunctions.h"
+#include "Runtime/Shaders/ShaderGraphicsCalls.h"
 #include "Runtime/Shaders/Substance/ProceduralTexture.h"
 #include "Runtime/Shaders/Substance/SubstanceArchive.h"
 #include "Runtime/Shaders/Substance/SubstanceSystem.h"
@@ -19,6 +20,15 @@ namespace
 {
 constexpr int kImageInput = 5;
 constexpr size_t kTextureInputDescriptorSize = 32;
+
+// What the shaders and the graphics library under this library ask of
+// procedural materials.
+[[maybe_unused]] const bool s_ShaderGraphicsCallsInstalled = (
+    GetShaderGraphicsCalls().cloneProceduralMaterial = [](const Material& material) -> Material*
+    { return ProceduralMaterial::Clone(static_cast<const ProceduralMaterial&>(material)); },
+    GetShaderGraphicsCalls().reloadProceduralMaterials =
+        &ProceduralMaterial::ReloadAllForTextureLimit,
+    true);
 }  // namespace
 
 template <class TransferFunction>

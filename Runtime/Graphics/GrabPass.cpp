@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/GrabPass.h"
+#include "Runtime/Graphics/GrabPass.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Shaders/ShaderGraphicsCalls.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -34,6 +35,10 @@ bool IsHDREnabled(const Camera& camera)
     const CameraRenderCalls& calls = GetCameraRenderCalls();
     return calls.isHDREnabled != nullptr && calls.isHDREnabled(camera);
 }
+
+// A shader's grab pass runs through the shaders' calls into this library.
+[[maybe_unused]] const bool s_ShaderGraphicsCallsInstalled =
+    (GetShaderGraphicsCalls().grabPass = &GrabPass::Apply, true);
 
 RenderTexture* NewGrabTexture(const Camera& camera, int width, int height)
 {

@@ -1,0 +1,7 @@
+#include "Runtime/Shaders/ShaderGraphicsCalls.h"
+
+ShaderGraphicsCalls& GetShaderGraphicsCalls()
+{
+    static ShaderGraphicsCalls calls;
+    return calls;
+}
