@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/ClassLibrary/SystemException.h"
+#include "Runtime/Math/Rounding.h"
 #include "Runtime/ScriptingAPI/Debug.h"
 #include "Runtime/ScriptingAPI/ManagedChecks.h"
 #include "Runtime/ScriptingAPI/Mathf.h"
@@ -278,8 +279,8 @@ Vector4 Image::GetDrawRect(bool keepAspect)
         size = Vector2{spriteRect.m_Width, spriteRect.m_Height};
     }
     Rect r = GetPixelAdjustedRect();
-    const float w = std::round(size.x);
-    const float h = std::round(size.y);
+    const float w = RoundHalfAwayFromZero(size.x);
+    const float h = RoundHalfAwayFromZero(size.y);
     const Vector4 v{PaddingFraction(padding.x, w, 0.0f), PaddingFraction(padding.y, h, 0.0f),
                     PaddingFraction(w - padding.z, w, 1.0f),
                     PaddingFraction(h - padding.w, h, 1.0f)};
