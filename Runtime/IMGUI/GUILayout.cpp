@@ -5,13 +5,13 @@
 #include "Platform/ClassLibrary/SystemActivator.h"
 #include "Platform/ClassLibrary/SystemType.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
-#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/GUIUtility.h"
 #include "Runtime/Scripting/Scripting.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUIEvent.h"
 #include "Runtime/ScriptingAPI/GUISkin.h"
+#include "Runtime/ScriptingAPI/GUIStyleMeasuring.h"
 #include "Runtime/ScriptingAPI/Input.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Screen.h"
@@ -342,23 +342,20 @@ namespace
 }
 }  // namespace
 
-// The style's isHeightDependantOnWidth and its measuring are reached through
-// their internal calls directly, as the property and CalcSize do.
+// The style's isHeightDependantOnWidth and CalcSize inline, as the style's
+// members make them.
 void GUILayoutUtility::RecordMeasuredEntry(GUIContent* content, GUIStyle* style,
                                            GUILayoutOptions* options)
 {
     if (style == nullptr)
         RaiseNullReferenceForObject(nullptr);
     GUILayoutGroup* top = current->topLevel;
-    if (InternalCall(GUIStyle_get_fixedHeight)(style) == 0.0f &&
-        InternalCall(GUIStyle_get_wordWrap)(style) &&
-        InternalCall(GUIStyle_get_imagePosition)(style) != ::GUIStyle::kImageOnly)
+    if (StyleHeightDependsOnWidth(*style))
     {
         AddWordWrapSizer(top, content, style, options);
         return;
     }
-    Vector2 size{};
-    InternalCall(GUIStyle_Internal_CalcSize)(style->m_Ptr, content, size);
+    const Vector2 size = StyleCalcSize(*style, content);
     top->Add(GUILayoutRecycler::NewEntry(size.x, size.x, size.y, size.y, style, options));
 }
 

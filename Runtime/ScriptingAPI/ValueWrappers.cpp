@@ -19,6 +19,7 @@
 #include "Runtime/ScriptingAPI/Font.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUISkin.h"
+#include "Runtime/ScriptingAPI/GUIStyleMeasuring.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/Texture.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
@@ -310,15 +311,12 @@ float GUIStyle::get_lineHeight()
 
 bool GUIStyle::get_isHeightDependantOnWidth()
 {
-    return get_fixedHeight() == 0.0f && get_wordWrap() &&
-           get_imagePosition() != ::GUIStyle::kImageOnly;
+    return StyleHeightDependsOnWidth(*this);
 }
 
 Vector2 GUIStyle::CalcSize(GUIContent* content)
 {
-    Vector2 size{};
-    InternalCall(GUIStyle_Internal_CalcSize)(m_Ptr, content, size);
-    return size;
+    return StyleCalcSize(*this, content);
 }
 
 float GUIStyle::CalcHeight(GUIContent* content, float width)

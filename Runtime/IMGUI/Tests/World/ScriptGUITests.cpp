@@ -411,9 +411,6 @@ TEST_F(ScriptGUITest, ALayoutWindowLaysOutItsLabelAndButton)
     EXPECT_EQ(button.m_Height, 20.0f);
 }
 
-// Every layout event builds its owner's and its windows' trees anew, from the
-// groups and entries of the trees it replaces: no two trees share an object,
-// and each later event reads the rectangles its own layout event recorded.
 TEST_F(ScriptGUITest, ARowOfTheNoneStyleTakesWhatThatStyleHoldsAtEachLayoutEvent)
 {
     // A script changes the shared none style between frames; each frame's row
@@ -459,6 +456,9 @@ TEST_F(ScriptGUITest, ARowOfTheNoneStyleTakesWhatThatStyleHoldsAtEachLayoutEvent
     EXPECT_TRUE((rows == std::vector<Settings>{plain, changed, plain}));
 }
 
+// Every layout event builds its owner's and its windows' trees anew, from the
+// groups and entries of the trees it replaces: no two trees share an object,
+// and each later event reads the rectangles its own layout event recorded.
 TEST_F(ScriptGUITest, TreesBuiltAgainAtEachLayoutEventShareNoObject)
 {
     const int firstID = NewScript("first", "Panel").GetInstanceID();
