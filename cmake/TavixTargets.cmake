@@ -133,6 +133,22 @@ function(tavix_test_code target)
   endif()
 endfunction()
 
+# tavix_shared_test_code(<name> <tests> SOURCES <files> LINKS <libraries>):
+# test sources that several test executables use (test classes, a test
+# environment), compiled once as the object library <name>. They are taken out
+# of <tests>, the area's test executable whose Tests/ folder holds them, and
+# linked back in; other test executables link <name> too.
+function(tavix_shared_test_code name tests)
+  cmake_parse_arguments(A "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} OBJECT ${A_SOURCES})
+  tavix_test_code(${name})
+  target_link_libraries(${name} PRIVATE ${A_LINKS} GTest::gtest)
+  get_target_property(sources ${tests} SOURCES)
+  list(REMOVE_ITEM sources ${A_SOURCES})
+  set_property(TARGET ${tests} PROPERTY SOURCES ${sources})
+  target_link_libraries(${tests} PRIVATE ${name})
+endfunction()
+
 # Test sources force-include one precompiled header of the test framework and
 # the standard headers they use most: parsing these is most of a test source's
 # compile time. TavixTestMain builds it; test executables with the same flags

@@ -52,7 +52,7 @@ System::Exception* WithStackTrace(System::Exception* exception)
     if (exception != nullptr)
     {
         EngineString text = InvokedFramesText();
-        exception->m_StackTrace = System::String::New(text.c_str(), text.size());
+        exception->m_StackTrace = ScriptRuntimeNewStringUTF8(text.c_str(), text.size());
     }
     return exception;
 }
@@ -66,7 +66,7 @@ System::String* ScriptRuntimeStackTrace()
     ScriptRuntimeAppendManagedFrames(text, frames, count);
     if (text.empty())
         text = InvokedFramesText();
-    return System::String::New(text.c_str(), text.size());
+    return ScriptRuntimeNewStringUTF8(text.c_str(), text.size());
 }
 
 void ScriptRuntimeThrow(System::Exception* exception)
@@ -88,7 +88,7 @@ System::Exception* ScriptRuntimeExceptionFromName(ScriptingImage* image, const c
     if (const ScriptingMethod* constructor = ScriptRuntimeClassGetDefaultConstructor(klass))
         constructor->invoker(constructor, exception, nullptr);
     if (message != nullptr)
-        exception->m_Message = System::String::New(message);
+        exception->m_Message = ScriptRuntimeNewStringUTF8(message, std::strlen(message));
     return exception;
 }
 
