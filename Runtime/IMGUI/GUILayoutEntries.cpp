@@ -162,47 +162,49 @@ bool IsStyleless(GUILayoutGroup* group)
 // class is exactly GUILayoutEntry (its first word is that class's vtable, so
 // no script subclass) gets the entry's own functions called directly, which
 // its virtual calls would reach: its width and height steps do nothing. Any
-// other child goes through its virtual functions.
+// other child goes through its virtual functions. An object's class never
+// changes, so a step tests each child once and passes the answer on.
 class ChildSteps
 {
 public:
     ChildSteps() : m_PlainVTable(GUILayoutEntry::GetScriptingClassStatic()->vtables[0].vtable) {}
 
-    void CalcWidth(GUILayoutEntry& child) const
+    bool IsPlain(GUILayoutEntry& child) const
     {
-        if (!IsPlain(child))
+        return ScriptingVTableOfObject(&child) == m_PlainVTable;
+    }
+
+    void CalcWidth(GUILayoutEntry& child, bool plain) const
+    {
+        if (!plain)
             child.CalcWidth();
     }
-    void CalcHeight(GUILayoutEntry& child) const
+    void CalcHeight(GUILayoutEntry& child, bool plain) const
     {
-        if (!IsPlain(child))
+        if (!plain)
             child.CalcHeight();
     }
-    RectOffset& Margin(GUILayoutEntry& child) const
+    RectOffset& Margin(GUILayoutEntry& child, bool plain) const
     {
-        return NotNull(IsPlain(child) ? child.GUILayoutEntry::get_margin() : child.get_margin());
+        return NotNull(plain ? child.GUILayoutEntry::get_margin() : child.get_margin());
     }
-    void SetHorizontal(GUILayoutEntry& child, float x, float width) const
+    RectOffset& Margin(GUILayoutEntry& child) const { return Margin(child, IsPlain(child)); }
+    void SetHorizontal(GUILayoutEntry& child, bool plain, float x, float width) const
     {
-        if (IsPlain(child))
+        if (plain)
             child.GUILayoutEntry::SetHorizontal(x, width);
         else
             child.SetHorizontal(x, width);
     }
-    void SetVertical(GUILayoutEntry& child, float y, float height) const
+    void SetVertical(GUILayoutEntry& child, bool plain, float y, float height) const
     {
-        if (IsPlain(child))
+        if (plain)
             child.GUILayoutEntry::SetVertical(y, height);
         else
             child.SetVertical(y, height);
     }
 
 private:
-    bool IsPlain(GUILayoutEntry& child) const
-    {
-        return ScriptingVTableOfObject(&child) == m_PlainVTable;
-    }
-
     const void* m_PlainVTable;
 };
 
@@ -510,8 +512,9 @@ void GUILayoutGroup::CalcWidth()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            steps.CalcWidth(child);
-            RectOffset& m = steps.Margin(child);
+            const bool plain = steps.IsPlain(child);
+            steps.CalcWidth(child, plain);
+            RectOffset& m = steps.Margin(child, plain);
             if (!IsSpace(&child))
             {
                 if (first)
@@ -541,8 +544,9 @@ void GUILayoutGroup::CalcWidth()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            steps.CalcWidth(child);
-            RectOffset& m = steps.Margin(child);
+            const bool plain = steps.IsPlain(child);
+            steps.CalcWidth(child, plain);
+            RectOffset& m = steps.Margin(child, plain);
             if (!IsSpace(&child))
             {
                 const int32_t gap = first ? 0 : MaxInt(lastMargin, OffsetLeft(m));
@@ -619,8 +623,9 @@ void GUILayoutGroup::CalcHeight()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            steps.CalcHeight(child);
-            RectOffset& m = steps.Margin(child);
+            const bool plain = steps.IsPlain(child);
+            steps.CalcHeight(child, plain);
+            RectOffset& m = steps.Margin(child, plain);
             if (!IsSpace(&child))
             {
                 if (first)
@@ -647,8 +652,9 @@ void GUILayoutGroup::CalcHeight()
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            steps.CalcHeight(child);
-            RectOffset& m = steps.Margin(child);
+            const bool plain = steps.IsPlain(child);
+            steps.CalcHeight(child, plain);
+            RectOffset& m = steps.Margin(child, plain);
             if (!IsSpace(&child))
             {
                 const int32_t gap = first ? 0 : MaxInt(lastMargin, OffsetTop(m));
@@ -715,12 +721,13 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                RectOffset& m = steps.Margin(child);
+                const bool plain = steps.IsPlain(child);
+                RectOffset& m = steps.Margin(child, plain);
                 const float left = float(MaxInt(OffsetLeft(m), OffsetLeft(*padding)));
                 const float right = float(MaxInt(OffsetRight(m), OffsetRight(*padding)));
                 const float w = width - right - left;
                 steps.SetHorizontal(
-                    child, x0 + left,
+                    child, plain, x0 + left,
                     child.stretchWidth != 0 ? w : Clamp(w, child.minWidth, child.maxWidth));
             }
         }
@@ -731,10 +738,11 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                RectOffset& m = steps.Margin(child);
+                const bool plain = steps.IsPlain(child);
+                RectOffset& m = steps.Margin(child, plain);
                 const float w = ws - float(OffsetHorizontal(m));
                 steps.SetHorizontal(
-                    child, xs + float(OffsetLeft(m)),
+                    child, plain, xs + float(OffsetLeft(m)),
                     child.stretchWidth != 0 ? w : Clamp(w, child.minWidth, child.maxWidth));
             }
         }
@@ -766,10 +774,11 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
     for (int32_t i = 0; i < count; ++i)
     {
         GUILayoutEntry& child = NotNull(entries->get_Item(i));
+        const bool plain = steps.IsPlain(child);
         float w = LerpClamped(child.minWidth, child.maxWidth, t);
         if (!IsSpace(&child))
         {
-            RectOffset& m = steps.Margin(child);
+            RectOffset& m = steps.Margin(child, plain);
             x0 += float(MaxInt(lastMargin, first ? 0 : OffsetLeft(m)));
             first = false;
             lastMargin = OffsetRight(m);
@@ -778,7 +787,7 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
         float placedX = x0;
         float placedWidth = w;
         RoundAwayPair(placedX, placedWidth);
-        steps.SetHorizontal(child, placedX, placedWidth);
+        steps.SetHorizontal(child, plain, placedX, placedWidth);
         x0 += w + spacing;
     }
 }
@@ -799,12 +808,13 @@ void GUILayoutGroup::SetVertical(float y, float height)
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                RectOffset& m = steps.Margin(child);
+                const bool plain = steps.IsPlain(child);
+                RectOffset& m = steps.Margin(child, plain);
                 const float top = float(MaxInt(OffsetTop(m), OffsetTop(*padding)));
                 const float bottom = float(MaxInt(OffsetBottom(m), OffsetBottom(*padding)));
                 const float h = height - bottom - top;
                 steps.SetVertical(
-                    child, y0 + top,
+                    child, plain, y0 + top,
                     child.stretchHeight != 0 ? h : Clamp(h, child.minHeight, child.maxHeight));
             }
         }
@@ -815,10 +825,11 @@ void GUILayoutGroup::SetVertical(float y, float height)
             for (int32_t i = 0; i < count; ++i)
             {
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                RectOffset& m = steps.Margin(child);
+                const bool plain = steps.IsPlain(child);
+                RectOffset& m = steps.Margin(child, plain);
                 const float h = hs - float(OffsetVertical(m));
                 steps.SetVertical(
-                    child, ys + float(OffsetTop(m)),
+                    child, plain, ys + float(OffsetTop(m)),
                     child.stretchHeight != 0 ? h : Clamp(h, child.minHeight, child.maxHeight));
             }
         }
@@ -847,10 +858,11 @@ void GUILayoutGroup::SetVertical(float y, float height)
     for (int32_t i = 0; i < count; ++i)
     {
         GUILayoutEntry& child = NotNull(entries->get_Item(i));
+        const bool plain = steps.IsPlain(child);
         float h = LerpClamped(child.minHeight, child.maxHeight, t);
         if (!IsSpace(&child))
         {
-            RectOffset& m = steps.Margin(child);
+            RectOffset& m = steps.Margin(child, plain);
             y0 += float(MaxInt(lastMargin, first ? 0 : OffsetTop(m)));
             first = false;
             lastMargin = OffsetBottom(m);
@@ -859,7 +871,7 @@ void GUILayoutGroup::SetVertical(float y, float height)
         float placedY = y0;
         float placedHeight = h;
         RoundAwayPair(placedY, placedHeight);
-        steps.SetVertical(child, placedY, placedHeight);
+        steps.SetVertical(child, plain, placedY, placedHeight);
         y0 += h + spacing;
     }
 }
