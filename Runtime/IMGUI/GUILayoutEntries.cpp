@@ -11,6 +11,7 @@
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/GUILayout.h"
+#include "Runtime/Math/Rounding.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUIEvent.h"
@@ -44,22 +45,9 @@ float LerpClamped(float a, float b, float t)
 {
     return a + (b - a) * t;
 }
-// Halves away from zero, as std::round, without the library call (two a
-// child in the placing steps): below 2^23 adding the float just under a half
-// and truncating gives the same bits for every float (checked against
-// std::round for all of them), the sign put back for a zero. From 2^23 up
-// every float is whole; NaN passes.
-[[maybe_unused]] float RoundAway(float v)
-{
-    const float magnitude = std::fabs(v);
-    if (!(magnitude < 8388608.0f))
-        return v;
-    return std::copysign(float(int32_t(magnitude + 0.49999997f)), v);
-}
-
-// A child's position and size rounded as RoundAway rounds each, both at once
-// where SSE2 is there (the same operations on two lanes; a lane from 2^23 up
-// or NaN keeps its value).
+// A child's position and size rounded as RoundHalfAwayFromZero rounds each:
+// both at once where SSE2 is there (the same operations on two lanes; a lane
+// from 2^23 up, an infinity or NaN keeps its value).
 void RoundAwayPair(float& position, float& size)
 {
 #if defined(__SSE2__)
@@ -74,8 +62,8 @@ void RoundAwayPair(float& position, float& size)
     position = _mm_cvtss_f32(result);
     size = _mm_cvtss_f32(_mm_shuffle_ps(result, result, 1));
 #else
-    position = RoundAway(position);
-    size = RoundAway(size);
+    position = RoundHalfAwayFromZero(position);
+    size = RoundHalfAwayFromZero(size);
 #endif
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -252,6 +253,69 @@ TEST(GUILayoutEntries, PlacementRoundsAsTheStandardLibraryDoesAtTheEdges)
         EXPECT_EQ(r.m_XMin, x);
         EXPECT_EQ(std::signbit(r.m_XMin), std::signbit(x));
         EXPECT_EQ(r.m_Width, width);
+    }
+}
+
+TEST(GUILayoutEntries, RowsAndColumnsRoundPositionAndSizeTogetherAsTheStandardLibraryDoes)
+{
+    // A child's position and size are rounded together: each pair puts one
+    // edge value in each, of either sign (near and at halves, around 2^22,
+    // 2^23 and 2^24, huge, tiny below zero, infinite and NaN positions).
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::nanf("");
+    const struct
+    {
+        float position;
+        float size;
+    } pairs[] = {
+        {0.49999997f, -0.49999997f},
+        {-0.49999997f, 0.49999997f},
+        {0.5f, -0.5f},
+        {-0.5f, 0.5f},
+        {1.5f, -1.5f},
+        {-2.5f, 2.5f},
+        {0.49999994f, 1.4999999f},
+        {-1.4999999f, 0.49999994f},
+        {4194304.5f, -4194304.5f},
+        {-4194303.5f, 4194303.5f},
+        {8388607.5f, -8388607.5f},
+        {-8388607.5f, 8388607.5f},
+        {8388608.0f, 16777216.0f},
+        {-16777218.0f, 16777215.0f},
+        {-1e10f, 1e10f},
+        {1e30f, -1e30f},
+        {-2.5e-8f, 2.5e-8f},
+        {inf, 3.5f},
+        {-inf, -3.5f},
+        {nan, nan},
+        {2.5f, nan},
+    };
+    auto expectRounded = [](float placed, float value)
+    {
+        if (std::isnan(value))
+        {
+            EXPECT_TRUE(std::isnan(placed));
+            return;
+        }
+        EXPECT_EQ(placed, std::round(value));
+        EXPECT_EQ(std::signbit(placed), std::signbit(std::round(value)));
+    };
+    for (const auto& p : pairs)
+    {
+        SCOPED_TRACE(::testing::Message() << p.position << ", " << p.size);
+        TE::GUILayoutGroup* row = Group(false);
+        row->Add(Fixed(p.size, 0, StyleWithMargin(0, 0)));
+        Place(row, p.position, 1e31f);
+        const TE::Rect& inRow = row->entries->get_Item(0)->rect;
+        expectRounded(inRow.m_XMin, p.position);
+        expectRounded(inRow.m_Width, p.size);
+
+        TE::GUILayoutGroup* column = Group(true);
+        column->Add(Fixed(0, p.size, StyleWithMargin(0, 0)));
+        Place(column, 0, 100, p.position, 1e31f);
+        const TE::Rect& inColumn = column->entries->get_Item(0)->rect;
+        expectRounded(inColumn.m_YMin, p.position);
+        expectRounded(inColumn.m_Height, p.size);
     }
 }
 
