@@ -124,6 +124,8 @@ forbid "the graphics library reaches a camera's drawing members through its rend
     "${inc}Runtime/Camera/RenderLoops/" -- Runtime/Graphics Runtime/Shaders Runtime/IMGUI/LegacyGUI
 forbid "the graphics library reaches the procedural materials through the shaders' calls" \
     "${inc}Runtime/Shaders/Substance/" -- Runtime/Graphics
+forbid "the graphics library and the shaders do not include the legacy GUI over them" \
+    "${inc}Runtime/IMGUI/LegacyGUI/" -- Runtime/Graphics Runtime/Shaders
 forbid "the web request includes nothing of the front end around it" \
     "${inc}Classes/([A-Za-z]+\.h|UI/|Tavix/[A-Za-z]+\.h)" -- Classes/Tavix/WebRequest
 forbid "animation stands on serialization and the object model" "${inc}Runtime/Animation/" \
