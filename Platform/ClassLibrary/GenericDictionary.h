@@ -20,6 +20,32 @@ namespace System
 // The smallest bucket count of the dictionaries' prime table at or above the minimum.
 int32_t DictionaryBucketCount(int32_t minimum);
 
+// x % divisor by two multiplications instead of a division, with a multiplier
+// made once per divisor: exact for every 32-bit x and every divisor above 0.
+struct BucketModulo
+{
+    static uint64_t MultiplierOf(uint32_t divisor) { return ~uint64_t(0) / divisor + 1; }
+
+    // The top 64 bits of the 96-bit product (multiplier * x mod 2^64) * divisor.
+    static uint32_t Reduce(uint32_t x, uint64_t multiplier, uint32_t divisor)
+    {
+#if defined(__SIZEOF_INT128__)
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(multiplier * x) * divisor) >>
+                                     64);
+#else
+        return ReduceInHalves(x, multiplier, divisor);
+#endif
+    }
+    // The same product taken in 32-bit halves, for compilers without 128-bit integers.
+    static uint32_t ReduceInHalves(uint32_t x, uint64_t multiplier, uint32_t divisor)
+    {
+        uint64_t fraction = multiplier * x;
+        uint64_t low = (fraction & 0xFFFFFFFFu) * divisor;
+        uint64_t high = (fraction >> 32) * divisor + (low >> 32);
+        return static_cast<uint32_t>(high >> 32);
+    }
+};
+
 namespace Collections::Generic
 {
 // How a dictionary hashes and compares keys of type K.
@@ -92,6 +118,7 @@ public:
         b.Field("version", &Dictionary::version, kScriptingFieldPrivate);
         b.Field("freeList", &Dictionary::freeList, kScriptingFieldPrivate);
         b.Field("freeCount", &Dictionary::freeCount, kScriptingFieldPrivate);
+        b.Field("bucketMultiplier", &Dictionary::bucketMultiplier, kScriptingFieldPrivate);
         b.Method(".ctor", static_cast<void (Dictionary::*)()>(&Dictionary::ctor));
         b.Method(".ctor", static_cast<void (Dictionary::*)(int32_t)>(&Dictionary::ctor));
         b.Method("get_Count", &Dictionary::get_Count);
@@ -154,7 +181,7 @@ public:
         if (buckets == nullptr)
             return false;
         int32_t hash = KeyTraits<K>::Hash(key) & 0x7FFFFFFF;
-        int32_t bucket = hash % buckets->get_Length();
+        int32_t bucket = BucketOf(hash);
         int32_t last = -1;
         for (int32_t i = buckets->Data()[bucket] - 1; i >= 0; last = i, i = next->Data()[i])
         {
@@ -235,8 +262,18 @@ public:
     int32_t version;
     int32_t freeList;
     int32_t freeCount;
+    // BucketModulo's multiplier for the bucket count.
+    uint64_t bucketMultiplier;
 
 private:
+    // hash % the bucket count, for a hash of 0 or above.
+    int32_t BucketOf(int32_t hash) const
+    {
+        return static_cast<int32_t>(
+            BucketModulo::Reduce(static_cast<uint32_t>(hash), bucketMultiplier,
+                                 static_cast<uint32_t>(buckets->get_Length())));
+    }
+
     static bool ValueEquals(const V& a, const V& b)
     {
         if (KeyTraits<V>::IsNull(a) || KeyTraits<V>::IsNull(b))
@@ -251,8 +288,7 @@ private:
         if (buckets == nullptr)
             return -1;
         int32_t hash = KeyTraits<K>::Hash(key) & 0x7FFFFFFF;
-        for (int32_t i = buckets->Data()[hash % buckets->get_Length()] - 1; i >= 0;
-             i = next->Data()[i])
+        for (int32_t i = buckets->Data()[BucketOf(hash)] - 1; i >= 0; i = next->Data()[i])
             if (hashCodes->Data()[i] == hash && KeyTraits<K>::Equal(keys->Data()[i], key))
                 return i;
         return -1;
@@ -274,7 +310,7 @@ private:
         if (buckets == nullptr)
             Allocate(DictionaryBucketCount(0));
         int32_t hash = KeyTraits<K>::Hash(key) & 0x7FFFFFFF;
-        int32_t bucket = hash % buckets->get_Length();
+        int32_t bucket = BucketOf(hash);
         for (int32_t i = buckets->Data()[bucket] - 1; i >= 0; i = next->Data()[i])
         {
             if (hashCodes->Data()[i] == hash && KeyTraits<K>::Equal(keys->Data()[i], key))
@@ -300,7 +336,7 @@ private:
             if (count == keys->get_Length())
             {
                 Resize(DictionaryBucketCount(count * 2));
-                bucket = hash % buckets->get_Length();
+                bucket = BucketOf(hash);
             }
             index = count++;
         }
@@ -320,6 +356,7 @@ private:
         next = ArrayOf<int32_t>::New(size);
         keys = ArrayOf<K>::New(size);
         values = ArrayOf<V>::New(size);
+        bucketMultiplier = BucketModulo::MultiplierOf(static_cast<uint32_t>(size));
         freeList = -1;
     }
 
@@ -338,7 +375,7 @@ private:
                     sizeof(V) * static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i)
         {
-            int32_t bucket = hashCodes->Data()[i] % size;
+            int32_t bucket = BucketOf(hashCodes->Data()[i]);
             next->Data()[i] = buckets->Data()[bucket] - 1;
             buckets->Data()[bucket] = i + 1;
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,69 @@ TEST(Dictionary, AgreesWithAModelThroughMixedAddsRemovesAndClears)
     for (auto entry : *map)
         EXPECT_TRUE(enumerated.emplace(entry.key, entry.value).second);
     EXPECT_EQ(enumerated, model);
+}
+
+TEST(BucketModulo, GivesTheRemainderOfEveryHashForEveryBucketCount)
+{
+    std::vector<uint32_t> divisors = {
+        1,     2,       3,           5,           641,         65535,       65536,
+        65537, 6700417, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+    for (int32_t prime = System::DictionaryBucketCount(0);;
+         prime = System::DictionaryBucketCount(prime + 1))
+    {
+        divisors.push_back(static_cast<uint32_t>(prime));
+        if (prime == 0x7FFFFFFF)
+            break;
+    }
+    std::mt19937 random(11);
+    for (uint32_t d : divisors)
+    {
+        uint64_t m = System::BucketModulo::MultiplierOf(d);
+        std::vector<uint32_t> xs = {0,           1,           2,           d - 1,      d,
+                                    d + 1,       2 * d - 1,   2 * d,       2 * d + 1,  0x7FFFFFFEu,
+                                    0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
+        // The multiples of d and their neighbours near the top of the range.
+        for (uint32_t q = 0xFFFFFFFFu / d, k = 0; k < 3 && q > k; ++k)
+            for (uint32_t near : {(q - k) * d - 1, (q - k) * d, (q - k) * d + 1})
+                xs.push_back(near);
+        for (int i = 0; i < 2000; ++i)
+            xs.push_back(static_cast<uint32_t>(random()));
+        for (uint32_t x : xs)
+        {
+            ASSERT_EQ(System::BucketModulo::Reduce(x, m, d), x % d) << x << " % " << d;
+            ASSERT_EQ(System::BucketModulo::ReduceInHalves(x, m, d), x % d) << x << " % " << d;
+        }
+    }
+}
+
+TEST(Dictionary, EachEntryLiesInTheChainOfItsHashModuloTheBucketCount)
+{
+    // Keys whose hashes span the whole non-negative range, negative keys dropping the sign bit.
+    auto* map = New<Dictionary<int32_t, int32_t>>();
+    std::vector<int32_t> keys = {0, 1, -1, 2147483647, -2147483647 - 1, 1073741824, -5};
+    std::mt19937 random(3);
+    for (int i = 0; i < 400; ++i)
+        keys.push_back(static_cast<int32_t>(random()));
+    for (size_t i = 0; i < keys.size(); ++i)
+        map->set_Item(keys[i], static_cast<int32_t>(i));
+    for (size_t i = 0; i < keys.size(); i += 3)
+        map->Remove(keys[i]);
+    const int32_t size = map->buckets->get_Length();
+    for (int32_t i = 0; i < map->count; ++i)
+    {
+        int32_t hash = map->hashCodes->Data()[i];
+        if (hash < 0)
+            continue;
+        int32_t at = map->buckets->Data()[hash % size] - 1;
+        while (at >= 0 && at != i)
+            at = map->next->Data()[at];
+        EXPECT_EQ(at, i) << "entry " << i << " hash " << hash;
+    }
+    std::set<int32_t> removed;
+    for (size_t i = 0; i < keys.size(); i += 3)
+        removed.insert(keys[i]);
+    for (int32_t key : keys)
+        EXPECT_EQ(map->ContainsKey(key), removed.count(key) == 0) << key;
 }
 
 // Sorting: by the first digit of each value; the second digit tells equal ones apart.
