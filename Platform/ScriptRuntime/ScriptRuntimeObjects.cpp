@@ -8,6 +8,7 @@
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptRuntimeInternal.h"
+#include "Platform/ScriptRuntime/ScriptRuntimeObjectBlock.h"
 #include "Runtime/Utilities/Logging.h"
 
 // The layouts that the engine and the managed code share.
@@ -60,6 +61,36 @@ System::Object* ScriptRuntimeNewObject(ScriptingClass* klass)
         return nullptr;
     return static_cast<System::Object*>(
         AllocateObjectMemory(klass, static_cast<size_t>(klass->instanceSize)));
+}
+
+bool ScriptRuntimeNewObjectBlock(ScriptingClass* klass, int32_t count, System::Object** objects)
+{
+    if (klass == nullptr || count < 1)
+        return false;
+    if (klass->initState.load(std::memory_order_acquire) != kScriptingClassInitDone)
+        ScriptRuntimeRunClassInitializer(klass);
+    if (klass->vtableCount == 0 ||
+        (klass->typeFlags & (kScriptingTypeAbstract | kScriptingTypeInterface)) != 0 ||
+        (klass->flags &
+         (kScriptingClassArray | kScriptingClassString | kScriptingClassHasFinalizer)) != 0)
+        return false;
+    const size_t stride = (static_cast<size_t>(klass->instanceSize) + 15) & ~size_t(15);
+    if (stride * static_cast<size_t>(count) > size_t(kMaximumArrayBytes))
+        ThrowOutOfMemory();
+    // One collected object to the collector: every reference into it (interior
+    // pointers count) keeps the whole block, and it is scanned whole unless the
+    // class holds no references.
+    auto* block = static_cast<char*>(ScriptGCAllocate(
+        stride * static_cast<size_t>(count), (klass->flags & kScriptingClassHasReferences) == 0));
+    if (block == nullptr)
+        ThrowOutOfMemory();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        char* memory = block + stride * static_cast<size_t>(i);
+        ScriptInitializeObjectMemory(klass, memory);
+        objects[i] = reinterpret_cast<System::Object*>(memory);
+    }
+    return true;
 }
 
 System::Object* ScriptRuntimeBox(ScriptingClass* valueClass, const void* data)

@@ -9,6 +9,7 @@
 #endif
 
 #include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ScriptRuntimeObjectBlock.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/GUILayout.h"
 #include "Runtime/Math/Rounding.h"
@@ -1102,7 +1103,18 @@ GUILayoutEntry* GUILayoutRecycler::NewEntryAllocated(float minWidth, float maxWi
                                                      float minHeight, float maxHeight,
                                                      GUIStyle* style, GUILayoutOptions* options)
 {
-    return New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options);
+    // The entry and, beside it in one block, the next ones that the layout will
+    // ask for, kept for them (made again as every kept entry is): a tree's
+    // entries then lie side by side, in the order the passes walk them.
+    System::Object* block[kEntriesPerBlock];
+    if (!ScriptRuntimeNewObjectBlock(GUILayoutEntry::GetScriptingClassStatic(), kEntriesPerBlock,
+                                     block))
+        return New<GUILayoutEntry>(minWidth, maxWidth, minHeight, maxHeight, style, options);
+    for (int32_t i = kEntriesPerBlock - 1; i > 0; --i)
+        s_Entries->Add(static_cast<GUILayoutEntry*>(block[i]));
+    auto* entry = static_cast<GUILayoutEntry*>(block[0]);
+    entry->ctor(minWidth, maxWidth, minHeight, maxHeight, style, options);
+    return entry;
 }
 }  // namespace TavixEngine
 

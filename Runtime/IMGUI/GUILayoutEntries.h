@@ -243,6 +243,8 @@ class GUILayoutRecycler : public System::Object
     }
 
     static constexpr int32_t kMaximumKept = 4096;
+    // Entries made together when none is kept: a 4 KB page of 64-byte entries.
+    static constexpr int32_t kEntriesPerBlock = 63;
 
     static inline System::Collections::Generic::List<GUILayoutGroup*>* s_Groups;
     static inline System::Collections::Generic::List<GUILayoutEntry*>* s_Entries;

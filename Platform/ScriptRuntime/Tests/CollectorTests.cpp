@@ -12,6 +12,7 @@
 
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
+#include "Platform/ScriptRuntime/ScriptRuntimeObjectBlock.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Platform/ScriptRuntime/Tests/TestClasses.h"
 #include "Runtime/Testing/Sanitizers.h"
@@ -78,17 +79,52 @@ TAVIX_MANAGED_CLASS_METADATA(TrackedException, "RuntimeTests", "CollectorTests",
     b.Field("id", &TrackedException::id);
 }
 
-Tracked* MakeTracked(int32_t id)
+// Tracked without a finalizer, so that its objects can share a block.
+class Linked : public System::Object
 {
-    Tracked* t = New<Tracked>();
+    TAVIX_MANAGED_CLASS(Linked, System::Object)
+
+    int32_t id;
+    int32_t check;  // id * 7
+    Linked* next;
+    static Linked* s_Static;
+};
+Linked* Linked::s_Static = nullptr;
+
+TAVIX_MANAGED_CLASS_METADATA(Linked, "RuntimeTests", "CollectorTests", "Linked")
+{
+    b.Field("id", &Linked::id);
+    b.Field("check", &Linked::check);
+    b.Field("next", &Linked::next);
+    b.StaticField("s_Static", &Linked::s_Static);
+}
+
+// A new object of a class with id and check fields, and the test that its
+// memory still holds them.
+template <class T>
+T* MakeChecked(int32_t id)
+{
+    T* t = New<T>();
     t->id = id;
     t->check = id * 7;
     return t;
 }
 
-bool Intact(const Tracked* t, int32_t id)
+template <class T>
+bool Intact(const T* t, int32_t id)
 {
-    return t != nullptr && t->id == id && t->check == id * 7;
+    return t != nullptr && t->GetScriptingClass() == T::GetScriptingClassStatic() && t->id == id &&
+           t->check == id * 7;
+}
+
+Tracked* MakeTracked(int32_t id)
+{
+    return MakeChecked<Tracked>(id);
+}
+
+Linked* MakeLinked(int32_t id)
+{
+    return MakeChecked<Linked>(id);
 }
 
 TEST(ScriptRuntimeHandles, PinnedHandlesHoldTheirTargetUntilFreed)
@@ -459,5 +495,63 @@ TEST(ScriptRuntimeLiveness, ReportsEachReachableObjectOfTheFilterOnceInBatches)
     ScriptRuntimeLivenessEnd(state);
     EXPECT_EQ(reported.values, (std::vector<int32_t>{100}));
     Node::s_Root = nullptr;
+}
+
+TEST(ScriptRuntimeObjectBlocks, TheBlockLivesWhileOneObjectIsHeldAndKeepsWhatEachRefersTo)
+{
+    // Classes whose objects cannot share a block: nothing is made.
+    System::Object* untouched[2] = {nullptr, nullptr};
+    EXPECT_FALSE(ScriptRuntimeNewObjectBlock(Tracked::GetScriptingClassStatic(), 2, untouched));
+    EXPECT_FALSE(
+        ScriptRuntimeNewObjectBlock(AbstractShape::GetScriptingClassStatic(), 2, untouched));
+    EXPECT_FALSE(ScriptRuntimeNewObjectBlock(g_ScriptingBuiltinClasses[kScriptingBuiltinString], 2,
+                                             untouched));
+    EXPECT_FALSE(ScriptRuntimeNewObjectBlock(Linked::GetScriptingClassStatic(), 0, untouched));
+    EXPECT_EQ(untouched[0], nullptr);
+
+    // Made on a thread that then ends, each object referring to one made
+    // apart; only the last object of the block is held, by a static field.
+    // The others' addresses are kept hidden from the collector.
+    constexpr int32_t kCount = 40;
+    constexpr uintptr_t kHidden = ~uintptr_t(0);
+    std::vector<uintptr_t> hidden;
+    OnAttachedThread(
+        [&hidden]
+        {
+            System::Object* objects[kCount];
+            ASSERT_TRUE(
+                ScriptRuntimeNewObjectBlock(Linked::GetScriptingClassStatic(), kCount, objects));
+            const size_t size = size_t(Linked::GetScriptingClassStatic()->instanceSize);
+            for (int32_t i = 0; i < kCount; ++i)
+            {
+                auto* linked = static_cast<Linked*>(objects[i]);
+                EXPECT_TRUE(linked->id == 0 && linked->next == nullptr) << i;
+                if (i > 0)
+                {
+                    const uintptr_t gap = uintptr_t(objects[i]) - uintptr_t(objects[i - 1]);
+                    EXPECT_TRUE(gap >= size && gap % 16 == 0) << i;
+                }
+                linked->id = i;
+                linked->check = i * 7;
+                linked->next = MakeLinked(1000 + i);
+                hidden.push_back(uintptr_t(objects[i]) ^ kHidden);
+            }
+            Linked::s_Static = static_cast<Linked*>(objects[kCount - 1]);
+        });
+    ScrubStack();
+    for (int round = 0; round < 3; ++round)
+    {
+        ScriptRuntimeCollect();
+        for (int32_t i = 0; i < 2000; ++i)
+            MakeLinked(-1)->next = MakeLinked(-2);
+    }
+    ASSERT_EQ(hidden.size(), size_t(kCount));
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        auto* linked = reinterpret_cast<Linked*>(hidden[size_t(i)] ^ kHidden);
+        EXPECT_TRUE(Intact(linked, i)) << i;
+        EXPECT_TRUE(Intact(linked->next, 1000 + i)) << i;
+    }
+    Linked::s_Static = nullptr;
 }
 }  // namespace CollectorTests
