@@ -149,6 +149,8 @@ forbid "the game's JSON library stands on the class library alone" \
 forbid "the service adapters reach the remote settings through their calls" \
     "${inc}Game/(Audio|Services|Screens|Online|Data/(Records|Levels|Achievements|Content|Scene|Level))/" \
     -- Game/Data/Services
+forbid "the game's data reaches the services through their calls" "${inc}Game/Services/" \
+    -- Game/Data
 }
 
 # One place for each fact.

@@ -36,7 +36,7 @@ layers=(
     TavixConversionTracking TavixKitJson TavixGestures TavixLocalisation TavixSocialKit
     TavixCloudKit TavixStoreKit TavixServiceSdks TavixStoreSupport TavixSupportKit
     TavixTweening TavixGameImageEffects TavixGameBoard TavixGameAudio TavixGameJson
-    TavixGameServiceAdapters TavixGameData TavixGameMap TavixGameOnline
+    TavixGameServiceAdapters TavixGameData TavixGameServices TavixGameMap TavixGameOnline
     TavixGameScreens TavixGameDebug TavixGameSamples
     TavixDataBuilder TavixEntryPoints TavixFrontEnd
 )

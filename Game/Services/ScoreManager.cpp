@@ -254,21 +254,6 @@ void ScoreManager::remove_PointsAwarded(PointsHandler* handler)
 }
 }  // namespace Game::Puzzle
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScoreEntry, "Game.Data", "Game.Puzzle", "ScoreEntry")
-{
-    using E = Game::Puzzle::ScoreEntry;
-    b.Field("State", &E::State);
-    b.Field("Variant", &E::Variant);
-    b.Method(".ctor", &E::ctor);
-}
-
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PointsHandler, "Game.Data", "Game.Puzzle",
-                             "PointsHandler")
-{
-    b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);
-    b.Method("Invoke", &Game::Puzzle::PointsHandler::Invoke);
-}
-
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScoreManager, "Game.Data", "Game.Puzzle", "ScoreManager")
 {
     using S = Game::Puzzle::ScoreManager;

@@ -11,6 +11,7 @@
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Game/Data/Level/ScoreEntry.h"
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray.h"
 
@@ -21,30 +22,6 @@ class TileGroupAction;
 // The log lines of a reset and of a special piece's award.
 extern const char* const kScoreResetLogText;
 extern const char* const kScoreLogText;
-
-// One scored piece: its state and its kind.
-class ScoreEntry : public System::Object
-{
-    TAVIX_MANAGED_CLASS(ScoreEntry, System::Object)
-
-    void ctor(int32_t state, TileKind variant)
-    {
-        State = state;
-        Variant = variant;
-    }
-
-    int32_t State;
-    TileKind Variant;
-};
-
-using ScoreEntryList = System::Collections::Generic::List<ScoreEntry*>;
-
-// Points awarded, with the pieces they were awarded for (may be null).
-class PointsHandler final
-    : public System::TypedDelegate<PointsHandler, void(float, ScoreEntryList*)>
-{
-    TAVIX_MANAGED_CLASS(PointsHandler, System::MulticastDelegate)
-};
 
 class ScoreManager : public SingletonBehaviour<ScoreManager>
 {

@@ -3,8 +3,10 @@
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Data/Scene/SceneBehaviours.h"
 #include "Game/Services/ProgressManager.h"
 #include "Game/Services/StoreManager.h"
+#include "Game/Services/TriggeredScreen.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -332,4 +334,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenBase, "Game.Data", "Game.Puzzle
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScreenStateEvents, "Game.Data", "Game.Puzzle",
                              "ScreenStateEvents")
 {
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TriggeredScreen, "Game.Data", "Game.Puzzle",
+                             "TriggeredScreen")
+{
+    b.Method("SetUp", &Game::Puzzle::TriggeredScreen::SetUp);
 }

@@ -629,20 +629,7 @@ TAVIX_STORE_EVENT(PurchaseFailed, PurchaseEndedHandler)
 TAVIX_STORE_EVENT(PurchaseCancelled, PurchaseEndedHandler)
 TAVIX_STORE_EVENT(RestoreFinished, RestoreEndedHandler)
 #undef TAVIX_STORE_EVENT
-
-TAVIX_MANAGED_ENUM_METADATA(PaymentKind, "Game.Data", "Game.Puzzle", "PaymentKind");
 }  // namespace Game::Puzzle
-
-#define TAVIX_STORE_DELEGATE(Name)                                                                 \
-    TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Name, "Game.Data", "Game.Puzzle", #Name)            \
-    {                                                                                              \
-        b.Flags(kScriptingTypeSealed | kScriptingTypeSerializable);                                \
-        b.Method("Invoke", &Game::Puzzle::Name::Invoke);                                           \
-    }
-TAVIX_STORE_DELEGATE(PurchaseFinishedHandler)
-TAVIX_STORE_DELEGATE(PurchaseEndedHandler)
-TAVIX_STORE_DELEGATE(RestoreEndedHandler)
-#undef TAVIX_STORE_DELEGATE
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::StoreCatalogAsset, "Game.Data", "Game.Puzzle",
                              "StoreCatalogAsset")

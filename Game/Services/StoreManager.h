@@ -15,6 +15,7 @@
 // invariant culture, so that the check, the charge and the price values agree.
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Game/Data/Records/StoreEvents.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Platform/ClassLibrary/GenericDictionary.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
@@ -28,43 +29,12 @@ class OwnedItemRecord;
 class StoreProductInfo;
 class StoreService;
 class StoreTransaction;
-using ProductList = System::Collections::Generic::List<StoreProductRecord*>;
 using ProductMap = System::Collections::Generic::Dictionary<System::String*, StoreProductRecord*>;
 using StoreRecordList = System::Collections::Generic::List<StoreProductWithTexts*>;
 using ExtendedRecordList = System::Collections::Generic::List<StoreProductWithCodes*>;
 using SimpleRecordList = System::Collections::Generic::List<SimpleProductRecord*>;
 using PriceValueMap = System::Collections::Generic::Dictionary<System::String*, int32_t>;
 using StoreProductInfoList = System::Collections::Generic::List<StoreProductInfo*>;
-
-// How a purchase was paid: real money through the store, or coins.
-enum class PaymentKind : int32_t
-{
-    Store = 0,
-    Coins = 1,
-};
-TAVIX_MANAGED_ENUM(PaymentKind);
-
-// A finished purchase: the product id, the caller's flag and the payment.
-class PurchaseFinishedHandler final
-    : public System::TypedDelegate<PurchaseFinishedHandler,
-                                   void(System::String*, bool, PaymentKind)>
-{
-    TAVIX_MANAGED_CLASS(PurchaseFinishedHandler, System::MulticastDelegate)
-};
-
-// A purchase that ended without one: the store's error text.
-class PurchaseEndedHandler final
-    : public System::TypedDelegate<PurchaseEndedHandler, void(System::String*)>
-{
-    TAVIX_MANAGED_CLASS(PurchaseEndedHandler, System::MulticastDelegate)
-};
-
-// A restore's end: success and the store's error text.
-class RestoreEndedHandler final
-    : public System::TypedDelegate<RestoreEndedHandler, void(bool, System::String*)>
-{
-    TAVIX_MANAGED_CLASS(RestoreEndedHandler, System::MulticastDelegate)
-};
 
 // The catalogue asset: five lists of product records and a switch.
 class StoreCatalogAsset : public TavixEngine::ScriptableObject

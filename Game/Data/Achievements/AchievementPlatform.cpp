@@ -4,7 +4,7 @@
 
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Achievements/Achievements.h"
-#include "Game/Services/ServiceRegistry.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/GameCenterPlatform.h"
@@ -102,7 +102,7 @@ void GameCenterAchievements::ReportProgress(AchievementDefinition* definition, d
     if (!Manager()->WasSignedIn() || definition == nullptr)
         return;
     ReportNative(definition->gameCenterId, 100.0f);
-    ServiceRegistry::ReportAchievement(definition->gameCenterId);
+    GetServiceCalls().reportAchievement(definition->gameCenterId);
 }
 
 void GameCenterAchievements::ShowLeaderboards()
@@ -192,7 +192,7 @@ void SocialApiAchievements::ReportProgress(AchievementDefinition* definition, do
     reportedId = definition->altPlatformId;
     SocialApi::ReportProgress(definition->altPlatformId, percent,
                               BoolCallback::Bind<&SocialApiAchievements::OnProgressReported>(this));
-    ServiceRegistry::ReportAchievement(definition->altPlatformId);
+    GetServiceCalls().reportAchievement(definition->altPlatformId);
 }
 
 void SocialApiAchievements::OnProgressReported(bool success)

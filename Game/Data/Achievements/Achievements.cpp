@@ -9,9 +9,8 @@
 #include "Game/Data/Achievements/AchievementPlatform.h"
 #include "Game/Data/Scene/AnimationSteps.h"
 #include "Game/Data/Scene/SceneBehaviours.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Game/Data/Services/ServiceAdapters.h"
-#include "Game/Services/JsonFileStore.h"
-#include "Game/Services/ProgressManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/ScriptingAPI/Renderer.h"
@@ -97,9 +96,9 @@ void AchievementManager::OnDestroy()
 
 void AchievementManager::Initialize()
 {
-    JsonFileStore* store = JsonFileStore::get_Instance();
-    if (store != nullptr && store->get_AchievementConfig() != nullptr)
-        platformEnabled = store->get_AchievementConfig()->get_Switch();
+    bool enabled = false;
+    if (GetServiceCalls().achievementSwitch(&enabled))
+        platformEnabled = enabled;
     String* path = PathUtil::Combine(achievementFolder, achievementAssetName);
     achievementTable = As<AchievementTable>(
         TavixEngine::Resources::Load(path, System::TypeOf<AchievementTable>()));
@@ -310,7 +309,8 @@ void AchievementManager::OnAnnounced(SceneAnnouncer* announcer)
 
 void AchievementManager::OnScoreSignal()
 {
-    const float score = ProgressManager::get_Instance()->GetTotalScore();
+    ServiceCalls& services = GetServiceCalls();
+    const float score = services.totalScore(services.progress());
     ReportScore(static_cast<int64_t>(std::llround(double(score))));
 }
 

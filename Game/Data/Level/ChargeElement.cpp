@@ -6,6 +6,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
@@ -32,13 +33,14 @@ void ChargeElement::ShowButton()
 
 void ChargeElement::Subscribe()
 {
-    ScoreManager::add_PointsAwarded(PointsHandler::Bind<&ChargeElement::OnPointsAwarded>(this));
+    GetServiceCalls().addPointsAwarded(PointsHandler::Bind<&ChargeElement::OnPointsAwarded>(this));
     PowerUp::add_Finished(PowerUpHandler::Bind<&ChargeElement::OnPowerUpFinished>(this));
 }
 
 void ChargeElement::Unsubscribe()
 {
-    ScoreManager::remove_PointsAwarded(PointsHandler::Bind<&ChargeElement::OnPointsAwarded>(this));
+    GetServiceCalls().removePointsAwarded(
+        PointsHandler::Bind<&ChargeElement::OnPointsAwarded>(this));
     PowerUp::remove_Finished(PowerUpHandler::Bind<&ChargeElement::OnPowerUpFinished>(this));
 }
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "Game/Services/ScoreManager.h"
+#include "Game/Data/Level/ScoreEntry.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 

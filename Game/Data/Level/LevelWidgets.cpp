@@ -11,7 +11,7 @@
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Board/Shared/NullCheck.h"
-#include "Game/Services/ScoreManager.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
@@ -268,14 +268,16 @@ void PowerUpBar::LinkFirst()
 
 void ScorePanel::Subscribe()
 {
-    ScoreManager::add_ScoreChanged(ValueHandler::Bind<&ScorePanel::OnScoreChanged>(this));
-    ScoreManager::add_StarsChanged(ValueHandler::Bind<&ScorePanel::OnStarsChanged>(this));
+    ServiceCalls& services = GetServiceCalls();
+    services.addScoreChanged(ValueHandler::Bind<&ScorePanel::OnScoreChanged>(this));
+    services.addStarsChanged(ValueHandler::Bind<&ScorePanel::OnStarsChanged>(this));
 }
 
 void ScorePanel::Unsubscribe()
 {
-    ScoreManager::remove_ScoreChanged(ValueHandler::Bind<&ScorePanel::OnScoreChanged>(this));
-    ScoreManager::remove_StarsChanged(ValueHandler::Bind<&ScorePanel::OnStarsChanged>(this));
+    ServiceCalls& services = GetServiceCalls();
+    services.removeScoreChanged(ValueHandler::Bind<&ScorePanel::OnScoreChanged>(this));
+    services.removeStarsChanged(ValueHandler::Bind<&ScorePanel::OnStarsChanged>(this));
 }
 
 void ScorePanel::OnScoreChanged(float score)

@@ -4,7 +4,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Levels/LevelMapCalls.h"
-#include "Game/Services/ProgressManager.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
@@ -173,7 +173,8 @@ void GroupMapView::Refresh()
 
 int32_t GroupMapView::ComputeCurrentSet()
 {
-    const int32_t reached = ProgressManager::get_Instance()->GetNextLevelNumber();
+    ServiceCalls& services = GetServiceCalls();
+    const int32_t reached = services.nextLevelNumber(services.progress());
     const int32_t count = mapSetItems != nullptr ? mapSetItems->get_Length() : 0;
     if (count == 0)
         return 0;

@@ -6,7 +6,7 @@
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/PathUtil.h"
 #include "Game/Data/Levels/GroupMapView.h"
-#include "Game/Services/ProgressManager.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Resources.h"
 
@@ -236,14 +236,16 @@ TavixEngine::GameObject* LevelCatalog::GetBoardPrefabOfLevel(int32_t groupId, in
 
 float LevelCatalog::GetBestScore(int32_t number)
 {
-    ProgressManager* progress = ProgressManager::get_Instance();
-    return progress != nullptr ? progress->GetBestScore(number) : 0.0f;
+    ServiceCalls& services = GetServiceCalls();
+    ProgressManager* progress = services.progress();
+    return progress != nullptr ? services.bestScore(progress, number) : 0.0f;
 }
 
 int32_t LevelCatalog::GetStars(int32_t number)
 {
-    ProgressManager* progress = ProgressManager::get_Instance();
-    return progress != nullptr ? progress->GetBestStars(number) : 0;
+    ServiceCalls& services = GetServiceCalls();
+    ProgressManager* progress = services.progress();
+    return progress != nullptr ? services.bestStars(progress, number) : 0;
 }
 
 bool LevelCatalog::OpensNextSet(LevelDefinition* level)

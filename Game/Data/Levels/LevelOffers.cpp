@@ -8,6 +8,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Records/StoreProductRecord.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -108,7 +109,8 @@ OfferHandler* LevelOfferManager::OfferGranted = nullptr;
 
 void ProductOffer::GrantProduct(String* productId)
 {
-    StoreProductRecord* product = StoreManager::get_Instance()->GetProduct(productId);
+    ServiceCalls& services = GetServiceCalls();
+    StoreProductRecord* product = services.product(services.store(), productId);
     if (product == nullptr)
         return;
     if (!product->IsKindFiveOrSeven())
@@ -191,30 +193,32 @@ void LevelOfferManager::Refresh()
     if (levelOffers == nullptr || levelOffers->get_Count() == 0)
         return;
     ProductOffer* first = levelOffers->get_Item(0);
+    ServiceCalls& services = GetServiceCalls();
     StoreProductRecord* product =
-        first != nullptr ? StoreManager::get_Instance()->GetProduct(first->offerProductId)
-                         : nullptr;
+        first != nullptr ? services.product(services.store(), first->offerProductId) : nullptr;
     if (product != nullptr && product->ExcludedFlag)
         levelOffers->RemoveAt(0);
 }
 
 void LevelOfferManager::Subscribe()
 {
-    StoreManager::add_PurchaseFinished(
+    ServiceCalls& services = GetServiceCalls();
+    services.addPurchaseFinished(
         PurchaseFinishedHandler::Bind<&LevelOfferManager::OnPurchaseFinished>(this));
-    StoreManager::add_PurchaseFailed(
+    services.addPurchaseFailed(
         PurchaseEndedHandler::Bind<&LevelOfferManager::OnPurchaseEnded>(this));
-    StoreManager::add_PurchaseCancelled(
+    services.addPurchaseCancelled(
         PurchaseEndedHandler::Bind<&LevelOfferManager::OnPurchaseEnded>(this));
 }
 
 void LevelOfferManager::Unsubscribe()
 {
-    StoreManager::remove_PurchaseFinished(
+    ServiceCalls& services = GetServiceCalls();
+    services.removePurchaseFinished(
         PurchaseFinishedHandler::Bind<&LevelOfferManager::OnPurchaseFinished>(this));
-    StoreManager::remove_PurchaseFailed(
+    services.removePurchaseFailed(
         PurchaseEndedHandler::Bind<&LevelOfferManager::OnPurchaseEnded>(this));
-    StoreManager::remove_PurchaseCancelled(
+    services.removePurchaseCancelled(
         PurchaseEndedHandler::Bind<&LevelOfferManager::OnPurchaseEnded>(this));
 }
 
@@ -238,7 +242,8 @@ ProductOffer* LevelOfferManager::BuyOffer(int32_t index)
     ProductOffer* offer = GetOffer(index);
     if (offer == nullptr)
         return nullptr;
-    StoreManager::get_Instance()->Purchase(offer->offerProductId, false, true);
+    ServiceCalls& services = GetServiceCalls();
+    services.purchase(services.store(), offer->offerProductId, false, true);
     if (OfferPurchaseStarted != nullptr)
         OfferPurchaseStarted->Invoke(this, offer);
     return offer;
@@ -265,7 +270,8 @@ void LevelOfferManager::GrantOffer(ProductOffer* offer)
         return;
     offer->Grant();
     ++offerIndex;
-    StoreProductRecord* product = StoreManager::get_Instance()->GetProduct(offer->offerProductId);
+    ServiceCalls& services = GetServiceCalls();
+    StoreProductRecord* product = services.product(services.store(), offer->offerProductId);
     if (product != nullptr && product->ExcludedFlag)
         StoreTime(Now());
     if (OfferGranted != nullptr)

@@ -11,7 +11,8 @@
 #include <cstdint>
 
 #include "Game/Board/Shared/SingletonBehaviour.h"
-#include "Game/Services/StoreManager.h"
+#include "Game/Data/Records/StoreEvents.h"
+#include "Game/Data/Records/StoreProductRecord.h"
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemDateTime.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"

@@ -4,7 +4,7 @@
 #include "Game/Data/Json/JsonNode.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Records/StoreProductRecord.h"
-#include "Game/Services/StoreManager.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
 namespace Game::Puzzle
@@ -107,7 +107,8 @@ void AnalyticsRecords::SetPurchaseValue(int32_t value)
 
 void AnalyticsRecords::SetPurchaseValueFromProduct(System::String* productId)
 {
-    StoreProductRecord* product = StoreManager::get_Instance()->GetProduct(productId);
+    ServiceCalls& services = GetServiceCalls();
+    StoreProductRecord* product = services.product(services.store(), productId);
     if (product == nullptr)
         return;
     const bool bundle = product->Kind == ProductKind::Kind6 || product->Kind == ProductKind::Kind7;

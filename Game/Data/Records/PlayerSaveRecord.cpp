@@ -7,7 +7,7 @@
 #include "Game/Data/Records/RecordJson.h"
 #include "Game/Data/Records/RecordKeys.h"
 #include "Game/Data/Records/StoreProductRecord.h"
-#include "Game/Services/StoreManager.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 
@@ -421,7 +421,8 @@ void PlayerSaveRecord::AddStarterItems()
     for (Starter starter : {Starter{ProductKind::Kind2, OwnedItemKind::Kind1},
                             Starter{ProductKind::Kind3, OwnedItemKind::Kind0}})
     {
-        ProductList* products = StoreManager::get_Instance()->GetProductsOfKind(starter.storeKind);
+        ServiceCalls& services = GetServiceCalls();
+        ProductList* products = services.productsOfKind(services.store(), starter.storeKind);
         auto* list = New<OwnedItemList>();
         for (int32_t i = 0; products != nullptr && i < products->get_Count(); ++i)
         {

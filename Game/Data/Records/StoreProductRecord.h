@@ -32,6 +32,8 @@ enum class ProductKind : int32_t
 TAVIX_MANAGED_ENUM(ProductKind);
 
 using TextList = System::Collections::Generic::List<System::String*>;
+class StoreProductRecord;
+using ProductList = System::Collections::Generic::List<StoreProductRecord*>;
 
 // The marker that HasMarker looks for, and the display text's prefix.
 extern const char* const kProductMarkerText;

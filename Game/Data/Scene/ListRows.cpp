@@ -4,7 +4,7 @@
 
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Records/StoreProductRecord.h"
-#include "Game/Services/StoreManager.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/RectTransform.h"
@@ -98,7 +98,7 @@ float PriceOf(ProductEntry* entry)
 {
     String* text = entry->Product != nullptr ? entry->Product->PriceText : nullptr;
     float price = 0.0f;
-    if (!StoreManager::TryParsePrice(text, &price))
+    if (!GetServiceCalls().tryParsePrice(text, &price))
         GameLog::Log(String::Concat(String::New(kUnreadablePriceLogText), text));
     return price;
 }
@@ -146,7 +146,8 @@ void ProductItemView::OnBuy()
     }
     GameLog::Log(
         String::Concat(String::New("ProductItemView: buying "), entry->Product->ProductId));
-    StoreManager::get_Instance()->Purchase(entry->Product->ProductId, false, false);
+    ServiceCalls& services = GetServiceCalls();
+    services.purchase(services.store(), entry->Product->ProductId, false, false);
 }
 
 MessageTextEntry* MessageTextTable::Find(int32_t kind)

@@ -5,9 +5,8 @@
 
 #include "Game/Audio/GameSoundPlayer.h"
 #include "Game/Data/Levels/LevelTable.h"
-#include "Game/Services/ProgressManager.h"
-#include "Game/Services/ScreenBase.h"
-#include "Game/Services/StoreManager.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/AudioSource.h"
 #include "Runtime/ScriptingAPI/Resources.h"
@@ -91,7 +90,8 @@ void SoundSettingFollower::Apply()
 {
     if (!Live(Target))
         Target = GetComponent<TavixEngine::AudioSource>();
-    SetEnabled(ProgressManager::get_Instance()->GetSettings()->SoundEnabled);
+    ServiceCalls& services = GetServiceCalls();
+    SetEnabled(services.settings(services.progress())->SoundEnabled);
 }
 
 void SoundSettingFollower::OnEnable()
@@ -198,7 +198,8 @@ void LevelSetButton::Refresh()
 
 void LevelSetButton::ShowLock()
 {
-    const int32_t next = ProgressManager::get_Instance()->GetNextLevelNumber();
+    ServiceCalls& services = GetServiceCalls();
+    const int32_t next = services.nextLevelNumber(services.progress());
     const bool unlocked = next >= Deref(Set)->GetFirstLevelNumber();
     if (Live(UnlockedView))
         UnlockedView->get_gameObject()->SetActive(unlocked);
@@ -227,11 +228,12 @@ void LevelSetButton::ShowStars()
 {
     if (!Live(StarsText))
         return;
+    ServiceCalls& services = GetServiceCalls();
     int32_t earned = 0;
     LevelDefinitionList* levels = Set != nullptr ? Set->setLevels : nullptr;
     for (int32_t i = 0; levels != nullptr && i < levels->get_Count(); ++i)
         if (LevelDefinition* level = levels->get_Item(i))
-            earned += ProgressManager::get_Instance()->GetBestStars(level->levelNumber);
+            earned += services.bestStars(services.progress(), level->levelNumber);
     StarsText->set_text(Formatted(kStarsFormat, earned, MaxStars));
 }
 
@@ -245,7 +247,8 @@ void LevelSetButton::SetUpBadge()
 void ProductListView::Populate()
 {
     items = New<ItemList>();
-    ProductList* products = StoreManager::get_Instance()->GetProductsOfKind(ProductKind::Kind0);
+    ServiceCalls& services = GetServiceCalls();
+    ProductList* products = services.productsOfKind(services.store(), ProductKind::Kind0);
     for (int32_t i = 0; products != nullptr && i < products->get_Count(); ++i)
     {
         StoreProductRecord* product = products->get_Item(i);
@@ -266,14 +269,14 @@ int32_t ProductListView::Compare(ProductEntry* a, ProductEntry* b)
 
 void CoinsLabel::Start()
 {
-    ProgressManager::add_CoinsChanged(
-        System::ActionOf<int32_t>::Bind<&CoinsLabel::OnCoinsChanged>(this));
-    OnCoinsChanged(ProgressManager::get_Instance()->GetCoins());
+    ServiceCalls& services = GetServiceCalls();
+    services.addCoinsChanged(System::ActionOf<int32_t>::Bind<&CoinsLabel::OnCoinsChanged>(this));
+    OnCoinsChanged(services.coins(services.progress()));
 }
 
 void CoinsLabel::OnDestroy()
 {
-    ProgressManager::remove_CoinsChanged(
+    GetServiceCalls().removeCoinsChanged(
         System::ActionOf<int32_t>::Bind<&CoinsLabel::OnCoinsChanged>(this));
 }
 
@@ -285,7 +288,7 @@ void CoinsLabel::OnCoinsChanged(int32_t coins)
 
 void CoinsLabel::OpenShop()
 {
-    ScreenBase::ShowForOrientation(ScreenKind(9), ScreenKind(10), false);
+    GetServiceCalls().showForOrientation(ScreenKind(9), ScreenKind(10), false);
 }
 }  // namespace Game::Puzzle
 

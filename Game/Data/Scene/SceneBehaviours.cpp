@@ -8,12 +8,8 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
 #include "Game/Data/Levels/LevelMapCalls.h"
-#include "Game/Data/Scene/TriggeredScreen.h"
+#include "Game/Data/ServiceCalls.h"
 #include "Game/Data/Services/ServiceAdapters.h"
-#include "Game/Services/ProgressManager.h"
-#include "Game/Services/SceneTransitionManager.h"
-#include "Game/Services/ScreenBase.h"
-#include "Game/Services/UIRoot.h"
 #include "Platform/ClassLibrary/SystemException.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
@@ -99,13 +95,12 @@ void PopupTrigger::ctor()
 
 void PopupTrigger::OnEnable()
 {
-    SceneTransitionManager::add_TransitionFinished(
-        CountHandler::Bind<&PopupTrigger::ScheduleOpen>(this));
+    GetServiceCalls().addTransitionFinished(CountHandler::Bind<&PopupTrigger::ScheduleOpen>(this));
 }
 
 void PopupTrigger::OnDisable()
 {
-    SceneTransitionManager::remove_TransitionFinished(
+    GetServiceCalls().removeTransitionFinished(
         CountHandler::Bind<&PopupTrigger::ScheduleOpen>(this));
 }
 
@@ -119,10 +114,9 @@ void PopupTrigger::Open()
     openedScreen = nullptr;
     try
     {
-        openedScreen =
-            UIRoot::get_Instance()->ShowScreen(static_cast<ScreenKind>(popupScreenIndex), false);
-        if (auto* screen = As<TriggeredScreen>(openedScreen); screen != nullptr)
-            screen->SetUp(this);
+        ServiceCalls& services = GetServiceCalls();
+        openedScreen = services.showScreen(static_cast<ScreenKind>(popupScreenIndex), false);
+        services.setUpTriggeredScreen(openedScreen, this);
     }
     catch (const ScriptingThrownException&)
     {
@@ -150,7 +144,8 @@ void ProgressPopupTrigger::ApplyAutoClose()
 
 void ProgressPopupTrigger::ApplyAutoCloseBelow(int32_t level)
 {
-    if (level < ProgressManager::get_Instance()->GetNextLevelNumber())
+    ServiceCalls& services = GetServiceCalls();
+    if (level < services.nextLevelNumber(services.progress()))
         ApplyAutoClose();
 }
 
@@ -201,9 +196,10 @@ void LevelCondition::Detach()
 int32_t LevelCondition::MapLevel()
 {
     int32_t level = 0;
+    ServiceCalls& services = GetServiceCalls();
     return GetLevelMapCalls().selectedLevel(&level)
                ? level
-               : ProgressManager::get_Instance()->GetCurrentLevelNumber();
+               : services.currentLevelNumber(services.progress());
 }
 
 void LevelCondition::Refresh(bool flag)
@@ -223,7 +219,8 @@ void LevelCondition::Refresh(bool flag)
     if (conditionLevels != nullptr && conditionLevels->Contains(level) && selected && flag)
     {
         LevelCatalog* catalog = LevelCatalog::get_Instance();
-        const int32_t current = ProgressManager::get_Instance()->GetCurrentLevelNumber();
+        ServiceCalls& services = GetServiceCalls();
+        const int32_t current = services.currentLevelNumber(services.progress());
         if (Live(catalog) && current < catalog->levelBound - 1)
             ShowOn();
         else
@@ -241,7 +238,8 @@ void LevelConditionObjects::SetState(bool on)
 
 void LevelConditionObjectsAlt::Refresh(bool flag)
 {
-    if (useAlternates && MapLevel() < ProgressManager::get_Instance()->GetNextLevelNumber())
+    ServiceCalls& services = GetServiceCalls();
+    if (useAlternates && MapLevel() < services.nextLevelNumber(services.progress()))
     {
         onObjects = altOnObjects;
         offObjects = altOffObjects;
@@ -259,7 +257,8 @@ void StoredPowerUpInventory::CopyFrom(PowerUpInventory* other)
 
 int32_t StoredPowerUpInventory::GetStoredCount(String* key)
 {
-    return ProgressManager::get_Instance()->GetItemCount(key);
+    ServiceCalls& services = GetServiceCalls();
+    return services.itemCount(services.progress(), key);
 }
 
 void StoredPowerUpInventory::OnItemConsumed(PowerUp* item)
@@ -268,7 +267,10 @@ void StoredPowerUpInventory::OnItemConsumed(PowerUp* item)
     int32_t count = 0;
     if (Counts != nullptr && Live(item) && item->Id != nullptr &&
         Counts->TryGetValue(item->Id, count))
-        ProgressManager::get_Instance()->SetItemCount(item->Id, count, true);
+    {
+        ServiceCalls& services = GetServiceCalls();
+        services.setItemCount(services.progress(), item->Id, count, true);
+    }
 }
 }  // namespace Game::Puzzle
 
@@ -337,11 +339,6 @@ TAVIX_MANAGED_CLASS_METADATA(PopupTrigger, "Game.Data", "Game.Puzzle", "PopupTri
     b.Method("get_MessageDelay", &T::get_MessageDelay);
     b.Method("get_MessageKey", &T::get_MessageKey);
     b.Method("get_Picture", &T::get_Picture);
-}
-
-TAVIX_MANAGED_CLASS_METADATA(TriggeredScreen, "Game.Data", "Game.Puzzle", "TriggeredScreen")
-{
-    b.Method("SetUp", &TriggeredScreen::SetUp);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(ProgressPopupTrigger, "Game.Data", "Game.Puzzle",

@@ -4,7 +4,7 @@
 // hidden it wakes the trigger's follow-up object, whose own trigger opens the
 // next popup, or after the trigger's close delay continues the map.
 
-#include "Game/Data/Scene/TriggeredScreen.h"
+#include "Game/Services/TriggeredScreen.h"
 
 namespace TavixEngine
 {

@@ -12,6 +12,7 @@
 #include "Game/Data/Levels/LevelOffers.h"
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Game/Data/Records/StoreProductRecord.h"
+#include "Game/Services/StoreManager.h"
 #include "Platform/Kits/Store/StoreKit.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
 #include "Runtime/Testing/LogCapture.h"

@@ -1,6 +1,7 @@
 #pragma once
-// TriggeredScreen: a screen that a PopupTrigger sets up with itself right
-// after showing it (the triggered popup of the game's screens).
+// TriggeredScreen: a screen that a PopupTrigger (Game/Data/Scene) sets up
+// with itself right after showing it (the triggered popup of the game's
+// screens).
 
 #include "Game/Services/ScreenBase.h"
 

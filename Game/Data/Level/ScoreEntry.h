@@ -1,0 +1,36 @@
+#pragma once
+// The scored pieces that the score manager (Game/Services/ScoreManager.h)
+// hands to its points' handlers, which the charge elements weigh.
+
+#include <cstdint>
+
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Platform/ClassLibrary/SystemDelegate.h"
+
+namespace Game::Puzzle
+{
+// One scored piece: its state and its kind.
+class ScoreEntry : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ScoreEntry, System::Object)
+
+    void ctor(int32_t state, TileKind variant)
+    {
+        State = state;
+        Variant = variant;
+    }
+
+    int32_t State;
+    TileKind Variant;
+};
+
+using ScoreEntryList = System::Collections::Generic::List<ScoreEntry*>;
+
+// Points awarded, with the pieces they were awarded for (may be null).
+class PointsHandler final
+    : public System::TypedDelegate<PointsHandler, void(float, ScoreEntryList*)>
+{
+    TAVIX_MANAGED_CLASS(PointsHandler, System::MulticastDelegate)
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,40 @@
+#pragma once
+// The store's events as the records' side sees them: how a purchase was paid
+// and the handlers of the store manager's purchase and restore events
+// (Game/Services/StoreManager.h raises them).
+
+#include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ClassLibrary/SystemString.h"
+
+namespace Game::Puzzle
+{
+// How a purchase was paid: real money through the store, or coins.
+enum class PaymentKind : int32_t
+{
+    Store = 0,
+    Coins = 1,
+};
+TAVIX_MANAGED_ENUM(PaymentKind);
+
+// A finished purchase: the product id, the caller's flag and the payment.
+class PurchaseFinishedHandler final
+    : public System::TypedDelegate<PurchaseFinishedHandler,
+                                   void(System::String*, bool, PaymentKind)>
+{
+    TAVIX_MANAGED_CLASS(PurchaseFinishedHandler, System::MulticastDelegate)
+};
+
+// A purchase that ended without one: the store's error text.
+class PurchaseEndedHandler final
+    : public System::TypedDelegate<PurchaseEndedHandler, void(System::String*)>
+{
+    TAVIX_MANAGED_CLASS(PurchaseEndedHandler, System::MulticastDelegate)
+};
+
+// A restore's end: success and the store's error text.
+class RestoreEndedHandler final
+    : public System::TypedDelegate<RestoreEndedHandler, void(bool, System::String*)>
+{
+    TAVIX_MANAGED_CLASS(RestoreEndedHandler, System::MulticastDelegate)
+};
+}  // namespace Game::Puzzle
