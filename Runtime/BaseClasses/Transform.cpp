@@ -509,8 +509,15 @@ void Transform::SendPendingChanges()
         SendTransformChanged(static_cast<TransformChangeMask>(m_PendingChangeMask));
         return;
     }
+    // A child's own test here: most children have changes or no children.
     for (size_t i = 0; i < m_Children.size(); ++i)
-        m_Children[i]->SendPendingChanges();
+    {
+        Transform& child = *m_Children[i];
+        if (child.m_PendingChangeMask != 0)
+            child.SendTransformChanged(static_cast<TransformChangeMask>(child.m_PendingChangeMask));
+        else if (!child.m_Children.empty())
+            child.SendPendingChanges();
+    }
 }
 
 // Notification

@@ -215,13 +215,12 @@ void KeepFootSpeeds(AvatarWorkspace& avatar, const MotionOutput& motion, const H
          avatar.m_RightFootSpeedQ);
 }
 
-// hold: an empty state that writes no defaults holds the layer's last values.
-void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, float weight,
-                        bool hold)
+// The slots of a state's leaves (at least one); out of line, so that an
+// empty state costs no more than its test.
+[[gnu::noinline]] void EvaluateLeafClips(Evaluation& e, Layer& layer, const StateOutput& state,
+                                         const MotionSetOutput& leaves, float weight)
 {
     ClipBlendBuffers& buffers = *e.workspace.m_ClipBlendBuffers;
-    const MotionSetOutput& leaves =
-        state.m_MotionSetOutputs[layer.constant.m_StateMachineMotionSetIndex];
     const ValueArray& fallback =
         state.m_WriteDefaultValues ? e.defaults : *layer.blending.m_DynamicValuesBlending.Get();
     const uint32_t leafCount = std::min(leaves.m_LeafCount, leaves.m_Capacity);
@@ -326,7 +325,17 @@ void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, f
             SetRecordTimes(e, layer, state, clip, cycleOffset, timeScale, record);
         }
     }
-    if (hold && !state.m_WriteDefaultValues && leaves.m_LeafCount == 0 && weight > 0)
+}
+
+// hold: an empty state that writes no defaults holds the layer's last values.
+void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, float weight,
+                        bool hold)
+{
+    const MotionSetOutput& leaves =
+        state.m_MotionSetOutputs[layer.constant.m_StateMachineMotionSetIndex];
+    if (leaves.m_LeafCount != 0)
+        EvaluateLeafClips(e, layer, state, leaves, weight);
+    else if (hold && !state.m_WriteDefaultValues && weight > 0)
         AddBlendingStateSlot(e, layer, layer.blending, weight);
 }
 

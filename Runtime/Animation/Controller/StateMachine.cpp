@@ -545,8 +545,9 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
                 else if (int32_t(pass) == sourcePass && limitSourcePass)
                     count = std::min(count, activeIndex);
             }
-            const bool started = TryTransitions(list, count, previousTime, time, test, constant,
-                                                input, output, memory, workspace, source) != 0;
+            const bool started =
+                count != 0 && TryTransitions(list, count, previousTime, time, test, constant, input,
+                                             output, memory, workspace, source) != 0;
             if (BehaviourHostLost(input))
                 return;
             output.m_Interrupted = started && wasInTransition;

@@ -311,7 +311,8 @@ bool ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,
                           bindings.m_PositionBindings, 3, n,
                           [v](uint32_t k, float4& value)
                           {
-                              value = float4(v[k], v[k + 1], v[k + 2], 0);
+                              const float* p = v + k;
+                              value = float4(p[0], p[1], p[2], 0);
                               return true;
                           });
     full &= ApplyPart(target.m_QuaternionCount, target.m_QuaternionValues.Get(),
@@ -319,14 +320,17 @@ bool ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,
                       bindings.m_QuaternionBindings, 4, n,
                       [v](uint32_t k, float4& value)
                       {
-                          value = float4(v[k], v[k + 1], v[k + 2], v[k + 3]);
+                          static_assert(sizeof(float4) == 4 * sizeof(float));
+                          // The four components as one load.
+                          std::memcpy(static_cast<void*>(&value), v + k, sizeof(float4));
                           return true;
                       });
     full &= ApplyPart(target.m_ScaleCount, target.m_ScaleValues.Get(), fallback.m_ScaleValues.Get(),
                       mask.m_ScaleValues.Get(), unboundMask, bindings.m_ScaleBindings, 3, n,
                       [v](uint32_t k, float4& value)
                       {
-                          value = float4(v[k], v[k + 1], v[k + 2], 1);
+                          const float* p = v + k;
+                          value = float4(p[0], p[1], p[2], 1);
                           return true;
                       });
     full &= ApplyPart(target.m_FloatCount, target.m_FloatValues.Get(), fallback.m_FloatValues.Get(),
