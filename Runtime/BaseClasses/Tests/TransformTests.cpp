@@ -128,6 +128,40 @@ TEST(Transform, SettersNotifyWithTheirChangeMaskUnlessNothingChanged)
     }
 }
 
+TEST(Transform, PendingChangesAreSentFromEachChangedTransformDownOnlyOnce)
+{
+    // R has children A (with A1), B (with G) and C; A and G have pending changes.
+    Transform& r = NewTransform("R");
+    Transform& a = NewTransform("A", &r);
+    Transform& a1 = NewTransform("A1", &a);
+    Transform& b = NewTransform("B", &r);
+    Transform& g = NewTransform("G", &b);
+    Transform& c = NewTransform("C", &r);
+    for (Transform* t : {&r, &a, &a1, &b, &g, &c})
+        AddTestComponent<TestComponent>(t->GetGameObject());
+    TakeSceneLog();
+
+    a.SetLocalPositionDeferred(Vector3f(1, 0, 0));
+    g.SetLocalRotationDeferred(AxisAngle(Vector3f(0, 1, 0), 0.5f));
+    r.SendPendingChanges();
+    EXPECT_EQ(TakeSceneLog(),
+              (Log{"A OnTransformChanged 1", "A1 OnTransformChanged 1", "G OnTransformChanged 2"}));
+    for (Transform* t : {&r, &a, &a1, &b, &g, &c})
+        EXPECT_EQ(t->GetPendingChangeMask(), 0);
+    r.SendPendingChanges();
+    EXPECT_EQ(TakeSceneLog(), Log{});
+
+    // A pending change at the root is sent from there, once for every level.
+    r.SetLocalScaleDeferred(Vector3f(2, 2, 2));
+    g.SetLocalPositionDeferred(Vector3f(0, 1, 0));
+    r.SendPendingChanges();
+    EXPECT_EQ(TakeSceneLog(),
+              (Log{"R OnTransformChanged 8", "A OnTransformChanged 9", "A1 OnTransformChanged 9",
+                   "B OnTransformChanged 9", "G OnTransformChanged 9", "C OnTransformChanged 9"}));
+    EXPECT_EQ(g.GetPendingChangeMask(), 0);
+    DestroyTestHierarchy(r.GetGameObject());
+}
+
 TEST(Transform, AChildHearsOfChangesAboveATransformWithoutListeners)
 {
     Transform& t = NewTransform("T");
