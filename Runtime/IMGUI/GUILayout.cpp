@@ -207,9 +207,9 @@ void GUILayoutUtility::Layout()
 
 void GUILayoutUtility::LayoutFreeGroups(GUILayoutGroup* group)
 {
-    for (int32_t i = 0; i < group->entries->get_Count(); ++i)
+    for (int32_t i = 0; i < group->Entries().get_Count(); ++i)
         LayoutOneGroup(static_cast<GUILayoutGroup*>(System::CheckedCast(
-            group->entries->get_Item(i), GUILayoutGroup::GetScriptingClassStatic())));
+            group->Entries().get_Item(i), GUILayoutGroup::GetScriptingClassStatic())));
     group->ResetCursor();
 }
 

@@ -153,10 +153,19 @@ bool IsStyleless(GUILayoutGroup* group)
 // its virtual calls would reach: its width and height steps do nothing. Any
 // other child goes through its virtual functions. An object's class never
 // changes, so a step tests each child once and passes the answer on.
+//
+// The group's entry list is tested for null once a step (its Entries()) and
+// again after each virtual call on a child, the only code in a step that can
+// run a script, which may set the list to null: so the steps read the list
+// directly in between.
 class ChildSteps
 {
 public:
-    ChildSteps() : m_PlainVTable(GUILayoutEntry::GetScriptingClassStatic()->vtables[0].vtable) {}
+    explicit ChildSteps(GUILayoutGroup& group)
+        : m_Group(group),
+          m_PlainVTable(GUILayoutEntry::GetScriptingClassStatic()->vtables[0].vtable)
+    {
+    }
 
     bool IsPlain(GUILayoutEntry& child) const
     {
@@ -166,16 +175,26 @@ public:
     void CalcWidth(GUILayoutEntry& child, bool plain) const
     {
         if (!plain)
+        {
             child.CalcWidth();
+            m_Group.Entries();
+        }
     }
     void CalcHeight(GUILayoutEntry& child, bool plain) const
     {
         if (!plain)
+        {
             child.CalcHeight();
+            m_Group.Entries();
+        }
     }
     RectOffset& Margin(GUILayoutEntry& child, bool plain) const
     {
-        return NotNull(plain ? child.GUILayoutEntry::get_margin() : child.get_margin());
+        if (plain)
+            return NotNull(child.GUILayoutEntry::get_margin());
+        RectOffset* margin = child.get_margin();
+        m_Group.Entries();
+        return NotNull(margin);
     }
     RectOffset& Margin(GUILayoutEntry& child) const { return Margin(child, IsPlain(child)); }
     void SetHorizontal(GUILayoutEntry& child, bool plain, float x, float width) const
@@ -183,17 +202,24 @@ public:
         if (plain)
             child.GUILayoutEntry::SetHorizontal(x, width);
         else
+        {
             child.SetHorizontal(x, width);
+            m_Group.Entries();
+        }
     }
     void SetVertical(GUILayoutEntry& child, bool plain, float y, float height) const
     {
         if (plain)
             child.GUILayoutEntry::SetVertical(y, height);
         else
+        {
             child.SetVertical(y, height);
+            m_Group.Entries();
+        }
     }
 
 private:
+    GUILayoutGroup& m_Group;
     const void* m_PlainVTable;
 };
 
@@ -310,8 +336,8 @@ System::String* GUILayoutGroup::ToString()
     const std::string outer = Indentation();
     std::string text = outer + EntryLine(*this) + " [" + std::to_string(childMinHeight) + "]\n";
     indent += 4;
-    for (int32_t i = 0; i < entries->get_Count(); ++i)
-        text += ToUTF8(NotNull(entries->get_Item(i)).ToString()) + "\n";
+    for (int32_t i = 0; i < Entries().get_Count(); ++i)
+        text += ToUTF8(NotNull(Entries().get_Item(i)).ToString()) + "\n";
     text += outer + "]";
     indent -= 4;
     return Text(text);
@@ -407,7 +433,10 @@ void GUILayoutGroup::ctor()
 void GUILayoutGroup::Reinitialize()
 {
     rect.ctor(0.0f, 0.0f, 0.0f, 0.0f);
-    entries->Clear();
+    if (entries != nullptr)
+        entries->Clear();
+    else
+        entries = New<System::Collections::Generic::List<GUILayoutEntry*>>();
     SetNewGroupFields(*this);
     // The entry constructor with the plain style, whose margins (all 0) are
     // copied into the margin object; the recycler keeps only groups of exactly
@@ -418,17 +447,12 @@ void GUILayoutGroup::Reinitialize()
     GUILayoutGroup::ApplyStyleSettings(none);
 }
 
-void GUILayoutGroup::Add(GUILayoutEntry* entry)
-{
-    entries->Add(entry);
-}
-
 void GUILayoutGroup::RaisePastLastEntry()
 {
     Event* current = Event::get_current();
     const std::string text = "Getting control " + std::to_string(cursor) +
                              "'s position in a group with only " +
-                             std::to_string(entries->get_Count()) + " controls when doing " +
+                             std::to_string(Entries().get_Count()) + " controls when doing " +
                              std::to_string(current != nullptr ? current->get_rawType() : -1);
     Throw(New<System::ArgumentException>(System::String::New(text.c_str(), text.size())));
 }
@@ -479,10 +503,10 @@ void GUILayoutGroup::ApplyOptions(GUILayoutOptions* options)
 
 void GUILayoutGroup::CalcWidth()
 {
-    const ChildSteps steps;
+    const ChildSteps steps(*this);
     GUIStyle& style = NotNull(m_Style);
     RectOffset* padding = style.get_padding();
-    const int32_t count = entries->get_Count();
+    const int32_t count = Entries().get_Count();
     if (count == 0)
     {
         minWidth = maxWidth = float(OffsetHorizontal(*padding));
@@ -590,10 +614,10 @@ void GUILayoutGroup::CalcWidth()
 
 void GUILayoutGroup::CalcHeight()
 {
-    const ChildSteps steps;
+    const ChildSteps steps(*this);
     GUIStyle& style = NotNull(m_Style);
     RectOffset* padding = style.get_padding();
-    const int32_t count = entries->get_Count();
+    const int32_t count = Entries().get_Count();
     if (count == 0)
     {
         minHeight = maxHeight = float(OffsetVertical(*padding));
@@ -698,11 +722,11 @@ void GUILayoutGroup::CalcHeight()
 
 void GUILayoutGroup::SetHorizontal(float x, float width)
 {
-    const ChildSteps steps;
+    const ChildSteps steps(*this);
     GUILayoutEntry::SetHorizontal(x, width);
     float x0 = resetCoords ? 0.0f : x;
     RectOffset* padding = NotNull(m_Style).get_padding();
-    const int32_t count = entries->get_Count();
+    const int32_t count = Entries().get_Count();
     if (isVertical)
     {
         if (!IsStyleless(this))
@@ -783,9 +807,9 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
 
 void GUILayoutGroup::SetVertical(float y, float height)
 {
-    const ChildSteps steps;
+    const ChildSteps steps(*this);
     GUILayoutEntry::SetVertical(y, height);
-    const int32_t count = entries->get_Count();
+    const int32_t count = Entries().get_Count();
     if (count == 0)
         return;
     float y0 = resetCoords ? 0.0f : y;
@@ -1050,6 +1074,10 @@ void GiveBack(GUILayoutGroup& tree, const RecycledClasses& classes,
               System::Collections::Generic::List<GUILayoutEntry*>& entries,
               System::Collections::Generic::List<GUILayoutGroup*>& groups)
 {
+    // A list that a script set to null holds nothing to give back, and the
+    // group is not as its constructor leaves it: left to the collector.
+    if (tree.entries == nullptr)
+        return;
     auto& list = *tree.entries;
     GUILayoutEntry** children = list._items->Data();
     for (int32_t i = list._size - 1; i >= 0; --i)

@@ -128,14 +128,23 @@ class GUILayoutGroup : public GUILayoutEntry
     // and the margin object (all 0) instead of making new ones.
     void Reinitialize();
 
-    void Add(GUILayoutEntry* entry);
+    void Add(GUILayoutEntry* entry) { Entries().Add(entry); }
     void ResetCursor() { cursor = 0; }
     // The next entry; past the last one System.ArgumentException.
     GUILayoutEntry* GetNext()
     {
-        if (cursor < entries->get_Count()) [[likely]]
-            return entries->get_Item(cursor++);
+        auto& list = Entries();
+        if (cursor < list.get_Count()) [[likely]]
+            return list.get_Item(cursor++);
         RaisePastLastEntry();
+    }
+    // The entry list. It is a public field, which a script may set to null:
+    // then System.NullReferenceException, as reading it in a script raises.
+    System::Collections::Generic::List<GUILayoutEntry*>& Entries()
+    {
+        if (entries == nullptr) [[unlikely]]
+            RaiseNullReferenceForObject(nullptr);
+        return *entries;
     }
 
     RectOffset* get_margin() override;

@@ -41,12 +41,53 @@ class SizedEntry : public TavixEngine::GUILayoutEntry
 
     TavixEngine::RectOffset* margin;
 };
+
+// An entry class of a script's own that sets its group's list to null in one
+// of its steps (0 to 4: the width step, the margin, the horizontal placing,
+// the height step, the vertical placing).
+class ListDroppingEntry : public TavixEngine::GUILayoutEntry
+{
+    TAVIX_MANAGED_CLASS(ListDroppingEntry, TavixEngine::GUILayoutEntry)
+
+    void CalcWidth() override { Drop(0); }
+    TavixEngine::RectOffset* get_margin() override
+    {
+        Drop(1);
+        return GUILayoutEntry::get_margin();
+    }
+    void SetHorizontal(float x, float width) override
+    {
+        Drop(2);
+        GUILayoutEntry::SetHorizontal(x, width);
+    }
+    void CalcHeight() override { Drop(3); }
+    void SetVertical(float y, float height) override
+    {
+        Drop(4);
+        GUILayoutEntry::SetVertical(y, height);
+    }
+    void Drop(int32_t step)
+    {
+        if (step == dropIn)
+            group->entries = nullptr;
+    }
+
+    TavixEngine::GUILayoutGroup* group;
+    int32_t dropIn;
+};
 }  // namespace GUILayoutEntriesTests
 
 TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::SizedEntry, "RuntimeTests",
                              "GUILayoutEntriesTests", "SizedEntry")
 {
     b.Field("margin", &GUILayoutEntriesTests::SizedEntry::margin);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::ListDroppingEntry, "RuntimeTests",
+                             "GUILayoutEntriesTests", "ListDroppingEntry")
+{
+    b.Field("group", &GUILayoutEntriesTests::ListDroppingEntry::group);
+    b.Field("dropIn", &GUILayoutEntriesTests::ListDroppingEntry::dropIn);
 }
 
 namespace
@@ -386,6 +427,89 @@ TEST(GUILayoutEntries, GetNextPastTheLastEntryRaisesTheArgumentError)
     EXPECT_TRUE(argument);
     group->ResetCursor();
     EXPECT_NE(group->GetNext(), nullptr);
+}
+
+TEST(GUILayoutEntries, AGroupWhoseListAScriptSetToNullRaisesTheNullReferenceError)
+{
+    // A child group whose public list a script set to null, in a row and a
+    // column: every step that reads the list raises, as the script's own read
+    // would, instead of the engine reading through null.
+    struct Step
+    {
+        const char* name;
+        bool onParent;  // reached through the parent's own step
+        void (*run)(TE::GUILayoutGroup* group);
+    };
+    const Step steps[] = {
+        {"CalcWidth", true, [](TE::GUILayoutGroup* g) { g->CalcWidth(); }},
+        {"SetHorizontal", true, [](TE::GUILayoutGroup* g) { g->SetHorizontal(0, 100); }},
+        {"CalcHeight", true, [](TE::GUILayoutGroup* g) { g->CalcHeight(); }},
+        {"SetVertical", true, [](TE::GUILayoutGroup* g) { g->SetVertical(0, 100); }},
+        {"Add", false, [](TE::GUILayoutGroup* g) { g->Add(Fixed(1, 1, nullptr)); }},
+        {"GetNext", false, [](TE::GUILayoutGroup* g) { g->GetNext(); }},
+        {"ToString", true, [](TE::GUILayoutGroup* g) { g->ToString(); }},
+    };
+    for (const bool vertical : {false, true})
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(std::string(step.name) + (vertical ? " column" : " row"));
+            TE::GUILayoutGroup* parent = Group(vertical);
+            TE::GUILayoutGroup* child = Group(!vertical);
+            parent->Add(Fixed(5, 5, nullptr));
+            parent->Add(child);
+            child->Add(Fixed(3, 3, nullptr));
+            child->entries = nullptr;
+            const int32_t indent = TE::GUILayoutEntry::indent;
+            bool nullReference = false;
+            try
+            {
+                step.run(step.onParent ? parent : child);
+            }
+            catch (const ScriptingThrownException& e)
+            {
+                nullReference = As<System::NullReferenceException>(e.GetException()) != nullptr;
+            }
+            EXPECT_TRUE(nullReference);
+            TE::GUILayoutEntry::indent = indent;  // ToString leaves it raised when it throws
+        }
+
+    // A child of a script's class that sets its own group's list to null in
+    // one of its steps: the group's step raises at its next read of the list.
+    for (const bool vertical : {false, true})
+        for (int32_t dropIn = 0; dropIn < 5; ++dropIn)
+        {
+            SCOPED_TRACE(std::to_string(dropIn) + (vertical ? " column" : " row"));
+            TE::GUILayoutGroup* group = Group(vertical, StyleWithMargin(1, 1, 1, 1));
+            auto* dropping = New<GUILayoutEntriesTests::ListDroppingEntry>(
+                0.0f, 0.0f, 0.0f, 0.0f, TE::GUIStyle::get_none());
+            dropping->group = group;
+            dropping->dropIn = dropIn;
+            group->Add(dropping);
+            group->Add(Fixed(3, 3, nullptr));
+            bool nullReference = false;
+            try
+            {
+                Place(group, 0, 100);
+            }
+            catch (const ScriptingThrownException& e)
+            {
+                nullReference = As<System::NullReferenceException>(e.GetException()) != nullptr;
+            }
+            EXPECT_TRUE(nullReference);
+        }
+
+    // The recycler takes back the rest of such a tree, not the group itself.
+    TE::GUILayoutGroup* tree = Group(true);
+    TE::GUILayoutGroup* emptied = Group(false);
+    TE::GUILayoutEntry* sibling = Fixed(2, 2, nullptr);
+    tree->Add(emptied);
+    tree->Add(sibling);
+    emptied->entries = nullptr;
+    TE::GUILayoutRecycler::Recycle(tree);
+    EXPECT_FALSE(TE::GUILayoutRecycler::s_Groups->Contains(emptied));
+    EXPECT_EQ(TE::GUILayoutRecycler::NewEntry(0, 0, 0, 0, TE::GUIStyle::get_none(), nullptr),
+              sibling);
+    EXPECT_EQ(TE::GUILayoutRecycler::NewGroup(), tree);
 }
 
 TEST(GUILayoutEntries, CreateGroupMakesAFreshGroupOfTheTypeAndRefusesOtherTypes)
