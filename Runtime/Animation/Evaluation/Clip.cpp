@@ -141,11 +141,15 @@ bool ApplyPart(uint32_t count, T* target, const T* fallback, bool* mask, bool un
         std::fill_n(mask, count, unboundMask);
         return unboundMask || count == 0;
     }
+    // BoundCurve in one test a slot: a bound slot names a curve below 2^15,
+    // so with the count capped there an unbound (negative) one, read as
+    // 2^32 - 2^15 or more, ends past it.
+    const uint64_t reach = std::min<uint64_t>(curveCount, 0x7FFFu + components);
     bool full = true;
     for (uint32_t i = 0; i < count; ++i)
     {
-        const int32_t curve = BoundCurve(bindings, i, components, curveCount);
-        if (curve >= 0 && value(uint32_t(curve), target[i]))
+        const uint64_t end = uint64_t(uint32_t(int32_t(bindings[i]))) + components;
+        if (end <= reach && value(uint32_t(end - components), target[i]))
         {
             mask[i] = true;
             continue;

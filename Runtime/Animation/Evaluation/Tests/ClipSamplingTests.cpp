@@ -288,6 +288,64 @@ TEST(ClipSampling, ApplyWritesBoundSlotsAndFallsBackForTheOthers)
     EXPECT_TRUE(IsValueArrayMaskFull(*v.mask));
 }
 
+TEST(ClipSampling, ASlotIsBoundOnlyWhenTheOutputHoldsAllItsComponents)
+{
+    // The output's count may claim more curves than are read: only bound
+    // slots read, so a huge count with a short array shows a misread slot.
+    std::vector<float> sampled(32771);
+    for (size_t i = 0; i < sampled.size(); ++i)
+        sampled[i] = float(i);
+    struct Case
+    {
+        bool rotation;  // else a position
+        int16_t slot;
+        uint32_t count;
+        bool bound;
+    } cases[] = {
+        {false, 11, 14, true},
+        {false, 12, 14, false},
+        {false, -1, 14, false},
+        {false, -32768, 14, false},
+        {false, 32767, 32770, true},
+        {false, 32767, 32769, false},
+        {false, 5, 0xFFFFFFFFu, true},
+        {false, -32768, 0xFFFFFFFFu, false},
+        {false, -1, 0xFFFFFFFFu, false},
+        {false, 0, 2, false},
+        {true, 10, 14, true},
+        {true, 11, 14, false},
+        {true, 32767, 32771, true},
+        {true, 32767, 32770, false},
+        {true, -1, 0xFFFFFFFFu, false},
+        {true, -32768, 0xFFFFFFFFu, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.rotation << " slot " << c.slot << " of " << c.count);
+        BoundValues v;
+        v.fallback->m_PositionValues[0] = float4(-1, -2, -3, 0);
+        v.fallback->m_QuaternionValues[0] = float4(-4, -5, -6, -7);
+        const ClipOutput output{c.count, sampled.data()};
+        ClipBindings bindings;
+        bindings.m_PositionBindings = c.rotation ? nullptr : &c.slot;
+        bindings.m_QuaternionBindings = c.rotation ? &c.slot : nullptr;
+        ApplyClipValues(*v.fallback, output, bindings, 8, *v.target, *v.mask, false);
+        const float k = float(c.slot);
+        if (c.rotation)
+        {
+            EXPECT_EQ(v.mask->m_QuaternionValues[0], c.bound);
+            EXPECT_EQ(v.target->m_QuaternionValues[0],
+                      c.bound ? float4(k, k + 1, k + 2, k + 3) : float4(-4, -5, -6, -7));
+        }
+        else
+        {
+            EXPECT_EQ(v.mask->m_PositionValues[0], c.bound);
+            EXPECT_EQ(v.target->m_PositionValues[0],
+                      c.bound ? float4(k, k + 1, k + 2, 0) : float4(-1, -2, -3, 0));
+        }
+    }
+}
+
 TEST(ClipSampling, StartAndStopValuesFillMaskedBoundSlots)
 {
     memory::ChainedAllocator allocator(16 * 1024);
