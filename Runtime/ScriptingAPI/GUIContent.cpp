@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/IMGUI/Engine/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIContentFromScript.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace TavixEngine
@@ -71,53 +72,24 @@ void GUIContent::ClearStaticCache()
 }
 }  // namespace TavixEngine
 
-namespace
-{
-// The one shared temporary of every conversion.
-GUIContent s_Temporary;
+::GUIContent TavixEngine::g_ScriptGUIContentTemporary;
 
-void BorrowText(UTF16String& into, System::String* text)
+// Every case: a null content, and a temporary whose texts someone made its own
+// (borrowing gives them back first). The controls' calls take the common path
+// inline (GUIContentFromScript).
+GUIContent& GUIContent::FromScript(TavixEngine::GUIContent* content)
 {
-    if (text != nullptr)
-        into.BorrowCharacters(reinterpret_cast<const uint16_t*>(text->GetChars()),
-                              text->get_Length());
-    else
-        into.BorrowCharacters(nullptr, 0);
-}
-
-[[gnu::always_inline]] inline void Borrow(TavixEngine::GUIContent* content)
-{
-    BorrowText(s_Temporary.text, content->m_Text);
-    BorrowText(s_Temporary.tooltip, content->m_Tooltip);
-    s_Temporary.image =
-        TavixEngine::Object::op_Implicit(content->m_Image) ? content->m_Image->GetInstanceID() : 0;
-}
-
-// A null content, or a temporary whose texts someone made its own (they are
-// given back first).
-[[gnu::cold, gnu::noinline]] GUIContent& FromScriptSlow(TavixEngine::GUIContent* content)
-{
+    GUIContent& temporary = TavixEngine::g_ScriptGUIContentTemporary;
     if (content == nullptr)
     {
         WarningString("GUIContent is null. Use GUIContent.none.");
-        BorrowText(s_Temporary.text, nullptr);
-        BorrowText(s_Temporary.tooltip, nullptr);
-        s_Temporary.image = 0;
-        return s_Temporary;
+        TavixEngine::BorrowScriptText(temporary.text, nullptr);
+        TavixEngine::BorrowScriptText(temporary.tooltip, nullptr);
+        temporary.image = 0;
+        return temporary;
     }
-    Borrow(content);
-    return s_Temporary;
-}
-}  // namespace
-
-GUIContent& GUIContent::FromScript(TavixEngine::GUIContent* content)
-{
-    // The temporary's texts are borrowed, so borrowing again frees nothing:
-    // the path without a call.
-    if (content == nullptr || s_Temporary.text.owns || s_Temporary.tooltip.owns) [[unlikely]]
-        return FromScriptSlow(content);
-    Borrow(content);
-    return s_Temporary;
+    TavixEngine::BorrowScriptContent(temporary, *content);
+    return temporary;
 }
 
 TAVIX_MANAGED_CLASS_METADATA(TavixEngine::GUIContent, "TavixEngine", "TavixEngine", "GUIContent")

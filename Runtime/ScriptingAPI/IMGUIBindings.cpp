@@ -13,6 +13,7 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/EngineValues.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIContentFromScript.h"
 #include "Runtime/ScriptingAPI/Object.h"
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
@@ -38,7 +39,7 @@ static_assert(sizeof(Rect) == sizeof(Rectf) && sizeof(Matrix4x4) == sizeof(Matri
 Rect DoWindow(int32_t id, Rect& clientRect, System::Object* function, GUIContent* title,
               GUIStyle* style, System::Object* skin, bool forceRect, bool modal)
 {
-    const ::GUIContent& content = ::GUIContent::FromScript(title);
+    const ::GUIContent& content = GUIContentFromScript(title);
     return FromEngine(GUIWindowManager::DoWindow(GetGUIState(), id, ToEngine(clientRect), function,
                                                  content, style, skin, forceRect, modal));
 }
@@ -73,18 +74,18 @@ void GUI_INTERNAL_CALL_DoLabel(Rect& position, GUIContent* content, void* style)
         Style(style);
         return;
     }
-    GUI::DoLabel(ToEngine(position), ::GUIContent::FromScript(content), Style(style));
+    GUI::DoLabel(ToEngine(position), GUIContentFromScript(content), Style(style));
 }
 
 bool GUI_INTERNAL_CALL_DoButton(Rect& position, GUIContent* content, void* style)
 {
-    return GUI::DoButton(ToEngine(position), ::GUIContent::FromScript(content), Style(style));
+    return GUI::DoButton(ToEngine(position), GUIContentFromScript(content), Style(style));
 }
 
 bool GUI_INTERNAL_CALL_DoToggle(Rect& position, int32_t id, bool value, GUIContent* content,
                                 void* style)
 {
-    return GUI::DoToggle(ToEngine(position), id, value, ::GUIContent::FromScript(content),
+    return GUI::DoToggle(ToEngine(position), id, value, GUIContentFromScript(content),
                          Style(style));
 }
 

@@ -18,6 +18,7 @@
 #include "Runtime/ScriptingAPI/EngineValues.h"
 #include "Runtime/ScriptingAPI/Font.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIContentFromScript.h"
 #include "Runtime/ScriptingAPI/GUISkin.h"
 #include "Runtime/ScriptingAPI/GUIStyleMeasuring.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
@@ -566,15 +567,15 @@ void GUIStyle_Internal_Draw(GUIContent* content, Internal_DrawArguments& argumen
 {
     const ::GUIStyle& style = StyleAt(reinterpret_cast<void*>(intptr_t(arguments.target)));
     style.Draw(GetGUIState(), Rectf(arguments.x, arguments.y, arguments.width, arguments.height),
-               ::GUIContent::FromScript(content), arguments.isHover != 0, arguments.isActive != 0,
+               GUIContentFromScript(content), arguments.isHover != 0, arguments.isActive != 0,
                arguments.on != 0, arguments.hasKeyboardFocus != 0);
 }
 
 void GUIStyle_INTERNAL_CALL_Internal_Draw2(void* style, Rect& position, GUIContent* content,
                                            int32_t controlID, bool on)
 {
-    StyleAt(style).Draw(GetGUIState(), ToEngine(position), ::GUIContent::FromScript(content),
-                        controlID, on);
+    StyleAt(style).Draw(GetGUIState(), ToEngine(position), GUIContentFromScript(content), controlID,
+                        on);
 }
 
 void GUIStyle_SetDefaultFont(Font* font)
@@ -589,25 +590,25 @@ void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* style, Rect& p
                                                             Vector2& result)
 {
     const Vector2f p = StyleAt(style).GetCursorPixelPosition(
-        ToEngine(position), ::GUIContent::FromScript(content), cursorStringIndex);
+        ToEngine(position), GUIContentFromScript(content), cursorStringIndex);
     result = FromEngine(p);
 }
 
 void GUIStyle_Internal_CalcSize(void* style, GUIContent* content, Vector2& result)
 {
-    const Vector2f size = StyleAt(style).CalcSize(::GUIContent::FromScript(content));
+    const Vector2f size = StyleAt(style).CalcSize(GUIContentFromScript(content));
     result = FromEngine(size);
 }
 
 float GUIStyle_Internal_CalcHeight(void* style, GUIContent* content, float width)
 {
-    return StyleAt(style).CalcHeight(::GUIContent::FromScript(content), width);
+    return StyleAt(style).CalcHeight(GUIContentFromScript(content), width);
 }
 
 void GUIStyle_Internal_CalcMinMaxWidth(void* style, GUIContent* content, float& minWidth,
                                        float& maxWidth)
 {
-    StyleAt(style).CalcMinMaxWidth(::GUIContent::FromScript(content), &minWidth, &maxWidth);
+    StyleAt(style).CalcMinMaxWidth(GUIContentFromScript(content), &minWidth, &maxWidth);
 }
 
 void GUIStyleState_Cleanup(GUIStyleState* self)

@@ -8,6 +8,7 @@
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Runtime/IMGUI/Engine/GUIContent.h"
 #include "Runtime/ScriptingAPI/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIContentFromScript.h"
 #include "Runtime/Testing/LogCapture.h"
 
 namespace
@@ -105,26 +106,40 @@ TEST(EngineGUIContent, AScriptContentBecomesTheSharedTemporary)
         {"no image", "", "Tip", 0, "", "Tip", 0},
         {"missing strings", nullptr, nullptr, 1, "", "", 42},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        GUIContent* content = New<GUIContent>();
-        content->m_Text = c.text != nullptr ? String::New(c.text) : nullptr;
-        content->m_Tooltip = c.tooltip != nullptr ? String::New(c.tooltip) : nullptr;
-        content->m_Image = c.image == 0 ? nullptr : Image(42, c.image == 1);
-        ::GUIContent& shown = ::GUIContent::FromScript(content);
-        EXPECT_EQ(UTF8(shown.text), c.shownText);
-        EXPECT_EQ(UTF8(shown.tooltip), c.shownTooltip);
-        EXPECT_EQ(shown.image, c.shownImage);
-        // The texts are the script's own characters, not copies.
-        if (c.text != nullptr && *c.text != '\0')
-        {
-            EXPECT_EQ(static_cast<const void*>(shown.text.text),
-                      static_cast<const void*>(content->m_Text->GetChars()));
-        }
-        EXPECT_FALSE(shown.text.owns);
-        EXPECT_EQ(&::GUIContent::FromScript(content), &shown);
-    }
+    // The conversion of every control's call (inline) and the general one;
+    // each also when the temporary owns texts that someone copied into it.
+    using Conversion = ::GUIContent& (*)(GUIContent*);
+    const Conversion conversions[] = {&TavixEngine::GUIContentFromScript,
+                                      &::GUIContent::FromScript};
+    for (const Conversion convert : conversions)
+        for (const bool owned : {false, true})
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::string(c.name) + (owned ? ", over owned texts" : "") +
+                             (convert == conversions[0] ? ", inline" : ""));
+                if (owned)
+                {
+                    TavixEngine::g_ScriptGUIContentTemporary.text = UTF16String("old text");
+                    TavixEngine::g_ScriptGUIContentTemporary.tooltip = UTF16String("old tip");
+                }
+                GUIContent* content = New<GUIContent>();
+                content->m_Text = c.text != nullptr ? String::New(c.text) : nullptr;
+                content->m_Tooltip = c.tooltip != nullptr ? String::New(c.tooltip) : nullptr;
+                content->m_Image = c.image == 0 ? nullptr : Image(42, c.image == 1);
+                ::GUIContent& shown = convert(content);
+                EXPECT_EQ(UTF8(shown.text), c.shownText);
+                EXPECT_EQ(UTF8(shown.tooltip), c.shownTooltip);
+                EXPECT_EQ(shown.image, c.shownImage);
+                // The texts are the script's own characters, not copies.
+                if (c.text != nullptr && *c.text != '\0')
+                {
+                    EXPECT_EQ(static_cast<const void*>(shown.text.text),
+                              static_cast<const void*>(content->m_Text->GetChars()));
+                }
+                EXPECT_FALSE(shown.text.owns);
+                EXPECT_FALSE(shown.tooltip.owns);
+                EXPECT_EQ(&convert(content), &shown);
+            }
     EXPECT_TRUE(TestLog::Reports().empty());
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// A script's content as the engine's one shared temporary, as
+// ::GUIContent::FromScript makes it, with the path that every control's
+// drawing and measuring takes inline: a content whose texts the temporary
+// borrows at once (it owns none of its own).
+
+#include "Platform/ClassLibrary/SystemString.h"
+#include "Runtime/IMGUI/Engine/GUIContent.h"
+#include "Runtime/ScriptingAPI/GUIContent.h"
+#include "Runtime/ScriptingAPI/Texture.h"
+
+namespace TavixEngine
+{
+// The shared temporary that every conversion fills.
+extern ::GUIContent g_ScriptGUIContentTemporary;
+
+// A script's text borrowed, a null text as the empty one.
+inline void BorrowScriptText(UTF16String& into, System::String* text)
+{
+    if (text != nullptr)
+        into.BorrowCharacters(reinterpret_cast<const uint16_t*>(text->GetChars()),
+                              text->get_Length());
+    else
+        into.BorrowCharacters(nullptr, 0);
+}
+
+// The content's texts borrowed and its image's instance ID while it is alive.
+inline void BorrowScriptContent(::GUIContent& into, GUIContent& content)
+{
+    BorrowScriptText(into.text, content.m_Text);
+    BorrowScriptText(into.tooltip, content.m_Tooltip);
+    into.image = Object::op_Implicit(content.m_Image) ? content.m_Image->GetInstanceID() : 0;
+}
+
+inline ::GUIContent& GUIContentFromScript(GUIContent* content)
+{
+    ::GUIContent& temporary = g_ScriptGUIContentTemporary;
+    if (content == nullptr || temporary.text.owns || temporary.tooltip.owns) [[unlikely]]
+        return ::GUIContent::FromScript(content);
+    BorrowScriptContent(temporary, *content);
+    return temporary;
+}
+}  // namespace TavixEngine
