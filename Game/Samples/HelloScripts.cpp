@@ -284,9 +284,12 @@ void ViewFrame::DrawOver(TavixEngine::Camera* camera)
     if (camera != GetComponent<TavixEngine::Camera>() || material == nullptr)
         return;
     using TavixEngine::GL;
+    // With its shader unsupported (no graphics device) the material has no
+    // passes: nothing to draw, and SetPass would log its error every frame.
+    const int32_t passes = material->get_passCount();
     GL::PushMatrix();
     GL::LoadOrtho();
-    if (material->SetPass(0))
+    if (passes > 0 && material->SetPass(0))
     {
         const float inset = 0.05f;
         const float corners[5][2] = {{inset, inset},
@@ -302,7 +305,7 @@ void ViewFrame::DrawOver(TavixEngine::Camera* camera)
         }
         GL::End();
     }
-    if (material->SetPass(1))
+    if (passes > 1 && material->SetPass(1))
         TavixEngine::Graphics::DrawMeshNow(quad, TavixEngine::Matrix4x4::get_identity());
     GL::PopMatrix();
     if (!drawn)

@@ -111,7 +111,8 @@ class GrowingView : public TavixEngine::MonoBehaviour
 // Draws over its camera's picture once the camera has rendered (the cameras'
 // post-render event): a white frame of four lines around the view's unit
 // square with pass 0 of its material, and inside it, with pass 1, a quad mesh
-// that it builds; logs the frame it first drew in.
+// that it builds (each pass only when the material has it); logs the frame
+// it first drew in.
 class ViewFrame : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ViewFrame, TavixEngine::MonoBehaviour)

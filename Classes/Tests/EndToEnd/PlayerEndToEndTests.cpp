@@ -1281,6 +1281,9 @@ TEST_P(PlayerSoak, ResidentMemoryStaysFlatOverThreeThousandFrames)
     }
     PlayerRun run = player.Finish();
     EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    // No error a frame: each logged line makes its text and stack trace, which
+    // would show here as growth of the script heap.
+    EXPECT_TRUE(run.Starting({"Trying to access pass"}).empty()) << run.Tail();
     ASSERT_GT(resident[0], 0u);
     EXPECT_LE(double(resident[1]), 1.1 * double(resident[0]))
         << "resident at frame 500: " << resident[0] / 1024
