@@ -509,7 +509,11 @@ void Transform::SendPendingChanges()
         SendTransformChanged(static_cast<TransformChangeMask>(m_PendingChangeMask));
         return;
     }
-    // A child's own test here: most children have changes or no children.
+    // The children's masks asked for together, not one after the other's
+    // notification; then a child's own test here: most children have changes
+    // or no children.
+    for (Transform* child : m_Children)
+        __builtin_prefetch(&child->m_PendingChangeMask);
     for (size_t i = 0; i < m_Children.size(); ++i)
     {
         Transform& child = *m_Children[i];
