@@ -577,6 +577,21 @@ ClipMemorySet* CreateClipMemorySet(const ClipSet& clipSet, bool countsFromEntrie
         largest = std::max(largest, curves);
     }
     set->m_ClipOutput = CreateClipOutput(largest, allocator);
+    // A clip's sampling writes its streamed, dense and kept constant curves,
+    // the output's first ones.
+    const uint32_t count = set->m_ClipOutput != nullptr ? set->m_ClipOutput->m_Count : 0;
+    bool filled = count != 0;
+    for (uint32_t i = 0; i < clipSet.m_ClipCount && filled; ++i)
+    {
+        const ClipMemory* memory = set->m_ClipMemories[i];
+        if (memory == nullptr)
+            continue;
+        const Clip& clip = *clipSet.m_Clips[i].m_Clip->m_Clip.Get();
+        const uint64_t written = uint64_t(clip.m_StreamedClip.curveCount) +
+                                 clip.m_DenseClip.m_CurveCount + memory->m_ConstantCurveCount;
+        filled = written >= count;
+    }
+    set->m_FilledOutputCount = filled ? count : 0;
     return set;
 }
 

@@ -289,6 +289,9 @@ struct ClipSet
 struct ClipMemorySet
 {
     uint32_t m_ClipCount = 0;
+    // The output's count when the sampling of every clip writes all of it (so
+    // that no sample is read where an earlier clip left it), else 0.
+    uint32_t m_FilledOutputCount = 0;
     ClipMemory** m_ClipMemories = nullptr;
     ClipOutput* m_ClipOutput = nullptr;
 };

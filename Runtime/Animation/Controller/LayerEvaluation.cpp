@@ -15,6 +15,8 @@ using namespace math;
 namespace
 {
 constexpr float kFullWeightTolerance = 1e-6f;
+// The most curves a clip is sampled with on the stack (1 KB).
+constexpr uint32_t kStackSampleCount = 256;
 
 // One animator's evaluation of one frame.
 struct Evaluation
@@ -26,6 +28,7 @@ struct Evaluation
     ControllerWorkspace& workspace;
     ControllerMemory& memory;
     ClipMemorySet& clips;
+    ClipOutput& samples;  // where the clips are sampled
     const ClipSet& clipSet;
     const ValueArray& defaults;
     bool human = false;
@@ -122,7 +125,7 @@ void ComputeHumanSlot(Evaluation& e, const Layer& layer, const ClipMuscleConstan
 {
     clipInput.m_TargetIndex = std::clamp(e.input.m_TargetIndex, 0, 5);
     clipInput.m_TargetTime = e.input.m_TargetTime;
-    ComputeHumanClip(clip, clipInput, *e.clips.m_ClipOutput, motion, pose, clipMemory);
+    ComputeHumanClip(clip, clipInput, e.samples, motion, pose, clipMemory);
     HumanPose* reference = e.avatar.m_AdditiveReferencePose;
     if (!layer.additive || reference == nullptr)
         return;
@@ -261,9 +264,9 @@ void KeepFootSpeeds(AvatarWorkspace& avatar, const MotionOutput& motion, const H
         const ClipTime time =
             ComputeClipTime(clip.m_LoopTime, state.m_NormalizedTime, clip.m_StartTime,
                             clip.m_StopTime, cycleOffset, timeScale);
-        SampleClipCurves(*clip.m_Clip.Get(), time.m_Time, *clipMemory, *e.clips.m_ClipOutput);
+        SampleClipCurves(*clip.m_Clip.Get(), time.m_Time, *clipMemory, e.samples);
         ValueArrayMask& clipMask = SlotMask(e, layer);
-        const bool full = ApplyClipValues(fallback, *e.clips.m_ClipOutput, entry.m_Bindings,
+        const bool full = ApplyClipValues(fallback, e.samples, entry.m_Bindings,
                                           uint32_t(e.clipSet.m_IntegerStride), values, clipMask,
                                           !state.m_WriteDefaultValues);
         AddSlotMask(e, layer, clipMask, full);
@@ -549,15 +552,20 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
     ControllerWorkspace& controllerWorkspace = *workspace.m_ControllerWorkspace;
     const AvatarConstant& avatar = *constant.m_Avatar;
     const ClipSet& clipSet = *constant.m_ClipSet;
-    Evaluation e{constant,
-                 input,
-                 output,
-                 workspace,
-                 controllerWorkspace,
-                 controllerMemory,
-                 clips,
-                 clipSet,
-                 *constant.m_DefaultValues};
+    // When every clip writes the whole output, the samples go to a block on
+    // the stack, which stays in the cache from one animator to the next,
+    // instead of the animator's own output.
+    alignas(16) float stackSamples[kStackSampleCount];
+    ClipOutput stackOutput;
+    ClipOutput* samples = clips.m_ClipOutput;
+    if (clips.m_FilledOutputCount != 0 && clips.m_FilledOutputCount <= kStackSampleCount)
+    {
+        stackOutput.m_Count = clips.m_FilledOutputCount;
+        stackOutput.m_Values = stackSamples;
+        samples = &stackOutput;
+    }
+    Evaluation e{constant,         input, output,   workspace, controllerWorkspace,
+                 controllerMemory, clips, *samples, clipSet,   *constant.m_DefaultValues};
     e.human = IsHumanAvatar(avatar) && output.m_HumanPose != nullptr &&
               output.m_HumanPoseBase != nullptr &&
               controllerWorkspace.m_LayerOutput.m_HumanPose != nullptr;

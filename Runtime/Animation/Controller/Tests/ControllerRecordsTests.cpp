@@ -221,6 +221,42 @@ TEST(ControllerRecords, HumanAvatarMapsItsSkeletonAndTeardownReturnsEveryBlock)
     EXPECT_EQ(counting.GetLiveBlocks(), 0);
 }
 
+// Each clip's constant curve count (0: no clip), and the output count the set
+// says every clip fills: only when each clip writes the whole output.
+TEST(ControllerRecords, ClipMemorySetSaysWhetherEveryClipFillsTheOutput)
+{
+    struct Case
+    {
+        std::vector<int> curves;
+        uint32_t filled;
+    };
+    const Case cases[] = {
+        {{2}, 2}, {{2, 2}, 2}, {{2, 0, 2}, 2}, {{2, 3}, 0}, {{3, 2}, 0}, {{0}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        memory::ChainedAllocator data(16 * 1024);
+        uint32_t clips = 0;
+        ControllerConstant* controller = BuildController(ScreenWithBlend(), data, &clips);
+        ClipSet* clipSet = CreateClipSet(*controller, clips, data);
+        ASSERT_GE(clips, c.curves.size());
+        std::vector<ClipMuscleConstant> muscles(c.curves.size());
+        for (size_t i = 0; i < c.curves.size(); ++i)
+        {
+            if (c.curves[i] == 0)
+                continue;
+            ClipBuilder builder;
+            builder.Constant(std::vector<float>(size_t(c.curves[i]), 1.0f));
+            muscles[i].m_Clip.Set(builder.Build(data));
+            clipSet->m_Clips[i].m_Clip = &muscles[i];
+        }
+        ClipMemorySet* set = CreateClipMemorySet(*clipSet, false, data);
+        EXPECT_EQ(set->m_FilledOutputCount, c.filled) << c.curves.size() << " clips";
+        DestroyClipMemorySet(set, data);
+        DestroyClipSet(clipSet, data);
+    }
+}
+
 // Triggers set on the same steps for every animator.
 void Drive(AnimatorRecords& animator, int step)
 {
