@@ -176,6 +176,7 @@ public:
     {
         if (!plain)
         {
+            Forget();
             child.CalcWidth();
             m_Group.Entries();
         }
@@ -184,6 +185,7 @@ public:
     {
         if (!plain)
         {
+            Forget();
             child.CalcHeight();
             m_Group.Entries();
         }
@@ -192,6 +194,7 @@ public:
     {
         if (plain)
             return NotNull(child.GUILayoutEntry::get_margin());
+        Forget();
         RectOffset* margin = child.get_margin();
         m_Group.Entries();
         return NotNull(margin);
@@ -203,6 +206,7 @@ public:
             child.GUILayoutEntry::SetHorizontal(x, width);
         else
         {
+            Forget();
             child.SetHorizontal(x, width);
             m_Group.Entries();
         }
@@ -213,14 +217,52 @@ public:
             child.GUILayoutEntry::SetVertical(y, height);
         else
         {
+            Forget();
             child.SetVertical(y, height);
             m_Group.Entries();
         }
     }
 
+    // A child margin's sides. Between two plain children a step runs no
+    // script and writes no margin, so a side read through its internal call
+    // for one child holds for the next child with the same margin object (the
+    // controls of one style share theirs): each side is read once per margin
+    // and kept until a virtual call on a child, which may run a script.
+    int32_t Left(RectOffset& m) const { return Kept(m, m_Left, &OffsetLeft); }
+    int32_t Right(RectOffset& m) const { return Kept(m, m_Right, &OffsetRight); }
+    int32_t Top(RectOffset& m) const { return Kept(m, m_Top, &OffsetTop); }
+    int32_t Bottom(RectOffset& m) const { return Kept(m, m_Bottom, &OffsetBottom); }
+    int32_t Horizontal(RectOffset& m) const { return Kept(m, m_Horizontal, &OffsetHorizontal); }
+    int32_t Vertical(RectOffset& m) const { return Kept(m, m_Vertical, &OffsetVertical); }
+
 private:
+    struct KeptSide
+    {
+        RectOffset* of = nullptr;
+        int32_t value = 0;
+    };
+    static int32_t Kept(RectOffset& m, KeptSide& side, int32_t (*read)(RectOffset&))
+    {
+        if (side.of != &m)
+        {
+            side.value = read(m);
+            side.of = &m;
+        }
+        return side.value;
+    }
+    void Forget() const
+    {
+        m_Left.of = m_Right.of = m_Top.of = m_Bottom.of = m_Horizontal.of = m_Vertical.of = nullptr;
+    }
+
     GUILayoutGroup& m_Group;
     const void* m_PlainVTable;
+    mutable KeptSide m_Left;
+    mutable KeptSide m_Right;
+    mutable KeptSide m_Top;
+    mutable KeptSide m_Bottom;
+    mutable KeptSide m_Horizontal;
+    mutable KeptSide m_Vertical;
 };
 
 // The unboxed value when the box holds exactly T's class.
@@ -532,16 +574,16 @@ void GUILayoutGroup::CalcWidth()
             {
                 if (first)
                 {
-                    leftMargin = OffsetLeft(m);
-                    rightMargin = OffsetRight(m);
+                    leftMargin = steps.Left(m);
+                    rightMargin = steps.Right(m);
                     first = false;
                 }
                 else
                 {
-                    leftMargin = MinInt(OffsetLeft(m), leftMargin);
-                    rightMargin = MinInt(OffsetRight(m), rightMargin);
+                    leftMargin = MinInt(steps.Left(m), leftMargin);
+                    rightMargin = MinInt(steps.Right(m), rightMargin);
                 }
-                const float horizontal = float(OffsetHorizontal(m));
+                const float horizontal = float(steps.Horizontal(m));
                 childMin = Max(child.minWidth + horizontal, childMin);
                 childMax = Max(child.maxWidth + horizontal, childMax);
             }
@@ -562,11 +604,11 @@ void GUILayoutGroup::CalcWidth()
             RectOffset& m = steps.Margin(child, plain);
             if (!IsSpace(&child))
             {
-                const int32_t gap = first ? 0 : MaxInt(lastMargin, OffsetLeft(m));
+                const int32_t gap = first ? 0 : MaxInt(lastMargin, steps.Left(m));
                 first = false;
                 childMin += child.minWidth + spacing + float(gap);
                 childMax += child.maxWidth + spacing + float(gap);
-                lastMargin = OffsetRight(m);
+                lastMargin = steps.Right(m);
             }
             else
             {
@@ -577,7 +619,7 @@ void GUILayoutGroup::CalcWidth()
         }
         childMin -= spacing;
         childMax -= spacing;
-        leftMargin = OffsetLeft(steps.Margin(NotNull(entries->get_Item(0))));
+        leftMargin = steps.Left(steps.Margin(NotNull(entries->get_Item(0))));
         rightMargin = lastMargin;
     }
     childMinWidth = childMin;
@@ -643,14 +685,14 @@ void GUILayoutGroup::CalcHeight()
             {
                 if (first)
                 {
-                    topMargin = OffsetTop(m);
-                    bottomMargin = OffsetBottom(m);
+                    topMargin = steps.Top(m);
+                    bottomMargin = steps.Bottom(m);
                     first = false;
                 }
                 else
                 {
-                    topMargin = MinInt(OffsetTop(m), topMargin);
-                    bottomMargin = MinInt(OffsetBottom(m), bottomMargin);
+                    topMargin = MinInt(steps.Top(m), topMargin);
+                    bottomMargin = MinInt(steps.Bottom(m), bottomMargin);
                 }
                 childMin = Max(child.minHeight, childMin);
                 childMax = Max(child.maxHeight, childMax);
@@ -670,11 +712,11 @@ void GUILayoutGroup::CalcHeight()
             RectOffset& m = steps.Margin(child, plain);
             if (!IsSpace(&child))
             {
-                const int32_t gap = first ? 0 : MaxInt(lastMargin, OffsetTop(m));
+                const int32_t gap = first ? 0 : MaxInt(lastMargin, steps.Top(m));
                 first = false;
                 childMin += child.minHeight + spacing + float(gap);
                 childMax += child.maxHeight + spacing + float(gap);
-                lastMargin = OffsetBottom(m);
+                lastMargin = steps.Bottom(m);
             }
             else
             {
@@ -685,7 +727,7 @@ void GUILayoutGroup::CalcHeight()
         }
         childMin -= spacing;
         childMax -= spacing;
-        topMargin = OffsetTop(steps.Margin(NotNull(entries->get_Item(0))));
+        topMargin = steps.Top(steps.Margin(NotNull(entries->get_Item(0))));
         bottomMargin = lastMargin;
     }
     childMinHeight = childMin;
@@ -736,8 +778,8 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
                 const bool plain = steps.IsPlain(child);
                 RectOffset& m = steps.Margin(child, plain);
-                const float left = float(MaxInt(OffsetLeft(m), OffsetLeft(*padding)));
-                const float right = float(MaxInt(OffsetRight(m), OffsetRight(*padding)));
+                const float left = float(MaxInt(steps.Left(m), OffsetLeft(*padding)));
+                const float right = float(MaxInt(steps.Right(m), OffsetRight(*padding)));
                 const float w = width - right - left;
                 steps.SetHorizontal(
                     child, plain, x0 + left,
@@ -753,9 +795,9 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
                 const bool plain = steps.IsPlain(child);
                 RectOffset& m = steps.Margin(child, plain);
-                const float w = ws - float(OffsetHorizontal(m));
+                const float w = ws - float(steps.Horizontal(m));
                 steps.SetHorizontal(
-                    child, plain, xs + float(OffsetLeft(m)),
+                    child, plain, xs + float(steps.Left(m)),
                     child.stretchWidth != 0 ? w : Clamp(w, child.minWidth, child.maxWidth));
             }
         }
@@ -768,9 +810,9 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
         float right = float(OffsetRight(*padding));
         if (count > 0)
         {
-            left = Max(left, float(OffsetLeft(steps.Margin(NotNull(entries->get_Item(0))))));
+            left = Max(left, float(steps.Left(steps.Margin(NotNull(entries->get_Item(0))))));
             right =
-                Max(right, float(OffsetRight(steps.Margin(NotNull(entries->get_Item(count - 1))))));
+                Max(right, float(steps.Right(steps.Margin(NotNull(entries->get_Item(count - 1))))));
         }
         x0 += left;
         width -= left + right;
@@ -792,9 +834,9 @@ void GUILayoutGroup::SetHorizontal(float x, float width)
         if (!IsSpace(&child))
         {
             RectOffset& m = steps.Margin(child, plain);
-            x0 += float(MaxInt(lastMargin, first ? 0 : OffsetLeft(m)));
+            x0 += float(MaxInt(lastMargin, first ? 0 : steps.Left(m)));
             first = false;
-            lastMargin = OffsetRight(m);
+            lastMargin = steps.Right(m);
         }
         w += float(child.stretchWidth) * extra;
         float placedX = x0;
@@ -823,8 +865,8 @@ void GUILayoutGroup::SetVertical(float y, float height)
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
                 const bool plain = steps.IsPlain(child);
                 RectOffset& m = steps.Margin(child, plain);
-                const float top = float(MaxInt(OffsetTop(m), OffsetTop(*padding)));
-                const float bottom = float(MaxInt(OffsetBottom(m), OffsetBottom(*padding)));
+                const float top = float(MaxInt(steps.Top(m), OffsetTop(*padding)));
+                const float bottom = float(MaxInt(steps.Bottom(m), OffsetBottom(*padding)));
                 const float h = height - bottom - top;
                 steps.SetVertical(
                     child, plain, y0 + top,
@@ -840,9 +882,9 @@ void GUILayoutGroup::SetVertical(float y, float height)
                 GUILayoutEntry& child = NotNull(entries->get_Item(i));
                 const bool plain = steps.IsPlain(child);
                 RectOffset& m = steps.Margin(child, plain);
-                const float h = hs - float(OffsetVertical(m));
+                const float h = hs - float(steps.Vertical(m));
                 steps.SetVertical(
-                    child, plain, ys + float(OffsetTop(m)),
+                    child, plain, ys + float(steps.Top(m)),
                     child.stretchHeight != 0 ? h : Clamp(h, child.minHeight, child.maxHeight));
             }
         }
@@ -853,9 +895,9 @@ void GUILayoutGroup::SetVertical(float y, float height)
     {
         float top = float(OffsetTop(*padding));
         float bottom = float(OffsetBottom(*padding));
-        top = Max(top, float(OffsetTop(steps.Margin(NotNull(entries->get_Item(0))))));
+        top = Max(top, float(steps.Top(steps.Margin(NotNull(entries->get_Item(0))))));
         bottom =
-            Max(bottom, float(OffsetBottom(steps.Margin(NotNull(entries->get_Item(count - 1))))));
+            Max(bottom, float(steps.Bottom(steps.Margin(NotNull(entries->get_Item(count - 1))))));
         y0 += top;
         height -= top + bottom;
     }
@@ -876,9 +918,9 @@ void GUILayoutGroup::SetVertical(float y, float height)
         if (!IsSpace(&child))
         {
             RectOffset& m = steps.Margin(child, plain);
-            y0 += float(MaxInt(lastMargin, first ? 0 : OffsetTop(m)));
+            y0 += float(MaxInt(lastMargin, first ? 0 : steps.Top(m)));
             first = false;
-            lastMargin = OffsetBottom(m);
+            lastMargin = steps.Bottom(m);
         }
         h += float(child.stretchHeight) * extra;
         float placedY = y0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -75,6 +76,51 @@ class ListDroppingEntry : public TavixEngine::GUILayoutEntry
     TavixEngine::GUILayoutGroup* group;
     int32_t dropIn;
 };
+
+// An entry class of a script's own that shares its plain siblings' margin and
+// sets all four sides of it to 5 in one of its steps (0 to 4 as above).
+class MarginChangingEntry : public TavixEngine::GUILayoutEntry
+{
+    TAVIX_MANAGED_CLASS(MarginChangingEntry, TavixEngine::GUILayoutEntry)
+
+    void CalcWidth() override
+    {
+        Change(0);
+        minWidth = maxWidth = 20.0f;
+    }
+    TavixEngine::RectOffset* get_margin() override
+    {
+        Change(1);
+        return margin;
+    }
+    void SetHorizontal(float x, float width) override
+    {
+        Change(2);
+        GUILayoutEntry::SetHorizontal(x, width);
+    }
+    void CalcHeight() override
+    {
+        Change(3);
+        minHeight = maxHeight = 20.0f;
+    }
+    void SetVertical(float y, float height) override
+    {
+        Change(4);
+        GUILayoutEntry::SetVertical(y, height);
+    }
+    void Change(int32_t step)
+    {
+        if (step != changeIn)
+            return;
+        margin->set_left(5);
+        margin->set_right(5);
+        margin->set_top(5);
+        margin->set_bottom(5);
+    }
+
+    TavixEngine::RectOffset* margin;
+    int32_t changeIn;
+};
 }  // namespace GUILayoutEntriesTests
 
 TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::SizedEntry, "RuntimeTests",
@@ -88,6 +134,13 @@ TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::ListDroppingEntry, "RuntimeT
 {
     b.Field("group", &GUILayoutEntriesTests::ListDroppingEntry::group);
     b.Field("dropIn", &GUILayoutEntriesTests::ListDroppingEntry::dropIn);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::MarginChangingEntry, "RuntimeTests",
+                             "GUILayoutEntriesTests", "MarginChangingEntry")
+{
+    b.Field("margin", &GUILayoutEntriesTests::MarginChangingEntry::margin);
+    b.Field("changeIn", &GUILayoutEntriesTests::MarginChangingEntry::changeIn);
 }
 
 namespace
@@ -224,6 +277,76 @@ TEST(GUILayoutEntries, ARowReachesTheStepsOfAnEntryClassOfItsOwn)
     EXPECT_EQ(sized->rect.m_YMin, 2.0f);
     EXPECT_EQ(sized->rect.m_Height, 7.0f);
     EXPECT_EQ(row->entries->get_Item(2)->rect.m_YMin, 0.0f);
+}
+
+TEST(GUILayoutEntries, AScriptEntryChangingTheMarginItsSiblingsShareMovesTheEntriesAfterIt)
+{
+    // Plain entries of 10 x 10 of one style (margin 0) around an entry of a
+    // script's class of 20 x 20 with the same margin, which it sets to 5 in
+    // one of its steps (0 to 4: the width step, the margin, the horizontal
+    // placing, the height step, the vertical placing): every read of the
+    // margin after that step sees 5, in a row and a column, style-less or
+    // with a style of their own.
+    struct Case
+    {
+        bool vertical;
+        bool styled;
+        int32_t changeIn;
+        const char* placed;  // x width y height of each entry
+        float minWidth;
+        float minHeight;
+    };
+    const Case cases[] = {
+        {false, false, 0, "0 10 0 10, 15 10 0 10, 30 20 0 20, 55 10 0 10, 70 10 0 10", 75, 20},
+        {false, false, 1, "0 10 0 10, 15 10 0 10, 30 20 0 20, 55 10 0 10, 70 10 0 10", 75, 20},
+        {false, false, 2, "0 10 0 10, 10 10 0 10, 20 20 0 20, 45 10 0 10, 60 10 0 10", 60, 20},
+        {false, false, 3, "0 10 5 10, 10 10 5 10, 20 20 5 20, 40 10 5 10, 50 10 5 10", 60, 20},
+        {false, false, 4, "0 10 0 10, 10 10 0 10, 20 20 0 20, 40 10 5 10, 50 10 5 10", 60, 20},
+        {false, true, 0, "5 10 5 10, 20 10 5 10, 35 20 5 20, 60 10 5 10, 75 10 5 10", 85, 30},
+        {false, true, 1, "5 10 5 10, 20 10 5 10, 35 20 5 20, 60 10 5 10, 75 10 5 10", 85, 30},
+        {false, true, 2, "0 10 5 10, 10 10 5 10, 20 20 5 20, 45 10 5 10, 60 10 5 10", 60, 30},
+        {false, true, 3, "0 10 5 10, 10 10 5 10, 20 20 5 20, 40 10 5 10, 50 10 5 10", 60, 20},
+        {false, true, 4, "0 10 0 10, 10 10 0 10, 20 20 0 20, 40 10 5 10, 50 10 5 10", 60, 20},
+        {true, false, 0, "5 10 0 10, 5 10 15 10, 5 20 30 20, 5 10 55 10, 5 10 70 10", 30, 80},
+        {true, false, 1, "5 10 0 10, 5 10 15 10, 5 20 30 20, 5 10 55 10, 5 10 70 10", 30, 80},
+        {true, false, 2, "0 10 0 10, 0 10 15 10, 0 20 30 20, 5 10 55 10, 5 10 70 10", 20, 80},
+        {true, false, 3, "0 10 0 10, 0 10 15 10, 0 20 30 20, 0 10 55 10, 0 10 70 10", 20, 75},
+        {true, false, 4, "0 10 0 10, 0 10 10 10, 0 20 20 20, 0 10 45 10, 0 10 60 10", 20, 60},
+        {true, true, 0, "5 10 5 10, 5 10 20 10, 5 20 35 20, 5 10 60 10, 5 10 75 10", 30, 90},
+        {true, true, 1, "5 10 5 10, 5 10 20 10, 5 20 35 20, 5 10 60 10, 5 10 75 10", 30, 90},
+        {true, true, 2, "0 10 5 10, 0 10 20 10, 0 20 35 20, 5 10 60 10, 5 10 75 10", 20, 90},
+        {true, true, 3, "0 10 5 10, 0 10 20 10, 0 20 35 20, 0 10 60 10, 0 10 75 10", 20, 85},
+        {true, true, 4, "0 10 0 10, 0 10 10 10, 0 20 20 20, 0 10 45 10, 0 10 60 10", 20, 60},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.changeIn) + (c.vertical ? " column" : " row") +
+                     (c.styled ? " styled" : ""));
+        TE::GUIStyle* shared = StyleWithMargin(0, 0);
+        TE::GUILayoutGroup* group = Group(c.vertical, c.styled ? StyleWithMargin(0, 0) : nullptr);
+        auto* changing =
+            New<GUILayoutEntriesTests::MarginChangingEntry>(0.0f, 0.0f, 0.0f, 0.0f, shared);
+        changing->margin = shared->get_margin();
+        changing->changeIn = c.changeIn;
+        group->Add(Fixed(10, 10, shared));
+        group->Add(Fixed(10, 10, shared));
+        group->Add(changing);
+        group->Add(Fixed(10, 10, shared));
+        group->Add(Fixed(10, 10, shared));
+        Place(group, 0, 100, 0, 100);
+        std::string placed;
+        for (int32_t i = 0; i < group->entries->get_Count(); ++i)
+        {
+            const TE::Rect& r = group->entries->get_Item(i)->rect;
+            char text[64];
+            std::snprintf(text, sizeof(text), "%s%g %g %g %g", i == 0 ? "" : ", ", r.m_XMin,
+                          r.m_Width, r.m_YMin, r.m_Height);
+            placed += text;
+        }
+        EXPECT_EQ(placed, c.placed);
+        EXPECT_EQ(group->minWidth, c.minWidth);
+        EXPECT_EQ(group->minHeight, c.minHeight);
+    }
 }
 
 TEST(GUILayoutEntries, SpareWidthGoesToStretchingChildrenByTheirFactors)
