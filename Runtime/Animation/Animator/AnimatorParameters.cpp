@@ -8,6 +8,7 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Controller/AvatarMemoryImage.h"
+#include "Runtime/Animation/Controller/LayerEvaluation.h"
 #include "Runtime/Animation/Controller/StateMachine.h"
 #include "Runtime/Utilities/HashFunctions.h"
 #include "Runtime/Utilities/Logging.h"
@@ -23,6 +24,19 @@ uint32_t AnimatorStringToHash(const char* name)
 
 namespace
 {
+// The controller memory as the last evaluation left it, before the recorder
+// copies or replaces it.
+void SettleHeldValues(AvatarMemory* memory, const AvatarWorkspace* workspace,
+                      const AvatarOutput* output)
+{
+    if (memory == nullptr || memory->m_ControllerMemory.IsNull() || workspace == nullptr ||
+        workspace->m_ControllerWorkspace == nullptr || output == nullptr ||
+        output->m_DynamicValues == nullptr)
+        return;
+    SettleHeldLayerValues(*memory->m_ControllerMemory.Get(), *workspace->m_ControllerWorkspace,
+                          *output->m_DynamicValues);
+}
+
 // The parameter's entry, or the status that refuses it.
 template <class Accepts>
 AnimatorSetStatus FindParameter(const Animator& animator, uint32_t id, Accepts&& accepts,
@@ -296,6 +310,7 @@ void Animator::MakeMemoryContiguous()
 {
     if (m_ContiguousSize != 0 || m_AvatarMemory == nullptr)
         return;
+    SettleHeldValues(m_AvatarMemory, m_AvatarWorkspace, m_AvatarOutput);
     size_t size = 0;
     AvatarMemory* copy = CopyAvatarMemory(*m_AvatarMemory, m_Allocator, size);
     if (copy == nullptr)
@@ -308,6 +323,7 @@ void Animator::MakeMemoryContiguous()
 
 void Animator::JumpToFrameTime(float time)
 {
+    SettleHeldValues(m_AvatarMemory, m_AvatarWorkspace, m_AvatarOutput);
     float frameTime = 0;
     const AvatarMemory* frame = m_AvatarPlayback.FindFrame(time, frameTime);
     if (frame == nullptr)
@@ -334,5 +350,8 @@ void Animator::JumpToFrameTime(float time)
 void Animator::RecordFrame(float deltaTime)
 {
     if (m_RecorderMode == kAnimatorRecorderRecord && m_Speed >= 0 && m_AvatarMemory != nullptr)
+    {
+        SettleHeldValues(m_AvatarMemory, m_AvatarWorkspace, m_AvatarOutput);
         m_AvatarPlayback.RecordFrame(*m_AvatarMemory, m_Speed * deltaTime);
+    }
 }

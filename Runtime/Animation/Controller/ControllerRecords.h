@@ -347,6 +347,10 @@ struct ControllerWorkspace
     ValueArrayMask* m_OutputMask = nullptr;
     uint32_t m_TriggerFlagCount = 0;
     bool* m_TriggerFlags = nullptr;  // per bool-part slot: reset after the step
+    // Layer 0's held values are the output values (all but the bools, every
+    // mask flag set), not yet written into its blending state: the last
+    // evaluation's one clip wrote the output directly and filled every value.
+    bool m_HeldValuesInOutput = false;
 };
 
 struct AvatarWorkspace

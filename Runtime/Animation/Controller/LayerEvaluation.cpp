@@ -34,7 +34,27 @@ struct Evaluation
     bool human = false;
     bool rootMotion = false;  // of either kind
     bool rootMotionBone = false;
+    // Layer 0's held values are the output values (ControllerWorkspace).
+    bool heldInOutput = false;
 };
+
+// Layer 0's held values from the output values, as its blend writes them
+// from the values its one clip wrote directly.
+void WriteHeldValues(ControllerMemory& memory, const ValueArray& output)
+{
+    BlendingState& held = memory.m_BlendingStateArray[0];
+    CopyValueArrayExceptBools(output, *held.m_DynamicValuesBlending.Get());
+    FillValueArrayMask(*held.m_DynamicValuesBlendingMask.Get(), true);
+}
+
+// Before the output values change or layer 0's held values are read.
+void SettleHeldValues(Evaluation& e)
+{
+    if (!e.heldInOutput)
+        return;
+    WriteHeldValues(e.memory, *e.output.m_DynamicValues);
+    e.heldInOutput = false;
+}
 
 // The layer being evaluated and its slots.
 struct Layer
@@ -346,7 +366,12 @@ void EvaluateStateClips(Evaluation& e, Layer& layer, const StateOutput& state, f
 bool BlendLayerValues(Evaluation& e, const Layer& layer)
 {
     if (layer.slots == 0)
+    {
+        // No slot wrote the output, and nothing writes the held values.
+        if (layer.index == 0)
+            SettleHeldValues(e);
         return false;
+    }
     ClipBlendBuffers& buffers = *e.workspace.m_ClipBlendBuffers;
     ValueArray& result = *e.workspace.m_LayerOutput.m_Values;
     const ValueArrayMask& mask = *e.workspace.m_LayerMask;
@@ -367,6 +392,13 @@ bool BlendLayerValues(Evaluation& e, const Layer& layer)
                          buffers.m_Weights, layer.slots, mask);
         buffers.m_Values[0] = own;
     }
+    // The held values of one clip that wrote every output value are the
+    // output values: they are written only when something is to read them.
+    if (wroteOutput && layer.maskFull)
+    {
+        e.heldInOutput = true;
+        return true;
+    }
     ValueArray& held = *layer.blending.m_DynamicValuesBlending.Get();
     const ValueArray& layerValues = wroteOutput ? *layer.direct : result;
     if (layer.maskFull)
@@ -374,6 +406,8 @@ bool BlendLayerValues(Evaluation& e, const Layer& layer)
     else
         SelectValuesByMask(layerValues, e.defaults, held, mask);
     FillValueArrayMask(*layer.blending.m_DynamicValuesBlendingMask.Get(), true);
+    if (layer.index == 0)
+        e.heldInOutput = false;
     return wroteOutput;
 }
 
@@ -410,15 +444,20 @@ LayerResult EvaluateLayer(Evaluation& e, Layer& layer)
 {
     const StateMachineOutput& output = layer.machineOutput;
     const uint32_t motionSet = layer.constant.m_StateMachineMotionSetIndex;
+    const StateOutput& current = output.m_CurrentState;
+    const StateOutput& next = output.m_NextState;
+    const bool interrupted = layer.machineMemory.m_InInterruptedTransition;
+    // Only states that write their defaults and no interruption leave the
+    // held values unread.
+    if (layer.index == 0 && (output.m_Interrupted || interrupted || !current.m_WriteDefaultValues ||
+                             !next.m_WriteDefaultValues))
+        SettleHeldValues(e);
     if (output.m_Interrupted)
         SnapshotInterruptedLayer(e, layer);
 
     // A state that holds the layer's values gives the other one full weight;
     // its own held values then join only when nothing else fills the layer,
     // so that the weights never add up past 1.
-    const StateOutput& current = output.m_CurrentState;
-    const StateOutput& next = output.m_NextState;
-    const bool interrupted = layer.machineMemory.m_InInterruptedTransition;
     const bool nextHolds = !next.m_WriteDefaultValues && !HasLeaves(next, motionSet);
     const bool currentHolds =
         !current.m_WriteDefaultValues && !HasLeaves(current, motionSet) && !interrupted;
@@ -573,6 +612,7 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
     e.rootMotion = (e.human || e.rootMotionBone || clipSet.m_HasRootMotion) &&
                    output.m_MotionOutput != nullptr &&
                    controllerWorkspace.m_LayerOutput.m_Motion != nullptr;
+    e.heldInOutput = controllerWorkspace.m_HeldValuesInOutput;
 
     ValueArray& values = *output.m_DynamicValues;
     // Every value waits for a layer to write it; a layer 0 that writes the
@@ -606,6 +646,9 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
     {
         const LayerConstant& layerConstant = *controller.m_LayerArray[i].Get();
         const uint32_t machine = layerConstant.m_StateMachineIndex;
+        // Layer 0 evaluated, or skipped: the output values are still its own.
+        if (i > 0)
+            SettleHeldValues(e);
         if (machine == kNoStateMachine || machine >= controllerWorkspace.m_StateMachineCount)
             continue;
         const StateMachineMemory& machineMemory =
@@ -669,6 +712,7 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
 
     if (pendingState != kNonePending)
     {
+        SettleHeldValues(e);
         writePending();
         CopyValuesMasked(e.defaults, values, pending);
     }
@@ -678,6 +722,7 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
         clipSet.m_ValueCount == parameterConstant->m_Count)
         CopyValuesByMap(*constant.m_ValuesConstant, values, *parameterConstant,
                         *controllerMemory.m_Values.Get(), clipSet.m_ValueMap);
+    controllerWorkspace.m_HeldValuesInOutput = e.heldInOutput;
 
     if (e.rootMotion)
     {
@@ -692,6 +737,15 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
     }
     if (e.human && e.rootMotion)
         UpdateFeetPivot(e, memory);
+}
+
+void SettleHeldLayerValues(ControllerMemory& memory, ControllerWorkspace& workspace,
+                           const ValueArray& output)
+{
+    if (!workspace.m_HeldValuesInOutput)
+        return;
+    WriteHeldValues(memory, output);
+    workspace.m_HeldValuesInOutput = false;
 }
 
 void ApplyAvatarRootMotion(const AvatarConstant& avatar, const AvatarInput& input,

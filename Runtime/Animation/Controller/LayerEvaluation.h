@@ -36,6 +36,11 @@ struct LayerResult
 void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput& input,
                           AvatarOutput& output, AvatarMemory& memory, AvatarWorkspace& workspace,
                           ClipMemorySet& clips);
+// Writes layer 0's held values into its blending state when the last
+// evaluation left them in the output values; before anything else reads or
+// copies the controller memory.
+void SettleHeldLayerValues(ControllerMemory& memory, ControllerWorkspace& workspace,
+                           const ValueArray& output);
 // Moves the avatar transform by the output motion.
 void ApplyAvatarRootMotion(const AvatarConstant& avatar, const AvatarInput& input,
                            const AvatarOutput& output, AvatarMemory& memory);

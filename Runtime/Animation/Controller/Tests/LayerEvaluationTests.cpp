@@ -287,6 +287,40 @@ TEST_F(LayerEvaluationTest, InterruptedTransitionBlendsFromItsSnapshot)
     }
 }
 
+TEST_F(LayerEvaluationTest, AnInterruptionWhileOneClipHoldsTheLayerBlendsFromThatClip)
+{
+    // A -> B (empty, holding the layer) on Show, interrupted by B -> C on Go:
+    // A alone fills the layer until then, and C blends from A's value.
+    constexpr uint32_t kA = 2001, kB = 2002, kC = 2003, kGo = 12;
+    MachineDesc machine;
+    TransitionDesc toB = OnTrigger(1, kShow, 0.25f);
+    toB.interruptionSource = 2;  // the next state's transitions
+    StateDesc empty;
+    empty.id = kB;
+    empty.transitions = {OnTrigger(2, kGo, 0.25f)};
+    machine.states = {OneClipState(kA, 0, {toB}), empty, OneClipState(kC, 1)};
+    ControllerConstant* controller = BuildController(
+        SingleMachine({{kShow, kTriggerType}, {kGo, kTriggerType}}, machine), m_Data);
+    StateOf(*controller, 0, 1).m_WriteDefaultValues = false;
+    ValueAnimator animator(*controller, {8, 32}, m_Heap);
+    animator.Step();
+    animator.Fire(kShow);
+    for (int k = 0; k < 4; ++k)
+    {
+        animator.Step();
+        ASSERT_EQ(animator.Value(), 8.0f) << "step " << k;
+    }
+    animator.Fire(kGo);
+    ASSERT_TRUE(animator.Output().m_Interrupted);
+    EXPECT_EQ(animator.Value(), 8.0f);
+    for (int k = 1; k < 16; ++k)
+    {
+        animator.Step();
+        const float blend = animator.Output().m_BlendFactor;
+        ASSERT_FLOAT_EQ(animator.Value(), 8 * (1 - blend) + 32 * blend) << "step " << k;
+    }
+}
+
 TEST_F(LayerEvaluationTest, RootMotionIsMergedByLayersAndTurnedIntoVelocities)
 {
     ControllerConstant* controller = BuildController(ThreeLayers(), m_Data);
