@@ -147,17 +147,34 @@ bool IsStyleless(GUILayoutGroup* group)
     return group->m_Style == GUIStyle::get_none();
 }
 
-// A child's margin and steps as the group's steps call them. A child whose
-// class is exactly GUILayoutEntry (its first word is that class's vtable, so
-// no script subclass) gets the entry's own functions called directly, which
-// its virtual calls would reach: its width and height steps do nothing. Any
-// other child goes through its virtual functions. An object's class never
-// changes, so a step tests each child once and passes the answer on.
+// A margin's two sides on one axis: left and right, or top and bottom.
+struct Sides
+{
+    int32_t near;
+    int32_t far;
+    // left + right or top + bottom, as the margin's own sum adds them.
+    int32_t Sum() const { return int32_t(uint32_t(near) + uint32_t(far)); }
+};
+
+// A child's margin and steps as the group's steps call them, on one axis
+// (kHorizontal: the width steps, else the height steps). A child whose class
+// is exactly GUILayoutEntry (its first word is that class's vtable, so no
+// script subclass) gets the entry's own functions called directly, which its
+// virtual calls would reach: its width and height steps do nothing. Any other
+// child goes through its virtual functions. An object's class never changes,
+// so a step tests each child once and passes the answer on.
 //
 // The group's entry list is tested for null once a step (its Entries()) and
 // again after each virtual call on a child, the only code in a step that can
 // run a script, which may set the list to null: so the steps read the list
 // directly in between.
+//
+// For the same reason a margin's values cannot change between two virtual
+// calls: a plain child's margin is its style's (one object for every child of
+// that style), and the sides of the last margin read are kept, so that the
+// children of a row sharing a style read their margin once a step. A virtual
+// call forgets both.
+template <bool kHorizontal>
 class ChildSteps
 {
 public:
@@ -167,103 +184,378 @@ public:
     {
     }
 
+    // The axis's sizes of an entry, and its own placing step.
+    static float MinOf(GUILayoutEntry& entry)
+    {
+        return kHorizontal ? entry.minWidth : entry.minHeight;
+    }
+    static float MaxOf(GUILayoutEntry& entry)
+    {
+        return kHorizontal ? entry.maxWidth : entry.maxHeight;
+    }
+    static int32_t StretchOf(GUILayoutEntry& entry)
+    {
+        return kHorizontal ? entry.stretchWidth : entry.stretchHeight;
+    }
+    static void SetPlain(GUILayoutEntry& entry, float position, float size)
+    {
+        if (kHorizontal)
+            entry.GUILayoutEntry::SetHorizontal(position, size);
+        else
+            entry.GUILayoutEntry::SetVertical(position, size);
+    }
+    // An offset's near side (left or top), far side and their sum, each
+    // through its internal call.
+    static int32_t Near(RectOffset& offset)
+    {
+        return kHorizontal ? OffsetLeft(offset) : OffsetTop(offset);
+    }
+    static int32_t Far(RectOffset& offset)
+    {
+        return kHorizontal ? OffsetRight(offset) : OffsetBottom(offset);
+    }
+    static int32_t Both(RectOffset& offset)
+    {
+        return kHorizontal ? OffsetHorizontal(offset) : OffsetVertical(offset);
+    }
+
     bool IsPlain(GUILayoutEntry& child) const
     {
         return ScriptingVTableOfObject(&child) == m_PlainVTable;
     }
 
-    void CalcWidth(GUILayoutEntry& child, bool plain) const
-    {
-        if (!plain)
-        {
-            Forget();
-            child.CalcWidth();
-            m_Group.Entries();
-        }
-    }
-    void CalcHeight(GUILayoutEntry& child, bool plain) const
-    {
-        if (!plain)
-        {
-            Forget();
-            child.CalcHeight();
-            m_Group.Entries();
-        }
-    }
-    RectOffset& Margin(GUILayoutEntry& child, bool plain) const
+    // The child's width or height step.
+    void Calc(GUILayoutEntry& child, bool plain)
     {
         if (plain)
-            return NotNull(child.GUILayoutEntry::get_margin());
-        Forget();
+            return;
+        if (kHorizontal)
+            child.CalcWidth();
+        else
+            child.CalcHeight();
+        AfterVirtualCall();
+    }
+    RectOffset& Margin(GUILayoutEntry& child, bool plain)
+    {
+        if (plain)
+        {
+            GUIStyle* style = child.m_Style;
+            if (style == nullptr || style != m_MarginStyle)
+            {
+                m_Margin = &NotNull(child.GUILayoutEntry::get_margin());
+                m_MarginStyle = style;
+            }
+            return *m_Margin;
+        }
         RectOffset* margin = child.get_margin();
-        m_Group.Entries();
+        AfterVirtualCall();
         return NotNull(margin);
     }
-    RectOffset& Margin(GUILayoutEntry& child) const { return Margin(child, IsPlain(child)); }
-    void SetHorizontal(GUILayoutEntry& child, bool plain, float x, float width) const
+    RectOffset& Margin(GUILayoutEntry& child) { return Margin(child, IsPlain(child)); }
+    // Child i after its width or height step, with its margin: what a sizing
+    // step reads of each child.
+    struct Sized
+    {
+        GUILayoutEntry& child;
+        bool plain;
+        RectOffset& margin;
+    };
+    Sized CalcAndMargin(int32_t i)
+    {
+        GUILayoutEntry& child = NotNull(m_Group.entries->get_Item(i));
+        const bool plain = IsPlain(child);
+        Calc(child, plain);
+        return {child, plain, Margin(child, plain)};
+    }
+    // The margin's sides on the step's axis.
+    Sides SidesOf(RectOffset& margin)
+    {
+        if (&margin != m_SidesOf)
+        {
+            m_Sides = {Near(margin), Far(margin)};
+            m_SidesOf = &margin;
+        }
+        return m_Sides;
+    }
+    // The child's placing step.
+    void Set(GUILayoutEntry& child, bool plain, float position, float size)
     {
         if (plain)
-            child.GUILayoutEntry::SetHorizontal(x, width);
-        else
         {
-            Forget();
-            child.SetHorizontal(x, width);
-            m_Group.Entries();
+            SetPlain(child, position, size);
+            return;
         }
+        if (kHorizontal)
+            child.SetHorizontal(position, size);
+        else
+            child.SetVertical(position, size);
+        AfterVirtualCall();
     }
-    void SetVertical(GUILayoutEntry& child, bool plain, float y, float height) const
+    // Hands body the children from i on, below count, that are plain entries
+    // of the style whose margin's sides were read last (after a plain child):
+    // no script runs between them, so they share those sides and the list
+    // stays as it is. Answers the index after them.
+    template <class Body>
+    int32_t Run(int32_t i, int32_t count, Body&& body) const
     {
-        if (plain)
-            child.GUILayoutEntry::SetVertical(y, height);
-        else
+        GUIStyle* style = m_MarginStyle;
+        if (style == nullptr || m_SidesOf != m_Margin)
+            return i;
+        const auto& list = *m_Group.entries;
+        const int32_t end = count < list._size ? count : list._size;
+        GUILayoutEntry* const* children = list._items->Data();
+        for (; i < end; ++i)
         {
-            Forget();
-            child.SetVertical(y, height);
-            m_Group.Entries();
+            GUILayoutEntry* child = children[i];
+            if (child == nullptr || !IsPlain(*child) || child->m_Style != style)
+                break;
+            body(*child);
         }
+        return i;
     }
-
-    // A child margin's sides. Between two plain children a step runs no
-    // script and writes no margin, so a side read through its internal call
-    // for one child holds for the next child with the same margin object (the
-    // controls of one style share theirs): each side is read once per margin
-    // and kept until a virtual call on a child, which may run a script.
-    int32_t Left(RectOffset& m) const { return Kept(m, m_Left, &OffsetLeft); }
-    int32_t Right(RectOffset& m) const { return Kept(m, m_Right, &OffsetRight); }
-    int32_t Top(RectOffset& m) const { return Kept(m, m_Top, &OffsetTop); }
-    int32_t Bottom(RectOffset& m) const { return Kept(m, m_Bottom, &OffsetBottom); }
-    int32_t Horizontal(RectOffset& m) const { return Kept(m, m_Horizontal, &OffsetHorizontal); }
-    int32_t Vertical(RectOffset& m) const { return Kept(m, m_Vertical, &OffsetVertical); }
 
 private:
-    struct KeptSide
+    void AfterVirtualCall()
     {
-        RectOffset* of = nullptr;
-        int32_t value = 0;
-    };
-    static int32_t Kept(RectOffset& m, KeptSide& side, int32_t (*read)(RectOffset&))
-    {
-        if (side.of != &m)
-        {
-            side.value = read(m);
-            side.of = &m;
-        }
-        return side.value;
-    }
-    void Forget() const
-    {
-        m_Left.of = m_Right.of = m_Top.of = m_Bottom.of = m_Horizontal.of = m_Vertical.of = nullptr;
+        m_MarginStyle = nullptr;
+        m_SidesOf = nullptr;
+        m_Group.Entries();
     }
 
     GUILayoutGroup& m_Group;
     const void* m_PlainVTable;
-    mutable KeptSide m_Left;
-    mutable KeptSide m_Right;
-    mutable KeptSide m_Top;
-    mutable KeptSide m_Bottom;
-    mutable KeptSide m_Horizontal;
-    mutable KeptSide m_Vertical;
+    GUIStyle* m_MarginStyle = nullptr;  // the style whose margin m_Margin is
+    RectOffset* m_Margin = nullptr;
+    RectOffset* m_SidesOf = nullptr;  // the margin whose sides m_Sides are
+    Sides m_Sides = {0, 0};
 };
+
+// What a width or height step sums over a group's children: their smallest
+// and largest sizes, the stretch count and the margins the group passes on
+// (its first child's near side, its last one's far side, or the smallest
+// across).
+struct ChildSums
+{
+    float min;
+    float max;
+    int32_t stretchable;
+    int32_t near;
+    int32_t far;
+};
+
+// What a width or height step sums over a group's children. Along the axis
+// (children one after another): each size, the spacing and the larger of two
+// touching margins between two children, a space's size alone; the group
+// passes on its first child's near margin and its last one's far margin.
+// Across it (side by side): the largest size (a width with its margins, less
+// the smallest margins after; a height alone), spaces left out; the group
+// passes on the smallest margins.
+template <bool kHorizontal>
+ChildSums SumChildren(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t count,
+                      bool along)
+{
+    using Steps = ChildSteps<kHorizontal>;
+    float childMin = 0.0f;
+    float childMax = 0.0f;
+    int32_t stretchable = 0;
+    int32_t near = 0;
+    int32_t far = 0;  // along: the last child's far margin
+    bool first = true;
+    for (int32_t i = 0; i < count;)
+    {
+        const auto [child, plain, m] = steps.CalcAndMargin(i++);
+        stretchable += Steps::StretchOf(child);
+        if (IsSpace(&child))
+        {
+            if (along)
+            {
+                childMin += Steps::MinOf(child);
+                childMax += Steps::MaxOf(child);
+            }
+            continue;
+        }
+        const Sides sides = steps.SidesOf(m);
+        if (along)
+        {
+            const int32_t gap = first ? 0 : MaxInt(far, sides.near);
+            childMin += Steps::MinOf(child) + group.spacing + float(gap);
+            childMax += Steps::MaxOf(child) + group.spacing + float(gap);
+            far = sides.far;
+            // Between two children of the same margin: its far side against
+            // its near; no script changes the spacing during a run.
+            const float runGap = float(MaxInt(sides.far, sides.near));
+            i = steps.Run(i, count,
+                          [&, spacing = group.spacing](GUILayoutEntry& next)
+                          {
+                              childMin += Steps::MinOf(next) + spacing + runGap;
+                              childMax += Steps::MaxOf(next) + spacing + runGap;
+                              stretchable += Steps::StretchOf(next);
+                          });
+        }
+        else
+        {
+            near = first ? sides.near : MinInt(sides.near, near);
+            far = first ? sides.far : MinInt(sides.far, far);
+            const float across = kHorizontal ? float(sides.Sum()) : 0.0f;
+            auto take = [&](GUILayoutEntry& entry)
+            {
+                if (kHorizontal)
+                {
+                    childMin = Max(Steps::MinOf(entry) + across, childMin);
+                    childMax = Max(Steps::MaxOf(entry) + across, childMax);
+                }
+                else
+                {
+                    childMin = Max(Steps::MinOf(entry), childMin);
+                    childMax = Max(Steps::MaxOf(entry), childMax);
+                }
+            };
+            take(child);
+            // The same margin again leaves the smallest sides as they are.
+            i = steps.Run(i, count,
+                          [&](GUILayoutEntry& next)
+                          {
+                              take(next);
+                              stretchable += Steps::StretchOf(next);
+                          });
+        }
+        first = false;
+    }
+    if (along)
+    {
+        childMin -= group.spacing;
+        childMax -= group.spacing;
+        near = steps.SidesOf(steps.Margin(NotNull(group.entries->get_Item(0)))).near;
+    }
+    else if (kHorizontal)
+    {
+        childMin -= float(near + far);
+        childMax -= float(near + far);
+    }
+    return {childMin, childMax, stretchable, near, far};
+}
+
+// Children side by side across the axis placed at position in size: a styled
+// group keeps the larger of each child's margin and its padding inside, a
+// style-less one its own margin (the smallest of its children's) outside.
+template <bool kHorizontal>
+void PlaceAcross(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t count,
+                 float position, float size, RectOffset& padding)
+{
+    using Steps = ChildSteps<kHorizontal>;
+    auto sized = [](GUILayoutEntry& entry, float room)
+    {
+        return Steps::StretchOf(entry) != 0 ? room
+                                            : Clamp(room, Steps::MinOf(entry), Steps::MaxOf(entry));
+    };
+    if (!IsStyleless(&group))
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            GUILayoutEntry& child = NotNull(group.entries->get_Item(i));
+            const bool plain = steps.IsPlain(child);
+            const Sides sides = steps.SidesOf(steps.Margin(child, plain));
+            const float near = float(MaxInt(sides.near, Steps::Near(padding)));
+            const float far = float(MaxInt(sides.far, Steps::Far(padding)));
+            steps.Set(child, plain, position + near, sized(child, size - far - near));
+        }
+        return;
+    }
+    RectOffset& own = *group.ownMargin;
+    const float outer = position - float(Steps::Near(own));
+    const float outerSize = size + float(Steps::Both(own));
+    for (int32_t i = 0; i < count;)
+    {
+        GUILayoutEntry& child = NotNull(group.entries->get_Item(i++));
+        const bool plain = steps.IsPlain(child);
+        const Sides sides = steps.SidesOf(steps.Margin(child, plain));
+        const float room = outerSize - float(sides.Sum());
+        const float placed = outer + float(sides.near);
+        steps.Set(child, plain, placed, sized(child, room));
+        i = steps.Run(i, count,
+                      [&](GUILayoutEntry& next)
+                      { Steps::SetPlain(next, placed, sized(next, room)); });
+    }
+}
+
+// Children one after another on the axis placed from position in size (the
+// spacing already taken off): spare or missing room shared by where it falls
+// between the smallest and largest sums, room beyond the largest to the
+// stretching children by their factors, each position and size rounded.
+template <bool kHorizontal>
+void PlaceAlong(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t count,
+                float position, float size, float childMin, float childMax,
+                int32_t stretchableCount)
+{
+    using Steps = ChildSteps<kHorizontal>;
+    float t = 0.0f;
+    if (childMin != childMax)
+        t = Clamp((size - childMin) / (childMax - childMin), 0.0f, 1.0f);
+    float extra = 0.0f;
+    if (size > childMax && stretchableCount >= 1)
+        extra = (size - childMax) / float(stretchableCount);
+    int32_t lastMargin = 0;
+    bool first = true;
+    for (int32_t i = 0; i < count;)
+    {
+        GUILayoutEntry& child = NotNull(group.entries->get_Item(i++));
+        const bool plain = steps.IsPlain(child);
+        float length = LerpClamped(Steps::MinOf(child), Steps::MaxOf(child), t);
+        const bool space = IsSpace(&child);
+        Sides sides = {0, 0};
+        if (!space)
+        {
+            sides = steps.SidesOf(steps.Margin(child, plain));
+            position += float(MaxInt(lastMargin, first ? 0 : sides.near));
+            first = false;
+            lastMargin = sides.far;
+        }
+        length += float(Steps::StretchOf(child)) * extra;
+        float placed = position;
+        float placedLength = length;
+        RoundAwayPair(placed, placedLength);
+        steps.Set(child, plain, placed, placedLength);
+        position += length + group.spacing;
+        if (space)
+            continue;
+        // Between two children of the same margin: its far side against its
+        // near; no script changes the spacing during a run.
+        const float runGap = float(MaxInt(sides.far, sides.near));
+        i = steps.Run(i, count,
+                      [&, spacing = group.spacing](GUILayoutEntry& next)
+                      {
+                          float nextLength = LerpClamped(Steps::MinOf(next), Steps::MaxOf(next), t);
+                          position += runGap;
+                          nextLength += float(Steps::StretchOf(next)) * extra;
+                          float nextPlaced = position;
+                          float nextPlacedLength = nextLength;
+                          RoundAwayPair(nextPlaced, nextPlacedLength);
+                          Steps::SetPlain(next, nextPlaced, nextPlacedLength);
+                          position += nextLength + spacing;
+                      });
+    }
+}
+
+// A styled group's first and last children's near and far margins, or its
+// padding where larger, taken off the room along the axis.
+template <bool kHorizontal>
+void TakePaddedEnds(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t count,
+                    RectOffset& padding, float& position, float& size)
+{
+    using Steps = ChildSteps<kHorizontal>;
+    float near = float(Steps::Near(padding));
+    float far = float(Steps::Far(padding));
+    if (count > 0)
+    {
+        near =
+            Max(near, float(steps.SidesOf(steps.Margin(NotNull(group.entries->get_Item(0)))).near));
+        far = Max(
+            far,
+            float(steps.SidesOf(steps.Margin(NotNull(group.entries->get_Item(count - 1)))).far));
+    }
+    position += near;
+    size -= near + far;
+}
 
 // The unboxed value when the box holds exactly T's class.
 template <class T>
@@ -545,7 +837,7 @@ void GUILayoutGroup::ApplyOptions(GUILayoutOptions* options)
 
 void GUILayoutGroup::CalcWidth()
 {
-    const ChildSteps steps(*this);
+    ChildSteps<true> steps(*this);
     GUIStyle& style = NotNull(m_Style);
     RectOffset* padding = style.get_padding();
     const int32_t count = Entries().get_Count();
@@ -554,77 +846,12 @@ void GUILayoutGroup::CalcWidth()
         minWidth = maxWidth = float(OffsetHorizontal(*padding));
         return;
     }
-    // The sums and the stretch count are kept in locals while the children
-    // are visited and stored once.
-    float childMin = 0.0f;
-    float childMax = 0.0f;
-    int32_t stretchable = 0;
-    int32_t leftMargin = 0;
-    int32_t rightMargin = 0;
-    if (isVertical)
-    {
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            const bool plain = steps.IsPlain(child);
-            steps.CalcWidth(child, plain);
-            RectOffset& m = steps.Margin(child, plain);
-            if (!IsSpace(&child))
-            {
-                if (first)
-                {
-                    leftMargin = steps.Left(m);
-                    rightMargin = steps.Right(m);
-                    first = false;
-                }
-                else
-                {
-                    leftMargin = MinInt(steps.Left(m), leftMargin);
-                    rightMargin = MinInt(steps.Right(m), rightMargin);
-                }
-                const float horizontal = float(steps.Horizontal(m));
-                childMin = Max(child.minWidth + horizontal, childMin);
-                childMax = Max(child.maxWidth + horizontal, childMax);
-            }
-            stretchable += child.stretchWidth;
-        }
-        childMin -= float(leftMargin + rightMargin);
-        childMax -= float(leftMargin + rightMargin);
-    }
-    else
-    {
-        int32_t lastMargin = 0;
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            const bool plain = steps.IsPlain(child);
-            steps.CalcWidth(child, plain);
-            RectOffset& m = steps.Margin(child, plain);
-            if (!IsSpace(&child))
-            {
-                const int32_t gap = first ? 0 : MaxInt(lastMargin, steps.Left(m));
-                first = false;
-                childMin += child.minWidth + spacing + float(gap);
-                childMax += child.maxWidth + spacing + float(gap);
-                lastMargin = steps.Right(m);
-            }
-            else
-            {
-                childMin += child.minWidth;
-                childMax += child.maxWidth;
-            }
-            stretchable += child.stretchWidth;
-        }
-        childMin -= spacing;
-        childMax -= spacing;
-        leftMargin = steps.Left(steps.Margin(NotNull(entries->get_Item(0))));
-        rightMargin = lastMargin;
-    }
-    childMinWidth = childMin;
-    childMaxWidth = childMax;
-    stretchableCountX = stretchable;
+    const ChildSums sums = SumChildren(*this, steps, count, !isVertical);
+    const int32_t leftMargin = sums.near;
+    const int32_t rightMargin = sums.far;
+    childMinWidth = sums.min;
+    childMaxWidth = sums.max;
+    stretchableCountX = sums.stretchable;
 
     float leftPadding = 0.0f;
     float rightPadding = 0.0f;
@@ -656,7 +883,7 @@ void GUILayoutGroup::CalcWidth()
 
 void GUILayoutGroup::CalcHeight()
 {
-    const ChildSteps steps(*this);
+    ChildSteps<false> steps(*this);
     GUIStyle& style = NotNull(m_Style);
     RectOffset* padding = style.get_padding();
     const int32_t count = Entries().get_Count();
@@ -665,74 +892,12 @@ void GUILayoutGroup::CalcHeight()
         minHeight = maxHeight = float(OffsetVertical(*padding));
         return;
     }
-    // The sums and the stretch count are kept in locals while the children
-    // are visited and stored once.
-    float childMin = 0.0f;
-    float childMax = 0.0f;
-    int32_t stretchable = 0;
-    int32_t topMargin = 0;
-    int32_t bottomMargin = 0;
-    if (!isVertical)
-    {
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            const bool plain = steps.IsPlain(child);
-            steps.CalcHeight(child, plain);
-            RectOffset& m = steps.Margin(child, plain);
-            if (!IsSpace(&child))
-            {
-                if (first)
-                {
-                    topMargin = steps.Top(m);
-                    bottomMargin = steps.Bottom(m);
-                    first = false;
-                }
-                else
-                {
-                    topMargin = MinInt(steps.Top(m), topMargin);
-                    bottomMargin = MinInt(steps.Bottom(m), bottomMargin);
-                }
-                childMin = Max(child.minHeight, childMin);
-                childMax = Max(child.maxHeight, childMax);
-            }
-            stretchable += child.stretchHeight;
-        }
-    }
-    else
-    {
-        int32_t lastMargin = 0;
-        bool first = true;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry& child = NotNull(entries->get_Item(i));
-            const bool plain = steps.IsPlain(child);
-            steps.CalcHeight(child, plain);
-            RectOffset& m = steps.Margin(child, plain);
-            if (!IsSpace(&child))
-            {
-                const int32_t gap = first ? 0 : MaxInt(lastMargin, steps.Top(m));
-                first = false;
-                childMin += child.minHeight + spacing + float(gap);
-                childMax += child.maxHeight + spacing + float(gap);
-                lastMargin = steps.Bottom(m);
-            }
-            else
-            {
-                childMin += child.minHeight;
-                childMax += child.maxHeight;
-            }
-            stretchable += child.stretchHeight;
-        }
-        childMin -= spacing;
-        childMax -= spacing;
-        topMargin = steps.Top(steps.Margin(NotNull(entries->get_Item(0))));
-        bottomMargin = lastMargin;
-    }
-    childMinHeight = childMin;
-    childMaxHeight = childMax;
-    stretchableCountY = stretchable;
+    const ChildSums sums = SumChildren(*this, steps, count, isVertical);
+    const int32_t topMargin = sums.near;
+    const int32_t bottomMargin = sums.far;
+    childMinHeight = sums.min;
+    childMaxHeight = sums.max;
+    stretchableCountY = sums.stretchable;
 
     float topPadding = 0.0f;
     float bottomPadding = 0.0f;
@@ -764,92 +929,25 @@ void GUILayoutGroup::CalcHeight()
 
 void GUILayoutGroup::SetHorizontal(float x, float width)
 {
-    const ChildSteps steps(*this);
+    ChildSteps<true> steps(*this);
     GUILayoutEntry::SetHorizontal(x, width);
     float x0 = resetCoords ? 0.0f : x;
     RectOffset* padding = NotNull(m_Style).get_padding();
     const int32_t count = Entries().get_Count();
     if (isVertical)
     {
-        if (!IsStyleless(this))
-        {
-            for (int32_t i = 0; i < count; ++i)
-            {
-                GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                const bool plain = steps.IsPlain(child);
-                RectOffset& m = steps.Margin(child, plain);
-                const float left = float(MaxInt(steps.Left(m), OffsetLeft(*padding)));
-                const float right = float(MaxInt(steps.Right(m), OffsetRight(*padding)));
-                const float w = width - right - left;
-                steps.SetHorizontal(
-                    child, plain, x0 + left,
-                    child.stretchWidth != 0 ? w : Clamp(w, child.minWidth, child.maxWidth));
-            }
-        }
-        else
-        {
-            const float xs = x0 - float(OffsetLeft(*ownMargin));
-            const float ws = width + float(OffsetHorizontal(*ownMargin));
-            for (int32_t i = 0; i < count; ++i)
-            {
-                GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                const bool plain = steps.IsPlain(child);
-                RectOffset& m = steps.Margin(child, plain);
-                const float w = ws - float(steps.Horizontal(m));
-                steps.SetHorizontal(
-                    child, plain, xs + float(steps.Left(m)),
-                    child.stretchWidth != 0 ? w : Clamp(w, child.minWidth, child.maxWidth));
-            }
-        }
+        PlaceAcross(*this, steps, count, x0, width, *padding);
         return;
     }
-
     if (!IsStyleless(this))
-    {
-        float left = float(OffsetLeft(*padding));
-        float right = float(OffsetRight(*padding));
-        if (count > 0)
-        {
-            left = Max(left, float(steps.Left(steps.Margin(NotNull(entries->get_Item(0))))));
-            right =
-                Max(right, float(steps.Right(steps.Margin(NotNull(entries->get_Item(count - 1))))));
-        }
-        x0 += left;
-        width -= left + right;
-    }
+        TakePaddedEnds(*this, steps, count, *padding, x0, width);
     width -= spacing * float(count - 1);
-    float t = 0.0f;
-    if (childMinWidth != childMaxWidth)
-        t = Clamp((width - childMinWidth) / (childMaxWidth - childMinWidth), 0.0f, 1.0f);
-    float extra = 0.0f;
-    if (width > childMaxWidth && stretchableCountX >= 1)
-        extra = (width - childMaxWidth) / float(stretchableCountX);
-    int32_t lastMargin = 0;
-    bool first = true;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        GUILayoutEntry& child = NotNull(entries->get_Item(i));
-        const bool plain = steps.IsPlain(child);
-        float w = LerpClamped(child.minWidth, child.maxWidth, t);
-        if (!IsSpace(&child))
-        {
-            RectOffset& m = steps.Margin(child, plain);
-            x0 += float(MaxInt(lastMargin, first ? 0 : steps.Left(m)));
-            first = false;
-            lastMargin = steps.Right(m);
-        }
-        w += float(child.stretchWidth) * extra;
-        float placedX = x0;
-        float placedWidth = w;
-        RoundAwayPair(placedX, placedWidth);
-        steps.SetHorizontal(child, plain, placedX, placedWidth);
-        x0 += w + spacing;
-    }
+    PlaceAlong(*this, steps, count, x0, width, childMinWidth, childMaxWidth, stretchableCountX);
 }
 
 void GUILayoutGroup::SetVertical(float y, float height)
 {
-    const ChildSteps steps(*this);
+    ChildSteps<false> steps(*this);
     GUILayoutEntry::SetVertical(y, height);
     const int32_t count = Entries().get_Count();
     if (count == 0)
@@ -858,77 +956,13 @@ void GUILayoutGroup::SetVertical(float y, float height)
     RectOffset* padding = NotNull(m_Style).get_padding();
     if (!isVertical)
     {
-        if (!IsStyleless(this))
-        {
-            for (int32_t i = 0; i < count; ++i)
-            {
-                GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                const bool plain = steps.IsPlain(child);
-                RectOffset& m = steps.Margin(child, plain);
-                const float top = float(MaxInt(steps.Top(m), OffsetTop(*padding)));
-                const float bottom = float(MaxInt(steps.Bottom(m), OffsetBottom(*padding)));
-                const float h = height - bottom - top;
-                steps.SetVertical(
-                    child, plain, y0 + top,
-                    child.stretchHeight != 0 ? h : Clamp(h, child.minHeight, child.maxHeight));
-            }
-        }
-        else
-        {
-            const float ys = y0 - float(OffsetTop(*ownMargin));
-            const float hs = height + float(OffsetVertical(*ownMargin));
-            for (int32_t i = 0; i < count; ++i)
-            {
-                GUILayoutEntry& child = NotNull(entries->get_Item(i));
-                const bool plain = steps.IsPlain(child);
-                RectOffset& m = steps.Margin(child, plain);
-                const float h = hs - float(steps.Vertical(m));
-                steps.SetVertical(
-                    child, plain, ys + float(steps.Top(m)),
-                    child.stretchHeight != 0 ? h : Clamp(h, child.minHeight, child.maxHeight));
-            }
-        }
+        PlaceAcross(*this, steps, count, y0, height, *padding);
         return;
     }
-
     if (!IsStyleless(this))
-    {
-        float top = float(OffsetTop(*padding));
-        float bottom = float(OffsetBottom(*padding));
-        top = Max(top, float(steps.Top(steps.Margin(NotNull(entries->get_Item(0))))));
-        bottom =
-            Max(bottom, float(steps.Bottom(steps.Margin(NotNull(entries->get_Item(count - 1))))));
-        y0 += top;
-        height -= top + bottom;
-    }
+        TakePaddedEnds(*this, steps, count, *padding, y0, height);
     height -= spacing * float(count - 1);
-    float t = 0.0f;
-    if (childMinHeight != childMaxHeight)
-        t = Clamp((height - childMinHeight) / (childMaxHeight - childMinHeight), 0.0f, 1.0f);
-    float extra = 0.0f;
-    if (height > childMaxHeight && stretchableCountY >= 1)
-        extra = (height - childMaxHeight) / float(stretchableCountY);
-    int32_t lastMargin = 0;
-    bool first = true;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        GUILayoutEntry& child = NotNull(entries->get_Item(i));
-        const bool plain = steps.IsPlain(child);
-        float h = LerpClamped(child.minHeight, child.maxHeight, t);
-        if (!IsSpace(&child))
-        {
-            RectOffset& m = steps.Margin(child, plain);
-            y0 += float(MaxInt(lastMargin, first ? 0 : steps.Top(m)));
-            first = false;
-            lastMargin = steps.Bottom(m);
-        }
-        h += float(child.stretchHeight) * extra;
-        float placedY = y0;
-        float placedHeight = h;
-        RoundAwayPair(placedY, placedHeight);
-        steps.SetVertical(child, plain, placedY, placedHeight);
-        y0 += h + spacing;
-    }
+    PlaceAlong(*this, steps, count, y0, height, childMinHeight, childMaxHeight, stretchableCountY);
 }
 
 void GUIScrollGroup::ctor()

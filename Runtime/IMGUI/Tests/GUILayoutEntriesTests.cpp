@@ -121,6 +121,12 @@ class MarginChangingEntry : public TavixEngine::GUILayoutEntry
     TavixEngine::RectOffset* margin;
     int32_t changeIn;
 };
+// An entry class of a script's own that overrides nothing: a group reaches
+// a plain entry's steps through its virtual calls.
+class ScriptEntry : public TavixEngine::GUILayoutEntry
+{
+    TAVIX_MANAGED_CLASS(ScriptEntry, TavixEngine::GUILayoutEntry)
+};
 }  // namespace GUILayoutEntriesTests
 
 TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::SizedEntry, "RuntimeTests",
@@ -141,6 +147,11 @@ TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::MarginChangingEntry, "Runtim
 {
     b.Field("margin", &GUILayoutEntriesTests::MarginChangingEntry::margin);
     b.Field("changeIn", &GUILayoutEntriesTests::MarginChangingEntry::changeIn);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(GUILayoutEntriesTests::ScriptEntry, "RuntimeTests",
+                             "GUILayoutEntriesTests", "ScriptEntry")
+{
 }
 
 namespace
@@ -347,6 +358,83 @@ TEST(GUILayoutEntries, AScriptEntryChangingTheMarginItsSiblingsShareMovesTheEntr
         EXPECT_EQ(group->minWidth, c.minWidth);
         EXPECT_EQ(group->minHeight, c.minHeight);
     }
+}
+
+TEST(GUILayoutEntries, PlainEntriesOfOneStyleArePlacedAsEntriesOfAScriptsClassAre)
+{
+    // Runs of entries sharing a style (a far side larger than the near one),
+    // around a space, an entry of another style and one of a script's class:
+    // the same sizes and rectangles, whether the entries are plain or of a
+    // script's class, as when each has a style of its own with that margin.
+    using Values = std::vector<float>;
+    enum Entries
+    {
+        kOwnStyles,
+        kShared,
+        kSharedScriptClass
+    };
+    auto layout = [](bool vertical, bool styled, Entries entries)
+    {
+        TE::GUIStyle* shared = StyleWithMargin(2, 5, 1, 4);
+        auto sharedStyle = [&]
+        { return entries != kOwnStyles ? shared : StyleWithMargin(2, 5, 1, 4); };
+        TE::GUIStyle* other = StyleWithMargin(1, 5, 0, 6);
+        TE::GUIStyle* groupStyle = StyleWithMargin(0, 0);
+        groupStyle->get_padding()->set_left(2);
+        groupStyle->get_padding()->set_right(4);
+        groupStyle->get_padding()->set_top(3);
+        groupStyle->get_padding()->set_bottom(2);
+        TE::GUILayoutGroup* group = Group(vertical, styled ? groupStyle : nullptr);
+        group->spacing = 1.5f;
+        auto add = [&](float minSize, float maxSize, TE::GUIStyle* style, int32_t stretch)
+        {
+            TE::GUILayoutEntry* entry =
+                entries == kSharedScriptClass
+                    ? New<GUILayoutEntriesTests::ScriptEntry>(minSize, maxSize, minSize + 1,
+                                                              maxSize + 2, style)
+                    : New<TE::GUILayoutEntry>(minSize, maxSize, minSize + 1, maxSize + 2, style);
+            entry->stretchWidth = entry->stretchHeight = stretch;
+            group->Add(entry);
+        };
+        add(10.25f, 12.5f, sharedStyle(), 0);
+        add(7.75f, 9.0f, sharedStyle(), 2);
+        add(5.0f, 5.0f, TE::GUILayoutUtility::get_spaceStyle(), 0);
+        add(6.5f, 8.25f, sharedStyle(), 1);
+        group->Add(New<GUILayoutEntriesTests::ScriptEntry>(4.0f, 4.0f, 4.0f, 4.0f, sharedStyle()));
+        add(11.0f, 11.5f, sharedStyle(), 0);
+        add(9.0f, 9.0f, other, 0);
+        add(3.5f, 16.5f, sharedStyle(), 1);
+        add(2.25f, 2.75f, sharedStyle(), 0);
+        Place(group, 3, 180, 4, 190);
+        Values values = {group->minWidth,
+                         group->maxWidth,
+                         group->minHeight,
+                         group->maxHeight,
+                         group->childMinWidth,
+                         group->childMaxWidth,
+                         group->childMinHeight,
+                         group->childMaxHeight,
+                         float(group->stretchableCountX),
+                         float(group->stretchableCountY),
+                         float(group->get_margin()->get_left()),
+                         float(group->get_margin()->get_right()),
+                         float(group->get_margin()->get_top()),
+                         float(group->get_margin()->get_bottom())};
+        for (int32_t i = 0; i < group->entries->get_Count(); ++i)
+        {
+            const TE::Rect& r = group->entries->get_Item(i)->rect;
+            values.insert(values.end(), {r.m_XMin, r.m_YMin, r.m_Width, r.m_Height});
+        }
+        return values;
+    };
+    for (const bool vertical : {false, true})
+        for (const bool styled : {false, true})
+        {
+            SCOPED_TRACE(std::string(vertical ? "column" : "row") + (styled ? " styled" : ""));
+            const Values own = layout(vertical, styled, kOwnStyles);
+            EXPECT_EQ(layout(vertical, styled, kShared), own);
+            EXPECT_EQ(layout(vertical, styled, kSharedScriptClass), own);
+        }
 }
 
 TEST(GUILayoutEntries, SpareWidthGoesToStretchingChildrenByTheirFactors)
