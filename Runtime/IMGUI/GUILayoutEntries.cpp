@@ -669,11 +669,17 @@ System::String* GUILayoutGroup::ToString()
 {
     const std::string outer = Indentation();
     std::string text = outer + EntryLine(*this) + " [" + std::to_string(childMinHeight) + "]\n";
-    indent += 4;
+    // The children's lines indented 4 more; lowered again when one throws.
+    struct Indented
+    {
+        Indented() { indent += 4; }
+        ~Indented() { indent -= 4; }
+        Indented(const Indented&) = delete;
+        Indented& operator=(const Indented&) = delete;
+    } indented;
     for (int32_t i = 0; i < Entries().get_Count(); ++i)
         text += ToUTF8(NotNull(Entries().get_Item(i)).ToString()) + "\n";
     text += outer + "]";
-    indent -= 4;
     return Text(text);
 }
 

@@ -205,6 +205,21 @@ std::vector<std::pair<float, float>> Xs(TE::GUILayoutGroup* group)
 
 using Spans = std::vector<std::pair<float, float>>;
 
+// Whether run throws a managed exception of class E into the scripts.
+template <class E, class Run>
+bool Raises(Run run)
+{
+    try
+    {
+        run();
+    }
+    catch (const ScriptingThrownException& e)
+    {
+        return As<E>(e.GetException()) != nullptr;
+    }
+    return false;
+}
+
 TEST(GUILayoutEntries, AnEmptyGroupIsAsWideAsItsPaddingWhateverItsOptions)
 {
     TE::GUIStyle* style = StyleWithMargin(0, 0);
@@ -681,7 +696,7 @@ TEST(GUILayoutEntries, AGroupWhoseListAScriptSetToNullRaisesTheNullReferenceErro
                 nullReference = As<System::NullReferenceException>(e.GetException()) != nullptr;
             }
             EXPECT_TRUE(nullReference);
-            TE::GUILayoutEntry::indent = indent;  // ToString leaves it raised when it throws
+            TE::GUILayoutEntry::indent = indent;  // whatever the step left it at
         }
 
     // A child of a script's class that sets its own group's list to null in
@@ -791,6 +806,23 @@ TEST(GUILayoutEntries, AGroupWritesItsLineAndItsChildrenIndented)
               std::string::npos)
         << text;
     EXPECT_EQ(text.back(), ']');
+}
+
+TEST(GUILayoutEntries, AGroupWhoseChildsTextThrowsLeavesTheIndentAsItWas)
+{
+    // A child group whose list a script set to null throws from its text,
+    // inside its own indentation and its parent's.
+    TE::GUILayoutGroup* column = Group(true);
+    column->Add(Fixed(10, 20, nullptr));
+    const std::string before = TE::ToUTF8(column->ToString());
+    TE::GUILayoutGroup* parent = Group(true);
+    TE::GUILayoutGroup* child = Group(false);
+    parent->Add(child);
+    child->entries = nullptr;
+    const int32_t indent = TE::GUILayoutEntry::indent;
+    EXPECT_TRUE(Raises<System::NullReferenceException>([&] { parent->ToString(); }));
+    EXPECT_EQ(TE::GUILayoutEntry::indent, indent);
+    EXPECT_EQ(TE::ToUTF8(column->ToString()), before);
 }
 
 // The bytes of an object's fields, with the given reference fields left out
