@@ -65,6 +65,16 @@ void GUI_set_enabled(bool value)
     GetGUIState().enabled = value ? 1 : 0;
 }
 
+namespace
+{
+// The label's drawing apart, so that the events that draw nothing (every
+// layout event has each layout label call it) return before it sets up.
+[[gnu::noinline]] void DoScriptLabel(Rect& position, GUIContent* content, void* style)
+{
+    GUI::DoLabel(ToEngine(position), GUIContentFromScript(content), Style(style));
+}
+}  // namespace
+
 void GUI_INTERNAL_CALL_DoLabel(Rect& position, GUIContent* content, void* style)
 {
     // A label draws only on repaint; other events leave out the content's
@@ -74,7 +84,7 @@ void GUI_INTERNAL_CALL_DoLabel(Rect& position, GUIContent* content, void* style)
         Style(style);
         return;
     }
-    GUI::DoLabel(ToEngine(position), GUIContentFromScript(content), Style(style));
+    DoScriptLabel(position, content, style);
 }
 
 bool GUI_INTERNAL_CALL_DoButton(Rect& position, GUIContent* content, void* style)
