@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "Runtime/Allocator/BaseAllocator.h"
@@ -10,6 +11,8 @@
 #include "Runtime/Animation/Animator/AnimationModule.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Constants/Tests/ControllerTestData.h"
+#include "Runtime/Animation/Controller/Tests/ControllerDesc.h"
+#include "Runtime/Animation/Evaluation/Tests/EvaluationTestData.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
@@ -350,5 +353,79 @@ TEST_F(AvatarPlaybackTest, AnAnimatorRecordsItsUpdatesAndJumpsBackToOne)
     EXPECT_EQ(animator.GetPlaybackDelta(), 0.0f) << "handed to the update";
     EXPECT_EQ(animator.GetAvatarPlayback().GetFrames().size(), 5u)
         << "playing back records nothing";
+}
+
+TEST_F(AvatarPlaybackTest, AJumpBackToAStateHoldingTheLayerHoldsTheValuesOfThatFrame)
+{
+    // A plays a clip moving "Panel" from x 2 to 3 over its second; "Show"
+    // goes at once to B, which has no clip and holds the layer's values, and
+    // "Hide" at once back to A.
+    const uint32_t show = NameHash("Show"), hide = NameHash("Hide");
+    constexpr int32_t kA = 1, kB = 2;
+    MachineDesc machine;
+    StateDesc holding;
+    holding.id = kB;
+    holding.transitions = {OnTrigger(0, hide, 0)};
+    machine.states = {OneClipState(kA, 0, {OnTrigger(1, show, 0)}), holding};
+    AnimatorController* controller = New<AnimatorController>("held");
+    ControllerConstant* constant =
+        BuildController(SingleMachine({{show, kTriggerType}, {hide, kTriggerType}}, machine),
+                        controller->GetAllocator());
+    constant->m_StateMachineArray[0].Get()->m_StateConstantArray[1].Get()->m_WriteDefaultValues =
+        false;
+    controller->SetControllerConstant(constant, 4096);
+    AnimationClip* clip = Clip({TransformClipCurve(PathID("Panel"), kBindPosition)});
+    std::vector<float> samples;
+    for (int j = 0; j <= 10; ++j)
+        samples.insert(samples.end(), {2 + float(j) / 10, 0, 0});
+    ClipMuscleConstant& muscle = *clip->GetStoredMuscleClip();
+    muscle.m_Clip.Set(ClipBuilder().Dense(3, 10, 0, samples).Build(clip->GetBlobAllocator()));
+    muscle.m_StartTime = 0;
+    muscle.m_StopTime = 1;
+    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(clip));
+
+    GameObject& screen = NewGameObject("screen");
+    Transform& panel = NewChild("Panel", *screen.GetTransform());
+    Animator& animator = AddAnimator(screen, controller);
+    ASSERT_TRUE(animator.IsInitialized());
+    animator.SetRecorderMode(kAnimatorRecorderRecord);
+    animator.GetAvatarPlayback().Init(16);
+    Animator* list[] = {&animator};
+    const auto update = [&]
+    {
+        UpdateAnimatorBatch(list, 1, true, true, 0.1f, 0);
+        AnimatorStateInfo info;
+        EXPECT_TRUE(animator.GetAnimatorStateInfo(0, 0, info));
+        return std::pair{info.m_FullPathHash, panel.GetLocalPosition().x};
+    };
+    // Frames 0-2 in A, 3 and 4 in B (entered on frame 3), 5 and 6 in A again.
+    std::vector<std::pair<int32_t, float>> played;
+    for (int frame = 0; frame < 7; ++frame)
+    {
+        if (frame == 3)
+            ASSERT_EQ(animator.SetTrigger(show), kSetDone);
+        if (frame == 5)
+            ASSERT_EQ(animator.SetTrigger(hide), kSetDone);
+        played.push_back(update());
+    }
+    ASSERT_EQ(played[3].first, kB);
+    ASSERT_EQ(played[4], played[3]) << "B holds what A left";
+    ASSERT_EQ(played[6].first, kA);
+    ASSERT_NE(played[2].second, played[3].second);
+    ASSERT_NE(played[6].second, played[3].second);
+
+    // Played on without recording. The first jump makes the memory one block,
+    // the second replaces that block; before it, A filled the output again.
+    animator.SetRecorderMode(kAnimatorRecorderOffline);
+    for (int jump = 0; jump < 2; ++jump)
+    {
+        animator.JumpToFrameTime(0.35f);
+        ASSERT_NEAR(animator.GetAvatarPlayback().GetCurrentFrameTime(), 0.3f, 1e-5f);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(update(), played[3]) << "jump " << jump << ", update " << k;
+        ASSERT_EQ(animator.SetTrigger(hide), kSetDone);
+        update();
+        ASSERT_NE(update().second, played[3].second);
+    }
 }
 }  // namespace
