@@ -54,7 +54,9 @@ void AvatarPlayback::RecordFrame(const AvatarMemory& memory, float deltaTime)
     if (empty || m_CurrentIndex == m_FirstIndex)
         m_FirstIndex = Next(m_FirstIndex);
     m_LastIndex = m_CurrentIndex;
-    if (m_Capacity == 0)
+    // An unbounded store grows at its end; after a jump back it replaces the
+    // frames that follow, as the ring does.
+    if (m_Capacity == 0 && size_t(m_CurrentIndex) == m_Frames.size())
     {
         m_Frames.push_back(Frame{copy, time});
         return;

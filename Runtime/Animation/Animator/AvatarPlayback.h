@@ -27,8 +27,9 @@ public:
     void Init(int32_t capacity);
     void Clear();
 
-    // Appends a copy of the memory, deltaTime after the current frame (the
-    // first frame at 0); with capacity -1 warns and stores nothing.
+    // Stores a copy of the memory after the current frame, deltaTime later
+    // (the first frame at 0), as the last frame; with capacity -1 warns and
+    // stores nothing.
     void RecordFrame(const movira::AvatarMemory& memory, float deltaTime);
     // The last frame not later than time (the first when all are later), made
     // current; null when empty.

@@ -317,6 +317,39 @@ TEST_F(AvatarPlaybackTest, ARingKeepsTheLastFramesAndFreesTheOldest)
     EXPECT_NEAR(time, 0.2f, 1e-6f);
 }
 
+TEST_F(AvatarPlaybackTest, FramesRecordedAfterAJumpBackReplaceTheLaterOnes)
+{
+    // Frames at 0, 0.1 ... 0.4, a jump back to 0.2, two more frames 0.05
+    // apart: 0.25 and 0.3 replace 0.3 and 0.4, whatever the store.
+    Animator& animator = Bound();
+    for (int32_t capacity : {16, 0})
+    {
+        SCOPED_TRACE(capacity);
+        AvatarPlayback playback(kMemAnimation);
+        playback.Init(capacity);
+        for (int i = 0; i < 5; ++i)
+            playback.RecordFrame(*animator.GetAvatarMemory(), 0.1f);
+        float time = 0;
+        playback.FindFrame(0.25f, time);
+        ASSERT_NEAR(time, 0.2f, 1e-6f);
+        const int allocations = AnimationAllocations();
+        for (int i = 0; i < 2; ++i)
+            playback.RecordFrame(*animator.GetAvatarMemory(), 0.05f);
+        EXPECT_EQ(AnimationAllocations(), allocations) << "the replaced copies went back";
+        EXPECT_NEAR(playback.GetLastFrameTime(), 0.3f, 1e-6f);
+
+        const struct
+        {
+            float asked, found;
+        } cases[] = {{0.27f, 0.25f}, {0.32f, 0.3f}, {0.45f, 0.3f}, {0.15f, 0.1f}};
+        for (const auto& c : cases)
+        {
+            EXPECT_NE(playback.FindFrame(c.asked, time), nullptr);
+            EXPECT_NEAR(time, c.found, 1e-6f) << "asked " << c.asked;
+        }
+    }
+}
+
 TEST_F(AvatarPlaybackTest, WithoutFramesNothingIsRecorded)
 {
     Animator& animator = Bound();
