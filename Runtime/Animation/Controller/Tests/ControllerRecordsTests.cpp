@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -222,7 +223,9 @@ TEST(ControllerRecords, HumanAvatarMapsItsSkeletonAndTeardownReturnsEveryBlock)
 }
 
 // Each clip's constant curve count (0: no clip), and the output count the set
-// says every clip fills: only when each clip writes the whole output.
+// says every clip fills. With that count the layers sample into a block on the
+// stack holding anything instead of the record, which another clip may have
+// written last: each clip must then give the same values through both.
 TEST(ControllerRecords, ClipMemorySetSaysWhetherEveryClipFillsTheOutput)
 {
     struct Case
@@ -245,13 +248,35 @@ TEST(ControllerRecords, ClipMemorySetSaysWhetherEveryClipFillsTheOutput)
         {
             if (c.curves[i] == 0)
                 continue;
+            std::vector<float> values;
+            for (int k = 0; k < c.curves[i]; ++k)
+                values.push_back(float(i + 1) + 0.25f * float(k));
             ClipBuilder builder;
-            builder.Constant(std::vector<float>(size_t(c.curves[i]), 1.0f));
+            builder.Constant(values);
             muscles[i].m_Clip.Set(builder.Build(data));
             clipSet->m_Clips[i].m_Clip = &muscles[i];
         }
         ClipMemorySet* set = CreateClipMemorySet(*clipSet, false, data);
         EXPECT_EQ(set->m_FilledOutputCount, c.filled) << c.curves.size() << " clips";
+
+        ClipOutput* record = set->m_ClipOutput;
+        const auto sample = [&](size_t clip, ClipOutput& output)
+        { SampleClipCurves(*muscles[clip].m_Clip.Get(), 0, *set->m_ClipMemories[clip], output); };
+        bool same = record != nullptr && record->m_Count != 0;
+        for (size_t i = 0; i < c.curves.size() && same; ++i)
+        {
+            if (set->m_ClipMemories[i] == nullptr)
+                continue;
+            for (size_t j = 0; j < c.curves.size(); ++j)
+                if (j != i && set->m_ClipMemories[j] != nullptr)
+                    sample(j, *record);
+            sample(i, *record);
+            std::vector<float> stack(record->m_Count, -1000.0f);
+            ClipOutput block{record->m_Count, stack.data()};
+            sample(i, block);
+            same = std::equal(stack.begin(), stack.end(), record->m_Values);
+        }
+        EXPECT_EQ(set->m_FilledOutputCount != 0, same) << c.curves.size() << " clips";
         DestroyClipMemorySet(set, data);
         DestroyClipSet(clipSet, data);
     }
