@@ -92,20 +92,16 @@ struct ClassAnswers
     return TakesEventsLookingUp(component, handlerInterface, last);
 }
 
-// The scan of GetEventList, inlined where a handler list is filled.
-[[gnu::always_inline]] inline void FillEventList(::GameObject* engine,
-                                                 ScriptingClass* handlerInterface,
-                                                 HandlerList* results, Components::Pool* pool,
-                                                 ClassAnswers& last)
+// Every component of an active engine object in the engine's order, the
+// managed object of each, as GetComponents<Component> answers, added to the
+// empty list at once; each is tested as it is written.
+[[gnu::always_inline]] inline void ListComponents(::GameObject* engine,
+                                                  ScriptingClass* handlerInterface,
+                                                  HandlerList* results,
+                                                  Components::List* components, ClassAnswers& last)
 {
-    if (engine == nullptr || !engine->IsActive())
-        return;
-    // Every component in the engine's order, the managed object of each, as
-    // GetComponents<Component> answers, added at once; each is tested as it
-    // is written.
     const ComponentContainer& all = engine->GetComponentContainer();
     const int32_t count = static_cast<int32_t>(all.size());
-    System::Collections::Generic::List<Component*>* components = pool->Get();
     Component** listed = components->Append(count);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -114,6 +110,18 @@ struct ClassAnswers
         if (TakesEvents(component, handlerInterface, last))
             results->Add(component);
     }
+}
+
+// The scan of GetEventList, inlined where a handler list is filled.
+[[gnu::always_inline]] inline void FillEventList(::GameObject* engine,
+                                                 ScriptingClass* handlerInterface,
+                                                 HandlerList* results, Components::Pool* pool,
+                                                 ClassAnswers& last)
+{
+    if (engine == nullptr || !engine->IsActive())
+        return;
+    Components::List* components = pool->Get();
+    ListComponents(engine, handlerInterface, results, components, last);
     Components::ReleaseTo(pool, components);
 }
 
@@ -169,6 +177,40 @@ ChainHandlers TakeFirstHandlers(GameObject* root,
     ObjectPool<HandlerList*>* handlerPool = EventDispatcher::HandlerPool();
     Components::Pool* componentPool = Components::GetPool();
     ClassAnswers answers;
+    if (chain->get_Count() == 0)
+        return {nullptr, nullptr};
+    if (handlerPool->RoundTripsMayKeep<&EventDispatcher::ClearHandlerList>() &&
+        componentPool->RoundTripsMayKeep<&Components::ClearList>()) [[likely]]
+    {
+        // Each object would take both lists and give them back before the
+        // next: one of each is kept over the walk instead, the component list
+        // cleared where it was given back, the handler list empty until found.
+        HandlerList* handlers = handlerPool->Get();
+        Components::List* components = nullptr;
+        ::GameObject* found = nullptr;
+        for (int32_t i = 0; i < chain->get_Count(); ++i)
+        {
+            ::GameObject* gameObject = GameObjectOf(chain->get_Item(i));
+            if (gameObject == nullptr || !gameObject->IsActive())
+                continue;
+            if (components == nullptr)
+                components = componentPool->Get();
+            else
+                Components::ClearList(components);
+            ListComponents(gameObject, handlerInterface, handlers, components, answers);
+            if (handlers->get_Count() > 0)
+            {
+                found = gameObject;
+                break;
+            }
+        }
+        if (components != nullptr)
+            Components::ReleaseTo(componentPool, components);
+        if (found != nullptr)
+            return {found, handlers};
+        EventDispatcher::ReleaseHandlers(handlerPool, handlers);
+        return {nullptr, nullptr};
+    }
     for (int32_t i = 0; i < chain->get_Count(); ++i)
     {
         ::GameObject* gameObject = GameObjectOf(chain->get_Item(i));

@@ -36,11 +36,13 @@ public:
         pool->template ReleaseKnowing<&ListPool::ClearList>(list);
     }
 
+    // The give-back action.
+    static void ClearList(List* list) { list->Clear(); }
+
     static inline Pool* s_ListPool = nullptr;
     static inline Events::EventAction<List*>* s_ClearOnRelease = nullptr;
 
 private:
-    static void ClearList(List* list) { list->Clear(); }
     static Pool* Instance()
     {
         if (s_ListPool == nullptr)

@@ -78,6 +78,24 @@ public:
         m_Stack->Push(element);
     }
 
+    // Whether a run of takes, each given back before the next, with nothing
+    // else using the pool in between, may instead keep one element and run
+    // KnownAction on it where each give-back was: so when taking runs
+    // nothing, giving back runs KnownAction alone, and the element taken next
+    // is not also the one under it (whose give-back logs).
+    template <auto KnownAction>
+    bool RoundTripsMayKeep() const
+    {
+        if (m_ActionOnGet != nullptr || m_ActionOnRelease == nullptr ||
+            !m_ActionOnRelease->template CallsOnly<KnownAction>())
+            return false;
+        const int32_t size = m_Stack->get_Count();
+        if (size < 2)
+            return true;
+        const T* elements = m_Stack->_array->Data();
+        return !SameElement(elements[size - 1], elements[size - 2]);
+    }
+
     System::Collections::Generic::Stack<T>* m_Stack;
     Action* m_ActionOnGet;
     Action* m_ActionOnRelease;

@@ -277,6 +277,117 @@ TEST_F(EventDispatchTest, TheEventChainIsTheRootThenEachAncestorInAListReused)
     EXPECT_EQ(chain->get_Count(), 0);
 }
 
+// The walk takes a handler list for every object of the chain and a component
+// list for every active one, each given back before the next object (the
+// handlers found, once they ran); the pools end as those round trips leave
+// them, and run a give-back action other than their own, or log a list given
+// back twice, at each round trip.
+struct PoolMark
+{
+    int32_t created;
+    int32_t inactive;
+    const void* top;
+    bool operator==(const PoolMark&) const = default;
+};
+template <typename Pool>
+PoolMark Mark(Pool* pool)
+{
+    const int32_t inactive = pool->get_inactiveCount();
+    return {pool->get_createdCount(), inactive,
+            inactive > 0 ? static_cast<const void*>(pool->m_Stack->Peek()) : nullptr};
+}
+
+using ComponentLists = ListPool<TavixEngine::Component*>;
+int g_HandlerGiveBacks = 0;
+int g_ComponentGiveBacks = 0;
+void CountHandlerGiveBack(EventDispatcher::HandlerList* list)
+{
+    ++g_HandlerGiveBacks;
+    list->Clear();
+}
+void CountComponentGiveBack(ComponentLists::List* list)
+{
+    ++g_ComponentGiveBacks;
+    list->Clear();
+}
+
+TEST_F(EventDispatchTest, TheWalkLeavesItsListPoolsAsARoundTripPerObjectDoes)
+{
+    struct Case
+    {
+        const char* name;
+        char handlerOn;  // 'C', 'P', 'G' or none
+        char inactive;   // the object made inactive, or none
+        bool found;
+        int handlerTrips;    // objects walked, the one with handlers included
+        int componentTrips;  // active objects walked
+    };
+    const Case cases[] = {
+        {"top", 'G', 0, true, 3, 3},
+        {"leaf", 'C', 0, true, 1, 1},
+        {"none", 0, 0, false, 3, 3},
+        {"under an inactive parent", 'G', 'P', true, 3, 1},
+        {"all inactive", 'G', 'G', false, 3, 0},
+    };
+    ObjectPool<EventDispatcher::HandlerList*>* handlerPool = EventDispatcher::HandlerPool();
+    ComponentLists::Pool* componentPool = ComponentLists::GetPool();
+    for (const Case& c : cases)
+    {
+        auto [child, parent, grandparent] = NewChain();
+        GameObject* objects[] = {&child, &parent, &grandparent};
+        for (GameObject* object : objects)
+            if (c.handlerOn == object->GetName()[0])
+                AddRecorder(*object, 'H');
+        for (GameObject* object : objects)
+            if (c.inactive == object->GetName()[0])
+                object->SetActive(false);
+        auto walk = [&]
+        {
+            return EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
+                       Managed(child), m_Click, EventDispatcher::get_pointerClickHandler()) !=
+                   nullptr;
+        };
+        // A list taken now is given back at once, so each pool has one on top.
+        handlerPool->Release(handlerPool->Get());
+        componentPool->Release(componentPool->Get());
+        const PoolMark handlersBefore = Mark(handlerPool);
+        const PoolMark componentsBefore = Mark(componentPool);
+        EXPECT_EQ(walk(), c.found) << c.name;
+        EXPECT_EQ(Mark(handlerPool), handlersBefore) << c.name;
+        EXPECT_EQ(Mark(componentPool), componentsBefore) << c.name;
+        EXPECT_EQ(componentPool->m_Stack->Peek()->get_Count(), 0) << c.name;
+
+        // Give-back actions of their own run at every round trip.
+        auto* const handlerAction = handlerPool->m_ActionOnRelease;
+        auto* const componentAction = componentPool->m_ActionOnRelease;
+        handlerPool->m_ActionOnRelease = TavixEngine::Events::EventAction<
+            EventDispatcher::HandlerList*>::Bind<&CountHandlerGiveBack>();
+        componentPool->m_ActionOnRelease = TavixEngine::Events::EventAction<
+            ComponentLists::List*>::Bind<&CountComponentGiveBack>();
+        g_HandlerGiveBacks = g_ComponentGiveBacks = 0;
+        const bool found = walk();
+        handlerPool->m_ActionOnRelease = handlerAction;
+        componentPool->m_ActionOnRelease = componentAction;
+        EXPECT_EQ(found, c.found) << c.name;
+        EXPECT_EQ(g_HandlerGiveBacks, c.handlerTrips) << c.name;
+        EXPECT_EQ(g_ComponentGiveBacks, c.componentTrips) << c.name;
+
+        // A list given back twice sits on top twice: each round trip logs.
+        ComponentLists::List* doubled = componentPool->Get();
+        componentPool->Release(doubled);
+        componentPool->m_Stack->Push(doubled);
+        for (int i = 0; i < c.componentTrips; ++i)
+            TestLog::ExpectError(
+                "An element was given back to the pool while it is the last one given back.");
+        const size_t reports = TestLog::Reports().size();
+        EXPECT_EQ(walk(), c.found) << c.name;
+        EXPECT_EQ(TestLog::Reports().size() - reports, size_t(c.componentTrips)) << c.name;
+        componentPool->m_Stack->Pop();
+        EXPECT_EQ(g_Calls, std::string(c.found ? "Hclick Hclick Hclick " : "")) << c.name;
+        g_Calls.clear();
+    }
+}
+
 TEST_F(EventDispatchTest, TheEventHandlerIsTheNearestObjectUpward)
 {
     EXPECT_EQ(EventDispatcher::GetEventHandler<PointerClickHandler>(nullptr), nullptr);
