@@ -130,14 +130,17 @@ int32_t BoundCurve(const int16_t* bindings, uint32_t slot, uint32_t components, 
 }
 
 // Writes every slot of a part: value(curve) when bound, else the fallback.
-// Answers whether every flag it wrote is set.
+// Answers whether every flag it wrote is set. The fallback's link is followed
+// only for a slot that needs it, so that a fully bound part leaves the
+// fallback's record unread.
 template <class T, class Value>
-bool ApplyPart(uint32_t count, T* target, const T* fallback, bool* mask, bool unboundMask,
-               const int16_t* bindings, uint32_t components, uint32_t curveCount, Value&& value)
+bool ApplyPart(uint32_t count, T* target, const OffsetPtr<T>& fallback, bool* mask,
+               bool unboundMask, const int16_t* bindings, uint32_t components, uint32_t curveCount,
+               Value&& value)
 {
     if (bindings == nullptr)
     {
-        std::copy_n(fallback, count, target);
+        std::copy_n(fallback.Get(), count, target);
         std::fill_n(mask, count, unboundMask);
         return unboundMask || count == 0;
     }
@@ -154,7 +157,7 @@ bool ApplyPart(uint32_t count, T* target, const T* fallback, bool* mask, bool un
             mask[i] = true;
             continue;
         }
-        target[i] = fallback[i];
+        target[i] = fallback.Get()[i];
         mask[i] = unboundMask;
         full = full && unboundMask;
     }
@@ -310,17 +313,17 @@ bool ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,
 {
     const float* v = output.m_Values;
     const uint32_t n = output.m_Count;
-    bool full = ApplyPart(target.m_PositionCount, target.m_PositionValues.Get(),
-                          fallback.m_PositionValues.Get(), mask.m_PositionValues.Get(), unboundMask,
-                          bindings.m_PositionBindings, 3, n,
-                          [v](uint32_t k, float4& value)
-                          {
-                              const float* p = v + k;
-                              value = float4(p[0], p[1], p[2], 0);
-                              return true;
-                          });
+    bool full =
+        ApplyPart(target.m_PositionCount, target.m_PositionValues.Get(), fallback.m_PositionValues,
+                  mask.m_PositionValues.Get(), unboundMask, bindings.m_PositionBindings, 3, n,
+                  [v](uint32_t k, float4& value)
+                  {
+                      const float* p = v + k;
+                      value = float4(p[0], p[1], p[2], 0);
+                      return true;
+                  });
     full &= ApplyPart(target.m_QuaternionCount, target.m_QuaternionValues.Get(),
-                      fallback.m_QuaternionValues.Get(), mask.m_QuaternionValues.Get(), unboundMask,
+                      fallback.m_QuaternionValues, mask.m_QuaternionValues.Get(), unboundMask,
                       bindings.m_QuaternionBindings, 4, n,
                       [v](uint32_t k, float4& value)
                       {
@@ -329,7 +332,7 @@ bool ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,
                           std::memcpy(static_cast<void*>(&value), v + k, sizeof(float4));
                           return true;
                       });
-    full &= ApplyPart(target.m_ScaleCount, target.m_ScaleValues.Get(), fallback.m_ScaleValues.Get(),
+    full &= ApplyPart(target.m_ScaleCount, target.m_ScaleValues.Get(), fallback.m_ScaleValues,
                       mask.m_ScaleValues.Get(), unboundMask, bindings.m_ScaleBindings, 3, n,
                       [v](uint32_t k, float4& value)
                       {
@@ -337,7 +340,7 @@ bool ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,
                           value = float4(p[0], p[1], p[2], 1);
                           return true;
                       });
-    full &= ApplyPart(target.m_FloatCount, target.m_FloatValues.Get(), fallback.m_FloatValues.Get(),
+    full &= ApplyPart(target.m_FloatCount, target.m_FloatValues.Get(), fallback.m_FloatValues,
                       mask.m_FloatValues.Get(), unboundMask, bindings.m_FloatBindings, 1, n,
                       [v](uint32_t k, float& value)
                       {
@@ -345,7 +348,7 @@ bool ApplyClipValues(const ValueArray& fallback, const ClipOutput& output,
                           return true;
                       });
     // An entry the table does not hold leaves the slot unbound.
-    full &= ApplyPart(target.m_IntCount, target.m_IntValues.Get(), fallback.m_IntValues.Get(),
+    full &= ApplyPart(target.m_IntCount, target.m_IntValues.Get(), fallback.m_IntValues,
                       mask.m_IntValues.Get(), unboundMask, bindings.m_IntegerBindings, 1, n,
                       [&](uint32_t k, int32_t& value)
                       {
