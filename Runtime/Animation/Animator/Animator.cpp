@@ -414,6 +414,7 @@ void Animator::Rebind()
     m_AvatarConstant = const_cast<AvatarConstant*>(avatarConstant);
     const AvatarConstant& avatar = *m_AvatarConstant;
     m_BoundToHumanAvatar = IsHumanAvatar(avatar);
+    m_BoundToRootMotionBone = avatar.m_RootMotionBoneIndex != -1;
     m_ContiguousSize = 0;
     m_AvatarMemory = CreateAvatarMemory(avatar, m_RecordAllocator);
     m_AvatarInput = CreateAvatarInput(avatar, m_RecordAllocator);
@@ -519,6 +520,7 @@ void Animator::ReleaseRecords()
         DestroyAvatarConstant(m_AvatarConstant, m_RecordAllocator);
     m_OwnsAvatarConstant = false;
     m_BoundToHumanAvatar = false;
+    m_BoundToRootMotionBone = false;
     m_RecordAllocator.Reset();
 
     m_AvatarConstant = nullptr;

@@ -184,6 +184,8 @@ public:
     // Whether the bound avatar constant is a human's (fixed from Rebind to the release of
     // the records), without reading the constant.
     bool IsBoundToHumanAvatar() const { return m_BoundToHumanAvatar; }
+    // Likewise whether it has a root-motion bone.
+    bool IsBoundToRootMotionBone() const { return m_BoundToRootMotionBone; }
     movira::AvatarInput* GetAvatarInput() const { return m_AvatarInput; }
     movira::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
     movira::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
@@ -306,6 +308,7 @@ private:
     const ClipBindingSet* m_ClipBindingSet = nullptr;
     bool m_OwnsAvatarConstant = false;
     bool m_BoundToHumanAvatar = false;
+    bool m_BoundToRootMotionBone = false;
     JobFence m_PoseJobFence;
     Vector3f m_DeltaPosition{0, 0, 0};
     float m_Speed = 1.0f;

@@ -284,12 +284,13 @@ void AnimatorJobs::Evaluate(Animator& animator)
     constant.m_ClipSet = set.m_AnimationSet;
     constant.m_LayerRootMotion = values.m_LayerRootMotionFlags;
     constant.m_SkeletonSlots = values.m_NodeValueIndices;
+    constant.m_HumanAvatar = animator.IsBoundToHumanAvatar();
+    constant.m_RootMotionBone = animator.IsBoundToRootMotionBone();
     EvaluateAvatarLayers(constant, input, output, memory, workspace,
                          *animator.GetAnimationSetMemory());
 
-    const bool human = IsHumanAvatar(avatar);
     const bool hasMotion =
-        human || avatar.m_RootMotionBoneIndex != -1 || set.m_AnimationSet->m_HasRootMotion;
+        constant.m_HumanAvatar || constant.m_RootMotionBone || set.m_AnimationSet->m_HasRootMotion;
     if (output.m_MotionOutput == nullptr || !hasMotion)
         return;
     const math::xform& x = memory.m_AvatarX;
@@ -325,7 +326,7 @@ void AnimatorJobs::Write(Animator& animator)
     const ControllerValueBinding& binding = *animator.GetControllerValueBinding();
     if (animator.GetHasTransformHierarchy())
     {
-        if (IsHumanAvatarWithSkeleton(avatar) && output.m_SkeletonPose != nullptr)
+        if (animator.IsBoundToHumanAvatar() && output.m_SkeletonPose != nullptr)
             WriteSkeletonPoseToTransforms(*animator.GetAvatarTransformBinding(),
                                           *output.m_SkeletonPose);
         WriteTransformBindings(binding, *output.m_DynamicValues,

@@ -589,7 +589,6 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
 {
     ControllerMemory& controllerMemory = *memory.m_ControllerMemory.Get();
     ControllerWorkspace& controllerWorkspace = *workspace.m_ControllerWorkspace;
-    const AvatarConstant& avatar = *constant.m_Avatar;
     const ClipSet& clipSet = *constant.m_ClipSet;
     // When every clip writes the whole output, the samples go to a block on
     // the stack, which stays in the cache from one animator to the next,
@@ -605,10 +604,10 @@ void EvaluateAvatarLayers(const EvaluationConstant& constant, const AvatarInput&
     }
     Evaluation e{constant,         input, output,   workspace, controllerWorkspace,
                  controllerMemory, clips, *samples, clipSet,   *constant.m_DefaultValues};
-    e.human = IsHumanAvatar(avatar) && output.m_HumanPose != nullptr &&
+    e.human = constant.m_HumanAvatar && output.m_HumanPose != nullptr &&
               output.m_HumanPoseBase != nullptr &&
               controllerWorkspace.m_LayerOutput.m_HumanPose != nullptr;
-    e.rootMotionBone = !e.human && avatar.m_RootMotionBoneIndex != -1;
+    e.rootMotionBone = !e.human && constant.m_RootMotionBone;
     e.rootMotion = (e.human || e.rootMotionBone || clipSet.m_HasRootMotion) &&
                    output.m_MotionOutput != nullptr &&
                    controllerWorkspace.m_LayerOutput.m_Motion != nullptr;

@@ -22,6 +22,10 @@ struct EvaluationConstant
     const ClipSet* m_ClipSet = nullptr;
     const uint8_t* m_LayerRootMotion = nullptr;       // per layer, null: all set
     const NodeValueSlots* m_SkeletonSlots = nullptr;  // per avatar node
+    // The avatar's kind, noted when it was bound: a human (IsHumanAvatar), and
+    // a root-motion bone.
+    bool m_HumanAvatar = false;
+    bool m_RootMotionBone = false;
 };
 
 // Slots used by a layer, and whether its one clip wrote the output directly.

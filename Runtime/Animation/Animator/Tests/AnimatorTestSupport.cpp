@@ -110,7 +110,7 @@ AnimatorController* AnimatorTest::Controller(const std::vector<ClipCurve>& curve
 
 Avatar* AnimatorTest::NewAvatar(const std::vector<const char*>& paths,
                                 const std::vector<int>& parents,
-                                const std::vector<const char*>& names)
+                                const std::vector<const char*>& names, int32_t rootMotionBone)
 {
     memory::ChainedAllocator allocator(4096);
     StoredAvatar<AvatarConstant> stored;
@@ -125,6 +125,7 @@ Avatar* AnimatorTest::NewAvatar(const std::vector<const char*>& paths,
     stored.m_Avatar->m_AvatarSkeleton.Set(skeleton);
     stored.m_Avatar->m_AvatarSkeletonPose.Set(ChainPose(allocator, *skeleton));
     stored.m_Avatar->m_DefaultPose.Set(ChainPose(allocator, *skeleton));
+    stored.m_Avatar->m_RootMotionBoneIndex = rootMotionBone;
     if (!names.empty())
     {
         uint32_t* ids = allocator.ConstructArray<uint32_t>(names.size());

@@ -45,9 +45,10 @@ protected:
                                    const char* name = "screen");
     AnimationClip* Clip(const std::vector<ClipCurve>& curves);
     // An avatar whose skeleton nodes have the paths (the first is the root, "");
-    // parents[i] is node i's parent.
+    // parents[i] is node i's parent; rootMotionBone is the root-motion node
+    // (-1: none).
     Avatar* NewAvatar(const std::vector<const char*>& paths, const std::vector<int>& parents,
-                      const std::vector<const char*>& names = {});
+                      const std::vector<const char*>& names = {}, int32_t rootMotionBone = -1);
     static Transform& TransformOf(Animator& animator)
     {
         return *animator.GetGameObject().GetTransform();

@@ -436,6 +436,26 @@ TEST_F(AnimatorValueBindingTest, ALayerMovesTheRootWhenItsMaskLetsTheRootMotionB
     }
 }
 
+TEST_F(AnimatorValueBindingTest, AFrameOnARootMotionBoneTakesTheGravityWeightFromTheClip)
+{
+    // A bone's motion weights gravity by the clip's loop-blend-Y flag, where
+    // no motion at all leaves the weight at 0.
+    Avatar* avatar = NewAvatar({"", "Hips"}, {-1, 0}, {}, 1);
+    GameObject& root = NewGameObject("model");
+    NewChild("Hips", *root.GetTransform());
+    AnimatorController* controller =
+        Controller({TransformClipCurve(PathID("Hips"), kBindPosition)});
+    AnimationClip* clip = controller->GetAnimationClips()[0];
+    clip->GetStoredMuscleClip()->m_LoopBlendPositionY = true;
+    Animator& animator = AddAnimator(root, controller, avatar);
+    ASSERT_TRUE(animator.IsInitialized());
+    Animator* list[] = {&animator};
+    UpdateAnimatorBatch(list, 1, true, true, 0.1f, 0.1f);
+    const MotionOutput* motion = animator.GetAvatarOutput()->m_MotionOutput;
+    ASSERT_NE(motion, nullptr);
+    EXPECT_EQ(motion->m_GravityWeight, 1.0f);
+}
+
 TEST_F(AnimatorValueBindingTest, AParameterDrivenByACurveStartsAtItsDefault)
 {
     const uint32_t speed = NameHash("Speed");

@@ -62,6 +62,8 @@ bool LayerAnimator::StepController(float deltaTime, IBehaviourPlayer* player)
 void LayerAnimator::Step(float deltaTime)
 {
     StepController(deltaTime);
+    m_Constant.m_HumanAvatar = IsHumanAvatar(*m_Avatar);
+    m_Constant.m_RootMotionBone = m_Avatar->m_RootMotionBoneIndex != -1;
     EvaluateAvatarLayers(m_Constant, *m_Input, *m_Output, *m_Memory, *m_Workspace, *m_ClipMemories);
 }
 }  // namespace movira
