@@ -277,6 +277,30 @@ public:
         }
         return m_Sides;
     }
+    // The children of a group that holds only plain entries of one style, not
+    // the space style: their list's items when there are count of them and the
+    // first is such an entry, with its style's margin and the margin's sides
+    // read and kept (what the first CalcAndMargin and SidesOf keep for it);
+    // else null. Whether the others share the style is for the caller to test
+    // (SharesStyle) as it takes each.
+    GUILayoutEntry* const* PlainRow(int32_t count)
+    {
+        const auto& list = *m_Group.entries;
+        if (count <= 0 || list._size != count)
+            return nullptr;
+        GUILayoutEntry* const* children = list._items->Data();
+        GUILayoutEntry* first = children[0];
+        if (first == nullptr || !IsPlain(*first) || first->m_Style == nullptr || IsSpace(first))
+            return nullptr;
+        SidesOf(Margin(*first, true));
+        return children;
+    }
+    bool SharesStyle(const GUILayoutEntry* child) const
+    {
+        return child != nullptr && ScriptingVTableOfObject(child) == m_PlainVTable &&
+               child->m_Style == m_MarginStyle;
+    }
+    Sides KeptSides() const { return m_Sides; }
     // The child's placing step.
     void Set(GUILayoutEntry& child, bool plain, float position, float size)
     {
@@ -343,6 +367,70 @@ struct ChildSums
     int32_t far;
 };
 
+// SumChildren over a group of plain entries of one style (ChildSteps::PlainRow),
+// in one loop, with the same sums in the same order. False, with nothing
+// changed but the kept margin, when a child is of another kind.
+template <bool kHorizontal>
+bool SumPlainRow(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t count, bool along,
+                 ChildSums& sums)
+{
+    using Steps = ChildSteps<kHorizontal>;
+    GUILayoutEntry* const* children = steps.PlainRow(count);
+    if (children == nullptr)
+        return false;
+    const Sides sides = steps.KeptSides();
+    GUILayoutEntry& first = *children[0];
+    float childMin = 0.0f;
+    float childMax = 0.0f;
+    int32_t stretchable = Steps::StretchOf(first);
+    if (along)
+    {
+        const float spacing = group.spacing;
+        const float runGap = float(MaxInt(sides.far, sides.near));
+        childMin += Steps::MinOf(first) + spacing + float(0);
+        childMax += Steps::MaxOf(first) + spacing + float(0);
+        for (int32_t i = 1; i < count; ++i)
+        {
+            GUILayoutEntry* next = children[i];
+            if (!steps.SharesStyle(next))
+                return false;
+            childMin += Steps::MinOf(*next) + spacing + runGap;
+            childMax += Steps::MaxOf(*next) + spacing + runGap;
+            stretchable += Steps::StretchOf(*next);
+        }
+        sums = {childMin - spacing, childMax - spacing, stretchable, sides.near, sides.far};
+        return true;
+    }
+    const float across = float(sides.Sum());
+    for (int32_t i = 0; i < count; ++i)
+    {
+        GUILayoutEntry* next = children[i];
+        if (i > 0)
+        {
+            if (!steps.SharesStyle(next))
+                return false;
+            stretchable += Steps::StretchOf(*next);
+        }
+        if (kHorizontal)
+        {
+            childMin = Max(Steps::MinOf(*next) + across, childMin);
+            childMax = Max(Steps::MaxOf(*next) + across, childMax);
+        }
+        else
+        {
+            childMin = Max(Steps::MinOf(*next), childMin);
+            childMax = Max(Steps::MaxOf(*next), childMax);
+        }
+    }
+    if (kHorizontal)
+    {
+        childMin -= float(sides.near + sides.far);
+        childMax -= float(sides.near + sides.far);
+    }
+    sums = {childMin, childMax, stretchable, sides.near, sides.far};
+    return true;
+}
+
 // What a width or height step sums over a group's children. Along the axis
 // (children one after another): each size, the spacing and the larger of two
 // touching margins between two children, a space's size alone; the group
@@ -355,6 +443,8 @@ ChildSums SumChildren(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int
                       bool along)
 {
     using Steps = ChildSteps<kHorizontal>;
+    if (ChildSums sums; SumPlainRow(group, steps, count, along, sums))
+        return sums;
     float childMin = 0.0f;
     float childMax = 0.0f;
     int32_t stretchable = 0;
@@ -464,6 +554,19 @@ void PlaceAcross(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t 
     RectOffset& own = *group.ownMargin;
     const float outer = position - float(Steps::Near(own));
     const float outerSize = size + float(Steps::Both(own));
+    // Plain entries of one style all take the same room at the same place;
+    // at a child of another kind the loop below places them all again.
+    if (GUILayoutEntry* const* children = steps.PlainRow(count))
+    {
+        const Sides sides = steps.KeptSides();
+        const float room = outerSize - float(sides.Sum());
+        const float placed = outer + float(sides.near);
+        int32_t i = 0;
+        for (; i < count && (i == 0 || steps.SharesStyle(children[i])); ++i)
+            Steps::SetPlain(*children[i], placed, sized(*children[i], room));
+        if (i == count)
+            return;
+    }
     for (int32_t i = 0; i < count;)
     {
         GUILayoutEntry& child = NotNull(group.entries->get_Item(i++));
@@ -476,6 +579,48 @@ void PlaceAcross(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t 
                       [&](GUILayoutEntry& next)
                       { Steps::SetPlain(next, placed, sized(next, room)); });
     }
+}
+
+// A plain child placed along the axis gap after position: its length between
+// its smallest and largest by t, with its share of extra, and both rounded;
+// position moves on past it and the spacing.
+template <bool kHorizontal>
+void PlacePlainAlong(GUILayoutEntry& child, float& position, float gap, float t, float extra,
+                     float spacing)
+{
+    using Steps = ChildSteps<kHorizontal>;
+    float length = LerpClamped(Steps::MinOf(child), Steps::MaxOf(child), t);
+    position += gap;
+    length += float(Steps::StretchOf(child)) * extra;
+    float placed = position;
+    float placedLength = length;
+    RoundAwayPair(placed, placedLength);
+    Steps::SetPlain(child, placed, placedLength);
+    position += length + spacing;
+}
+
+// PlaceAlong's loop over a group of plain entries of one style
+// (ChildSteps::PlainRow), with the same positions and sizes. False when a
+// child is of another kind: PlaceAlong's loop then places every child again.
+template <bool kHorizontal>
+bool PlacePlainRowAlong(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t count,
+                        float position, float t, float extra)
+{
+    GUILayoutEntry* const* children = steps.PlainRow(count);
+    if (children == nullptr)
+        return false;
+    const Sides sides = steps.KeptSides();
+    const float spacing = group.spacing;
+    const float runGap = float(MaxInt(sides.far, sides.near));
+    // The first child's near margin counts only after another child.
+    PlacePlainAlong<kHorizontal>(*children[0], position, 0.0f, t, extra, spacing);
+    for (int32_t i = 1; i < count; ++i)
+    {
+        if (!steps.SharesStyle(children[i]))
+            return false;
+        PlacePlainAlong<kHorizontal>(*children[i], position, runGap, t, extra, spacing);
+    }
+    return true;
 }
 
 // Children one after another on the axis placed from position in size (the
@@ -494,6 +639,8 @@ void PlaceAlong(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t c
     float extra = 0.0f;
     if (size > childMax && stretchableCount >= 1)
         extra = (size - childMax) / float(stretchableCount);
+    if (PlacePlainRowAlong(group, steps, count, position, t, extra))
+        return;
     int32_t lastMargin = 0;
     bool first = true;
     for (int32_t i = 0; i < count;)
@@ -523,16 +670,7 @@ void PlaceAlong(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t c
         const float runGap = float(MaxInt(sides.far, sides.near));
         i = steps.Run(i, count,
                       [&, spacing = group.spacing](GUILayoutEntry& next)
-                      {
-                          float nextLength = LerpClamped(Steps::MinOf(next), Steps::MaxOf(next), t);
-                          position += runGap;
-                          nextLength += float(Steps::StretchOf(next)) * extra;
-                          float nextPlaced = position;
-                          float nextPlacedLength = nextLength;
-                          RoundAwayPair(nextPlaced, nextPlacedLength);
-                          Steps::SetPlain(next, nextPlaced, nextPlacedLength);
-                          position += nextLength + spacing;
-                      });
+                      { PlacePlainAlong<kHorizontal>(next, position, runGap, t, extra, spacing); });
     }
 }
 

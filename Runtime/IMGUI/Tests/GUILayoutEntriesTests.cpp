@@ -203,6 +203,44 @@ std::vector<std::pair<float, float>> Xs(TE::GUILayoutGroup* group)
     return xs;
 }
 
+// A group with spacing 1.5 and, when styled, a style of its own padded 2, 4,
+// 3 and 2; and what the steps leave of it and its entries.
+TE::GUILayoutGroup* SpacedGroup(bool vertical, bool styled)
+{
+    TE::GUIStyle* groupStyle = StyleWithMargin(0, 0);
+    groupStyle->get_padding()->set_left(2);
+    groupStyle->get_padding()->set_right(4);
+    groupStyle->get_padding()->set_top(3);
+    groupStyle->get_padding()->set_bottom(2);
+    TE::GUILayoutGroup* group = Group(vertical, styled ? groupStyle : nullptr);
+    group->spacing = 1.5f;
+    return group;
+}
+
+std::vector<float> SizesAndRects(TE::GUILayoutGroup* group)
+{
+    std::vector<float> values = {group->minWidth,
+                                 group->maxWidth,
+                                 group->minHeight,
+                                 group->maxHeight,
+                                 group->childMinWidth,
+                                 group->childMaxWidth,
+                                 group->childMinHeight,
+                                 group->childMaxHeight,
+                                 float(group->stretchableCountX),
+                                 float(group->stretchableCountY),
+                                 float(group->get_margin()->get_left()),
+                                 float(group->get_margin()->get_right()),
+                                 float(group->get_margin()->get_top()),
+                                 float(group->get_margin()->get_bottom())};
+    for (int32_t i = 0; i < group->entries->get_Count(); ++i)
+    {
+        const TE::Rect& r = group->entries->get_Item(i)->rect;
+        values.insert(values.end(), {r.m_XMin, r.m_YMin, r.m_Width, r.m_Height});
+    }
+    return values;
+}
+
 using Spans = std::vector<std::pair<float, float>>;
 
 // Whether run throws a managed exception of class E into the scripts.
@@ -394,13 +432,7 @@ TEST(GUILayoutEntries, PlainEntriesOfOneStyleArePlacedAsEntriesOfAScriptsClassAr
         auto sharedStyle = [&]
         { return entries != kOwnStyles ? shared : StyleWithMargin(2, 5, 1, 4); };
         TE::GUIStyle* other = StyleWithMargin(1, 5, 0, 6);
-        TE::GUIStyle* groupStyle = StyleWithMargin(0, 0);
-        groupStyle->get_padding()->set_left(2);
-        groupStyle->get_padding()->set_right(4);
-        groupStyle->get_padding()->set_top(3);
-        groupStyle->get_padding()->set_bottom(2);
-        TE::GUILayoutGroup* group = Group(vertical, styled ? groupStyle : nullptr);
-        group->spacing = 1.5f;
+        TE::GUILayoutGroup* group = SpacedGroup(vertical, styled);
         auto add = [&](float minSize, float maxSize, TE::GUIStyle* style, int32_t stretch)
         {
             TE::GUILayoutEntry* entry =
@@ -421,26 +453,7 @@ TEST(GUILayoutEntries, PlainEntriesOfOneStyleArePlacedAsEntriesOfAScriptsClassAr
         add(3.5f, 16.5f, sharedStyle(), 1);
         add(2.25f, 2.75f, sharedStyle(), 0);
         Place(group, 3, 180, 4, 190);
-        Values values = {group->minWidth,
-                         group->maxWidth,
-                         group->minHeight,
-                         group->maxHeight,
-                         group->childMinWidth,
-                         group->childMaxWidth,
-                         group->childMinHeight,
-                         group->childMaxHeight,
-                         float(group->stretchableCountX),
-                         float(group->stretchableCountY),
-                         float(group->get_margin()->get_left()),
-                         float(group->get_margin()->get_right()),
-                         float(group->get_margin()->get_top()),
-                         float(group->get_margin()->get_bottom())};
-        for (int32_t i = 0; i < group->entries->get_Count(); ++i)
-        {
-            const TE::Rect& r = group->entries->get_Item(i)->rect;
-            values.insert(values.end(), {r.m_XMin, r.m_YMin, r.m_Width, r.m_Height});
-        }
-        return values;
+        return SizesAndRects(group);
     };
     for (const bool vertical : {false, true})
         for (const bool styled : {false, true})
@@ -450,6 +463,57 @@ TEST(GUILayoutEntries, PlainEntriesOfOneStyleArePlacedAsEntriesOfAScriptsClassAr
             EXPECT_EQ(layout(vertical, styled, kShared), own);
             EXPECT_EQ(layout(vertical, styled, kSharedScriptClass), own);
         }
+}
+
+TEST(GUILayoutEntries, AGroupOfPlainEntriesOfOneStyleIsPlacedAsEntriesOfStylesOfTheirOwn)
+{
+    // A group of plain entries that all share one style (a far side larger
+    // than the near one), and the same with its last entry of another style:
+    // the same sizes and rectangles as when each entry has a style of its own
+    // with that margin, in rows and columns, style-less and styled, with room
+    // below the smallest sizes, between the smallest and largest, and beyond.
+    struct Case
+    {
+        bool vertical;
+        bool styled;
+        bool lastOfAnotherStyle;
+        float width;
+        float height;
+    };
+    auto layout = [](const Case& c, bool shareStyle)
+    {
+        TE::GUIStyle* shared = StyleWithMargin(2, 5, 1, 4);
+        auto style = [&] { return shareStyle ? shared : StyleWithMargin(2, 5, 1, 4); };
+        TE::GUILayoutGroup* group = SpacedGroup(c.vertical, c.styled);
+        auto add = [&](float minSize, float maxSize, TE::GUIStyle* entryStyle, int32_t stretch)
+        {
+            TE::GUILayoutEntry* entry =
+                New<TE::GUILayoutEntry>(minSize, maxSize, minSize + 1, maxSize + 2, entryStyle);
+            entry->stretchWidth = entry->stretchHeight = stretch;
+            group->Add(entry);
+        };
+        add(10.25f, 12.5f, style(), 0);
+        add(7.75f, 9.0f, style(), 2);
+        add(6.5f, 8.25f, style(), 1);
+        add(11.0f, 11.5f, style(), 0);
+        add(3.5f, 16.5f, style(), 1);
+        add(2.25f, 2.75f, c.lastOfAnotherStyle ? StyleWithMargin(1, 5, 0, 6) : style(), 0);
+        Place(group, 3, c.width, 4, c.height);
+        return SizesAndRects(group);
+    };
+    for (const bool vertical : {false, true})
+        for (const bool styled : {false, true})
+            for (const bool lastOfAnotherStyle : {false, true})
+                for (const auto& [width, height] :
+                     {std::pair{20.0f, 25.0f}, std::pair{70.0f, 80.0f}, std::pair{180.0f, 190.0f}})
+                {
+                    const Case c = {vertical, styled, lastOfAnotherStyle, width, height};
+                    SCOPED_TRACE(std::string(vertical ? "column" : "row") +
+                                 (styled ? " styled" : "") +
+                                 (lastOfAnotherStyle ? " last of another style" : "") + " in " +
+                                 std::to_string(width) + " x " + std::to_string(height));
+                    EXPECT_EQ(layout(c, true), layout(c, false));
+                }
 }
 
 TEST(GUILayoutEntries, SpareWidthGoesToStretchingChildrenByTheirFactors)
