@@ -204,7 +204,8 @@ int64_t GreeterUpdates()
 
 // A steady frame of the first scene. No hand-written loop does a frame's own
 // work, so the figure stands alone; the counters give what a steady frame
-// allocates (the goal is none): managed bytes and heap allocations.
+// allocates (the goal is none): managed bytes and the heap allocations of the
+// frame's own thread (the sound library's device thread is left out).
 void BM_HelloSample_Frame(benchmark::State& state)
 {
     EnsureEngine();
@@ -217,7 +218,7 @@ void BM_HelloSample_Frame(benchmark::State& state)
     constexpr int kMeasured = 100;
     const size_t managedBefore = GC_get_total_bytes();
     CountedHeapAllocations() = 0;
-    SetCountingHeapAllocations(true);
+    SetCountingHeapAllocations(true, HeapCountScope::CallingThread);
     for (int i = 0; i < kMeasured; ++i)
         PlayerLoop(false, true);
     SetCountingHeapAllocations(false);
