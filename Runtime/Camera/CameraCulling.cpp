@@ -17,6 +17,8 @@
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Utilities/Logging.h"
+#include "Runtime/Utilities/MainThread.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 // The camera's private state that culling sets.
 struct CameraCullingAccess
@@ -26,9 +28,107 @@ struct CameraCullingAccess
     static int GetReplacementTag(const Camera& camera) { return camera.m_ReplacementTag; }
 };
 
+namespace
+{
+// The arrays every cull fills, emptied, with their storage.
+struct KeptCullArrays
+{
+    dynamic_array<VisibleNode> visibleNodes{kMemCulling};
+    dynamic_array<BaseRenderer*> renderersToNotify{kMemCulling};
+    dynamic_array<LightPair> lightPairs{kMemCulling};
+    dynamic_array<int> lightOffsets{kMemCulling};
+    dynamic_array<const uint8_t*> lodMasks{kMemCulling};
+    dynamic_array<const float*> lodFades{kMemCulling};
+    dynamic_array<int> visibleIndices{kMemCulling};
+};
+
+// Storage handed from one cull of the main thread to the next, so that a
+// frame does not grow its culling arrays from empty: a few sets of arrays
+// (culls nest when a camera renders during another's), the shadow cull
+// records and the LOD selection's manager list.
+struct KeptCullStorage
+{
+    static constexpr int kCapacity = 4;
+    KeptCullArrays arrays[kCapacity];
+    int arrayCount = 0;
+    ShadowCullData* shadowCullData[kCapacity] = {};
+    int shadowCullDataCount = 0;
+    dynamic_array<LODGroupManager*> lodManagers{kMemCulling};
+
+    ~KeptCullStorage()
+    {
+        for (int i = 0; i < shadowCullDataCount; ++i)
+            TAVIX_DELETE(shadowCullData[i], kMemCulling);
+    }
+};
+
+StaticObjectHolder<KeptCullStorage> s_KeptCullStorage("KeptCullStorage", "Camera", kMemCulling,
+                                                      kStaticCreateInInitializePass);
+
+KeptCullStorage* KeptCullStorageOfThisThread()
+{
+    return CurrentThreadIsMainThread() ? s_KeptCullStorage.GetIfCreated() : nullptr;
+}
+
+ShadowCullData* NewShadowCullData()
+{
+    KeptCullStorage* kept = KeptCullStorageOfThisThread();
+    if (kept == nullptr || kept->shadowCullDataCount == 0)
+        return TAVIX_NEW(ShadowCullData, kMemCulling)();
+    ShadowCullData* data = kept->shadowCullData[--kept->shadowCullDataCount];
+    *data = ShadowCullData();
+    return data;
+}
+
+void DeleteShadowCullData(ShadowCullData* data)
+{
+    KeptCullStorage* kept = KeptCullStorageOfThisThread();
+    if (data != nullptr && kept != nullptr &&
+        kept->shadowCullDataCount < KeptCullStorage::kCapacity)
+        kept->shadowCullData[kept->shadowCullDataCount++] = data;
+    else
+        TAVIX_DELETE(data, kMemCulling);
+}
+}  // namespace
+
 // The one-frame renderer sources as node lists.
 struct CullingScratch
 {
+    // Trades the results' arrays for the kept ones.
+    static void SwapArrays(CullResults& results, KeptCullArrays& kept)
+    {
+        results.visibleNodes.swap(kept.visibleNodes);
+        results.renderersToNotify.swap(kept.renderersToNotify);
+        results.lightPairs.swap(kept.lightPairs);
+        results.lightOffsets.swap(kept.lightOffsets);
+        results.lodMasks.swap(kept.lodMasks);
+        results.lodFades.swap(kept.lodFades);
+        results.m_VisibleIndices.swap(kept.visibleIndices);
+    }
+
+    static void TakeKeptArrays(CullResults& results)
+    {
+        KeptCullStorage* kept = KeptCullStorageOfThisThread();
+        if (kept != nullptr && kept->arrayCount > 0)
+            SwapArrays(results, kept->arrays[--kept->arrayCount]);
+    }
+
+    static void KeepArrays(CullResults& results)
+    {
+        KeptCullStorage* kept = KeptCullStorageOfThisThread();
+        if (kept == nullptr || kept->arrayCount == KeptCullStorage::kCapacity)
+            return;
+        KeptCullArrays& arrays = kept->arrays[kept->arrayCount++];
+        SwapArrays(results, arrays);
+        arrays.visibleNodes.clear();
+        arrays.renderersToNotify.clear();
+        arrays.lightPairs.clear();
+        arrays.lightOffsets.clear();
+        arrays.lodMasks.clear();
+        arrays.lodFades.clear();
+        arrays.visibleIndices.clear();
+    }
+
     static void SetIntermediateSource(CullResults& results, int source,
                                       const IntermediateRendererList& list)
     {
@@ -89,7 +189,10 @@ void CombineVisibleNodes(void* userData)
 // Each LOD manager's selection for the camera, by manager ID.
 void SelectLODLevels(Camera& camera, CullResults& results)
 {
-    dynamic_array<LODGroupManager*> managers(kMemCulling);
+    dynamic_array<LODGroupManager*> ownManagers(kMemCulling);
+    KeptCullStorage* kept = KeptCullStorageOfThisThread();
+    dynamic_array<LODGroupManager*>& managers = kept != nullptr ? kept->lodManagers : ownManagers;
+    managers.clear();
     CalculateLODMasksForCamera(camera, managers, 0);
     const TimeManager* time =
         static_cast<const TimeManager*>(GetManagerPtrFromContext(kTimeManagerSlot));
@@ -179,6 +282,7 @@ CullResults::CullResults()
         sources[k] = {nullptr, nullptr, 0};
         outputs[k] = {nullptr, 0};
     }
+    CullingScratch::TakeKeptArrays(*this);
 }
 
 CullResults::~CullResults()
@@ -187,7 +291,8 @@ CullResults::~CullResults()
     SyncJobFence(combineFence);
     ReleaseShadowCasters();
     ReleaseOcclusionQuery();
-    TAVIX_DELETE(shadowCullData, kMemCulling);
+    DeleteShadowCullData(shadowCullData);
+    CullingScratch::KeepArrays(*this);
 }
 
 void CullResults::ReleaseOcclusionQuery()
@@ -394,7 +499,7 @@ void CustomCull(Camera& camera, const CameraCullingRequest& request, CullResults
     }
     if ((request.flags & kCullLightsAndShadows) != 0)
     {
-        results.shadowCullData = TAVIX_NEW(ShadowCullData, kMemCulling)();
+        results.shadowCullData = NewShadowCullData();
         results.shadowCullData->camera = &camera;
     }
     ScheduleCulling(results);

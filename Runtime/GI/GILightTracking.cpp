@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
 namespace
 {
@@ -114,7 +115,7 @@ Hash128 ComputeMaterialHash(const Material* material)
     if (material == nullptr)
         return Hash128();
     const TavixPropertySheet& saved = material->GetSavedProperties();
-    std::vector<Hash128> entries;
+    dynamic_array<Hash128> entries(kMemTempAlloc);
     entries.reserve(saved.m_TexEnvs.size() + saved.m_Floats.size() + saved.m_Colors.size());
     auto named = [](int name)
     {

@@ -1,14 +1,36 @@
 #include "Runtime/Graphics/BatchRenderer.h"
 
+#include <utility>
+
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/GfxDevice/ChannelAssigns.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Streaming/BuildSettings.h"
+#include "Runtime/Utilities/MainThread.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {
 constexpr int kInitialBatchCapacity = 128;
 constexpr uint32_t kPositionChannelBit = 1u << 0;
+
+// Emptied pending blocks that keep their storage, handed from one batch
+// renderer of the main thread to the next so that a pass does not grow its
+// block from empty.
+struct KeptPendingBlocks
+{
+    static constexpr int kCapacity = 4;
+    PropertyBlock blocks[kCapacity];
+    int count = 0;
+};
+
+StaticObjectHolder<KeptPendingBlocks> s_KeptPending("KeptPendingBlocks", "Graphics", kMemShader,
+                                                    kStaticCreateInInitializePass);
+
+KeptPendingBlocks* KeptPendingOfThisThread()
+{
+    return CurrentThreadIsMainThread() ? s_KeptPending.GetIfCreated() : nullptr;
+}
 
 bool DynamicBatchingAllowed()
 {
@@ -25,6 +47,17 @@ void SetObjectMatrix(GfxDevice& device, const Matrix4x4f& matrix, int transformT
 BatchRenderer::BatchRenderer(void* context) : m_Device(&GetGfxDevice()), m_Context(context)
 {
     m_Batch.reserve(kInitialBatchCapacity);
+    if (KeptPendingBlocks* kept = KeptPendingOfThisThread(); kept != nullptr && kept->count > 0)
+        std::swap(m_Pending, kept->blocks[--kept->count]);
+}
+
+BatchRenderer::~BatchRenderer()
+{
+    KeptPendingBlocks* kept = KeptPendingOfThisThread();
+    if (kept == nullptr || kept->count == KeptPendingBlocks::kCapacity)
+        return;
+    m_Pending.Clear();
+    std::swap(m_Pending, kept->blocks[kept->count++]);
 }
 
 void ApplyPropertyBlock(GfxDevice& device, const PropertyBlock& block)

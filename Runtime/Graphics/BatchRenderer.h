@@ -42,6 +42,7 @@ class BatchRenderer
 public:
     // Bound to the current device.
     explicit BatchRenderer(void* context = nullptr);
+    ~BatchRenderer();
     BatchRenderer(const BatchRenderer&) = delete;
     BatchRenderer& operator=(const BatchRenderer&) = delete;
 

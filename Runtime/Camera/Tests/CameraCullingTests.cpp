@@ -309,4 +309,33 @@ TEST_F(CameraCullingTest, ARendererThatComesIntoViewIsToldOnce)
     EXPECT_EQ(seen.becameVisible, 1);
     EXPECT_EQ(unseen.becameVisible, 0);
 }
+// Culls one after another and one inside another each start from empty lists
+// and a shadow record as new, whatever the culls before them left.
+TEST_F(CameraCullingTest, EachCullStartsFromEmptyListsAndANewShadowRecord)
+{
+    Camera& camera = NewBoardCamera();
+    TestRenderer& seen = AddRenderer(Vector3f(0.0f, 0.0f, 0.0f), 0);
+    AddRenderer(Vector3f(50.0f, 0.0f, 0.0f), 0);
+    const std::vector<BaseRenderer*> expected{&seen};
+    auto checkFresh = [&](CullResults& results)
+    {
+        EXPECT_TRUE(results.visibleNodes.empty());
+        EXPECT_TRUE(results.lodMasks.empty());
+        camera.Cull(results);
+        EXPECT_EQ(Visible(results), expected);
+        ASSERT_NE(results.shadowCullData, nullptr);
+        EXPECT_EQ(results.shadowCullData->cascadeCount, 1);
+        EXPECT_EQ(results.shadowCullData->splitDistances[1], 0.0f);
+        // What a shadow map would write.
+        results.shadowCullData->cascadeCount = 4;
+        results.shadowCullData->splitDistances[1] = 5.0f;
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        CullResults outer;
+        checkFresh(outer);
+        CullResults nested;
+        checkFresh(nested);
+    }
+}
 }  // namespace

@@ -185,6 +185,33 @@ TEST_F(BatchRendererTest, PendingValuesReachTheDeviceBeforeTheNextObject)
     EXPECT_FALSE(batch.HasPendingValues());
 }
 
+// Values a renderer still holds when it ends reach no later renderer, one
+// after it or one made while it lives.
+TEST_F(BatchRendererTest, ValuesLeftPendingAtTheEndReachNoLaterRenderer)
+{
+    const int name =
+        int(uint32_t(FastPropertyName::kBuiltinVector) | uint32_t(kShaderVecLightmapST));
+    LogRenderer a("a", kRendererMesh, false);
+    const VisibleNode na = NodeAt(1, a);
+    for (int round = 0; round < 3; ++round)
+    {
+        BatchRenderer outer;
+        EXPECT_FALSE(outer.HasPendingValues());
+        EXPECT_EQ(outer.GetPendingValues().GetHash(), PropertyBlock::EmptyHash());
+        outer.GetPendingValues().SetVector(name, Vector4f(2, 2, 0, 0));
+        {
+            BatchRenderer inner;
+            EXPECT_FALSE(inner.HasPendingValues());
+            inner.GetPendingValues().SetVector(name, Vector4f(3, 3, 0, 0));
+            inner.GetPendingValues().ComputeHash();
+        }
+        outer.GetPendingValues().ComputeHash();
+    }
+    BatchRenderer next;
+    next.Add(&a, na, 0, positions);
+    EXPECT_EQ(TakeLog(), (Log{"matrix 1 type 0", "Render a 0"}));
+}
+
 TEST_F(BatchRendererTest, LODFadeSetsTheValueAndOneKeywordBySign)
 {
     ShaderGlobalState state;

@@ -380,9 +380,14 @@ void SubstanceSystem::Update(bool discardQueued)
             {
                 const float time = float(clock->GetCurTime());
                 // UpdateTime may queue; the list itself does not change here.
-                const std::vector<ProceduralMaterial*> materials = m_AnimatedMaterials;
+                // The copy's storage is kept from one update to the next.
+                std::vector<ProceduralMaterial*> materials;
+                materials.swap(m_AnimatedCopy);
+                materials.assign(m_AnimatedMaterials.begin(), m_AnimatedMaterials.end());
                 for (ProceduralMaterial* material : materials)
                     material->UpdateTime(time);
+                materials.clear();
+                m_AnimatedCopy.swap(materials);
             }
     }
 

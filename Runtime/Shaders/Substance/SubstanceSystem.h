@@ -161,6 +161,8 @@ private:
     SubstanceJob* m_CurrentJob = nullptr;
     ProceduralMaterial* m_BudgetMaterial = nullptr;
     std::vector<ProceduralMaterial*> m_AnimatedMaterials;
+    // Update's copy of m_AnimatedMaterials, empty between updates.
+    std::vector<ProceduralMaterial*> m_AnimatedCopy;
     std::atomic<bool> m_Waiting{false};
     Semaphore m_Wake;
     std::atomic<int> m_WakePending{0};
