@@ -86,6 +86,8 @@ AllocationOwnershipMap::~AllocationOwnershipMap()
     for (int i = 0; i < m_MoreWindowCount; ++i)
         release(m_MoreWindows[i].root);
     LowLevelAllocator::Free(m_MoreWindows);
+    for (int i = 0; i < m_KeptLeafCount; ++i)
+        LowLevelAllocator::Free(m_KeptLeaves[i]);
 }
 
 AllocationOwnershipMap::Window* AllocationOwnershipMap::FindWindow(uint32_t key) const
@@ -150,6 +152,12 @@ bool AllocationOwnershipMap::Insert(const void* ptr, ptrdiff_t* bookkeeping)
     if (third == nullptr && (third = NewNode<ThirdNode>(bookkeeping)) == nullptr)
         return false;
     Leaf*& leaf = third->children[index.third];
+    if (leaf == nullptr && m_KeptLeafCount > 0)
+    {
+        // An emptied leaf is all zero.
+        leaf = static_cast<Leaf*>(m_KeptLeaves[--m_KeptLeafCount]);
+        *bookkeeping += sizeof(Leaf);
+    }
     if (leaf == nullptr && (leaf = NewNode<Leaf>(bookkeeping)) == nullptr)
         return false;
     uint64_t mask = uint64_t(1) << index.bit;
@@ -176,7 +184,10 @@ void AllocationOwnershipMap::Erase(const void* ptr, ptrdiff_t* bookkeeping)
     leaf->words[index.word] &= ~mask;
     if (--leaf->setBits == 0)
     {
-        LowLevelAllocator::Free(leaf);
+        if (m_KeptLeafCount < kKeptLeaves)
+            m_KeptLeaves[m_KeptLeafCount++] = leaf;
+        else
+            LowLevelAllocator::Free(leaf);
         third->children[index.third] = nullptr;
         *bookkeeping -= sizeof(Leaf);
     }

@@ -30,7 +30,10 @@ public:
     };
     enum
     {
-        kInlineWindows = 5
+        kInlineWindows = 5,
+        // Emptied leaves kept for the next leaf instead of going back to the
+        // system; kept ones are not in the bookkeeping.
+        kKeptLeaves = 16
     };
 
 private:
@@ -49,4 +52,6 @@ private:
     Window* m_MoreWindows = nullptr;
     int m_MoreWindowCount = 0;
     int m_MoreWindowCapacity = 0;
+    void* m_KeptLeaves[kKeptLeaves] = {};
+    int m_KeptLeafCount = 0;
 };

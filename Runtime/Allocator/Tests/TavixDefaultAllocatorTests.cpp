@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Allocator/AllocationOwnershipMap.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/TavixDefaultAllocator.h"
@@ -181,6 +182,43 @@ TEST(TavixDefaultAllocator, ThreadsReallocatingNeverLoseOwnership)
     EXPECT_EQ(lost.load(), 0);
     EXPECT_EQ(allocator.AllocationCount(), 0);
     EXPECT_EQ(allocator.AllocatedBytes(), 0u);
+}
+
+// Emptied leaves, more of them than the map keeps, come back for other blocks
+// of the same ranges holding none of their old blocks, and the bookkeeping
+// counts the leaves in use only.
+TEST(AllocationOwnershipMap, EmptiedLeavesComeBackHoldingNoOldBlock)
+{
+    AllocationOwnershipMap map;
+    ptrdiff_t bookkeeping = 0;
+    // Ranges of one leaf (8 KB) under one third-level node (256 KB).
+    constexpr int kRanges = AllocationOwnershipMap::kKeptLeaves + 2;
+    auto at = [](int range, uintptr_t offset) {
+        return reinterpret_cast<const void*>((uintptr_t(1) << 40) + uintptr_t(range) * 8192 +
+                                             offset);
+    };
+    const uintptr_t oldOffsets[] = {0x100, 0x1F00};
+    for (int r = 0; r < kRanges; ++r)
+        for (uintptr_t offset : oldOffsets)
+            ASSERT_TRUE(map.Insert(at(r, offset), &bookkeeping));
+    const ptrdiff_t full = bookkeeping;
+    for (int r = 0; r < kRanges; ++r)
+        for (uintptr_t offset : oldOffsets)
+            map.Erase(at(r, offset), &bookkeeping);
+    const ptrdiff_t upper = bookkeeping;
+    EXPECT_EQ(full - upper, kRanges * ptrdiff_t(AllocationOwnershipMap::kLeafNodeBytes));
+
+    for (int r = kRanges - 1; r >= 0; --r)
+        ASSERT_TRUE(map.Insert(at(r, 0x200), &bookkeeping));
+    EXPECT_EQ(bookkeeping - upper, kRanges * ptrdiff_t(AllocationOwnershipMap::kLeafNodeBytes));
+    int wrong = 0;
+    for (int r = 0; r < kRanges; ++r)
+        wrong +=
+            map.Contains(at(r, 0x100)) + map.Contains(at(r, 0x1F00)) + !map.Contains(at(r, 0x200));
+    EXPECT_EQ(wrong, 0);
+    for (int r = 0; r < kRanges; ++r)
+        map.Erase(at(r, 0x200), &bookkeeping);
+    EXPECT_EQ(bookkeeping, upper);
 }
 
 TEST(IphoneNewLabelAllocator, RecordsItsBlocksAndKeepsNoStatistics)
