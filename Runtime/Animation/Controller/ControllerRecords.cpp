@@ -410,11 +410,24 @@ StateWorkspace* CreateStateWorkspace(uint32_t motionSetCount, uint32_t nodeCount
     workspace->m_BlendTreeOutputs = allocator.ConstructArray<BlendTreeOutput*>(motionSetCount);
     workspace->m_BlendTreeWorkspaces =
         allocator.ConstructArray<BlendTreeWorkspace*>(motionSetCount);
+    bool complete = motionSetCount == 0 || (workspace->m_BlendTreeInputs != nullptr &&
+                                            workspace->m_BlendTreeOutputs != nullptr &&
+                                            workspace->m_BlendTreeWorkspaces != nullptr);
     for (uint32_t i = 0; i < motionSetCount; ++i)
     {
-        workspace->m_BlendTreeOutputs[i] = CreateBlendTreeOutput(leafCapacity, allocator);
-        workspace->m_BlendTreeWorkspaces[i] = CreateBlendTreeWorkspace(nodeCount, allocator);
+        BlendTreeOutput* output = CreateBlendTreeOutput(leafCapacity, allocator);
+        BlendTreeWorkspace* scratch = CreateBlendTreeWorkspace(nodeCount, allocator);
+        workspace->m_BlendTreeOutputs[i] = output;
+        workspace->m_BlendTreeWorkspaces[i] = scratch;
+        complete = complete && output != nullptr && output->m_LeafCapacity == leafCapacity &&
+                   scratch != nullptr &&
+                   (nodeCount == 0 ||
+                    (scratch->m_NodeWeights != nullptr && scratch->m_ChildWeights != nullptr &&
+                     scratch->m_CropIndices != nullptr && scratch->m_SampleVectors != nullptr));
     }
+    workspace->m_RecordsComplete = complete;
+    workspace->m_LeafCapacity = leafCapacity;
+    workspace->m_NodeCapacity = nodeCount;
     return workspace;
 }
 

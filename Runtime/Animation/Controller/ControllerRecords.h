@@ -244,6 +244,11 @@ struct StateWorkspace
     BlendTreeInput* m_BlendTreeInputs = nullptr;
     BlendTreeOutput** m_BlendTreeOutputs = nullptr;
     BlendTreeWorkspace** m_BlendTreeWorkspaces = nullptr;
+    // Every motion set's records were made, each output with this many leaves
+    // and each workspace for this many nodes.
+    bool m_RecordsComplete = false;
+    uint32_t m_LeafCapacity = 0;
+    uint32_t m_NodeCapacity = 0;
 };
 
 struct StateMachineWorkspace

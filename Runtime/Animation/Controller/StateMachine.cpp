@@ -322,6 +322,37 @@ int TryTransitions(const OffsetPtr<TransitionConstant>* transitions, uint32_t co
     return 0;
 }
 
+namespace
+{
+// A state's blend trees are evaluated in scratch on the stack while the
+// workspace's records are complete and this small: the trees' input, leaves,
+// node weights and duration live only for one state's evaluation, and the
+// stack stays in the cache from one animator to the next.
+constexpr uint32_t kStackMotionSets = 4;
+constexpr uint32_t kStackLeaves = 16;
+constexpr uint32_t kStackNodes = 16;
+
+struct StackTreeScratch
+{
+    StackTreeScratch() {}  // each evaluation writes what it reads
+    union
+    {
+        BlendTreeLeaf m_Leaves[kStackLeaves];
+    };
+    float m_NodeWeights[kStackNodes];
+    float m_ChildWeights[kStackNodes];
+    int32_t m_CropIndices[kStackNodes];
+    Vector2f m_SampleVectors[kStackNodes];
+    float m_Durations[kStackMotionSets];
+};
+
+bool FitsStackScratch(const StateWorkspace& workspace, uint32_t motionSets)
+{
+    return workspace.m_RecordsComplete && motionSets <= kStackMotionSets &&
+           workspace.m_LeafCapacity <= kStackLeaves && workspace.m_NodeCapacity <= kStackNodes;
+}
+}  // namespace
+
 float EvaluateStateLeaves(const StateConstant& state, StateOutput& output,
                           StateWorkspace& workspace, const ValueArrayConstant& values,
                           const StateMachineInput& input, const ClipSet& clipSet, float weightScale)
@@ -336,18 +367,40 @@ float EvaluateStateLeaves(const StateConstant& state, StateOutput& output,
     const float mirrorOffset = mirror ? 0.5f : 0.0f;
 
     const uint32_t motionSets = std::min(state.m_MotionSetCount, workspace.m_MotionSetCount);
+    const bool onStack = FitsStackScratch(workspace, motionSets);
+    StackTreeScratch scratch;
+    BlendTreeInput stackInput;
+    BlendTreeOutput stackOutput;
+    BlendTreeWorkspace stackWorkspace;
+    if (onStack)
+    {
+        stackOutput.m_Leaves = scratch.m_Leaves;
+        stackOutput.m_LeafCapacity = workspace.m_LeafCapacity;
+        // Weights start at 0 as the records do, for a node or child that a
+        // tree's data leaves unwritten (the sample vectors are written first).
+        std::fill_n(scratch.m_NodeWeights, kStackNodes, 0.0f);
+        std::fill_n(scratch.m_ChildWeights, kStackNodes, 0.0f);
+        stackWorkspace.m_Capacity = workspace.m_NodeCapacity;
+        stackWorkspace.m_NodeWeights = scratch.m_NodeWeights;
+        stackWorkspace.m_ChildWeights = scratch.m_ChildWeights;
+        stackWorkspace.m_CropIndices = scratch.m_CropIndices;
+        stackWorkspace.m_SampleVectors = scratch.m_SampleVectors;
+    }
     for (uint32_t i = 0; i < motionSets; ++i)
     {
         const int32_t treeIndex = state.m_BlendTreeConstantIndexArray[i];
         if (treeIndex == -1)
             continue;
         const LeafInfoConstant& leafInfo = state.m_LeafInfoArray[i];
-        BlendTreeInput& treeInput = workspace.m_BlendTreeInputs[i];
+        BlendTreeInput& treeInput = onStack ? stackInput : workspace.m_BlendTreeInputs[i];
         CreateBlendTreeInput(treeInput, &values, input.m_Values);
-        BlendTreeOutput& treeOutput = *workspace.m_BlendTreeOutputs[i];
+        BlendTreeOutput& treeOutput = onStack ? stackOutput : *workspace.m_BlendTreeOutputs[i];
         EvaluateBlendTree(*state.m_BlendTreeConstantArray[uint32_t(treeIndex)].Get(), treeInput,
-                          treeOutput, *workspace.m_BlendTreeWorkspaces[i], clipSet,
+                          treeOutput,
+                          onStack ? stackWorkspace : *workspace.m_BlendTreeWorkspaces[i], clipSet,
                           leafInfo.m_IndexOffset);
+        if (onStack)
+            scratch.m_Durations[i] = stackOutput.m_Duration;
 
         MotionSetOutput& motionSet = output.m_MotionSetOutputs[i];
         uint32_t searchFrom = 0;
@@ -382,7 +435,9 @@ float EvaluateStateLeaves(const StateConstant& state, StateOutput& output,
         for (uint32_t t = i + 1; t < motionSets; ++t)
             if (state.m_BlendTreeConstantIndexArray[t] != -1)
                 share *= 1 - input.m_MotionSetWeights[t];
-        duration += workspace.m_BlendTreeOutputs[i]->m_Duration * share;
+        duration +=
+            (onStack ? scratch.m_Durations[i] : workspace.m_BlendTreeOutputs[i]->m_Duration) *
+            share;
     }
     return duration;
 }

@@ -510,6 +510,44 @@ TEST_F(StateMachineTest, SyncedLayersWeighTimingOnlyWhenAsked)
     }
 }
 
+TEST_F(StateMachineTest, ABlendTreeStateGivesItsLeavesAndDurationAtEverySize)
+{
+    // A 1D tree over n leaves (thresholds 0 .. n - 1, leaf i playing clip i,
+    // i + 1 s long) at 1.25: leaves 1 and 2 at 0.75 and 0.25, 2.25 s; small
+    // trees and ones of more nodes than an evaluation keeps on its stack.
+    constexpr uint32_t kBlend = 31;
+    for (const uint32_t n : {3u, 9u, 20u})
+    {
+        NodeDesc root;
+        root.parameter = kBlend;
+        std::vector<NodeDesc> tree = {root};
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            tree[0].thresholds.push_back(float(i));
+            tree[0].children.push_back(i + 1);
+            tree.push_back(Leaf(i));
+        }
+        MachineDesc machine;
+        machine.states = {OneClipState(kA, 0)};
+        machine.states[0].trees = {tree};
+        memory::ChainedAllocator data(64 * 1024);
+        uint32_t clips = 0;
+        ControllerConstant* controller =
+            BuildController(SingleMachine({{kBlend, kFloatType, 1.25f}}, machine), data, &clips);
+        AnimatorRecords animator(*controller, clips, m_Heap);
+        for (uint32_t i = 0; i < n; ++i)
+            animator.SetClipLength(i, float(i + 1));
+        animator.Step(0.1f);
+        const MotionSetOutput& leaves = animator.Output().m_CurrentState.m_MotionSetOutputs[0];
+        ASSERT_EQ(leaves.m_LeafCount, 2u) << n;
+        EXPECT_EQ(leaves.m_ClipIndex[0], 1u) << n;
+        EXPECT_EQ(leaves.m_ClipIndex[1], 2u) << n;
+        EXPECT_FLOAT_EQ(leaves.m_Weight[0], 0.75f) << n;
+        EXPECT_FLOAT_EQ(leaves.m_Weight[1], 0.25f) << n;
+        EXPECT_FLOAT_EQ(animator.Memory().m_CurrentStateDuration, 2.25f) << n;
+    }
+}
+
 TEST_F(StateMachineTest, ExitOvershootPlacesTheNextStateAndAdvancesTheTransition)
 {
     for (bool fixed : {true, false})
