@@ -583,10 +583,11 @@ void PlaceAcross(GUILayoutGroup& group, ChildSteps<kHorizontal>& steps, int32_t 
 
 // A plain child placed along the axis gap after position: its length between
 // its smallest and largest by t, with its share of extra, and both rounded;
-// position moves on past it and the spacing.
+// position moves on past it and the spacing. Inline: the placing loops take
+// it for every child.
 template <bool kHorizontal>
-void PlacePlainAlong(GUILayoutEntry& child, float& position, float gap, float t, float extra,
-                     float spacing)
+[[gnu::always_inline]] inline void PlacePlainAlong(GUILayoutEntry& child, float& position,
+                                                   float gap, float t, float extra, float spacing)
 {
     using Steps = ChildSteps<kHorizontal>;
     float length = LerpClamped(Steps::MinOf(child), Steps::MaxOf(child), t);
