@@ -208,7 +208,7 @@ void Graphic::Rebuild(CanvasUpdateStage update)
 void Graphic::UpdateGeometry()
 {
     ObjectPool<VertexList*>* pool = VboPool();
-    VertexList* vbo = pool->Get();
+    VertexList* vbo = pool->GetKnowing<&EnsureVertexListCapacity>();
     RectTransform* rect = get_rectTransform();
     if (rect != nullptr)
     {

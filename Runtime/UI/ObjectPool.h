@@ -45,7 +45,13 @@ public:
     int32_t get_inactiveCount() const { return m_Stack->get_Count(); }
     int32_t get_activeCount() const { return createdCount - get_inactiveCount(); }
 
-    T Get()
+    T Get() { return GetKnowing<nullptr>(); }
+
+    // Get by a caller that knows the static function its pool's take action
+    // was bound to: when the action is that function alone, it is called
+    // directly (inline), else through the delegate.
+    template <auto KnownAction>
+    T GetKnowing()
     {
         T element;
         if (m_Stack->get_Count() == 0)
@@ -58,7 +64,7 @@ public:
             element = m_Stack->Pop();
         }
         if (m_ActionOnGet != nullptr)
-            InvokeAction(m_ActionOnGet, element);
+            RunAction<KnownAction>(m_ActionOnGet, element);
         return element;
     }
 

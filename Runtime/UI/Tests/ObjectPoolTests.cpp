@@ -115,6 +115,38 @@ TEST(ObjectPool, GivingBackKnowingTheActionRunsWhatTheDelegateBinds)
     EXPECT_EQ(g_Calls, "");
 }
 
+void OnGetToo(List<int32_t>*)
+{
+    g_Calls += "too ";
+}
+
+// The same on taking: a caller naming the function it expects the take action
+// to be gets whatever the delegate binds.
+TEST(ObjectPool, TakingKnowingTheActionRunsWhatTheDelegateBinds)
+{
+    using Action = EventAction<List<int32_t>*>;
+    const struct
+    {
+        Action* action;
+        const char* calls;
+    } cases[] = {
+        {Action::Bind<&OnGet>(), "get get "},
+        {Action::Bind<&OnGetToo>(), "too too "},
+        {Action::Combine(Action::Bind<&OnGet>(), Action::Bind<&OnGetToo>()), "get too get too "},
+        {nullptr, ""},
+    };
+    for (const auto& c : cases)
+    {
+        g_Calls.clear();
+        auto* pool = New<Pool>(c.action, nullptr);
+        List<int32_t>* made = pool->GetKnowing<&OnGet>();
+        pool->Release(made);
+        EXPECT_EQ(pool->GetKnowing<&OnGet>(), made);
+        EXPECT_EQ(pool->get_createdCount(), 1);
+        EXPECT_EQ(g_Calls, c.calls);
+    }
+}
+
 struct Point
 {
     TAVIX_MANAGED_STRUCT(Point)
