@@ -49,7 +49,12 @@ void ConnectPlayerToGfxDevice(bool hasDevice)
     calls.beginFrame = [] { GetGfxDevice().BeginFrame(); };
     calls.endFrame = [] { GetGfxDevice().EndFrame(); };
     calls.presentFrame = [] { GetGfxDevice().PresentFrame(); };
-    calls.insertCPUFence = [] { GetGfxDevice().InsertCPUFence(); };
+    // Completes every pending job; waiting on the new fence frees its handle.
+    calls.insertCPUFence = []
+    {
+        GfxDevice& device = GetGfxDevice();
+        device.WaitOnCPUFence(device.InsertCPUFence());
+    };
     calls.resetFrameStats = [] { GetGfxDevice().ResetFrameStats(); };
     calls.finishRendering = [] { GetGfxDevice().FinishRendering(); };
     calls.invalidateState = [] { GetGfxDevice().InvalidateState(); };

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
+#include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/Tests/RendererDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Threads/JobQueue.h"
+#include "Runtime/Utilities/HandlePool.h"
 
 namespace
 {
@@ -119,6 +124,67 @@ TEST_F(GfxDeviceCreation, StartUpRunsTheCreationCallbacksFirstAndPreparesTheMapA
     calls.endFrame();
     EXPECT_FALSE(GetGfxDevice().IsInsideFrame());
     EXPECT_STREQ(calls.checkGraphicsRequirements(), "");
+}
+
+GfxDevice* MakeRecordingDevice(GfxDeviceRenderer)
+{
+    return TAVIX_NEW(RecordingGfxDevice, kMemGfxDevice)();
+}
+
+void FillWithAB(GfxAsyncVertexJob* job)
+{
+    std::memset(job->vertices, 0xAB, size_t(job->size));
+}
+
+TEST_F(GfxDeviceCreation, ThePlayersFenceCompletesPendingJobsAndKeepsNoHandle)
+{
+    CreateJobQueue(1);
+    SetGfxDeviceFactory(&MakeRecordingDevice);
+    ASSERT_TRUE(InitializeGfxDevice());
+    auto& device = static_cast<RecordingGfxDevice&>(GetGfxDevice());
+    const PlayerDeviceCalls& calls = GetPlayerDeviceCalls();
+    VertexBuffer* buffer = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(buffer, kGfxBufferDynamic, kGfxBufferModeDynamic, 32, nullptr, 0);
+    const auto* bytes = static_cast<const uint8_t*>(device.BeginVertexBufferWrite(buffer, 0, 32));
+
+    // Another user's job is pending when the frame's fence comes.
+    GfxAsyncVertexJob jobs[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        jobs[i].buffer = buffer;
+        jobs[i].offset = uint64_t(i) * 16;
+        jobs[i].size = 16;
+    }
+    jobs[0].fence = device.InsertCPUFence();
+    device.ExecuteAsync(&FillWithAB, &jobs[0], 1);
+    device.ClearCalls();
+    calls.insertCPUFence();
+    EXPECT_EQ(device.GetCalls("EndVertexBufferWrite"),
+              RecordingGfxDevice::CallList{"EndVertexBufferWrite(#1, 16)"});
+    EXPECT_EQ(bytes[15], 0xAB);
+
+    // Many frames leave the pool as it was: the next fence takes the slot the
+    // frames used, beside the other user's fence, which stays live.
+    for (int frame = 0; frame < 1000; ++frame)
+        calls.insertCPUFence();
+    jobs[1].fence = device.InsertCPUFence();
+    EXPECT_EQ(HandlePool::GetIndex(jobs[1].fence), HandlePool::GetIndex(jobs[0].fence) + 1);
+
+    // That fence still completes its own job, once.
+    device.ExecuteAsync(&FillWithAB, &jobs[1], 1);
+    device.ClearCalls();
+    device.WaitOnCPUFence(jobs[1].fence);
+    device.WaitOnCPUFence(jobs[1].fence);
+    device.WaitOnCPUFence(jobs[0].fence);
+    EXPECT_EQ(device.GetCalls("EndVertexBufferWrite"),
+              RecordingGfxDevice::CallList{"EndVertexBufferWrite(#1, 16)"});
+    EXPECT_EQ(bytes[16], 0xAB);
+    EXPECT_EQ(bytes[31], 0xAB);
+
+    device.DeleteVertexBuffer(buffer);
+    SetGfxDevice(nullptr);
+    TAVIX_DELETE(&device, kMemGfxDevice);
+    DestroyJobQueue();
 }
 
 TEST_F(GfxDeviceCreation, RealDevicePointerFallsBackToTheCurrentDevice)
