@@ -168,8 +168,11 @@ void EvaluateBlendTree(const BlendTreeConstant& tree, const BlendTreeInput& inpu
         return;
     }
 
+    // The workspace is shared by the machine's trees: a node that no node lists
+    // as a child must weigh 0, not what the last tree left there.
     float* nodeWeights = workspace.m_NodeWeights;
     nodeWeights[0] = 1;
+    std::fill_n(nodeWeights + 1, tree.m_NodeCount - 1, 0.0f);
     uint32_t leafPosition = 0, leafCount = 0;
     float totalWeight = 0;
     for (uint32_t n = 0; n < tree.m_NodeCount; ++n)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,6 +63,7 @@ public:
                 return m_Output->m_Leaves[i].m_Weight;
         return 0;
     }
+    BlendTreeWorkspace& Workspace() { return *m_Workspace; }
     uint32_t LeafCount() const
     {
         uint32_t n = 0;
@@ -235,6 +237,23 @@ TEST(BlendTree, LeavesOfWeightZeroStillAdvanceTheClipPosition)
     EXPECT_EQ(output.m_Leaves[0].m_ClipID, 22u);
     EXPECT_EQ(output.m_Leaves[0].m_TimeScale, 0.5f);
     EXPECT_FLOAT_EQ(output.m_Duration, 8.0f);
+}
+
+TEST(BlendTree, ANodeNoNodeListsWeighsNothingWhateverTheWorkspaceHolds)
+{
+    // Leaf 21 is a node of the tree that no node lists as a child. The
+    // workspace is shared by a machine's trees, so it may hold weights that
+    // another tree left behind.
+    TreeRun run({OneD(kX, {0}), Leaf(20), Leaf(21)}, {{kX, kFloatType, 0}}, {1, 1});
+    for (float left : {0.0f, 1.0f, 0.5f})
+    {
+        std::fill_n(run.Workspace().m_NodeWeights, 3, left);
+        const BlendTreeOutput& output = run.Run();
+        ASSERT_EQ(run.LeafCount(), 1u) << "left " << left;
+        EXPECT_EQ(output.m_Leaves[0].m_ClipID, 20u);
+        EXPECT_EQ(run.WeightOf(21), 0.0f);
+        EXPECT_FLOAT_EQ(output.m_Duration, 1.0f);
+    }
 }
 
 TEST(BlendTree, OneLeafTreeAndMissingParameters)
