@@ -1,5 +1,6 @@
 #include "Benchmarks/HeapAllocationCounter.h"
 
+#include <atomic>
 #include <cstddef>
 
 extern "C" void* __libc_malloc(size_t size);
@@ -8,22 +9,26 @@ extern "C" void* __libc_realloc(void* ptr, size_t size);
 
 namespace
 {
-bool s_Counting = false;
-bool s_AllThreads = false;
+std::atomic<bool> s_Counting{false};
+std::atomic<bool> s_AllThreads{false};
 thread_local bool t_CountingThread = false;
-long s_Allocations = 0;
+alignas(std::atomic_ref<long>::required_alignment) long s_Allocations = 0;
 
+// Every thread's allocations come here: only a counted one touches the
+// counter, and atomically, so that another thread cannot erase a count.
 inline void Count()
 {
-    s_Allocations += s_Counting && (s_AllThreads || t_CountingThread) ? 1 : 0;
+    if (s_Counting.load(std::memory_order_relaxed) &&
+        (t_CountingThread || s_AllThreads.load(std::memory_order_relaxed)))
+        std::atomic_ref<long>(s_Allocations).fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace
 
 void SetCountingHeapAllocations(bool counting, HeapCountScope scope)
 {
-    s_AllThreads = counting && scope == HeapCountScope::Process;
+    s_AllThreads.store(counting && scope == HeapCountScope::Process, std::memory_order_relaxed);
     t_CountingThread = counting && scope == HeapCountScope::CallingThread;
-    s_Counting = counting;
+    s_Counting.store(counting, std::memory_order_relaxed);
 }
 
 long& CountedHeapAllocations()
