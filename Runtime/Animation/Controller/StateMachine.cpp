@@ -376,9 +376,9 @@ float EvaluateStateLeaves(const StateConstant& state, StateOutput& output,
     {
         stackOutput.m_Leaves = scratch.m_Leaves;
         stackOutput.m_LeafCapacity = workspace.m_LeafCapacity;
-        // Weights start at 0 as the records do, for a node or child that a
-        // tree's data leaves unwritten (the sample vectors are written first).
-        std::fill_n(scratch.m_NodeWeights, kStackNodes, 0.0f);
+        // Child weights start at 0 as the records do, for a child that a
+        // tree's data leaves unwritten; the tree walk zeroes node weights itself
+        // and the sample vectors are written first.
         std::fill_n(scratch.m_ChildWeights, kStackNodes, 0.0f);
         stackWorkspace.m_Capacity = workspace.m_NodeCapacity;
         stackWorkspace.m_NodeWeights = scratch.m_NodeWeights;
