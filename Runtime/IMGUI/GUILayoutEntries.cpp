@@ -48,11 +48,12 @@ float LerpClamped(float a, float b, float t)
 }
 // A child's position and size rounded as RoundHalfAwayFromZero rounds each:
 // both at once where SSE2 is there (the same operations on two lanes; a lane
-// from 2^23 up, an infinity or NaN keeps its value).
+// from 2^23 up, an infinity or NaN keeps its value). The pair is packed in the
+// vector registers (the upper lanes zeroed), not through general registers.
 void RoundAwayPair(float& position, float& size)
 {
 #if defined(__SSE2__)
-    const __m128 v = _mm_unpacklo_ps(_mm_set_ss(position), _mm_set_ss(size));
+    const __m128 v = _mm_setr_ps(position, size, 0.0f, 0.0f);
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 magnitude = _mm_andnot_ps(sign, v);
     const __m128 small = _mm_cmplt_ps(magnitude, _mm_set1_ps(8388608.0f));
@@ -1011,7 +1012,7 @@ void GUILayoutGroup::CalcWidth()
         SetOffsetRight(*ownMargin, rightMargin);
     }
     minWidth = Max(minWidth, childMinWidth + leftPadding + rightPadding);
-    if (maxWidth == 0.0f)
+    if (IsZeroFloat(maxWidth))
     {
         stretchWidth += stretchableCountX + (StyleStretchWidth(style) ? 1 : 0);
         maxWidth = childMaxWidth + leftPadding + rightPadding;
@@ -1019,7 +1020,7 @@ void GUILayoutGroup::CalcWidth()
     else
         stretchWidth = 0;
     maxWidth = Max(maxWidth, minWidth);
-    if (StyleFixedWidth(style) != 0.0f)
+    if (!IsZeroFloat(StyleFixedWidth(style)))
     {
         minWidth = maxWidth = StyleFixedWidth(style);
         stretchWidth = 0;
@@ -1057,7 +1058,7 @@ void GUILayoutGroup::CalcHeight()
         SetOffsetBottom(*ownMargin, bottomMargin);
     }
     minHeight = Max(minHeight, childMinHeight + topPadding + bottomPadding);
-    if (maxHeight == 0.0f)
+    if (IsZeroFloat(maxHeight))
     {
         stretchHeight += stretchableCountY + (StyleStretchHeight(style) ? 1 : 0);
         maxHeight = childMaxHeight + topPadding + bottomPadding;
@@ -1065,7 +1066,7 @@ void GUILayoutGroup::CalcHeight()
     else
         stretchHeight = 0;
     maxHeight = Max(maxHeight, minHeight);
-    if (StyleFixedHeight(style) != 0.0f)
+    if (!IsZeroFloat(StyleFixedHeight(style)))
     {
         minHeight = maxHeight = StyleFixedHeight(style);
         stretchHeight = 0;

@@ -8,6 +8,7 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray.h"
+#include "Runtime/Math/FloatZero.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
@@ -107,11 +108,11 @@ protected:
     {
         if (style == nullptr)
             RaiseNullReferenceForObject(nullptr);
-        stretchWidth = InternalCall(GUIStyle_get_fixedWidth)(style) == 0.0f &&
+        stretchWidth = IsZeroFloat(InternalCall(GUIStyle_get_fixedWidth)(style)) &&
                                InternalCall(GUIStyle_get_stretchWidth)(style)
                            ? 1
                            : 0;
-        stretchHeight = InternalCall(GUIStyle_get_fixedHeight)(style) == 0.0f &&
+        stretchHeight = IsZeroFloat(InternalCall(GUIStyle_get_fixedHeight)(style)) &&
                                 InternalCall(GUIStyle_get_stretchHeight)(style)
                             ? 1
                             : 0;

@@ -24,12 +24,34 @@ inline void BorrowScriptText(UTF16String& into, System::String* text)
         into.BorrowCharacters(nullptr, 0);
 }
 
-// The content's texts borrowed and its image's instance ID while it is alive.
+// The instance ID of the content's image while it is alive, else 0.
+inline int32_t ScriptContentImage(GUIContent& content)
+{
+    return Object::op_Implicit(content.m_Image) ? content.m_Image->GetInstanceID() : 0;
+}
+
+// The content's texts borrowed and its image's instance ID.
 inline void BorrowScriptContent(::GUIContent& into, GUIContent& content)
 {
     BorrowScriptText(into.text, content.m_Text);
     BorrowScriptText(into.tooltip, content.m_Tooltip);
-    into.image = Object::op_Implicit(content.m_Image) ? content.m_Image->GetInstanceID() : 0;
+    into.image = ScriptContentImage(content);
+}
+
+// A script's text lent to a text that owns none: only its characters and
+// length change (it still owns none).
+inline void LendScriptText(UTF16String& into, System::String* text)
+{
+    if (text != nullptr)
+    {
+        into.text = const_cast<uint16_t*>(reinterpret_cast<const uint16_t*>(text->GetChars()));
+        into.length = text->get_Length();
+    }
+    else
+    {
+        into.text = nullptr;
+        into.length = 0;
+    }
 }
 
 inline ::GUIContent& GUIContentFromScript(GUIContent* content)
@@ -37,7 +59,9 @@ inline ::GUIContent& GUIContentFromScript(GUIContent* content)
     ::GUIContent& temporary = g_ScriptGUIContentTemporary;
     if (content == nullptr || temporary.text.owns || temporary.tooltip.owns) [[unlikely]]
         return ::GUIContent::FromScript(content);
-    BorrowScriptContent(temporary, *content);
+    LendScriptText(temporary.text, content->m_Text);
+    LendScriptText(temporary.tooltip, content->m_Tooltip);
+    temporary.image = ScriptContentImage(*content);
     return temporary;
 }
 }  // namespace TavixEngine

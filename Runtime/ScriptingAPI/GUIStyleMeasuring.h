@@ -5,6 +5,7 @@
 // ValueWrappers.h cannot hold them inline: the internal-call table includes it.
 
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Math/FloatZero.h"
 #include "Runtime/ScriptingAPI/InternalCalls.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
 
@@ -14,7 +15,7 @@ namespace TavixEngine
 // (GUIStyle.isHeightDependantOnWidth).
 inline bool StyleHeightDependsOnWidth(GUIStyle& style)
 {
-    return InternalCall(GUIStyle_get_fixedHeight)(&style) == 0.0f &&
+    return IsZeroFloat(InternalCall(GUIStyle_get_fixedHeight)(&style)) &&
            InternalCall(GUIStyle_get_wordWrap)(&style) &&
            InternalCall(GUIStyle_get_imagePosition)(&style) != ::GUIStyle::kImageOnly;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/FloatZero.h"
 #include "Runtime/Math/HalfConverter.h"
 #include "Runtime/Math/Rounding.h"
 
@@ -107,6 +108,20 @@ TEST(ConvertColorToColor32, RoundsEachChannel)
         EXPECT_EQ(out.g, 0);
         EXPECT_EQ(out.b, 255);
         EXPECT_EQ(out.a, c.byte) << c.value;
+    }
+}
+
+TEST(IsZeroFloat, AnswersAsTheCompareWithZero)
+{
+    // Both zeros, the smallest denormals of each sign, the smallest normal,
+    // one, the infinities, NaNs, and 2 and -2 (the bit beside the sign alone,
+    // without and with the sign).
+    for (uint32_t bits :
+         {0x00000000u, 0x80000000u, 0x00000001u, 0x80000001u, 0x00800000u, 0x3F800000u, 0x7F800000u,
+          0xFF800000u, 0x7FC00000u, 0xFFC00000u, 0x7F800001u, 0x40000000u, 0xC0000000u})
+    {
+        const float x = FromBits(bits);
+        EXPECT_EQ(IsZeroFloat(x), x == 0.0f) << std::hex << bits;
     }
 }
 
