@@ -54,14 +54,24 @@ inline void LendScriptText(UTF16String& into, System::String* text)
     }
 }
 
-inline ::GUIContent& GUIContentFromScript(GUIContent* content)
+// The shared temporary holding the content, when it takes it without a call:
+// the content is not null and the temporary owns no text. Else null, and
+// ::GUIContent::FromScript is the conversion.
+inline ::GUIContent* LendScriptContent(GUIContent* content)
 {
     ::GUIContent& temporary = g_ScriptGUIContentTemporary;
     if (content == nullptr || temporary.text.owns || temporary.tooltip.owns) [[unlikely]]
-        return ::GUIContent::FromScript(content);
+        return nullptr;
     LendScriptText(temporary.text, content->m_Text);
     LendScriptText(temporary.tooltip, content->m_Tooltip);
     temporary.image = ScriptContentImage(*content);
-    return temporary;
+    return &temporary;
+}
+
+inline ::GUIContent& GUIContentFromScript(GUIContent* content)
+{
+    if (::GUIContent* lent = LendScriptContent(content)) [[likely]]
+        return *lent;
+    return ::GUIContent::FromScript(content);
 }
 }  // namespace TavixEngine

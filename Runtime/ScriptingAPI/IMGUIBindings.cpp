@@ -67,11 +67,24 @@ void GUI_set_enabled(bool value)
 
 namespace
 {
+// A label whose content takes the full conversion (null, or a temporary
+// owning its texts).
+[[gnu::noinline]] void DoConvertedLabel(Rect& position, GUIContent* content, ::GUIStyle& style)
+{
+    GUI::DoLabel(ToEngine(position), ::GUIContent::FromScript(content), style);
+}
+
 // The label's drawing apart, so that the events that draw nothing (every
-// layout event has each layout label call it) return before it sets up.
+// layout event has each layout label call it) return before it sets up. The
+// conversion's call is apart too, so that the common path keeps nothing
+// across a call but the drawing's own.
 [[gnu::noinline]] void DoScriptLabel(Rect& position, GUIContent* content, void* style)
 {
-    GUI::DoLabel(ToEngine(position), GUIContentFromScript(content), Style(style));
+    ::GUIStyle& engineStyle = Style(style);
+    ::GUIContent* lent = LendScriptContent(content);
+    if (lent == nullptr) [[unlikely]]
+        return DoConvertedLabel(position, content, engineStyle);
+    GUI::DoLabel(ToEngine(position), *lent, engineStyle);
 }
 }  // namespace
 

@@ -594,10 +594,25 @@ void GUIStyle_INTERNAL_CALL_Internal_GetCursorPixelPosition(void* style, Rect& p
     result = FromEngine(p);
 }
 
+namespace
+{
+// CalcSize of a content that takes the full conversion (null, or a temporary
+// owning its texts).
+[[gnu::noinline]] void CalcConvertedSize(::GUIStyle& style, GUIContent* content, Vector2& result)
+{
+    result = FromEngine(style.CalcSize(::GUIContent::FromScript(content)));
+}
+}  // namespace
+
+// The conversion's call apart, so that the common path keeps only the result
+// across the measuring.
 void GUIStyle_Internal_CalcSize(void* style, GUIContent* content, Vector2& result)
 {
-    const Vector2f size = StyleAt(style).CalcSize(GUIContentFromScript(content));
-    result = FromEngine(size);
+    ::GUIStyle& engineStyle = StyleAt(style);
+    ::GUIContent* lent = LendScriptContent(content);
+    if (lent == nullptr) [[unlikely]]
+        return CalcConvertedSize(engineStyle, content, result);
+    result = FromEngine(engineStyle.CalcSize(*lent));
 }
 
 float GUIStyle_Internal_CalcHeight(void* style, GUIContent* content, float width)
