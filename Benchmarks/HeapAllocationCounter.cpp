@@ -3,9 +3,24 @@
 #include <atomic>
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TAVIX_SANITIZER_OWNS_MALLOC 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define TAVIX_SANITIZER_OWNS_MALLOC 1
+#endif
+#endif
+
+#ifdef TAVIX_SANITIZER_OWNS_MALLOC
+// The sanitizer runtimes' allocation hooks (gcc ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             size_t),
+                                                         void (*free_hook)(const volatile void*));
+#else
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
 extern "C" void* __libc_realloc(void* ptr, size_t size);
+#endif
 
 namespace
 {
@@ -36,6 +51,22 @@ long& CountedHeapAllocations()
     return s_Allocations;
 }
 
+#ifdef TAVIX_SANITIZER_OWNS_MALLOC
+// The sanitizer's allocator serves malloc (a replacement would run before it
+// has set up, and its free would not know our blocks): its hook counts instead.
+namespace
+{
+void OnAllocation(const volatile void*, size_t)
+{
+    Count();
+}
+void OnFree(const volatile void*)
+{
+}
+[[maybe_unused]] const int s_HooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnFree);
+}  // namespace
+#else
 extern "C" void* malloc(size_t size)
 {
     Count();
@@ -53,3 +84,4 @@ extern "C" void* realloc(void* ptr, size_t size)
     Count();
     return __libc_realloc(ptr, size);
 }
+#endif

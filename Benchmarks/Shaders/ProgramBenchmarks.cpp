@@ -52,7 +52,7 @@ std::pair<uint64_t, uint64_t> Words(const ShaderKeywordSet& set)
 // GPU program and log nothing.
 struct DeviceScope
 {
-    DeviceScope() : previous(&GetGfxDevice()) { SetGfxDevice(&device); }
+    DeviceScope() : previous(GetGfxDevicePtr()) { SetGfxDevice(&device); }
     ~DeviceScope() { SetGfxDevice(previous); }
     NullGfxDevice device;
     GfxDevice* previous;

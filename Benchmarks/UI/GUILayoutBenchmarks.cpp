@@ -83,7 +83,7 @@ public:
     GUIScene()
     {
         BuildScriptWorld();
-        m_Previous = &GetGfxDevice();
+        m_Previous = GetGfxDevicePtr();
         SetGfxDevice(&m_Device);
         m_OwnsScreen = GetScreenManagerPtr() == nullptr;
         if (m_OwnsScreen)
