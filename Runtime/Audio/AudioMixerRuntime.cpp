@@ -300,14 +300,16 @@ AudioMixerRuntime* AudioMixerRuntime::Build(const AudioMixerConstant& constant,
     r->m_Progress = 1.0f;
     r->m_Duration = 0.0f;
 
+    // The mixer thread reads the fader states once their units stop being
+    // bypassed: every plain write to them comes before that.
+    if (enableSuspend)
+        r->m_VUFaderStates[0].flags |= kMixerFaderSuspendDetection;
     for (uint32_t e = 0; e < r->m_EffectCount; ++e)
         if (r->m_Effects[e].unit != nullptr)
             MIXER_KIT(r->m_Effects[e].unit->setBypass(false));
     for (uint32_t g = 0; g < groups; ++g)
         if (r->m_GroupVUFaders[g] != nullptr)
             MIXER_KIT(r->m_GroupVUFaders[g]->setBypass(false));
-    if (enableSuspend)
-        r->m_VUFaderStates[0].flags |= kMixerFaderSuspendDetection;
     r->Update(system, 0.0f, 10000.0f);
     return r;
 }
