@@ -436,9 +436,13 @@ TEST_F(AvatarPlaybackTest, AJumpBackToAStateHoldingTheLayerHoldsTheValuesOfThatF
     for (int frame = 0; frame < 7; ++frame)
     {
         if (frame == 3)
+        {
             ASSERT_EQ(animator.SetTrigger(show), kSetDone);
+        }
         if (frame == 5)
+        {
             ASSERT_EQ(animator.SetTrigger(hide), kSetDone);
+        }
         played.push_back(update());
     }
     ASSERT_EQ(played[3].first, kB);

@@ -199,7 +199,7 @@ TEST_F(AvatarMemoryImageTest, RestoringKeepsTheBlockWhenNoBiggerOneComes)
     size_t blockSize = frameSize - 16;
     AvatarMemory* block = static_cast<AvatarMemory*>(m_Heap.Allocate(blockSize, 16));
     m_Copies.push_back(block);
-    std::memset(block, 0x5a, blockSize);
+    std::memset(static_cast<void*>(block), 0x5a, blockSize);
     const std::vector<uint8_t> before(reinterpret_cast<uint8_t*>(block),
                                       reinterpret_cast<uint8_t*>(block) + blockSize);
 
