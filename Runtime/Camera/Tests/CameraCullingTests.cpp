@@ -275,6 +275,38 @@ TEST_F(CameraCullingTest, ACullFromOnWillRenderObjectDuringTheCullIsRefused)
     EXPECT_TRUE(later.culled);
 }
 
+// A cull's list of renderers to notify is its own: a renderer told in one
+// cull and out of view in the next is not told again.
+TEST_F(CameraCullingTest, ARendererOutOfViewIsNotToldOnWillRenderObjectAgain)
+{
+    Camera& camera = NewBoardCamera();
+    GameObject& owner = NewGameObject("owner");
+    TestComponent& script = AddTestComponent<TestComponent>(owner);
+    TestRenderer& renderer = AddRenderer(Vector3f(0.0f, 0.0f, 0.0f), 0, &owner);
+    GetRendererScene().SetCullingFlags(renderer.GetHandle(), kSceneNodeNeedsWillRenderObject);
+    int calls = 0;
+    script.onMessage = [&](TestComponent&, const char* message)
+    {
+        if (std::string(message) == "OnWillRenderObject")
+            ++calls;
+    };
+    {
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_EQ(results.renderersToNotify.size(), 1u);
+    }
+    EXPECT_EQ(calls, 1);
+    renderer.MoveTo(Vector3f(50.0f, 0.0f, 0.0f));
+    for (int culling = 0; culling < 2; ++culling)
+    {
+        CullResults results;
+        camera.Cull(results);
+        EXPECT_TRUE(Visible(results).empty());
+        EXPECT_TRUE(results.renderersToNotify.empty());
+    }
+    EXPECT_EQ(calls, 1);
+}
+
 int s_SurvivorsSeen = -1;
 
 void SeeSurvivors(CullResults& results, const CullingParameters&)
