@@ -14,14 +14,27 @@ namespace TavixEngine
 // The shared temporary that every conversion fills.
 extern ::GUIContent g_ScriptGUIContentTemporary;
 
-// A script's text borrowed, a null text as the empty one.
-inline void BorrowScriptText(UTF16String& into, System::String* text)
+// A script's text lent to a text that owns none, a null text as the empty
+// one: only its characters and length change (it still owns none).
+inline void LendScriptText(UTF16String& into, System::String* text)
 {
     if (text != nullptr)
-        into.BorrowCharacters(reinterpret_cast<const uint16_t*>(text->GetChars()),
-                              text->get_Length());
+    {
+        into.text = const_cast<uint16_t*>(reinterpret_cast<const uint16_t*>(text->GetChars()));
+        into.length = text->get_Length();
+    }
     else
-        into.BorrowCharacters(nullptr, 0);
+    {
+        into.text = nullptr;
+        into.length = 0;
+    }
+}
+
+// A script's text borrowed by any text: what it owned is released first.
+inline void BorrowScriptText(UTF16String& into, System::String* text)
+{
+    into.BorrowCharacters(nullptr, 0);
+    LendScriptText(into, text);
 }
 
 // The instance ID of the content's image while it is alive, else 0.
@@ -36,22 +49,6 @@ inline void BorrowScriptContent(::GUIContent& into, GUIContent& content)
     BorrowScriptText(into.text, content.m_Text);
     BorrowScriptText(into.tooltip, content.m_Tooltip);
     into.image = ScriptContentImage(content);
-}
-
-// A script's text lent to a text that owns none: only its characters and
-// length change (it still owns none).
-inline void LendScriptText(UTF16String& into, System::String* text)
-{
-    if (text != nullptr)
-    {
-        into.text = const_cast<uint16_t*>(reinterpret_cast<const uint16_t*>(text->GetChars()));
-        into.length = text->get_Length();
-    }
-    else
-    {
-        into.text = nullptr;
-        into.length = 0;
-    }
 }
 
 // The shared temporary holding the content, when it takes it without a call:
