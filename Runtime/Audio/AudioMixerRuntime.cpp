@@ -530,11 +530,7 @@ void AudioMixerRuntime::SetGroupMuted(uint32_t group, bool muted)
         void* userData = nullptr;
         if (m_Effects[e].unit->getUserData(&userData) != sound::kOK || userData == nullptr)
             continue;
-        auto* state = static_cast<AudioEffectState*>(userData);
-        if (muted)
-            state->flags |= kAudioEffectStateMuted;
-        else
-            state->flags &= ~uint32_t(kAudioEffectStateMuted);
+        SetEffectStateMuted(*static_cast<AudioEffectState*>(userData), muted);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/Audio/EffectPluginAdapter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -25,11 +26,22 @@ AudioEffectState* StateOf(sound::DSPState* dspState)
     return static_cast<AudioEffectState*>(userData);
 }
 
+// The state's flag word is shared with the main thread, which sets and clears
+// the muted bit in it (SetEffectStateMuted): the host's bits go in by a
+// compare-exchange, and only when they changed, so neither side loses the
+// other's bits.
 void CopyFromHost(AudioEffectState* state)
 {
     AudioHostState* host = state->hostState;
-    state->flags = (state->flags & ~uint32_t(kAudioEffectStateHostFlags)) |
-                   (LoadAudioHostWord(host->flags) & kAudioEffectStateHostFlags);
+    const uint32_t hostBits = LoadAudioHostWord(host->flags) & kAudioEffectStateHostFlags;
+    std::atomic_ref<uint32_t> flags(state->flags);
+    uint32_t old = flags.load(std::memory_order_relaxed);
+    while ((old & kAudioEffectStateHostFlags) != hostBits &&
+           !flags.compare_exchange_weak(old,
+                                        (old & ~uint32_t(kAudioEffectStateHostFlags)) | hostBits,
+                                        std::memory_order_relaxed))
+    {
+    }
     state->currentDSPTick = host->tick;
     state->sampleRate = LoadAudioHostWord(host->sampleRate);
 }
@@ -100,7 +112,9 @@ sound::Result KitRead(sound::DSPState* dspState, float* in, float* out, unsigned
     // where a mix ends part-way through one). A block longer than the buffer
     // clears only the buffer.
     const bool sideChain =
-        state->sideChainBuffer && (state->flags & kAudioEffectStateIsSideChainTarget);
+        state->sideChainBuffer &&
+        (std::atomic_ref<uint32_t>(state->flags).load(std::memory_order_relaxed) &
+         kAudioEffectStateIsSideChainTarget);
     const bool consecutive =
         state->previousBlockLength != 0 &&
         state->currentDSPTick - state->previousDSPTick == state->previousBlockLength;
@@ -197,6 +211,15 @@ void EffectPluginAdapter::Release()
         EffectPluginAdapter* self = this;
         TAVIX_DELETE(self, kMemAudio);
     }
+}
+
+void SetEffectStateMuted(AudioEffectState& state, bool muted)
+{
+    std::atomic_ref<uint32_t> flags(state.flags);
+    if (muted)
+        flags.fetch_or(kAudioEffectStateMuted, std::memory_order_relaxed);
+    else
+        flags.fetch_and(~uint32_t(kAudioEffectStateMuted), std::memory_order_relaxed);
 }
 
 int EffectPluginAdapter::GetLiveCount()

@@ -71,6 +71,10 @@ private:
     AudioEffectState m_InstanceList{};  // the list head; linked to itself when empty
 };
 
+// Sets or clears the muted bit of a unit's state on the main thread while the
+// mixer thread may copy the host's bits into the same flag word.
+void SetEffectStateMuted(AudioEffectState& state, bool muted);
+
 // The handles of the registered plug-ins' effects, refreshed from the native
 // plug-in list: none when audio is disabled.
 struct EffectPluginList

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "Platform/Sound/Tests/SoundTestKit.h"
 #include "Runtime/Audio/AudioHostState.h"
@@ -291,5 +293,58 @@ TEST_F(EffectPlugins, AHandleWithAnInstanceListReleasesItsUnits)
     int inputs = 0;
     head->getNumInputs(&inputs);
     EXPECT_EQ(inputs, 1);
+}
+
+// The mixer thread copies the host's bits into a unit's flag word on every
+// block while the main thread sets and clears the muted bit in the same word
+// (a group muted or soloed): neither may lose the other's change.
+TEST_F(EffectPlugins, TheMutedBitAndTheHostBitsSurviveEachOther)
+{
+    AudioEffectDefinition definition = Definition("Muted");
+    definition.process = DoubleIt;
+    EffectPluginHandle handle(definition, true);
+    sound::DSP* unit = handle.CreateInstance(system, nullptr, nullptr);
+    ASSERT_NE(unit, nullptr);
+    master->addDSP(unit, nullptr);
+    Play(MakeSound(std::vector<float>(4096, 0.125f), 1, kRate,
+                   sound::kModeCreateSample | sound::kModeLoopNormal));
+    void* userData = nullptr;
+    unit->getUserData(&userData);
+    AudioEffectState& state = *static_cast<AudioEffectState*>(userData);
+    auto muted = [&state]
+    { return (std::atomic_ref<uint32_t>(state.flags).load() & kAudioEffectStateMuted) != 0; };
+
+    // The main thread toggles until the mixer thread has mixed its blocks.
+    constexpr int kBlocks = 3000;
+    std::atomic<int> mixed{0};
+    std::thread mixer(
+        [&]
+        {
+            for (int block = 0; block < kBlocks; ++block)
+            {
+                StoreAudioHostWord(GetAudioHostState().flags,
+                                   block % 2 != 0 ? kAudioHostStatePaused : kAudioHostStateUpdated);
+                Mix(16);
+                mixed.store(block + 1, std::memory_order_relaxed);
+            }
+        });
+    int lost = 0;
+    bool last = false;
+    for (int i = 0; mixed.load(std::memory_order_relaxed) < kBlocks; ++i)
+    {
+        if (muted() != last)
+            ++lost;
+        last = i % 2 == 0;
+        SetEffectStateMuted(state, last);
+    }
+    mixer.join();
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(muted(), last);
+
+    // The host's bits of the last block reach the word beside the muted bit.
+    StoreAudioHostWord(GetAudioHostState().flags, uint32_t(kAudioHostStatePaused));
+    Mix(16);
+    EXPECT_EQ(state.flags & (kAudioEffectStateHostFlags | kAudioEffectStateMuted),
+              kAudioHostStatePaused | (last ? kAudioEffectStateMuted : 0u));
 }
 }  // namespace
