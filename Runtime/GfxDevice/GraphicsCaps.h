@@ -68,6 +68,10 @@ struct GraphicsCapsGLES
     bool supportsES3TextureFormats = false;
     bool supportsSamplerObjects = false;
     bool supportsMapBufferRange = false;
+    // The driver may free a fence that a wait has just found signalled while
+    // its own thread is still signalling it (llvmpipe): frames are bounded by
+    // finishing them instead of by fences.
+    bool fenceWaitRacesWithSignal = false;
     bool supportsQueryBuffer = false;
     bool supportsCopyBuffer = false;
     bool supportsIndirectParameters = false;

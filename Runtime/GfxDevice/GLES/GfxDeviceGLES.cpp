@@ -1071,9 +1071,11 @@ void GfxDeviceGLES::DrawScreenBlit(TextureID texture)
 void GfxDeviceGLES::BoundFramesInFlight()
 {
     const GLEntryPoints& gl = m_GL.gl;
-    if (gl.glFenceSync == nullptr || gl.glClientWaitSync == nullptr || gl.glDeleteSync == nullptr)
+    if (gl.glFenceSync == nullptr || gl.glClientWaitSync == nullptr || gl.glDeleteSync == nullptr ||
+        m_GL.Caps().gles.fenceWaitRacesWithSignal)
     {
-        // Without fences every frame is finished before the next begins.
+        // Without fences that can be waited for, every frame is finished
+        // before the next begins.
         if (gl.glFinish != nullptr)
             gl.glFinish();
         return;

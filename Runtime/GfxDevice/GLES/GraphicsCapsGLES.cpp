@@ -168,6 +168,7 @@ void InitGLESCaps(GLCalls& gl, GraphicsCaps& caps, int level)
     gles.isIntel = strstr(name, "Intel") != nullptr;
     gles.isAMD = strstr(name, "AMD") != nullptr || strstr(name, "ATI") != nullptr;
     gles.isVivante = strstr(name, "Vivante") != nullptr;
+    gles.fenceWaitRacesWithSignal = strstr(name, "llvmpipe") != nullptr;
     // The render paths of this platform are the PowerVR ones, whatever the GPU.
     gles.isPowerVR = true;
     caps.isPowerVRGPU = true;

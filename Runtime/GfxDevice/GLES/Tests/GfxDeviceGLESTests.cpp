@@ -277,6 +277,33 @@ TEST_F(GfxDeviceGLESTest, FrameMakesTheDisplayPendingWithoutItsContents)
     EXPECT_TRUE(device->IsValidState());
 }
 
+// Where the driver may free a fence that a wait has just found signalled
+// while its own thread still signals it, each present finishes the frame and
+// makes no fence; elsewhere a present makes one fence and finishes nothing.
+TEST_F(GfxDeviceGLESTest, PresentFinishesFramesWhereFenceWaitsRaceWithTheDriver)
+{
+    GLEntryPoints& table = device->GL().gl;
+    if (table.glFenceSync == nullptr)
+        GTEST_SKIP() << "the context has no fences";
+    GraphicsCapsGLES& gles = device->GL().Caps().gles;
+    const bool detected = gles.fenceWaitRacesWithSignal;
+    for (const bool races : {true, false})
+    {
+        gles.fenceWaitRacesWithSignal = races;
+        int& fences = CountCalls<&GLEntryPoints::glFenceSync>(table);
+        int& finishes = CountCalls<&GLEntryPoints::glFinish>(table);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            device->BeginFrame();
+            device->EndFrame();
+            device->PresentToScreen();
+        }
+        EXPECT_EQ(fences, races ? 0 : 3) << races;
+        EXPECT_EQ(finishes, races ? 3 : 0) << races;
+    }
+    gles.fenceWaitRacesWithSignal = detected;
+}
+
 TEST_F(GfxDeviceGLESTest, InvalidateStateGivesFixedFunctionValuesNeutralValues)
 {
     for (int i = 150; i < 180; ++i)

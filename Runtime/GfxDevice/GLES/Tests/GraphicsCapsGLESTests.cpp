@@ -273,13 +273,16 @@ TEST_F(GLESCaps, VersionTextAndGPUFamily)
         const char* deviceVersion;
         const char* driverText;
         bool adreno;
+        bool fenceWaitRaces;
     };
     const Case cases[] = {
         {"OpenGL ES 3.0 Apple A7 GPU - 53.13", "Adreno (TM) 330",
-         "OpenGL ES 3.0 Apple A7 GPU - 53.13", "Apple A7 GPU - 53.13", true},
-        {"OpenGL ES  3.0", "adreno", "OpenGL ES  3.0", "n/a", false},
-        {"3.0 Vendor", "PowerVR SGX 543", "OpenGL 3.0 Vendor", "n/a", false},
-        {"", "", "OpenGL ", "n/a", false},
+         "OpenGL ES 3.0 Apple A7 GPU - 53.13", "Apple A7 GPU - 53.13", true, false},
+        {"OpenGL ES  3.0", "adreno", "OpenGL ES  3.0", "n/a", false, false},
+        {"3.0 Vendor", "PowerVR SGX 543", "OpenGL 3.0 Vendor", "n/a", false, false},
+        {"", "", "OpenGL ", "n/a", false, false},
+        {"OpenGL ES 3.2 Mesa 22.3.6", "llvmpipe (LLVM 15.0.6, 256 bits)",
+         "OpenGL ES 3.2 Mesa 22.3.6", "Mesa 22.3.6", false, true},
     };
     for (const Case& c : cases)
     {
@@ -299,6 +302,7 @@ TEST_F(GLESCaps, VersionTextAndGPUFamily)
         EXPECT_EQ(detected.deviceVersion, c.deviceVersion) << c.version;
         EXPECT_EQ(detected.driverText, c.driverText) << c.version;
         EXPECT_EQ(detected.gles.isAdreno, c.adreno) << c.renderer;
+        EXPECT_EQ(detected.gles.fenceWaitRacesWithSignal, c.fenceWaitRaces) << c.renderer;
         EXPECT_TRUE(detected.gles.isPowerVR) << "always on this platform";
         EXPECT_EQ(detected.gles.usesUniformBuffersForSkinning, !c.adreno);
         gl.gl.glGetString = GLAnswers::realString;
