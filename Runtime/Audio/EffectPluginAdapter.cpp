@@ -9,6 +9,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioHostState.h"
+#include "Runtime/Audio/AudioMixerEffects.h"
 #include "Runtime/GfxDevice/NativePluginList.h"
 #include "Runtime/Utilities/DynamicArray.h"
 
@@ -111,10 +112,8 @@ sound::Result KitRead(sound::DSPState* dspState, float* in, float* out, unsigned
     // one when the clock moved by that block's length (blocks differ in length
     // where a mix ends part-way through one). A block longer than the buffer
     // clears only the buffer.
-    const bool sideChain =
-        state->sideChainBuffer &&
-        (std::atomic_ref<uint32_t>(state->flags).load(std::memory_order_relaxed) &
-         kAudioEffectStateIsSideChainTarget);
+    const bool sideChain = state->sideChainBuffer &&
+                           (LoadMixerWord(state->flags) & kAudioEffectStateIsSideChainTarget);
     const bool consecutive =
         state->previousBlockLength != 0 &&
         state->currentDSPTick - state->previousDSPTick == state->previousBlockLength;
