@@ -221,6 +221,9 @@ void SwapController::AttachLevel()
     if (Live(Goal))
     {
         Goal->get_gameObject()->SetActive(true);
+        // Activated, the goal and the goals of its list start.
+        for (LevelGoal* goal : *Goal->get_gameObject()->GetComponentsInChildren<LevelGoal>())
+            goal->Begin();
         Goal->SetBlocked(true);
         Goal->add_Completed(System::Action::Bind<&SwapController::OnGoalReached>(this));
     }

@@ -239,8 +239,8 @@ class SwapController : public TavixEngine::MonoBehaviour
 private:
     // The first active goal and limit below the controller; false without both.
     bool FindGoalAndLimit();
-    // Builds the board, subscribes to the pieces, the limit and the goal, and
-    // leaves the board paused and disabled.
+    // Builds the board, starts the goals, subscribes to the pieces, the limit
+    // and the goal, and leaves the board paused and disabled.
     void AttachLevel();
     // Plays the end sequence of a won level, or completes it at once without one.
     void PlayEndSequence();
