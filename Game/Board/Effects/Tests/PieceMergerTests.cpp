@@ -2,6 +2,7 @@
 
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Effects/PieceMerger.h"
+#include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Game/Board/View/BoardView.h"
 #include "Runtime/ScriptingAPI/Time.h"
@@ -142,6 +143,32 @@ TEST_F(PieceMergerTest, AOnePieceGroupStaysInPlaceUnlessClearTargetIsSet)
         EXPECT_EQ(TileAt(0, column)->get_State(), 2);
         EXPECT_EQ(hub->get_LockCount(), 0);
     }
+}
+
+// The merged pieces leave their cells uncleared: tile event 4 as each is
+// detached, event 3 once each as its cell is let go, which a piece goal of
+// their kind counts.
+TEST_F(PieceMergerTest, MergedPiecesRaiseTileEventsFourThenThreeAndCountForAPieceGoal)
+{
+    auto* detached = New<CellTileRecorder>();
+    auto* left = New<CellTileRecorder>();
+    BoardCell::add_TileEvent4(detached->Handler());
+    BoardCell::add_TileEvent3(left->Handler());
+    auto* goal = AddNew<PieceGoal>("Goal");
+    goal->CheckKind = true;
+    goal->GoalKind = static_cast<int32_t>(TileKind::Red);
+    for (int32_t column = 0; column < 4; ++column)
+        TileAt(0, column)->set_Kind(TileKind::Red);
+    Merge(TileAt(0, 0), Group({{0, 0}, {0, 1}, {0, 2}, {0, 3}}));
+    EXPECT_EQ(detached->count, 4);
+    EXPECT_EQ(left->count, 0);
+    Run(1.5);
+    ASSERT_EQ(notes->completions, 1);
+    EXPECT_EQ(detached->count, 4);
+    EXPECT_EQ(left->count, 4);
+    EXPECT_EQ(goal->Count, 4);
+    Run(0.2);
+    EXPECT_TRUE(Idle());
 }
 
 // Two merges started together place each new piece in its own target's cell.
