@@ -6,6 +6,7 @@
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Game/Board/View/BoardView.h"
 #include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
 {
@@ -167,6 +168,26 @@ TEST_F(PieceMergerTest, MergedPiecesRaiseTileEventsFourThenThreeAndCountForAPiec
     EXPECT_EQ(detached->count, 4);
     EXPECT_EQ(left->count, 4);
     EXPECT_EQ(goal->Count, 4);
+    Run(0.2);
+    EXPECT_TRUE(Idle());
+}
+
+// A merge to a state that has no prefabs makes nothing: the error is logged,
+// the group leaves, the completion hears none and the input is unlocked.
+TEST_F(PieceMergerTest, AMergeToAStateWithoutPrefabsPlacesNothingAndUnlocksTheInput)
+{
+    TestTile* target = TileAt(0, 1);
+    TestTile* other = TileAt(0, 0);
+    TestLog::ExpectError("TileSpawner: no prefab of state 7 and kind 0");
+    merger->Merge(target, Group({{0, 0}, {0, 1}}), false, nullptr, nullptr, 7, 0, 5.0f, false,
+                  TileHandler::Bind<&MergeNotes::Completed>(notes));
+    Run(1.0);
+    ASSERT_EQ(notes->completions, 1);
+    EXPECT_EQ(notes->made, nullptr);
+    EXPECT_EQ(hub->get_LockCount(), 0);
+    EXPECT_FALSE(Live(other));
+    EXPECT_FALSE(Live(board->GetCell(0, 0)->get_Tile()));
+    EXPECT_FALSE(Live(board->GetCell(0, 1)->get_Tile()));
     Run(0.2);
     EXPECT_TRUE(Idle());
 }
