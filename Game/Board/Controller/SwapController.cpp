@@ -20,6 +20,7 @@
 #include "Game/Board/Grid/CellMarker.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Pieces/SpecialTileEvents.h"
 #include "Game/Board/Pieces/TileMover.h"
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/GameLog.h"
@@ -210,6 +211,7 @@ bool SwapController::FindGoalAndLimit()
 
 void SwapController::AttachLevel()
 {
+    SpecialTileEvents::BeginLevel();
     Builder->Build();
     DefaultTile::add_LockChanged(TileHandler::Bind<&SwapController::OnPieceLockChanged>(this));
     if (Live(Limit))

@@ -1,5 +1,6 @@
 // The board controller's attachment of a level: the goal's object is
-// activated and every goal below it starts.
+// activated and every goal below it starts; the special pieces' next firings
+// are their first in the level.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/GoalKinds.h"
 #include "Game/Board/Goals/LimitKinds.h"
+#include "Game/Board/Pieces/SpecialTileEvents.h"
 #include "Game/Board/Pieces/SpreadingTile.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 
@@ -28,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(LevelStartTest, AttachingTheLevelStartsTheGoalAndTheGoalsOfItsList)
+TEST_F(LevelStartTest, AttachingTheLevelStartsItsGoalsAndItsSpecialPiecesFirstFirings)
 {
     SingletonBehaviour<LevelCatalogBase>::s_Instance = nullptr;
     NewLevel({{TileKind::Red}}, 2, 2);
@@ -49,7 +51,9 @@ TEST_F(LevelStartTest, AttachingTheLevelStartsTheGoalAndTheGoalsOfItsList)
     overlays->Count = 2;
     NewGoalUnder<MoveLimit>(root, "Moves");
 
+    SpecialTileEvents::BombSeen = true;
     ASSERT_TRUE(controller->SetUpBoard());
+    EXPECT_FALSE(SpecialTileEvents::BombSeen);
     EXPECT_EQ(controller->get_Goal(), list);
     EXPECT_EQ(collect->Count, 0.0f);
     EXPECT_EQ(countdown->Remaining, 6.0f);
