@@ -94,11 +94,12 @@ void SwapController::ctor()
     GravityOn = true;
 }
 
-TileRequestList* SwapController::TakeReadyRequestList()
+TileRequestList* SwapController::TakeQueuedEntry()
 {
-    if (Deref(Board)->PendingRequestLists->get_Count() == 0)
+    auto* queue = Deref(Board)->PendingRequestLists;
+    if (queue == nullptr || queue->get_Count() == 0)
         return nullptr;
-    return Board->TakeReadyRequestList();
+    return Board->TakeQueuedEntry();
 }
 
 void SwapController::Init()
@@ -871,7 +872,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Method("set_Rules", &S::set_Rules);
     b.Method("get_Goal", &S::get_Goal);
     b.Method("get_Limit", &S::get_Limit);
-    b.Method("TakeReadyRequestList", &S::TakeReadyRequestList);
+    b.Method("TakeQueuedEntry", &S::TakeQueuedEntry);
 #define TAVIX_BIND_EVENT(name)                                                                     \
     b.Method("add_" #name, &S::add_##name);                                                        \
     b.Method("remove_" #name, &S::remove_##name);

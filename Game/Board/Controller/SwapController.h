@@ -147,8 +147,9 @@ class SwapController : public TavixEngine::MonoBehaviour
     void set_Rules(MatchRules* rules) { Rules = rules; }
     LevelGoal* get_Goal() { return Goal; }
     LevelLimit* get_Limit() { return Limit; }
-    // A ready pending request list of the board, taken out; null when none is pending or ready.
-    TileRequestList* TakeReadyRequestList();
+    // A ready entry of the board's queue, taken out; null when the queue is
+    // missing or empty or holds none that is ready.
+    TileRequestList* TakeQueuedEntry();
 
 #define TAVIX_DECLARE_ACTION_EVENT(name)                                                           \
     static void add_##name(System::Action* handler);                                               \
