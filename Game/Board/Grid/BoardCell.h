@@ -292,6 +292,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
     bool HasCellMarker;
     // A collectible piece that comes to rest here is collected.
     bool IsExit;
+    // Arriving pieces that settle (SettlingTile) wait here until it is cleared.
+    bool Settling;
 
     static CellAnimatorStateHandler* AnimatorStateEntered;
     static CellAnimatorStateHandler* AnimatorStateExited;

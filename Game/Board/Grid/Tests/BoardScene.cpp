@@ -97,6 +97,7 @@ void BoardScene::SetUp()
     SpreadController::SpreadDone = nullptr;
     DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
     DefaultTile::LockChanged = DefaultTile::RemovalAbsorbed = DefaultTile::Destroyed = nullptr;
+    DefaultTile::Arrived = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Quitting = false;
     SingletonBehaviour<TilePool>::s_Instance = nullptr;
