@@ -572,12 +572,34 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
         HandleAcks(connection, data + offset + 1, count, Now());
         offset += 1 + 4 * count;
     }
-    if (reliability == kReliable || reliability == kReliableOrdered)
+    bool reliable = reliability == kReliable || reliability == kReliableOrdered;
+    uint32_t sequence = 0;
+    if (reliable)
     {
         if (length < offset + 4)
             return;
-        uint32_t sequence = GetU32(data + offset);
+        sequence = GetU32(data + offset);
         offset += 4;
+    }
+    uint32_t index = 0;
+    if (reliability == kReliableOrdered || reliability == kUnreliableSequenced)
+    {
+        if (length < offset + 4)
+            return;
+        index = GetU32(data + offset);
+        offset += 4;
+    }
+    if (reliable)
+    {
+        // Nothing a send window or more past the first missing number (or, on
+        // its channel, the first missing index) is kept or acknowledged: its
+        // sender sends it again. A sender's window never reaches that far.
+        if (sequence >= connection.receivedBase &&
+            sequence - connection.receivedBase >= kSendWindow)
+            return;
+        uint32_t expected = connection.expectedOrderIndex[channel];
+        if (reliability == kReliableOrdered && index >= expected && index - expected >= kSendWindow)
+            return;
         connection.acks.push_back(sequence);
         if (sequence < connection.receivedBase || connection.receivedAbove.count(sequence) != 0)
             return;  // a resend of what arrived
@@ -591,14 +613,6 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
             connection.receivedAbove.erase(connection.receivedAbove.begin());
             ++connection.receivedBase;
         }
-    }
-    uint32_t index = 0;
-    if (reliability == kReliableOrdered || reliability == kUnreliableSequenced)
-    {
-        if (length < offset + 4)
-            return;
-        index = GetU32(data + offset);
-        offset += 4;
     }
     const uint8_t* payload = data + offset;
     uint32_t payloadLength = length - offset;
@@ -682,23 +696,15 @@ bool PeerImpl::QueueSend(Connection& connection, const uint8_t* payload, uint32_
     send.channel = channel;
     uint8_t reliability = flags & kDataReliabilityMask;
     uint64_t now = Now();
-    if (reliability == kReliableOrdered || reliability == kUnreliableSequenced)
+    if (reliability != kReliable && reliability != kReliableOrdered)
     {
-        // The index rides in the waiting copy; SendData puts it in the header.
-        uint32_t index = reliability == kReliableOrdered ? connection.nextOrderIndex[channel]++
-                                                         : connection.nextSequenceIndex[channel]++;
-        uint8_t bytes[4];
-        PutU32(bytes, index);
-        send.payload.insert(send.payload.begin(), bytes, bytes + 4);
-    }
-    bool reliable = reliability == kReliable || reliability == kReliableOrdered;
-    if (reliable &&
-        (connection.unacked.size() >= kSendWindow || !connection.waiting[priority & 3].empty()))
-    {
-        connection.waiting[priority & 3].push_back(std::move(send));
+        SendData(connection, send, now);
         return true;
     }
-    SendData(connection, send, now);
+    // Reliable sends go out in the order they leave the queues (by priority),
+    // which is also the order of their ordering indices.
+    connection.waiting[priority & 3].push_back(std::move(send));
+    PumpWaiting(connection, now);
     return true;
 }
 
@@ -706,10 +712,11 @@ void PeerImpl::SendData(Connection& connection, const QueuedSend& send, uint64_t
 {
     uint8_t reliability = send.flags & kDataReliabilityMask;
     bool reliable = reliability == kReliable || reliability == kReliableOrdered;
+    bool indexed = reliability == kReliableOrdered || reliability == kUnreliableSequenced;
     size_t ackCount = std::min<size_t>(connection.acks.size(), 255);
     uint8_t flags = uint8_t(send.flags | (ackCount != 0 ? kDataAcks : 0));
     std::vector<uint8_t> datagram(7 + (ackCount != 0 ? 1 + 4 * ackCount : 0) + (reliable ? 4 : 0) +
-                                  send.payload.size());
+                                  (indexed ? 4 : 0) + send.payload.size());
     datagram[0] = kDgData;
     datagram[5] = flags;
     datagram[6] = send.channel;
@@ -726,6 +733,13 @@ void PeerImpl::SendData(Connection& connection, const QueuedSend& send, uint64_t
     {
         sequence = connection.nextReliable++;
         PutU32(datagram.data() + offset, sequence);
+        offset += 4;
+    }
+    if (indexed)
+    {
+        uint32_t& next = reliability == kReliableOrdered ? connection.nextOrderIndex[send.channel]
+                                                         : connection.nextSequenceIndex[send.channel];
+        PutU32(datagram.data() + offset, next++);
         offset += 4;
     }
     if (!send.payload.empty())
