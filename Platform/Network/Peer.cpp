@@ -329,10 +329,38 @@ void PeerImpl::Enqueue(const uint8_t* data, uint32_t length, const SystemAddress
     packet->data = reinterpret_cast<uint8_t*>(packet + 1);
     if (length != 0)
         std::memcpy(packet->data, data, length);
+    auto connection = connections.find(from);
+    if (connection != connections.end())
+        connection->second.heldBytes += sizeof(Packet) + length;
     if (front)
         incoming.push_front(packet);
     else
         incoming.push_back(packet);
+}
+
+bool PeerImpl::Hold(Connection& connection, size_t bytes)
+{
+    if (connection.heldBytes + bytes <= kMaxHeldBytes)
+    {
+        connection.heldBytes += bytes;
+        return true;
+    }
+    // The other side hears it once, unreliably; the owner gets the notice.
+    QueuedSend notice{{kInternalDisconnect}, kUnreliable | kDataInternal, 0};
+    SendData(connection, notice, Now());
+    SystemAddress address = connection.address;
+    Notify(kIdDisconnectionNotification, address, connection.guid);
+    Remove(address);
+    return false;
+}
+
+void PeerImpl::Release(const Packet& packet)
+{
+    auto connection = connections.find(packet.systemAddress);
+    if (connection == connections.end())
+        return;
+    size_t& held = connection->second.heldBytes;
+    held -= std::min(held, sizeof(Packet) + packet.length);
 }
 
 void PeerImpl::Notify(uint8_t identifier, const SystemAddress& from, Guid g)
@@ -560,6 +588,7 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
     uint8_t flags = data[5];
     uint8_t channel = data[6];
     uint8_t reliability = flags & kDataReliabilityMask;
+    bool split = (flags & kDataSplit) != 0;
     if (channel >= kOrderingChannels)
         return;
     uint32_t offset = 7;
@@ -572,7 +601,7 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
         HandleAcks(connection, data + offset + 1, count, Now());
         offset += 1 + 4 * count;
     }
-    bool reliable = reliability == kReliable || reliability == kReliableOrdered;
+    bool reliable = split || reliability == kReliable || reliability == kReliableOrdered;
     uint32_t sequence = 0;
     if (reliable)
     {
@@ -619,6 +648,14 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
     bool internal = (flags & kDataInternal) != 0;
     if (payloadLength == 0)
         return;
+    std::vector<uint8_t> whole;
+    if (split)
+    {
+        if (!TakePiece(connection, payload, payloadLength, whole))
+            return;  // more to come, or the connection is gone
+        payload = whole.data();
+        payloadLength = uint32_t(whole.size());
+    }
     switch (reliability)
     {
         case kUnreliableSequenced:
@@ -632,12 +669,13 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
             uint32_t& expected = connection.expectedOrderIndex[channel];
             if (index != expected)
             {
-                if (index > expected)
+                if (index > expected && connection.heldBack[channel].count(index) == 0)
                 {
                     // Held with its internal flag in front.
                     std::vector<uint8_t>& keep = connection.heldBack[channel][index];
                     keep.assign(1, internal ? 1 : 0);
                     keep.insert(keep.end(), payload, payload + payloadLength);
+                    Hold(connection, kHeldEntryBytes + keep.size());
                 }
                 return;
             }
@@ -651,6 +689,8 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
                     return;
                 std::vector<uint8_t> next = std::move(held.begin()->second);
                 held.erase(held.begin());
+                connection.heldBytes -=
+                    std::min(connection.heldBytes, kHeldEntryBytes + next.size());
                 ++expected;
                 if (!Deliver(connection, next.data() + 1, uint32_t(next.size()) - 1, next[0] != 0))
                     return;
@@ -660,6 +700,45 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
             Deliver(connection, payload, payloadLength, internal);
             return;
     }
+}
+
+bool PeerImpl::TakePiece(Connection& connection, const uint8_t* piece, uint32_t length,
+                         std::vector<uint8_t>& whole)
+{
+    if (length <= kSplitHeader)
+        return false;
+    uint32_t message = GetU32(piece);
+    uint16_t number = GetU16(piece + 4);
+    uint16_t count = GetU16(piece + 6);
+    piece += kSplitHeader;
+    length -= kSplitHeader;
+    // Every piece but the last is full; the whole is no longer than a message.
+    bool last = number + 1 == count;
+    if (count < 2 || count > kMaxPieces || number >= count ||
+        (last ? length > kMaxPiece || (count - 1) * kMaxPiece + length > kMaxMessage
+              : length != kMaxPiece))
+        return false;
+    PartialMessage& partial = connection.partials[message];
+    size_t held = length;
+    if (partial.pieces.empty())
+    {
+        partial.pieces.resize(count);
+        held += kHeldEntryBytes + count * sizeof(partial.pieces[0]);
+    }
+    if (partial.pieces.size() != count || !partial.pieces[number].empty())
+        return false;
+    partial.pieces[number].assign(piece, piece + length);
+    partial.held += held;
+    if (++partial.received < count)
+    {
+        Hold(connection, held);
+        return false;
+    }
+    for (const std::vector<uint8_t>& part : partial.pieces)
+        whole.insert(whole.end(), part.begin(), part.end());
+    connection.heldBytes -= std::min(connection.heldBytes, partial.held - held);
+    connection.partials.erase(message);
+    return true;
 }
 
 bool PeerImpl::Deliver(Connection& connection, const uint8_t* payload, uint32_t length,
@@ -677,6 +756,10 @@ bool PeerImpl::Deliver(Connection& connection, const uint8_t* payload, uint32_t 
         }
         return true;
     }
+    // Counted by the queue once there.
+    if (!Hold(connection, sizeof(Packet) + length))
+        return false;
+    connection.heldBytes -= sizeof(Packet) + length;
     Enqueue(payload, length, connection.address, connection.guid);
     if (length >= 9 && payload[0] == kIdTimestamp)
     {
@@ -690,12 +773,37 @@ bool PeerImpl::Deliver(Connection& connection, const uint8_t* payload, uint32_t 
 bool PeerImpl::QueueSend(Connection& connection, const uint8_t* payload, uint32_t length,
                          uint8_t flags, uint8_t channel, PacketPriority priority)
 {
+    uint8_t reliability = flags & kDataReliabilityMask;
+    uint64_t now = Now();
+    std::deque<QueuedSend>& queue = connection.waiting[priority & 3];
+    if (length > kMaxPayload)
+    {
+        // In pieces, each reliable, one after the other.
+        uint32_t message = connection.nextSplit++;
+        uint16_t count = uint16_t((length + kMaxPiece - 1) / kMaxPiece);
+        for (uint16_t number = 0; number < count; ++number)
+        {
+            QueuedSend piece;
+            uint32_t start = number * kMaxPiece;
+            uint32_t size = std::min(kMaxPiece, length - start);
+            piece.payload.resize(kSplitHeader + size);
+            PutU32(piece.payload.data(), message);
+            PutU16(piece.payload.data() + 4, number);
+            PutU16(piece.payload.data() + 6, count);
+            std::memcpy(piece.payload.data() + kSplitHeader, payload + start, size);
+            piece.flags = uint8_t(flags | kDataSplit);
+            piece.channel = channel;
+            piece.piece = number;
+            piece.pieces = count;
+            queue.push_back(std::move(piece));
+        }
+        PumpWaiting(connection, now);
+        return true;
+    }
     QueuedSend send;
     send.payload.assign(payload, payload + length);
     send.flags = flags;
     send.channel = channel;
-    uint8_t reliability = flags & kDataReliabilityMask;
-    uint64_t now = Now();
     if (reliability != kReliable && reliability != kReliableOrdered)
     {
         SendData(connection, send, now);
@@ -703,7 +811,7 @@ bool PeerImpl::QueueSend(Connection& connection, const uint8_t* payload, uint32_
     }
     // Reliable sends go out in the order they leave the queues (by priority),
     // which is also the order of their ordering indices.
-    connection.waiting[priority & 3].push_back(std::move(send));
+    queue.push_back(std::move(send));
     PumpWaiting(connection, now);
     return true;
 }
@@ -711,7 +819,8 @@ bool PeerImpl::QueueSend(Connection& connection, const uint8_t* payload, uint32_
 void PeerImpl::SendData(Connection& connection, const QueuedSend& send, uint64_t now)
 {
     uint8_t reliability = send.flags & kDataReliabilityMask;
-    bool reliable = reliability == kReliable || reliability == kReliableOrdered;
+    bool reliable = (send.flags & kDataSplit) != 0 || reliability == kReliable ||
+                    reliability == kReliableOrdered;
     bool indexed = reliability == kReliableOrdered || reliability == kUnreliableSequenced;
     size_t ackCount = std::min<size_t>(connection.acks.size(), 255);
     uint8_t flags = uint8_t(send.flags | (ackCount != 0 ? kDataAcks : 0));
@@ -737,9 +846,12 @@ void PeerImpl::SendData(Connection& connection, const QueuedSend& send, uint64_t
     }
     if (indexed)
     {
+        // The pieces of a message share its index.
         uint32_t& next = reliability == kReliableOrdered ? connection.nextOrderIndex[send.channel]
                                                          : connection.nextSequenceIndex[send.channel];
-        PutU32(datagram.data() + offset, next++);
+        if (send.piece == 0)
+            connection.splitIndex = next++;
+        PutU32(datagram.data() + offset, connection.splitIndex);
         offset += 4;
     }
     if (!send.payload.empty())
@@ -753,13 +865,18 @@ void PeerImpl::SendData(Connection& connection, const QueuedSend& send, uint64_t
 
 void PeerImpl::PumpWaiting(Connection& connection, uint64_t now)
 {
-    for (auto& queue : connection.waiting)
+    while (connection.unacked.size() < kSendWindow)
     {
-        while (!queue.empty() && connection.unacked.size() < kSendWindow)
-        {
-            SendData(connection, queue.front(), now);
-            queue.pop_front();
-        }
+        int q = connection.splitQueue;
+        for (int priority = 0; q < 0 && priority < 4; ++priority)
+            if (!connection.waiting[priority].empty())
+                q = priority;
+        if (q < 0)
+            return;
+        std::deque<QueuedSend>& queue = connection.waiting[q];
+        SendData(connection, queue.front(), now);
+        connection.splitQueue = queue.front().piece + 1 < queue.front().pieces ? q : -1;
+        queue.pop_front();
     }
 }
 
@@ -1113,7 +1230,7 @@ bool Peer::Send(const uint8_t* data, uint32_t length, PacketPriority priority,
                 PacketReliability reliability, uint8_t channel, const SystemAddress& address,
                 bool broadcast)
 {
-    if (data == nullptr || length == 0 || length > kMaxPayload || channel >= kOrderingChannels ||
+    if (data == nullptr || length == 0 || length > kMaxMessage || channel >= kOrderingChannels ||
         reliability > kReliableOrdered)
         return false;
     Mutex::AutoLock lock(m_Impl->mutex);
@@ -1152,6 +1269,7 @@ Packet* Peer::ReceiveIgnoreRemoteCalls()
                 return nullptr;
             packet = m_Impl->incoming.front();
             m_Impl->incoming.pop_front();
+            m_Impl->Release(*packet);
         }
         bool taken = false;
         for (Plugin* plugin : std::vector<Plugin*>(m_Impl->plugins))

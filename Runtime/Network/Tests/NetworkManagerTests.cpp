@@ -1375,6 +1375,35 @@ TEST_F(NetworkManagerTest, AScriptCallReceivesItsValuesTimeSenderAndViewID)
     EXPECT_NEAR(heard.info.timestamp, double(sent) / 1000.0, 2.0);
 }
 
+// A call whose text outgrows one datagram goes in pieces and reaches the
+// method whole.
+TEST_F(NetworkManagerTest, ACallLongerThanADatagramReachesTheMethodWithItsArgument)
+{
+    NetworkCalls::s_Heard.clear();
+    NetworkManager& server = StartServer();
+    const NetworkViewID id = NetworkViewID::Allocated(7);
+    AddScripts(server, MakeView(server, id, NetworkView::kNoStateSynch), {"First"});
+    NetworkManager& client = Join(server, "client");
+    std::string text(4000, ' ');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = char('a' + i % 26);
+    netkit::BitStream call;
+    WriteCallHeader(call, id, kRPCServer);
+    call.WriteI32(7);
+    netkit::StringCompressor::EncodeString(text.c_str(), 4096, call);
+    for (float value : {1.0f, 2.0f, 3.0f})
+        call.WriteFloat(value);
+    ASSERT_GT(call.GetNumberOfBytesUsed(), 1472u);
+    ASSERT_TRUE(client.GetPeer()->CallRemote("Receive", call.GetData(), call.GetNumberOfBitsUsed(),
+                                             kNetworkPriority, kNetworkReliability, kNetworkChannel,
+                                             client.GetServerAddress(), false, true));
+    ASSERT_TRUE(PumpUntil([] { return !NetworkCalls::s_Heard.empty(); }));
+    const NetworkCalls::Heard& heard = NetworkCalls::s_Heard[0];
+    EXPECT_EQ(heard.number, 7);
+    EXPECT_EQ(heard.text, text);
+    EXPECT_EQ(heard.vector.z, 3.0f);
+}
+
 TEST_F(NetworkManagerTest, ACallForOneTargetIsRelayedByTheServerAndRunOnlyThere)
 {
     NetworkCalls::s_Heard.clear();
