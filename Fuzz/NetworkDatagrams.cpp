@@ -57,6 +57,8 @@ struct Listener
         from.FromString("127.0.0.1|9");
         std::vector<uint8_t> request = ConnectRequest();
         peer->InjectDatagram(request.data(), uint32_t(request.size()), from);
+        const uint8_t confirm[9] = {kDgConnectConfirm, 0, 0, 0, 0, 0, 0, 0, 9};
+        peer->InjectDatagram(confirm, sizeof(confirm), from);
     }
     ~Listener() { Peer::Destroy(peer); }
     Peer* peer;

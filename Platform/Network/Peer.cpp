@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -229,6 +230,7 @@ void PeerImpl::Stop()
     ::close(socket);
     socket = -1;
     connections.clear();
+    pending.clear();
     punchedBy.clear();
     hasHeld = false;
 }
@@ -393,43 +395,34 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
                 refusal = kIdConnectionBanned;
             else if (connection != nullptr)
             {
-                if (connection->incoming && !connection->confirmed && connection->guid == remote)
-                    refusal = 0;  // our accept was lost: send it again
-                else if (connection->state == Connection::kConnecting)
+                if (connection->state == Connection::kConnecting)
                     return;  // both sides connect at once: ours goes on
-                else
-                    refusal = kIdAlreadyConnected;
+                refusal = kIdAlreadyConnected;
             }
             else if (std::string(reinterpret_cast<const char*>(data + 18), data[17]) !=
                      incomingPassword)
                 refusal = kIdInvalidPassword;
-            else
-            {
-                uint32_t incomingCount = 0;
-                for (auto& entry : connections)
-                    incomingCount += entry.second.incoming ? 1 : 0;
-                if (incomingCount >= maxIncoming || connections.size() >= maxConnections)
-                    refusal = kIdNoFreeIncomingConnections;
-            }
+            else if (!HasFreeSlot())
+                refusal = kIdNoFreeIncomingConnections;
             if (refusal != 0)
             {
                 uint8_t reply[2] = {kDgConnectRefused, refusal};
                 SendRaw(reply, 2, from);
                 return;
             }
-            if (connection == nullptr)
+            // The request waits for its confirmation apart from the
+            // connections (a repeated one, whose accept was lost, is renewed).
+            auto waiting = pending.find(from);
+            if (waiting == pending.end())
             {
-                Connection& added = connections[from];
-                added.state = Connection::kConnected;
-                added.address = from;
-                added.guid = remote;
-                added.incoming = true;
-                added.remoteClockOffset = int64_t(remoteTime - now);
-                added.lastReceive = now;
-                added.lastPing = now;
-                connection = &added;
-                Notify(kIdNewIncomingConnection, from, remote);
+                if (pending.size() >= kMaxPendingRequests)
+                    pending.erase(std::min_element(pending.begin(), pending.end(),
+                                                   [](const auto& a, const auto& b)
+                                                   { return a.second.expires < b.second.expires; }));
+                waiting = pending.emplace(from, PendingRequest()).first;
             }
+            waiting->second = PendingRequest{remote, int64_t(remoteTime - now),
+                                             now + kPendingRequestMs};
             uint8_t reply[25];
             reply[0] = kDgConnectAccept;
             PutU64(reply + 1, guid.g);
@@ -506,6 +499,10 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
         default:
             break;
     }
+    // A confirmation, data or a ping completes a pending request.
+    if (connection == nullptr &&
+        (data[0] == kDgConnectConfirm || data[0] == kDgData || data[0] == kDgPing))
+        connection = Confirm(from, now);
     if (connection == nullptr || connection->state == Connection::kConnecting)
         return;
     connection->lastReceive = now;
@@ -513,13 +510,9 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
     {
         case kDgConnectConfirm:
             if (connection->incoming && length >= 9)
-            {
-                connection->confirmed = true;
                 connection->remoteClockOffset = int64_t(GetU64(data + 1) - now);
-            }
             return;
         case kDgData:
-            connection->confirmed = true;
             HandleData(*connection, data, length);
             return;
         case kDgAck:
@@ -555,6 +548,46 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
         default:
             return;
     }
+}
+
+bool PeerImpl::HasFreeSlot() const
+{
+    uint32_t incomingCount = 0;
+    for (const auto& entry : connections)
+        incomingCount += entry.second.incoming ? 1 : 0;
+    return incomingCount < maxIncoming && connections.size() < maxConnections;
+}
+
+Connection* PeerImpl::Confirm(const SystemAddress& from, uint64_t now)
+{
+    auto waiting = pending.find(from);
+    if (waiting == pending.end())
+        return nullptr;
+    PendingRequest request = waiting->second;
+    pending.erase(waiting);
+    if (now >= request.expires)
+        return nullptr;
+    const bool free = HasFreeSlot();
+    Connection& added = connections[from];
+    added.state = Connection::kConnected;
+    added.address = from;
+    added.guid = request.guid;
+    added.incoming = true;
+    added.remoteClockOffset = request.remoteClockOffset;
+    added.lastReceive = now;
+    added.lastPing = now;
+    if (!free)
+    {
+        // Taken meanwhile by another: the other side, told it is accepted,
+        // hears that the connection ends.
+        uint8_t notice = kInternalDisconnect;
+        QueueSend(added, &notice, 1, kReliableOrdered | kDataInternal, 0, kHighPriority);
+        added.state = Connection::kDisconnecting;
+        added.disconnectDeadline = now + 1000;
+        return nullptr;
+    }
+    Notify(kIdNewIncomingConnection, from, request.guid);
+    return &added;
 }
 
 void PeerImpl::HandleAcks(Connection& connection, const uint8_t* sequences, uint32_t count,
@@ -899,6 +932,8 @@ void PeerImpl::FlushAcks(Connection& connection)
 
 void PeerImpl::Update(uint64_t now)
 {
+    for (auto request = pending.begin(); request != pending.end();)
+        request = now >= request->second.expires ? pending.erase(request) : std::next(request);
     std::vector<SystemAddress> gone;
     for (auto& entry : connections)
     {

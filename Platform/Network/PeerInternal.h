@@ -64,6 +64,17 @@ constexpr uint32_t kMaxPieces = (kMaxMessage + kMaxPiece - 1) / kMaxPiece;
 constexpr size_t kMaxHeldBytes = size_t(8) << 20;
 // What each message held back or in pieces is counted for besides its bytes.
 constexpr size_t kHeldEntryBytes = 128;
+// Connection requests accepted but not yet confirmed take no slot: at most
+// this many wait, each for this long (the oldest gives way to a new one).
+constexpr size_t kMaxPendingRequests = 16;
+constexpr uint64_t kPendingRequestMs = 2000;
+
+struct PendingRequest
+{
+    Guid guid;
+    int64_t remoteClockOffset = 0;
+    uint64_t expires = 0;
+};
 // Reliable datagrams in flight per connection before sends wait.
 constexpr uint32_t kSendWindow = 192;
 // Datagrams taken from the socket per call, and the room for each.
@@ -105,7 +116,6 @@ struct Connection
     SystemAddress address;
     Guid guid;
     bool incoming = false;
-    bool confirmed = false;  // incoming: the other side heard our accept
     std::string password;
     unsigned attemptsLeft = 0;
     unsigned intervalMs = 0;
@@ -159,6 +169,7 @@ public:
     int64_t clockOffset = 0;
     std::set<uint32_t> banned;
     std::map<SystemAddress, Connection> connections;
+    std::map<SystemAddress, PendingRequest> pending;
     std::deque<Packet*> incoming;
     std::map<std::string, RemoteCallFunction> remoteCalls;
     std::vector<Plugin*> plugins;
@@ -184,6 +195,11 @@ public:
     void Update(uint64_t now);
     void HandleDatagram(const uint8_t* data, uint32_t length, const SystemAddress& from);
     void HandleData(Connection& connection, const uint8_t* data, uint32_t length);
+    // Whether an incoming connection may be added.
+    bool HasFreeSlot() const;
+    // The connection of a pending request that the other side confirmed (null
+    // when none waits, or when no slot is free).
+    Connection* Confirm(const SystemAddress& from, uint64_t now);
     // False when the connection is gone (a disconnection notice).
     bool Deliver(Connection& connection, const uint8_t* payload, uint32_t length, bool internal);
     // Adds a piece of a message; true with the whole once every piece is there.

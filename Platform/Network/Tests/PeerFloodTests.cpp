@@ -1,10 +1,12 @@
 // A peer that floods a server: what one connection may make the server hold
 // is bounded (past it the connection is dropped with a disconnection notice
-// and the others carry on).
+// and the others carry on), and connection requests that are never confirmed
+// take no slot from a real client.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,4 +124,77 @@ TEST(KitFloods, AConnectionThatHoldsTooMuchIsDroppedAndTheOthersCarryOn)
     }
 }
 
+TEST(KitFloods, HalfOpenRequestsFromFreshPortsLeaveTheSlotsToARealClient)
+{
+    TestPeer server(8, 8), client;
+    std::vector<std::unique_ptr<RawClient>> halfOpen;
+    auto flood = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            halfOpen.push_back(std::make_unique<RawClient>());
+            halfOpen.back()->SendTo(server, kittest::ConnectRequest(1000 + halfOpen.size()));
+        }
+    };
+    flood(32);
+    Thread::Sleep(0.05);
+    ASSERT_TRUE(client.ConnectTo(server));
+    uint8_t outcome = 0;
+    uint64_t until = GetTimeMS() + 1000;
+    while (outcome == 0 && GetTimeMS() < until)
+    {
+        flood(2);
+        while (Packet* p = server.peer->Receive())
+            server.peer->DeallocatePacket(p);
+        if (Packet* p = client.peer->Receive())
+        {
+            outcome = p->data[0];
+            client.peer->DeallocatePacket(p);
+        }
+        Thread::Sleep(0.002);
+    }
+    EXPECT_EQ(outcome, kIdConnectionRequestAccepted);
+    EXPECT_TRUE(PumpUntil(
+        server, [](const Packet& p) { return p.data[0] == kIdNewIncomingConnection; }, {}, 1000));
+    EXPECT_EQ(server.peer->NumberOfConnections(), 1);
+}
+// An accepted request becomes a connection with the first confirmation, data
+// or ping from its address, and not once it has waited too long.
+TEST(KitFloods, APendingRequestIsCompletedByWhatTheOtherSideSendsUntilItExpires)
+{
+    const std::vector<uint8_t> confirm = {kDgConnectConfirm, 0, 0, 0, 0, 0, 0, 0, 1};
+    const std::vector<uint8_t> ping = {kDgPing, 0, 0, 0, 0, 0, 0, 0, 1};
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> completion;
+        uint64_t waitMs;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"confirmation", confirm, 0, true},
+        {"data", DataDatagram(kReliable, 0, 0, -1, Filler(8)), 0, true},
+        {"ping", ping, 0, true},
+        {"confirmation after the request expired", confirm, kPendingRequestMs + 200, false},
+    };
+    for (const Case& c : cases)
+    {
+        TestPeer server;
+        RawClient raw;
+        std::vector<uint8_t> request = kittest::ConnectRequest(77);
+        server.peer->InjectDatagram(request.data(), uint32_t(request.size()), raw.Address());
+        EXPECT_EQ(server.peer->NumberOfConnections(), 0) << c.name;
+        if (c.waitMs != 0)
+            Thread::Sleep(double(c.waitMs) / 1000.0);
+        server.peer->InjectDatagram(c.completion.data(), uint32_t(c.completion.size()),
+                                    raw.Address());
+        EXPECT_EQ(server.peer->IsConnected(raw.Address()), c.connects) << c.name;
+        EXPECT_EQ(PumpUntil(
+                      server,
+                      [](const Packet& p) { return p.data[0] == kIdNewIncomingConnection; }, {},
+                      c.connects ? 1000 : 100),
+                  c.connects)
+            << c.name;
+    }
+}
 }  // namespace floods
