@@ -376,6 +376,42 @@ TEST_F(NetworkManagerTest, AForgedWelcomeToTheServerAndAForgedHelloToAClientAreR
     EXPECT_FALSE(Heard("client OnPlayerConnected 2"));
 }
 
+// Hellos again on a connection make no more players and are named once; a
+// player who joins after one left gets the lowest free index.
+TEST_F(NetworkManagerTest, AConnectionIsOnePlayerHoweverOftenItSaysHello)
+{
+    NetworkManager& server = StartServer();
+    NetworkManager& first = Join(server, "first");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
+    const netkit::SystemAddress firstAddress = server.GetPlayers()[0].address;
+    const std::string ignored = "Ignoring a repeated client hello from " +
+                                firstAddress.ToString() + ", already player 1";
+    TestLog::ExpectError(ignored);
+    for (int i = 0; i < 200; ++i)
+    {
+        netkit::BitStream hello;
+        WriteClientHello(hello);
+        ASSERT_TRUE(first.GetPeer()->Send(&hello, netkit::kHighPriority, netkit::kReliableOrdered,
+                                          0, first.GetServerAddress(), false));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Logged(ignored); }));
+    NetworkManager& second = Join(server, "second");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 2; }));
+    EXPECT_EQ(server.GetPlayerIndexCount(), 2);
+    EXPECT_EQ(first.GetPlayerID(), 1);
+    EXPECT_EQ(second.GetPlayerID(), 2);
+    EXPECT_FALSE(Heard("server OnPlayerConnected 3"));
+
+    // The first leaves; the next player takes index 0 again.
+    first.Disconnect(200);
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
+    EXPECT_EQ(server.GetPlayers()[0].playerIndex, 1);
+    Join(server, "third");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 2; }));
+    EXPECT_EQ(server.GetPlayers()[1].playerIndex, 0);
+    EXPECT_EQ(server.GetPlayerIndexCount(), 2);
+}
+
 TEST_F(NetworkManagerTest, StoppingTheQueueFromAHandlerLeavesTheRestForALaterFrame)
 {
     NetworkManager& server = StartServer();
