@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
@@ -67,6 +69,31 @@ using ScriptTests::Referrer;
 Referrer* ReferrerOf(MonoBehaviour& behaviour)
 {
     return static_cast<Referrer*>(behaviour.GetInstance());
+}
+
+// The type IDs of a written file's type table (version 15, no type trees).
+std::vector<int32_t> StoredTypeIDs(const std::vector<uint8_t>& bytes)
+{
+    size_t at = 20;
+    while (at < bytes.size() && bytes[at] != 0)
+        ++at;
+    at += 1 + 4 + 1;  // the version text's end, the platform, the type tree flag
+    auto i32 = [&](size_t offset)
+    {
+        int32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, 4);
+        return value;
+    };
+    std::vector<int32_t> ids;
+    const int32_t count = i32(at);
+    at += 4;
+    for (int32_t i = 0; i < count && at + 4 <= bytes.size(); ++i)
+    {
+        ids.push_back(i32(at));
+        at += 4 + (ids.back() < 0 ? 32 : 16);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 MonoBehaviour* ScriptOf(GameObject& gameObject)
@@ -183,6 +210,15 @@ TEST_F(ScriptComponentTest, ComponentsOfTwoScriptsWithTypeTreesReadEveryFieldOfB
             }
         }
         ASSERT_TRUE(WriteSerializedFiles(&file, 1, true));
+        // Without type trees the types stay one per class, as the data
+        // builder's files have them.
+        std::vector<std::vector<uint8_t>> plain;
+        file.path = folder / "plain";
+        ASSERT_TRUE(WriteSerializedFilesToMemory(&file, 1, false, plain));
+        file.path = path;
+        EXPECT_EQ(StoredTypeIDs(plain[0]),
+                  (std::vector<int32_t>{ClassID(GameObject), ClassID(Transform),
+                                        ClassID(MonoBehaviour), ClassID(MonoScript)}));
         DestroyObjectImmediate(&pacing);
         DestroyObjectImmediate(&keeping);
         DestroySingleObject(pacerScript);
