@@ -177,34 +177,42 @@ TEST_F(LevelLoadingTest, ASynchronousLoadClosesTheFilesItRead)
         {"shared assets kept loaded", true, false},
         {"unreadable level", false, true},
     };
+    // Levels of their own, one per case: shared assets read outside a fresh
+    // instance-ID range keep their places after the objects are destroyed.
+    GetBuildLevelQueries().levelFile = [](int index)
+    { return index >= 5 && index < 8 ? FormatString("sync%d", index) : EngineString(); };
     PersistentManager& manager = GetPersistentManager();
+    const std::string folder = PlayerTestEngine::DataFolder() + "/";
+    int index = 5;
     for (const Case& c : cases)
     {
-        WriteLevel("level1", {"Game root"});
-        WriteLevel("sharedassets1.assets", {"Shared root"});
+        EngineString level, assets;
+        int resolved = -1;
+        WriteLevel(FormatString("sync%d", index).c_str(), {"Game root"});
+        ASSERT_TRUE(FindLevelToLoad("", index++, level, assets, resolved)) << c.name;
+        WriteLevel(assets.c_str(), {"Shared root"});
         if (c.damageLevel)
         {
-            FILE* file = std::fopen((PlayerTestEngine::DataFolder() + "/level1").c_str(), "wb");
+            FILE* file = std::fopen((folder + level.c_str()).c_str(), "wb");
             ASSERT_NE(file, nullptr);
             std::fputs("not a serialized file, but long enough to look like one at first", file);
             std::fclose(file);
         }
-        EngineString level, assets;
-        int resolved = -1;
-        ASSERT_TRUE(FindLevelToLoad("", 1, level, assets, resolved)) << c.name;
         if (c.keepAssetsLoaded)
         {
             manager.UnloadStream(assets.c_str(), true);  // the writer's
-            ASSERT_TRUE(manager.LoadExternalStream(
-                assets.c_str(), PlayerTestEngine::DataFolder() + "/" + assets.c_str(), 0))
+            ASSERT_TRUE(manager.LoadExternalStream(assets.c_str(), folder + assets.c_str(), 0))
                 << c.name;
         }
         ConsoleCapture console;  // "UnloadTime: … ms"
         if (c.damageLevel)
         {
-            TestLog::ExpectError("The file 'level1' could not be read: its serialized file "
-                                 "version is newer than this player reads.");
-            TestLog::ExpectError("The level file 'level1' could not be read.");
+            TestLog::ExpectError(FormatString("The file '%s' could not be read: its serialized "
+                                              "file version is newer than this player reads.",
+                                              level.c_str())
+                                     .c_str());
+            TestLog::ExpectError(
+                FormatString("The level file '%s' could not be read.", level.c_str()).c_str());
         }
         EXPECT_EQ(LoadSceneSynchronously(level, assets, resolved, kSceneLoadAdditive),
                   !c.damageLevel)
@@ -216,6 +224,8 @@ TEST_F(LevelLoadingTest, ASynchronousLoadClosesTheFilesItRead)
         for (const char* root : {"Game root", "Shared root"})
             if (GameObject* gameObject = FindGameObject(root))
                 DestroyObjectImmediate(gameObject);
+        std::remove((folder + level.c_str()).c_str());
+        std::remove((folder + assets.c_str()).c_str());
     }
 }
 
