@@ -57,6 +57,8 @@ struct Listener
         from.FromString("127.0.0.1|9");
         std::vector<uint8_t> request = ConnectRequest();
         peer->InjectDatagram(request.data(), uint32_t(request.size()), from);
+        const uint8_t confirm[9] = {kDgConnectConfirm, 0, 0, 0, 0, 0, 0, 0, 9};
+        peer->InjectDatagram(confirm, sizeof(confirm), from);
     }
     ~Listener() { Peer::Destroy(peer); }
     Peer* peer;
@@ -115,6 +117,8 @@ FuzzSeeds MakeFuzzSeeds()
     std::vector<uint8_t> ordered = FuzzJoin({0, 0, 0, 1, 0, 0, 0, 0}, stampedCall);
     std::vector<uint8_t> sequenced = {0, 0, 0, 3, 130, 1, 2};
     std::vector<uint8_t> disconnect = {0, 0, 0, 2, 0, 0, 0, 1, kInternalDisconnect};
+    // The last of two pieces of a message (the first never comes).
+    std::vector<uint8_t> piece = {0, 0, 0, 0, 0, 0, 0, 9, 0, 1, 0, 2, 130, 1, 2, 3};
     std::vector<uint8_t> table = {0, 0, 0, 1, 0, 2, 'I', 'P', 1, 0,   0,   0,  1,
                                   0, 0, 0, 5, 0, 0, 0,   0,   3, 'a', 'b', 'c'};
     return {
@@ -125,6 +129,7 @@ FuzzSeeds MakeFuzzSeeds()
         {"ordered-timestamped-call", Data(kReliableOrdered, ordered)},
         {"sequenced", Data(kUnreliableSequenced, sequenced)},
         {"disconnect", Data(kReliableOrdered | kDataInternal, disconnect)},
+        {"piece", Data(kReliable | kDataSplit, piece)},
         {"ack", {kDgAck, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1}},
         {"ping", {kDgPing, 0, 0, 0, 0, 0, 0, 0, 1}},
         {"pong", {kDgPong, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2}},

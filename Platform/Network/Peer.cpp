@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -229,6 +230,7 @@ void PeerImpl::Stop()
     ::close(socket);
     socket = -1;
     connections.clear();
+    pending.clear();
     punchedBy.clear();
     hasHeld = false;
 }
@@ -329,10 +331,38 @@ void PeerImpl::Enqueue(const uint8_t* data, uint32_t length, const SystemAddress
     packet->data = reinterpret_cast<uint8_t*>(packet + 1);
     if (length != 0)
         std::memcpy(packet->data, data, length);
+    auto connection = connections.find(from);
+    if (connection != connections.end())
+        connection->second.heldBytes += sizeof(Packet) + length;
     if (front)
         incoming.push_front(packet);
     else
         incoming.push_back(packet);
+}
+
+bool PeerImpl::Hold(Connection& connection, size_t bytes)
+{
+    if (connection.heldBytes + bytes <= kMaxHeldBytes)
+    {
+        connection.heldBytes += bytes;
+        return true;
+    }
+    // The other side hears it once, unreliably; the owner gets the notice.
+    QueuedSend notice{{kInternalDisconnect}, kUnreliable | kDataInternal, 0};
+    SendData(connection, notice, Now());
+    SystemAddress address = connection.address;
+    Notify(kIdDisconnectionNotification, address, connection.guid);
+    Remove(address);
+    return false;
+}
+
+void PeerImpl::Release(const Packet& packet)
+{
+    auto connection = connections.find(packet.systemAddress);
+    if (connection == connections.end())
+        return;
+    size_t& held = connection->second.heldBytes;
+    held -= std::min(held, sizeof(Packet) + packet.length);
 }
 
 void PeerImpl::Notify(uint8_t identifier, const SystemAddress& from, Guid g)
@@ -365,43 +395,34 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
                 refusal = kIdConnectionBanned;
             else if (connection != nullptr)
             {
-                if (connection->incoming && !connection->confirmed && connection->guid == remote)
-                    refusal = 0;  // our accept was lost: send it again
-                else if (connection->state == Connection::kConnecting)
+                if (connection->state == Connection::kConnecting)
                     return;  // both sides connect at once: ours goes on
-                else
-                    refusal = kIdAlreadyConnected;
+                refusal = kIdAlreadyConnected;
             }
             else if (std::string(reinterpret_cast<const char*>(data + 18), data[17]) !=
                      incomingPassword)
                 refusal = kIdInvalidPassword;
-            else
-            {
-                uint32_t incomingCount = 0;
-                for (auto& entry : connections)
-                    incomingCount += entry.second.incoming ? 1 : 0;
-                if (incomingCount >= maxIncoming || connections.size() >= maxConnections)
-                    refusal = kIdNoFreeIncomingConnections;
-            }
+            else if (!HasFreeSlot())
+                refusal = kIdNoFreeIncomingConnections;
             if (refusal != 0)
             {
                 uint8_t reply[2] = {kDgConnectRefused, refusal};
                 SendRaw(reply, 2, from);
                 return;
             }
-            if (connection == nullptr)
+            // The request waits for its confirmation apart from the
+            // connections (a repeated one, whose accept was lost, is renewed).
+            auto waiting = pending.find(from);
+            if (waiting == pending.end())
             {
-                Connection& added = connections[from];
-                added.state = Connection::kConnected;
-                added.address = from;
-                added.guid = remote;
-                added.incoming = true;
-                added.remoteClockOffset = int64_t(remoteTime - now);
-                added.lastReceive = now;
-                added.lastPing = now;
-                connection = &added;
-                Notify(kIdNewIncomingConnection, from, remote);
+                if (pending.size() >= kMaxPendingRequests)
+                    pending.erase(std::min_element(pending.begin(), pending.end(),
+                                                   [](const auto& a, const auto& b)
+                                                   { return a.second.expires < b.second.expires; }));
+                waiting = pending.emplace(from, PendingRequest()).first;
             }
+            waiting->second = PendingRequest{remote, int64_t(remoteTime - now),
+                                             now + kPendingRequestMs};
             uint8_t reply[25];
             reply[0] = kDgConnectAccept;
             PutU64(reply + 1, guid.g);
@@ -478,6 +499,10 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
         default:
             break;
     }
+    // A confirmation, data or a ping completes a pending request.
+    if (connection == nullptr &&
+        (data[0] == kDgConnectConfirm || data[0] == kDgData || data[0] == kDgPing))
+        connection = Confirm(from, now);
     if (connection == nullptr || connection->state == Connection::kConnecting)
         return;
     connection->lastReceive = now;
@@ -485,13 +510,9 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
     {
         case kDgConnectConfirm:
             if (connection->incoming && length >= 9)
-            {
-                connection->confirmed = true;
                 connection->remoteClockOffset = int64_t(GetU64(data + 1) - now);
-            }
             return;
         case kDgData:
-            connection->confirmed = true;
             HandleData(*connection, data, length);
             return;
         case kDgAck:
@@ -529,6 +550,46 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
     }
 }
 
+bool PeerImpl::HasFreeSlot() const
+{
+    uint32_t incomingCount = 0;
+    for (const auto& entry : connections)
+        incomingCount += entry.second.incoming ? 1 : 0;
+    return incomingCount < maxIncoming && connections.size() < maxConnections;
+}
+
+Connection* PeerImpl::Confirm(const SystemAddress& from, uint64_t now)
+{
+    auto waiting = pending.find(from);
+    if (waiting == pending.end())
+        return nullptr;
+    PendingRequest request = waiting->second;
+    pending.erase(waiting);
+    if (now >= request.expires)
+        return nullptr;
+    const bool free = HasFreeSlot();
+    Connection& added = connections[from];
+    added.state = Connection::kConnected;
+    added.address = from;
+    added.guid = request.guid;
+    added.incoming = true;
+    added.remoteClockOffset = request.remoteClockOffset;
+    added.lastReceive = now;
+    added.lastPing = now;
+    if (!free)
+    {
+        // Taken meanwhile by another: the other side, told it is accepted,
+        // hears that the connection ends.
+        uint8_t notice = kInternalDisconnect;
+        QueueSend(added, &notice, 1, kReliableOrdered | kDataInternal, 0, kHighPriority);
+        added.state = Connection::kDisconnecting;
+        added.disconnectDeadline = now + 1000;
+        return nullptr;
+    }
+    Notify(kIdNewIncomingConnection, from, request.guid);
+    return &added;
+}
+
 void PeerImpl::HandleAcks(Connection& connection, const uint8_t* sequences, uint32_t count,
                           uint64_t now)
 {
@@ -560,6 +621,7 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
     uint8_t flags = data[5];
     uint8_t channel = data[6];
     uint8_t reliability = flags & kDataReliabilityMask;
+    bool split = (flags & kDataSplit) != 0;
     if (channel >= kOrderingChannels)
         return;
     uint32_t offset = 7;
@@ -572,12 +634,34 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
         HandleAcks(connection, data + offset + 1, count, Now());
         offset += 1 + 4 * count;
     }
-    if (reliability == kReliable || reliability == kReliableOrdered)
+    bool reliable = split || reliability == kReliable || reliability == kReliableOrdered;
+    uint32_t sequence = 0;
+    if (reliable)
     {
         if (length < offset + 4)
             return;
-        uint32_t sequence = GetU32(data + offset);
+        sequence = GetU32(data + offset);
         offset += 4;
+    }
+    uint32_t index = 0;
+    if (reliability == kReliableOrdered || reliability == kUnreliableSequenced)
+    {
+        if (length < offset + 4)
+            return;
+        index = GetU32(data + offset);
+        offset += 4;
+    }
+    if (reliable)
+    {
+        // Nothing a send window or more past the first missing number (or, on
+        // its channel, the first missing index) is kept or acknowledged: its
+        // sender sends it again. A sender's window never reaches that far.
+        if (sequence >= connection.receivedBase &&
+            sequence - connection.receivedBase >= kSendWindow)
+            return;
+        uint32_t expected = connection.expectedOrderIndex[channel];
+        if (reliability == kReliableOrdered && index >= expected && index - expected >= kSendWindow)
+            return;
         connection.acks.push_back(sequence);
         if (sequence < connection.receivedBase || connection.receivedAbove.count(sequence) != 0)
             return;  // a resend of what arrived
@@ -592,19 +676,19 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
             ++connection.receivedBase;
         }
     }
-    uint32_t index = 0;
-    if (reliability == kReliableOrdered || reliability == kUnreliableSequenced)
-    {
-        if (length < offset + 4)
-            return;
-        index = GetU32(data + offset);
-        offset += 4;
-    }
     const uint8_t* payload = data + offset;
     uint32_t payloadLength = length - offset;
     bool internal = (flags & kDataInternal) != 0;
     if (payloadLength == 0)
         return;
+    std::vector<uint8_t> whole;
+    if (split)
+    {
+        if (!TakePiece(connection, payload, payloadLength, whole))
+            return;  // more to come, or the connection is gone
+        payload = whole.data();
+        payloadLength = uint32_t(whole.size());
+    }
     switch (reliability)
     {
         case kUnreliableSequenced:
@@ -618,12 +702,13 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
             uint32_t& expected = connection.expectedOrderIndex[channel];
             if (index != expected)
             {
-                if (index > expected)
+                if (index > expected && connection.heldBack[channel].count(index) == 0)
                 {
                     // Held with its internal flag in front.
                     std::vector<uint8_t>& keep = connection.heldBack[channel][index];
                     keep.assign(1, internal ? 1 : 0);
                     keep.insert(keep.end(), payload, payload + payloadLength);
+                    Hold(connection, kHeldEntryBytes + keep.size());
                 }
                 return;
             }
@@ -637,6 +722,8 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
                     return;
                 std::vector<uint8_t> next = std::move(held.begin()->second);
                 held.erase(held.begin());
+                connection.heldBytes -=
+                    std::min(connection.heldBytes, kHeldEntryBytes + next.size());
                 ++expected;
                 if (!Deliver(connection, next.data() + 1, uint32_t(next.size()) - 1, next[0] != 0))
                     return;
@@ -646,6 +733,45 @@ void PeerImpl::HandleData(Connection& connection, const uint8_t* data, uint32_t 
             Deliver(connection, payload, payloadLength, internal);
             return;
     }
+}
+
+bool PeerImpl::TakePiece(Connection& connection, const uint8_t* piece, uint32_t length,
+                         std::vector<uint8_t>& whole)
+{
+    if (length <= kSplitHeader)
+        return false;
+    uint32_t message = GetU32(piece);
+    uint16_t number = GetU16(piece + 4);
+    uint16_t count = GetU16(piece + 6);
+    piece += kSplitHeader;
+    length -= kSplitHeader;
+    // Every piece but the last is full; the whole is no longer than a message.
+    bool last = number + 1 == count;
+    if (count < 2 || count > kMaxPieces || number >= count ||
+        (last ? length > kMaxPiece || (count - 1) * kMaxPiece + length > kMaxMessage
+              : length != kMaxPiece))
+        return false;
+    PartialMessage& partial = connection.partials[message];
+    size_t held = length;
+    if (partial.pieces.empty())
+    {
+        partial.pieces.resize(count);
+        held += kHeldEntryBytes + count * sizeof(partial.pieces[0]);
+    }
+    if (partial.pieces.size() != count || !partial.pieces[number].empty())
+        return false;
+    partial.pieces[number].assign(piece, piece + length);
+    partial.held += held;
+    if (++partial.received < count)
+    {
+        Hold(connection, held);
+        return false;
+    }
+    for (const std::vector<uint8_t>& part : partial.pieces)
+        whole.insert(whole.end(), part.begin(), part.end());
+    connection.heldBytes -= std::min(connection.heldBytes, partial.held - held);
+    connection.partials.erase(message);
+    return true;
 }
 
 bool PeerImpl::Deliver(Connection& connection, const uint8_t* payload, uint32_t length,
@@ -663,6 +789,10 @@ bool PeerImpl::Deliver(Connection& connection, const uint8_t* payload, uint32_t 
         }
         return true;
     }
+    // Counted by the queue once there.
+    if (!Hold(connection, sizeof(Packet) + length))
+        return false;
+    connection.heldBytes -= sizeof(Packet) + length;
     Enqueue(payload, length, connection.address, connection.guid);
     if (length >= 9 && payload[0] == kIdTimestamp)
     {
@@ -676,40 +806,59 @@ bool PeerImpl::Deliver(Connection& connection, const uint8_t* payload, uint32_t 
 bool PeerImpl::QueueSend(Connection& connection, const uint8_t* payload, uint32_t length,
                          uint8_t flags, uint8_t channel, PacketPriority priority)
 {
+    uint8_t reliability = flags & kDataReliabilityMask;
+    uint64_t now = Now();
+    std::deque<QueuedSend>& queue = connection.waiting[priority & 3];
+    if (length > kMaxPayload)
+    {
+        // In pieces, each reliable, one after the other.
+        uint32_t message = connection.nextSplit++;
+        uint16_t count = uint16_t((length + kMaxPiece - 1) / kMaxPiece);
+        for (uint16_t number = 0; number < count; ++number)
+        {
+            QueuedSend piece;
+            uint32_t start = number * kMaxPiece;
+            uint32_t size = std::min(kMaxPiece, length - start);
+            piece.payload.resize(kSplitHeader + size);
+            PutU32(piece.payload.data(), message);
+            PutU16(piece.payload.data() + 4, number);
+            PutU16(piece.payload.data() + 6, count);
+            std::memcpy(piece.payload.data() + kSplitHeader, payload + start, size);
+            piece.flags = uint8_t(flags | kDataSplit);
+            piece.channel = channel;
+            piece.piece = number;
+            piece.pieces = count;
+            queue.push_back(std::move(piece));
+        }
+        PumpWaiting(connection, now);
+        return true;
+    }
     QueuedSend send;
     send.payload.assign(payload, payload + length);
     send.flags = flags;
     send.channel = channel;
-    uint8_t reliability = flags & kDataReliabilityMask;
-    uint64_t now = Now();
-    if (reliability == kReliableOrdered || reliability == kUnreliableSequenced)
+    if (reliability != kReliable && reliability != kReliableOrdered)
     {
-        // The index rides in the waiting copy; SendData puts it in the header.
-        uint32_t index = reliability == kReliableOrdered ? connection.nextOrderIndex[channel]++
-                                                         : connection.nextSequenceIndex[channel]++;
-        uint8_t bytes[4];
-        PutU32(bytes, index);
-        send.payload.insert(send.payload.begin(), bytes, bytes + 4);
-    }
-    bool reliable = reliability == kReliable || reliability == kReliableOrdered;
-    if (reliable &&
-        (connection.unacked.size() >= kSendWindow || !connection.waiting[priority & 3].empty()))
-    {
-        connection.waiting[priority & 3].push_back(std::move(send));
+        SendData(connection, send, now);
         return true;
     }
-    SendData(connection, send, now);
+    // Reliable sends go out in the order they leave the queues (by priority),
+    // which is also the order of their ordering indices.
+    queue.push_back(std::move(send));
+    PumpWaiting(connection, now);
     return true;
 }
 
 void PeerImpl::SendData(Connection& connection, const QueuedSend& send, uint64_t now)
 {
     uint8_t reliability = send.flags & kDataReliabilityMask;
-    bool reliable = reliability == kReliable || reliability == kReliableOrdered;
+    bool reliable = (send.flags & kDataSplit) != 0 || reliability == kReliable ||
+                    reliability == kReliableOrdered;
+    bool indexed = reliability == kReliableOrdered || reliability == kUnreliableSequenced;
     size_t ackCount = std::min<size_t>(connection.acks.size(), 255);
     uint8_t flags = uint8_t(send.flags | (ackCount != 0 ? kDataAcks : 0));
     std::vector<uint8_t> datagram(7 + (ackCount != 0 ? 1 + 4 * ackCount : 0) + (reliable ? 4 : 0) +
-                                  send.payload.size());
+                                  (indexed ? 4 : 0) + send.payload.size());
     datagram[0] = kDgData;
     datagram[5] = flags;
     datagram[6] = send.channel;
@@ -728,6 +877,16 @@ void PeerImpl::SendData(Connection& connection, const QueuedSend& send, uint64_t
         PutU32(datagram.data() + offset, sequence);
         offset += 4;
     }
+    if (indexed)
+    {
+        // The pieces of a message share its index.
+        uint32_t& next = reliability == kReliableOrdered ? connection.nextOrderIndex[send.channel]
+                                                         : connection.nextSequenceIndex[send.channel];
+        if (send.piece == 0)
+            connection.splitIndex = next++;
+        PutU32(datagram.data() + offset, connection.splitIndex);
+        offset += 4;
+    }
     if (!send.payload.empty())
         std::memcpy(datagram.data() + offset, send.payload.data(), send.payload.size());
     PutU32(datagram.data() + 1,
@@ -739,13 +898,18 @@ void PeerImpl::SendData(Connection& connection, const QueuedSend& send, uint64_t
 
 void PeerImpl::PumpWaiting(Connection& connection, uint64_t now)
 {
-    for (auto& queue : connection.waiting)
+    while (connection.unacked.size() < kSendWindow)
     {
-        while (!queue.empty() && connection.unacked.size() < kSendWindow)
-        {
-            SendData(connection, queue.front(), now);
-            queue.pop_front();
-        }
+        int q = connection.splitQueue;
+        for (int priority = 0; q < 0 && priority < 4; ++priority)
+            if (!connection.waiting[priority].empty())
+                q = priority;
+        if (q < 0)
+            return;
+        std::deque<QueuedSend>& queue = connection.waiting[q];
+        SendData(connection, queue.front(), now);
+        connection.splitQueue = queue.front().piece + 1 < queue.front().pieces ? q : -1;
+        queue.pop_front();
     }
 }
 
@@ -768,6 +932,8 @@ void PeerImpl::FlushAcks(Connection& connection)
 
 void PeerImpl::Update(uint64_t now)
 {
+    for (auto request = pending.begin(); request != pending.end();)
+        request = now >= request->second.expires ? pending.erase(request) : std::next(request);
     std::vector<SystemAddress> gone;
     for (auto& entry : connections)
     {
@@ -1099,7 +1265,7 @@ bool Peer::Send(const uint8_t* data, uint32_t length, PacketPriority priority,
                 PacketReliability reliability, uint8_t channel, const SystemAddress& address,
                 bool broadcast)
 {
-    if (data == nullptr || length == 0 || length > kMaxPayload || channel >= kOrderingChannels ||
+    if (data == nullptr || length == 0 || length > kMaxMessage || channel >= kOrderingChannels ||
         reliability > kReliableOrdered)
         return false;
     Mutex::AutoLock lock(m_Impl->mutex);
@@ -1138,6 +1304,7 @@ Packet* Peer::ReceiveIgnoreRemoteCalls()
                 return nullptr;
             packet = m_Impl->incoming.front();
             m_Impl->incoming.pop_front();
+            m_Impl->Release(*packet);
         }
         bool taken = false;
         for (Plugin* plugin : std::vector<Plugin*>(m_Impl->plugins))

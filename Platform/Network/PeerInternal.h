@@ -42,6 +42,10 @@ constexpr uint8_t kDataReliabilityMask = 0x03;
 constexpr uint8_t kDataInternal = 0x80;
 // Acknowledgements ride along after the channel: count u8, count × seq u32.
 constexpr uint8_t kDataAcks = 0x40;
+// The payload is one piece of a longer message: message number u32, piece
+// u16 and piece count u16 before it. Every piece carries a reliable number
+// (whatever the message's reliability) and the message's index, if any.
+constexpr uint8_t kDataSplit = 0x20;
 // Acknowledgements wait for a datagram to ride on, or the next update, unless
 // this many are pending.
 constexpr size_t kAcksBeforeFlush = 64;
@@ -50,6 +54,27 @@ constexpr uint8_t kInternalDisconnect = 1;
 constexpr uint32_t kMaxDatagram = 1472;
 constexpr uint32_t kDataHeaderMax = 1 + 4 + 1 + 1 + 4 + 4;
 constexpr uint32_t kMaxPayload = kMaxDatagram - kDataHeaderMax;
+// Longer messages, up to kMaxMessage bytes, go in pieces.
+constexpr uint32_t kMaxMessage = 65000;
+constexpr uint32_t kSplitHeader = 4 + 2 + 2;
+constexpr uint32_t kMaxPiece = kMaxPayload - kSplitHeader;
+constexpr uint32_t kMaxPieces = (kMaxMessage + kMaxPiece - 1) / kMaxPiece;
+// Bytes a connection may hold for its owner (messages held back or in pieces,
+// packets not yet received) before it is dropped.
+constexpr size_t kMaxHeldBytes = size_t(8) << 20;
+// What each message held back or in pieces is counted for besides its bytes.
+constexpr size_t kHeldEntryBytes = 128;
+// Connection requests accepted but not yet confirmed take no slot: at most
+// this many wait, each for this long (the oldest gives way to a new one).
+constexpr size_t kMaxPendingRequests = 16;
+constexpr uint64_t kPendingRequestMs = 2000;
+
+struct PendingRequest
+{
+    Guid guid;
+    int64_t remoteClockOffset = 0;
+    uint64_t expires = 0;
+};
 // Reliable datagrams in flight per connection before sends wait.
 constexpr uint32_t kSendWindow = 192;
 // Datagrams taken from the socket per call, and the room for each.
@@ -65,9 +90,18 @@ struct OutgoingReliable
 
 struct QueuedSend
 {
-    std::vector<uint8_t> payload;
+    std::vector<uint8_t> payload;  // a piece's with its split header
     uint8_t flags;
     uint8_t channel;
+    uint16_t piece = 0;
+    uint16_t pieces = 0;  // 0: a whole message
+};
+
+struct PartialMessage
+{
+    uint16_t received = 0;
+    size_t held = 0;  // counted in the connection's held bytes
+    std::vector<std::vector<uint8_t>> pieces;
 };
 
 struct Connection
@@ -82,7 +116,6 @@ struct Connection
     SystemAddress address;
     Guid guid;
     bool incoming = false;
-    bool confirmed = false;  // incoming: the other side heard our accept
     std::string password;
     unsigned attemptsLeft = 0;
     unsigned intervalMs = 0;
@@ -97,6 +130,11 @@ struct Connection
     uint32_t nextReliable = 0;
     std::map<uint32_t, OutgoingReliable> unacked;
     std::deque<QueuedSend> waiting[4];
+    // The queue whose front goes on with a message in pieces, which goes out
+    // whole before anything else, and that message's index.
+    int splitQueue = -1;
+    uint32_t splitIndex = 0;
+    uint32_t nextSplit = 0;
     uint32_t nextOrderIndex[kOrderingChannels] = {};
     uint32_t nextSequenceIndex[kOrderingChannels] = {};
 
@@ -106,6 +144,8 @@ struct Connection
     uint32_t expectedOrderIndex[kOrderingChannels] = {};
     std::map<uint32_t, std::vector<uint8_t>> heldBack[kOrderingChannels];
     uint32_t nextSequenceWanted[kOrderingChannels] = {};
+    std::map<uint32_t, PartialMessage> partials;
+    size_t heldBytes = 0;  // counted against kMaxHeldBytes
 };
 
 class PeerImpl
@@ -129,6 +169,7 @@ public:
     int64_t clockOffset = 0;
     std::set<uint32_t> banned;
     std::map<SystemAddress, Connection> connections;
+    std::map<SystemAddress, PendingRequest> pending;
     std::deque<Packet*> incoming;
     std::map<std::string, RemoteCallFunction> remoteCalls;
     std::vector<Plugin*> plugins;
@@ -154,8 +195,21 @@ public:
     void Update(uint64_t now);
     void HandleDatagram(const uint8_t* data, uint32_t length, const SystemAddress& from);
     void HandleData(Connection& connection, const uint8_t* data, uint32_t length);
+    // Whether an incoming connection may be added.
+    bool HasFreeSlot() const;
+    // The connection of a pending request that the other side confirmed (null
+    // when none waits, or when no slot is free).
+    Connection* Confirm(const SystemAddress& from, uint64_t now);
     // False when the connection is gone (a disconnection notice).
     bool Deliver(Connection& connection, const uint8_t* payload, uint32_t length, bool internal);
+    // Adds a piece of a message; true with the whole once every piece is there.
+    bool TakePiece(Connection& connection, const uint8_t* piece, uint32_t length,
+                   std::vector<uint8_t>& whole);
+    // Counts bytes the connection holds; bytes that would take it past
+    // kMaxHeldBytes drop the connection instead (false).
+    bool Hold(Connection& connection, size_t bytes);
+    // A packet taken from the incoming queue: its connection holds it no more.
+    void Release(const Packet& packet);
     void Notify(uint8_t identifier, const SystemAddress& from, Guid guid);
     void Enqueue(const uint8_t* data, uint32_t length, const SystemAddress& from, Guid guid,
                  bool front = false);

@@ -22,6 +22,7 @@ Cubemap* CreateGICubemap(int size, int format, int usageMode, int mips);
 void WriteEnvironmentFace(float* buffer, float intensity, const ImageReference& image, int face);
 
 // Fills the buffer from the render settings: the sky colour (flat), the
-// sky, equator and ground colours on their faces (gradient). The skybox mode
-// with a material is not captured yet: false, as without render textures.
+// sky, equator and ground colours on their faces (gradient), or in the skybox
+// mode with a material the sky drawn face by face into a temporary target and
+// read back; false when that cannot be drawn (no device, no render textures).
 bool CaptureGIEnvironment(int resolution, float* buffer);

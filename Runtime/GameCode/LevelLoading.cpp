@@ -376,6 +376,10 @@ bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& a
                                                level, kept.data(), sceneIDs, int(kept.size()),
                                                PersistentManager::kLoadFlagFreshInstanceIDs,
                                                progress) == FileLoadResult::kFailed;
+    // The objects are read: their files close unless kept loaded.
+    for (const EngineString* path : {&levelPath, &assetsPath})
+        if (!path->empty() && !manager.IsPathKeptLoaded(path->c_str()))
+            manager.UnloadStream(path->c_str(), false);
     manager.Unlock();
     if (failed)
     {

@@ -1,5 +1,6 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include <algorithm>
 #include <cstdarg>
 
 #include "Platform/Host/HostTime.h"
@@ -792,6 +793,17 @@ void NetworkManager::RelayedMessage(netkit::Packet& packet)
 
 void NetworkManager::ClientHello(netkit::Packet& packet, const netkit::SystemAddress* relayedClient)
 {
+    // One player per connection: a hello again is ignored, named once.
+    const netkit::SystemAddress& from =
+        relayedClient != nullptr ? *relayedClient : packet.systemAddress;
+    if (PlayerEntry* known = FindPlayerEntry(from))
+    {
+        if (!known->repeatedHello)
+            LogError(nullptr, "Ignoring a repeated client hello from %s, already player %d",
+                     AddressText(from).c_str(), known->playerID);
+        known->repeatedHello = true;
+        return;
+    }
     const int newID = ++m_LastPlayerID;
     LoadPacket(packet);
     int32_t version = 0;
@@ -969,11 +981,12 @@ void NetworkManager::RemovePlayer(const netkit::SystemAddress& address)
 
 int NetworkManager::NewPlayerIndex()
 {
-    for (size_t i = 0; i < m_UsedPlayerIndices.size(); ++i)
+    // The lowest clear bit of the indices in use.
+    const auto clear = std::find(m_UsedPlayerIndices.begin(), m_UsedPlayerIndices.end(), false);
+    if (clear != m_UsedPlayerIndices.end())
     {
-        if (m_UsedPlayerIndices[i])
-            continue;
-        m_UsedPlayerIndices[i] = true;
+        const size_t i = size_t(clear - m_UsedPlayerIndices.begin());
+        *clear = true;
         for (NetworkView* view : m_AllViews)
         {
             view->SetInitialStateSent(int(i), false);

@@ -29,6 +29,7 @@ struct PlayerEntry
     uint32_t sendGroupMask = 0xFFFFFFFFu;
     bool disconnected = false;
     bool relayed = false;
+    bool repeatedHello = false;  // a hello came again (and was named)
     EngineString guid;  // decimal text; empty for the server's entry on a client
 };
 

@@ -82,6 +82,7 @@ struct WrittenObject
     int64_t pathID;
     uint32_t byteStart;
     uint32_t byteSize;
+    int typeID;
     int classID;
     uint16_t scriptTypeIndex;  // 0xFFFF: none
 };
@@ -218,12 +219,18 @@ void BuildFile(const SerializedFileContents& file, bool typeTrees, PersistentMan
     Bytes data;
     std::vector<WrittenObject> objects;
     ScriptTypes scripts;
+    // By type ID: the class ID, or with type trees for a script component a
+    // negative ID of its script's own, since each script has its own fields.
     std::map<int, std::unique_ptr<TypeTree>> types;
+    std::map<int, int> scriptTypeIDs;  // script instance ID -> type ID
     for (const SerializedFileWriteEntry& entry : sorted)
     {
         Object& object = *entry.object;
         int classID = object.GetClassID();
-        if (types.count(classID) == 0)
+        int typeID = classID;
+        if (int script = typeTrees ? GetScriptComponentScriptInstanceID(object) : 0; script != 0)
+            typeID = scriptTypeIDs.emplace(script, -1 - int(scriptTypeIDs.size())).first->second;
+        if (types.count(typeID) == 0)
         {
             std::unique_ptr<TypeTree> tree;
             if (typeTrees)
@@ -231,12 +238,12 @@ void BuildFile(const SerializedFileContents& file, bool typeTrees, PersistentMan
                 tree = std::make_unique<TypeTree>(kMemTempAlloc);
                 GenerateObjectTypeTree(object, *tree, kNoTransferOptions);
             }
-            types.emplace(classID, std::move(tree));
+            types.emplace(typeID, std::move(tree));
         }
         Appender(data).Align(8);
         uint32_t start = uint32_t(data.size());
         AppendObjectData(object, data);
-        objects.push_back({entry.pathID, start, uint32_t(data.size() - start), classID,
+        objects.push_back({entry.pathID, start, uint32_t(data.size() - start), typeID, classID,
                            scripts.IndexOf(object, manager)});
     }
     SerializedFile::ExternalRefs externals;
@@ -248,11 +255,13 @@ void BuildFile(const SerializedFileContents& file, bool typeTrees, PersistentMan
     out.CString(kEngineVersion).Put<int32_t>(SerializedFile::kRequiredTargetPlatform);
     out.Put<uint8_t>(typeTrees ? 1 : 0).Put<int32_t>(int32_t(types.size()));
     dynamic_array<uint8_t> stored(kMemTempAlloc);
-    for (const auto& [classID, tree] : types)
+    for (const auto& [typeID, tree] : types)
     {
-        out.Put<int32_t>(classID);
-        for (int word = 0; word < 4; ++word)
-            out.Put<uint32_t>(0);  // old type hash
+        out.Put<int32_t>(typeID);
+        // No hashes are made: a script type's script ID and every old type
+        // hash are zeros.
+        for (int word = 0; word < (typeID < 0 ? 8 : 4); ++word)
+            out.Put<uint32_t>(0);
         if (tree != nullptr)
         {
             stored.clear();
@@ -265,7 +274,7 @@ void BuildFile(const SerializedFileContents& file, bool typeTrees, PersistentMan
     {
         out.Align(4, kHeaderSize).Put<int64_t>(object.pathID);
         out.Put<uint32_t>(object.byteStart).Put<uint32_t>(object.byteSize);
-        out.Put<int32_t>(object.classID).Put<uint16_t>(uint16_t(object.classID));
+        out.Put<int32_t>(object.typeID).Put<uint16_t>(uint16_t(object.classID));
         out.Put<uint16_t>(object.scriptTypeIndex).Put<uint8_t>(0);  // not stripped
     }
     scripts.Write(out);

@@ -34,3 +34,36 @@ uint8_t NextIdentifier(TestPeer& on, std::vector<TestPeer*> others = {}, unsigne
 // Connects a to b and waits for both sides' notifications.
 bool Connected(TestPeer& a, TestPeer& b);
 }  // namespace kittest
+
+namespace kittest
+{
+// A UDP socket on 127.0.0.1 that speaks the kit's datagrams by hand, for
+// tests that play a misbehaving peer.
+struct RawClient
+{
+    RawClient();
+    ~RawClient();
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    netkit::SystemAddress Address() const;
+    void SendTo(const TestPeer& peer, const std::vector<uint8_t>& datagram) const;
+    // The datagrams that arrive until none has come for `quietMs`.
+    std::vector<std::vector<uint8_t>> ReceiveAll(unsigned quietMs = 50) const;
+    // Connects to `server` by injecting the request and the confirmation
+    // (the accept goes to this socket); true once the server tells its owner.
+    bool Handshake(TestPeer& server) const;
+
+    int fd;
+    uint16_t port;
+};
+
+// A connection request from `guid` with no password.
+std::vector<uint8_t> ConnectRequest(uint64_t guid);
+// A data datagram with its checksum; the reliable number and the ordering
+// index are written when not negative.
+std::vector<uint8_t> DataDatagram(uint8_t flags, uint8_t channel, int64_t sequence, int64_t index,
+                                  const std::vector<uint8_t>& payload);
+// The reliable numbers that the acknowledgements among `datagrams` name.
+std::vector<uint32_t> AckedNumbers(const std::vector<std::vector<uint8_t>>& datagrams);
+}  // namespace kittest

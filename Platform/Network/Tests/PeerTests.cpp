@@ -27,35 +27,6 @@ namespace
 {
 constexpr uint8_t kTestMessage = 130;
 
-// A bound UDP socket on 127.0.0.1 that never answers.
-struct SilentSocket
-{
-    SilentSocket()
-    {
-        fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-        socklen_t length = sizeof(a);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-        port = ntohs(a.sin_port);
-        timeval timeout{0, 200000};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-    }
-    ~SilentSocket() { close(fd); }
-    int Count()
-    {
-        int count = 0;
-        uint8_t buffer[2048];
-        while (recv(fd, buffer, sizeof(buffer), 0) > 0)
-            ++count;
-        return count;
-    }
-    int fd;
-    uint16_t port;
-};
-
 std::vector<uint8_t> Message(uint32_t counter, uint8_t kind)
 {
     return {kTestMessage,           kind,
@@ -83,7 +54,7 @@ TEST(KitPeer, ConnectsAndTellsBothSides)
 
 TEST(KitPeer, ConnectingToNobodyFailsAfterEveryAttempt)
 {
-    SilentSocket silent;
+    kittest::RawClient silent;  // never answers
     TestPeer client;
     ASSERT_TRUE(client.peer->Connect("127.0.0.1", silent.port, "", 0, 12, 20));
     uint8_t identifier = 0;
@@ -94,7 +65,7 @@ TEST(KitPeer, ConnectingToNobodyFailsAfterEveryAttempt)
                               return true;
                           }));
     EXPECT_EQ(identifier, kIdConnectionAttemptFailed);
-    EXPECT_EQ(silent.Count(), 12);
+    EXPECT_EQ(silent.ReceiveAll(200).size(), 12u);
     EXPECT_FALSE(client.peer->IsConnected(SystemAddress(), true));
 }
 
@@ -430,7 +401,7 @@ TEST(KitNatPunchthrough, BothSidesPunchAndSucceedAndASilentTargetFails)
     EXPECT_EQ(resultA, (std::vector<uint8_t>{kIdNatPunchthroughSucceeded, 1}));
     EXPECT_EQ(resultB, (std::vector<uint8_t>{kIdNatPunchthroughSucceeded, 0}));
 
-    SilentSocket silent;
+    kittest::RawClient silent;
     BitStream s;
     s.WriteU8(kIdNatConnectAt);
     s.WriteU64(99);

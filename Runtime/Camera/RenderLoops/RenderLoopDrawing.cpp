@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/BatchRenderer.h"
 #include "Runtime/Graphics/ObjectDrawState.h"
+#include "Runtime/Graphics/RenderSettings.h"
 #include "Runtime/Shaders/PropertyBlock.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderGlobalState.h"
@@ -109,8 +110,10 @@ void BeginListDrawing(RenderLoop& loop, bool clearFirst, bool opaque)
 {
     if (clearFirst)
         loop.camera->Clear(false);
-    const Vector4f ambient = GetSceneAmbient();
-    GetGfxDevice().SetAmbient(ColorRGBA(ambient.x, ambient.y, ambient.z, ambient.w));
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        settings->SetupAmbient();
+    else
+        GetGfxDevice().SetAmbient(ColorRGBA(0.0f, 0.0f, 0.0f, 0.0f));
     loop.camera->GetCommandBuffers().ExecuteEvent(opaque ? 10 : 16, *loop.globalState);
 }
 

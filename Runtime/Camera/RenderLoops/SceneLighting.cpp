@@ -406,15 +406,6 @@ const float* GetAmbientProbe()
     return settings != nullptr ? settings->GetAmbientProbe().sh : kZeroSH;
 }
 
-Vector4f GetSceneAmbient()
-{
-    const RenderSettings* settings = GetRenderSettingsPtr();
-    if (settings == nullptr)
-        return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-    const ColorRGBA sky = settings->GetScaledAmbientSkyColor();
-    return Vector4f(sky.r, sky.g, sky.b, sky.a);
-}
-
 void SetShadowKeywords(ShaderGlobalState& state, int lightType, int shadowType, bool screenSpace,
                        bool softAllowed)
 {

@@ -131,10 +131,9 @@ bool HasLightmapTexture(const LightmapSettings* settings, uint16_t staticIndex);
 void GetLightProbeSHForRenderer(BaseRenderer& renderer, const AABB& bounds,
                                 const float defaultSH[kSHCoefficientCount], bool useProbes,
                                 float sh[kSHCoefficientCount]);
-// The scene's ambient lighting: the render settings' final probe and scaled
-// sky colour; zero while no render settings exist.
+// The scene's ambient lighting: the render settings' final probe; zero while no
+// render settings exist.
 const float* GetAmbientProbe();
-Vector4f GetSceneAmbient();
 
 // Shadow keywords of one light, and all of them off.
 void SetShadowKeywords(ShaderGlobalState& state, int lightType, int shadowType, bool screenSpace,

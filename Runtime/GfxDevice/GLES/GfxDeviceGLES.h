@@ -1,8 +1,8 @@
 #pragma once
 // GfxDeviceGLES: the graphics device on OpenGL ES 2.0 / 3.x (and desktop GL
 // core). It shadows the GL state it sets, so a state call equal to the
-// current one costs a comparison. Operations that do not reach GL yet keep
-// the CPU bodies of the null device it builds on.
+// current one costs a comparison. The null device's bodies that it builds on
+// remain only for the operations that do nothing on OpenGL ES.
 
 #include <array>
 #include <cstring>

@@ -449,14 +449,12 @@ TEST_F(RenderSettingsTest, TheSceneSettingsAnswerTheRenderLoopsAmbient)
     Object* previous = GetManagerPtrFromContext(kRenderSettingsSlot);
     SetManagerInContext(kRenderSettingsSlot, nullptr);
     EXPECT_EQ(GetAmbientProbe()[0], 0.0f);
-    EXPECT_EQ(GetSceneAmbient(), Vector4f(0, 0, 0, 0));
 
     SetManagerInContext(kRenderSettingsSlot, m_Settings);
     m_Settings->m_AmbientIntensity = 2.0f;
     m_Settings->m_AmbientMode = RenderSettings::kAmbientFlat;
     m_Settings->ComputeAmbientProbe();
     EXPECT_FLOAT_EQ(GetAmbientProbe()[0], 0.424f);
-    EXPECT_FLOAT_EQ(GetSceneAmbient().z, 0.518f);
     EXPECT_EQ(GetRenderSettingsPtr(), m_Settings);
     SetManagerInContext(kRenderSettingsSlot, previous);
 }

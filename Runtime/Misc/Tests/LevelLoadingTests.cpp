@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,74 @@ TEST_F(LevelLoadingTest, ALevelWhoseFileIsMissingIsNamedWithItsFile)
         EXPECT_FALSE(FindLevelToLoad(name, index, level, assets, resolved)) << name;
         EXPECT_EQ(level, "");
         EXPECT_EQ(resolved, -1);
+    }
+}
+
+// A synchronous load leaves neither the level's nor the shared assets' file
+// open, unless a path is kept loaded; a level that cannot be read fails and
+// leaves nothing open either.
+TEST_F(LevelLoadingTest, ASynchronousLoadClosesTheFilesItRead)
+{
+    struct Case
+    {
+        const char* name;
+        bool keepAssetsLoaded;
+        bool damageLevel;
+    };
+    const Case cases[] = {
+        {"level and shared assets", false, false},
+        {"shared assets kept loaded", true, false},
+        {"unreadable level", false, true},
+    };
+    // Levels of their own, one per case: shared assets read outside a fresh
+    // instance-ID range keep their places after the objects are destroyed.
+    GetBuildLevelQueries().levelFile = [](int index)
+    { return index >= 5 && index < 8 ? FormatString("sync%d", index) : EngineString(); };
+    PersistentManager& manager = GetPersistentManager();
+    const std::string folder = PlayerTestEngine::DataFolder() + "/";
+    int index = 5;
+    for (const Case& c : cases)
+    {
+        EngineString level, assets;
+        int resolved = -1;
+        WriteLevel(FormatString("sync%d", index).c_str(), {"Game root"});
+        ASSERT_TRUE(FindLevelToLoad("", index++, level, assets, resolved)) << c.name;
+        WriteLevel(assets.c_str(), {"Shared root"});
+        if (c.damageLevel)
+        {
+            FILE* file = std::fopen((folder + level.c_str()).c_str(), "wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs("not a serialized file, but long enough to look like one at first", file);
+            std::fclose(file);
+        }
+        if (c.keepAssetsLoaded)
+        {
+            manager.UnloadStream(assets.c_str(), true);  // the writer's
+            ASSERT_TRUE(manager.LoadExternalStream(assets.c_str(), folder + assets.c_str(), 0))
+                << c.name;
+        }
+        ConsoleCapture console;  // "UnloadTime: … ms"
+        if (c.damageLevel)
+        {
+            TestLog::ExpectError(FormatString("The file '%s' could not be read: its serialized "
+                                              "file version is newer than this player reads.",
+                                              level.c_str())
+                                     .c_str());
+            TestLog::ExpectError(
+                FormatString("The level file '%s' could not be read.", level.c_str()).c_str());
+        }
+        EXPECT_EQ(LoadSceneSynchronously(level, assets, resolved, kSceneLoadAdditive),
+                  !c.damageLevel)
+            << c.name;
+        EXPECT_FALSE(manager.IsStreamLoaded(level.c_str())) << c.name;
+        EXPECT_EQ(manager.IsStreamLoaded(assets.c_str()), c.keepAssetsLoaded) << c.name;
+        EXPECT_EQ(manager.IsPathKeptLoaded(assets.c_str()), c.keepAssetsLoaded) << c.name;
+        manager.UnloadStream(assets.c_str(), true);
+        for (const char* root : {"Game root", "Shared root"})
+            if (GameObject* gameObject = FindGameObject(root))
+                DestroyObjectImmediate(gameObject);
+        std::remove((folder + level.c_str()).c_str());
+        std::remove((folder + assets.c_str()).c_str());
     }
 }
 

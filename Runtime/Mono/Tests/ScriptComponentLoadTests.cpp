@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include "Runtime/BaseClasses/AwakeFromLoadQueue.h"
@@ -29,6 +31,35 @@ TAVIX_MANAGED_CLASS_METADATA(Referrer, "Assembly-Game", "Game", "Referrer")
     b.Field("peer", &Referrer::peer);
     b.Field("peers", &Referrer::peers);
 }
+
+// Two scripts whose fields differ in names, kinds and number.
+class Pacer : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Pacer, TavixEngine::MonoBehaviour)
+    float speed;
+    int32_t laps;
+};
+
+TAVIX_MANAGED_CLASS_METADATA(Pacer, "Assembly-Game", "Game", "Pacer")
+{
+    b.Field("speed", &Pacer::speed);
+    b.Field("laps", &Pacer::laps);
+}
+
+class Keeper : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(Keeper, TavixEngine::MonoBehaviour)
+    int32_t lives;
+    int32_t stars;
+    int32_t level;
+};
+
+TAVIX_MANAGED_CLASS_METADATA(Keeper, "Assembly-Game", "Game", "Keeper")
+{
+    b.Field("lives", &Keeper::lives);
+    b.Field("stars", &Keeper::stars);
+    b.Field("level", &Keeper::level);
+}
 }  // namespace ScriptTests
 
 namespace
@@ -38,6 +69,31 @@ using ScriptTests::Referrer;
 Referrer* ReferrerOf(MonoBehaviour& behaviour)
 {
     return static_cast<Referrer*>(behaviour.GetInstance());
+}
+
+// The type IDs of a written file's type table (version 15, no type trees).
+std::vector<int32_t> StoredTypeIDs(const std::vector<uint8_t>& bytes)
+{
+    size_t at = 20;
+    while (at < bytes.size() && bytes[at] != 0)
+        ++at;
+    at += 1 + 4 + 1;  // the version text's end, the platform, the type tree flag
+    auto i32 = [&](size_t offset)
+    {
+        int32_t value = 0;
+        std::memcpy(&value, bytes.data() + offset, 4);
+        return value;
+    };
+    std::vector<int32_t> ids;
+    const int32_t count = i32(at);
+    at += 4;
+    for (int32_t i = 0; i < count && at + 4 <= bytes.size(); ++i)
+    {
+        ids.push_back(i32(at));
+        at += 4 + (ids.back() < 0 ? 32 : 16);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 MonoBehaviour* ScriptOf(GameObject& gameObject)
@@ -108,6 +164,105 @@ TEST_F(ScriptComponentTest, AScriptComponentLoadedOnTheLoadingThreadWakesWhenInt
     Frame();
     EXPECT_EQ(TakeLog(),
               (Lines{"Loaded.Start", "Loaded.FixedUpdate", "Loaded.Update", "Loaded.LateUpdate"}));
+}
+
+// With type trees each script's components are read against that script's own
+// fields, whichever script's component the load reads first.
+TEST_F(ScriptComponentTest, ComponentsOfTwoScriptsWithTypeTreesReadEveryFieldOfBoth)
+{
+    using ScriptTests::Keeper;
+    using ScriptTests::Pacer;
+    for (bool pacerFirst : {true, false})
+    {
+        SCOPED_TRACE(pacerFirst ? "pacer read first" : "keeper read first");
+        TestPersistentManager manager;
+        TestTempDirectory folder;
+        const std::string path = folder / "scene";
+
+        MonoScript* pacerScript = CreateMonoScriptForClass(TestWorld::GameClass("Pacer"));
+        MonoScript* keeperScript = CreateMonoScriptForClass(TestWorld::GameClass("Keeper"));
+        GameObject& pacing = NewGameObject("Pacing");
+        GameObject& keeping = NewGameObject("Keeping");
+        auto* pacer = static_cast<Pacer*>(AddScript(pacing, "Pacer")->GetInstance());
+        pacer->speed = 2.5f;
+        pacer->laps = 9;
+        auto* keeper = static_cast<Keeper*>(AddScript(keeping, "Keeper")->GetInstance());
+        keeper->lives = 5;
+        keeper->stars = 3;
+        keeper->level = 42;
+
+        // The pacer's objects come first in the file; the load reads in the
+        // order of the path IDs it is given.
+        SerializedFileContents file{path, {}};
+        std::vector<int64_t> pathIDs[2];  // pacing's, keeping's
+        int64_t next = 1;
+        file.objects.push_back({next++, pacerScript});
+        file.objects.push_back({next++, keeperScript});
+        for (int owner = 0; owner < 2; ++owner)
+        {
+            GameObject* gameObject = owner == 0 ? &pacing : &keeping;
+            pathIDs[owner].push_back(next);
+            file.objects.push_back({next++, gameObject});
+            for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            {
+                pathIDs[owner].push_back(next);
+                file.objects.push_back({next++, &gameObject->GetComponentAtIndex(i)});
+            }
+        }
+        ASSERT_TRUE(WriteSerializedFiles(&file, 1, true));
+        // Without type trees the types stay one per class, as the data
+        // builder's files have them.
+        std::vector<std::vector<uint8_t>> plain;
+        file.path = folder / "plain";
+        ASSERT_TRUE(WriteSerializedFilesToMemory(&file, 1, false, plain));
+        file.path = path;
+        EXPECT_EQ(StoredTypeIDs(plain[0]),
+                  (std::vector<int32_t>{ClassID(GameObject), ClassID(Transform),
+                                        ClassID(MonoBehaviour), ClassID(MonoScript)}));
+        DestroyObjectImmediate(&pacing);
+        DestroyObjectImmediate(&keeping);
+        DestroySingleObject(pacerScript);
+        DestroySingleObject(keeperScript);
+        TakeLog();
+
+        std::vector<int64_t> order = {1, 2};
+        for (int owner : pacerFirst ? std::vector<int>{0, 1} : std::vector<int>{1, 0})
+            order.insert(order.end(), pathIDs[owner].begin(), pathIDs[owner].end());
+        PersistentManager& persistent = GetPersistentManager();
+        dynamic_array<int> ids(kMemTempAlloc);
+        LoadProgress progress;
+        ASSERT_EQ(persistent.LoadFileCompletelyThreaded(
+                      path, order.data(), ids, int(order.size()),
+                      PersistentManager::kLoadFlagFreshInstanceIDs, progress),
+                  FileLoadResult::kLoaded);
+        persistent.IntegrateAllThreadedObjects();
+        Pacer* readPacer = nullptr;
+        Keeper* readKeeper = nullptr;
+        for (int id : ids)
+        {
+            auto* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(id));
+            if (gameObject == nullptr)
+                continue;
+            m_GameObjects.push_back(id);
+            MonoBehaviour* script = ScriptOf(*gameObject);
+            ASSERT_NE(script, nullptr);
+            if (std::string(gameObject->GetName()) == "Pacing")
+                readPacer = static_cast<Pacer*>(script->GetInstance());
+            else
+                readKeeper = static_cast<Keeper*>(script->GetInstance());
+        }
+        ASSERT_NE(readPacer, nullptr);
+        ASSERT_NE(readKeeper, nullptr);
+        EXPECT_EQ(readPacer->speed, 2.5f);
+        EXPECT_EQ(readPacer->laps, 9);
+        EXPECT_EQ(readKeeper->lives, 5);
+        EXPECT_EQ(readKeeper->stars, 3);
+        EXPECT_EQ(readKeeper->level, 42);
+        TakeLog();
+        for (int id : ids)
+            if (auto* asset = dynamic_cast<MonoScript*>(Object::IDToPointer(id)))
+                DestroySingleObject(asset);
+    }
 }
 
 // The loader's producer gives a component its script and instance before its

@@ -376,6 +376,42 @@ TEST_F(NetworkManagerTest, AForgedWelcomeToTheServerAndAForgedHelloToAClientAreR
     EXPECT_FALSE(Heard("client OnPlayerConnected 2"));
 }
 
+// Hellos again on a connection make no more players and are named once; a
+// player who joins after one left gets the lowest free index.
+TEST_F(NetworkManagerTest, AConnectionIsOnePlayerHoweverOftenItSaysHello)
+{
+    NetworkManager& server = StartServer();
+    NetworkManager& first = Join(server, "first");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
+    const netkit::SystemAddress firstAddress = server.GetPlayers()[0].address;
+    const std::string ignored = "Ignoring a repeated client hello from " +
+                                firstAddress.ToString() + ", already player 1";
+    TestLog::ExpectError(ignored);
+    for (int i = 0; i < 200; ++i)
+    {
+        netkit::BitStream hello;
+        WriteClientHello(hello);
+        ASSERT_TRUE(first.GetPeer()->Send(&hello, netkit::kHighPriority, netkit::kReliableOrdered,
+                                          0, first.GetServerAddress(), false));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Logged(ignored); }));
+    NetworkManager& second = Join(server, "second");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 2; }));
+    EXPECT_EQ(server.GetPlayerIndexCount(), 2);
+    EXPECT_EQ(first.GetPlayerID(), 1);
+    EXPECT_EQ(second.GetPlayerID(), 2);
+    EXPECT_FALSE(Heard("server OnPlayerConnected 3"));
+
+    // The first leaves; the next player takes index 0 again.
+    first.Disconnect(200);
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
+    EXPECT_EQ(server.GetPlayers()[0].playerIndex, 1);
+    Join(server, "third");
+    ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 2; }));
+    EXPECT_EQ(server.GetPlayers()[1].playerIndex, 0);
+    EXPECT_EQ(server.GetPlayerIndexCount(), 2);
+}
+
 TEST_F(NetworkManagerTest, StoppingTheQueueFromAHandlerLeavesTheRestForALaterFrame)
 {
     NetworkManager& server = StartServer();
@@ -1373,6 +1409,35 @@ TEST_F(NetworkManagerTest, AScriptCallReceivesItsValuesTimeSenderAndViewID)
     EXPECT_EQ(uint32_t(heard.info.viewID.type), id.type);
     // The sender's time in the server's clock, in seconds.
     EXPECT_NEAR(heard.info.timestamp, double(sent) / 1000.0, 2.0);
+}
+
+// A call whose text outgrows one datagram goes in pieces and reaches the
+// method whole.
+TEST_F(NetworkManagerTest, ACallLongerThanADatagramReachesTheMethodWithItsArgument)
+{
+    NetworkCalls::s_Heard.clear();
+    NetworkManager& server = StartServer();
+    const NetworkViewID id = NetworkViewID::Allocated(7);
+    AddScripts(server, MakeView(server, id, NetworkView::kNoStateSynch), {"First"});
+    NetworkManager& client = Join(server, "client");
+    std::string text(4000, ' ');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = char('a' + i % 26);
+    netkit::BitStream call;
+    WriteCallHeader(call, id, kRPCServer);
+    call.WriteI32(7);
+    netkit::StringCompressor::EncodeString(text.c_str(), 4096, call);
+    for (float value : {1.0f, 2.0f, 3.0f})
+        call.WriteFloat(value);
+    ASSERT_GT(call.GetNumberOfBytesUsed(), 1472u);
+    ASSERT_TRUE(client.GetPeer()->CallRemote("Receive", call.GetData(), call.GetNumberOfBitsUsed(),
+                                             kNetworkPriority, kNetworkReliability, kNetworkChannel,
+                                             client.GetServerAddress(), false, true));
+    ASSERT_TRUE(PumpUntil([] { return !NetworkCalls::s_Heard.empty(); }));
+    const NetworkCalls::Heard& heard = NetworkCalls::s_Heard[0];
+    EXPECT_EQ(heard.number, 7);
+    EXPECT_EQ(heard.text, text);
+    EXPECT_EQ(heard.vector.z, 3.0f);
 }
 
 TEST_F(NetworkManagerTest, ACallForOneTargetIsRelayedByTheServerAndRunOnlyThere)

@@ -445,6 +445,62 @@ TEST_F(CameraRenderTest, LinearSpaceClearsWithTheLinearBackground)
         GetShaderGlobalState().globalKeywords.IsEnabled(Camera::GetColorSpaceGammaKeyword()));
 }
 
+int32_t GammaSpace()
+{
+    return kGammaColorSpace;
+}
+
+TEST_F(CameraRenderTest, TheForwardAndVertexLitListsDrawWithTheFixedFunctionAmbient)
+{
+    Object* previous = GetManagerPtrFromContext(kRenderSettingsSlot);
+    RenderSettings* settings = NewObjectOfClass<RenderSettings>();
+    settings->Reset();
+    settings->m_AmbientSkyColor = ColorRGBA(0.5f, 0.25f, 1.0f, 1.0f);
+    settings->m_AmbientIntensity = 0.8f;
+    SetManagerInContext(kRenderSettingsSlot, settings);
+    struct Case
+    {
+        int path;
+        int32_t (*space)();
+        // Half the sky colour times the intensity, linear in linear space.
+        Vector4f expected;
+    };
+    const Case cases[] = {
+        {kRenderPathForward, &GammaSpace, Vector4f(0.2f, 0.1f, 0.4f, 0.4f)},
+        {kRenderPathVertex, &GammaSpace, Vector4f(0.2f, 0.1f, 0.4f, 0.4f)},
+        {kRenderPathForward, &LinearSpace,
+         Vector4f(0.5f * GammaToLinearSpace(0.4f), 0.5f * GammaToLinearSpace(0.2f),
+                  0.5f * GammaToLinearSpace(0.8f), 0.4f)},
+        {kRenderPathVertex, &LinearSpace,
+         Vector4f(0.5f * GammaToLinearSpace(0.4f), 0.5f * GammaToLinearSpace(0.2f),
+                  0.5f * GammaToLinearSpace(0.8f), 0.4f)},
+    };
+    Camera& camera = NewClearingCamera();
+    std::vector<Vector4f> seen;
+    AddRenderable("opaque", 2000).onRender = [&]
+    { seen.push_back(device.GetBuiltinVector(kShaderVecLightModelAmbient)); };
+    AddRenderable("transparent", 3000).onRender = [&]
+    { seen.push_back(device.GetBuiltinVector(kShaderVecLightModelAmbient)); };
+    for (const Case& c : cases)
+    {
+        SetActiveColorSpaceQuery(c.space);
+        camera.SetRenderingPath(c.path);
+        seen.clear();
+        CullAndRender(camera);
+        const ColorRGBA forDevice = settings->GetAmbientForDevice();
+        ASSERT_EQ(seen.size(), 2u) << c.path;
+        for (const Vector4f& ambient : seen)
+        {
+            EXPECT_EQ(ambient, Vector4f(forDevice.r, forDevice.g, forDevice.b, forDevice.a))
+                << c.path << " " << c.space();
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(ambient[i], c.expected[i], 1e-6f) << c.path << " " << c.space();
+        }
+    }
+    SetManagerInContext(kRenderSettingsSlot, previous);
+    DestroySingleObject(settings);
+}
+
 TEST_F(CameraRenderTest, ADestroyedCameraReleasesItsTargetSurfacesAndItsTemporaryTextures)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
