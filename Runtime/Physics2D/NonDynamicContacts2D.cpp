@@ -103,16 +103,25 @@ Collider2D& ColliderB(const Pair& pair)
     return *Box2DAdapter::GetCollider(*pair.fixtureB);
 }
 
+// A pair of two static bodies has nothing an effector could move.
+bool ReachesEffectors(const Pair& pair)
+{
+    return pair.fixtureA->GetBody()->GetType() != b2_staticBody ||
+           pair.fixtureB->GetBody()->GetType() != b2_staticBody;
+}
+
 // Effectors hear of a pair first, as of a contact.
 void BeginNonDynamicPair(const Pair& pair, CollisionListener2D& listener)
 {
-    Effector2D::BeginOverlap(*pair.fixtureA, *pair.fixtureB);
+    if (ReachesEffectors(pair))
+        Effector2D::BeginOverlap(*pair.fixtureA, *pair.fixtureB);
     listener.BeginPair(ColliderA(pair), ColliderB(pair), true, true);
 }
 
 void EndNonDynamicPair(const Pair& pair, CollisionListener2D& listener)
 {
-    Effector2D::EndOverlap(*pair.fixtureA, *pair.fixtureB);
+    if (ReachesEffectors(pair))
+        Effector2D::EndOverlap(*pair.fixtureA, *pair.fixtureB);
     listener.EndPair(ColliderA(pair), ColliderB(pair));
 }
 }  // namespace

@@ -3150,8 +3150,9 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
 // throws the ball up through a one-way platform, past a wind zone, round and
 // round, and a conveyor carries two crates off its end; frames 150 and 300
 // (the ball under the platform, the cart farther right) equal the reviewed
-// pictures, and the ball's and the zone's logged collisions and triggers (the
-// geyser, the platform and the wind among them) the reviewed log, on both runs.
+// pictures, and the ball's, the zone's and the marker's logged collisions and
+// triggers (the geyser, the platform and the wind among them, and the marker, a
+// static trigger, meeting the static ground) the reviewed log, on both runs.
 TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollSwingAndDriveAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_PHYSICS2D_SAMPLE).parent_path();
@@ -3176,7 +3177,7 @@ TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollSwingAndDriveAsReviewed)
         EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
             << run.Tail();
         std::string logged;
-        for (const std::string& line : run.Starting({"Ball ", "Zone "}))
+        for (const std::string& line : run.Starting({"Ball ", "Zone ", "Marker "}))
             logged += line + "\n";
         EXPECT_EQ(logged, ReadText(sample / "log.txt"));
         for (const auto& f : frames)
