@@ -36,6 +36,7 @@ ShaderKeywordCreateFunc s_CreateShaderKeyword = nullptr;
 ActiveRenderTextureFunc s_ActiveRenderTexture = nullptr;
 HDRSupportCheckFunc s_CheckHDRSupport = nullptr;
 CameraRenderCleanupFunc s_RenderCleanup = nullptr;
+ScreenStereoFunc s_ScreenStereo = nullptr;
 
 void OnTransformChangedMessage(Object* receiver, int, MessageData&)
 {
@@ -159,6 +160,11 @@ void SetActiveRenderTextureFunction(ActiveRenderTextureFunc function)
 void SetHDRSupportCheckFunction(HDRSupportCheckFunc function)
 {
     s_CheckHDRSupport = function;
+}
+
+void SetScreenStereoFunction(ScreenStereoFunc function)
+{
+    s_ScreenStereo = function;
 }
 
 void SetCameraRenderCleanupFunction(CameraRenderCleanupFunc function)
@@ -869,8 +875,10 @@ void Camera::CopyFrom(const Camera& other)
 
 bool Camera::GetStereoEnabled() const
 {
-    if (GetTargetTexture() != nullptr)
+    if (GetTargetTexture() != nullptr && !m_IsRenderingStereo)
         return false;
+    if (s_ScreenStereo != nullptr && s_ScreenStereo())
+        return true;
     IVRDevice* device = GetIVRDevice();
     return device != nullptr && device->GetStereoEnabled();
 }

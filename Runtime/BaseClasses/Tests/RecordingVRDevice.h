@@ -24,7 +24,7 @@ public:
     void GfxDeviceHookA(int value) override { Log("GfxDeviceHookA", value); }
     void GfxDeviceHookB(int value) override { Log("GfxDeviceHookB", value); }
     void GfxDeviceHookC(int value) override { Log("GfxDeviceHookC", value); }
-    void BeginStereoRendering(Camera*) override { calls.push_back("BeginStereoRendering"); }
+    void BeginStereoRendering(Camera*) override { log->push_back("BeginStereoRendering"); }
     void OnDeviceActivated() override {}
     void OnDeviceDeactivating() override {}
     void SetPaused(bool) override {}
@@ -46,7 +46,7 @@ public:
     }
     void GetStereoCullingParameters(VRStereoCullingParameters& parameters) override
     {
-        calls.push_back("GetStereoCullingParameters");
+        log->push_back("GetStereoCullingParameters");
         if (hasCullingParameters)
             parameters = cullingParameters;
     }
@@ -62,10 +62,11 @@ public:
     Rectf eyeRects[2] = {Rectf(0.0f, 0.0f, 0.5f, 1.0f), Rectf(0.5f, 0.0f, 0.5f, 1.0f)};
     VREyeRecord eyeRecords[2] = {};
     std::vector<std::string> calls;
+    std::vector<std::string>* log = &calls;  // where the calls go
     std::vector<VRTextureDescription> textures;
 
 private:
-    void Log(const char* name, int value) { calls.push_back(name + (" " + std::to_string(value))); }
+    void Log(const char* name, int value) { log->push_back(name + (" " + std::to_string(value))); }
 
     IVRDevice* m_Previous;
 };
