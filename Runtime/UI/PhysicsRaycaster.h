@@ -21,7 +21,7 @@ class PhysicsRaycaster : public Raycaster
 
     Camera* get_eventCamera() override;
     // The event camera's depth truncated; 16777215 without an event camera.
-    virtual int32_t get_depth();
+    int32_t get_depth();
     LayerMask get_eventMask() const { return m_EventMask; }
     void set_eventMask(LayerMask value) { m_EventMask = value; }
     // The event camera's culling mask and the event mask; -1 without a camera.
