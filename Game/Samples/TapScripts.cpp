@@ -23,6 +23,13 @@ void TapReporter::OnButtonTapped()
     Say(text);
 }
 
+void TapReporter::OnBoxTapped()
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "Box tapped %d", ++boxTaps);
+    Say(text);
+}
+
 void TapReporter::OnToggleChanged(bool on)
 {
     Say(on ? "Toggle on" : "Toggle off");
@@ -47,8 +54,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::TapReporter, "Game.Samples", "Game.S
 {
     using T = Game::Samples::TapReporter;
     b.Field("taps", &T::taps, kScriptingFieldPrivate);
+    b.Field("boxTaps", &T::boxTaps, kScriptingFieldPrivate);
     b.Method("OnButtonTapped", &T::OnButtonTapped);
     b.Method("OnToggleChanged", &T::OnToggleChanged);
     b.Method("OnSliderChanged", &T::OnSliderChanged);
     b.Method("OnNameEntered", &T::OnNameEntered);
+    b.Method("OnBoxTapped", &T::OnBoxTapped);
 }

@@ -19,7 +19,10 @@ class TapReporter : public TavixEngine::MonoBehaviour
     void OnSliderChanged(float value);
     // "Name entered T", T the name field's text when its editing ended.
     void OnNameEntered(System::String* text);
+    // "Box tapped N", N counting the taps on the box.
+    void OnBoxTapped();
 
     int32_t taps;
+    int32_t boxTaps;
 };
 }  // namespace Game::Samples

@@ -114,6 +114,8 @@ void WebCamTexture::InitializeCapture()
     m_CaptureStarted = controller != nullptr;
     if (!m_CaptureStarted)
         BaseVideoTexture::Stop();
+    else if (UsesMetal())
+        MetalAttachPlaceholderTexture(m_Capture->textureID);
 }
 
 void WebCamTexture::Play()

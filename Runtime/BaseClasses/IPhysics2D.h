@@ -5,6 +5,7 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Utilities/DynamicArray.h"
 
 class Collider2D;
 class GameObject;
@@ -38,7 +39,14 @@ public:
     // which lie in planes of constant z.
     virtual bool RaycastRay3DFirst(const Vector3f& origin, const Vector3f& direction, int layerMask,
                                    RaycastHit2D& hit, float distance) = 0;
+    // Every hit of a 2D ray within the distance against the colliders of the
+    // mask's layers at any depth, as the scripts' Physics2D.RaycastAll gives
+    // them (each collider once, in its order); hits holds them.
+    virtual void RaycastAll(const Vector2f& origin, const Vector2f& direction, int layerMask,
+                            float distance, dynamic_array<RaycastHit2D>& hits) = 0;
     // Who receives mouse messages for a hit: the attached rigid body's game
     // object, else the collider's; null without a collider.
     virtual GameObject* GetHitReceiver(const RaycastHit2D& hit) = 0;
+    // The hit collider's own game object; null without a collider.
+    virtual GameObject* GetHitColliderGameObject(const RaycastHit2D& hit) = 0;
 };

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Math/Plane.h"
+#include "Runtime/Serialize/StoredBitField.h"
 #include "Runtime/Serialize/TransferClassReference.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Serialize/TypeConverter.h"
@@ -35,24 +36,7 @@ ShaderKeywordCreateFunc s_CreateShaderKeyword = nullptr;
 ActiveRenderTextureFunc s_ActiveRenderTexture = nullptr;
 HDRSupportCheckFunc s_CheckHDRSupport = nullptr;
 CameraRenderCleanupFunc s_RenderCleanup = nullptr;
-
-// A layer mask as stored. Masks of version 1 knew 16 layers: one with the
-// built-in layer 5 set had every user layer set too.
-struct CameraLayerMask
-{
-    uint32_t m_Bits;
-
-    static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", kFieldHidden | kFieldBitMask);
-        if constexpr (requires { transfer.IsStoredVersion(1); })
-            if (transfer.IsStoredVersion(1) && (m_Bits & 0x20u) != 0)
-                m_Bits |= 0xFFFF0000u;
-    }
-};
+ScreenStereoFunc s_ScreenStereo = nullptr;
 
 void OnTransformChangedMessage(Object* receiver, int, MessageData&)
 {
@@ -178,6 +162,11 @@ void SetHDRSupportCheckFunction(HDRSupportCheckFunc function)
     s_CheckHDRSupport = function;
 }
 
+void SetScreenStereoFunction(ScreenStereoFunc function)
+{
+    s_ScreenStereo = function;
+}
+
 void SetCameraRenderCleanupFunction(CameraRenderCleanupFunc function)
 {
     s_RenderCleanup = function;
@@ -278,7 +267,7 @@ void Camera::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_OrthographicSize, "orthographic size");
     transfer.Transfer(m_Depth, "m_Depth");
-    CameraLayerMask mask{m_CullingMask};
+    StoredBitField mask{m_CullingMask};
     transfer.Transfer(mask, "m_CullingMask");
     m_CullingMask = mask.m_Bits;
     transfer.Transfer(m_RenderingPath, "m_RenderingPath");
@@ -886,8 +875,10 @@ void Camera::CopyFrom(const Camera& other)
 
 bool Camera::GetStereoEnabled() const
 {
-    if (GetTargetTexture() != nullptr)
+    if (GetTargetTexture() != nullptr && !m_IsRenderingStereo)
         return false;
+    if (s_ScreenStereo != nullptr && s_ScreenStereo())
+        return true;
     IVRDevice* device = GetIVRDevice();
     return device != nullptr && device->GetStereoEnabled();
 }

@@ -151,6 +151,10 @@ class Camera;
 using HDRSupportCheckFunc = void (*)(const Camera& camera);
 void SetHDRSupportCheckFunction(HDRSupportCheckFunc function);
 
+// Whether the screen is in stereo mode, installed by the screen manager.
+using ScreenStereoFunc = bool (*)();
+void SetScreenStereoFunction(ScreenStereoFunc function);
+
 // The render side of a destroyed camera's clean-up (its target texture's
 // surfaces, its per-render resources), installed by the camera render code.
 using CameraRenderCleanupFunc = void (*)(Camera& camera);
@@ -247,6 +251,10 @@ public:
     unsigned GetTargetDisplay() const { return m_TargetDisplay; }
     void SetTargetDisplay(unsigned display) { m_TargetDisplay = display; }
     int GetTargetEye() const { return m_TargetEye; }
+    // Bit 0 the left eye, bit 1 the right.
+    void SetTargetEye(int eyes) { m_TargetEye = eyes; }
+    bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
+    void SetStereoMirrorMode(bool mirror) { m_StereoMirrorMode = mirror; }
     bool GetHDR() const { return m_HDR; }
     void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetUseOcclusionCulling() const { return m_OcclusionCulling; }
@@ -264,9 +272,11 @@ public:
     void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
     bool IsCurrentlyRendering() const { return m_IsRendering; }
     bool IsCurrentlyCulling() const { return m_IsCulling; }
-    // Never into a target texture (no stereo render runs here) and never in
-    // screen stereo (the screen has none); else what the VR device says.
+    // Never into a target texture, unless the camera renders stereo right
+    // now; always while the screen is in stereo mode; else what the VR device
+    // says (false without one).
     bool GetStereoEnabled() const;
+    bool IsRenderingStereo() const { return m_IsRenderingStereo; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // The camera's own one-frame renderers, drawn by this camera only. Its
     // render empties the list; so does the end of the frame, for a camera
@@ -310,6 +320,10 @@ public:
     // Rendering (render loops' library, Runtime/Camera/RenderLoops/CameraRender.cpp;
     // the graphics library under it reaches them through CameraRenderCalls.h).
     void Render(CullResults& results, ShaderGlobalState& globalState, int flags);
+    // Both eyes through the VR device: one cull with the device's culling
+    // matrices, then each eye that the target eye bits (or mirror mode) name
+    // with the device's eye matrices; afterwards the camera is as before.
+    void RenderStereo(int flags);
     void DoRender(CullResults& results, ShaderGlobalState& globalState,
                   const CameraRenderingState& state, int flags);
     void RenderCulledScene(CullResults& results, int flags);
@@ -493,6 +507,7 @@ private:
     bool m_IsRendering;
     bool m_IsCulling;
     bool m_ClearStencilAfterLighting;
+    bool m_IsRenderingStereo = false;
     int32_t m_Reserved;
 };
 

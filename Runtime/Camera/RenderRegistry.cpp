@@ -187,7 +187,11 @@ void RenderRegistry::RenderCameras()
             continue;
         scene.BeginCameraRender();
         m_CurrentCamera = camera != nullptr ? m_OnscreenCameras[i] : 0;
-        CullAndRender(camera);
+        if (camera != nullptr && camera->GetEnabled() && camera->GetStereoEnabled() &&
+            m_RenderStereoCamera != nullptr)
+            m_RenderStereoCamera(*camera, kRenderFlagSetRenderTarget);
+        else
+            CullAndRender(camera);
         scene.EndCameraRender();
     }
     m_Rendering = false;

@@ -52,6 +52,8 @@ public:
                       stl_allocator<std::pair<const int, Renderable*>, kMemRenderer>>;
     // Draws a culled camera; installed by the camera render code.
     using RenderCameraFunc = void (*)(Camera& camera, CullResults& results);
+    // Renders a stereo camera, culling included (Camera::RenderStereo).
+    using RenderStereoCameraFunc = void (*)(Camera& camera, int flags);
     using OnRenderObjectFunc = void (*)(Behaviour& behaviour);
     using UpdateReflectionProbesFunc = void (*)();
 
@@ -90,6 +92,10 @@ public:
     void InvokeOnRenderObject();
 
     void SetRenderCameraFunction(RenderCameraFunc function) { m_RenderCamera = function; }
+    void SetRenderStereoCameraFunction(RenderStereoCameraFunc function)
+    {
+        m_RenderStereoCamera = function;
+    }
     void SetOnRenderObjectFunction(OnRenderObjectFunc function) { m_OnRenderObject = function; }
     // The reflection probes' per-frame update, between the two camera loops.
     void SetUpdateReflectionProbesFunction(UpdateReflectionProbesFunc function)
@@ -112,6 +118,7 @@ private:
     RenderCallbacks m_RenderCallbacks;
     BehaviourListNode m_RenderObjectBehaviours{nullptr};
     RenderCameraFunc m_RenderCamera = nullptr;
+    RenderStereoCameraFunc m_RenderStereoCamera = nullptr;
     UpdateReflectionProbesFunc m_UpdateReflectionProbes = nullptr;
     OnRenderObjectFunc m_OnRenderObject = nullptr;
 };

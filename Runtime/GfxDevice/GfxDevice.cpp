@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/IVRDevice.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ImmediateModeDrawer.h"
@@ -154,6 +156,25 @@ void GfxDevice::ReleaseBaseResources()
 }
 
 // State.
+
+// The VR device's hooks, when there is a VR device.
+void GfxDevice::VRDeviceHookA(int value)
+{
+    if (IVRDevice* device = GetIVRDevice())
+        device->GfxDeviceHookA(value);
+}
+
+void GfxDevice::VRDeviceHookB(int value)
+{
+    if (IVRDevice* device = GetIVRDevice())
+        device->GfxDeviceHookB(value);
+}
+
+void GfxDevice::VRDeviceHookC(int value)
+{
+    if (IVRDevice* device = GetIVRDevice())
+        device->GfxDeviceHookC(value);
+}
 
 void GfxDevice::InvalidateState()
 {

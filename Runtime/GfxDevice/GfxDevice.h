@@ -293,9 +293,9 @@ inline void GfxUnused(const T&...)
     X(NONE, void, DrawNullGeometryIndirect, (int topology, ComputeBufferID arguments, uint32_t argumentsOffset), (topology, arguments, argumentsOffset)) \
     /* Stereo, VR and displays */ \
     X(NONE, void, SetStereoTarget, (int eye), (eye)) \
-    X(NONE, void, VRDeviceHookA, (int value), (value)) \
-    X(NONE, void, VRDeviceHookB, (int value), (value)) \
-    X(NONE, void, VRDeviceHookC, (int value), (value)) \
+    X(BASE, void, VRDeviceHookA, (int value), (value)) \
+    X(BASE, void, VRDeviceHookB, (int value), (value)) \
+    X(BASE, void, VRDeviceHookC, (int value), (value)) \
     X(NONE, uint64_t, GetCacheKeySeed, (), ()) \
     X(NONE, bool, SetTargetDisplay, (int displayIndex), (displayIndex)) \
     X(PURE, DynamicVBO*, CreateDynamicVBO, (), ())

@@ -24,6 +24,7 @@ FramePresentCallback s_FramePresent = nullptr;
 // initialised, so that backends may register from their static constructors.
 constexpr int kRendererCodes = 32;
 GfxBackendDeviceMaker s_BackendDevices[kRendererCodes] = {};
+MetalPlaceholderAttacher s_MetalPlaceholderAttacher = nullptr;
 
 // The devices this build's backends registered: OpenGL ES (8, 11), desktop GL
 // (17) and Metal (16), which answers null without the front end's Metal device.
@@ -107,6 +108,19 @@ void RegisterGfxBackendDevice(GfxDeviceRenderer renderer, GfxBackendDeviceMaker 
 {
     TAVIX_ASSERT(int(renderer) >= 0 && int(renderer) < kRendererCodes);
     s_BackendDevices[int(renderer)] = make;
+}
+
+MetalPlaceholderAttacher RegisterMetalPlaceholderAttacher(MetalPlaceholderAttacher attach)
+{
+    const MetalPlaceholderAttacher previous = s_MetalPlaceholderAttacher;
+    s_MetalPlaceholderAttacher = attach;
+    return previous;
+}
+
+void MetalAttachPlaceholderTexture(TextureID texture)
+{
+    if (s_MetalPlaceholderAttacher != nullptr)
+        s_MetalPlaceholderAttacher(texture);
 }
 
 void SetGfxDeviceFactory(GfxDeviceFactory factory)

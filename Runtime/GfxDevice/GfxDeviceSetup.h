@@ -37,6 +37,14 @@ void NotifyFramePresentToFrontEnd();
 using GfxBackendDeviceMaker = GfxDevice* (*)();
 void RegisterGfxBackendDevice(GfxDeviceRenderer renderer, GfxBackendDeviceMaker make);
 
+// The Metal backend registers how it attaches its placeholder texture (one
+// 4 x 4 BGRA texture, made once) to a texture ID whose frames come later;
+// MetalAttachPlaceholderTexture does nothing in a build without it. Returns
+// the attacher registered before.
+using MetalPlaceholderAttacher = void (*)(TextureID texture);
+MetalPlaceholderAttacher RegisterMetalPlaceholderAttacher(MetalPlaceholderAttacher attach);
+void MetalAttachPlaceholderTexture(TextureID texture);
+
 // Makes the device for a renderer code, or null when the code has none.
 using GfxDeviceFactory = GfxDevice* (*)(GfxDeviceRenderer renderer);
 // The factory CreateRealGfxDevice uses; null restores the default, which makes

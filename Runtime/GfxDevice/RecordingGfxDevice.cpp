@@ -4,6 +4,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "Runtime/GfxDevice/ComputeDeviceTypes.h"
 #include "Runtime/Utilities/Logging.h"
 
 namespace
@@ -170,6 +171,31 @@ void RecordingGfxDevice::AppendArg(const T& value)
         m_Current += ", depth ";
         AppendPointer(value.depth);
         m_Current += FormatString(", mip %d, face %d}", value.mipLevel, value.cubemapFace);
+    }
+    else if constexpr (std::is_same_v<T, ComputeResourceBindings>)
+    {
+        m_Current += "{textures [";
+        for (int32_t i = 0; i < value.textureCount; ++i)
+        {
+            const ComputeResourceBindings::Texture& t = value.textures[i];
+            m_Current += FormatString("%s{%llu, unit %d, dimension %d, sampler %d}", i != 0 ? ", " : "",
+                                      static_cast<unsigned long long>(t.texture), t.unit, t.dimension, t.samplerKind);
+        }
+        m_Current += "], buffers [";
+        for (int32_t i = 0; i < value.bufferCount; ++i)
+        {
+            const ComputeResourceBindings::Buffer& b = value.buffers[i];
+            m_Current += FormatString("%s{%u, binding %d, counter %d}", i != 0 ? ", " : "", b.buffer,
+                                      b.binding, b.counterBinding);
+        }
+        m_Current += "], outputs [";
+        for (int32_t i = 0; i < value.outputCount; ++i)
+        {
+            const ComputeResourceBindings::Output& o = value.outputs[i];
+            m_Current += FormatString("%s{%llu, value %#x, counter %d}", i != 0 ? ", " : "",
+                                      static_cast<unsigned long long>(o.resource), o.value, o.counterBinding);
+        }
+        m_Current += "]}";
     }
     else if constexpr (std::is_same_v<T, GfxFogParams>)
         m_Current += FormatString("{mode %d, color {%g, %g, %g, %g}, start %g, end %g, density %g}",

@@ -2,9 +2,11 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/HideFlags.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Utilities/RuntimeInitializeAndCleanup.h"
 
 namespace
 {
@@ -13,6 +15,15 @@ ScreenManagerFactory s_Factory = nullptr;
 
 // Hidden, not saved, not editable, not unloaded.
 constexpr int kLowerResBlitTextureHideFlags = kHideFlagHideAndDontSave;
+
+// Cameras render in stereo while the screen is in stereo mode.
+InitCleanupRegistration s_CameraScreenStereo(
+    [](void*)
+    {
+        SetScreenStereoFunction(
+            [] { return s_ScreenManager != nullptr && s_ScreenManager->IsStereoscopic(); });
+    },
+    [](void*) { SetScreenStereoFunction(nullptr); });
 }  // namespace
 
 ScreenManager::~ScreenManager()

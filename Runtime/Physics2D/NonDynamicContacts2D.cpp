@@ -13,6 +13,7 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/ContactFilter2D.h"
 #include "Runtime/Physics2D/Effector2D.h"
+#include "Runtime/Physics2D/Physics2DWorld.h"
 
 namespace
 {
@@ -47,7 +48,8 @@ bool ShapesOverlap(const b2Fixture& a, const b2Fixture& b)
     return false;
 }
 
-// The broad phase's fixtures near one kinematic fixture that make a pair with it.
+// The broad phase's fixtures near one kinematic fixture, or one static trigger
+// fixture, that make a pair with it.
 class PairQuery : public b2QueryCallback
 {
 public:
@@ -61,13 +63,20 @@ public:
     {
         b2Body* body = other->GetBody();
         Collider2D* collider = Box2DAdapter::GetCollider(*other);
-        // Box2D itself pairs anything with a dynamic body.
-        if (body == m_Fixture.GetBody() || body->GetType() == b2_dynamicBody ||
-            collider == nullptr || (!m_Fixture.IsSensor() && !other->IsSensor()))
+        // Box2D itself pairs anything with a dynamic body. Fixtures of one body
+        // never meet, but the colliders without a rigid body share the ground body.
+        if (collider == nullptr || collider == &m_Collider || body->GetType() == b2_dynamicBody ||
+            (body == m_Fixture.GetBody() && body != GetGroundBody()) ||
+            (!m_Fixture.IsSensor() && !other->IsSensor()))
             return true;
         const int32_t otherID = collider->GetInstanceID();
-        // Two kinematic fixtures: the one whose collider comes first finds the pair.
-        if (body->GetType() == b2_kinematicBody && otherID < m_Collider.GetInstanceID())
+        // A kinematic fixture finds its pairs with static ones; of two kinematic
+        // fixtures or two static triggers the one whose collider comes first does.
+        const b2BodyType type = m_Fixture.GetBody()->GetType();
+        if (type == b2_staticBody && body->GetType() == b2_kinematicBody)
+            return true;
+        if (body->GetType() == type && (type == b2_kinematicBody || other->IsSensor()) &&
+            otherID < m_Collider.GetInstanceID())
             return true;
         if (!ShapesOverlap(m_Fixture, *other) || !m_Filter.ShouldCollide(&m_Fixture, other))
             return true;
@@ -94,16 +103,25 @@ Collider2D& ColliderB(const Pair& pair)
     return *Box2DAdapter::GetCollider(*pair.fixtureB);
 }
 
+// A pair of two static bodies has nothing an effector could move.
+bool ReachesEffectors(const Pair& pair)
+{
+    return pair.fixtureA->GetBody()->GetType() != b2_staticBody ||
+           pair.fixtureB->GetBody()->GetType() != b2_staticBody;
+}
+
 // Effectors hear of a pair first, as of a contact.
 void BeginNonDynamicPair(const Pair& pair, CollisionListener2D& listener)
 {
-    Effector2D::BeginOverlap(*pair.fixtureA, *pair.fixtureB);
+    if (ReachesEffectors(pair))
+        Effector2D::BeginOverlap(*pair.fixtureA, *pair.fixtureB);
     listener.BeginPair(ColliderA(pair), ColliderB(pair), true, true);
 }
 
 void EndNonDynamicPair(const Pair& pair, CollisionListener2D& listener)
 {
-    Effector2D::EndOverlap(*pair.fixtureA, *pair.fixtureB);
+    if (ReachesEffectors(pair))
+        Effector2D::EndOverlap(*pair.fixtureA, *pair.fixtureB);
     listener.EndPair(ColliderA(pair), ColliderB(pair));
 }
 }  // namespace
@@ -117,12 +135,13 @@ void NonDynamicContacts2D::FindPairs(b2World& world, ContactFilter2D& filter)
     m_Found.clear();
     for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
     {
-        if (body->GetType() != b2_kinematicBody || !body->IsEnabled())
+        if (body->GetType() == b2_dynamicBody || !body->IsEnabled())
             continue;
+        const bool kinematic = body->GetType() == b2_kinematicBody;
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
              fixture = fixture->GetNext())
         {
-            if (Box2DAdapter::GetCollider(*fixture) == nullptr)
+            if (Box2DAdapter::GetCollider(*fixture) == nullptr || (!kinematic && !fixture->IsSensor()))
                 continue;
             PairQuery query(*fixture, filter, m_Found);
             for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)

@@ -1,10 +1,10 @@
 #pragma once
 // Box2D 2.4.1 drops every pair of bodies of which neither is dynamic before it
 // asks the contact filter, so a trigger on a static or kinematic body would
-// never meet a kinematic body. After each world step this pass finds those
-// overlaps itself: the fixtures of kinematic bodies against the trigger
-// fixtures of static and kinematic bodies, and kinematic triggers against
-// static fixtures. A pair whose shapes overlap (Box2D's overlap test) and that
+// never meet a kinematic or static body. After each world step this pass finds
+// those overlaps itself: the fixtures of kinematic bodies against the trigger
+// fixtures of static and kinematic bodies, kinematic triggers against static
+// fixtures, and static triggers against the other static fixtures. A pair whose shapes overlap (Box2D's overlap test) and that
 // the contact filter allows begins in the contact listener as a trigger pair;
 // it ends once it no longer qualifies, or when one of its fixtures goes.
 
@@ -34,8 +34,9 @@ public:
     size_t GetCount() const { return m_Pairs.size(); }
 
     // One overlapping fixture pair. Fixture A is on a kinematic body (the
-    // lower collider instance ID first when both are); the keys order the
-    // pairs the same way in every run.
+    // lower collider instance ID first when both are), or is the static
+    // trigger (the lower ID first of two); the keys order the pairs the same
+    // way in every run.
     struct Pair
     {
         b2Fixture* fixtureA;

@@ -62,7 +62,10 @@ public:
                      RaycastHit2D* hits, int count, float distance);
     bool RaycastRay3DFirst(const Vector3f& origin, const Vector3f& direction, int layerMask,
                            RaycastHit2D& hit, float distance) override;
+    void RaycastAll(const Vector2f& origin, const Vector2f& direction, int layerMask,
+                    float distance, dynamic_array<RaycastHit2D>& hits) override;
     GameObject* GetHitReceiver(const RaycastHit2D& hit) override;
+    GameObject* GetHitColliderGameObject(const RaycastHit2D& hit) override;
     // A circle of the radius swept along the ray: each collider it meets once,
     // with the circle's position at the impact as the centroid and the normal
     // pointing from the collider to the circle. A radius of at most 0.0001

@@ -315,6 +315,17 @@ bool Physics2DManager::RaycastRay3DFirst(const Vector3f& origin, const Vector3f&
     return RaycastRay3D(origin, direction, layerMask, &hit, 1, distance) == 1;
 }
 
+void Physics2DManager::RaycastAll(const Vector2f& origin, const Vector2f& direction, int layerMask,
+                                  float distance, dynamic_array<RaycastHit2D>& hits)
+{
+    RaycastAll(origin, direction, layerMask, false, hits, distance, -INFINITY, INFINITY);
+}
+
+GameObject* Physics2DManager::GetHitColliderGameObject(const RaycastHit2D& hit)
+{
+    return hit.collider != nullptr ? hit.collider->GetGameObjectPtr() : nullptr;
+}
+
 GameObject* Physics2DManager::GetHitReceiver(const RaycastHit2D& hit)
 {
     if (hit.collider == nullptr)

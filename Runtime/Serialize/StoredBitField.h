@@ -1,6 +1,7 @@
 #pragma once
 // A layer mask as stored: a "BitField" of version 2 holding one hidden
-// bit-mask "unsigned int" "m_Bits".
+// bit-mask "unsigned int" "m_Bits". The type-tree read widens masks of the
+// oldest version.
 
 #include <cstdint>
 
@@ -15,6 +16,9 @@ struct StoredBitField
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", kFieldHidden | kFieldBitMask);
+        if constexpr (requires { transfer.TransferBitField(m_Bits); })
+            transfer.TransferBitField(m_Bits);
+        else
+            transfer.Transfer(m_Bits, "m_Bits", kFieldHidden | kFieldBitMask);
     }
 };

@@ -197,6 +197,13 @@ bool TypeTreeReadTransfer::IsStoredVersionAtMost(int version) const
     return Top().storedNode.GetNode().version <= version;
 }
 
+void TypeTreeReadTransfer::TransferBitField(uint32_t& bits)
+{
+    Transfer(bits, "m_Bits");
+    if (DidReadLastField() && IsStoredVersion(1) && (bits & 0x20u) != 0)
+        bits |= 0xFFFF0000u;
+}
+
 void TypeTreeReadTransfer::TransferColor32(ColorRGBA32& color, const char* name, Color32Field field)
 {
     if (BeginField(name, "ColorRGBA", nullptr, false) == kNotStored)

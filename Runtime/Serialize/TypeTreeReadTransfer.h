@@ -86,6 +86,9 @@ public:
     // A 32-bit colour, its "rgba" read as stored or reversed in swapped data as
     // the field holding it calls for; converted values are reversed as stored.
     void TransferColor32(ColorRGBA32& color, const char* name, Color32Field field);
+    // The open "BitField"'s "m_Bits". Masks of the oldest version knew 16
+    // layers: one with the built-in layer 5 set had every later layer set too.
+    void TransferBitField(uint32_t& bits);
 
     template <class T>
     void TransferRoot(T& object)

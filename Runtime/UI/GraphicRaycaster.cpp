@@ -1,9 +1,11 @@
 #include "Runtime/UI/GraphicRaycaster.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 
+#include "Runtime/BaseClasses/IPhysics2D.h"
 #include "Runtime/BaseClasses/IRaycast.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/ScriptingAPI/RectTransformUtility.h"
@@ -68,26 +70,37 @@ int32_t GraphicRaycaster::get_renderOrderPriority()
     return c->get_renderMode() == kOverlay ? c->get_renderOrder() : INT32_MIN;
 }
 
-// How far along the ray the first blocking 3D collider lies (the largest float
-// without one). 2D colliders do not block yet.
+// How far along the ray the nearest blocking collider lies (the largest float
+// without one): the first 3D collider along the ray, and the first 2D collider
+// along the ray's (x, y) projection at its fraction of the reach.
 float GraphicRaycaster::BlockingDistance(Camera& camera, const Ray& ray)
 {
     const bool threeD =
         m_BlockingObjects == BlockingObjects::ThreeD || m_BlockingObjects == BlockingObjects::All;
-    IRaycast* physics = threeD ? GetIRaycast() : nullptr;
-    if (physics == nullptr)
-        return FLT_MAX;
+    const bool twoD =
+        m_BlockingObjects == BlockingObjects::TwoD || m_BlockingObjects == BlockingObjects::All;
+    const float reach = camera.get_farClipPlane() - camera.get_nearClipPlane();
     const Vector3f origin(ray.m_Origin.x, ray.m_Origin.y, ray.m_Origin.z);
     const Vector3f direction(ray.m_Direction.x, ray.m_Direction.y, ray.m_Direction.z);
+    float hitDistance = FLT_MAX;
+    IRaycast* physics = threeD ? GetIRaycast() : nullptr;
     const float length = Magnitude(direction);
-    if (!(length > 0.0f))
-        return FLT_MAX;
-    const float distance = camera.get_farClipPlane() - camera.get_nearClipPlane();
     RaycastHit hit{};
-    if (!physics->Raycast(RaycastRay{origin, direction / length}, distance,
-                          uint32_t(m_BlockingMask.m_Mask), hit))
-        return FLT_MAX;
-    return Magnitude(hit.point - origin);
+    if (physics != nullptr && length > 0.0f &&
+        physics->Raycast(RaycastRay{origin, direction / length}, reach,
+                         uint32_t(m_BlockingMask.m_Mask), hit))
+        hitDistance = Magnitude(hit.point - origin);
+    IPhysics2D* physics2D = twoD ? GetIPhysics2D() : nullptr;
+    if (physics2D != nullptr)
+    {
+        dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+        physics2D->RaycastAll(Vector2f(origin.x, origin.y), Vector2f(direction.x, direction.y),
+                              m_BlockingMask.m_Mask, reach, hits);
+        // A farther 2D collider leaves a nearer 3D one blocking.
+        if (!hits.empty() && hits[0].collider != nullptr)
+            hitDistance = std::min(hitDistance, hits[0].fraction * reach);
+    }
+    return hitDistance;
 }
 
 void GraphicRaycaster::Raycast(PointerEventData* eventData, Results* resultAppendList)

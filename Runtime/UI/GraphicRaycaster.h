@@ -1,7 +1,7 @@
 #pragma once
 // The raycaster of one canvas: the graphics of its canvas that are drawn,
 // hold the pointer and accept the hit, front to back, without those that face
-// away or lie behind a blocking 3D collider.
+// away or lie behind a blocking collider.
 
 #include <cstdint>
 

@@ -1031,7 +1031,9 @@ TEST_F(PlayerEndToEnd, TheDataBuilderRefusesAScriptClassThatNoListedAssemblyHas)
 // beside the controls and a press that slides off the button before it lifts
 // reach nothing; a finger on the slider's handle drags it from its place (the
 // handle slides from x 50 to 270), one on its track makes the value jump
-// there. Headless and in a window on X11: the same lines.
+// there. A tap on the box collider beside them reaches its event trigger
+// through the camera's physics raycaster, one beside the box nothing.
+// Headless and in a window on X11: the same lines.
 TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
 {
     const fs::path bundle = BuildTaps();
@@ -1045,7 +1047,9 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
                      "60 down 6 80 200\n61 up 6\n"                     // toggle
                      "70 down 7 50 360\n72 move 7 105 360\n74 move 7 160 360\n"
                      "76 move 7 300 360\n78 up 7\n"    // the slider's handle, dragged
-                     "80 down 8 215 360\n81 up 8\n");  // its track
+                     "80 down 8 215 360\n81 up 8\n"   // its track
+                     "84 down 9 240 200\n85 up 9\n"   // the box, through the physics raycaster
+                     "86 down 10 290 250\n87 up 10\n");  // beside the box
     const PlayerHost hosts[] = {
         {"headless", "--headless", "", true},
         {"window on X11", "--window --clock virtual", "env SDL_VIDEODRIVER=x11 " TAVIX_WITH_XVFB,
@@ -1061,10 +1065,11 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
                                  Quoted(input.string()),
                              host.environment);
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
-        EXPECT_EQ(run.Starting({"Button ", "Toggle ", "Slider "}),
+        EXPECT_EQ(run.Starting({"Button ", "Toggle ", "Slider ", "Box "}),
                   (std::vector<std::string>{"Button tapped 1", "Toggle on", "Button tapped 2",
                                             "Toggle off", "Slider value 0.25", "Slider value 0.5",
-                                            "Slider value 1", "Slider value 0.75"}))
+                                            "Slider value 1", "Slider value 0.75",
+                                            "Box tapped 1"}))
             << run.Tail();
     }
 }
@@ -3169,8 +3174,9 @@ TEST_F(PlayerEndToEnd, ThePhysicsSamplesTilesFallAndStackAsReviewed)
 // throws the ball up through a one-way platform, past a wind zone, round and
 // round, and a conveyor carries two crates off its end; frames 150 and 300
 // (the ball under the platform, the cart farther right) equal the reviewed
-// pictures, and the ball's and the zone's logged collisions and triggers (the
-// geyser, the platform and the wind among them) the reviewed log, on both runs.
+// pictures, and the ball's, the zone's and the marker's logged collisions and
+// triggers (the geyser, the platform and the wind among them, and the marker, a
+// static trigger, meeting the static ground) the reviewed log, on both runs.
 TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollSwingAndDriveAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_PHYSICS2D_SAMPLE).parent_path();
@@ -3195,7 +3201,7 @@ TEST_F(PlayerEndToEnd, ThePhysics2DSamplesBodiesFallRollSwingAndDriveAsReviewed)
         EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
             << run.Tail();
         std::string logged;
-        for (const std::string& line : run.Starting({"Ball ", "Zone "}))
+        for (const std::string& line : run.Starting({"Ball ", "Zone ", "Marker "}))
             logged += line + "\n";
         EXPECT_EQ(logged, ReadText(sample / "log.txt"));
         for (const auto& f : frames)

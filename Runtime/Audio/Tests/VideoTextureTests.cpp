@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ModuleRegistration.h"
 #include "Runtime/GameCode/PlayerLoop.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Graphics/Tests/TextureTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -364,6 +365,44 @@ TEST_F(VideoTextureTest, PlayWithoutACameraStaysPlayingWithNoCapture)
     EXPECT_FALSE(refused.IsCaptureStarted());
     EXPECT_EQ(cameras.started, 0);
     EXPECT_TRUE(refused.IsPlaying());
+}
+
+// With Metal selected a started capture's texture ID gets the Metal device's
+// placeholder until its frames come; with OpenGL ES, or without a capture, none.
+TEST_F(VideoTextureTest, OnMetalAStartedCaptureAttachesThePlaceholder)
+{
+    static std::vector<TextureID> s_Attached;
+    s_Attached.clear();
+    const MetalPlaceholderAttacher saved =
+        RegisterMetalPlaceholderAttacher([](TextureID texture) { s_Attached.push_back(texture); });
+    const int savedAPI = TavixSelectedRenderingAPI();
+    cameras.names = {"Back"};
+    struct Case
+    {
+        const char* name;
+        int api;
+        bool refuse, attached;
+    };
+    const Case cases[] = {
+        {"Metal", kRenderingAPIMetal, false, true},
+        {"Metal, capture refused", kRenderingAPIMetal, true, false},
+        {"OpenGL ES 3", kRenderingAPIOpenGLES3, false, false},
+        {"OpenGL ES 2", kRenderingAPIOpenGLES2, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetTavixSelectedRenderingAPI(c.api);
+        cameras.refuse = c.refuse;
+        s_Attached.clear();
+        WebCamTexture& camera = NewCamera("Back");
+        camera.Play();
+        EXPECT_EQ(s_Attached, c.attached ? std::vector<TextureID>{camera.GetTextureID()}
+                                         : std::vector<TextureID>{});
+        camera.Stop();
+    }
+    SetTavixSelectedRenderingAPI(savedAPI);
+    RegisterMetalPlaceholderAttacher(saved);
 }
 
 TEST_F(VideoTextureTest, RotationAndMirroringWaitForTheCapture)

@@ -8,6 +8,7 @@
 #include "Platform/Host/HostTime.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GlobalCallbacks.h"
+#include "Runtime/BaseClasses/IVRDevice.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -115,10 +116,16 @@ void RenderCulledCamera(Camera& camera, CullResults& results)
     camera.Render(results, GetShaderGlobalState(), kRenderFlagSetRenderTarget);
 }
 
+void RenderStereoCamera(Camera& camera, int flags)
+{
+    camera.RenderStereo(flags);
+}
+
 void RenderAllCameras()
 {
     RenderRegistry& registry = GetRenderRegistry();
     registry.SetRenderCameraFunction(&RenderCulledCamera);
+    registry.SetRenderStereoCameraFunction(&RenderStereoCamera);
     registry.RenderOffscreenCameras();
     registry.RenderCameras();
 }
@@ -398,6 +405,64 @@ void Camera::SetupShaderValues(ShaderGlobalState& globalState, const CameraRende
 void Camera::Render(CullResults& results, ShaderGlobalState& globalState, int flags)
 {
     DoRender(results, globalState, GetRenderingState(), flags);
+}
+
+void Camera::RenderStereo(int flags)
+{
+    const Rectf viewport = m_NormalizedViewPortRect;
+    const Matrix4x4f worldToCamera = m_WorldToCameraMatrix;
+    const Matrix4x4f projection = m_ProjectionMatrix;
+    const Matrix4x4f nonObliqueProjection = m_NonObliqueProjection;
+    const bool implicitWorldToCamera = m_ImplicitWorldToCamera;
+    const bool implicitProjection = m_ImplicitProjection;
+    const bool implicitNonObliqueProjection = m_ImplicitNonObliqueProjection;
+    m_IsRenderingStereo = true;
+    GfxDevice& device = GetGfxDevice();
+    if (IVRDevice* vr = GetIVRDevice())
+    {
+        vr->BeginStereoRendering(this);
+        VRStereoCullingParameters culling{GetWorldToCameraMatrix(), GetProjectionMatrix()};
+        vr->GetStereoCullingParameters(culling);
+        SetWorldToCameraMatrix(culling.worldToCamera);
+        SetProjectionMatrix(culling.projection);
+        CullResults results;
+        Cull(results);
+        // Target eye bit 0 is the left eye (0), bit 1 the right (1).
+        const int first = m_StereoMirrorMode || (m_TargetEye & 1) != 0 ? 0 : 1;
+        const int last = !m_StereoMirrorMode && (m_TargetEye & 2) != 0 ? 1 : 0;
+        for (int eye = first; eye <= last; ++eye)
+        {
+            device.SetStereoTarget(eye);
+            const Rectf eyeRect = vr->GetEyeRect(eye);
+            m_NormalizedViewPortRect =
+                Rectf(viewport.x + eyeRect.x * viewport.width,
+                      viewport.y + eyeRect.y * viewport.height, eyeRect.width * viewport.width,
+                      eyeRect.height * viewport.height);
+            const VREyeRecord record = vr->GetEyeRecord(eye, eyeRect);
+            SetWorldToCameraMatrix(record.view);
+            SetProjectionMatrix(record.projection);
+            DoRender(results, GetShaderGlobalState(), GetRenderingState(),
+                     eye != last ? flags | kRenderFlagKeepIntermediateRenderers : flags);
+            vr->FinishEye(eye);
+        }
+    }
+    m_NormalizedViewPortRect = viewport;
+    if (m_ImplicitAspect)
+        UpdateImplicitAspect();
+    device.SetStereoTarget(0);  // the default eye
+    RenderTexture::SetActive(nullptr, 0, -1, RenderTexture::kFlagNoViewport);
+    m_CurrentTargetTexture = m_TargetTexture;
+    SetActiveTargets();
+    ReleaseCachedTempTextures(*m_TempTextures);
+    m_WorldToCameraMatrix = worldToCamera;
+    m_ProjectionMatrix = projection;
+    m_NonObliqueProjection = nonObliqueProjection;
+    m_ImplicitWorldToCamera = implicitWorldToCamera;
+    m_ImplicitProjection = implicitProjection;
+    m_ImplicitNonObliqueProjection = implicitNonObliqueProjection;
+    m_DirtyWorldToCamera = m_DirtyProjection = m_DirtyWorldToClip = true;
+    m_DirtyNonObliqueProjection = true;
+    m_IsRenderingStereo = false;
 }
 
 void Camera::DoRender(CullResults& results, ShaderGlobalState& globalState,

@@ -28,6 +28,7 @@ protected:
             DestroyObjectImmediate(*it);
         GetRenderRegistry().SetWindowRect(m_SavedWindow);
         GetRenderRegistry().SetRenderCameraFunction(nullptr);
+        GetRenderRegistry().SetRenderStereoCameraFunction(nullptr);
         DestroyJobQueue();
     }
 

@@ -10,6 +10,7 @@
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rotations.h"
+#include "Runtime/Serialize/Tests/BitFieldVersionCases.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 
@@ -61,15 +62,16 @@ TEST_F(CameraTest, StoredFormInEveryBackend)
 }
 
 // The layout of old files: the projection flag under its former name and a
-// culling mask of 16 layers.
+// culling mask of a chosen version.
 struct OldLayerMask
 {
     uint32_t m_Bits;
+    int version;
     static const char* GetTypeString() { return "BitField"; }
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.SetVersion(1);
+        transfer.SetVersion(version);
         transfer.Transfer(m_Bits, "m_Bits");
     }
 };
@@ -90,21 +92,16 @@ struct OldCamera
 
 TEST_F(CameraTest, OldFilesReadTheFormerNameAndWidenSixteenLayerMasks)
 {
-    struct Case
+    for (const BitFieldVersionCase& c : kBitFieldVersionCases)
     {
-        uint32_t stored;
-        uint32_t read;
-    } cases[] = {{0x20u, 0xFFFF0020u}, {0x1Fu, 0x1Fu}, {0xFFFFu, 0xFFFFFFFFu}};
-    for (const Case& c : cases)
-    {
-        OldCamera old{true, {c.stored}};
+        OldCamera old{true, {c.stored, c.version}};
         TypeTree tree;
         TypeTreeTransfer generator(tree, kNoTransferOptions, nullptr, 0);
         generator.Transfer(old, "Base");
         Camera* camera = NewObjectOfClass<Camera>();
         ReadObjectByTypeTree(tree, WriteValue(old), *camera);
         EXPECT_TRUE(camera->GetOrthographic()) << c.stored;
-        EXPECT_EQ(camera->GetCullingMask(), c.read) << c.stored;
+        EXPECT_EQ(camera->GetCullingMask(), c.read) << c.version << " " << c.stored;
         DestroySingleObject(camera);
     }
 }

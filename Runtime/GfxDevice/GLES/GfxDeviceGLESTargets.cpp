@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/IVRDevice.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/GLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/GLES/TextureFormatGLES.h"
@@ -210,7 +212,12 @@ RenderSurfaceGLES* GfxDeviceGLES::CreateSurface(bool color, TextureID texture, i
     uint32_t name = texture != 0 ? EnsureTextureName(texture, dimension) : 0;
     if (name != 0)
     {
-        AllocateSurfaceStorage(*surface, name);
+        // The VR device may supply the storage of its surfaces itself.
+        IVRDevice* vr = (flags & kSurfaceVRStorage) != 0 ? GetIVRDevice() : nullptr;
+        if (vr == nullptr || !vr->CreateTexture(VRTextureDescription{texture, width, height, depth,
+                                                                     surface->samples, dimension,
+                                                                     glFormat, flags}))
+            AllocateSurfaceStorage(*surface, name);
         if (!color && (flags & kSurfaceShadowMap) != 0 &&
             (samples < 2 || caps.gles.supportsMultisampledTextures))
         {

@@ -18,7 +18,8 @@
 namespace
 {
 [[maybe_unused]] const bool s_BackendRegistered =
-    (RegisterGfxBackendDevice(kGfxRendererMetal, &CreateGfxDeviceMetal), true);
+    (RegisterGfxBackendDevice(kGfxRendererMetal, &CreateGfxDeviceMetal),
+     RegisterMetalPlaceholderAttacher(&CreatePlaceholderTextureMetal), true);
 }  // namespace
 
 GfxDevice* CreateGfxDeviceMetal()

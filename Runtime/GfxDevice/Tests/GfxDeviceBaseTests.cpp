@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/BaseClasses/Tests/RecordingVRDevice.h"
 #include "Runtime/GfxDevice/ImmediateModeDrawer.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -528,5 +529,18 @@ TEST(GfxDeviceRecords, StateObjectsAreSharedByEqualDescriptors)
     other.depthBias = 1;
     EXPECT_EQ(device.CreateRasterState(raster), device.CreateRasterState(GfxRasterState()));
     EXPECT_NE(device.CreateRasterState(other), device.CreateRasterState(raster));
+}
+// Each of the three hooks passes its value to its own hook of the VR device,
+// and without a VR device nothing happens.
+TEST(GfxDeviceVRHooks, EachValueReachesItsOwnHook)
+{
+    RecordingGfxDevice device;
+    device.VRDeviceHookA(1);  // no VR device
+    RecordingVRDevice vr;
+    device.VRDeviceHookB(2);
+    device.VRDeviceHookA(3);
+    device.VRDeviceHookC(4);
+    EXPECT_EQ(vr.calls,
+              (std::vector<std::string>{"GfxDeviceHookB 2", "GfxDeviceHookA 3", "GfxDeviceHookC 4"}));
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/ComputeDeviceTypes.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
@@ -1046,9 +1047,46 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(unsigned count, ComputeBuffer
 
 void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& bindings)
 {
-    // The bindings record has no stream form yet: only the direct path.
     if (!m_Serialize)
+    {
         CLIENT_FORWARD(UpdateComputeResources(bindings));
+        return;
+    }
+    using Bindings = ComputeResourceBindings;
+    const auto countOf = [](int32_t count) { return uint32_t(std::clamp(count, 0, int32_t(Bindings::kMaxEntries))); };
+    const uint32_t textureCount = countOf(bindings.textureCount);
+    const uint32_t bufferCount = countOf(bindings.bufferCount);
+    const uint32_t outputCount = countOf(bindings.outputCount);
+    ComputeTextureEntry textures[Bindings::kMaxEntries];
+    int32_t samplers[Bindings::kMaxEntries];
+    for (uint32_t i = 0; i < textureCount; ++i)
+    {
+        const Bindings::Texture& texture = bindings.textures[i];
+        textures[i] = ComputeTextureEntry{uint64_t(texture.texture), texture.unit, texture.dimension};
+        samplers[i] = texture.samplerKind;
+    }
+    ComputeBufferEntry buffers[Bindings::kMaxEntries];
+    for (uint32_t i = 0; i < bufferCount; ++i)
+    {
+        const Bindings::Buffer& buffer = bindings.buffers[i];
+        buffers[i] = ComputeBufferEntry{uint64_t(buffer.buffer), buffer.binding, buffer.counterBinding};
+    }
+    ComputeOutputEntry outputs[Bindings::kMaxEntries];
+    for (uint32_t i = 0; i < outputCount; ++i)
+    {
+        const Bindings::Output& output = bindings.outputs[i];
+        outputs[i] = ComputeOutputEntry{output.resource, 0, output.value, output.counterBinding, 0, 0};
+    }
+    ThreadedCommandWriter writer = Command(kGfxCmdUpdateComputeResources);
+    writer.Value(int32_t(textureCount));
+    writer.Array(textures, textureCount);
+    writer.Value(int32_t(textureCount));
+    writer.Array(samplers, textureCount);
+    writer.Value(int32_t(bufferCount));
+    writer.Array(buffers, bufferCount);
+    writer.Value(int32_t(outputCount));
+    writer.Array(outputs, outputCount);
+    writer.End();
 }
 
 void GfxDeviceClient::ComputeProgramHook(GfxComputeProgram* program)

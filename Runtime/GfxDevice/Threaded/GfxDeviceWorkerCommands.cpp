@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/ComputeDeviceTypes.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedCommandReader.h"
@@ -478,11 +479,35 @@ struct GfxDeviceWorker::Command
                                     static_cast<const Matrix4x4f*>(data), bones);
     }
     void SkinOnGPU() { device.SkinOnGPU(RealSkinningInfo(reader.Value<GPUSkinningInfo>())); }
+    // Each list's count and every entry it names; a list's first 16 entries bind.
+    template <typename Entry>
+    const Entry* ComputeList(uint32_t& count)
+    {
+        count = uint32_t(std::max(reader.Value<int32_t>(), 0));
+        const Entry* entries = reader.In<Entry>(count * uint32_t(sizeof(Entry)));
+        count = std::min(count, uint32_t(ComputeResourceBindings::kMaxEntries));
+        return entries;
+    }
     void UpdateComputeResources()
     {
-        // The bindings have no stream form yet: consumed, then reported.
-        reader.Value<uint64_t>();
-        handled = false;
+        uint32_t textureCount = 0, samplerCount = 0, bufferCount = 0, outputCount = 0;
+        const auto* textures = ComputeList<ComputeTextureEntry>(textureCount);
+        const auto* samplers = ComputeList<int32_t>(samplerCount);
+        const auto* buffers = ComputeList<ComputeBufferEntry>(bufferCount);
+        const auto* outputs = ComputeList<ComputeOutputEntry>(outputCount);
+        ComputeResourceBindings bindings;
+        bindings.textureCount = int32_t(textureCount);
+        bindings.bufferCount = int32_t(bufferCount);
+        bindings.outputCount = int32_t(outputCount);
+        for (uint32_t i = 0; i < textureCount; ++i)
+            bindings.textures[i] = {TextureID(textures[i].texture), textures[i].unit,
+                                    textures[i].dimension, i < samplerCount ? samplers[i] : 0};
+        for (uint32_t i = 0; i < bufferCount; ++i)
+            bindings.buffers[i] = {ComputeBufferID(buffers[i].buffer), buffers[i].binding,
+                                   buffers[i].counterBinding};
+        for (uint32_t i = 0; i < outputCount; ++i)
+            bindings.outputs[i] = {outputs[i].resource, outputs[i].value, outputs[i].counterBinding};
+        device.UpdateComputeResources(bindings);
     }
 
     // Render surfaces and targets.

@@ -187,7 +187,7 @@ const Row kRows[] = {
     {10150, "DestroyComputeBuffer", 0, {V8}},
     {10151, "UpdateComputeConstantBuffers", 0, {V4, V4, Array(sizeof(ComputeConstantBufferEntry), 8), V8, Chunked}},
     {10152, "ComputeProgramHook", 0, {V8}},
-    {10153, "UpdateComputeResources", 0, {V8}},
+    {10153, "UpdateComputeResources", 0, {V4, Array(sizeof(ComputeTextureEntry), 8), V4, Array(4, 4), V4, Array(sizeof(ComputeBufferEntry), 8), V4, Array(sizeof(ComputeOutputEntry), 8)}},
     {10154, "DispatchComputeProgram", 0, {V8, V4, V4, V4}},
     {10155, "DrawNullGeometry", 0, {V4, V4, V4}},
     {10156, "DrawNullGeometryIndirect", 0, {V4, V8, V4}},

@@ -320,6 +320,31 @@ struct ComputeConstantBufferEntry
     uint32_t notWritten;
 };
 
+// The entries of the compute bindings' four lists (the third list is the
+// buffers', the second the textures' sampler kinds, plain 32-bit values).
+struct ComputeTextureEntry
+{
+    uint64_t texture;
+    int32_t unit;
+    int32_t dimension;
+};
+struct ComputeBufferEntry
+{
+    uint64_t buffer;
+    int32_t binding;
+    int32_t counterBinding;
+};
+// An output's one resource comes first; the spare handle and value are 0.
+struct ComputeOutputEntry
+{
+    uint64_t resource;
+    uint64_t spareHandle;
+    uint32_t value;
+    int32_t counterBinding;
+    int32_t spareValue;
+    uint32_t notWritten;
+};
+
 // The header of a name: the object it names, then the length with the zero.
 struct NameHeader
 {

@@ -47,6 +47,10 @@ public:
     void CreateGraphicsResources() override {}
     void ReleaseGraphicsResources() override {}
     void ReloadDevice() override;
+    void GfxDeviceHookA(int) override {}
+    void GfxDeviceHookB(int) override {}
+    void GfxDeviceHookC(int) override {}
+    bool CreateTexture(const VRTextureDescription&) override { return false; }
     void BeginStereoRendering(Camera* camera) override { m_StereoCamera = camera; }
     void OnDeviceActivated() override { ResetTrackedTransforms(); }
     void OnDeviceDeactivating() override { ResetTrackedTransforms(); }
@@ -80,6 +84,7 @@ class VRDeviceNull : public VRDevice
 public:
     Rectf GetEyeRect(int) override { return Rectf(0.0f, 0.0f, 1.0f, 1.0f); }
     VREyeRecord GetEyeRecord(int, const Rectf&) override { return VREyeRecord{}; }
+    void GetStereoCullingParameters(VRStereoCullingParameters&) override {}
     bool GetEnabled() override { return false; }
     int GetDeviceType() override { return kVRDeviceNone; }
 };

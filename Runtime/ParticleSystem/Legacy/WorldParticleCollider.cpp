@@ -9,26 +9,13 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/ParticleSystem/Legacy/ParticleEmitter.h"
+#include "Runtime/Serialize/StoredBitField.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
 TAVIX_IMPLEMENT_CLASS(WorldParticleCollider);
 
 namespace
 {
-// A layer mask as stored: a "BitField" of version 2 with one "m_Bits".
-struct StoredLayerMask
-{
-    uint32_t& m_Bits;
-
-    static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", kFieldHidden | kFieldBitMask);
-    }
-};
-
 Vector3f Reflect(const Vector3f& v, const Vector3f& n)
 {
     return v - 2.0f * Dot(v, n) * n;
@@ -64,8 +51,9 @@ void WorldParticleCollider::Transfer(TransferFunction& transfer)
     Super::Transfer(transfer);
     transfer.Transfer(m_BounceFactor, "m_BounceFactor");
     transfer.Transfer(m_CollisionEnergyLoss, "m_CollisionEnergyLoss");
-    StoredLayerMask layers{m_CollidesWith};
+    StoredBitField layers{m_CollidesWith};
     transfer.Transfer(layers, "m_CollidesWith");
+    m_CollidesWith = layers.m_Bits;
     transfer.Transfer(m_SendCollisionMessage, "m_SendCollisionMessage");
     transfer.Align();
     transfer.Transfer(m_MinKillVelocity, "m_MinKillVelocity");

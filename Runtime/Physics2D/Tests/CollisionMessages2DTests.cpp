@@ -342,4 +342,91 @@ TEST_F(CollisionMessages2DTest, NonDynamicPairsFollowTheirCollidersChanges)
     EXPECT_EQ(Listener().GetPairCount(), 0u);
     EXPECT_EQ(GetPhysics2DWorld()->nonDynamicContacts.GetCount(), 0u);
 }
+// Colliders without a rigid body: a trigger meets the static colliders it
+// overlaps, two solid ones never meet, and the layer matrix still decides.
+TEST_F(CollisionMessages2DTest, StaticTriggersMeetStaticColliders)
+{
+    struct Case
+    {
+        const char* name;
+        bool zoneTrigger, boxTrigger;
+        bool ignoredLayers;
+        bool meet;
+    };
+    const Case cases[] = {
+        {"a static trigger over a static box", true, false, false, true},
+        {"a static box under a static trigger", false, true, false, true},
+        {"two static triggers", true, true, false, true},
+        {"two static boxes", false, false, false, false},
+        {"a static trigger over a box on a layer it ignores", true, false, true, false},
+    };
+    dynamic_array<uint32_t>& matrix = Physics2DSettingsTestAccess::Matrix(GetPhysics2DSettings());
+    const uint32_t saved = matrix[8];
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& zone = NewListened("Zone", Vector3f(0, 0, 0));
+        Add<BoxCollider2D>(zone).SetIsTrigger(c.zoneTrigger);
+        GameObject& box = NewListened("Box", Vector3f(0.5f, 0, 0));
+        BoxCollider2D& boxCollider = Add<BoxCollider2D>(box);
+        boxCollider.SetIsTrigger(c.boxTrigger);
+        if (c.ignoredLayers)
+        {
+            zone.SetLayer(8);
+            box.SetLayer(8);
+            matrix[8] &= ~(1u << 8);
+        }
+        const Log none;
+        Step();
+        EXPECT_EQ(TakeSorted(), c.meet ? (Log{"Box OnTriggerEnter2D Zone", "Zone OnTriggerEnter2D Box"}) : none);
+        Step();
+        EXPECT_EQ(TakeSorted(), c.meet ? (Log{"Box OnTriggerStay2D Zone", "Zone OnTriggerStay2D Box"}) : none);
+        box.GetTransform()->SetPosition(Vector3f(3, 0, 0));
+        Step();
+        EXPECT_EQ(TakeSorted(), c.meet ? (Log{"Box OnTriggerExit2D Zone", "Zone OnTriggerExit2D Box"}) : none);
+        box.GetTransform()->SetPosition(Vector3f(0.5f, 0, 0));
+        Step();
+        EXPECT_EQ(TakeSorted(), c.meet ? (Log{"Box OnTriggerEnter2D Zone", "Zone OnTriggerEnter2D Box"}) : none);
+        // Disabled while overlapping: the pair goes without an Exit, as any pair does.
+        boxCollider.SetEnabled(false);
+        Step();
+        EXPECT_TRUE(Take().empty());
+        EXPECT_EQ(Listener().GetPairCount(), 0u);
+        EXPECT_EQ(GetPhysics2DWorld()->nonDynamicContacts.GetCount(), 0u);
+        matrix[8] = saved;
+        DestroyObjectImmediate(&box);
+        DestroyObjectImmediate(&zone);
+        m_Roots.resize(m_Roots.size() - 2);
+    }
+}
+
+// Two static triggers over one static box and each other: the same messages in
+// the same order every time the scene is made.
+TEST_F(CollisionMessages2DTest, StaticTriggerPairsComeInTheSameOrderEveryRun)
+{
+    Log first;
+    for (int run = 0; run < 2; ++run)
+    {
+        GameObject& box = NewListened("Box", Vector3f(0, 0, 0));
+        Add<BoxCollider2D>(box);
+        GameObject& left = NewListened("Left", Vector3f(-0.4f, 0, 0));
+        Add<BoxCollider2D>(left).SetIsTrigger(true);
+        GameObject& right = NewListened("Right", Vector3f(0.4f, 0, 0));
+        Add<BoxCollider2D>(right).SetIsTrigger(true);
+        Step(2);
+        Log log = Take();
+        EXPECT_EQ(Count(log, "Left OnTriggerEnter2D Box"), 1u);
+        EXPECT_EQ(Count(log, "Right OnTriggerEnter2D Left"), 1u);
+        EXPECT_EQ(Count(log, "Box OnTriggerStay2D Right"), 1u);
+        if (run == 0)
+            first = log;
+        else
+            EXPECT_EQ(log, first);
+        DestroyObjectImmediate(&right);
+        DestroyObjectImmediate(&left);
+        DestroyObjectImmediate(&box);
+        m_Roots.resize(m_Roots.size() - 3);
+        Take();
+    }
+}
 }  // namespace

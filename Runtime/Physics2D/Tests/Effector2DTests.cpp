@@ -343,6 +343,20 @@ TEST_F(Effector2DTest, AUsedColliderWithoutAnEffector)
     }
 }
 
+// A static zone that leaves the layer matrix to decide meets a static
+// collider as a trigger pair, but its effector has nothing to move there and
+// records nothing.
+TEST_F(Effector2DTest, AStaticZoneRecordsNoStaticCollider)
+{
+    AreaEffector2D& zone = NewZone();
+    EffectorAccess::UseColliderMask(zone) = false;
+    GameObject& other = NewGameObject(Vector3f(0.5f, 0, 0));
+    Collider2D& circle = Add<CircleCollider2D>(other);
+    Step(2);
+    EXPECT_TRUE(Touching(ColliderOf(zone), circle));
+    EXPECT_EQ(zone.GetContactCount(), 0u);
+}
+
 TEST_F(Effector2DTest, TwoEffectorsRecordTheirCommonContactOnceEach)
 {
     GameObject& first = NewGameObject(Vector3f(0, 0, 0));

@@ -57,9 +57,9 @@ void CheckObjectStoredForm(T& object, const Build& build, bool paddedEnd = false
              });
 }
 
-// The type and meta flags of the node at a dotted path below the root
-// ("m_Deferred.m_Shader"); "missing" when there is none.
-inline std::string NodeAt(const TypeTree& tree, const std::string& path, uint32_t* flags = nullptr)
+// The index of the node at a dotted path below the root ("m_Deferred.m_Shader");
+// -1 when there is none.
+inline int NodeIndexAt(const TypeTree& tree, const std::string& path)
 {
     int node = 0;
     size_t start = 0;
@@ -77,12 +77,22 @@ inline std::string NodeAt(const TypeTree& tree, const std::string& path, uint32_
                 break;
             }
         if (found < 0)
-            return "missing";
+            return -1;
         node = found;
         if (end == std::string::npos)
             break;
         start = end + 1;
     }
+    return node;
+}
+
+// The type and meta flags of the node at a dotted path below the root;
+// "missing" when there is none.
+inline std::string NodeAt(const TypeTree& tree, const std::string& path, uint32_t* flags = nullptr)
+{
+    const int node = NodeIndexAt(tree, path);
+    if (node < 0)
+        return "missing";
     if (flags != nullptr)
         *flags = tree.GetNode(node).metaFlags;
     return tree.GetTypeName(node);

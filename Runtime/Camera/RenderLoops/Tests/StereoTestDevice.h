@@ -1,35 +1,11 @@
 #pragma once
-// A headset for the render loop tests that always renders both eyes, made
-// the engine's VR device for its lifetime.
+// A headset for the render loop tests that always renders both eyes, each
+// over the whole viewport, made the engine's VR device for its lifetime.
 
-#include "Runtime/BaseClasses/IVRDevice.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
-#include "Runtime/Math/Rect.h"
+#include "Runtime/BaseClasses/Tests/RecordingVRDevice.h"
 
-class StereoDevice : public IVRDevice
+class StereoDevice : public RecordingVRDevice
 {
 public:
-    StereoDevice() : m_Previous(GetIVRDevice()) { SetIVRDevice(this); }
-    ~StereoDevice() override { SetIVRDevice(m_Previous); }
-    StereoDevice(const StereoDevice&) = delete;
-    StereoDevice& operator=(const StereoDevice&) = delete;
-
-    void FinishEye(int) override {}
-    void CreateGraphicsResources() override {}
-    void ReleaseGraphicsResources() override {}
-    void ReloadDevice() override {}
-    void BeginStereoRendering(Camera*) override {}
-    void OnDeviceActivated() override {}
-    void OnDeviceDeactivating() override {}
-    void SetPaused(bool) override {}
-    void OnSceneLoaded() override {}
-    Rectf GetEyeRect(int) override { return Rectf(0.0f, 0.0f, 1.0f, 1.0f); }
-    VREyeRecord GetEyeRecord(int, const Rectf&) override { return VREyeRecord{}; }
-    bool GetStereoEnabled() override { return true; }
-    bool GetEnabled() override { return true; }
-    int GetDeviceType() override { return 1; }
-    void SetEnabledFlag(bool) override {}
-
-private:
-    IVRDevice* m_Previous;
+    StereoDevice() { eyeRects[0] = eyeRects[1] = Rectf(0.0f, 0.0f, 1.0f, 1.0f); }
 };

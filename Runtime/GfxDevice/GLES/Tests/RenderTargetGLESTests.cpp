@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "Runtime/BaseClasses/Tests/RecordingVRDevice.h"
 #include "Runtime/GfxDevice/GLES/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/GLES/Tests/GLCallCounter.h"
 #include "Runtime/GfxDevice/GLES/Tests/GfxDeviceGLESTestFixture.h"
@@ -155,6 +157,61 @@ TEST_F(RenderTargetGLESTest, CubeFacesAttachTheirTargetAndFaceSevenIsNegativeZ)
         EXPECT_EQ(GLenum(face), c.attached) << c.face;
     }
     gl.BindFramebuffer(0, 0);
+}
+
+// A surface with the VR storage flag asks the VR device first: storage the
+// device says it supplied is not allocated again (this one supplies none, so
+// the framebuffer lacks its attachment); without the flag, with a device that
+// declines, or without a device the surface gets its own.
+TEST_F(RenderTargetGLESTest, VRStorageSurfacesAskTheVRDeviceFirst)
+{
+    struct Case
+    {
+        const char* name;
+        bool device, supplies;
+        uint32_t flags;
+        bool asked, complete;
+    };
+    const Case cases[] = {
+        {"a device that supplies it", true, true, kSurfaceVRStorage, true, false},
+        {"a device that declines", true, false, kSurfaceVRStorage, true, true},
+        {"no device", false, false, kSurfaceVRStorage, false, true},
+        {"no flag", true, true, 0, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::optional<RecordingVRDevice> vr;
+        if (c.device)
+        {
+            vr.emplace();
+            vr->suppliesTextures = c.supplies;
+        }
+        const TextureID texture = device->CreateTextureID();
+        RenderSurfaceHandle surface = device->CreateRenderColorSurface(
+            texture, 8, 4, 1, 1, kGLTexDim2D, kTargetFormatARGB32, c.flags);
+        surfaces.push_back(surface);
+        if (vr)
+        {
+            ASSERT_EQ(vr->textures.size(), c.asked ? 1u : 0u);
+            if (c.asked)
+            {
+                EXPECT_EQ(vr->textures[0].texture, texture);
+                EXPECT_EQ(vr->textures[0].width, 8);
+                EXPECT_EQ(vr->textures[0].height, 4);
+                EXPECT_EQ(vr->textures[0].dimension, kGLTexDim2D);
+                EXPECT_EQ(vr->textures[0].flags, c.flags);
+            }
+        }
+        FramebufferSetupGLES setup = FramebufferSetupGLES::Make();
+        setup.color[0] = static_cast<RenderSurfaceGLES*>(surface);
+        setup.colorCount = 1;
+        GLCalls& gl = device->GL();
+        gl.BindFramebuffer(0, device->Framebuffers().GetFramebuffer(setup));
+        EXPECT_EQ(gl.gl.glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
+                  c.complete);
+        gl.BindFramebuffer(0, 0);
+    }
 }
 
 TEST_F(RenderTargetGLESTest, MakingATargetLeavesTheUnitsTextureBoundOnItsOwnTarget)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/Metal/MetalFrontEnd.h"
 #include "Runtime/GfxDevice/Metal/Tests/MetalTestDevice.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -311,12 +312,13 @@ TEST_F(MetalTextures, DestroyingABackBufferSurfaceThroughTheDeviceDoesNothing)
     EXPECT_EQ(GetTextureMetal(backBuffer.textureID), texture);
 }
 
+// The placeholder that the backend attaches for camera textures.
 TEST_F(MetalTextures, PlaceholderIsOneSharedBilinearClampTexture)
 {
     const TextureID a = m_Device->CreateTextureID();
     const TextureID b = m_Device->CreateTextureID();
-    CreatePlaceholderTextureMetal(a);
-    CreatePlaceholderTextureMetal(b);
+    MetalAttachPlaceholderTexture(a);
+    MetalAttachPlaceholderTexture(b);
     ASSERT_NE(GetTextureMetal(a), nullptr);
     EXPECT_EQ(GetTextureMetal(a), GetTextureMetal(b));
     EXPECT_EQ(GetTextureMetal(a)->Width(), 4u);

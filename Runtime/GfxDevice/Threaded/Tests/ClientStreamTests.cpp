@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/NullGfxDevice.h"
 #include "Runtime/GfxDevice/Threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestFrame.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
 #include "Runtime/GfxDevice/Threaded/ThreadedPayloads.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -633,6 +634,18 @@ const std::pair<const char*, Script> kCommandCases[] = {
          TAVIX_DELETE(records[1], kMemGfxThread);
          return {{10147, {Pack(2), pointers}}, {10148, {Pack(2), pointers}}};
      }},
+    {"ComputeResources",
+     [](GfxDeviceClient& c) -> std::vector<Expected>
+     {
+         c.UpdateComputeResources(FewComputeBindings());
+         c.UpdateComputeResources(ComputeResourceBindings{});
+         return {{10153,
+                  {Pack(2), Pack(ComputeTextureEntry{7, 0, kTexDim2D}, ComputeTextureEntry{8, 3, kTexDim3D}),
+                   Pack(2), Pack(4, 1), Pack(1), Pack(ComputeBufferEntry{5, 2, 6}), Pack(2),
+                   Pack(ComputeOutputEntry{9, 0, ComputeResourceBindings::kImageBit | 1u, -1, 0, 0},
+                        ComputeOutputEntry{5, 0, 4, 3, 0, 0})}},
+                 {10153, {Pack(0), {}, Pack(0), {}, Pack(0), {}, Pack(0), {}}}};
+     }},
     {"StereoAndDisplays",
      [](GfxDeviceClient& c) -> std::vector<Expected>
      {
@@ -676,7 +689,6 @@ const std::pair<const char*, Script> kCommandCases[] = {
 
 // Commands the client does not write yet or that are read in their own tests.
 const std::set<uint32_t> kNotInTable = {
-    10153,                       // not written yet
     10139, 10145, 10146, 10151,  // with chunked data
     10031, 10032, 10033,         // with a device to ask
 };

@@ -7,10 +7,26 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/GfxDevice/ComputeDeviceTypes.h"
 #include "Runtime/GfxDevice/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/Threaded/Tests/ThreadedTestReader.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
+
+// Compute bindings with a few entries of each kind, one output an image.
+inline ComputeResourceBindings FewComputeBindings()
+{
+    ComputeResourceBindings bindings;
+    bindings.textureCount = 2;
+    bindings.textures[0] = {7, 0, kTexDim2D, 4};
+    bindings.textures[1] = {8, 3, kTexDim3D, 1};
+    bindings.bufferCount = 1;
+    bindings.buffers[0] = {5, 2, 6};
+    bindings.outputCount = 2;
+    bindings.outputs[0] = {9, ComputeResourceBindings::kImageBit | 1u, -1};
+    bindings.outputs[1] = {5, 4, 3};
+    return bindings;
+}
 
 // A frame as a renderer draws it; the back buffers are passed in so that the
 // script asks the device nothing it does not forward.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Runtime/GfxDevice/Threaded/GfxDeviceWorker.h"
@@ -245,6 +246,21 @@ const std::pair<const char*, DeviceScript> kReplayCases[] = {
          d.DrawNullGeometry(kPrimitiveTriangles, 3, 2);
          d.DrawNullGeometryIndirect(kPrimitiveTriangles, 3, 16);
          d.DestroyComputeBuffer(3);
+     }},
+    {"compute bindings",
+     [](GfxDevice& d)
+     {
+         d.UpdateComputeResources(FewComputeBindings());
+         ComputeResourceBindings full;
+         full.textureCount = full.bufferCount = full.outputCount = 16;
+         for (int32_t i = 0; i < 16; ++i)
+         {
+             full.textures[i] = {TextureID(100 + i), i, kTexDim2D, i % 5};
+             full.buffers[i] = {ComputeBufferID(200 + i), i, 15 - i};
+             full.outputs[i] = {uint64_t(300 + i), uint32_t(i), i - 1};
+         }
+         d.UpdateComputeResources(full);
+         d.UpdateComputeResources(ComputeResourceBindings{});
      }},
     {"compute programs",
      [](GfxDevice& d)
@@ -673,6 +689,54 @@ TEST_F(WorkerRules, CountedListsAboveSixteenEntriesAreReportedAndSkipped)
     device->ClearCalls();
     Run(2);
     EXPECT_EQ(Calls(), std::vector<std::string>{"DisableScissor()"});
+}
+
+// The compute bindings bind the first 16 entries of each list and read past
+// the rest, so the next command is read where it starts.
+TEST_F(WorkerRules, ComputeBindingListsAboveSixteenEntriesBindSixteen)
+{
+    ComputeTextureEntry textures[20];
+    int32_t samplers[20];
+    ComputeBufferEntry buffers[18];
+    ComputeOutputEntry outputs[17];
+    std::string expected = "UpdateComputeResources({textures [";
+    for (int32_t i = 0; i < 20; ++i)
+    {
+        textures[i] = {uint64_t(100 + i), i, kTexDim2D};
+        samplers[i] = i % 4;
+        if (i < 16)
+            expected += FormatString("%s{%d, unit %d, dimension 2, sampler %d}", i != 0 ? ", " : "",
+                                     100 + i, i, i % 4).c_str();
+    }
+    expected += "], buffers [";
+    for (int32_t i = 0; i < 18; ++i)
+    {
+        buffers[i] = {uint64_t(200 + i), i, -1};
+        if (i < 16)
+            expected += FormatString("%s{%d, binding %d, counter -1}", i != 0 ? ", " : "", 200 + i, i).c_str();
+    }
+    expected += "], outputs [";
+    for (int32_t i = 0; i < 17; ++i)
+    {
+        outputs[i] = {uint64_t(300 + i), 0, uint32_t(i), 2, 0, 0};
+        if (i < 16)
+            expected += FormatString("%s{%d, value %#x, counter 2}", i != 0 ? ", " : "", 300 + i, i).c_str();
+    }
+    expected += "]})";
+    ThreadedCommandWriter writer(stream, kGfxCmdUpdateComputeResources);
+    writer.Value(int32_t(20));
+    writer.Array(textures, 20);
+    writer.Value(int32_t(20));
+    writer.Array(samplers, 20);
+    writer.Value(int32_t(18));
+    writer.Array(buffers, 18);
+    writer.Value(int32_t(17));
+    writer.Array(outputs, 17);
+    writer.End();
+    ThreadedCommandWriter(stream, kGfxCmdDisableScissor).End();
+    device->ClearCalls();
+    Run(2);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{expected, "DisableScissor()"}));
 }
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "Runtime/Math/Rotations.h"
 #include "Runtime/ParticleSystem/Legacy/Tests/LegacyParticleTestSupport.h"
 #include "Runtime/ParticleSystem/Legacy/WorldParticleCollider.h"
+#include "Runtime/Serialize/Tests/BitFieldVersionCases.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 
 namespace
@@ -251,5 +252,22 @@ TEST_F(WorldParticleColliderTest, StoredForm)
     EXPECT_EQ(NodeAt(tree, "m_CollidesWith.m_Bits", &flags), "unsigned int");
     EXPECT_EQ(flags, uint32_t(kFieldHidden | kFieldBitMask));
     DestroySingleObject(collider);
+}
+TEST_F(WorldParticleColliderTest, MasksOfTheOldestBitFieldVersionAreWidened)
+{
+    for (const BitFieldVersionCase& c : kBitFieldVersionCases)
+    {
+        auto* stored = NewObjectOfClass<WorldParticleCollider>();
+        stored->Reset();
+        stored->m_CollidesWith = c.stored;
+        TypeTree tree;
+        GenerateObjectTypeTree(*stored, tree, kNoTransferOptions);
+        tree.GetNode(NodeIndexAt(tree, "m_CollidesWith")).version = c.version;
+        auto* read = NewObjectOfClass<WorldParticleCollider>();
+        ReadObjectByTypeTree(tree, WriteObjectStream(*stored), *read);
+        EXPECT_EQ(read->m_CollidesWith, c.read) << c.version << " " << c.stored;
+        DestroySingleObject(stored);
+        DestroySingleObject(read);
+    }
 }
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@
 #include "Runtime/Serialize/ScriptFields/ScriptBuiltinValues.h"
 #include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestClasses.h"
 #include "Runtime/Serialize/ScriptFields/Tests/ScriptFieldTestSupport.h"
+#include "Runtime/Serialize/Tests/BitFieldVersionCases.h"
+#include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeConverter.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -203,6 +206,31 @@ TAVIX_MANAGED_CLASS_METADATA(StoredUnconvertible, "Assembly-Game", "FieldTests",
     b.Field("label", &StoredUnconvertible::label);
     b.Field("values", &StoredUnconvertible::values);
     b.Field("point", &StoredUnconvertible::point);
+}
+
+// A layer mask after another field, and the same name stored as a number.
+class Masked : public System::Object
+{
+    TAVIX_MANAGED_CLASS(Masked, System::Object)
+    int32_t before;
+    TavixEngine::LayerMask mask;
+};
+TAVIX_MANAGED_CLASS_METADATA(Masked, "Assembly-Game", "FieldTests", "Masked")
+{
+    b.Field("before", &Masked::before);
+    b.Field("mask", &Masked::mask);
+}
+
+class MaskStoredAsInt : public System::Object
+{
+    TAVIX_MANAGED_CLASS(MaskStoredAsInt, System::Object)
+    int32_t before;
+    int32_t mask;
+};
+TAVIX_MANAGED_CLASS_METADATA(MaskStoredAsInt, "Assembly-Game", "FieldTests", "MaskStoredAsInt")
+{
+    b.Field("before", &MaskStoredAsInt::before);
+    b.Field("mask", &MaskStoredAsInt::mask);
 }
 
 // References in every place a script keeps them.
@@ -503,6 +531,52 @@ TEST_F(MatchedScriptFields, AlteredLayoutsGiveTheStoredFieldsAndKeepTheRest)
         EXPECT_EQ(e.values, (std::vector<int32_t>{0, 0}));  // the stored count, elements skipped
         EXPECT_EQ(e.pointX, -1);  // the stored "x" is a float: no converter to int
     }
+}
+
+// The mask read into a Masked that held 0x7, from the stored object's bytes
+// and its tree, after edit changes the tree.
+uint32_t ReadMask(System::Object* stored, const std::function<void(TypeTree&)>& edit)
+{
+    HeldCache storedCache(ScriptingObjectGetClass(stored));
+    TypeTree tree;
+    GenerateFieldTree(stored, storedCache.cache, tree);
+    edit(tree);
+    const Bytes bytes = WriteFields(stored, storedCache.cache);
+    HeldCache cache(Masked::GetScriptingClassStatic());
+    Masked* read = New<Masked>();
+    read->mask.m_Mask = 0x7;
+    EXPECT_FALSE(ReadFieldsMatched(tree, bytes, read, cache.cache).outOfBounds);
+    EXPECT_EQ(read->before, 3);
+    return uint32_t(read->mask.m_Mask);
+}
+
+TEST_F(MatchedScriptFields, LayerMasksOfTheOldestBitFieldVersionAreWidened)
+{
+    for (const BitFieldVersionCase& c : kBitFieldVersionCases)
+    {
+        Masked* stored = New<Masked>();
+        stored->before = 3;
+        stored->mask.m_Mask = int32_t(c.stored);
+        auto version = [&](TypeTree& tree) { tree.GetNode(NodeIndexAt(tree, "mask")).version = c.version; };
+        EXPECT_EQ(ReadMask(stored, version), c.read) << c.version << " " << c.stored;
+    }
+}
+
+TEST_F(MatchedScriptFields, ALayerMaskStoredWithoutItsBitsOrAsANumberKeepsItsValue)
+{
+    Masked* masked = New<Masked>();
+    masked->before = 3;
+    masked->mask.m_Mask = 0x20;
+    auto oldestWithoutBits = [](TypeTree& tree)
+    {
+        tree = TreeWithout(tree, {"m_Bits"});
+        tree.GetNode(NodeIndexAt(tree, "mask")).version = 1;
+    };
+    EXPECT_EQ(ReadMask(masked, oldestWithoutBits), 0x7u);
+    MaskStoredAsInt* number = New<MaskStoredAsInt>();
+    number->before = 3;
+    number->mask = 0x20;
+    EXPECT_EQ(ReadMask(number, [](TypeTree&) {}), 0x7u);
 }
 
 // --- Reference remap ---

@@ -19,7 +19,7 @@
 #include "Runtime/ScriptingAPI/ValueText.h"
 #include "Runtime/UI/EventSystem.h"
 #include "Runtime/UI/GraphicRaycaster.h"
-#include "Runtime/UI/Tests/World/GraphicFixture.h"
+#include "Runtime/UI/Tests/World/RaycastFixture.h"
 
 namespace
 {
@@ -60,20 +60,9 @@ public:
     std::vector<std::pair<float, uint32_t>> asked;
 };
 
-class GraphicRaycasterTest : public GraphicTest
+class GraphicRaycasterTest : public RaycastTest
 {
 protected:
-    void SetUp() override
-    {
-        GraphicTest::SetUp();
-        m_SavedWindow = GetRenderRegistry().GetWindowRect();
-        GetRenderRegistry().SetWindowRect(Rectf(0.0f, 0.0f, kScreenWidth, kScreenHeight));
-    }
-    void TearDown() override
-    {
-        GraphicTest::TearDown();
-        GetRenderRegistry().SetWindowRect(m_SavedWindow);
-    }
 
     GraphicRaycaster* NewRaycaster(::Canvas& canvas)
     {
@@ -102,8 +91,6 @@ protected:
             names.push_back(TavixEngine::ToUTF8(results->get_Item(i).gameObject->get_name()));
         return names;
     }
-
-    Rectf m_SavedWindow;
 };
 
 TEST_F(GraphicRaycasterTest, OverlayHitsComeDeepestFirstAtDistanceZero)
@@ -218,7 +205,10 @@ TEST_F(GraphicRaycasterTest, TheEventSystemPutsTheDeeperCamerasHitsFirstAndOverl
     EXPECT_GT(results->get_Item(1).distance, 0.0f);
     EXPECT_NEAR(results->get_Item(2).distance, 10.0f, 0.5f);
 }
-TEST_F(GraphicRaycasterTest, ABlocking3DColliderHidesTheGraphicsBehindIt)
+// The canvas lies 10 along the ray, which reaches 99.5. A 3D collider blocks
+// with ThreeD and All, a 2D one with TwoD and All at its fraction of the
+// reach; with All the nearer of the two counts.
+TEST_F(GraphicRaycasterTest, BlockingCollidersHideTheGraphicsBehindThem)
 {
     ::Camera& camera = NewCamera(0.0f);
     camera.SetNearClipPlane(0.5f);
@@ -229,37 +219,62 @@ TEST_F(GraphicRaycasterTest, ABlocking3DColliderHidesTheGraphicsBehindIt)
     GraphicRaycaster* raycaster = NewRaycaster(canvas);
     Render();
     BlockerDouble physics;
+    Colliders2D physics2D;
+    ::GameObject& box = TavixEngine::EngineSelf<::GameObject>(NewPlainRect("Box")->get_gameObject());
     using TavixEngine::UI::BlockingObjects;
+    constexpr float kNone = -1.0f;
     struct Case
     {
+        const char* name;
         BlockingObjects blocking;
-        float colliderDistance;
+        float wallDistance;  // 3D; beyond the reach for none
+        float boxFraction;   // 2D
         int32_t mask;
         bool hidden;
     };
     const Case cases[] = {
-        {BlockingObjects::None, 5.0f, -1, false},    {BlockingObjects::TwoD, 5.0f, -1, false},
-        {BlockingObjects::ThreeD, 5.0f, -1, true},   {BlockingObjects::All, 5.0f, -1, true},
-        {BlockingObjects::ThreeD, 15.0f, -1, false},  // behind the canvas
-        {BlockingObjects::ThreeD, 5.0f, ~1, false},   // not on the mask's layers
+        {"3D wall, no blocking", BlockingObjects::None, 5, kNone, -1, false},
+        {"3D wall, 2D only", BlockingObjects::TwoD, 5, kNone, -1, false},
+        {"3D wall, 3D only", BlockingObjects::ThreeD, 5, kNone, -1, true},
+        {"3D wall, all", BlockingObjects::All, 5, kNone, -1, true},
+        {"3D wall behind the canvas", BlockingObjects::ThreeD, 15, kNone, -1, false},
+        {"3D wall off the mask", BlockingObjects::ThreeD, 5, kNone, ~1, false},
+        {"2D box, no blocking", BlockingObjects::None, 1000, 0, -1, false},
+        {"2D box, 2D only", BlockingObjects::TwoD, 1000, 0, -1, true},
+        {"2D box, 3D only", BlockingObjects::ThreeD, 1000, 0, -1, false},
+        {"2D box, all", BlockingObjects::All, 1000, 0, -1, true},
+        {"2D box behind the canvas", BlockingObjects::TwoD, 1000, 0.2f, -1, false},
+        {"2D box off the mask", BlockingObjects::TwoD, 1000, 0, ~1, false},
+        {"3D wall before a farther 2D box", BlockingObjects::All, 5, 0.2f, -1, true},
+        {"2D box before a farther 3D wall", BlockingObjects::All, 50, 0, -1, true},
+        {"both behind the canvas", BlockingObjects::All, 50, 0.2f, -1, false},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << int(c.blocking) << " " << c.colliderDistance);
+        SCOPED_TRACE(c.name);
         raycaster->set_blockingObjects(c.blocking);
         raycaster->m_BlockingMask = TavixEngine::LayerMask{c.mask};
-        physics.distance = c.colliderDistance;
+        physics.distance = c.wallDistance;
         physics.asked.clear();
-        const std::vector<std::string> names =
-            Names(Cast(raycaster, kScreenWidth / 2, kScreenHeight / 2));
-        EXPECT_EQ(names.empty(), c.hidden);
+        physics2D.placed.clear();
+        if (c.boxFraction != kNone)
+            physics2D.placed.push_back({&box, &box, Vector2f(0, 0), c.boxFraction});
+        physics2D.asked.clear();
+        EXPECT_EQ(Names(Cast(raycaster, kScreenWidth / 2, kScreenHeight / 2)).empty(), c.hidden);
         const bool threeD =
             c.blocking == BlockingObjects::ThreeD || c.blocking == BlockingObjects::All;
+        const bool twoD = c.blocking == BlockingObjects::TwoD || c.blocking == BlockingObjects::All;
         ASSERT_EQ(physics.asked.size(), threeD ? 1u : 0u);
+        ASSERT_EQ(physics2D.asked.size(), twoD ? 1u : 0u);
         if (threeD)
         {
             EXPECT_FLOAT_EQ(physics.asked[0].first, 99.5f);
             EXPECT_EQ(physics.asked[0].second, uint32_t(c.mask));
+        }
+        if (twoD)
+        {
+            EXPECT_FLOAT_EQ(physics2D.asked[0].first, 99.5f);
+            EXPECT_EQ(physics2D.asked[0].second, c.mask);
         }
     }
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The physics raycasters: what a pointer hits among the 3D colliders, or the
+// 2D ones, through the camera on the raycaster's game object (else the main
+// camera).
+
+#include <cstdint>
+
+#include "Platform/ClassLibrary/GenericList.h"
+#include "Runtime/ScriptingAPI/LayerMask.h"
+#include "Runtime/UI/EventData.h"
+
+namespace TavixEngine::UI
+{
+class PhysicsRaycaster : public Raycaster
+{
+    TAVIX_MANAGED_CLASS(PhysicsRaycaster, Raycaster)
+
+    using Results = System::Collections::Generic::List<RaycastResult>;
+
+    void ctor();
+
+    Camera* get_eventCamera() override;
+    // The event camera's depth truncated; 16777215 without an event camera.
+    int32_t get_depth();
+    LayerMask get_eventMask() const { return m_EventMask; }
+    void set_eventMask(LayerMask value) { m_EventMask = value; }
+    // The event camera's culling mask and the event mask; -1 without a camera.
+    int32_t get_finalEventMask();
+    // The colliders along the pointer's ray, nearest first.
+    void Raycast(PointerEventData* eventData, Results* resultAppendList) override;
+
+    Camera* m_EventCamera;
+    LayerMask m_EventMask;
+};
+
+class Physics2DRaycaster : public PhysicsRaycaster
+{
+    TAVIX_MANAGED_CLASS(Physics2DRaycaster, PhysicsRaycaster)
+
+    // The 2D colliders along the pointer's ray projected on the plane, in
+    // the 2D query's order, with the sprite renderer's sorting.
+    void Raycast(PointerEventData* eventData, Results* resultAppendList) override;
+};
+}  // namespace TavixEngine::UI
