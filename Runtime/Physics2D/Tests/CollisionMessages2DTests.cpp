@@ -378,15 +378,19 @@ TEST_F(CollisionMessages2DTest, StaticTriggersMeetStaticColliders)
         }
         const Log none;
         Step();
-        EXPECT_EQ(TakeSorted(), c.meet ? (Log{"Box OnTriggerEnter2D Zone", "Zone OnTriggerEnter2D Box"}) : none);
+        EXPECT_EQ(TakeSorted(),
+                  c.meet ? (Log{"Box OnTriggerEnter2D Zone", "Zone OnTriggerEnter2D Box"}) : none);
         Step();
-        EXPECT_EQ(TakeSorted(), c.meet ? (Log{"Box OnTriggerStay2D Zone", "Zone OnTriggerStay2D Box"}) : none);
+        EXPECT_EQ(TakeSorted(),
+                  c.meet ? (Log{"Box OnTriggerStay2D Zone", "Zone OnTriggerStay2D Box"}) : none);
         box.GetTransform()->SetPosition(Vector3f(3, 0, 0));
         Step();
-        EXPECT_EQ(TakeSorted(), c.meet ? (Log{"Box OnTriggerExit2D Zone", "Zone OnTriggerExit2D Box"}) : none);
+        EXPECT_EQ(TakeSorted(),
+                  c.meet ? (Log{"Box OnTriggerExit2D Zone", "Zone OnTriggerExit2D Box"}) : none);
         box.GetTransform()->SetPosition(Vector3f(0.5f, 0, 0));
         Step();
-        EXPECT_EQ(TakeSorted(), c.meet ? (Log{"Box OnTriggerEnter2D Zone", "Zone OnTriggerEnter2D Box"}) : none);
+        EXPECT_EQ(TakeSorted(),
+                  c.meet ? (Log{"Box OnTriggerEnter2D Zone", "Zone OnTriggerEnter2D Box"}) : none);
         // Disabled while overlapping: the pair goes without an Exit, as any pair does.
         boxCollider.SetEnabled(false);
         Step();
@@ -400,11 +404,19 @@ TEST_F(CollisionMessages2DTest, StaticTriggersMeetStaticColliders)
     }
 }
 
-// Two static triggers over one static box and each other: the same messages in
-// the same order every time the scene is made.
-TEST_F(CollisionMessages2DTest, StaticTriggerPairsComeInTheSameOrderEveryRun)
+// Two static triggers over one static box and each other: every pair enters once
+// in the first step and stays in the next, each time the scene is made. (The
+// listener reports in the order of its instance-ID hash, the same in every
+// process; a second scene in one process has other IDs, so only the messages
+// of each step are compared here.)
+TEST_F(CollisionMessages2DTest, StaticTriggerPairsEnterAndStayOnceEachEveryRun)
 {
-    Log first;
+    const Log entered = {"Box OnTriggerEnter2D Left",  "Box OnTriggerEnter2D Right",
+                         "Left OnTriggerEnter2D Box",  "Left OnTriggerEnter2D Right",
+                         "Right OnTriggerEnter2D Box", "Right OnTriggerEnter2D Left"};
+    const Log stayed = {"Box OnTriggerStay2D Left",  "Box OnTriggerStay2D Right",
+                        "Left OnTriggerStay2D Box",  "Left OnTriggerStay2D Right",
+                        "Right OnTriggerStay2D Box", "Right OnTriggerStay2D Left"};
     for (int run = 0; run < 2; ++run)
     {
         GameObject& box = NewListened("Box", Vector3f(0, 0, 0));
@@ -413,15 +425,10 @@ TEST_F(CollisionMessages2DTest, StaticTriggerPairsComeInTheSameOrderEveryRun)
         Add<BoxCollider2D>(left).SetIsTrigger(true);
         GameObject& right = NewListened("Right", Vector3f(0.4f, 0, 0));
         Add<BoxCollider2D>(right).SetIsTrigger(true);
-        Step(2);
-        Log log = Take();
-        EXPECT_EQ(Count(log, "Left OnTriggerEnter2D Box"), 1u);
-        EXPECT_EQ(Count(log, "Right OnTriggerEnter2D Left"), 1u);
-        EXPECT_EQ(Count(log, "Box OnTriggerStay2D Right"), 1u);
-        if (run == 0)
-            first = log;
-        else
-            EXPECT_EQ(log, first);
+        Step();
+        EXPECT_EQ(TakeSorted(), entered) << "run " << run;
+        Step();
+        EXPECT_EQ(TakeSorted(), stayed) << "run " << run;
         DestroyObjectImmediate(&right);
         DestroyObjectImmediate(&left);
         DestroyObjectImmediate(&box);
