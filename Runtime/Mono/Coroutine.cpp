@@ -23,45 +23,6 @@ const int kNextFrameMode = kDelayedCallUpdate | kDelayedCallNotBeforeNextFrame;
 int32_t s_LiveCount = 0;
 CoroutineWebRequestWait s_WebRequestWait = nullptr;
 
-// The memory of freed records, kept while coroutines run for the next ones
-// (a polling loop starts one every few frames, and the collector's finalizers
-// free the records that managed objects held in a batch), and given back once
-// none is left. Under the sanitizers every record is
-// freed, so that a use after its end is seen.
-#if defined(TAVIX_LEAK_CHECKER)
-constexpr int kKeptRecords = 0;
-#else
-constexpr int kKeptRecords = 128;
-#endif
-void* s_KeptRecords[kKeptRecords > 0 ? kKeptRecords : 1];
-int s_KeptRecordCount = 0;
-
-Coroutine* NewRecord()
-{
-    void* memory = s_KeptRecordCount > 0
-                       ? s_KeptRecords[--s_KeptRecordCount]
-                       : NewWithLabel(sizeof(Coroutine), kMemMono, alignof(Coroutine),
-                                      __FILE__, __LINE__);
-    return new (memory) Coroutine();
-}
-
-void ReleaseKeptRecords()
-{
-    while (s_KeptRecordCount > 0)
-        TAVIX_FREE(kMemMono, s_KeptRecords[--s_KeptRecordCount]);
-}
-
-void DeleteRecord(Coroutine* coroutine)
-{
-    coroutine->~Coroutine();
-    if (s_LiveCount > 0 && s_KeptRecordCount < kKeptRecords)
-        s_KeptRecords[s_KeptRecordCount++] = coroutine;
-    else
-        TAVIX_FREE(kMemMono, coroutine);
-    if (s_LiveCount == 0)
-        ReleaseKeptRecords();
-}
-
 void LogPlain(const char* text, int instanceID)
 {
     LogMessage(text, 0, "", __LINE__, kModeLog, instanceID, 0, 0);
@@ -305,7 +266,7 @@ void Coroutine::Release(void* userData)
     coroutine->enumeratorHandle = 0;
     coroutine->enumerator = nullptr;
     if (!coroutine->managedOwned)
-        DeleteRecord(coroutine);
+        TAVIX_DELETE(coroutine, kMemMono);
 }
 
 void Coroutine::ContinueAfterOperation(Object* behaviour, void* userData)
@@ -367,7 +328,7 @@ void Coroutine::CleanupFromManaged(Coroutine* coroutine)
         ErrorString("coroutine->IsInList()");
         coroutine->link.Unlink();
     }
-    DeleteRecord(coroutine);
+    TAVIX_DELETE(coroutine, kMemMono);
 }
 
 bool Coroutine::IsSameCoroutine(void* callUserData, void* coroutine)
@@ -423,7 +384,7 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, Scripti
             LogPlain("Coroutine couldn't be started!", GetInstanceID());
         return nullptr;
     }
-    Coroutine* coroutine = NewRecord();
+    Coroutine* coroutine = TAVIX_NEW(Coroutine, kMemMono)();
     // The managed Coroutine object may be the last to hold it.
     IgnoreLeakOfManagedOwned(coroutine);
     ++s_LiveCount;
