@@ -64,7 +64,8 @@ const SampleBundles& Bundles()
 // The player on a bundle for the frames, from a later launch's preferences
 // (written afresh, so that every run starts alike) with the input script; the
 // seconds from its start to its exit, or a negative number when it failed.
-double PlaySeconds(const char* bundle, int frames, const char* input = nullptr)
+double PlaySeconds(const char* bundle, int frames, const char* input = nullptr,
+                   const std::vector<std::string>& more = {})
 {
     const fs::path& folder = Bundles().Folder();
     std::ofstream(folder / "prefs") << "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\n";
@@ -77,6 +78,7 @@ double PlaySeconds(const char* bundle, int frames, const char* input = nullptr)
                                           "--prefs",     (folder / "prefs").string()};
     if (input != nullptr)
         arguments.insert(arguments.end(), {"--input", input});
+    arguments.insert(arguments.end(), more.begin(), more.end());
     const Clock::time_point start = Clock::now();
     int output = -1;
     const pid_t pid = Spawn(arguments, &output);
@@ -183,6 +185,80 @@ void BM_BoardSample_Frame(benchmark::State& state)
     SteadyFrame(state, "Board", 100, nullptr);
 }
 BENCHMARK(BM_BoardSample_Frame)->Iterations(3)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// What 100 frames allocate in every thread of the player (--gl none, so that
+// the drawing is the engine's alone): a run to the first frame and one 100
+// frames longer, each counting from its start to its exit, differ by those
+// frames' heap allocations (malloc, calloc, realloc, aligned) and managed
+// bytes, the virtual clock playing the same frames in both. Idle: level 1 of
+// the game settled (frames 500 to 600 of play.txt's run), and the level
+// sample's board settled (frames 100 to 200). Cascade: the level sample's drag
+// at frame 70 (drag.txt), its four pieces cleared and the pieces above falling
+// (frames 65 to 165). The goal for an idle frame is no heap allocation.
+struct ProcessAllocations
+{
+    double heap = 0.0;
+    double managedBytes = 0.0;
+};
+
+bool CountAllocations(const char* bundle, int frames, const char* input, const char* size,
+                      ProcessAllocations& counts)
+{
+    const fs::path file = Bundles().Folder() / "allocation-counts";
+    fs::remove(file);
+    {
+        ScopedEnvironment preload("LD_PRELOAD", TAVIX_ALLOCATION_COUNT_PRELOAD);
+        ScopedEnvironment counts("TAVIX_ALLOCATION_COUNTS", file.c_str());
+        std::vector<std::string> more = {"--gl", "none"};
+        if (size != nullptr)
+            more.insert(more.end(), {"--size", size});
+        if (PlaySeconds(bundle, frames, input, more) < 0.0)
+            return false;
+    }
+    std::ifstream in(file);
+    return bool(in >> counts.heap >> counts.managedBytes);
+}
+
+void FrameAllocations(benchmark::State& state, const char* bundle, int from, const char* input,
+                      const char* size)
+{
+    constexpr int kFrames = 100;
+    ProcessAllocations shorter;
+    ProcessAllocations longer;
+    for (auto _ : state)
+    {
+        const Clock::time_point start = Clock::now();
+        if (!CountAllocations(bundle, from, input, size, shorter) ||
+            !CountAllocations(bundle, from + kFrames, input, size, longer))
+        {
+            state.SkipWithError("the player did not run its frames or left no counts");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["heap_allocations_100_frames"] = longer.heap - shorter.heap;
+    state.counters["heap_allocations_per_frame"] = (longer.heap - shorter.heap) / kFrames;
+    state.counters["managed_bytes_per_frame"] =
+        (longer.managedBytes - shorter.managedBytes) / kFrames;
+}
+
+void BM_GameSample_LevelIdleFrameAllocations(benchmark::State& state)
+{
+    FrameAllocations(state, "Game", 500, TAVIX_GAME_SAMPLE_PLAY, nullptr);
+}
+BENCHMARK(BM_GameSample_LevelIdleFrameAllocations)->Iterations(1)->UseManualTime();
+
+void BM_LevelSample_IdleFrameAllocations(benchmark::State& state)
+{
+    FrameAllocations(state, "Level", 100, nullptr, "256x256");
+}
+BENCHMARK(BM_LevelSample_IdleFrameAllocations)->Iterations(1)->UseManualTime();
+
+void BM_LevelSample_CascadeFrameAllocations(benchmark::State& state)
+{
+    FrameAllocations(state, "Level", 65, TAVIX_LEVEL_SAMPLE_DRAG, "256x256");
+}
+BENCHMARK(BM_LevelSample_CascadeFrameAllocations)->Iterations(1)->UseManualTime();
 
 TAVIX_BENCHMARK_COMPARE("BM_GameSample_LevelFrame/iterations:3/manual_time",
                         "BM_BoardSample_Frame/iterations:3/manual_time");

@@ -2,14 +2,17 @@
 
 #include <chrono>
 #include <csignal>
-#include <deque>
 #include <thread>
+#include <vector>
 
 #include "Platform/Host/HostTime.h"
 
 namespace
 {
-std::deque<std::function<void()>> s_Tasks;
+// The posted tasks, and those of the run under way: the two swap at each run,
+// so that posting a task each frame allocates nothing once they have grown.
+std::vector<std::function<void()>> s_Tasks;
+std::vector<std::function<void()>> s_Running;
 HostClockKind s_Clock = HostClockKind::kReal;
 double s_VirtualSeconds = 0.0;
 volatile std::sig_atomic_t s_TerminationSignal = 0;
@@ -35,11 +38,17 @@ void HostPostMainThreadTask(std::function<void()> task)
 
 int HostRunMainThreadTasks()
 {
-    size_t count = s_Tasks.size();
+    // Tasks posted by these run next time; the run's list is emptied however
+    // it ends.
+    s_Running.swap(s_Tasks);
+    struct Emptied
+    {
+        ~Emptied() { s_Running.clear(); }
+    } emptied;
+    const size_t count = s_Running.size();
     for (size_t i = 0; i < count; ++i)
     {
-        std::function<void()> task = std::move(s_Tasks.front());
-        s_Tasks.pop_front();
+        std::function<void()> task = std::move(s_Running[i]);
         task();
     }
     return int(count);

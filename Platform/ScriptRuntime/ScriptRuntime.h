@@ -262,6 +262,9 @@ System::Exception* ScriptRuntimeExceptionFromName(ScriptingImage* image, const c
 System::String* ScriptRuntimeStackTrace();
 // How many native frames a stack trace looks at.
 constexpr int32_t kScriptRuntimeStackTraceDepth = 64;
+// How many return addresses stack traces have named so far; each address is
+// named once per process, from the module's debug information.
+int64_t ScriptRuntimeNamedAddressCount();
 
 // --- Internal calls ---
 

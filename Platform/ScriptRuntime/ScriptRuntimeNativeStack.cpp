@@ -10,6 +10,8 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -129,10 +131,13 @@ public:
         if (found != m_Frames.end())
             return found->second;
         EngineString& lines = m_Frames[address];
+        m_Named.fetch_add(1, std::memory_order_relaxed);
         UpdateClasses();
         Name(address, lines);
         return lines;
     }
+
+    int64_t Named() const { return m_Named.load(std::memory_order_relaxed); }
 
 private:
     void UpdateClasses()
@@ -140,10 +145,21 @@ private:
         const ScriptingClassRegistration* head = ScriptRuntimeRegistrations();
         if (head == m_ClassesHead)
             return;
+        Dwfl* dwfl = Session();
         for (const ScriptingClassRegistration* r = head; r != m_ClassesHead && r != nullptr;
              r = r->next)
             if (r->klass != nullptr && r->nativeTypeName != nullptr)
+            {
                 m_Classes[Demangle(r->nativeTypeName)] = r->klass;
+                // A class's methods are in the module of its description.
+                Dwfl_Module* module =
+                    dwfl != nullptr && r->describe != nullptr
+                        ? dwfl_addrmodule(dwfl, reinterpret_cast<Dwarf_Addr>(r->describe))
+                        : nullptr;
+                if (module != nullptr && std::find(m_ManagedModules.begin(), m_ManagedModules.end(),
+                                                   module) == m_ManagedModules.end())
+                    m_ManagedModules.push_back(module);
+            }
         m_ClassesHead = head;
     }
 
@@ -172,7 +188,10 @@ private:
     {
         Dwfl* dwfl = Session();
         Dwfl_Module* module = dwfl != nullptr ? dwfl_addrmodule(dwfl, pc) : nullptr;
-        if (module == nullptr)
+        // Only a module with managed classes can name a managed frame: the
+        // others' debug information (the system libraries') is never opened.
+        if (module == nullptr || std::find(m_ManagedModules.begin(), m_ManagedModules.end(),
+                                           module) == m_ManagedModules.end())
             return;
         bool outermostNamed = false;
         Dwarf_Addr bias = 0;
@@ -251,10 +270,12 @@ private:
     }
 
     Mutex m_Lock;
+    std::atomic<int64_t> m_Named{0};
     Dwfl* m_Dwfl = nullptr;
     bool m_DwflFailed = false;
     const ScriptingClassRegistration* m_ClassesHead = nullptr;
     LabelledMap<EngineString, const ScriptingClass*, TextHash> m_Classes;
+    std::vector<Dwfl_Module*, stl_allocator<Dwfl_Module*, kLabel>> m_ManagedModules;
     LabelledMap<uintptr_t, EngineString> m_Frames;
 };
 }  // namespace
@@ -272,6 +293,11 @@ void ScriptRuntimeAppendManagedFrames(EngineString& text, void* const* frames, i
         // A return address points after its call: name the call itself.
         text += namer.FramesOf(reinterpret_cast<uintptr_t>(frames[i]) - 1);
     }
+}
+
+int64_t ScriptRuntimeNamedAddressCount()
+{
+    return ScriptImmortal<NativeStackNamer>().Named();
 }
 
 void ScriptRuntimeAppendInvokedFrame(EngineString& text, const ScriptingMethod* method)

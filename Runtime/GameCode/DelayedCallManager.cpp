@@ -59,15 +59,31 @@ void DelayedCallManager::CallDelayed(Callback callback, Object* object, void* us
     call.passAdded = m_PassCounter;
     call.runPass = 0;
     call.runsInPass = 0;
-    // After every call with the same due time.
-    m_Calls.emplace(static_cast<double>(delay) + base, call);
+    AddCall(static_cast<double>(delay) + base, call);
+}
+
+DelayedCallManager::CallMap::iterator DelayedCallManager::AddCall(double due,
+                                                                  const DelayedCall& call)
+{
+    if (m_SpareNodes.empty())
+        return m_Calls.emplace(due, call);
+    CallMap::node_type node = std::move(m_SpareNodes.back());
+    m_SpareNodes.pop_back();
+    node.key() = due;
+    node.mapped() = call;
+    return m_Calls.insert(std::move(node));
 }
 
 void DelayedCallManager::RemoveCall(CallMap::iterator call)
 {
+    // More spare nodes than this go back to the heap.
+    constexpr size_t kMaxSpareNodes = 256;
     if (call == m_NextCall)
         ++m_NextCall;
-    m_Calls.erase(call);
+    if (m_SpareNodes.size() < kMaxSpareNodes)
+        m_SpareNodes.push_back(m_Calls.extract(call));
+    else
+        m_Calls.erase(call);
 }
 
 template <typename Matches>
@@ -145,11 +161,14 @@ void DelayedCallManager::Update(int mask)
                 // never catches up: once per due pass.
                 if (++call.runsInPass >= kMaxRunsPerPass)
                     call.passAdded = pass;
-                CallMap::iterator copy = m_Calls.emplace(it->first + call.repeatRate, call);
-                if (call.repeatRate > 0.0f &&
-                    (m_NextCall == m_Calls.end() || copy->first < m_NextCall->first))
-                    m_NextCall = copy;
+                // The call's own node moves to its next due time (after every
+                // call due then, as a new one would).
+                const double due = it->first + call.repeatRate;
                 RemoveCall(it);
+                CallMap::iterator moved = AddCall(due, call);
+                if (call.repeatRate > 0.0f &&
+                    (m_NextCall == m_Calls.end() || moved->first < m_NextCall->first))
+                    m_NextCall = moved;
                 call.callback(object, call.userData);
             }
             else
@@ -187,6 +206,8 @@ void DelayedCallManager::ClearAll()
         runCallbacks = false;
     }
     m_NextCall = m_Calls.end();
+    m_SpareNodes.clear();
+    m_SpareNodes.shrink_to_fit();
 }
 
 void DelayedCallManager::CleanupBeforeDestroy()

@@ -6,6 +6,7 @@
 // is gone by then.
 
 #include <map>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Utilities/STLAllocator.h"
@@ -80,12 +81,19 @@ private:
     using CallMap = std::multimap<double, DelayedCall, std::less<double>,
                                   stl_allocator<std::pair<const double, DelayedCall>, kMemManager>>;
 
-    // Removes a call, moving the pass cursor past it first.
+    // Removes a call, moving the pass cursor past it first; its node is kept
+    // for a later call.
     void RemoveCall(CallMap::iterator call);
+    // Adds a call due then, after every call due then, in a kept node when
+    // there is one.
+    CallMap::iterator AddCall(double due, const DelayedCall& call);
     template <typename Matches>
     void CancelMatching(int instanceID, Matches matches);
 
     CallMap m_Calls;
+    // Nodes of removed calls: a coroutine that waits a frame at a time, or a
+    // call made again each frame, reuses one instead of allocating.
+    std::vector<CallMap::node_type, stl_allocator<CallMap::node_type, kMemManager>> m_SpareNodes;
     CallMap::iterator m_NextCall;
     int m_PassCounter;
 };

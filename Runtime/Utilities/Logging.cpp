@@ -92,45 +92,83 @@ ConsoleKind ConsoleKindForMode(uint32_t mode)
     return kConsoleError;
 }
 
-void LogMessage(const char* message, int errorNumber, const char* file, int line, uint32_t mode,
-                int instanceID, int identifier, int64_t extra)
+namespace
 {
-    EngineString scriptTrace;
-    EngineString consoleTrace;
-    if (s_PreprocessHook != nullptr)
+// A report's two script traces, made by the preprocess hook the first time an
+// output takes the report (never for a report that is dropped); the hook may
+// also change the file and line the console prints.
+class ReportTraces
+{
+public:
+    // Traces that are already made.
+    ReportTraces(const char* scriptTrace, const char* consoleTrace, const char* file, int line)
+        : m_Hook(nullptr), m_File(file != nullptr ? file : ""), m_Line(line), m_Made(true)
     {
-        EngineString fileString(file != nullptr ? file : "");
-        EngineString messageString(message != nullptr ? message : "");
-        s_PreprocessHook(messageString, scriptTrace, consoleTrace, errorNumber, fileString, line,
-                         mode, instanceID);
-        LogMessageToOutputs(message, scriptTrace.c_str(), consoleTrace.c_str(), errorNumber,
-                            fileString.c_str(), line, mode, instanceID, identifier, extra);
-        return;
+        m_Script = scriptTrace != nullptr ? scriptTrace : "";
+        m_Console = consoleTrace != nullptr ? consoleTrace : "";
+        m_HasConsole = consoleTrace != nullptr;
     }
-    LogMessageToOutputs(message, scriptTrace.c_str(), consoleTrace.c_str(), errorNumber, file, line,
-                        mode, instanceID, identifier, extra);
-}
+    // Traces the hook makes for the report when first asked.
+    ReportTraces(LogPreprocessCallback hook, const char* message, int errorNumber,
+                 const char* file, int line, uint32_t mode, int instanceID)
+        : m_Hook(hook), m_Message(message), m_ErrorNumber(errorNumber),
+          m_File(file != nullptr ? file : ""), m_Line(line), m_Mode(mode),
+          m_InstanceID(instanceID)
+    {
+    }
 
-void LogMessageToOutputs(const char* message, const char* scriptTrace, const char* consoleTrace,
-                         int errorNumber, const char* file, int line, uint32_t mode, int instanceID,
-                         int, int64_t)
+    void Make()
+    {
+        if (m_Made)
+            return;
+        m_Made = true;
+        EngineString messageString(m_Message != nullptr ? m_Message : "");
+        m_Hook(messageString, m_Script, m_Console, m_ErrorNumber, m_File, m_Line, m_Mode,
+               m_InstanceID);
+    }
+    const char* Script() const { return m_Script.c_str(); }
+    const char* Console() const { return m_HasConsole ? m_Console.c_str() : nullptr; }
+    const char* File() const { return m_File.c_str(); }
+    int Line() const { return m_Line; }
+
+private:
+    LogPreprocessCallback m_Hook;
+    const char* m_Message = nullptr;
+    int m_ErrorNumber = 0;
+    EngineString m_File;
+    int m_Line;
+    uint32_t m_Mode = 0;
+    int m_InstanceID = 0;
+    EngineString m_Script;
+    EngineString m_Console;
+    bool m_HasConsole = true;
+    bool m_Made = false;
+};
+
+void WriteToOutputs(const char* message, ReportTraces& traces, int errorNumber, uint32_t mode,
+                    int instanceID)
 {
     if (t_InsideLogOutputs)
         return;
+    // Every output below reads the traces; the hook runs before this thread
+    // counts as inside the outputs, so that what it reports itself is kept.
+    traces.Make();
     t_InsideLogOutputs = true;
 
     if (message == nullptr)
         message = "";
-    if (file == nullptr)
-        file = "";
+    const char* scriptTrace = traces.Script();
+    const char* consoleTrace = traces.Console();
+    const char* file = traces.File();
+    int line = traces.Line();
 
     if (LogEntryObserver observer = s_LogEntryObserver)
-        observer(message, scriptTrace != nullptr ? scriptTrace : "",
-                 consoleTrace != nullptr ? consoleTrace : "", mode, instanceID);
+        observer(message, scriptTrace, consoleTrace != nullptr ? consoleTrace : "", mode,
+                 instanceID);
 
     ScriptLogCallback callback = s_ScriptLogCallback;
     if (callback != nullptr && (s_ScriptLogAnyThread || CurrentThreadIsMainThread()))
-        callback(message, scriptTrace != nullptr ? scriptTrace : "", LogTypeForMode(mode));
+        callback(message, scriptTrace, LogTypeForMode(mode));
 
     EngineString text(message);
     if (consoleTrace != nullptr)
@@ -152,6 +190,28 @@ void LogMessageToOutputs(const char* message, const char* scriptTrace, const cha
             text.c_str(), file, line);
 
     t_InsideLogOutputs = false;
+}
+}  // namespace
+
+void LogMessage(const char* message, int errorNumber, const char* file, int line, uint32_t mode,
+                int instanceID, int, int64_t)
+{
+    if (s_PreprocessHook != nullptr)
+    {
+        ReportTraces traces(s_PreprocessHook, message, errorNumber, file, line, mode, instanceID);
+        WriteToOutputs(message, traces, errorNumber, mode, instanceID);
+        return;
+    }
+    ReportTraces traces("", "", file, line);
+    WriteToOutputs(message, traces, errorNumber, mode, instanceID);
+}
+
+void LogMessageToOutputs(const char* message, const char* scriptTrace, const char* consoleTrace,
+                         int errorNumber, const char* file, int line, uint32_t mode, int instanceID,
+                         int, int64_t)
+{
+    ReportTraces traces(scriptTrace, consoleTrace, file, line);
+    WriteToOutputs(message, traces, errorNumber, mode, instanceID);
 }
 
 void LogMessageOnce(const char* text, uint32_t mode, int instanceID)

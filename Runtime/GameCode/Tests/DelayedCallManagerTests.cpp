@@ -153,6 +153,33 @@ TEST_F(DelayedCallTest, EqualDueTimesRunInTheOrderTheyWereAdded)
               (Log{"early@7 update", "a@12 update", "b@12 update", "c@12 update", "d@12 update"}));
 }
 
+// Calls made after others were removed (whose places the manager keeps for
+// later calls) carry their own work and keep the order of their due times and
+// of their adding; a call that adds itself again each frame runs each frame.
+TEST_F(DelayedCallTest, CallsMadeAfterRemovedOnesKeepTheirWorkAndOrder)
+{
+    Object* owner = NewObject();
+    Work& x1 = Call(owner, "x1", kDelayedCallUpdate, 0.5f);
+    Work& x2 = Call(owner, "x2", kDelayedCallUpdate, 0.25f);
+    m_Calls->CancelCallDelayed(owner, &Run, nullptr, nullptr);
+    EXPECT_EQ(x1.cleanups + x2.cleanups, 2);
+    int steps = 0;
+    std::function<void()> step = [&]
+    {
+        if (++steps < 3)
+            Call(owner, "step", kDelayedCallUpdate | kDelayedCallNotBeforeNextFrame, 0, 0, step);
+    };
+    Call(owner, "a", kDelayedCallUpdate, 0.5f);
+    Call(owner, "step", kDelayedCallUpdate, 0, 0, step);
+    Call(owner, "b", kDelayedCallUpdate, 0.25f);
+    Call(owner, "c", kDelayedCallUpdate, 0.5f);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(TakeLog(), (Log{"step@1 update", "step@2 update", "step@3 update", "b@7 update",
+                              "a@12 update", "c@12 update"}));
+    EXPECT_EQ(x1.cleanups + x2.cleanups, 2);
+}
+
 TEST_F(DelayedCallTest, RepeatingCallsCatchUpBehindTheCursor)
 {
     Object* owner = NewObject();

@@ -60,6 +60,81 @@ TEST(ScriptStackTraces, LogEntriesOnTheMainThreadGetTheScriptsStack)
     }
 }
 
+// The console shows a script's entry as it always has: the message, the
+// script's frames, then the file and line.
+TEST(ScriptStackTraces, TheConsoleLineOfAScriptEntryKeepsItsText)
+{
+    StackTraceHook hook;
+    const struct
+    {
+        uint32_t mode;
+        const char* text;
+    } cases[] = {
+        {kModeLog, "from script\nGame.Receiver:LogFromScript (Int32)\n \n(Filename: Script.cs Line: "
+                   "12)\n\n"},
+        {kModeLog | kDontExtractStacktrace, "from script\n \n(Filename: Script.cs Line: 12)\n\n"},
+    };
+    for (const auto& c : cases)
+    {
+        ConsoleCapture console;
+        LogFromScript(c.mode);
+        EXPECT_EQ(ConsoleCapture::Text(), c.text) << c.mode;
+    }
+}
+
+// The hook that makes an entry's traces, counting its runs.
+int s_TraceRuns = 0;
+void CountingTraceHook(const EngineString& message, EngineString& stackTrace,
+                       EngineString& rawStackTrace, int errorNumber, EngineString& file, int& line,
+                       uint32_t mode, int instanceID)
+{
+    ++s_TraceRuns;
+    ExtractScriptStackTraceForLog(message, stackTrace, rawStackTrace, errorNumber, file, line,
+                                  mode, instanceID);
+}
+
+// Every output that takes an entry reads the traces made for it once; an
+// entry that no output takes (one made while the outputs write another) never
+// has its stack named; and a return address is named once per process.
+TEST(ScriptStackTraces, AnEntrysStackIsNamedOnceAndOnlyWhenWritten)
+{
+    SetLogPreprocessCallback(&CountingTraceHook);
+    static std::vector<std::string> s_Scripts;
+    static std::vector<std::string> s_Observed;
+    s_Scripts.clear();
+    s_Observed.clear();
+    ScriptLogCallback previous = GetScriptLogCallback();
+    SetScriptLogCallback([](const char*, const char* trace, LogType)
+                         { s_Scripts.push_back(trace); },
+                         false);
+    SetLogEntryObserver(
+        [](const char*, const char* trace, const char*, uint32_t, int)
+        {
+            s_Observed.push_back(trace);
+            // Dropped: this thread is writing an entry already.
+            LogFromScript(kModeLog);
+        });
+    ConsoleCapture console;
+
+    s_TraceRuns = 0;
+    int64_t named[2] = {};
+    for (int i = 0; i < 2; ++i)  // the same stack twice
+    {
+        LogFromScript(kModeLog);
+        EXPECT_EQ(s_TraceRuns, i + 1);
+        named[i] = ScriptRuntimeNamedAddressCount();
+    }
+    EXPECT_EQ(named[1], named[0]);
+
+    SetLogEntryObserver(nullptr);
+    SetScriptLogCallback(previous, true);
+    SetLogPreprocessCallback(nullptr);
+    const std::string trace = "Game.Receiver:LogFromScript (Int32)\n\n[Script.cs line 12]";
+    EXPECT_EQ(s_Observed, (std::vector<std::string>{trace, trace}));
+    EXPECT_EQ(s_Scripts, (std::vector<std::string>{trace, trace}));
+    EXPECT_EQ(ConsoleCapture::Texts().size(), 2u);
+}
+
 TEST(ScriptStackTraces, EntriesOfOtherThreadsAndWithoutScriptFramesHaveNone)
 {
     StackTraceHook hook;
