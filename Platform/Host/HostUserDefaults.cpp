@@ -49,10 +49,10 @@ void Escape(std::string& out, std::string_view text)
     for (size_t i = 0; i < text.size(); ++i)
     {
         const char c = text[i];
-        if (c != '\\' && c != '\t' && c != '\n')
+        if (c != '\\' && c != '\t' && c != '\n' && c != '\r')
             continue;
         out.append(text, run, i - run);
-        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : "\\n";
+        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r";
         run = i + 1;
     }
     out.append(text, run);
@@ -80,6 +80,9 @@ bool Unescape(std::string_view text, std::string& out)
                 break;
             case 'n':
                 out += '\n';
+                break;
+            case 'r':
+                out += '\r';
                 break;
             default:
                 return false;

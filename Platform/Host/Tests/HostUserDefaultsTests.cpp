@@ -100,7 +100,7 @@ TEST_F(HostUserDefaultsFile, DamagedLineEndsKeepEveryWholeEntryThroughASave)
     }
 }
 
-TEST_F(HostUserDefaultsFile, TabsLineBreaksAndBackslashesInKeysAndTextsComeBackAfterAReload)
+TEST_F(HostUserDefaultsFile, TabsLineBreaksCarriageReturnsAndBackslashesInKeysAndTextsComeBackAfterAReload)
 {
     // Each text has the separators at its ends, side by side and between
     // plain runs, so a lost or doubled character shows.
@@ -110,6 +110,9 @@ TEST_F(HostUserDefaultsFile, TabsLineBreaksAndBackslashesInKeysAndTextsComeBackA
         "\\",
         "\t\n\\",
         "a\tb\nc\\d",
+        "\r",
+        "ends in a carriage return\r",
+        "\r\n\r",
         "\\n is not a line break\\",
         "{\"name\": \"Ada\\tLovelace\"}\n",
     };
@@ -123,6 +126,25 @@ TEST_F(HostUserDefaultsFile, TabsLineBreaksAndBackslashesInKeysAndTextsComeBackA
         std::string value = "unread";
         EXPECT_TRUE(HostDefaultsGetString("key" + texts[i] + std::to_string(i), &value));
         EXPECT_EQ(value, texts[i]);
+    }
+    EXPECT_TRUE(s_Warnings.empty());
+}
+
+TEST_F(HostUserDefaultsFile, ATextEndingInACarriageReturnBeforeACrlfLineEndSurvivesSavesAndReloads)
+{
+    // The line end's carriage return goes; the text's own stays, then is
+    // written escaped so the next reload does not take it for a line end.
+    Write(m_File, "s\tk\ta\r\r\n");
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        HostDefaultsReload();
+        std::string value;
+        EXPECT_TRUE(HostDefaultsGetString("k", &value));
+        EXPECT_EQ(value, "a\r");
+        HostDefaultsSetString("other", "x");
+        ASSERT_TRUE(HostDefaultsSynchronize());
+        EXPECT_EQ(DefaultsFileText(m_File), "s\tk\ta\\r\ns\tother\tx\n");
     }
     EXPECT_TRUE(s_Warnings.empty());
 }
