@@ -469,7 +469,8 @@ String* PlayerSaveRecord::ToJson(bool includeLevelResults)
 
 PlayerSaveRecord* PlayerSaveRecord::FromJson(JsonNode* node)
 {
-    if (JsonNode::IsMissing(node))
+    // An array, a number or a text holds no record: it reads as missing.
+    if (JsonNode::IsMissing(node) || node->get_AsObjectNode() == nullptr)
         return nullptr;
     auto* record = New<PlayerSaveRecord>();
     if (Has(node, kRecordKeyName))
@@ -521,10 +522,24 @@ void PlayerSaveRecord::ReadLevelResults(PlayerSaveRecord* record, JsonNode* node
     JsonArray* results = (*node)[kRecordKeyLevelResults]->get_AsArrayNode();
     if (results == nullptr || results->get_Count() == 0)
         return;
-    record->LevelResults = New<LevelResultList>();
+    // Read whole, then sorted once (the sort is stable): the first result of
+    // each level is the one kept, in the order adding them one by one gives.
+    auto* list = New<LevelResultList>();
+    record->LevelResults = list;
+    list->set_Capacity(results->get_Count());
     for (int32_t i = 0; i < results->get_Count(); ++i)
         if (LevelResultRecord* result = LevelResultRecord::FromJson(results->get_Item(i)))
-            record->AddLevelResult(result);
+            list->Add(result);
+    record->SortLevelResults();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        LevelResultRecord* result = list->get_Item(i);
+        if (kept == 0 || list->get_Item(kept - 1)->Level != result->Level)
+            list->set_Item(kept++, result);
+    }
+    while (list->get_Count() > kept)
+        list->RemoveAt(list->get_Count() - 1);
 }
 
 String* PlayerSaveRecord::LevelResultsToJson(PlayerSaveRecord* record)
