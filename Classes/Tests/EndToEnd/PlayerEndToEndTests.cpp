@@ -1131,13 +1131,21 @@ TEST_F(PlayerEndToEnd, LifeCycleEventsReachTheScriptsAndTerminateRewritesThePref
     EXPECT_FALSE(fs::exists(m_Folder / "prefs.new"));
 }
 // The hardware statistics report: one form posted to the host that the option
-// names, once per installation ("StatsDone" in the preferences), never in batch
-// mode, never when the player settings forbid it, never without the option.
+// names, once per installation ("StatsDone" in the preferences, written once
+// it was posted), never in batch mode, never when the player settings forbid
+// it, never without the option.
 TEST_F(PlayerEndToEnd, TheStatisticsReportIsPostedOncePerInstallationToTheOptionsHost)
 {
     LoopbackHttpServer server;
     server.Route("/HWStats.cgi", LoopbackRoute());
     const std::string option = " --stats-host 127.0.0.1:" + std::to_string(server.Port());
+    // A host that drops the connection: the report is not marked done.
+    LoopbackHttpServer refusing;
+    LoopbackRoute dropped;
+    dropped.closeBeforeAnswer = true;
+    refusing.Route("/HWStats.cgi", dropped);
+    const std::string refusingOption =
+        " --stats-host 127.0.0.1:" + std::to_string(refusing.Port());
     const fs::path bundle =
         BuildHello("Stats", {{"productName: Hello",
                               "productName: Hello\n          bundleIdentifier: com.tavix.stats"}});
@@ -1155,6 +1163,7 @@ TEST_F(PlayerEndToEnd, TheStatisticsReportIsPostedOncePerInstallationToTheOption
         {&bundle, "--headless --gl none --frames 30", 0, false},
         {&bundle, "--headless --gl none --frames 30 -batchmode" + option, 0, false},
         {&forbidden, "--headless --gl none --frames 30" + option, 0, false},
+        {&bundle, "--headless --gl none --frames 30" + refusingOption, 0, false},
         {&bundle, "--headless --gl none --frames 30" + option, 1, true},
         {&bundle, "--headless --gl none --frames 30" + option, 1, true},
     };
