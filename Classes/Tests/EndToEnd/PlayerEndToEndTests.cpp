@@ -1432,11 +1432,10 @@ std::function<void(const fs::path&)> AtlasStored(int32_t dimension, int32_t filt
 const std::string kStoredOrientation =
     StoredBytes(int32_t(4), int32_t(2), int32_t(0), int32_t(60), int32_t(5)) + "Tavix";
 
-// Without the scripts' file the script components (the greeter's and the
-// camera's two image effects) have no script and the greeter never asks for
-// the second level.
+// With the scripts' file unreadable the script components (the greeter's and
+// the camera's two image effects) have no script and the greeter never asks
+// for the second level.
 const std::string kNoScript = "The referenced script on this Behaviour is missing!";
-const std::vector<std::string> kNoScripts = {kNoScript, kNoScript, kNoScript};
 
 const Damage kDamages[] = {
     {"FixedStepZero", FixedStep(0.0f), 0, {}, true, true},
@@ -1460,7 +1459,10 @@ const Damage kDamages[] = {
     {"LevelTransformEntryUnknownFile", Entry("level0", 4, 201, 9, 201), 0,
      EntryDropped("Transform"), true, true},
     {"SharedAssetsMissing", [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); },
-     0, kNoScripts, false, false},
+     1,
+     {"The file 'sharedassets0.assets', which the scene file 'mainData' needs, is missing from "
+      "the data folder: the player ends."},
+     false, false},
     {"SharedAssetsEmpty",
      [](const fs::path& data) { WriteText(data / "sharedassets0.assets", ""); },
      0,

@@ -5,6 +5,7 @@
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostMemory.h"
 #include "Runtime/GameCode/GUIEventManager.h"
+#include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -174,7 +175,7 @@ bool PlayerLoopStep()
 bool RunPlayerLoopOnce(bool batchMode)
 {
     PlayerLoop(batchMode, !batchMode);
-    return !GetInputManager().ShouldQuit();
+    return !GetInputManager().ShouldQuit() && !PlayerEndsForMissingFile();
 }
 
 void SetPlayerFocus(int focus)
