@@ -149,6 +149,45 @@ TEST_F(HostUserDefaultsFile, ATextEndingInACarriageReturnBeforeACrlfLineEndSurvi
     EXPECT_TRUE(s_Warnings.empty());
 }
 
+TEST_F(HostUserDefaultsFile, SavingChangesWritesOnlyWhenTheValuesDifferFromTheFile)
+{
+    // A second name for the file shows whether a save replaced it.
+    const std::string link = m_Folder + "/UserDefaults.link";
+    auto replaced = [&] { return !fs::equivalent(m_File, link); };
+    auto relink = [&]
+    {
+        fs::remove(link);
+        fs::create_hard_link(m_File, link);
+    };
+    Write(m_File, "i\tlevel\t7\ns\tname\tAda\n");
+    relink();
+    HostDefaultsReload();
+    EXPECT_TRUE(HostDefaultsSynchronizeChanges());  // as read: nothing written
+    EXPECT_FALSE(replaced());
+    HostDefaultsSetString("name", "Ada");  // the same value again
+    EXPECT_TRUE(HostDefaultsSynchronizeChanges());
+    EXPECT_FALSE(replaced());
+
+    HostDefaultsSetInteger("level", 8);
+    EXPECT_TRUE(HostDefaultsSynchronizeChanges());
+    EXPECT_TRUE(replaced());
+    EXPECT_EQ(DefaultsFileText(m_File), "i\tlevel\t8\ns\tname\tAda\n");
+    relink();
+    EXPECT_TRUE(HostDefaultsSynchronizeChanges());  // as written: nothing written
+    EXPECT_FALSE(replaced());
+    EXPECT_TRUE(HostDefaultsSynchronize());  // a plain save always writes
+    EXPECT_TRUE(replaced());
+
+    // A file in another form (line ends, order) is written in the plain form.
+    Write(m_File, "s\tname\tAda\r\ni\tlevel\t8\r\n");
+    relink();
+    HostDefaultsReload();
+    EXPECT_TRUE(HostDefaultsSynchronizeChanges());
+    EXPECT_TRUE(replaced());
+    EXPECT_EQ(DefaultsFileText(m_File), "i\tlevel\t8\ns\tname\tAda\n");
+    EXPECT_TRUE(s_Warnings.empty());
+}
+
 // Runs check as a user who is not the superuser (who reads any file): in a
 // child process that gives up its rights when the test runs as root.
 bool PassesAsOrdinaryUser(const std::function<bool()>& check)

@@ -186,7 +186,7 @@ void SetPlayerFocus(int focus)
 void SetPlayerPaused(int paused)
 {
     PlayerSetPauseState(paused != 0 ? kPlayerPaused : kPlayerRunning);
-    TavixEngine::SavePlayerPreferences();
+    TavixEngine::SavePlayerPreferenceChanges();
 }
 
 int EnabledRenderingAPIsForRendererCodes(const int* codes, int codeCount, int capacity, int* out)
