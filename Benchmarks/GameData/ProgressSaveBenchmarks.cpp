@@ -158,24 +158,25 @@ void BM_ProgressSave_DurableStreams(benchmark::State& state)
 // A pause and a resume of the application, each saving the preferences'
 // changes when nothing changed (the record stored once before), beside the
 // durable write each did before.
-void BM_PauseResume_SaveChanges(benchmark::State& state)
+template <bool (*save)()>
+void PauseAndResume(benchmark::State& state)
 {
     ProgressWorld world;
     world.progress->Save(false);
     for (auto _ : state)
-        for (int save = 0; save < 2; ++save)
-            if (!HostDefaultsSynchronizeChanges())
+        for (int step = 0; step < 2; ++step)
+            if (!save())
                 state.SkipWithError("save failed");
+}
+
+void BM_PauseResume_SaveChanges(benchmark::State& state)
+{
+    PauseAndResume<&HostDefaultsSynchronizeChanges>(state);
 }
 
 void BM_PauseResume_Save(benchmark::State& state)
 {
-    ProgressWorld world;
-    world.progress->Save(false);
-    for (auto _ : state)
-        for (int save = 0; save < 2; ++save)
-            if (!HostDefaultsSynchronize())
-                state.SkipWithError("save failed");
+    PauseAndResume<&HostDefaultsSynchronize>(state);
 }
 }  // namespace
 
