@@ -57,6 +57,12 @@ int32_t CompareResults(LevelResultRecord* a, LevelResultRecord* b)
     return a != nullptr ? a->CompareTo(b) : (b != nullptr ? -1 : 0);
 }
 
+// An array, a number or a text holds no record: read as a missing one.
+bool IsObject(JsonNode* node)
+{
+    return !JsonNode::IsMissing(node) && node->get_AsObjectNode() != nullptr;
+}
+
 // Adds a record's JSON text, parsed, to the array under the key (made by the first add).
 void AddParsed(JsonNode* object, const char* key, String* text)
 {
@@ -76,7 +82,7 @@ void PlayerSettingsRecord::ctor()
 
 PlayerSettingsRecord* PlayerSettingsRecord::FromJson(JsonNode* node)
 {
-    if (JsonNode::IsMissing(node))
+    if (!IsObject(node))
         return nullptr;
     auto* settings = New<PlayerSettingsRecord>();
     if (Has(node, kRecordKeyText))
@@ -104,7 +110,7 @@ String* PlayerSettingsRecord::ToJson()
 
 LevelResultRecord* LevelResultRecord::FromJson(JsonNode* node)
 {
-    if (JsonNode::IsMissing(node))
+    if (!IsObject(node))
         return nullptr;
     auto* result = New<LevelResultRecord>();
     if (Has(node, kRecordKeyId))
@@ -168,7 +174,7 @@ void OwnedItemRecord::ctor(String* id, OwnedItemKind kind, int32_t count)
 
 OwnedItemRecord* OwnedItemRecord::FromJson(JsonNode* node)
 {
-    if (JsonNode::IsMissing(node))
+    if (!IsObject(node))
         return nullptr;
     auto* item = New<OwnedItemRecord>();
     item->Id =
@@ -469,8 +475,7 @@ String* PlayerSaveRecord::ToJson(bool includeLevelResults)
 
 PlayerSaveRecord* PlayerSaveRecord::FromJson(JsonNode* node)
 {
-    // An array, a number or a text holds no record: it reads as missing.
-    if (JsonNode::IsMissing(node) || node->get_AsObjectNode() == nullptr)
+    if (!IsObject(node))
         return nullptr;
     auto* record = New<PlayerSaveRecord>();
     if (Has(node, kRecordKeyName))

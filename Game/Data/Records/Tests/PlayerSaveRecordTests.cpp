@@ -124,6 +124,18 @@ TEST_F(PlayerSaveRecordTest, ManyResultsReadInLevelOrderKeepingTheFirstOfEachLev
     EXPECT_EQ(record->HighestLevel, levels);
 }
 
+TEST_F(PlayerSaveRecordTest, EntriesThatAreNoObjectsAreLeftOut)
+{
+    PlayerSaveRecord* record = Read(
+        R"({"levels": [3, "a", null, [], {"id": 2, "stars": 1}], "items": [7, "b", [1],)"
+        R"( {"id": "a", "type": 1, "count": 2}], "settings": "loud"})");
+    ASSERT_EQ(record->get_LevelResults()->get_Count(), 1);
+    EXPECT_EQ(record->get_LevelResults()->get_Item(0)->Level, 2);
+    EXPECT_EQ(record->GetItemCount(Str("a")), 2);
+    EXPECT_EQ(record->GetItems(OwnedItemKind::Kind1)->get_Count(), 1);
+    EXPECT_TRUE(record->get_Settings()->SoundEnabled);  // the defaults
+}
+
 TEST_F(PlayerSaveRecordTest, ARecordReadWithoutItemsAcceptsThem)
 {
     PlayerSaveRecord* record = Read(R"({"name": "Bo"})");
