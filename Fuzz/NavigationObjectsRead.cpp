@@ -14,12 +14,12 @@
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
 #include "Runtime/NavMesh/NavMeshData.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
-#include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
 
 namespace
 {
@@ -86,15 +86,15 @@ FuzzSeeds MakeFuzzSeeds()
     navigation->m_NavMeshTiles.resize(2);
     for (int i = 0; i < 2; ++i)
     {
-        const std::vector<unsigned char> block = WriteNavTile(
-            NavTileParams(i, 0, 4.0f), {NavQuad(i * 4.0f, 0, i * 4.0f + 2, 2),
-                                        NavQuad(i * 4.0f + 2, 0, i * 4.0f + 4, 2)});
+        const std::vector<unsigned char> block =
+            WriteNavTile(NavTileParams(i, 0, 4.0f), {NavQuad(i * 4.0f, 0, i * 4.0f + 2, 2),
+                                                     NavQuad(i * 4.0f + 2, 0, i * 4.0f + 4, 2)});
         navigation->m_NavMeshTiles[size_t(i)].m_MeshData.assign(block.data(),
-                                                               block.data() + block.size());
+                                                                block.data() + block.size());
     }
-    const std::vector<uint8_t> bytes[] = {
-        WriteObjectToBytes(*agent), WriteObjectToBytes(*obstacle), WriteObjectToBytes(*link),
-        WriteObjectToBytes(*settings), WriteObjectToBytes(*navigation)};
+    const std::vector<uint8_t> bytes[] = {WriteObjectToBytes(*agent), WriteObjectToBytes(*obstacle),
+                                          WriteObjectToBytes(*link), WriteObjectToBytes(*settings),
+                                          WriteObjectToBytes(*navigation)};
     DestroySingleObject(navigation);
     DestroySingleObject(settings);
     DestroySingleObject(link);

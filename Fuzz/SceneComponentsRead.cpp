@@ -87,9 +87,9 @@ FuzzSeeds MakeFuzzSeeds()
 {
     FuzzStartClasses();
     const std::vector<uint8_t> bytes[] = {
-        DefaultBytes<AudioSource>(),         DefaultBytes<AudioClip>(),
-        DefaultBytes<TextMesh>(),            DefaultBytes<SkinnedMeshRenderer>(),
-        DefaultBytes<Terrain>(),             DefaultBytes<TerrainCollider>()};
+        DefaultBytes<AudioSource>(), DefaultBytes<AudioClip>(),
+        DefaultBytes<TextMesh>(),    DefaultBytes<SkinnedMeshRenderer>(),
+        DefaultBytes<Terrain>(),     DefaultBytes<TerrainCollider>()};
     const char* names[] = {"source", "clip", "text", "skinned", "terrain", "collider"};
     const char* readers[] = {"native", "swapped", "type-tree"};
     FuzzSeeds seeds;

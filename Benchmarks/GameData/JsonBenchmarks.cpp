@@ -82,7 +82,10 @@ void BM_SaveRecordRead(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_SaveRecordRead)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JSONReaderParse)->Name("BM_JSONReaderParse/large")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JSONReaderParse)
+    ->Name("BM_JSONReaderParse/large")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 TAVIX_BENCHMARK_COMPARE("BM_SaveRecordRead/100000", "BM_JSONReaderParse/large/100000");
 // Growth: n log n work gives about 4.5.
 TAVIX_BENCHMARK_COMPARE("BM_SaveRecordRead/100000", "BM_SaveRecordRead/25000");

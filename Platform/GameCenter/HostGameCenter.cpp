@@ -853,8 +853,8 @@ void HostGameCenter::ReportAchievements(std::vector<HostGameCenterAchievement> a
                             stored->identifier = report.identifier;
                         }
                         const bool wasCompleted = stored->Completed();
-                        stored->percentComplete = std::max(
-                            stored->percentComplete, PercentInRange(report.percentComplete));
+                        stored->percentComplete = std::max(stored->percentComplete,
+                                                           PercentInRange(report.percentComplete));
                         stored->lastReportedDate = Now();
                         if (!wasCompleted && stored->Completed() && report.showsCompletionBanner)
                             banners.push_back(report.identifier);

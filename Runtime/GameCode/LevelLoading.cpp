@@ -211,7 +211,7 @@ namespace
 {
 // Set by a scene load on the loading thread, read by the frame.
 std::atomic<bool> s_EndsForMissingFile{false};
-}
+}  // namespace
 
 bool SceneSharedAssetsMissing(const EngineString& levelPath, const EngineString& assetsPath)
 {

@@ -1144,8 +1144,7 @@ TEST_F(PlayerEndToEnd, TheStatisticsReportIsPostedOncePerInstallationToTheOption
     LoopbackRoute dropped;
     dropped.closeBeforeAnswer = true;
     refusing.Route("/HWStats.cgi", dropped);
-    const std::string refusingOption =
-        " --stats-host 127.0.0.1:" + std::to_string(refusing.Port());
+    const std::string refusingOption = " --stats-host 127.0.0.1:" + std::to_string(refusing.Port());
     const fs::path bundle =
         BuildHello("Stats", {{"productName: Hello",
                               "productName: Hello\n          bundleIdentifier: com.tavix.stats"}});
@@ -1458,11 +1457,13 @@ const Damage kDamages[] = {
      EntryDropped("MonoBehaviour"), true, true},
     {"LevelTransformEntryUnknownFile", Entry("level0", 4, 201, 9, 201), 0,
      EntryDropped("Transform"), true, true},
-    {"SharedAssetsMissing", [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); },
+    {"SharedAssetsMissing",
+     [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); },
      1,
      {"The file 'sharedassets0.assets', which the scene file 'mainData' needs, is missing from "
       "the data folder: the player ends."},
-     false, false},
+     false,
+     false},
     {"SharedAssetsEmpty",
      [](const fs::path& data) { WriteText(data / "sharedassets0.assets", ""); },
      0,
@@ -2424,8 +2425,8 @@ TEST_F(PlayerEndToEnd, TheGameSampleEndsByItselfWithEachFileOfItsDataDamaged)
             WriteText(data / file, bytes);
             fs::remove(m_Folder / "prefs");
             // A hang ends at the timeout with status 124, a signal above it.
-            PlayerRun run = Play(m_Folder / "Game", "--headless --gl none --frames 120",
-                                 "timeout -k 10 300");
+            PlayerRun run =
+                Play(m_Folder / "Game", "--headless --gl none --frames 120", "timeout -k 10 300");
             EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << run.Tail();
             for (const std::string& line : run.lines)
             {

@@ -100,7 +100,8 @@ TEST_F(HostUserDefaultsFile, DamagedLineEndsKeepEveryWholeEntryThroughASave)
     }
 }
 
-TEST_F(HostUserDefaultsFile, TabsLineBreaksCarriageReturnsAndBackslashesInKeysAndTextsComeBackAfterAReload)
+TEST_F(HostUserDefaultsFile,
+       TabsLineBreaksCarriageReturnsAndBackslashesInKeysAndTextsComeBackAfterAReload)
 {
     // Each text has the separators at its ends, side by side and between
     // plain runs, so a lost or doubled character shows.

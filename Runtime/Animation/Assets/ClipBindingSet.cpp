@@ -76,10 +76,10 @@ bool CurveIndicesFit(const dynamic_array<GenericBinding>& bindings)
 bool MuscleIndicesFit(const ClipMuscleConstant& muscle)
 {
     const Clip* clip = muscle.m_Clip.Get();
-    const int64_t curves = clip == nullptr ? 0
-                                           : int64_t(clip->m_StreamedClip.curveCount) +
-                                                 clip->m_DenseClip.m_CurveCount +
-                                                 clip->m_ConstantClip.dataSize;
+    const int64_t curves = clip == nullptr
+                               ? 0
+                               : int64_t(clip->m_StreamedClip.curveCount) +
+                                     clip->m_DenseClip.m_CurveCount + clip->m_ConstantClip.dataSize;
     return std::all_of(std::begin(muscle.m_IndexArray), std::end(muscle.m_IndexArray),
                        [curves](int32_t index) { return index < curves; });
 }

@@ -231,10 +231,10 @@ void dtDestroyNavMesh(dtNavMesh* mesh)
 
 dtNavMesh::dtNavMesh()
     : m_tileHashSize(0), m_tileHashMask(0), m_posLookup(nullptr), m_nextFreeTile(-1),
-      m_tileCapacity(0), m_tiles(nullptr), m_tileCount(0), m_polyCount(0), m_nextFreeLink(-1), m_linkCapacity(0),
-      m_links(nullptr), m_nextFreeOffMesh(-1), m_offMeshCapacity(0), m_offMesh(nullptr),
-      m_firstUsedOffMesh(-1), m_offMeshRevision(1), m_tileMinX(0x7fffffff), m_tileMinY(0x7fffffff),
-      m_tileMaxX(-0x7fffffff - 1), m_tileMaxY(-0x7fffffff - 1), m_params()
+      m_tileCapacity(0), m_tiles(nullptr), m_tileCount(0), m_polyCount(0), m_nextFreeLink(-1),
+      m_linkCapacity(0), m_links(nullptr), m_nextFreeOffMesh(-1), m_offMeshCapacity(0),
+      m_offMesh(nullptr), m_firstUsedOffMesh(-1), m_offMeshRevision(1), m_tileMinX(0x7fffffff),
+      m_tileMinY(0x7fffffff), m_tileMaxX(-0x7fffffff - 1), m_tileMaxY(-0x7fffffff - 1), m_params()
 {
 }
 

@@ -45,9 +45,10 @@ TEST(MasterServerHostList, NumbersPastTheIntegerRangeOrNotNumbersAreReadWithinIt
                             : column == 9               ? netkit::kCellBinary
                                                         : netkit::kCellNumeric);
         netkit::DatabaseRow& row = table.AddRow(1);
-        auto set = [&](int column, netkit::DatabaseCellType type, double number,
-                       std::string bytes)
-        { row.cells[size_t(column)] = netkit::DatabaseCell{false, type, number, bytes}; };
+        auto set = [&](int column, netkit::DatabaseCellType type, double number, std::string bytes)
+        {
+            row.cells[size_t(column)] = netkit::DatabaseCell{false, type, number, bytes};
+        };
         set(4, netkit::kCellNumeric, c.stored, "");
         set(5, netkit::kCellString, 0, "lobby");
         set(6, netkit::kCellNumeric, c.stored, "");

@@ -126,9 +126,9 @@ TEST_F(PlayerSaveRecordTest, ManyResultsReadInLevelOrderKeepingTheFirstOfEachLev
 
 TEST_F(PlayerSaveRecordTest, EntriesThatAreNoObjectsAreLeftOut)
 {
-    PlayerSaveRecord* record = Read(
-        R"({"levels": [3, "a", null, [], {"id": 2, "stars": 1}], "items": [7, "b", [1],)"
-        R"( {"id": "a", "type": 1, "count": 2}], "settings": "loud"})");
+    PlayerSaveRecord* record =
+        Read(R"({"levels": [3, "a", null, [], {"id": 2, "stars": 1}], "items": [7, "b", [1],)"
+             R"( {"id": "a", "type": 1, "count": 2}], "settings": "loud"})");
     ASSERT_EQ(record->get_LevelResults()->get_Count(), 1);
     EXPECT_EQ(record->get_LevelResults()->get_Item(0)->Level, 2);
     EXPECT_EQ(record->GetItemCount(Str("a")), 2);

@@ -132,9 +132,9 @@ TEST(NavCorridor, StraightPathEndsWithAPortalThatIsNotFinite)
         m.addOrFail(WriteNavTile(NavTileParams(0, 0, 10),
                                  {NavQuad(0, 0, 2, 2), NavQuad(2, 0, 4, 2), NavQuad(2, 2, 4, 4),
                                   NavQuad(4, 2, 6, 4), NavQuad(4, 4, 6, 6), NavQuad(6, 4, 8, 6)}));
-        const std::vector<dtPolyRef> path = {
-            NavPolyAt(*m.mesh, 1, 1), NavPolyAt(*m.mesh, 3, 1), NavPolyAt(*m.mesh, 3, 3),
-            NavPolyAt(*m.mesh, 5, 3), NavPolyAt(*m.mesh, 5, 5), NavPolyAt(*m.mesh, 7, 5)};
+        const std::vector<dtPolyRef> path = {NavPolyAt(*m.mesh, 1, 1), NavPolyAt(*m.mesh, 3, 1),
+                                             NavPolyAt(*m.mesh, 3, 3), NavPolyAt(*m.mesh, 5, 3),
+                                             NavPolyAt(*m.mesh, 5, 5), NavPolyAt(*m.mesh, 7, 5)};
         const dtMeshTile* tile = m.mesh->getTileAt(1, 0, 0);
         ASSERT_NE(tile, nullptr);
         if (damaged == tile->header->vertCount * 3)
