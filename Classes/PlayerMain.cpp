@@ -33,6 +33,7 @@
 #include "Platform/Kits/Social/SocialStateFile.h"
 #include "Platform/Kits/Store/StoreStateFile.h"
 #include "Runtime/Camera/RenderRegistry.h"
+#include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GLES/PlayerDeviceGLES.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -212,5 +213,6 @@ int PlayerMain(int argc, char** argv)
     DestroyMainGLESContext();
     HostCloseWindow();
     HostSetGameCenter(nullptr);
-    return controller.ExitStatus();
+    // A scene that needed a missing file ended the run: a failure.
+    return PlayerEndsForMissingFile() ? 1 : controller.ExitStatus();
 }

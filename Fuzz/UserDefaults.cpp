@@ -30,6 +30,7 @@ FuzzSeeds MakeFuzzSeeds()
         {"malformed", "i\tbig\t99999999999999999999\ns\tbad\t\\q\nx\tkind\t1\n"},
         {"repeated-key", "s\tsame\ta\ns\tsame\tb\n"},
         {"two-entries", "s\tname\tvalue\ni\tlevel\t-42\n"},
+        {"carriage-return-before-crlf", "s\tk\ta\r\r\n"},
     };
     return FuzzTextSeeds(kSeeds);
 }

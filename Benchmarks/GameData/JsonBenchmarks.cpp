@@ -1,7 +1,9 @@
 // The game's JSON library on a save record text with 1,000, 2,000 and 4,000
 // level results: parsing it into the document tree, and writing the tree back
 // compact, beside the engine's C++ JSON reader reading the same text. Both of
-// the library's passes are linear: the 4,000 ÷ 1,000 ratios show it.
+// the library's passes are linear: the 4,000 ÷ 1,000 ratios show it. The
+// parsed tree of 100,000 results read into a save record, beside the C++
+// reader parsing that text.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 
 #include "Benchmarks/BenchmarkCompare.h"
 #include "Game/Data/Json/JsonNode.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Runtime/Utilities/JSONReader.h"
 
 namespace
@@ -65,8 +68,27 @@ void BM_JSONReaderParse(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
+
+// The parsed save record read into a record with its results (sorted once,
+// the first of each level kept).
+void BM_SaveRecordRead(benchmark::State& state)
+{
+    const std::string text = SaveRecordText(int(state.range(0)));
+    JsonNode* tree = JsonNode::Parse(System::String::New(text.c_str(), text.size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Game::Puzzle::PlayerSaveRecord::FromJson(tree));
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
 }  // namespace
 
+BENCHMARK(BM_SaveRecordRead)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JSONReaderParse)
+    ->Name("BM_JSONReaderParse/large")
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+TAVIX_BENCHMARK_COMPARE("BM_SaveRecordRead/100000", "BM_JSONReaderParse/large/100000");
+// Growth: n log n work gives about 4.5.
+TAVIX_BENCHMARK_COMPARE("BM_SaveRecordRead/100000", "BM_SaveRecordRead/25000");
 BENCHMARK(BM_JsonNodeParse)->Arg(1000)->Arg(2000)->Arg(4000);
 BENCHMARK(BM_JsonNodeWriteCompact)->Arg(1000)->Arg(2000)->Arg(4000);
 BENCHMARK(BM_JSONReaderParse)->Arg(1000)->Arg(2000)->Arg(4000);

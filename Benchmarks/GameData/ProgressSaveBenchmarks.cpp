@@ -3,8 +3,10 @@
 // their file), beside writing the same JSON text to a file with plain C++
 // streams. The save is durable (a temporary file synced to disk, renamed over
 // the old one and the folder synced), so it is compared with streams that do
-// the same durable write, and, for scale, with streams that only flush. The
-// preferences go to a file of the benchmark's own, removed after.
+// the same durable write, and, for scale, with streams that only flush. A
+// pause and resume of the application with nothing changed, beside the two
+// durable saves they made before. The preferences go to a file of the
+// benchmark's own, removed after.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -152,8 +154,35 @@ void BM_ProgressSave_DurableStreams(benchmark::State& state)
         SyncPath(world.folder.path, O_RDONLY | O_DIRECTORY);
     }
 }
+
+// A pause and a resume of the application, each saving the preferences'
+// changes when nothing changed (the record stored once before), beside the
+// durable write each did before.
+template <bool (*save)()>
+void PauseAndResume(benchmark::State& state)
+{
+    ProgressWorld world;
+    world.progress->Save(false);
+    for (auto _ : state)
+        for (int step = 0; step < 2; ++step)
+            if (!save())
+                state.SkipWithError("save failed");
+}
+
+void BM_PauseResume_SaveChanges(benchmark::State& state)
+{
+    PauseAndResume<&HostDefaultsSynchronizeChanges>(state);
+}
+
+void BM_PauseResume_Save(benchmark::State& state)
+{
+    PauseAndResume<&HostDefaultsSynchronize>(state);
+}
 }  // namespace
 
+BENCHMARK(BM_PauseResume_SaveChanges);
+BENCHMARK(BM_PauseResume_Save);
+TAVIX_BENCHMARK_COMPARE("BM_PauseResume_SaveChanges", "BM_PauseResume_Save");
 BENCHMARK(BM_ProgressManager_Save);
 BENCHMARK(BM_ProgressSave_DurableStreams);
 BENCHMARK(BM_ProgressSave_Streams);

@@ -121,9 +121,10 @@ class ProgressManager : public SingletonBehaviour<ProgressManager>
     PlayerSaveRecord* Record;
     static System::ActionOf<int32_t>* CoinsChanged;
 
+    // The record of a stored text; null when the text cannot be read.
+    static PlayerSaveRecord* ReadStoredText(System::String* text);
+
 private:
     PlayerSaveRecord* NewRecord();
-    // The record of a stored text; null when the text cannot be read.
-    PlayerSaveRecord* ReadStoredText(System::String* text);
 };
 }  // namespace Game::Puzzle

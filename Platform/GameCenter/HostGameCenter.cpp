@@ -23,6 +23,12 @@ constexpr int kMaxImageSide = 16384;
 
 const char* const kNotSignedIn = "The local player is not signed in.";
 
+// An achievement's progress, stored or reported: 0 to 100, NaN as 0.
+double PercentInRange(double percent)
+{
+    return std::isnan(percent) ? 0.0 : std::clamp(percent, 0.0, 100.0);
+}
+
 bool ReadWholeFile(const std::string& path, size_t limit, std::string& bytes, std::string& error)
 {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
@@ -377,6 +383,7 @@ bool ReadState(const JSONValue& root, HostGameCenter::State& state, std::string&
                   HostGameCenterAchievement& achievement = state.achievements.emplace_back();
                   reader.Text("identifier", achievement.identifier);
                   reader.Number("percentComplete", achievement.percentComplete);
+                  achievement.percentComplete = PercentInRange(achievement.percentComplete);
                   reader.Flag("hidden", achievement.hidden);
                   reader.Integer("lastReportedDate", achievement.lastReportedDate);
               });
@@ -846,10 +853,8 @@ void HostGameCenter::ReportAchievements(std::vector<HostGameCenterAchievement> a
                             stored->identifier = report.identifier;
                         }
                         const bool wasCompleted = stored->Completed();
-                        const double percent = std::isnan(report.percentComplete)
-                                                   ? 0.0
-                                                   : std::clamp(report.percentComplete, 0.0, 100.0);
-                        stored->percentComplete = std::max(stored->percentComplete, percent);
+                        stored->percentComplete = std::max(stored->percentComplete,
+                                                           PercentInRange(report.percentComplete));
                         stored->lastReportedDate = Now();
                         if (!wasCompleted && stored->Completed() && report.showsCompletionBanner)
                             banners.push_back(report.identifier);

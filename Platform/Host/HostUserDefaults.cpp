@@ -25,6 +25,8 @@ std::map<std::string, Value, std::less<>> s_Values;
 std::optional<std::string> s_File;
 // Set when the file exists but could not be read: saving then leaves it as it is.
 bool s_Unreadable = false;
+// The file's text as last read or written, while known.
+std::optional<std::string> s_StoredText;
 HostDefaultsWarningHandler s_WarningHandler = nullptr;
 
 void Warn(const std::string& message)
@@ -49,10 +51,10 @@ void Escape(std::string& out, std::string_view text)
     for (size_t i = 0; i < text.size(); ++i)
     {
         const char c = text[i];
-        if (c != '\\' && c != '\t' && c != '\n')
+        if (c != '\\' && c != '\t' && c != '\n' && c != '\r')
             continue;
         out.append(text, run, i - run);
-        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : "\\n";
+        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r";
         run = i + 1;
     }
     out.append(text, run);
@@ -80,6 +82,9 @@ bool Unescape(std::string_view text, std::string& out)
                 break;
             case 'n':
                 out += '\n';
+                break;
+            case 'r':
+                out += '\r';
                 break;
             default:
                 return false;
@@ -132,6 +137,7 @@ void LoadLocked()
         return;
     s_Loaded = true;
     s_Unreadable = false;
+    s_StoredText.reset();
     std::string path = FilePath();
     if (path.empty())
         return;
@@ -146,6 +152,7 @@ void LoadLocked()
         return;
     }
     ParseLocked(text);
+    s_StoredText = std::move(text);
 }
 
 // The file that a save replaces: the target of a symbolic link at path, so
@@ -250,10 +257,10 @@ void HostDefaultsSetInteger(std::string_view key, int64_t value)
     s_Values[std::string(key)] = value;
 }
 
-bool HostDefaultsSynchronize()
+namespace
 {
-    std::lock_guard<std::mutex> guard(s_Lock);
-    LoadLocked();
+bool SynchronizeLocked(std::string text)
+{
     if (s_Unreadable)
         return false;
     std::string path = FilePath();
@@ -261,7 +268,6 @@ bool HostDefaultsSynchronize()
         return false;
     path = ResolveLinks(std::move(path));
     std::string temporary = path + ".new";
-    std::string text = FormatLocked();
     int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
@@ -273,7 +279,26 @@ bool HostDefaultsSynchronize()
         return false;
     }
     SyncFolderOf(path);
+    s_StoredText = std::move(text);
     return true;
+}
+}  // namespace
+
+bool HostDefaultsSynchronize()
+{
+    std::lock_guard<std::mutex> guard(s_Lock);
+    LoadLocked();
+    return SynchronizeLocked(FormatLocked());
+}
+
+bool HostDefaultsSynchronizeChanges()
+{
+    std::lock_guard<std::mutex> guard(s_Lock);
+    LoadLocked();
+    std::string text = FormatLocked();
+    if (!s_Unreadable && s_StoredText == text)
+        return true;
+    return SynchronizeLocked(std::move(text));
 }
 
 bool HostDefaultsHasKey(std::string_view key)

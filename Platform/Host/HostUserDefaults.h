@@ -25,6 +25,9 @@ std::vector<std::string> HostDefaultsKeys();
 // file replaced), is flushed to the disk, and then renamed over the file: after
 // a crash the file holds either the old or the new values.
 bool HostDefaultsSynchronize();
+// HostDefaultsSynchronize, but true without writing when the values would
+// write the text last read from or written to the file.
+bool HostDefaultsSynchronizeChanges();
 // Keeps the values in path instead (null: back to the preferences folder) and
 // forgets those in memory.
 void HostDefaultsSetFile(const char* path);

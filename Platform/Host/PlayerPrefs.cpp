@@ -75,4 +75,9 @@ bool Save()
 {
     return HostDefaultsSynchronize();
 }
+
+bool SaveChanges()
+{
+    return HostDefaultsSynchronizeChanges();
+}
 }  // namespace PlayerPrefs

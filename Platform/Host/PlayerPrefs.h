@@ -26,4 +26,7 @@ void SetRefusingWrites(bool refusing);
 // Writes the preferences to storage; false when they could not be written (the
 // file then keeps its previous contents).
 bool Save();
+// Save, writing nothing when nothing changed since the file was last read or
+// written.
+bool SaveChanges();
 }  // namespace PlayerPrefs

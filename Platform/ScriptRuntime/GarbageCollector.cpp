@@ -16,6 +16,10 @@
 namespace
 {
 // Large enough that allocating small objects does not collect all the time.
+// The first collection comes once garbage has filled it: until then a player's
+// resident memory grows by up to this much as the heap's pages are first
+// written (the hello sample's 0.8 KB of garbage a frame, for some 80,000
+// frames), and is flat from there on.
 constexpr size_t kInitialHeapSize = 64 * 1024 * 1024;
 
 std::atomic<void (*)(System::Exception*)> s_UnhandledExceptionHandler{nullptr};

@@ -899,17 +899,44 @@ bool Camera::IsValidToRender() const
 
 // Screen-space helpers
 
+namespace
+{
+// v floored into an int32: past its range the nearer end, NaN 0.
+int32_t FloorToInt32InRange(float v)
+{
+    const float floored = std::floor(v);
+    if (!(floored >= -2147483648.0f))
+        return std::isnan(v) ? 0 : INT32_MIN;
+    return floored < 2147483648.0f ? static_cast<int32_t>(floored) : INT32_MAX;
+}
+
+// A far edge as an unsigned pixel: below 0 (or NaN) 0, past the range its end.
+uint32_t FarEdgeInRange(float edge)
+{
+    if (!(edge > 0.0f))
+        return 0u;
+    return edge < 4294967296.0f ? static_cast<uint32_t>(edge) : UINT32_MAX;
+}
+
+int32_t DifferenceInRange(int32_t a, int32_t b)
+{
+    const int64_t d = int64_t(a) - int64_t(b);
+    return int32_t(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
+}
+}  // namespace
+
 RectInt RoundRectToPixels(const Rectf& rect)
 {
+    // A stored rectangle may be huge or not finite: every conversion is kept
+    // in range.
     RectInt pixels;
-    pixels.x = static_cast<int32_t>(std::floor(rect.x + 0.5f));
-    pixels.y = static_cast<int32_t>(std::floor(rect.y + 0.5f));
+    pixels.x = FloorToInt32InRange(rect.x + 0.5f);
+    pixels.y = FloorToInt32InRange(rect.y + 0.5f);
     // The far edges convert as unsigned: a negative edge becomes 0.
     const float right = rect.x + rect.width + 0.5f;
     const float top = rect.y + rect.height + 0.5f;
-    pixels.width =
-        static_cast<int32_t>(right > 0.0f ? static_cast<uint32_t>(right) : 0u) - pixels.x;
-    pixels.height = static_cast<int32_t>(top > 0.0f ? static_cast<uint32_t>(top) : 0u) - pixels.y;
+    pixels.width = DifferenceInRange(static_cast<int32_t>(FarEdgeInRange(right)), pixels.x);
+    pixels.height = DifferenceInRange(static_cast<int32_t>(FarEdgeInRange(top)), pixels.y);
     return pixels;
 }
 

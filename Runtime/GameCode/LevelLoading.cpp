@@ -1,5 +1,6 @@
 #include "Runtime/GameCode/LevelLoading.h"
 
+#include <atomic>
 #include <string>
 
 #include "Platform/Host/HostTime.h"
@@ -206,6 +207,30 @@ bool FindLevelToLoad(const EngineString& name, int index, EngineString& levelPat
     return false;
 }
 
+namespace
+{
+// Set by a scene load on the loading thread, read by the frame.
+std::atomic<bool> s_EndsForMissingFile{false};
+}  // namespace
+
+bool SceneSharedAssetsMissing(const EngineString& levelPath, const EngineString& assetsPath)
+{
+    if (assetsPath.empty() || IsFileCreated(assetsPath.c_str()) ||
+        !GetPersistentManager().ReferencesFile(levelPath.c_str(), assetsPath.c_str()))
+        return false;
+    if (!s_EndsForMissingFile.exchange(true))
+        ErrorString(FormatString("The file '%s', which the scene file '%s' needs, is missing "
+                                 "from the data folder: the player ends.",
+                                 assetsPath.c_str(), levelPath.c_str())
+                        .c_str());
+    return true;
+}
+
+bool PlayerEndsForMissingFile()
+{
+    return s_EndsForMissingFile;
+}
+
 void DestroyWorldObjects()
 {
     uint64_t start = HostGetTicks();
@@ -355,6 +380,8 @@ bool LoadSceneSynchronously(const EngineString& levelPath, const EngineString& a
     const std::string level(levelPath.c_str());
     LoadProgress progress;
     dynamic_array<int> ids(kMemTempAlloc);
+    if (SceneSharedAssetsMissing(levelPath, assetsPath))
+        return false;
     // Shared assets that cannot be read leave the scene's references to them
     // null; the scene loads regardless.
     if (!assetsPath.empty() && IsFileCreated(assetsPath.c_str()))

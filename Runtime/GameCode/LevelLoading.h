@@ -47,6 +47,13 @@ int GetSurvivorCount();
 bool FindLevelToLoad(const EngineString& name, int index, EngineString& levelPath,
                      EngineString& assetsPath, int& resolvedIndex);
 
+// A scene whose file refers to its shared-assets file while that file is
+// missing from the data folder cannot play: reported by name (once for each
+// file) and true, and from then on the player ends with status 1 after the
+// frame. False when the file is there or the scene does not need it.
+bool SceneSharedAssetsMissing(const EngineString& levelPath, const EngineString& assetsPath);
+bool PlayerEndsForMissingFile();
+
 // The main-thread ends of a scene load, by load mode.
 void CompleteSingleSceneLoad(int index, const EngineString& levelPath, AwakeFromLoadQueue& queue);
 void IntegrateAdditiveScene(const EngineString& levelPath, AwakeFromLoadQueue& queue, int loadMode);

@@ -106,16 +106,19 @@ struct WindTablePosition
     int i1;
     float w;
 
+    // A strength that is not a number reads the first samples, as one below 0.
     explicit WindTablePosition(float strength)
     {
         const float k = 9.0f * strength;
-        const int i = static_cast<int>(k);
-        if (i >= 9)
+        if (k >= 9.0f)
             *this = {9, 9, 0.0f};
-        else if (i < 0)
+        else if (!(k >= 0.0f))
             *this = {0, 0, 0.0f};
         else
+        {
+            const int i = static_cast<int>(k);
             *this = {i, i + 1, k - float(i)};
+        }
     }
     WindTablePosition(int i0_, int i1_, float w_) : i0(i0_), i1(i1_), w(w_) {}
 

@@ -263,7 +263,7 @@ int RunPlayerFrames(int frameCount)
     {
         PlayerLoop(false, true);
         ++frames;
-        if (GetInputManager().ShouldQuit())
+        if (GetInputManager().ShouldQuit() || PlayerEndsForMissingFile())
             break;
     }
     return frames;

@@ -289,6 +289,11 @@ int NavMeshManager::AddSurface(NavMeshData& data)
                 ErrorString("Loading NavMesh failed - wrong format. Please rebake the NavMesh.");
             else if ((status & DT_OUT_OF_MEMORY) != 0)
                 ErrorString("Loading NavMesh failed - out of memory.");
+            else if ((status & DT_INVALID_PARAM) != 0)
+                ErrorString(FormatString("Loading NavMesh tile #%i failed. Error code: %x (tile "
+                                         "#%i of NavMeshData '%s' is damaged)",
+                                         int(i), unsigned(status), int(i), data.GetName())
+                                .c_str());
             else
                 ErrorString(FormatString("Loading NavMesh tile #%i failed. Error code: %x", int(i),
                                          unsigned(status))

@@ -1,5 +1,8 @@
 #include "Runtime/Network/MasterServerInterface.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
@@ -66,6 +69,16 @@ bool HoldsText(const netkit::DatabaseRow& row, size_t index)
 double Number(const netkit::DatabaseRow& row, size_t index)
 {
     return index < row.cells.size() && !row.cells[index].isEmpty ? row.cells[index].number : 0.0;
+}
+
+// A received number as a whole one: truncated, past the int range its nearer
+// end, NaN 0 (the plain conversion is undefined for both).
+int32_t WholeNumber(const netkit::DatabaseRow& row, size_t index)
+{
+    const double number = Number(row, index);
+    if (std::isnan(number))
+        return 0;
+    return int32_t(std::clamp(number, double(INT32_MIN), double(INT32_MAX)));
 }
 }  // namespace
 
@@ -523,13 +536,13 @@ void MasterServerInterface::ReadHostList(const netkit::Packet& packet)
             continue;
         }
         HostEntry entry;
-        entry.useNat = int32_t(Number(row, 4));
+        entry.useNat = WholeNumber(row, 4);
         entry.gameType = m_GameType;
         entry.gameName = row.cells[5].bytes.c_str();
-        entry.connectedPlayers = int32_t(Number(row, 6));
-        entry.playerLimit = int32_t(Number(row, 7));
+        entry.connectedPlayers = WholeNumber(row, 6);
+        entry.playerLimit = WholeNumber(row, 7);
         entry.passwordProtected = Number(row, 8) != 0;
-        entry.port = int32_t(Number(row, 10));
+        entry.port = WholeNumber(row, 10);
         if (HoldsText(row, 11))
             entry.extraText = row.cells[11].bytes.c_str();
         entry.comment = row.cells[12].bytes.c_str();

@@ -437,16 +437,15 @@ bool PolygonWrapsInOrder(const b2Vec2* points, int count)
 
 namespace
 {
+// Points closer than this (squared) to a kept one weld in the validity test.
+constexpr float kValidityWeld = 0.0025f;
+
 // The hull test of IsValidPolygonShape with points closer than the weld
 // (squared) to a kept one dropped; welded tells whether any was.
-bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
+int WeldPoints(const b2Vec2* points, int count, float weld, b2Vec2* kept)
 {
-    if (count < 3 || count > b2_maxPolygonVertices)
-        return false;
-
-    b2Vec2 kept[b2_maxPolygonVertices];
     int k = 0;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && k < b2_maxPolygonVertices; ++i)
     {
         bool unique = true;
         for (int j = 0; j < k && unique; ++j)
@@ -454,6 +453,16 @@ bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
         if (unique)
             kept[k++] = points[i];
     }
+    return k;
+}
+
+bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
+{
+    if (count < 3 || count > b2_maxPolygonVertices)
+        return false;
+
+    b2Vec2 kept[b2_maxPolygonVertices];
+    const int k = WeldPoints(points, count, weld, kept);
     welded = k < count;
     if (k < 3)
         return false;
@@ -497,13 +506,18 @@ bool HasValidHull(const b2Vec2* points, int count, float weld, bool& welded)
 bool IsValidPolygonShape(const b2Vec2* points, int count)
 {
     bool welded = false;
-    return HasValidHull(points, count, 0.0025f, welded);
+    return HasValidHull(points, count, kValidityWeld, welded);
+}
+
+int WeldPolygonPoints(const b2Vec2* points, int count, b2Vec2* kept)
+{
+    return WeldPoints(points, count, kValidityWeld, kept);
 }
 
 bool IsBuildablePolygonShape(const b2Vec2* points, int count)
 {
     bool welded = false;
-    if (!HasValidHull(points, count, 0.0025f, welded))
+    if (!HasValidHull(points, count, kValidityWeld, welded))
         return false;
     // Box2D welds only within half its linear slop and wraps the rest: the
     // same steps give its answer. With nothing welded the point sets agree.

@@ -136,6 +136,9 @@ bool IsValidPolygonShape(const b2Vec2* points, int count);
 // it welds fewer of them, and the hull of the rest may not close (nearly
 // collinear corners) or may have no area, on which Box2D aborts.
 bool IsBuildablePolygonShape(const b2Vec2* points, int count);
+// The points (at most 8) less those within 0.05 of one kept before them, as
+// IsValidPolygonShape welds them; answers how many are kept.
+int WeldPolygonPoints(const b2Vec2* points, int count, b2Vec2* kept);
 // The two ways the hull test finds the hull of distinct points. The gift wrap
 // from first (the rightmost point, the lower one on equal x): the most
 // clockwise point seen from the current one (the farthest of collinear ones)

@@ -152,7 +152,24 @@ bool PolygonCollider2D::DecomposePaths(const Matrix4x4f& m, PolygonShapes2D& sha
         if (k < 3 || !IsBuildablePolygonShape(kept, k))
             continue;
         shapes.emplace_back();
-        shapes.back().Set(kept, k);
+        b2PolygonShape& shape = shapes.back();
+        shape.Set(kept, k);
+        if (IsValidPolygonShape(shape.m_vertices, shape.m_count))
+            continue;
+        // Box2D keeps corners within 0.05 of each other that the test welds,
+        // in its own order, and the test's pick of them can leave a sliver:
+        // built again from the corners the test kept in the piece's order
+        // (a buildable piece's hull), only the sliver's area goes.
+        b2Vec2 welded[b2_maxPolygonVertices];
+        const int w = WeldPolygonPoints(kept, k, welded);
+        if (!IsBuildablePolygonShape(welded, w))
+        {
+            shapes.pop_back();
+            continue;
+        }
+        shape.Set(welded, w);
+        if (!IsValidPolygonShape(shape.m_vertices, shape.m_count))
+            shapes.pop_back();
     }
     return !shapes.empty();
 }

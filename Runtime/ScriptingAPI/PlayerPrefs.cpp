@@ -62,12 +62,24 @@ void PlayerPrefs::Save()
     InternalCall(PlayerPrefs_Save)();
 }
 
+namespace
+{
+bool ReportedSave(bool saved)
+{
+    if (!saved)
+        ErrorString("PlayerPrefs could not be saved: the preferences file was left as it was.");
+    return saved;
+}
+}  // namespace
+
 bool SavePlayerPreferences()
 {
-    if (::PlayerPrefs::Save())
-        return true;
-    ErrorString("PlayerPrefs could not be saved: the preferences file was left as it was.");
-    return false;
+    return ReportedSave(::PlayerPrefs::Save());
+}
+
+bool SavePlayerPreferenceChanges()
+{
+    return ReportedSave(::PlayerPrefs::SaveChanges());
 }
 
 namespace PlayerPrefsInternalCalls

@@ -35,6 +35,9 @@ class PlayerPrefs : public System::Object
 
 // Saves the preferences, reporting an error when they could not be written.
 bool SavePlayerPreferences();
+// The same, writing nothing when nothing changed since the last read or write
+// (a pause or resume of the application saves this way).
+bool SavePlayerPreferenceChanges();
 
 namespace PlayerPrefsInternalCalls
 {

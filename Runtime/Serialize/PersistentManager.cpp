@@ -454,6 +454,19 @@ std::string PersistentManager::GetStreamErrorMessage(const std::string& path)
     return std::string();
 }
 
+bool PersistentManager::ReferencesFile(const std::string& path, const std::string& referenced)
+{
+    Mutex::AutoLock lock(m_LoadingLock);
+    const int index = InsertPathName(path, true);
+    const StreamNameSpace& stream = GetStream(index);
+    if (stream.stream == nullptr)
+        return false;
+    for (const auto& external : stream.stream->GetExternalRefs())
+        if (StrICmp(external.pathName.c_str(), referenced.c_str()) == 0)
+            return true;
+    return false;
+}
+
 void PersistentManager::GetAllFileIDs(const std::string& path, dynamic_array<int64_t>& pathIDs)
 {
     Mutex::AutoLock lock(m_LoadingLock);

@@ -170,6 +170,9 @@ public:
     bool IsPathKeptLoaded(const std::string& path);
     void UnloadUnusedStreams();
     std::string GetStreamErrorMessage(const std::string& path);
+    // Whether the file at path (opened when it is not yet) names the other
+    // among its external references, by path name without regard to case.
+    bool ReferencesFile(const std::string& path, const std::string& referenced);
     void GetAllFileIDs(const std::string& path, dynamic_array<int64_t>& pathIDs);
     void GetAllFileIDsAndClassIDs(const std::string& path, dynamic_array<int64_t>& pathIDs,
                                   dynamic_array<int>& classIDs);

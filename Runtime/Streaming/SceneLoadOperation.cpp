@@ -46,6 +46,12 @@ void LoadSceneOperation::CollectPreloadList()
 
 void LoadSceneOperation::Perform()
 {
+    // Nothing of a scene that cannot play is loaded: the player ends.
+    if (SceneSharedAssetsMissing(m_LevelPath, m_AssetsPath))
+    {
+        SetProgress(kMaxProgress);
+        return;
+    }
     BeginProceduralLoadBatch();
     PersistentManager& manager = GetPersistentManager();
     if (!m_AssetsPath.empty())

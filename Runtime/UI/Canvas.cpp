@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/Utilities/Logging.h"
 
 TAVIX_IMPLEMENT_CLASS(Canvas);
 
@@ -49,16 +51,31 @@ void BroadcastFrom(Canvas& canvas, const MessageIdentifier& message)
     TransformOf(canvas).BroadcastMessage(message, data);
 }
 
+// A transform left without a game object by a damaged scene (its game object
+// was given a new one) is still a child: warned about once.
+void WarnOfTransformWithoutGameObject(const Transform& transform)
+{
+    static std::set<int> s_Warned;
+    if (s_Warned.insert(transform.GetInstanceID()).second)
+        WarningStringObject("A transform without a game object is skipped by the canvas; its "
+                            "children are not",
+                            transform.GetInstanceID());
+}
+
 // Every canvas renderer at and below the transform, depth first in child order.
 void GatherRenderers(const Transform& transform, dynamic_array<CanvasRenderer*>& renderers)
 {
-    const GameObject& gameObject = transform.GetGameObject();
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    if (const GameObject* gameObject = transform.GetGameObjectPtr())
     {
-        Component& component = gameObject.GetComponentAtIndex(i);
-        if (component.GetClassID() == ClassID(CanvasRenderer))
-            renderers.push_back(static_cast<CanvasRenderer*>(&component));
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Component& component = gameObject->GetComponentAtIndex(i);
+            if (component.GetClassID() == ClassID(CanvasRenderer))
+                renderers.push_back(static_cast<CanvasRenderer*>(&component));
+        }
     }
+    else
+        WarnOfTransformWithoutGameObject(transform);
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
         GatherRenderers(transform.GetChild(i), renderers);
 }

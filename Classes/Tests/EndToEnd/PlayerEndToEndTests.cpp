@@ -1136,13 +1136,20 @@ TEST_F(PlayerEndToEnd, LifeCycleEventsReachTheScriptsAndTerminateRewritesThePref
     EXPECT_FALSE(fs::exists(m_Folder / "prefs.new"));
 }
 // The hardware statistics report: one form posted to the host that the option
-// names, once per installation ("StatsDone" in the preferences), never in batch
-// mode, never when the player settings forbid it, never without the option.
+// names, once per installation ("StatsDone" in the preferences, written once
+// it was posted), never in batch mode, never when the player settings forbid
+// it, never without the option.
 TEST_F(PlayerEndToEnd, TheStatisticsReportIsPostedOncePerInstallationToTheOptionsHost)
 {
     LoopbackHttpServer server;
     server.Route("/HWStats.cgi", LoopbackRoute());
     const std::string option = " --stats-host 127.0.0.1:" + std::to_string(server.Port());
+    // A host that drops the connection: the report is not marked done.
+    LoopbackHttpServer refusing;
+    LoopbackRoute dropped;
+    dropped.closeBeforeAnswer = true;
+    refusing.Route("/HWStats.cgi", dropped);
+    const std::string refusingOption = " --stats-host 127.0.0.1:" + std::to_string(refusing.Port());
     const fs::path bundle =
         BuildHello("Stats", {{"productName: Hello",
                               "productName: Hello\n          bundleIdentifier: com.tavix.stats"}});
@@ -1160,6 +1167,7 @@ TEST_F(PlayerEndToEnd, TheStatisticsReportIsPostedOncePerInstallationToTheOption
         {&bundle, "--headless --gl none --frames 30", 0, false},
         {&bundle, "--headless --gl none --frames 30 -batchmode" + option, 0, false},
         {&forbidden, "--headless --gl none --frames 30" + option, 0, false},
+        {&bundle, "--headless --gl none --frames 30" + refusingOption, 0, false},
         {&bundle, "--headless --gl none --frames 30" + option, 1, true},
         {&bundle, "--headless --gl none --frames 30" + option, 1, true},
     };
@@ -1428,11 +1436,10 @@ std::function<void(const fs::path&)> AtlasStored(int32_t dimension, int32_t filt
 const std::string kStoredOrientation =
     StoredBytes(int32_t(4), int32_t(2), int32_t(0), int32_t(60), int32_t(5)) + "Tavix";
 
-// Without the scripts' file the script components (the greeter's and the
-// camera's two image effects) have no script and the greeter never asks for
-// the second level.
+// With the scripts' file unreadable the script components (the greeter's and
+// the camera's two image effects) have no script and the greeter never asks
+// for the second level.
 const std::string kNoScript = "The referenced script on this Behaviour is missing!";
-const std::vector<std::string> kNoScripts = {kNoScript, kNoScript, kNoScript};
 
 const Damage kDamages[] = {
     {"FixedStepZero", FixedStep(0.0f), 0, {}, true, true},
@@ -1455,8 +1462,13 @@ const Damage kDamages[] = {
      EntryDropped("MonoBehaviour"), true, true},
     {"LevelTransformEntryUnknownFile", Entry("level0", 4, 201, 9, 201), 0,
      EntryDropped("Transform"), true, true},
-    {"SharedAssetsMissing", [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); },
-     0, kNoScripts, false, false},
+    {"SharedAssetsMissing",
+     [](const fs::path& data) { fs::remove(data / "sharedassets0.assets"); },
+     1,
+     {"The file 'sharedassets0.assets', which the scene file 'mainData' needs, is missing from "
+      "the data folder: the player ends."},
+     false,
+     false},
     {"SharedAssetsEmpty",
      [](const fs::path& data) { WriteText(data / "sharedassets0.assets", ""); },
      0,
@@ -2348,6 +2360,9 @@ TEST_F(PlayerEndToEnd, TheGameSampleEndsCleanlyOnDamagedDataOrPreferences)
         {"LevelSceneCutShort",
          [&] { fs::resize_file(data / "level1", fs::file_size(data / "level1") / 2); }, "", 0,
          "The file 'level1' could not be read: it is shorter than its header says (truncated)."},
+        {"SharedAssetsMissing", [&] { fs::remove(data / "sharedassets0.assets"); }, "", 1,
+         "The file 'sharedassets0.assets', which the scene file 'mainData' needs, is missing from "
+         "the data folder: the player ends."},
         {"PreferencesOfNoise", [] {}, noise, 0, nullptr},
         {"SaveRecordCutShort", [] {}, cutRecord, 0, nullptr},
     };
@@ -2388,6 +2403,61 @@ TEST_F(PlayerEndToEnd, TheGameSampleEndsCleanlyOnDamagedDataOrPreferences)
     EXPECT_NE(stored.find(std::string("SaveRecordBackup\t") + R"({"name":"Avatar0","counter":"5")"),
               std::string::npos)
         << stored;
+}
+
+// Every file of the game sample's data folder (the library's too) damaged
+// three ways: cut to half, a byte in every 61 flipped, a 256-byte run at a
+// third zeroed. Each damaged copy plays 120 frames and ends by itself (status
+// 0, or 1 for a start it refuses), with no signal, hang or sanitizer report. A
+// fixed sample of the cases runs by default; TAVIX_DAMAGED_DATA_ALL=1 runs
+// them all.
+TEST_F(PlayerEndToEnd, TheGameSampleEndsByItselfWithEachFileOfItsDataDamaged)
+{
+    const fs::path pristine = m_Folder / "Pristine" / "Data";
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, pristine);
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(pristine))
+        if (entry.is_regular_file())
+            files.push_back(fs::relative(entry.path(), pristine));
+    ASSERT_FALSE(files.empty());
+    std::sort(files.begin(), files.end());
+    const char* const kinds[] = {"cut", "flipped", "zeroed"};
+    const char* all = std::getenv("TAVIX_DAMAGED_DATA_ALL");
+    const bool everyCase = all != nullptr && std::string(all) == "1";
+    const fs::path data = m_Folder / "Game" / "Data";
+    size_t index = 0;
+    for (const fs::path& file : files)
+        for (int kind = 0; kind < 3; ++kind, ++index)
+        {
+            if (!everyCase && index % 7 != 3)
+                continue;
+            SCOPED_TRACE(file.string() + " " + kinds[kind]);
+            fs::remove_all(data);
+            fs::create_directories(data.parent_path());
+            fs::copy(pristine, data, fs::copy_options::recursive);
+            std::string bytes = ReadText(data / file);
+            if (kind == 0)
+                bytes.resize(bytes.size() / 2);
+            else if (kind == 1)
+                for (size_t at = 0; at < bytes.size(); at += 61)
+                    bytes[at] = char(~bytes[at]);
+            else
+                for (size_t at = bytes.size() / 3; at < bytes.size() / 3 + 256 && at < bytes.size();
+                     ++at)
+                    bytes[at] = '\0';
+            WriteText(data / file, bytes);
+            fs::remove(m_Folder / "prefs");
+            // A hang ends at the timeout with status 124, a signal above it.
+            PlayerRun run =
+                Play(m_Folder / "Game", "--headless --gl none --frames 120", "timeout -k 10 300");
+            EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << run.Tail();
+            for (const std::string& line : run.lines)
+            {
+                EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << run.Tail();
+                EXPECT_EQ(line.find("runtime error:"), std::string::npos) << run.Tail();
+            }
+        }
 }
 
 // The game sample's map plays its group's music once it is ready, looped,

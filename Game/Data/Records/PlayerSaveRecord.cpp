@@ -57,6 +57,12 @@ int32_t CompareResults(LevelResultRecord* a, LevelResultRecord* b)
     return a != nullptr ? a->CompareTo(b) : (b != nullptr ? -1 : 0);
 }
 
+// An array, a number or a text holds no record: read as a missing one.
+bool IsObject(JsonNode* node)
+{
+    return !JsonNode::IsMissing(node) && node->get_AsObjectNode() != nullptr;
+}
+
 // Adds a record's JSON text, parsed, to the array under the key (made by the first add).
 void AddParsed(JsonNode* object, const char* key, String* text)
 {
@@ -76,7 +82,7 @@ void PlayerSettingsRecord::ctor()
 
 PlayerSettingsRecord* PlayerSettingsRecord::FromJson(JsonNode* node)
 {
-    if (JsonNode::IsMissing(node))
+    if (!IsObject(node))
         return nullptr;
     auto* settings = New<PlayerSettingsRecord>();
     if (Has(node, kRecordKeyText))
@@ -104,7 +110,7 @@ String* PlayerSettingsRecord::ToJson()
 
 LevelResultRecord* LevelResultRecord::FromJson(JsonNode* node)
 {
-    if (JsonNode::IsMissing(node))
+    if (!IsObject(node))
         return nullptr;
     auto* result = New<LevelResultRecord>();
     if (Has(node, kRecordKeyId))
@@ -168,7 +174,7 @@ void OwnedItemRecord::ctor(String* id, OwnedItemKind kind, int32_t count)
 
 OwnedItemRecord* OwnedItemRecord::FromJson(JsonNode* node)
 {
-    if (JsonNode::IsMissing(node))
+    if (!IsObject(node))
         return nullptr;
     auto* item = New<OwnedItemRecord>();
     item->Id =
@@ -469,7 +475,7 @@ String* PlayerSaveRecord::ToJson(bool includeLevelResults)
 
 PlayerSaveRecord* PlayerSaveRecord::FromJson(JsonNode* node)
 {
-    if (JsonNode::IsMissing(node))
+    if (!IsObject(node))
         return nullptr;
     auto* record = New<PlayerSaveRecord>();
     if (Has(node, kRecordKeyName))
@@ -521,10 +527,24 @@ void PlayerSaveRecord::ReadLevelResults(PlayerSaveRecord* record, JsonNode* node
     JsonArray* results = (*node)[kRecordKeyLevelResults]->get_AsArrayNode();
     if (results == nullptr || results->get_Count() == 0)
         return;
-    record->LevelResults = New<LevelResultList>();
+    // Read whole, then sorted once (the sort is stable): the first result of
+    // each level is the one kept, in the order adding them one by one gives.
+    auto* list = New<LevelResultList>();
+    record->LevelResults = list;
+    list->set_Capacity(results->get_Count());
     for (int32_t i = 0; i < results->get_Count(); ++i)
         if (LevelResultRecord* result = LevelResultRecord::FromJson(results->get_Item(i)))
-            record->AddLevelResult(result);
+            list->Add(result);
+    record->SortLevelResults();
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+    {
+        LevelResultRecord* result = list->get_Item(i);
+        if (kept == 0 || list->get_Item(kept - 1)->Level != result->Level)
+            list->set_Item(kept++, result);
+    }
+    while (list->get_Count() > kept)
+        list->RemoveAt(list->get_Count() - 1);
 }
 
 String* PlayerSaveRecord::LevelResultsToJson(PlayerSaveRecord* record)

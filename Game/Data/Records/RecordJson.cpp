@@ -27,7 +27,9 @@ System::String* TextOf(JsonNode* node, const char* key)
 
 int32_t IntOf(JsonNode* node, const char* key)
 {
-    return (*node)[key]->get_AsInt32();
+    // A leaf has no members: 0, as a missing member reads.
+    JsonNode* member = (*node)[key];
+    return member != nullptr ? member->get_AsInt32() : 0;
 }
 
 void SetText(JsonNode* object, const char* key, System::String* text)

@@ -386,6 +386,11 @@ TEST_F(ProgressManagerTest, AStoredTextThatCannotBeReadIsKeptUnderTheBackupKey)
         // Cut short: the reader would take the inner level entry as the record.
         {R"({"name": "Ann", "counter": "5", "levels": [{"id": "1", "stars": "2")", nullptr},
         {R"({"name": "Ann"}]])", "Exception: JSON parse: more closing brackets than opening ones"},
+        // Whole, but no record: not one of zero lives.
+        {"[]", nullptr},
+        {R"([{"name": "Ann"}])", nullptr},
+        {"12", nullptr},
+        {R"("Ann")", nullptr},
     };
     for (const Case& c : cases)
     {

@@ -239,6 +239,39 @@ TEST_F(HostGameCenterTest, ReportedProgressIsWrittenBackAndNeverGoesDown)
     EXPECT_EQ(loaded[0].lastReportedDate, 1000000);
 }
 
+TEST_F(HostGameCenterTest, StoredProgressIsReadWithinZeroToAHundred)
+{
+    struct Case
+    {
+        const char* stored;
+        double read;
+    };
+    const Case cases[] = {
+        {"50", 50.0}, {"12345", 100.0}, {"1e308", 100.0}, {"1e400", 100.0},
+        {"-7", 0.0},  {"-1e308", 0.0},  {"100", 100.0},   {"0", 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.stored);
+        WriteFile(folder / "state.json",
+                  std::string(R"({"localPlayer": {"alias": "Ada", "playerID": "G:1"},)") +
+                      R"( "achievements": [{"identifier": "first", "percentComplete": )" +
+                      c.stored + "}]}");
+        std::unique_ptr<HostGameCenter> service = SignedIn();
+        std::vector<HostGameCenterAchievement> loaded;
+        service->LoadAchievements(
+            [&](const std::vector<HostGameCenterAchievement>* a, const std::string&)
+            {
+                if (a != nullptr)
+                    loaded = *a;
+            });
+        service->WaitUntilIdle();
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0].percentComplete, c.read);
+        EXPECT_EQ(loaded[0].Completed(), c.read == 100.0);
+    }
+}
+
 TEST_F(HostGameCenterTest, AFailedWriteLeavesTheStateAsItWas)
 {
     std::unique_ptr<HostGameCenter> service = SignedIn();

@@ -100,7 +100,8 @@ TEST_F(HostUserDefaultsFile, DamagedLineEndsKeepEveryWholeEntryThroughASave)
     }
 }
 
-TEST_F(HostUserDefaultsFile, TabsLineBreaksAndBackslashesInKeysAndTextsComeBackAfterAReload)
+TEST_F(HostUserDefaultsFile,
+       TabsLineBreaksCarriageReturnsAndBackslashesInKeysAndTextsComeBackAfterAReload)
 {
     // Each text has the separators at its ends, side by side and between
     // plain runs, so a lost or doubled character shows.
@@ -110,6 +111,9 @@ TEST_F(HostUserDefaultsFile, TabsLineBreaksAndBackslashesInKeysAndTextsComeBackA
         "\\",
         "\t\n\\",
         "a\tb\nc\\d",
+        "\r",
+        "ends in a carriage return\r",
+        "\r\n\r",
         "\\n is not a line break\\",
         "{\"name\": \"Ada\\tLovelace\"}\n",
     };
@@ -124,6 +128,64 @@ TEST_F(HostUserDefaultsFile, TabsLineBreaksAndBackslashesInKeysAndTextsComeBackA
         EXPECT_TRUE(HostDefaultsGetString("key" + texts[i] + std::to_string(i), &value));
         EXPECT_EQ(value, texts[i]);
     }
+    EXPECT_TRUE(s_Warnings.empty());
+}
+
+TEST_F(HostUserDefaultsFile, ATextEndingInACarriageReturnBeforeACrlfLineEndSurvivesSavesAndReloads)
+{
+    // The line end's carriage return goes; the text's own stays, then is
+    // written escaped so the next reload does not take it for a line end.
+    Write(m_File, "s\tk\ta\r\r\n");
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        HostDefaultsReload();
+        std::string value;
+        EXPECT_TRUE(HostDefaultsGetString("k", &value));
+        EXPECT_EQ(value, "a\r");
+        HostDefaultsSetString("other", "x");
+        ASSERT_TRUE(HostDefaultsSynchronize());
+        EXPECT_EQ(DefaultsFileText(m_File), "s\tk\ta\\r\ns\tother\tx\n");
+    }
+    EXPECT_TRUE(s_Warnings.empty());
+}
+
+TEST_F(HostUserDefaultsFile, SavingChangesWritesOnlyWhenTheValuesDifferFromTheFile)
+{
+    // A second name for the file shows whether a save replaced it.
+    const std::string link = m_Folder + "/UserDefaults.link";
+    auto replaced = [&] { return !fs::equivalent(m_File, link); };
+    auto relink = [&]
+    {
+        fs::remove(link);
+        fs::create_hard_link(m_File, link);
+    };
+    Write(m_File, "i\tlevel\t7\ns\tname\tAda\n");
+    relink();
+    HostDefaultsReload();
+    EXPECT_TRUE(HostDefaultsSynchronizeChanges());  // as read: nothing written
+    EXPECT_FALSE(replaced());
+    HostDefaultsSetString("name", "Ada");  // the same value again
+    EXPECT_TRUE(HostDefaultsSynchronizeChanges());
+    EXPECT_FALSE(replaced());
+
+    HostDefaultsSetInteger("level", 8);
+    EXPECT_TRUE(HostDefaultsSynchronizeChanges());
+    EXPECT_TRUE(replaced());
+    EXPECT_EQ(DefaultsFileText(m_File), "i\tlevel\t8\ns\tname\tAda\n");
+    relink();
+    EXPECT_TRUE(HostDefaultsSynchronizeChanges());  // as written: nothing written
+    EXPECT_FALSE(replaced());
+    EXPECT_TRUE(HostDefaultsSynchronize());  // a plain save always writes
+    EXPECT_TRUE(replaced());
+
+    // A file in another form (line ends, order) is written in the plain form.
+    Write(m_File, "s\tname\tAda\r\ni\tlevel\t8\r\n");
+    relink();
+    HostDefaultsReload();
+    EXPECT_TRUE(HostDefaultsSynchronizeChanges());
+    EXPECT_TRUE(replaced());
+    EXPECT_EQ(DefaultsFileText(m_File), "i\tlevel\t8\ns\tname\tAda\n");
     EXPECT_TRUE(s_Warnings.empty());
 }
 

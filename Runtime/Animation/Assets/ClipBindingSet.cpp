@@ -71,6 +71,19 @@ bool CurveIndicesFit(const dynamic_array<GenericBinding>& bindings)
     return true;
 }
 
+// Whether each muscle curve index names a curve the clip holds (or none, below
+// 0): the largest one sizes every animator's sampling output.
+bool MuscleIndicesFit(const ClipMuscleConstant& muscle)
+{
+    const Clip* clip = muscle.m_Clip.Get();
+    const int64_t curves = clip == nullptr
+                               ? 0
+                               : int64_t(clip->m_StreamedClip.curveCount) +
+                                     clip->m_DenseClip.m_CurveCount + clip->m_ConstantClip.dataSize;
+    return std::all_of(std::begin(muscle.m_IndexArray), std::end(muscle.m_IndexArray),
+                       [curves](int32_t index) { return index < curves; });
+}
+
 // Step 4: the clip's bindings enter the map; transform values read from the
 // constant curves stay constant while every clip holds them at one value.
 void CollectBindings(const ClipMuscleConstant& muscle,
@@ -277,6 +290,15 @@ ClipBindingSet* BuildClipBindingSet(const ControllerConstant* constant,
             ErrorStringObject(FormatString("Animation clip %s has too many curves for a "
                                            "controller (curve indices above 32767); it is not "
                                            "played",
+                                           clip->GetName())
+                                  .c_str(),
+                              clip->GetInstanceID());
+            continue;
+        }
+        if (!MuscleIndicesFit(*muscle))
+        {
+            ErrorStringObject(FormatString("Animation clip %s is damaged (a muscle curve index "
+                                           "past its curves); it is not played",
                                            clip->GetName())
                                   .c_str(),
                               clip->GetInstanceID());

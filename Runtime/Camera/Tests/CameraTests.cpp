@@ -193,6 +193,11 @@ TEST(CameraPixels, RoundRectToPixels)
         {Rectf(0.5f, 0.49f, 10.2f, 10.0f), {1, 0, 10, 10}},
         {Rectf(-0.7f, 0.0f, 0.1f, 1.0f), {-1, 0, 1, 1}},
         {Rectf(512.0f, 0.0f, 512.0f, 768.0f), {512, 0, 512, 768}},
+        // Stored rectangles past every pixel or not finite stay in range.
+        {Rectf(3e9f, -3e9f, 1.0f, 2.0f), {INT32_MAX, INT32_MIN, -1 - INT32_MAX, INT32_MAX}},
+        {Rectf(0.0f, 0.0f, 1e30f, INFINITY), {0, 0, -1, -1}},
+        {Rectf(NAN, 2.0f, NAN, NAN), {0, 2, 0, -2}},
+        {Rectf(-1e20f, 5.0f, 0.0f, -1e20f), {INT32_MIN, 5, INT32_MAX, -5}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundRectToPixels(c.rect), c.want) << c.rect.x;

@@ -227,6 +227,10 @@ bool CompressedMesh::HasConsistentStreams(uint32_t& vertexCount) const
     // with one bone index per weight and one more for an implied fourth.
     if (m_Weights.GetItemCount() == 0)
         return m_BoneIndices.GetItemCount() == 0;
+    // At most three weights a vertex: a larger stored count is refused before
+    // it sizes the unpacked weights (zero-bit codes take no bytes to store).
+    if (m_Weights.GetItemCount() > 3 * n)
+        return false;
     dynamic_array<uint32_t> weights(kMemTempAlloc);
     weights.resize_uninitialized(m_Weights.GetItemCount());
     m_Weights.UnpackInts(weights.data());

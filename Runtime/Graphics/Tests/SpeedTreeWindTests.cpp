@@ -159,6 +159,17 @@ TEST(SpeedTreeWind, TablesAreReadAtTheEffectiveStrength)
     }
 }
 
+TEST(SpeedTreeWind, AStrengthThatIsNotANumberReadsTheTablesFirstSamples)
+{
+    SpeedTreeWind wind = TabledWind();
+    wind.Advance(true, 0.0);
+    wind.SetTarget(Vector3f(1.0f, 0.0f, 0.0f), std::nanf(""));
+    wind.Advance(true, 100.0);
+    const Vector4f* v = wind.GetShaderValues();
+    EXPECT_EQ(v[SpeedTreeWind::kWindGlobal].y, 0.0f);
+    EXPECT_EQ(v[SpeedTreeWind::kWindBranchWhip].y, 100.0f);
+}
+
 TEST(SpeedTreeWind, ACalmStepWritesTheCalmValuesAndStillMovesTheTime)
 {
     SpeedTreeWind wind = TabledWind();

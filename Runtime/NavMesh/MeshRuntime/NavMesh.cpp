@@ -1,6 +1,8 @@
 #include "Runtime/NavMesh/MeshRuntime/NavMesh.h"
 
 #include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -15,6 +17,14 @@ const int kMaxEdgePoints = 16;
 const int kMaxEdgeCandidates = 64;
 const int kMaxConnectingPolys = 4;
 const int kQueryBatch = 32;
+
+bool AllFinite(const float* values, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
 
 unsigned int HashTileCell(int x, int y)
 {
@@ -221,10 +231,10 @@ void dtDestroyNavMesh(dtNavMesh* mesh)
 
 dtNavMesh::dtNavMesh()
     : m_tileHashSize(0), m_tileHashMask(0), m_posLookup(nullptr), m_nextFreeTile(-1),
-      m_tileCapacity(0), m_tiles(nullptr), m_tileCount(0), m_nextFreeLink(-1), m_linkCapacity(0),
-      m_links(nullptr), m_nextFreeOffMesh(-1), m_offMeshCapacity(0), m_offMesh(nullptr),
-      m_firstUsedOffMesh(-1), m_offMeshRevision(1), m_tileMinX(0x7fffffff), m_tileMinY(0x7fffffff),
-      m_tileMaxX(-0x7fffffff - 1), m_tileMaxY(-0x7fffffff - 1), m_params()
+      m_tileCapacity(0), m_tiles(nullptr), m_tileCount(0), m_polyCount(0), m_nextFreeLink(-1),
+      m_linkCapacity(0), m_links(nullptr), m_nextFreeOffMesh(-1), m_offMeshCapacity(0),
+      m_offMesh(nullptr), m_firstUsedOffMesh(-1), m_offMeshRevision(1), m_tileMinX(0x7fffffff),
+      m_tileMinY(0x7fffffff), m_tileMaxX(-0x7fffffff - 1), m_tileMaxY(-0x7fffffff - 1), m_params()
 {
 }
 
@@ -319,6 +329,13 @@ bool dtNavMesh::checkTile(const unsigned char* data, const dtMeshHeader& header,
     // A polygon's index must fit the 16 index bits of its reference.
     if (header.detailMeshCount != header.polyCount || header.polyCount > 0xffff)
         return false;
+    // Every position finite: the queries' comparisons go nowhere on NaN.
+    const float* verts = (const float*)(data + layout.verts);
+    const float* detailVerts = (const float*)(data + layout.detailVerts);
+    if (!AllFinite(verts, 3 * (int64_t)header.vertCount) ||
+        !AllFinite(detailVerts, 3 * (int64_t)header.detailVertCount) ||
+        !AllFinite(header.bmin, 3) || !AllFinite(header.bmax, 3))
+        return false;
     const dtPoly* polys = (const dtPoly*)(data + layout.polys);
     const dtPolyDetail* details = (const dtPolyDetail*)(data + layout.detailMeshes);
     const unsigned short* tris = (const unsigned short*)(data + layout.detailTris);
@@ -332,8 +349,9 @@ bool dtNavMesh::checkTile(const unsigned char* data, const dtMeshHeader& header,
         {
             if (poly.verts[j] >= header.vertCount)
                 return false;
+            // A neighbour inside the tile, never the polygon itself.
             const unsigned short nei = poly.neis[j];
-            if (nei != 0 && !(nei & DT_EXT_LINK) && nei - 1 >= header.polyCount)
+            if (nei != 0 && !(nei & DT_EXT_LINK) && (nei - 1 >= header.polyCount || nei - 1 == i))
                 return false;
         }
         const dtPolyDetail& detail = details[i];
@@ -431,6 +449,7 @@ dtStatus dtNavMesh::addTile(unsigned char* data, int dataSize, unsigned int flag
     }
 
     ++m_tileCount;
+    m_polyCount += header->polyCount;
     m_tileMinX = dtMin(m_tileMinX, header->x);
     m_tileMinY = dtMin(m_tileMinY, header->y);
     m_tileMaxX = dtMax(m_tileMaxX, header->x);
@@ -616,6 +635,7 @@ dtStatus dtNavMesh::removeTile(dtTileRef ref, unsigned char** data, int* dataSiz
         }
     }
 
+    m_polyCount -= tile->header->polyCount;
     unconnectLinks(tile);
     unconnectOffMeshLinksOfTile(tile);
 

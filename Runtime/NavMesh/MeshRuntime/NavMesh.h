@@ -123,6 +123,8 @@ public:
     const dtMeshTile* getTileByRef(dtTileRef ref) const;
     void calcTileLoc(const float* pos, int* tx, int* ty) const;
     int getTileCount() const { return m_tileCount; }
+    // The polygons of every tile: no walk along a segment enters more.
+    int getPolyCount() const { return m_polyCount; }
     int getTilePoolCapacity() const { return m_tileCapacity; }
     const dtMeshTile* getTileSlot(int i) const { return &m_tiles[i]; }
 
@@ -186,6 +188,7 @@ private:
     int m_tileCapacity;
     dtMeshTile* m_tiles;
     int m_tileCount;
+    int m_polyCount;
     int m_nextFreeLink;
     int m_linkCapacity;
     dtLink* m_links;

@@ -407,8 +407,10 @@ void dtNavMeshQuery::expandNeighbour(const dtLink& link, dtPolyRef parentRef, dt
         m_query.lastBestNode = node;
     }
 
+    // Only a strictly better total moves a reached node (a NaN one never
+    // does): parents then form no cycle.
     const float total = cost + estimate;
-    if (reached && total >= node->total)
+    if (reached && !(total < node->total))
         return;
     node->setParent(m_nodePool.getNodeIdx(bestNode));
     node->ref = ref;
@@ -478,7 +480,8 @@ int dtNavMeshQuery::reverseChain(dtNode* from)
     dtNode* prev = nullptr;
     dtNode* node = from;
     int count = 0;
-    while (node != nullptr)
+    // No chain holds more nodes than the pool.
+    while (node != nullptr && count < m_nodePool.getNodeCount())
     {
         dtNode* next = m_nodePool.getNodeAtIdx(node->parent());
         node->setParent(m_nodePool.getNodeIdx(prev));

@@ -139,6 +139,10 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
         FunnelSide left, right;
         left.set(startPos, path[0], false, 0);
         right.set(startPos, path[0], false, 0);
+        // Each restart moves the apex further along the corridor, the first
+        // excepted; more restarts than portals mean portals that compare with
+        // nothing (not finite) and a funnel that goes round without end.
+        int restarts = 0;
         // The side's point becomes the apex and the funnel closes on it.
         auto moveApex = [&](FunnelSide side)
         {
@@ -209,6 +213,8 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
                     const dtStatus status = moveApex(left);
                     if (status != DT_IN_PROGRESS)
                         return status;
+                    if (++restarts > pathSize)
+                        return DT_FAILURE | DT_INVALID_PARAM;
                     i = apexIndex;
                     continue;
                 }
@@ -225,6 +231,8 @@ dtStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* en
                     const dtStatus status = moveApex(right);
                     if (status != DT_IN_PROGRESS)
                         return status;
+                    if (++restarts > pathSize)
+                        return DT_FAILURE | DT_INVALID_PARAM;
                     i = apexIndex;
                     continue;
                 }
@@ -328,7 +336,7 @@ dtStatus dtNavMeshQuery::moveAlongSurface(dtPolyRef startRef, const float* start
     {
         dtNode* prev = nullptr;
         dtNode* node = bestNode;
-        while (node != nullptr)
+        for (int count = 0; node != nullptr && count < m_tinyNodePool.getNodeCount(); ++count)
         {
             dtNode* next = m_tinyNodePool.getNodeAtIdx(node->parent());
             node->setParent(m_tinyNodePool.getNodeIdx(prev));
@@ -368,8 +376,16 @@ dtStatus dtNavMeshQuery::raycast(dtPolyRef startRef, const float* startPos, cons
     int n = 0;
     float verts[DT_VERTS_PER_POLYGON * 3];
     bool finished = false;
-    while (cur != 0)
+    // A segment enters each polygon once: a walk longer than the mesh's
+    // polygons goes round links that lead back.
+    for (int steps = 0; cur != 0; ++steps)
     {
+        if (steps > m_nav->getPolyCount())
+        {
+            if (pathCount != nullptr)
+                *pathCount = n;
+            return DT_FAILURE | DT_INVALID_PARAM;
+        }
         const int nverts = m_nav->getPolyGeometry(cur, verts, nullptr, 0);
         if (nverts == 0)
             break;

@@ -179,13 +179,23 @@ TEST_F(NavMeshManagerTest, AFailingTileIsReportedByItsIndexAndLeavesNoTileBehind
     std::memset(wrongMagic.data(), 0, 4);
     Block wrongSize = FloorTile(1);
     wrongSize.push_back(0);
+    Block ownNeighbour = FloorTile(1);
+    dtTileLayout layout;
+    ASSERT_TRUE(dtCalcTileLayout(*reinterpret_cast<dtMeshHeader*>(ownNeighbour.data()), layout));
+    dtPoly* polys = reinterpret_cast<dtPoly*>(ownNeighbour.data() + layout.polys);
+    polys[2].neis[1] = 3;
     const struct
     {
         const char* name;
         Block block;
         std::string message;
     } cases[] = {
-        {"short block", Block(40, 1), "Loading NavMesh tile #3 failed. Error code: 80000008"},
+        {"short block", Block(40, 1),
+         "Loading NavMesh tile #3 failed. Error code: 80000008 (tile #3 of NavMeshData 'Floor' "
+         "is damaged)"},
+        {"a polygon its own neighbour", ownNeighbour,
+         "Loading NavMesh tile #3 failed. Error code: 80000008 (tile #3 of NavMeshData 'Floor' "
+         "is damaged)"},
         {"size differs from its header", wrongSize,
          "Loading NavMesh tile #3 failed. Error code: 80000000"},
         {"wrong magic", wrongMagic,
@@ -197,6 +207,7 @@ TEST_F(NavMeshManagerTest, AFailingTileIsReportedByItsIndexAndLeavesNoTileBehind
     {
         SCOPED_TRACE(c.name);
         NavMeshData& data = NewData({FloorTile(0), Block(), FloorTile(2), c.block});
+        data.SetName("Floor");
         TestLog::ExpectError(c.message);
         EXPECT_EQ(Manager().LoadData(data), 0);
         EXPECT_EQ(Manager().GetNavMesh()->getTileCount(), 1);
@@ -205,7 +216,9 @@ TEST_F(NavMeshManagerTest, AFailingTileIsReportedByItsIndexAndLeavesNoTileBehind
     // Alone, a failing data leaves the manager empty.
     Manager().Cleanup();
     NavMeshData& alone = NewData({FloorTile(0), Block(3, 0)});
-    TestLog::ExpectError("Loading NavMesh tile #1 failed. Error code: 80000008");
+    alone.SetName("Alone");
+    TestLog::ExpectError("Loading NavMesh tile #1 failed. Error code: 80000008 (tile #1 of "
+                         "NavMeshData 'Alone' is damaged)");
     EXPECT_EQ(Manager().LoadData(alone), 0);
     EXPECT_EQ(Manager().GetNavMesh(), nullptr);
 }

@@ -285,6 +285,39 @@ TEST_F(PolygonCollider2DTest, PiecesBox2DCannotBuildAreLeftOut)
     }
 }
 
+// A thin quad whose two middle corners lie within 0.05 of each other, one of
+// them a hair above the long edge: the validity test keeps whichever comes
+// first, and Box2D's hull order puts the hair first, a sliver of no area. The
+// pieces kept are those the test accepts in the order Box2D stores them; each
+// start and direction of the path is tried.
+TEST_F(PolygonCollider2DTest, EveryPieceBuiltIsOneTheValidityTestAccepts)
+{
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    const Path quad = {Vector2f(0, 0), Vector2f(0.5f, -0.03f), Vector2f(1, 0),
+                       Vector2f(0.5f, 1e-7f)};
+    for (int start = 0; start < 4; ++start)
+        for (int direction : {1, -1})
+        {
+            SCOPED_TRACE(testing::Message() << "start " << start << " direction " << direction);
+            Path path;
+            for (int i = 0; i < 4; ++i)
+                path.push_back(quad[size_t((start + direction * i + 8) % 4)]);
+            PolygonCollider2D& collider = NewCollider({path});
+            PolygonShapes2D shapes;
+            EXPECT_TRUE(collider.DecomposePaths(identity, shapes));
+            float area = 0.0f;
+            for (const b2PolygonShape& shape : shapes)
+            {
+                EXPECT_TRUE(IsValidPolygonShape(shape.m_vertices, shape.m_count));
+                b2MassData mass;
+                shape.ComputeMass(&mass, 1.0f);
+                area += mass.mass;
+            }
+            EXPECT_NEAR(area, 0.015f, 1e-4f);  // the quad's, less the sliver
+        }
+}
+
 TEST_F(PolygonCollider2DTest, TheSamePathsGiveTheSamePieces)
 {
     std::vector<Path> paths = {Square(0, 0, 4, 4), Square(1, 1, 3, 3), Square(2, -1, 5, 2)};

@@ -5,6 +5,7 @@
 #include "Platform/Host/HostInterface.h"
 #include "Platform/Host/HostMemory.h"
 #include "Runtime/GameCode/GUIEventManager.h"
+#include "Runtime/GameCode/LevelLoading.h"
 #include "Runtime/GameCode/PlayerLoop.h"
 #include "Runtime/GameCode/RuntimeInitialize.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -174,7 +175,7 @@ bool PlayerLoopStep()
 bool RunPlayerLoopOnce(bool batchMode)
 {
     PlayerLoop(batchMode, !batchMode);
-    return !GetInputManager().ShouldQuit();
+    return !GetInputManager().ShouldQuit() && !PlayerEndsForMissingFile();
 }
 
 void SetPlayerFocus(int focus)
@@ -185,7 +186,7 @@ void SetPlayerFocus(int focus)
 void SetPlayerPaused(int paused)
 {
     PlayerSetPauseState(paused != 0 ? kPlayerPaused : kPlayerRunning);
-    TavixEngine::SavePlayerPreferences();
+    TavixEngine::SavePlayerPreferenceChanges();
 }
 
 int EnabledRenderingAPIsForRendererCodes(const int* codes, int codeCount, int capacity, int* out)

@@ -6,6 +6,7 @@
 
 #include "Platform/Host/HostMemory.h"
 #include "Platform/Host/HostProcessor.h"
+#include "Platform/Host/PlayerPrefs.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Platform/iPhone/EngineUtilities.h"
 #include "Runtime/Streaming/BuildSettings.h"
@@ -171,8 +172,6 @@ void HardwareStatsReport::Send()
     if (s_Host.empty() || m_Request != nullptr || !IsInteractiveSession() || settings == nullptr ||
         !settings->GetSubmitAnalytics() || GetPreferenceBool(kStatsDoneKey, false))
         return;
-    // Written before the report is built: a failed upload is not sent again.
-    SetPreferenceBool(kStatsDoneKey, true);
     const EngineString body = BuildHardwareStatsBody(GatherHardwareStatsFields());
     WWWHeaders headers;
     headers["Content-Type"] = "application/x-www-form-urlencoded";
@@ -183,6 +182,13 @@ void HardwareStatsReport::Send()
 
 void HardwareStatsReport::Release()
 {
+    // Marked done only once posted: a failed or unfinished upload goes again
+    // at the next start. The preferences were saved before: saved again.
+    if (m_Request != nullptr && m_Request->IsDone() && m_Request->GetErrorText() == nullptr)
+    {
+        SetPreferenceBool(kStatsDoneKey, true);
+        PlayerPrefs::Save();
+    }
     if (m_Request != nullptr)
         m_Request->Release();
     m_Request = nullptr;

@@ -37,10 +37,9 @@ class HardwareStatsReport
 {
 public:
     // Posts the report when the run is interactive, the player settings allow
-    // it, a host is configured and "StatsDone" is not "yes"; "StatsDone" is
-    // written first.
+    // it, a host is configured and "StatsDone" is not "yes".
     void Send();
-    // Gives the upload back.
+    // Gives the upload back, writing "StatsDone" when it was posted.
     void Release();
     WWW* GetRequest() const { return m_Request; }
 

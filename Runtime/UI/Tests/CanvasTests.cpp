@@ -5,6 +5,7 @@
 
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Testing/LogCapture.h"
 #include "Runtime/UI/Tests/CanvasTestSupport.h"
 
 namespace
@@ -64,6 +65,33 @@ TEST_F(CanvasTest, InactiveRenderersGetElementsAndDepthsButNoGeometry)
     EXPECT_EQ(e.vertexCount, 0);
     EXPECT_EQ(e.material, 0);
     EXPECT_EQ(canvas.GetElementList().elements[ElementIndex(shown)].vertexCount, 4);
+}
+
+// A damaged scene can leave a child transform without its game object (the
+// load gave the game object a new transform): the canvas skips it, with one
+// warning whatever the number of collections, and still takes its children.
+TEST_F(CanvasTest, ATransformWithoutAGameObjectIsSkippedWithOneWarning)
+{
+    Canvas& canvas = NewCanvas("Canvas");
+    CanvasRenderer& before = NewQuad(Owner(canvas), 0, 0);
+    GameObject& lost = NewObject("Lost", &Owner(canvas), {"CanvasRenderer"});
+    CanvasRenderer& below = NewQuad(lost, 0, 0);
+    CanvasRenderer& after = NewQuad(Owner(canvas), 0, 0);
+    Transform& orphan = *lost.GetTransform();
+    orphan.SetGameObjectInternal(nullptr);
+
+    TestLog::ExpectWarning("A transform without a game object is skipped by the canvas; its "
+                           "children are not");
+    for (int collection = 0; collection < 2; ++collection)
+    {
+        canvas.MarkForRecollect();
+        Refresh(canvas);
+        EXPECT_EQ(before.GetAbsoluteDepth(), 0);
+        EXPECT_EQ(below.GetAbsoluteDepth(), 1);
+        EXPECT_EQ(after.GetAbsoluteDepth(), 2);
+        EXPECT_EQ(ElementIndex(Get<CanvasRenderer>(lost)), -1);
+    }
+    orphan.SetGameObjectInternal(&lost);
 }
 
 TEST_F(CanvasTest, NestedCanvasStandsInItsParentsListUnlessItOverridesSorting)

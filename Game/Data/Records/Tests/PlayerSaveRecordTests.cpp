@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Data/Tests/DataScene.h"
@@ -97,6 +99,41 @@ TEST_F(PlayerSaveRecordTest, NamesResultsAndItemsRead)
     EXPECT_EQ(withResults->get_LevelResults()->get_Count(), 2);
     EXPECT_EQ(Utf8(PlayerSaveRecord::LevelResultsToJson(withResults)),
               Utf8(PlayerSaveRecord::LevelResultsToJson(record)));
+}
+
+TEST_F(PlayerSaveRecordTest, ManyResultsReadInLevelOrderKeepingTheFirstOfEachLevel)
+{
+    // 100,000 results, each level twice (the first with one star) and the
+    // levels from the highest down: a read that sorts after every result
+    // does not finish.
+    const int levels = 50000;
+    std::string text = R"({"levels": [)";
+    for (int level = levels; level >= 1; --level)
+        for (int stars = 1; stars <= 2; ++stars)
+            text += (text.back() == '[' ? "" : ",") + std::string(R"({"id": )") +
+                    std::to_string(level) + R"(, "stars": )" + std::to_string(stars) + "}";
+    text += "]}";
+    PlayerSaveRecord* record = Read(text.c_str());
+    LevelResultList* results = record->get_LevelResults();
+    ASSERT_EQ(results->get_Count(), levels);
+    for (int i = 0; i < levels; ++i)
+    {
+        ASSERT_EQ(results->get_Item(i)->Level, i + 1);
+        ASSERT_EQ(results->get_Item(i)->BestStars, 1);
+    }
+    EXPECT_EQ(record->HighestLevel, levels);
+}
+
+TEST_F(PlayerSaveRecordTest, EntriesThatAreNoObjectsAreLeftOut)
+{
+    PlayerSaveRecord* record =
+        Read(R"({"levels": [3, "a", null, [], {"id": 2, "stars": 1}], "items": [7, "b", [1],)"
+             R"( {"id": "a", "type": 1, "count": 2}], "settings": "loud"})");
+    ASSERT_EQ(record->get_LevelResults()->get_Count(), 1);
+    EXPECT_EQ(record->get_LevelResults()->get_Item(0)->Level, 2);
+    EXPECT_EQ(record->GetItemCount(Str("a")), 2);
+    EXPECT_EQ(record->GetItems(OwnedItemKind::Kind1)->get_Count(), 1);
+    EXPECT_TRUE(record->get_Settings()->SoundEnabled);  // the defaults
 }
 
 TEST_F(PlayerSaveRecordTest, ARecordReadWithoutItemsAcceptsThem)

@@ -272,23 +272,41 @@ TEST_F(ClipBindingSetTest, UnplayableClipsKeepTheirSlots)
     AnimationClip* huge = Clip(std::vector<GenericBinding>(8193, TransformCurve(3, 2)), {});
     TestLog::ExpectError("Animation clip clip has too many curves for a controller (curve "
                          "indices above 32767); it is not played");
+    // A muscle curve index far past its three curves would size every
+    // animator's sampling output.
+    AnimationClip* pastItsCurves = Clip({TransformCurve(4, 3)}, {3, 0, {}});
+    pastItsCurves->GetStoredMuscleClip()->m_IndexArray[5] = 600000000;
+    TestLog::ExpectError(
+        "Animation clip clip is damaged (a muscle curve index past its curves); it is not played");
+    AnimationClip* atItsCurveCount = Clip({TransformCurve(4, 3)}, {3, 0, {}});
+    atItsCurveCount->GetStoredMuscleClip()->m_IndexArray[0] = 3;
+    TestLog::ExpectError(
+        "Animation clip clip is damaged (a muscle curve index past its curves); it is not played");
     AnimationClipList list;
     list.push_back(PPtr<AnimationClip>(played));
     list.push_back(PPtr<AnimationClip>(123456789));  // missing
     list.push_back(PPtr<AnimationClip>(withoutMuscleClip));
     list.push_back(PPtr<AnimationClip>(huge));
+    list.push_back(PPtr<AnimationClip>(pastItsCurves));
+    list.push_back(PPtr<AnimationClip>(atItsCurveCount));
+    // Its last curve is a muscle curve: played.
+    AnimationClip* lastCurveMuscle = Clip({TransformCurve(4, 3)}, {3, 0, {}});
+    lastCurveMuscle->GetStoredMuscleClip()->m_IndexArray[0] = 2;
+    list.push_back(PPtr<AnimationClip>(lastCurveMuscle));
     const ClipBindingSet& set = Build(list);
 
-    ASSERT_EQ(set.m_AnimationSet->m_ClipCount, 4u);
+    ASSERT_EQ(set.m_AnimationSet->m_ClipCount, 7u);
     EXPECT_EQ(Slot(0).m_TotalCurveCount, 3u);
-    for (uint32_t i = 1; i < 4; ++i)
+    EXPECT_NE(Slot(6).m_Clip, nullptr);
+    EXPECT_EQ(Slot(6).m_TotalCurveCount, 3u);
+    for (uint32_t i = 1; i < 6; ++i)
     {
         EXPECT_EQ(Slot(i).m_Clip, nullptr);
         EXPECT_EQ(Slot(i).m_ClipIndex, int32_t(i));
         EXPECT_EQ(Slot(i).m_TotalCurveCount, 0u);
         EXPECT_EQ(Slot(i).m_Bindings.m_ScaleBindings, nullptr);
     }
-    EXPECT_EQ(Transforms(), (std::vector<uint32_t>{13}));
+    EXPECT_EQ(Transforms(), (std::vector<uint32_t>{13, 43}));
 }
 
 TEST_F(ClipBindingSetTest, ClipsAnimatingNothingCountTheirMuscleCurves)

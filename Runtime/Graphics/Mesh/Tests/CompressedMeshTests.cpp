@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
 #include "Runtime/Serialize/Tests/ObjectFormChecks.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/MemoryLimit.h"
 
 namespace
 {
@@ -280,6 +281,22 @@ TEST_F(CompressedMeshTest, VectorsThatDoNotDescribeOneMeshChangeNothing)
         EXPECT_EQ(mesh.GetVertexCount(), 4u) << row.what;
         EXPECT_FALSE(mesh.HasBoneWeights()) << row.what;
     }
+}
+
+TEST_F(CompressedMeshTest, AStoredWeightCountPastThreeAVertexIsRefusedBeforeItSizesMemory)
+{
+    Mesh& source = *NewMesh();
+    MakeSkinned(source, {{{0.5f, 0.5f, 0, 0}, {0, 1, 0, 0}}, {{1, 0, 0, 0}, {1, 0, 0, 0}}});
+    CompressedMesh damaged;
+    damaged.Compress(source, GetMeshCompressionBitSizes(2));
+    // Zero-bit codes take no stored bytes, whatever their count: unpacked,
+    // these would take 16 GB.
+    damaged.m_Weights.SetStored(0xFFFFFFFFu, 0, dynamic_array<uint8_t>(kMemTempAlloc));
+    EXPECT_TRUE(PassesWithinMemory(size_t(256) << 20, [&] { return !damaged.IsConsistent(); }));
+    Mesh& mesh = *NewMesh();
+    TestLog::ExpectError("Corrupt compressed mesh");
+    EXPECT_FALSE(damaged.Decompress(mesh));
+    EXPECT_FALSE(mesh.HasBoneWeights());
 }
 
 TEST_F(CompressedMeshTest, SixteenBitIndicesComeBackExactly)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/NavMesh/MeshRuntime/NavMeshMath.h"
@@ -118,6 +119,65 @@ TEST(NavCorridor, BentCorridorTurnsAtItsCorner)
     ASSERT_EQ(2u, c.flags.size());
     ExpectPoint(c.points, 1, 2, 2);
     EXPECT_EQ(path[0], c.refs[1]);
+}
+
+// A staircase of squares bending left and right; each position of the tile in
+// turn made NaN (a tile damaged in memory: loading refuses it). The funnel
+// must end whatever its portals compare to.
+TEST(NavCorridor, StraightPathEndsWithAPortalThatIsNotFinite)
+{
+    for (int damaged = 0;; ++damaged)
+    {
+        CorridorMesh m;
+        m.addOrFail(WriteNavTile(NavTileParams(0, 0, 10),
+                                 {NavQuad(0, 0, 2, 2), NavQuad(2, 0, 4, 2), NavQuad(2, 2, 4, 4),
+                                  NavQuad(4, 2, 6, 4), NavQuad(4, 4, 6, 6), NavQuad(6, 4, 8, 6)}));
+        const std::vector<dtPolyRef> path = {NavPolyAt(*m.mesh, 1, 1), NavPolyAt(*m.mesh, 3, 1),
+                                             NavPolyAt(*m.mesh, 3, 3), NavPolyAt(*m.mesh, 5, 3),
+                                             NavPolyAt(*m.mesh, 5, 5), NavPolyAt(*m.mesh, 7, 5)};
+        const dtMeshTile* tile = m.mesh->getTileAt(1, 0, 0);
+        ASSERT_NE(tile, nullptr);
+        if (damaged == tile->header->vertCount * 3)
+            break;
+        if (damaged % 3 == 1)
+            continue;  // heights take no part in the funnel
+        tile->verts[damaged] = NAN;
+        SCOPED_TRACE(damaged);
+        const float a[3] = {1, 0, 1};
+        const float b[3] = {7, 0, 5};
+        CorridorMesh::Corners c = m.straight(a, b, path);
+        EXPECT_LE(c.flags.size(), 16u);
+        dtRaycastHit hit;
+        dtPolyRef visited[8];
+        int count = 0;
+        m.query->raycast(path[0], a, b, &m.filter, &hit, visited, &count, 8);
+        EXPECT_LE(count, 8);
+    }
+}
+
+// Two copies of one square, each the other's neighbour on every edge: a ray
+// leaves one into the other without end unless the walk is bounded.
+TEST(NavCorridor, RaycastFailsOnPolygonsThatLeadBackToEachOther)
+{
+    std::vector<unsigned char> block =
+        WriteNavTile(NavTileParams(0, 0, 10), {NavQuad(0, 0, 2, 2), NavQuad(0, 0, 2, 2)});
+    dtTileLayout layout;
+    ASSERT_TRUE(dtCalcTileLayout(*reinterpret_cast<dtMeshHeader*>(block.data()), layout));
+    dtPoly* polys = reinterpret_cast<dtPoly*>(block.data() + layout.polys);
+    for (int p = 0; p < 2; ++p)
+        for (int j = 0; j < polys[p].vertCount; ++j)
+            polys[p].neis[j] = (unsigned short)(2 - p);  // the other one
+    CorridorMesh m;
+    m.addOrFail(block);
+    const dtPolyRef start = NavPolyAt(*m.mesh, 1, 1);
+    const float a[3] = {1, 0, 1};
+    const float b[3] = {5, 0, 1};
+    dtRaycastHit hit;
+    dtPolyRef path[8];
+    int count = 0;
+    EXPECT_EQ(DT_FAILURE | DT_INVALID_PARAM,
+              m.query->raycast(start, a, b, &m.filter, &hit, path, &count, 8));
+    EXPECT_EQ(3, count);  // one more than the mesh's polygons
 }
 
 TEST(NavCorridor, OffMeshConnectionIsACorner)

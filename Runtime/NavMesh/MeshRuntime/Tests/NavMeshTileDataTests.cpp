@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -215,6 +216,16 @@ TEST(NavTileData, DamagedBlocksAreRefusedWithNothingChanged)
         {"vertex index", [](auto& b, auto& l) { ArrayOf<dtPoly>(b, l.polys)->verts[2] = 6; },
          DT_FAILURE | DT_INVALID_PARAM},
         {"inner neighbour", [](auto& b, auto& l) { ArrayOf<dtPoly>(b, l.polys)->neis[0] = 3; },
+         DT_FAILURE | DT_INVALID_PARAM},
+        {"its own neighbour", [](auto& b, auto& l) { ArrayOf<dtPoly>(b, l.polys)->neis[0] = 1; },
+         DT_FAILURE | DT_INVALID_PARAM},
+        {"NaN vertex", [](auto& b, auto& l) { ArrayOf<float>(b, l.verts)[4] = NAN; },
+         DT_FAILURE | DT_INVALID_PARAM},
+        {"infinite vertex", [](auto& b, auto& l) { ArrayOf<float>(b, l.verts)[0] = -INFINITY; },
+         DT_FAILURE | DT_INVALID_PARAM},
+        {"NaN detail vertex", [](auto& b, auto& l) { ArrayOf<float>(b, l.detailVerts)[1] = NAN; },
+         DT_FAILURE | DT_INVALID_PARAM},
+        {"NaN bounds", [](auto& b, auto&) { HeaderOf(b)->bmax[2] = NAN; },
          DT_FAILURE | DT_INVALID_PARAM},
         {"area 40", [](auto& b, auto& l) { ArrayOf<dtPoly>(b, l.polys)[1].area = 40; },
          DT_FAILURE | DT_INVALID_PARAM},
