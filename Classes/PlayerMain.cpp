@@ -1,8 +1,10 @@
 #include "Classes/PlayerMain.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -79,6 +81,17 @@ bool DisplayPresent()
     return (set("DISPLAY") || set("WAYLAND_DISPLAY")) && !set("CI");
 }
 
+// Set by the screenshot writer when a file could not be written: the run then
+// ends with status 1.
+std::atomic<bool> s_ScreenshotFailed{false};
+
+void ReportScreenshotFailure(const char* path, int error)
+{
+    std::fprintf(stderr, "The screen shot could not be written to %s (%s)\n", path,
+                 error != 0 ? std::strerror(error) : "the image could not be encoded");
+    s_ScreenshotFailed = true;
+}
+
 // The engine keeps the argument vector it is given: it lives for the process.
 std::vector<char*> s_EngineArguments;
 }  // namespace
@@ -97,6 +110,11 @@ int PlayerMain(int argc, char** argv)
         case PlayerOptionsResult::kRun:
             break;
     }
+    if (!options.window && options.frames < 0)
+        std::fputs("Tavix: running headless until ended (--window needs a display); "
+                   "--screenshot N:FILE saves what frame N draws, --frames N stops after N "
+                   "frames\n",
+                   stderr);
     std::vector<HostScriptEvent> events;
     if (!options.input.empty() && !HostReadInputScript(options.input.c_str(), events, error))
         return CommandLineError("--input: " + error);
@@ -180,6 +198,8 @@ int PlayerMain(int argc, char** argv)
     std::optional<PlayerAudioCapture> capture;
     if (!options.audioCapture.empty())
         capture.emplace(options.audioCapture);
+    s_ScreenshotFailed = false;
+    SetScreenshotFailureHandler(&ReportScreenshotFailure);
     const char* bundle = GetPlatformBundlePath();
     TavixAppController controller(FrontEndEngine::Player());
     controller.DidFinishLaunching(bundle != nullptr ? bundle : ".",
@@ -206,11 +226,14 @@ int PlayerMain(int argc, char** argv)
         RunLoopEnd::kFramesDone)
         controller.Shutdown();
     WaitForScreenshotWriter();
-    if (capture)
-        capture->Write();
+    SetScreenshotFailureHandler(nullptr);
+    const bool captureWritten = !capture || capture->Write();
     HostCloseGameControllers();
     DestroyMainGLESContext();
     HostCloseWindow();
     HostSetGameCenter(nullptr);
+    // A file asked for on the command line that could not be written fails the run.
+    if (controller.ExitStatus() == 0 && (s_ScreenshotFailed || !captureWritten))
+        return 1;
     return controller.ExitStatus();
 }
