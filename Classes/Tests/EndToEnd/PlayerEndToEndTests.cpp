@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -820,6 +821,47 @@ TEST_F(PlayerEndToEnd, TheStartReportsNoMissingCommonClassButTheListedOnes)
     EXPECT_EQ(run.exitCode, 0) << run.Tail();
     for (const std::string& report : run.Starting({"Unable to find"}))
         EXPECT_EQ(listed.count(report), 1u) << report;
+}
+
+// A start is quiet: the game sample from its start to the first level and the
+// minimal sample find every class, manager and resource in their data, so no
+// line reports one missing, and no error or warning (with its stack and file
+// line) is printed.
+TEST_F(PlayerEndToEnd, TheGameAndMinimalSamplesStartWithoutAnErrorReport)
+{
+    struct Case
+    {
+        const char* name;
+        const char* description;
+        const char* input;  // of the sample's folder, or none
+        int frames;
+    } cases[] = {
+        {"Game", TAVIX_GAME_SAMPLE, "first.txt", 400},
+        {"Minimal", TAVIX_MINIMAL_SAMPLE, nullptr, 10},
+    };
+    // A stack line: "Namespace.Class:Method (Arguments)".
+    const std::regex stackLine(R"(^[A-Za-z_][\w.`]*:[\w.<>`]+ \(.*\)$)");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerRun built = Build(c.description, m_Folder / c.name / "Data");
+        ASSERT_EQ(built.exitCode, 0) << built.Tail();
+        std::string options = "--headless --frames " + std::to_string(c.frames) +
+                              " --documents " + Quoted((m_Folder / "Documents").string());
+        if (c.input != nullptr)
+            options += " --input " +
+                       Quoted((fs::path(c.description).parent_path() / c.input).string());
+        PlayerRun run = Play(m_Folder / c.name, options);
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+        for (const std::string& line : run.lines)
+        {
+            EXPECT_EQ(line.find("Unable to find"), std::string::npos) << line;
+            EXPECT_EQ(line.find("could not be loaded"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Loading manager failed"), std::string::npos) << line;
+            EXPECT_EQ(line.rfind("(Filename:", 0), std::string::npos) << line;
+            EXPECT_FALSE(std::regex_match(line, stackLine)) << line;
+        }
+    }
 }
 
 // The greeter asks for level 1, whose file is missing: the load is refused with
@@ -3814,10 +3856,12 @@ TEST_F(PlayerEndToEnd, CommandLineMistakesEndTheRunWithAnError)
             EXPECT_TRUE(run.Has(line)) << line << "\n" << run.Tail();
         EXPECT_EQ(fs::exists(shot), c.exitCode == 0);
         if (c.exitCode == 0)
+        {
             EXPECT_TRUE(run.Starting({"Failed to", "The screen shot", "The audio capture",
                                       "Tavix: running headless"})
                             .empty())
                 << run.Tail();
+        }
     }
     EXPECT_TRUE(fs::exists(mix));
     EXPECT_FALSE(fs::exists(missing));
