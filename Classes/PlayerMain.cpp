@@ -98,6 +98,10 @@ std::vector<char*> s_EngineArguments;
 
 int PlayerMain(int argc, char** argv)
 {
+    // Mesa's software rasteriser draws on the thread that flushes unless the
+    // user chose its thread count: its own threads may still be signalling a
+    // fence that a wait has found signalled and freed, which corrupts the heap.
+    setenv("LP_NUM_THREADS", "0", 0);
     PlayerOptions options;
     std::string error;
     switch (ParsePlayerOptions(argc, argv, DisplayPresent(), options, error))
