@@ -846,11 +846,11 @@ TEST_F(PlayerEndToEnd, TheGameAndMinimalSamplesStartWithoutAnErrorReport)
         SCOPED_TRACE(c.name);
         PlayerRun built = Build(c.description, m_Folder / c.name / "Data");
         ASSERT_EQ(built.exitCode, 0) << built.Tail();
-        std::string options = "--headless --frames " + std::to_string(c.frames) +
-                              " --documents " + Quoted((m_Folder / "Documents").string());
+        std::string options = "--headless --frames " + std::to_string(c.frames) + " --documents " +
+                              Quoted((m_Folder / "Documents").string());
         if (c.input != nullptr)
-            options += " --input " +
-                       Quoted((fs::path(c.description).parent_path() / c.input).string());
+            options +=
+                " --input " + Quoted((fs::path(c.description).parent_path() / c.input).string());
         PlayerRun run = Play(m_Folder / c.name, options);
         EXPECT_EQ(run.exitCode, 0) << run.Tail();
         for (const std::string& line : run.lines)

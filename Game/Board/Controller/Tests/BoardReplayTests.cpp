@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Game/Board/Controller/GestureRouter.h"
@@ -109,8 +109,7 @@ protected:
             if (!Play(swap, feed, noise))
             {
                 ADD_FAILURE() << "move " << i + 1 << " (row " << swap.row << ", column "
-                              << swap.column << ", direction " << swap.direction
-                              << ") was refused";
+                              << swap.column << ", direction " << swap.direction << ") was refused";
                 break;
             }
         }
@@ -437,18 +436,20 @@ protected:
 // the engine's Random gives out in between, and with the engine's job queue
 // at one and at four workers.
 const std::vector<RecordedSwap> kLevel1Win = {
-    {0, 6, 2}, {1, 5, 2}, {0, 5, 3}, {2, 0, 2},
+    {0, 6, 2},
+    {1, 5, 2},
+    {0, 5, 3},
+    {2, 0, 2},
 };
 const std::vector<RecordedSwap> kLevel2Loss = {
-    {0, 6, 2}, {1, 5, 2}, {2, 0, 2}, {0, 3, 2}, {1, 3, 3}, {0, 3, 2},
-    {0, 1, 3}, {2, 6, 3}, {0, 2, 2}, {0, 3, 3}, {2, 4, 2}, {1, 5, 3},
-    {0, 3, 2}, {0, 0, 3}, {0, 7, 3},
+    {0, 6, 2}, {1, 5, 2}, {2, 0, 2}, {0, 3, 2}, {1, 3, 3}, {0, 3, 2}, {0, 1, 3}, {2, 6, 3},
+    {0, 2, 2}, {0, 3, 3}, {2, 4, 2}, {1, 5, 3}, {0, 3, 2}, {0, 0, 3}, {0, 7, 3},
 };
 // On the level with a big piece and a spreader: the spreads draw from the
 // board's stream too.
 const std::vector<RecordedSwap> kSpreadingPlay = {
-    {1, 0, 2}, {1, 0, 3}, {1, 0, 3}, {4, 1, 3}, {4, 3, 3}, {3, 4, 2},
-    {3, 5, 3}, {4, 3, 3}, {6, 5, 2},
+    {1, 0, 2}, {1, 0, 3}, {1, 0, 3}, {4, 1, 3}, {4, 3, 3},
+    {3, 4, 2}, {3, 5, 3}, {4, 3, 3}, {6, 5, 2},
 };
 
 TEST_F(BoardReplayTest, RecordedPlaysEndAsRecordedOnOneBoard)
@@ -489,7 +490,8 @@ TEST_F(BoardReplayTest, RecordedPlaysEndAsRecordedOnOneBoard)
 
 TEST_F(BoardReplayTest, TheBigAndSpreadingLevelReplaysToOneBoard)
 {
-    const uint64_t first = Replay(7, kSpreadingPlay, Feed::SwapCalls, false, Level::BigAndSpreading);
+    const uint64_t first =
+        Replay(7, kSpreadingPlay, Feed::SwapCalls, false, Level::BigAndSpreading);
     EXPECT_EQ(first, 0x3a7a21041729f95cull);
     EXPECT_GE(As<PieceGoal>(controller->Goal)->TargetCount, 3);  // the play spread
     EXPECT_EQ(Replay(7, kSpreadingPlay, Feed::SwapCalls, true, Level::BigAndSpreading), first);
@@ -527,8 +529,7 @@ TEST_F(BoardReplayTest, DISABLED_RecordThePlays)
             std::printf("    {%d, %d, %d},\n", swap.row, swap.column, swap.direction);
     };
     print("kLevel1Win", RecordPlay(7, Level::Plain, kLevel1, TileKind::None, TileKind::None, 20));
-    print("kLevel2Loss",
-          RecordPlay(7, Level::Plain, kLevel2, TileKind::None, TileKind::White, 15));
+    print("kLevel2Loss", RecordPlay(7, Level::Plain, kLevel2, TileKind::None, TileKind::White, 15));
     print("kSpreadingPlay",
           RecordPlay(7, Level::BigAndSpreading, kLevel1, TileKind::None, TileKind::None, 12));
 }
