@@ -1,6 +1,8 @@
 #include "Classes/PlayerAudioCapture.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "Platform/Host/HostRunLoop.h"
@@ -39,12 +41,15 @@ void PlayerAudioCapture::AfterFrame()
 
 bool PlayerAudioCapture::Write() const
 {
+    errno = 0;
     const sound::Result result =
         sound::WriteWavFile(m_Path.c_str(), m_Samples.data(), unsigned(m_Samples.size() / 2), 2,
                             m_Rate > 0 ? m_Rate : 48000);
     if (result == sound::kOK)
         return true;
+    // The system's reason when it gave one (a folder that is missing or closed).
+    const int error = errno;
     std::fprintf(stderr, "The audio capture could not be written to %s (%s)\n", m_Path.c_str(),
-                 sound::ErrorText(result));
+                 error != 0 ? std::strerror(error) : sound::ErrorText(result));
     return false;
 }

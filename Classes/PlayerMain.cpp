@@ -1,8 +1,10 @@
 #include "Classes/PlayerMain.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -80,12 +82,27 @@ bool DisplayPresent()
     return (set("DISPLAY") || set("WAYLAND_DISPLAY")) && !set("CI");
 }
 
+// Set by the screenshot writer when a file could not be written: the run then
+// ends with status 1.
+std::atomic<bool> s_ScreenshotFailed{false};
+
+void ReportScreenshotFailure(const char* path, int error)
+{
+    std::fprintf(stderr, "The screen shot could not be written to %s (%s)\n", path,
+                 error != 0 ? std::strerror(error) : "the image could not be encoded");
+    s_ScreenshotFailed = true;
+}
+
 // The engine keeps the argument vector it is given: it lives for the process.
 std::vector<char*> s_EngineArguments;
 }  // namespace
 
 int PlayerMain(int argc, char** argv)
 {
+    // Mesa's software rasteriser draws on the thread that flushes unless the
+    // user chose its thread count: its own threads may still be signalling a
+    // fence that a wait has found signalled and freed, which corrupts the heap.
+    setenv("LP_NUM_THREADS", "0", 0);
     PlayerOptions options;
     std::string error;
     switch (ParsePlayerOptions(argc, argv, DisplayPresent(), options, error))
@@ -98,6 +115,11 @@ int PlayerMain(int argc, char** argv)
         case PlayerOptionsResult::kRun:
             break;
     }
+    if (!options.window && options.frames < 0)
+        std::fputs("Tavix: running headless until ended (--window needs a display); "
+                   "--screenshot N:FILE saves what frame N draws, --frames N stops after N "
+                   "frames\n",
+                   stderr);
     std::vector<HostScriptEvent> events;
     if (!options.input.empty() && !HostReadInputScript(options.input.c_str(), events, error))
         return CommandLineError("--input: " + error);
@@ -181,6 +203,8 @@ int PlayerMain(int argc, char** argv)
     std::optional<PlayerAudioCapture> capture;
     if (!options.audioCapture.empty())
         capture.emplace(options.audioCapture);
+    s_ScreenshotFailed = false;
+    SetScreenshotFailureHandler(&ReportScreenshotFailure);
     const char* bundle = GetPlatformBundlePath();
     TavixAppController controller(FrontEndEngine::Player());
     controller.DidFinishLaunching(bundle != nullptr ? bundle : ".",
@@ -207,12 +231,15 @@ int PlayerMain(int argc, char** argv)
         RunLoopEnd::kFramesDone)
         controller.Shutdown();
     WaitForScreenshotWriter();
-    if (capture)
-        capture->Write();
+    SetScreenshotFailureHandler(nullptr);
+    const bool captureWritten = !capture || capture->Write();
     HostCloseGameControllers();
     DestroyMainGLESContext();
     HostCloseWindow();
     HostSetGameCenter(nullptr);
-    // A scene that needed a missing file ended the run: a failure.
-    return PlayerEndsForMissingFile() ? 1 : controller.ExitStatus();
+    // A file asked for on the command line that could not be written fails the run,
+    // and so does a scene that needed a missing file.
+    if (controller.ExitStatus() == 0 && (s_ScreenshotFailed || !captureWritten || PlayerEndsForMissingFile()))
+        return 1;
+    return controller.ExitStatus();
 }

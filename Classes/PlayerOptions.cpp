@@ -214,6 +214,14 @@ PlayerOptionsResult ParsePlayerOptions(int argc, char** argv, bool displayPresen
             return PlayerOptionsResult::kError;
         }
     }
+    // A screenshot of a frame the run never reaches would silently be missing.
+    for (const PlayerOptions::Screenshot& screenshot : options.screenshots)
+        if (options.frames >= 0 && screenshot.frame > options.frames)
+        {
+            error = "--screenshot: frame " + std::to_string(screenshot.frame) +
+                    " is past the last frame of --frames " + std::to_string(options.frames);
+            return PlayerOptionsResult::kError;
+        }
     if (!windowChosen)
         options.window = displayPresent;
     // Only a run of a fixed number of frames may go back to back: one that runs

@@ -8,11 +8,12 @@
 # TAVIX_BUILD_DIR chooses the build folder (default: build/ in the checkout);
 # TAVIX_CMAKE_ARGS adds configure options (e.g. -DTAVIX_SANITIZE=ON); with
 # CXX=clang++ (and CC=clang) clang is installed too.
-# The sample that run plays, a folder of Tools/DataBuilder/Samples: run's
-# first argument when it names one, else TAVIX_SAMPLE (default: game, the whole
-# game; hello is the engine's first sample, level the game's board, map its
-# level map, gui the immediate-mode GUI's, physics has tiles on rigid bodies
-# fall and stack, terrain a hillside).
+# The sample that run plays, a folder of Tools/DataBuilder/Samples holding a
+# game.yaml: run's first argument unless it starts with '-' (a name that is no
+# sample stops with status 2 and the list of samples), else TAVIX_SAMPLE
+# (default: game, the whole game; the README lists the others). The screen and
+# kit state files of a sample's player-options.txt come before the player
+# arguments; an option given there replaces the sample's.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -44,6 +45,57 @@ build_all() {
     cmake --build "$build"
 }
 
+# Every folder of Tools/DataBuilder/Samples that holds a game.yaml, one a line.
+list_samples() {
+    local description
+    for description in "$samples"/*/game.yaml; do
+        basename "$(dirname "$description")"
+    done
+}
+
+# Appends a sample's player-options.txt to options: "--option value" a line,
+# '#' starting a comment; the kit state files' paths are the sample folder's.
+read_sample_options() {
+    local folder=$1 file=$2 option value
+    while read -r option value; do
+        [[ -z $option || $option == \#* ]] && continue
+        case $option in
+            --size | --orientation | --scale | --dpi) ;;
+            --store | --social | --game-center) [[ $value == /* ]] || value=$folder/$value ;;
+            *) echo "$0: $file: unknown option $option" >&2; exit 2 ;;
+        esac
+        options+=("$option" "$value")
+    done <"$file"
+}
+
+# Whether the option (its first argument) is among the others.
+given_by_user() {
+    local option=$1 argument
+    shift
+    for argument in "$@"; do
+        [[ $argument == "$option" ]] && return 0
+    done
+    return 1
+}
+
+# run's sample is chosen before the build, so that a wrong name stops at once.
+samples=$root/Tools/DataBuilder/Samples
+if [[ $command == run ]]; then
+    name=${TAVIX_SAMPLE:-game}
+    if [[ $# -gt 0 && $1 != -* ]]; then
+        name=$1
+        shift
+    fi
+    if [[ ! $name =~ ^[A-Za-z0-9_-]+$ || ! -f $samples/$name/game.yaml ]]; then
+        echo "$0: no sample '$name' in Tools/DataBuilder/Samples; the samples are:" >&2
+        list_samples >&2
+        exit 2
+    fi
+elif [[ ! $command =~ ^(test|build|benchmarks)$ ]]; then
+    echo "usage: $0 run|test|build|benchmarks" >&2
+    exit 2
+fi
+
 install_missing_packages
 build_all
 case "$command" in
@@ -51,16 +103,7 @@ case "$command" in
         # The sample's data folder, made again when a file of its folder (the
         # description, those it includes, its pictures and sounds) or the
         # builder is newer; the player opens a window when a display is present.
-        name=${TAVIX_SAMPLE:-game}
-        if [[ ${1:-} =~ ^[a-z]+$ && -f $root/Tools/DataBuilder/Samples/${1:-}/game.yaml ]]; then
-            name=$1
-            shift
-        fi
-        sample=$root/Tools/DataBuilder/Samples/$name/game.yaml
-        if [[ ! $name =~ ^[a-z]+$ || ! -f $sample ]]; then
-            echo "$0: no sample '$name' in Tools/DataBuilder/Samples" >&2
-            exit 2
-        fi
+        sample=$samples/$name/game.yaml
         bundle=$build/SampleBundle
         [[ $name == hello ]] || bundle=$build/SampleBundle-$name
         data=$bundle/Data
@@ -69,16 +112,23 @@ case "$command" in
             "$build/Tools/DataBuilder" "$sample" "$data"
         fi
         # A sample's store and social kit states (the game's) are the default
-        # --store and --social; ones given on the command line come later and win.
-        kits=()
-        [[ -f $data/store.json ]] && kits+=(--store "$data/store.json")
-        [[ -f $data/social.json ]] && kits+=(--social "$data/social.json")
-        exec "$build/Classes/Tavix" --bundle "$bundle" "${kits[@]}" "$@"
+        # --store and --social; its player-options.txt gives its screen and
+        # kit states. An option the user gives replaces the sample's.
+        options=()
+        [[ -f $data/store.json ]] && options+=(--store "$data/store.json")
+        [[ -f $data/social.json ]] && options+=(--social "$data/social.json")
+        if [[ -f $samples/$name/player-options.txt ]]; then
+            read_sample_options "$samples/$name" "$samples/$name/player-options.txt"
+        fi
+        kept=()
+        for ((i = 0; i < ${#options[@]}; i += 2)); do
+            given_by_user "${options[i]}" "$@" || kept+=("${options[i]}" "${options[i + 1]}")
+        done
+        exec "$build/Classes/Tavix" --bundle "$bundle" "${kept[@]}" "$@"
         ;;
     test)
         ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --timeout 600 "$@"
         ;;
     build) ;;
     benchmarks) cmake --build "$build" --target TavixBenchmarks ;;
-    *) echo "usage: $0 run|test|build|benchmarks" >&2; exit 2 ;;
 esac

@@ -167,6 +167,12 @@ TEST(PlayerOptions, BadOptionsAndValuesAreErrors)
         {{"--screenshot", "3:a.png:9"}, "invalid value '3:a.png:9' for --screenshot"},
         {{"--screenshot", "3::2"}, "invalid value '3::2' for --screenshot"},
         {{"--screenshot", "x:shot.png"}, "invalid value 'x:shot.png' for --screenshot"},
+        {{"--frames", "10", "--screenshot", "50:late.png"},
+         "--screenshot: frame 50 is past the last frame of --frames 10"},
+        {{"--screenshot", "11:late.png", "--frames", "10"},
+         "--screenshot: frame 11 is past the last frame of --frames 10"},
+        {{"--frames", "0", "--screenshot", "1:late.png"},
+         "--screenshot: frame 1 is past the last frame of --frames 0"},
     };
     for (const Case& c : cases)
     {

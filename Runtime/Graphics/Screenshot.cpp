@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Screenshot.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -33,6 +34,7 @@ std::unique_ptr<EngineString> s_PendingPath;
 int s_PendingFactor = 1;
 void (*s_BeforeTileRender)() = nullptr;
 void (*s_BeforeTileRead)() = nullptr;
+void (*s_OnFailure)(const char* path, int error) = nullptr;
 Thread s_Writer;
 
 void* TakeScreenshotJob::Run(void* userData)
@@ -40,8 +42,14 @@ void* TakeScreenshotJob::Run(void* userData)
     std::unique_ptr<TakeScreenshotJob> job(static_cast<TakeScreenshotJob*>(userData));
     ImageBuffer& image = *job->image;
     image.ConvertFrom(image, image.GetWidth(), image.GetHeight(), kTexFormatRGB24, kBlitModeCopy);
+    errno = 0;
     if (!SaveImageToPNGFile(image, job->path.c_str()))
+    {
+        const int error = errno;
         ErrorString("Failed to store screen shot");
+        if (s_OnFailure != nullptr)
+            s_OnFailure(job->path.c_str(), error);
+    }
     return nullptr;
 }
 // What a tiled capture changes, put back when it ends: each camera's viewport
@@ -196,6 +204,11 @@ void RequestScreenshot(const char* path, int sizeFactor)
 {
     s_PendingPath = std::make_unique<EngineString>(path);
     s_PendingFactor = sizeFactor;
+}
+
+void SetScreenshotFailureHandler(void (*onFailure)(const char* path, int error))
+{
+    s_OnFailure = onFailure;
 }
 
 void SetScreenshotTileHooks(void (*beforeRender)(), void (*beforeRead)())

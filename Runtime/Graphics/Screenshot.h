@@ -19,5 +19,9 @@ void TakePendingScreenshot();
 // than the one read (a multisampled one) makes that buffer current, then
 // resolves it into the one read. None by default.
 void SetScreenshotTileHooks(void (*beforeRender)(), void (*beforeRead)());
+// Called on the writer thread after "Failed to store screen shot", with the
+// file's path and the system's error number (0 when the system gave none).
+// None by default.
+void SetScreenshotFailureHandler(void (*onFailure)(const char* path, int error));
 // Joins the writer thread when it runs (tests, shutdown).
 void WaitForScreenshotWriter();

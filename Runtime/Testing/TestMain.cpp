@@ -28,8 +28,11 @@ void SetTestEnvironment()
     // Mesa's shader cache would answer a compile from an earlier run: the shader
     // tests see every source the driver is given.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
-    // The software rasteriser's threads, however many cores the machine has.
-    setenv("LP_NUM_THREADS", "2", 0);
+    // The software rasteriser draws on the thread that flushes, with no
+    // threads of its own: llvmpipe's threads may still be signalling a fence
+    // that a wait (a finish, a read-back, a full frame queue) has found
+    // signalled and freed, a heap corruption that crashes now and then.
+    setenv("LP_NUM_THREADS", "0", 0);
 }
 
 // The device folders (preferences, library, documents, caches) of one test

@@ -26,6 +26,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -822,6 +823,47 @@ TEST_F(PlayerEndToEnd, TheStartReportsNoMissingCommonClassButTheListedOnes)
         EXPECT_EQ(listed.count(report), 1u) << report;
 }
 
+// A start is quiet: the game sample from its start to the first level and the
+// minimal sample find every class, manager and resource in their data, so no
+// line reports one missing, and no error or warning (with its stack and file
+// line) is printed.
+TEST_F(PlayerEndToEnd, TheGameAndMinimalSamplesStartWithoutAnErrorReport)
+{
+    struct Case
+    {
+        const char* name;
+        const char* description;
+        const char* input;  // of the sample's folder, or none
+        int frames;
+    } cases[] = {
+        {"Game", TAVIX_GAME_SAMPLE, "first.txt", 400},
+        {"Minimal", TAVIX_MINIMAL_SAMPLE, nullptr, 10},
+    };
+    // A stack line: "Namespace.Class:Method (Arguments)".
+    const std::regex stackLine(R"(^[A-Za-z_][\w.`]*:[\w.<>`]+ \(.*\)$)");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerRun built = Build(c.description, m_Folder / c.name / "Data");
+        ASSERT_EQ(built.exitCode, 0) << built.Tail();
+        std::string options = "--headless --frames " + std::to_string(c.frames) + " --documents " +
+                              Quoted((m_Folder / "Documents").string());
+        if (c.input != nullptr)
+            options +=
+                " --input " + Quoted((fs::path(c.description).parent_path() / c.input).string());
+        PlayerRun run = Play(m_Folder / c.name, options);
+        EXPECT_EQ(run.exitCode, 0) << run.Tail();
+        for (const std::string& line : run.lines)
+        {
+            EXPECT_EQ(line.find("Unable to find"), std::string::npos) << line;
+            EXPECT_EQ(line.find("could not be loaded"), std::string::npos) << line;
+            EXPECT_EQ(line.find("Loading manager failed"), std::string::npos) << line;
+            EXPECT_EQ(line.rfind("(Filename:", 0), std::string::npos) << line;
+            EXPECT_FALSE(std::regex_match(line, stackLine)) << line;
+        }
+    }
+}
+
 // The greeter asks for level 1, whose file is missing: the load is refused with
 // the level loader's report and the first scene plays on.
 TEST_F(PlayerEndToEnd, AMissingLevelFileIsReportedAndPlayGoesOn)
@@ -1211,7 +1253,8 @@ TEST_F(PlayerEndToEnd, TheDataBuilderWritesTheApplicationInformation)
 // ends it: three quarters of a second of wall time are about 23 frames at the
 // sample's 30 a second (the greeter, which waits one second of game time, is
 // still there to count them), and SIGTERM is the terminate event: clean-up,
-// preferences saved, exit 0.
+// preferences saved, exit 0. Its first line says that it runs headless and how
+// to see what it draws.
 TEST_F(PlayerEndToEnd, HeadlessWithoutAFrameCountKeepsRealTimeUntilSIGTERMEndsIt)
 {
     fs::path bundle = BuildHello("Hello");
@@ -1227,6 +1270,10 @@ TEST_F(PlayerEndToEnd, HeadlessWithoutAFrameCountKeepsRealTimeUntilSIGTERMEndsIt
     player.Signal(SIGTERM);
     PlayerRun run = player.Finish();
     EXPECT_EQ(run.exitCode, 0) << run.Tail();
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines[0],
+              "Tavix: running headless until ended (--window needs a display); --screenshot "
+              "N:FILE saves what frame N draws, --frames N stops after N frames");
     const std::string quit = "Greeter OnApplicationQuit at frame ";
     std::vector<std::string> ends = run.Starting({"-> applicationWillTerminate()", "Greeter On"});
     ASSERT_EQ(ends.size(), 2u) << run.Tail();
@@ -3862,6 +3909,57 @@ TEST_F(PlayerEndToEnd, ADamagedKitStateFileStopsThePlayerWithTheReason)
         run = Play(bundle, arguments);
         EXPECT_EQ(run.exitCode, 0) << run.Tail();
     }
+}
+
+// Mistakes on the command line end the run with an error: a screenshot of a
+// frame the run never reaches is refused at start (status 2, naming the
+// option); a screenshot or audio capture that cannot be written names its path
+// and the system's reason, and the run ends with status 1 after its clean-up.
+TEST_F(PlayerEndToEnd, CommandLineMistakesEndTheRunWithAnError)
+{
+    const fs::path bundle = BuildHello("Mistakes");
+    const fs::path missing = m_Folder / "missing";
+    const std::string shot = (m_Folder / "shot.png").string();
+    const std::string mix = (m_Folder / "mix.wav").string();
+    const std::string lostShot = (missing / "shot.png").string();
+    const std::string lostMix = (missing / "mix.wav").string();
+    struct Case
+    {
+        std::string options;
+        int exitCode;
+        std::vector<std::string> lines;  // each among the run's lines
+    } cases[] = {
+        {"--frames 10 --screenshot 50:" + Quoted(shot),
+         2,
+         {"Tavix: --screenshot: frame 50 is past the last frame of --frames 10"}},
+        {"--frames 3 --screenshot 2:" + Quoted(lostShot),
+         1,
+         {"Failed to store screen shot",
+          "The screen shot could not be written to " + lostShot + " (No such file or directory)"}},
+        {"--frames 3 --audio-capture " + Quoted(lostMix),
+         1,
+         {"The audio capture could not be written to " + lostMix + " (No such file or directory)"}},
+        {"--frames 3 --screenshot 2:" + Quoted(shot) + " --audio-capture " + Quoted(mix), 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.options);
+        fs::remove(shot);
+        PlayerRun run = Play(bundle, "--headless --size 64x96 " + c.options);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.Tail();
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(run.Has(line)) << line << "\n" << run.Tail();
+        EXPECT_EQ(fs::exists(shot), c.exitCode == 0);
+        if (c.exitCode == 0)
+        {
+            EXPECT_TRUE(run.Starting({"Failed to", "The screen shot", "The audio capture",
+                                      "Tavix: running headless"})
+                            .empty())
+                << run.Tail();
+        }
+    }
+    EXPECT_TRUE(fs::exists(mix));
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 // A screenshot of the last frame is still being written while the player

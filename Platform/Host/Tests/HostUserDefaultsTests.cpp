@@ -39,12 +39,14 @@ class HostUserDefaultsFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* base = std::getenv("TAVIX_TEST_TMP");
-        m_Folder = (fs::path(base != nullptr ? base : fs::temp_directory_path().c_str()) /
-                    "HostUserDefaultsFile" /
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name())
-                       .string();
-        fs::remove_all(m_Folder);
+        // A folder of its own under the system's temporary folder, which the
+        // ordinary user that some cases switch to can enter wherever the build
+        // lies (a build folder under the superuser's home is closed to it).
+        std::string root = (fs::temp_directory_path() / "HostUserDefaultsFile.XXXXXX").string();
+        ASSERT_NE(mkdtemp(root.data()), nullptr) << root;
+        m_Root = root;
+        ASSERT_EQ(chmod(m_Root.c_str(), 0755), 0);
+        m_Folder = m_Root + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(m_Folder);
         m_File = m_Folder + "/UserDefaults";
         s_Warnings.clear();
@@ -55,13 +57,15 @@ protected:
     {
         HostDefaultsSetFile(nullptr);
         HostDefaultsSetWarningHandler(nullptr);
-        fs::remove_all(m_Folder);
+        if (!m_Root.empty())
+            fs::remove_all(m_Root);
     }
     void Write(const std::string& path, const std::string& text)
     {
         std::ofstream(path, std::ios::binary) << text;
     }
 
+    std::string m_Root;
     std::string m_Folder;
     std::string m_File;
 };

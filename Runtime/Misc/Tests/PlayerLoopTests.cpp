@@ -296,6 +296,7 @@ int s_InnerCalls = 0;
 
 TEST_F(PlayerLoopTest, ALoopStartedFromAStepAdvancesTimeAndIsRefused)
 {
+    s_InnerCalls = 0;
     GetModuleFrameHooks().TextCacheUpdate = []
     {
         ++s_InnerCalls;
@@ -337,6 +338,7 @@ int s_FramesEnded = 0;
 
 TEST_F(PlayerLoopTest, AQuitAskedForDuringAFrameEndsTheFramesAfterThatFrame)
 {
+    s_QuitAskedInFrame = 0;
     s_FramesEnded = 0;
     GetModuleFrameHooks().GUIProcessQueuedEvents = []
     {
@@ -443,6 +445,7 @@ int s_FrameRateChanges = 0;
 TEST(TargetFrameRate, StartsUnsetAndTellsTheFrontEndOfEveryChange)
 {
     EXPECT_EQ(GetTargetFrameRate(), -1);
+    s_FrameRateChanges = 0;
     SetTargetFrameRateChangedCallback([] { ++s_FrameRateChanges; });
     SetTargetFrameRate(45);
     SetTargetFrameRate(45);

@@ -4,6 +4,7 @@
 #include "Runtime/ScriptingAPI/BoneWeight.h"
 #include "Runtime/ScriptingAPI/Color.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
+#include "Runtime/ScriptingAPI/ReflectionProbeBlendInfo.h"
 #include "Runtime/ScriptingAPI/Rotation.h"
 #include "Runtime/ScriptingAPI/SphericalHarmonicsL2.h"
 
@@ -39,6 +40,8 @@ TEST(ValueTypeRegistration, ClassesByNameWithTheirSizes)
         {"TavixEngine", "BoneWeight", BoneWeight::GetScriptingClassStatic(), 32},
         {"TavixEngine.Rendering", "SphericalHarmonicsL2",
          Rendering::SphericalHarmonicsL2::GetScriptingClassStatic(), 108},
+        {"TavixEngine.Rendering", "ReflectionProbeBlendInfo",
+         Rendering::ReflectionProbeBlendInfo::GetScriptingClassStatic(), 16},
     };
     for (const Case& c : cases)
     {

@@ -102,15 +102,17 @@ TEST_F(DataBuilderTest, TheMinimalSampleLoadsBackAsBuilt)
             Object* loaded = Loaded(file.path, built.pathID);
             ASSERT_NE(loaded, nullptr) << file.path << " " << built.pathID;
             EXPECT_EQ(loaded->GetClassID(), built.object->GetClassID());
-            // A written reference is the instance ID, which loading changes.
-            if (loaded->GetClassID() != ClassID(Material))
+            // A written reference is the instance ID, which loading changes (the
+            // material's shader, the script mapper's shaders).
+            if (loaded->GetClassID() != ClassID(Material) &&
+                loaded->GetClassID() != ClassID(ScriptMapper))
             {
                 EXPECT_EQ(WriteObjectToBytes(*loaded), WriteObjectToBytes(*built.object))
                     << loaded->GetName();
             }
             ++objects;
         }
-    EXPECT_EQ(objects, 11u);
+    EXPECT_EQ(objects, 21u);
     // The built-in sprite material on the built-in sprite shader.
     auto* sprites = dynamic_cast<Material*>(Loaded("library/tavix default resources", 10754));
     ASSERT_NE(sprites, nullptr);
@@ -121,7 +123,7 @@ TEST_F(DataBuilderTest, TheMinimalSampleLoadsBackAsBuilt)
     EXPECT_NE(spriteShader->GetScript().find("Shader \"Sprites/Default\""), EngineString::npos);
     EXPECT_EQ(sprites->GetCustomRenderQueue(), -1);
 
-    // The player's preload finds the seven managers; the description's values hold.
+    // The player's preload finds the managers; the description's values hold.
     ASSERT_EQ(PlayerPreloadGlobalManagers("mainData"), "");
     EXPECT_EQ(GetPlayerSettings().productName, "Minimal");
     EXPECT_EQ(GetPlayerSettings().bundleIdentifier, "com.Company.ProductName");

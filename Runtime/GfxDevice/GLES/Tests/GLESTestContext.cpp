@@ -13,7 +13,8 @@ bool PrepareHeadlessGL(const char** reason)
         setenv("EGL_PLATFORM", "surfaceless", 0);
         // The software rasteriser also where a GPU exists: the tests compare with its tables.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("LP_NUM_THREADS", "2", 0);
+        // No rasteriser threads: they race with fence waits (Runtime/Testing/TestMain.cpp).
+        setenv("LP_NUM_THREADS", "0", 0);
         // Windows on SDL's offscreen driver (EGL) unless the environment names one.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         const char* tmp = getenv("TAVIX_TEST_TMP");
