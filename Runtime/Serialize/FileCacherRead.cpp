@@ -53,8 +53,8 @@ void FileCacherRead::StartRead(int index, size_t first)
     Slot& slot = m_Slots[index];
     slot.first = int64_t(first);
     size_t offset = first * m_BlockSize;
-    slot.size = offset < m_FileLength ? std::min(m_RunBlocks * m_BlockSize, m_FileLength - offset)
-                                      : 0;
+    slot.size =
+        offset < m_FileLength ? std::min(m_RunBlocks * m_BlockSize, m_FileLength - offset) : 0;
     if (slot.size == 0)
         return;
     AsyncReadRequest& request = m_Requests[index];
