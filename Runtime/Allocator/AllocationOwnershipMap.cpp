@@ -169,18 +169,20 @@ bool AllocationOwnershipMap::Insert(const void* ptr, ptrdiff_t* bookkeeping)
     return true;
 }
 
-void AllocationOwnershipMap::Erase(const void* ptr, ptrdiff_t* bookkeeping)
+bool AllocationOwnershipMap::Erase(const void* ptr, ptrdiff_t* bookkeeping)
 {
+    if ((reinterpret_cast<uintptr_t>(ptr) & 15) != 0)
+        return false;
     Index index = IndexOf(ptr);
     Window* window = FindWindow(index.key);
     if (window == nullptr)
-        return;
+        return false;
     SecondNode* second = window->root->children[index.root];
     ThirdNode* third = second != nullptr ? second->children[index.second] : nullptr;
     Leaf* leaf = third != nullptr ? third->children[index.third] : nullptr;
     uint64_t mask = uint64_t(1) << index.bit;
     if (leaf == nullptr || (leaf->words[index.word] & mask) == 0)
-        return;
+        return false;
     leaf->words[index.word] &= ~mask;
     if (--leaf->setBits == 0)
     {
@@ -191,6 +193,7 @@ void AllocationOwnershipMap::Erase(const void* ptr, ptrdiff_t* bookkeeping)
         third->children[index.third] = nullptr;
         *bookkeeping -= sizeof(Leaf);
     }
+    return true;
 }
 
 bool AllocationOwnershipMap::Contains(const void* ptr) const

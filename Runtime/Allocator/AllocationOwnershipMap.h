@@ -16,9 +16,10 @@ public:
     AllocationOwnershipMap& operator=(const AllocationOwnershipMap&) = delete;
 
     // Both report the change of the map's own memory in *bookkeeping. Insert
-    // fails only when the system has no memory for a node.
+    // fails only when the system has no memory for a node; Erase answers
+    // whether the map held the pointer (false for one not 16-byte aligned).
     bool Insert(const void* ptr, ptrdiff_t* bookkeeping);
-    void Erase(const void* ptr, ptrdiff_t* bookkeeping);
+    bool Erase(const void* ptr, ptrdiff_t* bookkeeping);
     bool Contains(const void* ptr) const;
 
     // Bytes of the map's nodes, counted as the allocator's overhead.

@@ -46,10 +46,7 @@ bool IphoneNewLabelAllocator::Untrack(void* ptr)
 {
     ptrdiff_t unused = 0;
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-    if (!m_Map.Contains(ptr))
-        return false;
-    m_Map.Erase(ptr, &unused);
-    return true;
+    return m_Map.Erase(ptr, &unused);
 }
 
 void* IphoneNewLabelAllocator::Allocate(size_t size, int alignment)

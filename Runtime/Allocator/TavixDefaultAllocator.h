@@ -85,10 +85,14 @@ public:
         if (ptr == nullptr)
             return true;
         {
+            // One walk of the map answers and erases; the header is read only
+            // once the block is known to be ours.
             std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-            if (!m_Map.Contains(ptr))
+            ptrdiff_t bookkeeping = 0;
+            if (!m_Map.Erase(ptr, &bookkeeping))
                 return false;
-            Unregister(ptr, AllocationHeader::RequestedSize(ptr));
+            Add(m_OverheadBytes, bookkeeping);
+            Uncount(AllocationHeader::RequestedSize(ptr));
         }
         LLAllocator::Free(AllocationHeader::RawBlock(ptr));
         return true;
@@ -125,13 +129,19 @@ private:
     void Unregister(void* user, size_t size)
     {
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        Uncount(size);
+        ptrdiff_t bookkeeping = 0;
+        m_Map.Erase(user, &bookkeeping);
+        Add(m_OverheadBytes, bookkeeping);
+    }
+
+    // The counters of one block given back; the caller locks.
+    void Uncount(size_t size)
+    {
         Subtract(m_AllocatedBytes, size);
         Subtract(m_OverheadBytes, kOverheadPerBlock);
         AddCount(-1);
         Subtract(m_ReservedBytes, size + kOverheadPerBlock);
-        ptrdiff_t bookkeeping = 0;
-        m_Map.Erase(user, &bookkeeping);
-        Add(m_OverheadBytes, bookkeeping);
     }
 
     AllocationOwnershipMap m_Map;

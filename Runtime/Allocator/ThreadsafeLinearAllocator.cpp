@@ -172,10 +172,9 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
     }
     {
         std::lock_guard<std::recursive_mutex> lock(m_OverflowMutex);
-        if (m_OverflowChunks.Contains(ptr))
+        ptrdiff_t bookkeeping = 0;
+        if (m_OverflowChunks.Erase(ptr, &bookkeeping))
         {
-            ptrdiff_t bookkeeping = 0;
-            m_OverflowChunks.Erase(ptr, &bookkeeping);
             ChunkHeader* header = HeaderOf(ptr);
             header->marker = kFreedMarker;
             char* chunk = static_cast<char*>(ptr) - (header->location >> 9);

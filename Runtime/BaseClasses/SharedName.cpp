@@ -65,10 +65,28 @@ SharedName& SharedName::operator=(const SharedName& other)
     return *this;
 }
 
+bool SharedName::OverwriteSoleCopy(const char* text, MemLabelIdentifier label)
+{
+    if (m_Name == nullptr || CommonStrings::Contains(m_Name))
+        return false;
+    const uint32_t header =
+        std::atomic_ref<uint32_t>(*HeaderOf(m_Name)).load(std::memory_order_relaxed);
+    if ((header & kShareCountMask) != 1 || (header >> kLabelShift) != static_cast<uint32_t>(label))
+        return false;
+    const size_t length = std::strlen(text);
+    if (length > std::strlen(m_Name))
+        return false;
+    // The text may be a part of the copy itself.
+    std::memmove(const_cast<char*>(m_Name), text, length + 1);
+    return true;
+}
+
 void SharedName::Assign(const char* text, MemLabelIdentifier label)
 {
     // Copy before releasing: the text may be this handle's own characters.
     const char* name = CommonStrings::Find(text);
+    if (name == nullptr && OverwriteSoleCopy(text, label))
+        return;
     if (name == nullptr)
         name = MakeHeapCopy(text, label);
     Release();

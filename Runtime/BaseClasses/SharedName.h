@@ -15,8 +15,9 @@ public:
     SharedName& operator=(const SharedName& other);
     ~SharedName() { Release(); }
 
-    // Points at the common string equal to the text, else at a new heap copy
-    // made with the label. The text must not be null.
+    // Points at the common string equal to the text, else at a heap copy made
+    // with the label: this handle's own when no other shares it and the text
+    // fits, overwritten, else a new one. The text must not be null.
     void Assign(const char* text, MemLabelIdentifier label);
     // Drops this handle's share; the last share frees the copy. Leaves null.
     void Release();
@@ -28,5 +29,9 @@ public:
     bool IsCommonString() const;
 
 private:
+    // Writes the text over this handle's heap copy when it is the copy's only
+    // share, of the label, and long enough; answers whether it did.
+    bool OverwriteSoleCopy(const char* text, MemLabelIdentifier label);
+
     const char* m_Name = nullptr;  // the characters; a heap copy has a 4-byte header before them
 };

@@ -30,12 +30,6 @@ ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeWithException(ScriptingExcep
     return Finish(ScriptRuntimeInvoke(method, object, none, thrown), thrown);
 }
 
-ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke()
-{
-    ScriptingExceptionPtr thrown = nullptr;
-    return InvokeWithException(&thrown);
-}
-
 ScriptingInvocation::ScriptingInvocation(ScriptingObjectPtr target, const char* methodName)
 {
     object = target;

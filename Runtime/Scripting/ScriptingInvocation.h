@@ -21,7 +21,13 @@ public:
     // without a result or when the method threw).
     virtual ScriptingObjectPtr InvokeWithException(ScriptingExceptionPtr* exception);
     virtual bool Check() { return true; }
-    ScriptingObjectPtr Invoke();
+    // Inline, so that an invocation whose type the caller knows (a local one,
+    // as the script messages use) calls InvokeWithException directly.
+    ScriptingObjectPtr Invoke()
+    {
+        ScriptingExceptionPtr thrown = nullptr;
+        return InvokeWithException(&thrown);
+    }
 
     ScriptingMethodPtr method = nullptr;  // null when a lookup by name failed
     ScriptingObjectPtr object = nullptr;  // the target; null for static methods

@@ -170,7 +170,10 @@ namespace
 
 void INTERNAL_get_position(Transform* self, Vector3& value)
 {
-    value = FromEngine(Self(self).GetPosition());
+    // A root's position is its local one: read in place, without the call.
+    const ::Transform& transform = Self(self);
+    value = FromEngine(transform.GetParent() == nullptr ? transform.GetLocalPosition()
+                                                        : transform.GetPosition());
 }
 void INTERNAL_set_position(Transform* self, Vector3& value)
 {
@@ -182,7 +185,13 @@ void INTERNAL_get_localPosition(Transform* self, Vector3& value)
 }
 void INTERNAL_set_localPosition(Transform* self, Vector3& value)
 {
-    Self(self).SetLocalPosition(ToEngine(value));
+    // The same position changes nothing: answered here, before the copy and
+    // the call that would find it so.
+    ::Transform& transform = Self(self);
+    const Vector3f& current = transform.GetLocalPosition();
+    if (value.x == current.x && value.y == current.y && value.z == current.z)
+        return;
+    transform.SetLocalPosition(ToEngine(value));
 }
 void INTERNAL_get_rotation(Transform* self, Quaternion& value)
 {

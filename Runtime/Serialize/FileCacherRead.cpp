@@ -9,9 +9,12 @@
 FileCacherRead::FileCacherRead(const char* path, size_t blockSize)
     : m_BlockSize(blockSize), m_FileLength(::GetFileLength(path)), m_Path(PathToAbsolutePath(path))
 {
+    // A run never holds more blocks than the file has.
+    const size_t fileBlocks = std::max<size_t>(1, (m_FileLength + blockSize - 1) / blockSize);
+    m_RunBlocks = std::min(std::max<size_t>(1, kRunBytes / blockSize), fileBlocks);
     for (Slot& slot : m_Slots)
         slot.memory = static_cast<uint8_t*>(
-            AllocateWithLabel(blockSize, 16, kMemFile, 0, __FILE__, __LINE__));
+            AllocateWithLabel(m_RunBlocks * blockSize, 16, kMemFile, 0, __FILE__, __LINE__));
     for (AsyncReadRequest& request : m_Requests)
         request.path = m_Path;
     m_DirectRequest.path = m_Path;
@@ -39,12 +42,19 @@ void FileCacherRead::Wait(AsyncReadRequest& request)
         manager->WaitForCompletion(request);
 }
 
-void FileCacherRead::StartRead(int index, size_t block)
+bool FileCacherRead::Holds(int slot, size_t block) const
+{
+    const int64_t first = m_Slots[slot].first;
+    return first >= 0 && block >= size_t(first) && block - size_t(first) < m_RunBlocks;
+}
+
+void FileCacherRead::StartRead(int index, size_t first)
 {
     Slot& slot = m_Slots[index];
-    slot.block = int64_t(block);
-    size_t offset = block * m_BlockSize;
-    slot.size = offset < m_FileLength ? std::min(m_BlockSize, m_FileLength - offset) : 0;
+    slot.first = int64_t(first);
+    size_t offset = first * m_BlockSize;
+    slot.size =
+        offset < m_FileLength ? std::min(m_RunBlocks * m_BlockSize, m_FileLength - offset) : 0;
     if (slot.size == 0)
         return;
     AsyncReadRequest& request = m_Requests[index];
@@ -63,7 +73,7 @@ void FileCacherRead::LockBlock(size_t block, uint8_t*& begin, uint8_t*& end)
     int index = -1;
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
-        if (m_Slots[slot].block == int64_t(block))
+        if (Holds(slot, block))
             index = slot;
     }
     if (index < 0)
@@ -80,31 +90,27 @@ void FileCacherRead::LockBlock(size_t block, uint8_t*& begin, uint8_t*& end)
         StartRead(index, block);
     }
 
-    // Read ahead into the other slot.
-    int other = 1 - index;
-    if (!IsReading(other) && m_Slots[other].block != int64_t(block) + 1)
-        StartRead(other, block + 1);
+    // Read the next run ahead into the other slot.
+    const int other = 1 - index;
+    const size_t next = size_t(m_Slots[index].first) + m_RunBlocks;
+    if (!IsReading(other) && m_Slots[other].first != int64_t(next))
+        StartRead(other, next);
 
     Slot& slot = m_Slots[index];
     Wait(m_Requests[index]);
     if (slot.size != 0 && m_Requests[index].status == AsyncReadRequest::kStatusFailed)
     {
-        // The file changed or could not be read: the block reads as zeros.
+        // The file changed or could not be read: the run reads as zeros.
         std::memset(slot.memory, 0, slot.size);
         m_Requests[index].status = AsyncReadRequest::kStatusDone;
     }
-    slot.locked = true;
-    begin = slot.memory;
-    end = slot.memory + slot.size;
+    const size_t offset = (block - size_t(slot.first)) * m_BlockSize;
+    begin = slot.memory + offset;
+    end = begin + (offset < slot.size ? std::min(m_BlockSize, slot.size - offset) : 0);
 }
 
-void FileCacherRead::UnlockBlock(size_t block)
+void FileCacherRead::UnlockBlock(size_t)
 {
-    for (Slot& slot : m_Slots)
-    {
-        if (slot.block == int64_t(block))
-            slot.locked = false;
-    }
 }
 
 void FileCacherRead::ReadDirect(void* destination, size_t position, size_t size)

@@ -1,7 +1,9 @@
 #pragma once
-// A file read in blocks through the asynchronous read service, with two block
-// buffers: while the reader works in one, the next block is read into the
-// other. Used by one reader at a time.
+// A file read in blocks through the asynchronous read service, with two
+// buffers of a run of consecutive blocks each: while the reader works in one
+// run, the next run is read into the other, so that the read thread is woken
+// once per run rather than once per block. Used by one reader at a time, which
+// holds at most one block locked.
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Serialize/CacheReader.h"
@@ -27,21 +29,24 @@ public:
 private:
     enum
     {
-        kSlotCount = 2
+        kSlotCount = 2,
+        // Bytes of one run (at least one block): one request to the read thread.
+        kRunBytes = 64 * 1024
     };
     struct Slot
     {
         uint8_t* memory = nullptr;
-        int64_t block = -1;  // -1: empty
-        bool locked = false;
-        size_t size = 0;  // bytes of the block that the file holds
+        int64_t first = -1;  // the run's first block; -1: empty
+        size_t size = 0;     // bytes of the run that the file holds
     };
 
     bool IsReading(int slot) const;
-    void StartRead(int slot, size_t block);
+    bool Holds(int slot, size_t block) const;
+    void StartRead(int slot, size_t first);
     void Wait(AsyncReadRequest& request);
 
     size_t m_BlockSize;
+    size_t m_RunBlocks;  // blocks per run
     size_t m_FileLength;
     EngineString m_Path;
     Slot m_Slots[kSlotCount];

@@ -221,6 +221,28 @@ TEST(AllocationOwnershipMap, EmptiedLeavesComeBackHoldingNoOldBlock)
     EXPECT_EQ(bookkeeping, upper);
 }
 
+// Erase answers whether the map held the pointer, and a pointer that is not
+// the block's own (a neighbour, an address inside it) leaves the block held.
+TEST(AllocationOwnershipMap, EraseAnswersWhetherThePointerWasHeld)
+{
+    const auto held = reinterpret_cast<const void*>((uintptr_t(1) << 40) + 0x4000);
+    const struct
+    {
+        uintptr_t offset;
+        bool answer;
+    } cases[] = {{16, false}, {8, false}, {1, false}, {0x10000, false}, {0, true}};
+    AllocationOwnershipMap map;
+    ptrdiff_t bookkeeping = 0;
+    ASSERT_TRUE(map.Insert(held, &bookkeeping));
+    for (const auto& c : cases)
+    {
+        const void* ptr = static_cast<const char*>(held) + c.offset;
+        EXPECT_EQ(map.Erase(ptr, &bookkeeping), c.answer) << "offset " << c.offset;
+        EXPECT_EQ(map.Contains(held), !c.answer) << "offset " << c.offset;
+    }
+    EXPECT_FALSE(map.Erase(held, &bookkeeping));
+}
+
 TEST(IphoneNewLabelAllocator, RecordsItsBlocksAndKeepsNoStatistics)
 {
     IphoneNewLabelAllocator allocator("IOS new_delete");

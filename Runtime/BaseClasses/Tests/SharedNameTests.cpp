@@ -225,6 +225,54 @@ TEST(SharedName, AssigningItselfOrItsOwnTextKeepsTheName)
     EXPECT_STREQ(a.c_str(), "Player");
 }
 
+// A new text goes over the handle's own copy only when nothing else shares it,
+// the label is the copy's and the text fits; every other handle keeps its text.
+TEST(SharedName, ANewTextReusesTheSoleCopyOnly)
+{
+    const struct
+    {
+        const char* text;
+        MemLabelIdentifier label;
+        bool shared;
+        bool reused;
+    } cases[] = {
+        {"Enemy", kMemBaseObject, false, true},        // shorter
+        {"Player 12", kMemBaseObject, false, true},    // as long
+        {"Player 123", kMemBaseObject, false, false},  // longer
+        {"Enemy", kMemDefault, false, false},          // another label
+        {"Enemy", kMemBaseObject, true, false},        // shared
+        {"Transform", kMemBaseObject, false, false},   // a common string
+    };
+    for (const auto& c : cases)
+    {
+        SharedName name;
+        name.Assign("Player 12", kMemBaseObject);
+        SharedName other;
+        if (c.shared)
+            other = name;
+        const char* before = name.c_str();
+        name.Assign(c.text, c.label);
+        EXPECT_STREQ(name.c_str(), c.text) << c.text;
+        EXPECT_EQ(name.c_str() == before, c.reused) << c.text;
+        if (c.shared)
+        {
+            EXPECT_STREQ(other.c_str(), "Player 12");
+        }
+        if (!name.IsCommonString())
+        {
+            EXPECT_EQ(HeaderOf(name), 1u | (uint32_t(c.label) << 16)) << c.text;
+        }
+    }
+
+    // The copy's own tail moved to its front.
+    SharedName name;
+    name.Assign("Player 12", kMemBaseObject);
+    const char* before = name.c_str();
+    name.Assign(before + 2, kMemBaseObject);
+    EXPECT_EQ(name.c_str(), before);
+    EXPECT_STREQ(name.c_str(), "ayer 12");
+}
+
 TEST(SharedName, SaturatedCountMakesANewCopy)
 {
     // One copy holds at most 65535 shares; the next handle gets a copy of its own.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/Tests/SerializeTestSupport.h"
@@ -69,6 +71,52 @@ TEST_F(FileCacherFixture, ReadsTheFileInBlocksWithReadAhead)
     cache.LockBlock(9, begin, end);
     EXPECT_EQ(begin, end);
     cache.UnlockBlock(9);
+}
+
+// A file of many read-ahead runs, with blocks that do not divide a run: read
+// through in order, then block by block backwards and in jumps, every block
+// holds the file's bytes at its place and the last one is short.
+TEST_F(FileCacherFixture, BlocksOfManyRunsComeBackWhicheverWayTheyAreVisited)
+{
+    constexpr size_t kBlock = 1000;
+    Bytes large(300 * 1024 + 123);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = uint8_t((i * 7919) >> 5);
+    std::string largePath = folder / "level1";
+    {
+        std::ofstream out(largePath, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(large.data()), std::streamsize(large.size()));
+    }
+    FileCacherRead cache(largePath.c_str(), kBlock);
+
+    CachedBlockReader reader;
+    reader.InitRead(cache, 0, large.size());
+    Bytes whole(large.size());
+    for (size_t i = 0; i < whole.size(); i += 61)
+        reader.Read(whole.data() + i, std::min<size_t>(61, whole.size() - i));
+    EXPECT_FALSE(reader.IsOutOfBounds());
+    reader.EndRead();
+    EXPECT_EQ(whole, large);
+
+    const size_t blocks = (large.size() + kBlock - 1) / kBlock;
+    std::vector<size_t> order;
+    for (size_t block = blocks; block-- > 0;)
+        order.push_back(block);
+    for (size_t block = 0; block < blocks; block += 67)
+        order.push_back(block);
+    order.push_back(blocks);  // past the end
+    for (size_t block : order)
+    {
+        uint8_t* begin;
+        uint8_t* end;
+        cache.LockBlock(block, begin, end);
+        const size_t start = std::min(block * kBlock, large.size());
+        const size_t expected = std::min(kBlock, large.size() - start);
+        ASSERT_EQ(size_t(end - begin), expected) << "block " << block;
+        EXPECT_TRUE(std::equal(begin, end, large.begin() + std::ptrdiff_t(start)))
+            << "block " << block;
+        cache.UnlockBlock(block);
+    }
 }
 
 TEST_F(FileCacherFixture, LargeReadsAndReadsPastTheFile)

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -304,6 +306,39 @@ TEST_F(EngineObjectTest, TransformChildrenAndParents)
     childTransform->set_parent(nullptr);
     EXPECT_EQ(childTransform->get_parent(), nullptr);
     EXPECT_EQ(childTransform->get_position().x, 10.0f);
+}
+
+// A script's local position set to the value it holds changes nothing: the
+// cached matrix stays valid (zeros of either sign are the same value; NaN is
+// never the same); any other value moves the transform and invalidates it.
+TEST_F(EngineObjectTest, SettingTheHeldLocalPositionChangesNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        Vector3 held, set;
+        bool changes;
+    } cases[] = {
+        {{1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 3.0f}, false},
+        {{0.0f, 2.0f, 3.0f}, {-0.0f, 2.0f, 3.0f}, false},
+        {{1.0f, 2.0f, 3.0f}, {1.0f, 2.0f, 3.5f}, true},
+        {{1.0f, 2.0f, 3.0f}, {1.0f, -2.0f, 3.0f}, true},
+        {{1.0f, 2.0f, 3.0f}, {nan, 2.0f, 3.0f}, true},
+    };
+    ::GameObject& object = NewGameObject("Mover");
+    ::Transform& engine = *object.GetTransform();
+    auto* transform = Managed<TavixEngine::Transform>(engine);
+    for (const auto& c : cases)
+    {
+        transform->set_localPosition(c.held);
+        engine.GetLocalToWorldMatrix();
+        ASSERT_TRUE(engine.HasValidCachedMatrix());
+        transform->set_localPosition(c.set);
+        EXPECT_EQ(engine.HasValidCachedMatrix(), !c.changes) << c.set.x << " " << c.set.y;
+        const Vector3 now = transform->get_localPosition();
+        const Vector3 expected = c.changes ? c.set : c.held;
+        EXPECT_EQ(std::memcmp(&now, &expected, sizeof now), 0) << c.set.x << " " << c.set.y;
+    }
 }
 
 TEST_F(EngineObjectTest, TranslateMovesAlongOwnAxesUnlessWorld)
