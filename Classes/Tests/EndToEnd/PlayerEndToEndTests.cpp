@@ -2158,10 +2158,16 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesBonusTurnsTheMovesLeftIntoLinePiecesAsR
 // and the first launch; the next launch opens the map of group 1 with node 1
 // current (frame 140), and a tap on it and on the start popup's play button
 // enters level 1 again under its goal banner (frame 399); a third launch
-// wins level 1 (win.txt: the notice, then the result popup, frame 799), goes
+// wins level 1 (win.txt): once the banner has gone the board is at rest, the
+// score 0 and the goal's counter at its 6 blues (frame 480); a drag makes four
+// blues, which leave a line piece in the first one's cell, the counter down
+// to 2 (frame 600); a second drag matches the line piece with two blues and
+// it clears the bottom row: the goal is done (frame 700); the moves left
+// become line pieces that go off, the score up by 100 for each (frame 1000),
+// then the result popup shows three stars (frame 1750); its map button goes
 // back to the map, where node 1 is completed and the avatar has walked to
-// node 2, which unlocked (frame 1260), and plays level 2 from the start popup
-// that its arrival opened (frame 1699). Each picture equals its reviewed one
+// node 2, which unlocked (frame 2160), and plays level 2 from the start popup
+// that its arrival opened (frame 2600). Each picture equals its reviewed one
 // within 2 in every channel.
 TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLevel2)
 {
@@ -2199,31 +2205,37 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
     ExpectEqualToReviewed(map, sample / "map.png", 640, 960, laterRun.Tail());
     ExpectEqualToReviewed(level, sample / "level.png", 640, 960, laterRun.Tail());
 
-    // Won: the drag's blues complete the goal, the result popup shows two
-    // stars, and the save record holds level 1's result; the map consumed
-    // the completed level it was handed.
-    const fs::path won = m_Folder / "game-won.png";
-    const fs::path back = m_Folder / "game-back.png";
-    const fs::path second = m_Folder / "game-level2.png";
-    PlayerRun winRun = play("win.txt",
-                            " --screenshot 799:" + Quoted(won.string()) +
-                                " --screenshot 1260:" + Quoted(back.string()) +
-                                " --screenshot 1699:" + Quoted(second.string()),
-                            1700);
-    ExpectEqualToReviewed(won, sample / "won.png", 640, 960, winRun.Tail());
-    ExpectEqualToReviewed(back, sample / "back.png", 640, 960, winRun.Tail());
-    ExpectEqualToReviewed(second, sample / "level2.png", 640, 960, winRun.Tail());
+    // Won: the save record holds level 1's result; the map consumed the
+    // completed level it was handed.
+    const struct
+    {
+        int frame;
+        const char* reviewed;
+    } winShots[] = {{480, "win-rest.png"},    {600, "win-line.png"}, {700, "win-cleared.png"},
+                    {1000, "win-bonus.png"},  {1750, "won.png"},     {2160, "back.png"},
+                    {2600, "level2.png"}};
+    std::string shots;
+    for (const auto& shot : winShots)
+        shots += " --screenshot " + std::to_string(shot.frame) + ":" +
+                 Quoted((m_Folder / (std::string("game-") + shot.reviewed)).string());
+    PlayerRun winRun = play("win.txt", shots, 2610);
+    for (const auto& shot : winShots)
+    {
+        SCOPED_TRACE(shot.frame);
+        ExpectEqualToReviewed(m_Folder / (std::string("game-") + shot.reviewed),
+                              sample / shot.reviewed, 640, 960, winRun.Tail());
+    }
     const std::string record = ReadText(m_Folder / "prefs");
     EXPECT_NE(
-        record.find(R"("levels":[{"id":"1","group":"1","value":"0","score":"3280","stars":"2")"),
+        record.find(R"("levels":[{"id":"1","group":"1","value":"0","score":"4120","stars":"3")"),
         std::string::npos)
         << record;
     EXPECT_EQ(record.find("MapCompletedLevel"), std::string::npos) << record;
 }
 
 // The game sample's ends of a level that is not won, for a player who has
-// won level 1 and plays level 2. Lost: swaps that never match the goal's
-// greens spend its moves, the failed popup shows the score (frame 2300), and
+// won level 1 and plays level 2. Lost: swaps that match other pieces than the
+// goal's greens spend its moves, the failed popup shows the score (frame 2900), and
 // its map button goes back to the map as it was, node 2 still the current
 // one; nothing of level 2 is recorded and no life is spent. Given up: the
 // pause button's popup (frame 540) quits the level for a life, the failed
@@ -2239,7 +2251,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
         R"({"name":"Avatar0","shownName":"Player","counter":"5","counterMax":"5",)"
         R"("counterInterval":"1800","coins":"10","settings":{"sound":"True","music":"True",)"
         R"("notifications":"True"},"levels":[{"id":"1","group":"1","value":"0",)"
-        R"("score":"3280","stars":"2","attempts":"1"}]})";
+        R"("score":"4120","stars":"3","attempts":"1"}]})";
     const struct
     {
         const char* input;
@@ -2248,7 +2260,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
         const char* reviewed;
         const char* lives;
         bool refilling;
-    } cases[] = {{"lose.txt", 2600, 2300, "lost.png", R"("counter":"5")", false},
+    } cases[] = {{"lose.txt", 3400, 2900, "lost.png", R"("counter":"5")", false},
                  {"pause.txt", 900, 540, "paused.png", R"("counter":"4")", true}};
     for (const auto& c : cases)
     {
