@@ -2436,7 +2436,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleReportsItsAchievementToTheGameServiceAfterAW
         const char* input;
         int frames;
         bool won;
-    } launches[] = {{"play.txt", 400, false}, {"win.txt", 900, true}};
+    } launches[] = {{"play.txt", 400, false}, {"win.txt", 1800, true}};
     for (const auto& launch : launches)
     {
         SCOPED_TRACE(launch.input);
@@ -2465,7 +2465,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleReportsItsAchievementToTheGameServiceAfterAW
 
 // The game sample's level 4 counts seconds (time.txt, after levels 1 to 3):
 // the head-up label names the time, and the seconds left follow the level's
-// clock from the first cleared pieces (28 at frame 600, after a swap); they
+// clock from the first cleared pieces (29 at frame 600, after a swap); they
 // run out with the goal short, the failed popup opens over a time of 0
 // (frame 2400) and leads back to the map; nothing of level 4 is recorded and
 // no life is spent.
@@ -2496,16 +2496,16 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTimedLevelCountsItsSecondsDownToTheFailedPo
 // The game sample's level 7 counts steps on a board of 14 rows, 8 of them in
 // play (steps.txt, after the first group): each swap's turn ends with the
 // window's top row taken away and the window moved on, the camera following
-// (frame 1000: rows 3 to 10 in play, 18 steps left, the rows below the next
-// one hidden); after the fourth swap the window ends at the board's last row
-// and the board settles, which ends the level with its goal short: the
-// failed popup (frame 1700), then the map as it was (frame 1890). Nothing of
-// level 7 is recorded and no life is spent.
+// (frame 1000: 18 steps left, the emptied cells of the window's top rows
+// left empty, the rows below the next one hidden); after the sixth swap the
+// window ends at the board's last row and the board settles, which ends the
+// level with its goal short: the failed popup (frame 2150), then the map as
+// it was (frame 2390). Nothing of level 7 is recorded and no life is spent.
 TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsItsLastRow)
 {
     const std::string record = PlayGameInputAsReviewed(
         6, "steps.txt",
-        {{1000, "steps-scrolled.png"}, {1700, "steps-failed.png"}, {1890, "lake.png"}});
+        {{1000, "steps-scrolled.png"}, {2150, "steps-failed.png"}, {2390, "lake.png"}});
     EXPECT_EQ(record.find(R"("id":"7")"), std::string::npos) << record;
     EXPECT_NE(record.find(R"("id":"6")"), std::string::npos) << record;
     EXPECT_NE(record.find(R"("counter":"5")"), std::string::npos) << record;
@@ -2513,34 +2513,35 @@ TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsIts
 
 // The game sample's level 8 counts red pieces, like its template, the first
 // tile prefab (template.txt, after levels 1 to 7): the goal panel under the
-// score shows the red piece and how many are left, 5 after the first swap's
-// four (frame 740); the second swap's reds and what falls after them win the
-// level: the result popup with two stars over the panel's done mark (frame
-// 1060), then the map, where node 9's level start popup opens (frame 1690).
-// The save record keeps level 8's score and stars.
+// score shows the red piece and how many are left, 6 after the first swap's
+// three (frame 640); two more swaps' reds and what falls after them win the
+// level, the moves left go to the bonus: the result popup with one star over
+// the panel's done mark (frame 1850), then the map, where node 9's level
+// start popup opens (frame 2480). The save record keeps level 8's score and
+// stars.
 TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntilWon)
 {
     const std::string record = PlayGameInputAsReviewed(
         7, "template.txt",
-        {{740, "template-hud.png"}, {1060, "template-won.png"}, {1690, "template-next.png"}});
-    EXPECT_NE(record.find(R"({"id":"8","group":"2","value":"0","score":"3080","stars":"2")"),
+        {{640, "template-hud.png"}, {1850, "template-won.png"}, {2480, "template-next.png"}});
+    EXPECT_NE(record.find(R"({"id":"8","group":"2","value":"0","score":"2860","stars":"1")"),
               std::string::npos)
         << record;
 }
 
 // The game sample's level 9 counts the layers taken off its covered cells
 // (layers.txt, after levels 1 to 8): every cell starts under a layer, shown
-// behind its piece, and the start's own matches bare a few (frame 490); one
-// swap's pieces and what falls after them take off the rest the goal needs:
-// the result popup over the bared cells (frame 860), then the map, where node
-// 10's level start popup opens (frame 1490). The save record keeps level 9's
-// result.
+// behind its piece, the board at rest (frame 490); six swaps' pieces and what
+// falls after them take off the layers the goal needs, the seconds left go
+// to the bonus: the result popup over the bared cells (frame 2550), then the
+// map, where node 10's level start popup opens (frame 3180). The save record
+// keeps level 9's result.
 TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCells)
 {
     const std::string record = PlayGameInputAsReviewed(
         8, "layers.txt",
-        {{490, "layers-start.png"}, {860, "layers-won.png"}, {1490, "layers-map.png"}});
-    EXPECT_NE(record.find(R"({"id":"9","group":"2","value":"0","score":"3840","stars":"2")"),
+        {{490, "layers-start.png"}, {2550, "layers-won.png"}, {3180, "layers-map.png"}});
+    EXPECT_NE(record.find(R"({"id":"9","group":"2","value":"0","score":"5680","stars":"2")"),
               std::string::npos)
         << record;
 }
@@ -2551,17 +2552,17 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCell
 // 690). A swap of the blue under the first chest with the yellow beside it
 // lines up three yellows; the chest falls into its exit cell and is collected
 // (frame 850, the other one still there). A swap under the other lines up
-// three greens and wins the level: the result popup with one star (frame
-// 1200), then the map with node 10 completed (frame 1890). The save record
-// keeps level 10's result.
+// three greens and wins the level; the moves left go to the bonus: the
+// result popup with two stars (frame 2040), then the map with node 10
+// completed (frame 2690). The save record keeps level 10's result.
 TEST_F(PlayerEndToEnd, TheGameSamplesCollectLevelIsWonByBringingItsChestsOut)
 {
     const std::string record = PlayGameInputAsReviewed(9, "collect.txt",
                                                        {{690, "collect-start.png"},
                                                         {850, "collect-one.png"},
-                                                        {1200, "collect-won.png"},
-                                                        {1890, "collect-map.png"}});
-    EXPECT_NE(record.find(R"({"id":"10","group":"2","value":"0","score":"1360","stars":"1")"),
+                                                        {2040, "collect-won.png"},
+                                                        {2690, "collect-map.png"}});
+    EXPECT_NE(record.find(R"({"id":"10","group":"2","value":"0","score":"3000","stars":"2")"),
               std::string::npos)
         << record;
 }
