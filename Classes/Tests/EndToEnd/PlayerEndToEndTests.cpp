@@ -2600,13 +2600,13 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLevelListShowsTheSetsThePlayersMarkerAndANu
 // The game sample's level list follows the player (list-move.txt): opened on
 // a first level's map, its marker points at level 1 (frame 200); closed,
 // level 1 won and the list opened over level 2's start popup, the marker
-// points at level 2 and the first row counts level 1's two stars (frame
-// 1800).
+// points at level 2 and the first row counts level 1's three stars (frame
+// 2700).
 TEST_F(PlayerEndToEnd, TheGameSamplesLevelListMovesThePlayersMarkerOnceALevelIsWon)
 {
     const std::string record = PlayGameInputAsReviewed(
-        0, "list-move.txt", {{200, "list-first.png"}, {1800, "list-won.png"}});
-    EXPECT_NE(record.find(R"({"id":"1","group":"1","value":"0","score":"3280","stars":"2")"),
+        0, "list-move.txt", {{200, "list-first.png"}, {2700, "list-won.png"}});
+    EXPECT_NE(record.find(R"({"id":"1","group":"1","value":"0","score":"4120","stars":"3")"),
               std::string::npos)
         << record;
 }
@@ -2929,10 +2929,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLabelsShowThePlayersLanguage)
 }
 
 // The game sample's sounds with the music switched off (win.txt up to its
-// swap, headless on the virtual clock, the mix captured): the map is silent
-// until the tap on node 1 clicks; the level loads and its goal banner shows
-// in silence; the first resolve passes clear the board's start matches with
-// their sound, and after a silence the swap's matches sound again.
+// first swap, headless on the virtual clock, the mix captured): the map is
+// silent until the tap on node 1 clicks; the level loads, its goal banner
+// shows and its board stays at rest in silence, until the swap's four sounds.
 TEST_F(PlayerEndToEnd, TheGameSamplesTapsAndMatchesSoundWithTheMusicOff)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2968,10 +2967,8 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTapsAndMatchesSoundWithTheMusicOff)
         const char* what;
     } windows[] = {{0.0, 2.8, false, "the map"},
                    {2.85, 2.95, true, "the node's tap"},
-                   {2.95, 5.2, false, "the level's load and its banner"},
-                   {5.25, 7.0, true, "the start matches"},
-                   {7.0, 8.85, false, "the settled board"},
-                   {8.9, 9.8, true, "the swap's matches"}};
+                   {2.95, 8.85, false, "the level's load, its banner and the board at rest"},
+                   {8.9, 9.8, true, "the swap's four"}};
     for (const auto& w : windows)
     {
         SCOPED_TRACE(w.what);
@@ -2984,7 +2981,7 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTapsAndMatchesSoundWithTheMusicOff)
 
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
-// the map, whose frame 799 equals the headless run's reviewed picture.
+// the map, whose frame 1750 equals the headless run's reviewed picture.
 TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1InAWindow)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2999,8 +2996,8 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1InAWindow)
     ASSERT_EQ(first.exitCode, 0) << first.Tail();
     const fs::path won = m_Folder / "window-won.png";
     PlayerRun win = Play(m_Folder / "Game",
-                         window + " --frames 800 --input " + Quoted((sample / "win.txt").string()) +
-                             " --screenshot 799:" + Quoted(won.string()),
+                         window + " --frames 1760 --input " + Quoted((sample / "win.txt").string()) +
+                             " --screenshot 1750:" + Quoted(won.string()),
                          "env SDL_VIDEODRIVER=offscreen");
     ASSERT_EQ(win.exitCode, 0) << win.Tail();
     ExpectEqualToReviewed(won, sample / "won.png", 640, 960, win.Tail());
