@@ -2979,6 +2979,68 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTapsAndMatchesSoundWithTheMusicOff)
     }
 }
 
+// The game sample's ten boards open at rest: each level, entered from the map
+// after the levels before it (node, play button) and left without input past
+// its goal banner, shows the score 0 and its goal's counter at the target
+// (levels 1 to 8; the goals of 9 and 10 have none), and nothing moves: no
+// match clears, so frames 520 and 620 both equal the level's reviewed
+// picture. Then one swap of two neighbours that make-boards.py lists for the
+// level makes a match: the board no longer equals it (frame 760), where a
+// swap that matches nothing would have swapped back.
+TEST_F(PlayerEndToEnd, TheGameSamplesBoardsOpenAtRestWithASwapThatMatches)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    // The swap's first cell and its neighbour (row, column from the top left).
+    const struct
+    {
+        int level;
+        int row, column, toRow, toColumn;
+    } levels[] = {{1, 1, 3, 1, 4}, {2, 0, 3, 0, 4}, {3, 1, 1, 1, 2}, {4, 0, 6, 1, 6},
+                  {5, 0, 5, 1, 5}, {6, 0, 3, 1, 3}, {7, 1, 0, 1, 1}, {8, 0, 2, 1, 2},
+                  {9, 0, 1, 1, 1}, {10, 0, 2, 1, 2}};
+    for (const auto& l : levels)
+    {
+        SCOPED_TRACE(l.level);
+        // Level 7's taller board is drawn smaller, from further in.
+        const double x0 = l.level == 7 ? 94 : 59, y0 = l.level == 7 ? 252 : 219,
+                     step = l.level == 7 ? 64.5 : 75;
+        const int x = int(x0 + step * l.column), y = int(y0 + step * l.row);
+        const int dx = (l.toColumn - l.column) * 20, dy = (l.toRow - l.row) * 20;
+        const fs::path input = m_Folder / "opening.txt";
+        WriteText(input, "150 down 1 320 480\n151 up 1\n200 down 1 320 615\n201 up 1\n"
+                         "640 down 1 " + std::to_string(x) + " " + std::to_string(y) +
+                             "\n641 move 1 " + std::to_string(x + dx) + " " +
+                             std::to_string(y + dy) + "\n642 move 1 " +
+                             std::to_string(x + 2 * dx) + " " + std::to_string(y + 2 * dy) +
+                             "\n643 up 1\n");
+        WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(l.level - 1));
+        const std::string reviewed = "opening-" + std::to_string(l.level) + ".png";
+        std::string options = "--headless --frames 770 --documents " +
+                              Quoted((m_Folder / "Documents").string()) + " --input " +
+                              Quoted(input.string());
+        for (int frame : {520, 620, 760})
+            options += " --screenshot " + std::to_string(frame) + ":" +
+                       Quoted((m_Folder / (std::to_string(frame) + "-" + reviewed)).string());
+        PlayerRun run = Play(m_Folder / "Game", options);
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+            << run.Tail();
+        for (int frame : {520, 620})
+        {
+            SCOPED_TRACE(frame);
+            ExpectEqualToReviewed(m_Folder / (std::to_string(frame) + "-" + reviewed),
+                                  sample / reviewed, 640, 960, run.Tail());
+        }
+        size_t differing = 0;
+        ASSERT_FALSE(CompareWithReviewed(m_Folder / ("760-" + reviewed), sample / reviewed, 640,
+                                         960, differing)
+                         .empty());
+        EXPECT_GT(differing, 0u) << "the swap made no match";
+    }
+}
+
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
 // the map, whose frame 1750 equals the headless run's reviewed picture.
