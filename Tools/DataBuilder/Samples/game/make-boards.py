@@ -80,7 +80,8 @@ REQUEST = ("{{State: {state}, Kind: {kind}, AnyKind: {anyKind}, AnyState: 0, Fix
            "ExcludedIds: [], Delay: 1}}")
 
 
-PANEL = """      - {{class: GameObject, id: board{level}Goals, fields: {{m_Name: GoalCanvas, m_IsActive: true, m_Component: [{{first: 224, second: board{level}GoalsRect}}, {{first: 223, second: board{level}GoalsCanvas}}]}}}}
+PANEL = """      - {{class: GameObject, id: board{level}Goals, fields: {{m_Name: GoalCanvas, m_IsActive: true, m_Component: [{{first: 224, second: board{level}GoalsRect}}, {{first: 223, second: board{level}GoalsCanvas}}, {{first: 114, second: board{level}GoalsScaler}}]}}}}
+      - {{class: MonoBehaviour, id: board{level}GoalsScaler, fields: {{m_GameObject: board{level}Goals, m_Enabled: 1, m_Script: canvasScalerScript, m_UiScaleMode: 1, m_ReferenceResolution: [640, 960], m_ScreenMatchMode: 1}}}}
       - {{class: RectTransform, id: board{level}GoalsRect, fields: {{m_GameObject: board{level}Goals, m_Father: board{level}Transform, m_Children: [board{level}PanelRect]}}}}
       - {{class: Canvas, id: board{level}GoalsCanvas, fields: {{m_GameObject: board{level}Goals, m_Enabled: 1, m_RenderMode: 0}}}}
       - {{class: GameObject, id: board{level}Panel, fields: {{m_Name: GoalPanel, m_IsActive: true, m_Component: [{{first: 224, second: board{level}PanelRect}}, {{first: 114, second: board{level}PanelBehaviour}}]}}}}
