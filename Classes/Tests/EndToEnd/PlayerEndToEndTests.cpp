@@ -2164,7 +2164,7 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesBonusTurnsTheMovesLeftIntoLinePiecesAsR
 // to 2 (frame 600); a second drag matches the line piece with two blues and
 // it clears the bottom row: the goal is done (frame 700); the moves left
 // become line pieces that go off, the score up by 100 for each (frame 1000),
-// then the result popup shows three stars (frame 1750); its map button goes
+// then the result popup shows three stars (frame 1715); its map button goes
 // back to the map, where node 1 is completed and the avatar has walked to
 // node 2, which unlocked (frame 2160), and plays level 2 from the start popup
 // that its arrival opened (frame 2600). Each picture equals its reviewed one
@@ -2212,7 +2212,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
         int frame;
         const char* reviewed;
     } winShots[] = {{480, "win-rest.png"},    {600, "win-line.png"}, {700, "win-cleared.png"},
-                    {1000, "win-bonus.png"},  {1750, "won.png"},     {2160, "back.png"},
+                    {1000, "win-bonus.png"},  {1715, "won.png"},     {2160, "back.png"},
                     {2600, "level2.png"}};
     std::string shots;
     for (const auto& shot : winShots)
@@ -3003,10 +3003,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesBoardsOpenAtRestWithASwapThatMatches)
     for (const auto& l : levels)
     {
         SCOPED_TRACE(l.level);
-        // Level 7's taller board is drawn smaller, from further in.
-        const double x0 = l.level == 7 ? 94 : 59, y0 = l.level == 7 ? 252 : 219,
-                     step = l.level == 7 ? 64.5 : 75;
-        const int x = int(x0 + step * l.column), y = int(y0 + step * l.row);
+        // The board camera shows ten world units across the screen: cells
+        // 64.5 pixels apart, the first one's centre at (94, 254).
+        const int x = int(94 + 64.5 * l.column), y = int(254 + 64.5 * l.row);
         const int dx = (l.toColumn - l.column) * 20, dy = (l.toRow - l.row) * 20;
         const fs::path input = m_Folder / "opening.txt";
         WriteText(input, "150 down 1 320 480\n151 up 1\n200 down 1 320 615\n201 up 1\n"
@@ -3043,7 +3042,7 @@ TEST_F(PlayerEndToEnd, TheGameSamplesBoardsOpenAtRestWithASwapThatMatches)
 
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
-// the map, whose frame 1750 equals the headless run's reviewed picture.
+// the map, whose frame 1715 equals the headless run's reviewed picture.
 TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1InAWindow)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -3059,7 +3058,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1InAWindow)
     const fs::path won = m_Folder / "window-won.png";
     PlayerRun win = Play(m_Folder / "Game",
                          window + " --frames 1760 --input " + Quoted((sample / "win.txt").string()) +
-                             " --screenshot 1750:" + Quoted(won.string()),
+                             " --screenshot 1715:" + Quoted(won.string()),
                          "env SDL_VIDEODRIVER=offscreen");
     ASSERT_EQ(win.exitCode, 0) << win.Tail();
     ExpectEqualToReviewed(won, sample / "won.png", 640, 960, win.Tail());

@@ -61,9 +61,9 @@ files:
       - {{class: Transform, id: chestTransform, fields: {{m_GameObject: chest}}}}
       - {{class: SpriteRenderer, id: chestRenderer, fields: {{m_GameObject: chest, m_Enabled: true, m_Materials: [spritesMaterial], m_SortingOrder: 1, m_Sprite: chestSprite}}}}
       - {{class: MonoBehaviour, id: chestBehaviour, fields: {{m_GameObject: chest, m_Enabled: 1, m_Script: collectibleScript, KindValue: 0, State: {state}, MinFallSpeed: 8}}}}
-      # The board, its limit, its goal, its goal panel and its cells.
+      # The board, its limit, its goal, its goal panel, its view and its cells.
       - {{class: GameObject, id: board10, fields: {{m_Name: Board10, m_IsActive: true, m_Component: [{{first: 4, second: board10Transform}}, {{first: 114, second: board10Board}}, {{first: 114, second: board10Spawner}}, {{first: 114, second: board10Picker}}, {{first: 114, second: board10Builder}}]}}}}
-      - {{class: Transform, id: board10Transform, fields: {{m_GameObject: board10, m_Children: [board10LimitTransform, board10GoalTransform, board10GoalsRect, {children}]}}}}
+      - {{class: Transform, id: board10Transform, fields: {{m_GameObject: board10, m_Children: [board10LimitTransform, board10GoalTransform, board10GoalsRect, board10ViewTransform, {children}]}}}}
       - {{class: MonoBehaviour, id: board10Board, fields: {{m_GameObject: board10, m_Enabled: 1, m_Script: boardScript, Width: {size}, Height: {size}, EndSequencePrefab: bonusSequence}}}}
       - {{class: MonoBehaviour, id: board10Spawner, fields: {{m_GameObject: board10, m_Enabled: 1, m_Script: tileSpawnerScript, CellPrefabs: [cellBehaviour], Candidates: [{{Prefab: tile0Behaviour, Chance: 1, BoardLimit: -1, LevelLimit: -1}}, {{Prefab: tile1Behaviour, Chance: 1, BoardLimit: -1, LevelLimit: -1}}, {{Prefab: tile2Behaviour, Chance: 1, BoardLimit: -1, LevelLimit: -1}}, {{Prefab: tile3Behaviour, Chance: 1, BoardLimit: -1, LevelLimit: -1}}, {{Prefab: tile4Behaviour, Chance: 1, BoardLimit: -1, LevelLimit: -1}}, {{Prefab: lineTileBehaviour, Chance: 0, BoardLimit: -1, LevelLimit: -1}}, {{Prefab: colourTileBehaviour, Chance: 0, BoardLimit: -1, LevelLimit: -1}}, {{Prefab: chestBehaviour, Chance: 0, BoardLimit: -1, LevelLimit: -1}}]}}}}
       - {{class: MonoBehaviour, id: board10Picker, fields: {{m_GameObject: board10, m_Enabled: 1, m_Script: spawnPickerScript}}}}
@@ -97,7 +97,7 @@ def text():
         chests=" and ".join("(%d, %d)" % place for place in CHESTS),
         state=CHEST_STATE, size=SIZE, target=len(CHESTS),
         children=", ".join(cell_id(*place) + "Transform" for place in cells))
-    text += boards.panel_text(10)
+    text += boards.panel_text(10) + boards.view_text(10)
     for row, column in cells:
         text += CELL.format(
             id=cell_id(row, column), row=row, column=column,
