@@ -3040,6 +3040,53 @@ TEST_F(PlayerEndToEnd, TheGameSamplesBoardsOpenAtRestWithASwapThatMatches)
     }
 }
 
+// The game sample on a small and a large screen: its canvases scale from
+// their 640 x 960 reference by the smaller of the two ratios (0.5 at 320 x
+// 480, 1.6875 at 1080 x 1920) and the board camera shows ten world units
+// across the screen, so that the map (frame 140), level 1's start popup
+// (frame 190, its play button where the scale puts it) and level 1 with all
+// eight columns (frame 520) equal their reviewed pictures.
+TEST_F(PlayerEndToEnd, TheGameSampleFitsASmallAndALargeScreen)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const struct
+    {
+        const char* name;
+        int width, height;
+        // Node 1 at the screen's centre, the play button 135 reference pixels below it.
+        int playY;
+    } screens[] = {{"small", 320, 480, 307}, {"large", 1080, 1920, 1188}};
+    for (const auto& screen : screens)
+    {
+        SCOPED_TRACE(screen.name);
+        const std::string x = std::to_string(screen.width / 2);
+        const fs::path input = m_Folder / "play.txt";
+        WriteText(input, "150 down 1 " + x + " " + std::to_string(screen.height / 2) +
+                             "\n151 up 1\n200 down 1 " + x + " " + std::to_string(screen.playY) +
+                             "\n201 up 1\n");
+        WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(0));
+        std::string options = "--headless --size " + std::to_string(screen.width) + "x" +
+                              std::to_string(screen.height) + " --frames 530 --documents " +
+                              Quoted((m_Folder / "Documents").string()) + " --input " +
+                              Quoted(input.string());
+        const std::pair<int, const char*> shots[] = {{140, "map"}, {190, "start"}, {520, "level"}};
+        for (const auto& [frame, what] : shots)
+            options += " --screenshot " + std::to_string(frame) + ":" +
+                       Quoted((m_Folder / (std::string(screen.name) + "-" + what + ".png")).string());
+        PlayerRun run = Play(m_Folder / "Game", options);
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        for (const auto& [frame, what] : shots)
+        {
+            SCOPED_TRACE(frame);
+            const std::string picture = std::string(screen.name) + "-" + what + ".png";
+            ExpectEqualToReviewed(m_Folder / picture, sample / picture, uint32_t(screen.width),
+                                  uint32_t(screen.height), run.Tail());
+        }
+    }
+}
+
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
 // the map, whose frame 1715 equals the headless run's reviewed picture.
