@@ -2164,11 +2164,11 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesBonusTurnsTheMovesLeftIntoLinePiecesAsR
 // to 2 (frame 600); a second drag matches the line piece with two blues and
 // it clears the bottom row: the goal is done (frame 700); the moves left
 // become line pieces that go off, the score up by 100 for each (frame 1000),
-// then the result popup shows three stars (frame 1715); its map button goes
-// back to the map, where node 1 is completed and the avatar has walked to
-// node 2, which unlocked (frame 2160), and plays level 2 from the start popup
-// that its arrival opened (frame 2600). Each picture equals its reviewed one
-// within 2 in every channel.
+// then the result popup shows three stars and its Continue, Map and Submit
+// buttons (frame 1715); Continue goes on to the map, where node 1 is
+// completed and the avatar has walked to node 2, which unlocked and is the
+// current one (frame 2160), and node 2's start popup plays level 2 (frame
+// 2650). Each picture equals its reviewed one within 2 in every channel.
 TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLevel2)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2213,12 +2213,12 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
         const char* reviewed;
     } winShots[] = {{480, "win-rest.png"},    {600, "win-line.png"}, {700, "win-cleared.png"},
                     {1000, "win-bonus.png"},  {1715, "won.png"},     {2160, "back.png"},
-                    {2600, "level2.png"}};
+                    {2650, "level2.png"}};
     std::string shots;
     for (const auto& shot : winShots)
         shots += " --screenshot " + std::to_string(shot.frame) + ":" +
                  Quoted((m_Folder / (std::string("game-") + shot.reviewed)).string());
-    PlayerRun winRun = play("win.txt", shots, 2610);
+    PlayerRun winRun = play("win.txt", shots, 2660);
     for (const auto& shot : winShots)
     {
         SCOPED_TRACE(shot.frame);
@@ -2303,6 +2303,62 @@ TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
         EXPECT_NE(record.find(c.lives), std::string::npos) << record;
         EXPECT_EQ(record.find(R"("id":"2")"), std::string::npos) << record;
         EXPECT_EQ(record.find("\tNextLifeTime\t") != std::string::npos, c.refilling) << record;
+    }
+}
+
+// The game sample's failed popup's Retry (lose.txt with Retry in place of
+// the map button, frame 3000): with a life left it opens level 2's start
+// popup (frame 3290); with none left (the preferences' counter 0, the next
+// life far off) it opens the out-of-lives popup instead, whose picture
+// equals the reviewed one but for the lives' timer, which follows the wall
+// clock. Neither spends a life.
+TEST_F(PlayerEndToEnd, TheGameSampleRetriesALostLevelOrSaysNoLivesAreLeft)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    std::string input = ReadText(sample / "lose.txt");
+    const std::string map = "3000 down 1 320 540\n";
+    ASSERT_NE(input.find(map), std::string::npos);
+    input.replace(input.find(map), map.size(), "3000 down 1 440 540\n");
+    WriteText(m_Folder / "retry.txt", input);
+    const struct
+    {
+        const char* counter;
+        const char* reviewed;
+    } cases[] = {{"5", "retry-start.png"}, {"0", "retry-no-lives.png"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reviewed);
+        WriteText(m_Folder / "prefs",
+                  "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\ni\tRecordFlagA\t1\n"
+                  "s\tNextLifeTime\t12/31/2099 00:00:00\ns\tSaveRecord\t"
+                  R"({"name":"Avatar0","shownName":"Player","counter":")" +
+                      std::string(c.counter) +
+                      R"(","counterMax":"5","counterInterval":"1800","coins":"10",)"
+                      R"("settings":{"sound":"True","music":"True","notifications":"True"},)"
+                      R"("levels":[{"id":"1","group":"1","value":"0","score":"4120",)"
+                      R"("stars":"3","attempts":"1"}]})"
+                      "\n");
+        const fs::path shot = m_Folder / (std::string("game-") + c.reviewed);
+        PlayerRun run = Play(m_Folder / "Game",
+                             "--headless --frames 3300 --documents " +
+                                 Quoted((m_Folder / "Documents").string()) + " --input " +
+                                 Quoted((m_Folder / "retry.txt").string()) + " --screenshot 3290:" +
+                                 Quoted(shot.string()));
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+            << run.Tail();
+        const PixelRect timer{10, 46, 160, 30};
+        size_t inside = 0, outside = 0;
+        ASSERT_TRUE(CountDifferingAround(shot, sample / c.reviewed, 640, 960, timer, inside,
+                                         outside))
+            << run.Tail();
+        EXPECT_EQ(outside, 0u);
+        const std::string record = ReadText(m_Folder / "prefs");
+        EXPECT_NE(record.find(std::string(R"("counter":")") + c.counter + R"(")"),
+                  std::string::npos)
+            << record;
     }
 }
 
