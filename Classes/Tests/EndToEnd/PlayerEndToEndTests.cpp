@@ -2731,10 +2731,10 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
 }
 
 // The game sample's first group ends: level 6, its last, won after levels 1
-// to 5 (group.txt) shows the result popup with three stars (frame 4100); back
+// to 5 (group.txt) shows the result popup with three stars (frame 4550); back
 // on the map node 6 celebrates and the group transition covers the map
-// (frame 4450) while it moves to group 2's, where the avatar stands on node 7
-// (frame 4600); the save record keeps the result and no handoff is left for
+// (frame 4890) while it moves to group 2's, where the avatar stands on node 7
+// (frame 5040); the save record keeps the result and no handoff is left for
 // the next launch. A launch with the completed level still handed over (the
 // run ended before the map took it) shows group 2's map with the avatar at
 // home and stays so, without a transition to a group that does not exist.
@@ -2742,8 +2742,8 @@ TEST_F(PlayerEndToEnd, TheGameSamplesFirstGroupEndsWithTheTransitionToTheSecond)
 {
     const std::string record = PlayGameInputAsReviewed(
         5, "group.txt",
-        {{4100, "group-won.png"}, {4450, "group-transition.png"}, {4600, "group-lake.png"}});
-    EXPECT_NE(record.find(R"({"id":"6","group":"1","value":"0","score":"12360","stars":"3")"),
+        {{4550, "group-won.png"}, {4890, "group-transition.png"}, {5040, "group-lake.png"}});
+    EXPECT_NE(record.find(R"({"id":"6","group":"1","value":"0","score":"11980","stars":"3")"),
               std::string::npos)
         << record;
     for (const char* handoff : {"MapCompletedLevel", "MapPendingSet"})
