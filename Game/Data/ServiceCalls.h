@@ -27,6 +27,7 @@ class MonoBehaviour;
 
 namespace Game::Puzzle
 {
+class OwnedItemRecord;
 class PlayerSettingsRecord;
 class PopupTrigger;
 class ProgressManager;
@@ -66,6 +67,7 @@ struct ServiceCalls
     int32_t (*itemCount)(ProgressManager* progress, System::String* id);
     void (*setItemCount)(ProgressManager* progress, System::String* id, int32_t count,
                          bool addIfMissing);
+    void (*addItem)(ProgressManager* progress, OwnedItemRecord* item);
     // The class-wide coins event.
     void (*addCoinsChanged)(System::ActionOf<int32_t>* handler);
     void (*removeCoinsChanged)(System::ActionOf<int32_t>* handler);
@@ -91,6 +93,9 @@ struct ServiceCalls
 
     // An achievement reported through the service registry.
     void (*reportAchievement)(System::String* achievementId);
+    // The service registry's step after a purchase: the player record saved
+    // and a purchase event sent.
+    void (*afterPurchase)();
     // Through the file store's getter: false without a store or without its
     // achievement record, else true with the record's switch.
     bool (*achievementSwitch)(bool* enabled);

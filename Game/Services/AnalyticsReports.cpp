@@ -514,6 +514,13 @@ void ServiceRegistry::BeginPurchase(StoreProductRecord* product, bool callerFlag
 {
     StoreReports::BeginPurchase(product, callerFlag, reportFlag);
 }
+
+void ServiceRegistry::AfterPurchase()
+{
+    if (ProgressManager* progress = ProgressManager::get_Instance(); progress != nullptr)
+        progress->Save(true);
+    StoreReports::ReportPurchase(false);
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry::GeneralReports, "Game.Data",

@@ -175,17 +175,15 @@ void CameraFollow::ApplyLocks()
 
 void CameraFollow::LateUpdate()
 {
-    // The engine's clamp: below the minimum gives the minimum, else above the
-    // maximum the maximum; a view wider than the area ends past MaxX.
+    // Kept where the view stays inside the area; a view wider than the area
+    // stays on its centre.
     float x = TargetPosition.x;
-    if (x < MinX)
+    if (MinX > MaxX)
+        x = 0.0f;
+    else if (x < MinX)
         x = MinX;
     else if (x > MaxX)
         x = MaxX;
-    if (x < MinX)
-        x = MinX - 1.0f;
-    if (x > MaxX)
-        x = MaxX + 1.0f;
     TargetPosition.x = x;
 }
 }  // namespace Game::Puzzle

@@ -62,6 +62,8 @@ bool AchievementSwitch(bool* enabled)
              .setItemCount =
                  [](ProgressManager* progress, System::String* id, int32_t count, bool addIfMissing)
              { progress->SetItemCount(id, count, addIfMissing); },
+             .addItem = [](ProgressManager* progress, OwnedItemRecord* item)
+             { progress->AddItem(item); },
              .addCoinsChanged = &ProgressManager::add_CoinsChanged,
              .removeCoinsChanged = &ProgressManager::remove_CoinsChanged,
 
@@ -85,6 +87,7 @@ bool AchievementSwitch(bool* enabled)
              .removeTransitionFinished = &SceneTransitionManager::remove_TransitionFinished,
 
              .reportAchievement = &ServiceRegistry::ReportAchievement,
+             .afterPurchase = &ServiceRegistry::AfterPurchase,
              .achievementSwitch = &AchievementSwitch,
          },
      true);

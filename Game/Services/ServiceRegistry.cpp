@@ -192,4 +192,5 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ServiceRegistry, "Game.Data", "Game.P
     b.Method("ReportRewardClaim", &R::ReportRewardClaim);
     b.Method("ReportGrant", &R::ReportGrant);
     b.Method("BeginPurchase", &R::BeginPurchase);
+    b.Method("AfterPurchase", &R::AfterPurchase);
 }

@@ -69,6 +69,9 @@ class ServiceRegistry : public SingletonBehaviour<ServiceRegistry>
     static void ReportRewardClaim(StoreProductRecord* product);
     static void ReportGrant(System::String* id, System::String* amount);
     static void BeginPurchase(StoreProductRecord* product, bool callerFlag, bool reportFlag);
+    // After a purchase granted outside the store: the player record saved and
+    // the purchase reported.
+    static void AfterPurchase();
 
     AnalyticsRecords* Context;
     System::String* ContextText;

@@ -1,5 +1,8 @@
 #include "Game/Services/UIRoot.h"
 
+#include <string>
+
+#include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/View/BoardView.h"
 #include "Game/Services/AnalyticsReports.h"
@@ -65,12 +68,17 @@ void UIRoot::cctor()
 
 void UIRoot::Initialise()
 {
-    History = New<ScreenList>();
-    Cache = New<ScreenCache>();
+    // A show before the start made the root and its containers: keep them.
+    if (History == nullptr)
+        History = New<ScreenList>();
+    if (Cache == nullptr)
+        Cache = New<ScreenCache>();
 }
 
 ScreenBase* UIRoot::GetScreen(ScreenKind kind)
 {
+    if (kind == ScreenKind::None)
+        return nullptr;
     ScreenBase* cached = nullptr;
     if (Cache != nullptr && Cache->TryGetValue(kind, cached) && Live(cached))
     {
@@ -80,7 +88,12 @@ ScreenBase* UIRoot::GetScreen(ScreenKind kind)
     System::String* path = (*Deref(ScreenPaths))[int32_t(kind)];
     auto* prefab = As<GameObject>(TavixEngine::Resources::Load(path));
     if (!Live(prefab))
-        ThrowNullReference();
+    {
+        const std::string line = "No screen prefab for kind " + std::to_string(int32_t(kind)) +
+                                 " at " + path->ToUTF8();
+        GameLog::LogError(line.c_str());
+        return nullptr;
+    }
     ScreenBase* screen = prefab->GetComponent<ScreenBase>();
     if (!Live(screen))
         return nullptr;
@@ -133,7 +146,9 @@ void UIRoot::ShowOrientedScreen(bool hideCurrent)
 
 void UIRoot::PreloadScreen(ScreenKind kind)
 {
-    ScreenBase* screen = Deref(GetScreen(kind));
+    ScreenBase* screen = GetScreen(kind);
+    if (screen == nullptr)
+        return;
     screen->get_gameObject()->SetActive(false);
     AddToCache(screen);
 }

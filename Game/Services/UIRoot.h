@@ -58,7 +58,7 @@ class UIRoot : public SingletonBehaviour<UIRoot>
     // Fills ScreenPaths once.
     static void cctor();
     void Start() { Initialise(); }
-    // New empty history and cache.
+    // Empty history and cache, where they are missing.
     void Initialise();
 
     // The kind's screen shown (the current one hidden first with hideCurrent);
@@ -66,7 +66,8 @@ class UIRoot : public SingletonBehaviour<UIRoot>
     ScreenBase* ShowScreen(ScreenKind kind, bool hideCurrent);
     // Kind 8 in landscape, 7 in portrait.
     void ShowOrientedScreen(bool hideCurrent);
-    // The kind's screen made or taken, inactive and cached, not shown.
+    // The kind's screen made or taken, inactive and cached, not shown;
+    // nothing when the kind has no screen.
     void PreloadScreen(ScreenKind kind);
     // Hides the screen and shows the last of the history again (as the
     // orientation picks it); with clearHistory hides every screen, shows none.
@@ -75,7 +76,8 @@ class UIRoot : public SingletonBehaviour<UIRoot>
     void CloseAll();
     void HideScreen(ScreenBase* screen, bool clearHistory);
     // The live cached screen of the kind (marked reused), else a new instance
-    // of its prefab when the prefab has a ScreenBase, else null.
+    // of its prefab when the prefab has a ScreenBase, else null. Kind 0 is no
+    // screen; a prefab that does not load is logged as an error.
     ScreenBase* GetScreen(ScreenKind kind);
     ScreenBase* get_CurrentScreen();
     // The screen's first active canvas renders with the UI camera.

@@ -2045,8 +2045,9 @@ TEST_F(PlayerEndToEnd, TheHudSamplesHeadUpDisplayFollowsTheDragAsReviewed)
 // The merges sample, the hud sample's level whose groups of four or more
 // merge into a line piece: merge.txt's drag makes a row of four greens, which
 // swell (frame 130) and then gather into the line piece in the row's first
-// cell, one move spent (frame 190). The fill's own run of four merged before
-// play, and the board still took the drag.
+// cell, one move spent and the green goal's count down by the four merged
+// greens (frame 190). The fill's own run of four merged before play, and the
+// board still took the drag.
 TEST_F(PlayerEndToEnd, TheMergesSamplesRowOfFourBecomesALinePieceAsReviewed)
 {
     const fs::path sample = fs::path(TAVIX_HUD_SAMPLE).parent_path().parent_path() / "merges";
@@ -2116,6 +2117,24 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesResultAndFailedPopupsLookAsReviewed)
             << run.Tail();
         ExpectEqualToReviewed(shot, sample / c.reviewed, 320, 256, run.Tail());
     }
+}
+
+// The level end sample on a 640 x 960 screen plays its level: frame 149 shows
+// the board and the hud as reviewed (tall.png, within 2 in every channel), and
+// no exception reaches the log.
+TEST_F(PlayerEndToEnd, TheLevelEndSamplePlaysItsLevelOnATallScreenAsReviewed)
+{
+    const fs::path sample = fs::path(TAVIX_LEVELEND_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_LEVELEND_SAMPLE, m_Folder / "LevelEnd" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path shot = m_Folder / "levelend-tall.png";
+    PlayerRun run = Play(m_Folder / "LevelEnd", "--headless --size 640x960 --frames 150 "
+                                                "--screenshot 149:" +
+                                                    Quoted(shot.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    for (const std::string& line : run.lines)
+        EXPECT_EQ(line.find("Exception"), std::string::npos) << line;
+    ExpectEqualToReviewed(shot, sample / "tall.png", 640, 960, run.Tail());
 }
 
 // The level end sample's bonus: a board of 12 rows whose window of 8 moves

@@ -3,6 +3,7 @@
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Controller/LevelCatalogBase.h"
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/LevelGoal.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Shared/GameLog.h"
@@ -119,8 +120,13 @@ void SceneControllerBase::RaiseTileSignal(DefaultTile* tile)
 
 int32_t SceneControllerBase::GetGoalTarget()
 {
-    // No goal of the target-value kind exists yet: every goal answers -1.
-    return -1;
+    SwapController* controller = SwapController::get_Instance();
+    LevelGoal* goal = Object::op_Implicit(controller) ? controller->get_Goal() : nullptr;
+    auto* valueGoal = As<ValueGoal>(goal);
+    if (!Object::op_Implicit(valueGoal))
+        return -1;
+    // Toward zero, as a float's conversion to an integer goes.
+    return static_cast<int32_t>(valueGoal->Target);
 }
 
 int32_t SceneControllerBase::GetGoalValue()

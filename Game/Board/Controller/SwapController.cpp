@@ -20,6 +20,7 @@
 #include "Game/Board/Grid/CellMarker.h"
 #include "Game/Board/Matching/MatchRules.h"
 #include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Pieces/SpecialTileEvents.h"
 #include "Game/Board/Pieces/TileMover.h"
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/GameLog.h"
@@ -93,11 +94,12 @@ void SwapController::ctor()
     GravityOn = true;
 }
 
-TileRequestList* SwapController::TakeReadyRequestList()
+TileRequestList* SwapController::TakeQueuedEntry()
 {
-    if (Deref(Board)->PendingRequestLists->get_Count() == 0)
+    auto* queue = Deref(Board)->PendingRequestLists;
+    if (queue == nullptr || queue->get_Count() == 0)
         return nullptr;
-    return Board->TakeReadyRequestList();
+    return Board->TakeQueuedEntry();
 }
 
 void SwapController::Init()
@@ -210,6 +212,7 @@ bool SwapController::FindGoalAndLimit()
 
 void SwapController::AttachLevel()
 {
+    SpecialTileEvents::BeginLevel();
     Builder->Build();
     DefaultTile::add_LockChanged(TileHandler::Bind<&SwapController::OnPieceLockChanged>(this));
     if (Live(Limit))
@@ -221,6 +224,9 @@ void SwapController::AttachLevel()
     if (Live(Goal))
     {
         Goal->get_gameObject()->SetActive(true);
+        // Activated, the goal and the goals of its list start.
+        for (LevelGoal* goal : *Goal->get_gameObject()->GetComponentsInChildren<LevelGoal>())
+            goal->Begin();
         Goal->SetBlocked(true);
         Goal->add_Completed(System::Action::Bind<&SwapController::OnGoalReached>(this));
     }
@@ -866,7 +872,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SwapController, "Game.Board", "Game.P
     b.Method("set_Rules", &S::set_Rules);
     b.Method("get_Goal", &S::get_Goal);
     b.Method("get_Limit", &S::get_Limit);
-    b.Method("TakeReadyRequestList", &S::TakeReadyRequestList);
+    b.Method("TakeQueuedEntry", &S::TakeQueuedEntry);
 #define TAVIX_BIND_EVENT(name)                                                                     \
     b.Method("add_" #name, &S::add_##name);                                                        \
     b.Method("remove_" #name, &S::remove_##name);

@@ -147,8 +147,9 @@ class SwapController : public TavixEngine::MonoBehaviour
     void set_Rules(MatchRules* rules) { Rules = rules; }
     LevelGoal* get_Goal() { return Goal; }
     LevelLimit* get_Limit() { return Limit; }
-    // A ready pending request list of the board, taken out; null when none is pending or ready.
-    TileRequestList* TakeReadyRequestList();
+    // A ready entry of the board's queue, taken out; null when the queue is
+    // missing or empty or holds none that is ready.
+    TileRequestList* TakeQueuedEntry();
 
 #define TAVIX_DECLARE_ACTION_EVENT(name)                                                           \
     static void add_##name(System::Action* handler);                                               \
@@ -239,8 +240,8 @@ class SwapController : public TavixEngine::MonoBehaviour
 private:
     // The first active goal and limit below the controller; false without both.
     bool FindGoalAndLimit();
-    // Builds the board, subscribes to the pieces, the limit and the goal, and
-    // leaves the board paused and disabled.
+    // Builds the board, starts the goals, subscribes to the pieces, the limit
+    // and the goal, and leaves the board paused and disabled.
     void AttachLevel();
     // Plays the end sequence of a won level, or completes it at once without one.
     void PlayEndSequence();

@@ -141,7 +141,7 @@ void PieceMerger::FinishMerge(BoardCell* cell, int32_t state, int32_t kind, bool
             made->set_name(BoardBuilder::PlaceName(place.Row, place.Column, made->get_name()));
             builder->PlaceTile(place.Row, place.Column, made, false, false, true);
         }
-        if (Live(target) && target->State == 0)
+        if (made != nullptr && Live(target) && target->State == 0)
             BoardPopups::ShowNumberAt(group->get_Count() + 1, cell, true);
     }
     // A piece that another match cleared while the merge ran is gone; its

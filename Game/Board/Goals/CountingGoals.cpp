@@ -309,6 +309,14 @@ void CollectGoal::OnTileEvent1(BoardCell*, DefaultTile* tile)
     Evaluate();
 }
 
+bool ThresholdGoal::IsComplete()
+{
+    Refresh();
+    bool complete = GetValue() >= TargetCount;
+    LogLine("Threshold goal complete: ", complete ? "True" : "False");
+    return complete;
+}
+
 System::String* ValueGoal::get_Description()
 {
     return Format(kValueTargetText, Target);
@@ -445,4 +453,31 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ValueGoal, "Game.Board", "Game.Puzzle
     b.Method("CopyFrom", &G::CopyFrom);
     b.Method("get_Value", &G::get_Value);
     b.Method("set_Value", &G::set_Value);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PlainGoal, "Game.Board", "Game.Puzzle", "PlainGoal")
+{
+    using G = Game::Puzzle::PlainGoal;
+    b.Field("TargetCount", &G::TargetCount);
+    b.Field("CheckState", &G::CheckState);
+    b.Field("CountOnTileEvent1", &G::CountOnTileEvent1);
+    b.Method(".ctor", &G::ctor);
+    b.Method("OnTileEvent1", &G::OnTileEvent1);
+    b.Method("OnTileEvent3", &G::OnTileEvent3);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FurtherGoal, "Game.Board", "Game.Puzzle", "FurtherGoal")
+{
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ThresholdGoal, "Game.Board", "Game.Puzzle",
+                             "ThresholdGoal")
+{
+    using G = Game::Puzzle::ThresholdGoal;
+    b.Field("TargetCount", &G::TargetCount);
+    b.Field("CheckValue", &G::CheckValue);
+    b.Field("Value", &G::Value);
+    b.Method(".ctor", &G::ctor);
+    b.Method("IsComplete", &G::IsComplete);
+    b.Method("GetValue", &G::GetValue);
 }

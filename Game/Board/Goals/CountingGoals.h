@@ -220,4 +220,52 @@ class ValueGoal : public LevelGoal
     float Target;
     float Value;
 };
+// A goal that counts nothing by itself: the piece goals' defaults and two
+// handlers that do nothing.
+class PlainGoal : public LevelGoal
+{
+    TAVIX_MANAGED_CLASS(PlainGoal, LevelGoal)
+
+    void ctor()
+    {
+        LevelGoal::ctor();
+        TargetCount = 10;
+        CheckState = true;
+        CountOnTileEvent1 = true;
+    }
+
+    void OnTileEvent1(BoardCell*, DefaultTile*) override {}
+    void OnTileEvent3(BoardCell*, DefaultTile*) override {}
+
+    int32_t TargetCount;
+    bool CheckState;
+    bool CountOnTileEvent1;
+};
+
+// A further goal kind with the plain goal's defaults and nothing of its own.
+class FurtherGoal : public PlainGoal
+{
+    TAVIX_MANAGED_CLASS(FurtherGoal, PlainGoal)
+};
+
+// Reached once its value, set from outside, is at least TargetCount.
+class ThresholdGoal : public LevelGoal
+{
+    TAVIX_MANAGED_CLASS(ThresholdGoal, LevelGoal)
+
+    void ctor()
+    {
+        LevelGoal::ctor();
+        TargetCount = 10;
+        CheckValue = true;
+    }
+
+    // Refreshes first; writes one log line with the answer.
+    bool IsComplete() override;
+    int32_t GetValue() override { return Value; }
+
+    int32_t TargetCount;
+    bool CheckValue;
+    int32_t Value;
+};
 }  // namespace Game::Puzzle

@@ -102,7 +102,7 @@ void Board::SwapTiles(DefaultTile* tileA, DefaultTile* tileB)
     Deref(cellB)->SetTile(tileA);
 }
 
-TileRequestList* Board::TakeReadyRequestList()
+TileRequestList* Board::TakeQueuedEntry()
 {
     for (int32_t i = 0; i < PendingRequestLists->get_Count(); ++i)
     {
@@ -236,7 +236,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::Board, "Game.Board", "Game.Puzzle", "
     b.Method("PlaceCell", static_cast<void (B::*)(GridPosition, BoardCell*)>(&B::PlaceCell));
     b.Method("get_Spawner", &B::get_Spawner);
     b.Method("set_Spawner", &B::set_Spawner);
-    b.Method("TakeReadyRequestList", &B::TakeReadyRequestList);
+    b.Method("TakeQueuedEntry", &B::TakeQueuedEntry);
     b.Method("get_PowerUps", &B::get_PowerUps);
     b.Method("set_PowerUps", &B::set_PowerUps);
     b.Method("get_ObjectRef1", &B::get_ObjectRef1);

@@ -74,9 +74,9 @@ class Board : public TavixEngine::MonoBehaviour
     // Each tile goes into the other's cell; both cells are read first. A null
     // tile or a tile without a cell raises System.NullReferenceException.
     static void SwapTiles(DefaultTile* tileA, DefaultTile* tileB);
-    // The first pending request list that is ready, taken out of the pending
-    // lists; null when none is.
-    TileRequestList* TakeReadyRequestList();
+    // The board's queue: the first pending request list that is ready, taken
+    // out of the pending lists; null when none is.
+    TileRequestList* TakeQueuedEntry();
 
     // The walks go row by row from row 0, columns from 0; Width is read again
     // after each cell. With limitToCurrentRow the rows after CurrentRow are

@@ -594,6 +594,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BoardCell, "Game.Board", "Game.Puzzle
     b.StaticField("TileEvent4", &C::TileEvent4, kScriptingFieldPrivate);
     b.StaticField("NeighbourGroupEvent", &C::NeighbourGroupEvent, kScriptingFieldPrivate);
     b.Field("HasCellMarker", &C::HasCellMarker);
+    b.Field("Settling", &C::Settling);
     b.Field("IsExit", &C::IsExit);
     b.StaticField("AnimatorStateEntered", &C::AnimatorStateEntered, kScriptingFieldPrivate);
     b.StaticField("AnimatorStateExited", &C::AnimatorStateExited, kScriptingFieldPrivate);

@@ -109,10 +109,10 @@ class BoardCell : public TavixEngine::MonoBehaviour
     virtual void OnTileRemoved(DefaultTile* tile);
     // The cell's own closed test: a closed cell takes no falling piece.
     virtual bool get_IsClosed() { return IsBlockedFlag; }
-    // Told when a piece leaves the cell intact (collected or released), and
-    // when a piece is detached from it.
-    virtual void OnTileLeft(DefaultTile*) {}
-    virtual void OnTileDetached(DefaultTile*) {}
+    // Told when a piece leaves the cell intact (collected or released): tile
+    // event 3; and when a piece is detached from it: tile event 4.
+    virtual void OnTileLeft(DefaultTile* tile) { RaiseTileEvent3(tile); }
+    virtual void OnTileDetached(DefaultTile* tile) { RaiseTileEvent4(tile); }
     // Whether a hit of the state and kind (a special piece's) may reach the
     // cell's piece: RemovalAllowed; cover cells answer by their layers.
     virtual bool CanAffectTile(int32_t, int32_t) { return RemovalAllowed; }
@@ -292,6 +292,8 @@ class BoardCell : public TavixEngine::MonoBehaviour
     bool HasCellMarker;
     // A collectible piece that comes to rest here is collected.
     bool IsExit;
+    // Arriving pieces that settle (SettlingTile) wait here until it is cleared.
+    bool Settling;
 
     static CellAnimatorStateHandler* AnimatorStateEntered;
     static CellAnimatorStateHandler* AnimatorStateExited;

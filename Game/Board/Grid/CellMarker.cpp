@@ -1,11 +1,38 @@
 #include "Game/Board/Grid/CellMarker.h"
 
+#include "Game/Board/Grid/Board.h"
+#include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Game/Board/Spawning/TileRequest.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+
+namespace Game::Puzzle
+{
+void CellMarker::SetShown(bool shown)
+{
+    Shown = shown;
+    if (!shown)
+        return;
+    auto* cell = GetComponent<BoardCell>();
+    if (!Live(cell) || Live(cell->get_Tile()))
+        return;
+    Puzzle::Board* board = cell->get_Board();
+    if (!Live(board) || board->PendingRequestLists == nullptr)
+        return;
+    TileRequestList* entry = board->TakeQueuedEntry();
+    if (entry == nullptr)
+        return;
+    if (Entries == nullptr)
+        Entries = New<System::Collections::Generic::List<TileRequestList*>>();
+    Entries->Add(entry);
+}
+}  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::CellMarker, "Game.Board", "Game.Puzzle", "CellMarker")
 {
     using T = Game::Puzzle::CellMarker;
     b.Field("Shown", &T::Shown, kScriptingFieldPrivate);
+    b.Field("Entries", &T::Entries, kScriptingFieldPrivate);
     b.Method(".ctor", &T::ctor);
     b.Method("SetShown", &T::SetShown);
     b.Method("get_Shown", &T::get_Shown);

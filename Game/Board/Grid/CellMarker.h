@@ -1,22 +1,29 @@
 #pragma once
 // CellMarker: a marker on a cell's game object (the cell's HasCellMarker flag
 // says it is there) that board-wide effects and the gravity switch hide and
-// show again.
+// show again. Shown over an empty cell, it takes the next ready entry of the
+// board's queue and shows it.
 
+#include "Platform/ClassLibrary/GenericList.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
 {
+class TileRequestList;
+
 class CellMarker : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(CellMarker, TavixEngine::MonoBehaviour)
 
     void ctor() { Shown = true; }
 
-    // Stores the switch.
-    void SetShown(bool shown) { Shown = shown; }
+    // Stores the switch; shown while its cell holds no piece, takes one ready
+    // entry of the board's queue into Entries.
+    void SetShown(bool shown);
     bool get_Shown() { return Shown; }
 
     bool Shown;
+    // The queue's entries the marker shows, oldest first; made on first take.
+    System::Collections::Generic::List<TileRequestList*>* Entries;
 };
 }  // namespace Game::Puzzle

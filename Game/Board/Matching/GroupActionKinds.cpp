@@ -145,10 +145,21 @@ void CornerGroupAction::Apply(TileList* group)
 
 void ScoringGroupAction::Apply(TileList* group)
 {
-    if (group != nullptr)
-        Deref(SceneControllerBase::get_Instance())
-            ->AddValue(PointsPerTile * static_cast<float>(group->get_Count()));
+    AddPoints(group);
     TileGroupAction::Apply(group);
+}
+
+void ScoringGroupAction::AddPoints(TileList* group)
+{
+    if (group == nullptr)
+        return;
+    SceneControllerBase* scene = SceneControllerBase::get_Instance();
+    if (!Live(scene))
+    {
+        GameLog::LogWarning(kNoScenePointsLine);
+        return;
+    }
+    scene->AddValue(PointsPerTile * static_cast<float>(group->get_Count()));
 }
 
 void ScoringGroupAction::CopyFrom(TileGroupAction* other)
@@ -265,6 +276,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ScoringGroupAction, "Game.Board", "Ga
     b.Method(".ctor", &A::ctor);
     b.Method("Apply", &A::Apply);
     b.Method("CopyFrom", &A::CopyFrom);
+    b.Method("AddPoints", &A::AddPoints);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SpecialTileAction, "Game.Board", "Game.Puzzle",

@@ -12,6 +12,8 @@ inline constexpr const char* kMergeLinePrefix = "Merged the match of ";
 inline constexpr const char* kMergeLineSuffix = " into a crossing group";
 inline constexpr const char* kCrossApplyLine = "Crossing group applied";
 inline constexpr const char* kCornerApplyLine = "Corner group applied";
+// The warning of a scoring group applied without a scene controller.
+inline constexpr const char* kNoScenePointsLine = "No scene controller takes the group's points";
 inline constexpr const char* kSpecialTileLine = "Special tile from a group";
 
 // Groups of one tile kind only.
@@ -59,6 +61,9 @@ class ScoringGroupAction : public TileGroupAction
 
     void Apply(TileList* group) override;
     void CopyFrom(TileGroupAction* other) override;
+    // PointsPerTile for each tile of the group, added to the scene's value;
+    // without a scene controller a warning, and no points.
+    void AddPoints(TileList* group);
 
     float PointsPerTile;
 };

@@ -39,6 +39,9 @@ void GroupMatchRules::ClearMarksInPlay(int32_t rows)
 bool GroupMatchRules::FindMatches()
 {
     Deref(Matches)->Clear();
+    // Before the board is ready there is nothing to find.
+    if (!Live(Board))
+        return false;
     int32_t rows = RowsInPlay();
     ClearMarksInPlay(rows);
     for (int32_t column = 0; column < Board->get_Width(); ++column)
@@ -158,6 +161,8 @@ bool LineMatchRules::FindMatches()
 {
     Deref(Matches)->Clear();
     Deref(Run)->Clear();
+    if (!Live(Board))
+        return false;
     int32_t rows = RowsInPlay();
     int32_t width = Board->get_Width();
     for (int32_t row = 0; row < rows; ++row)

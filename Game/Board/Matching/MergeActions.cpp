@@ -37,9 +37,7 @@ void MergeOntoFirst(ScoringGroupAction* action, TileList* group, const char* lin
 {
     GameLog::Log(System::String::New(line));
     BoardCell* cell = FirstCell(group);
-    if (group != nullptr)
-        Deref(SceneControllerBase::get_Instance())
-            ->AddValue(action->PointsPerTile * static_cast<float>(group->get_Count()));
+    action->AddPoints(group);
     action->PlaySound(group);
     action->RaiseGroupApplied(group);
     if (!Live(cell))

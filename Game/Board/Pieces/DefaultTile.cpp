@@ -61,6 +61,7 @@ TileHandler* DefaultTile::Tapped = nullptr;
 TileHandler* DefaultTile::TapIgnored = nullptr;
 TileFlagHandler* DefaultTile::Collected = nullptr;
 TileHandler* DefaultTile::Detached = nullptr;
+TileHandler* DefaultTile::Arrived = nullptr;
 TileHandler* DefaultTile::HeldCellReleased = nullptr;
 TileHandler* DefaultTile::WasReset = nullptr;
 TileHandler* DefaultTile::Changed = nullptr;
@@ -708,6 +709,8 @@ void DefaultTile::MoveFrame()
         MoveStep();
         return;
     }
+    if (Locked)
+        OnArrived();
     if (Falling)
         StartBounce();
     SetLocked(false);
@@ -826,6 +829,11 @@ bool DefaultTile::get_HasArrived()
     if (SamePlace(at, MoveTarget))
         return true;
     return Vector3::Dot(Minus(MoveTarget, at), MoveDirection) <= 0.0f;
+}
+
+void DefaultTile::OnArrived()
+{
+    Raise(Arrived, this);
 }
 
 bool DefaultTile::get_CanFall()
@@ -999,6 +1007,16 @@ void DefaultTile::remove_Detached(TileHandler* handler)
     Detached = TileHandler::Remove(Detached, handler);
 }
 
+void DefaultTile::add_Arrived(TileHandler* handler)
+{
+    Arrived = TileHandler::Combine(Arrived, handler);
+}
+
+void DefaultTile::remove_Arrived(TileHandler* handler)
+{
+    Arrived = TileHandler::Remove(Arrived, handler);
+}
+
 void DefaultTile::add_HeldCellReleased(TileHandler* handler)
 {
     HeldCellReleased = TileHandler::Combine(HeldCellReleased, handler);
@@ -1149,6 +1167,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.StaticField("TapIgnored", &T::TapIgnored, kScriptingFieldPrivate);
     b.StaticField("Collected", &T::Collected, kScriptingFieldPrivate);
     b.StaticField("Detached", &T::Detached, kScriptingFieldPrivate);
+    b.StaticField("Arrived", &T::Arrived, kScriptingFieldPrivate);
     b.StaticField("HeldCellReleased", &T::HeldCellReleased, kScriptingFieldPrivate);
     b.Method(".ctor", &T::ctor);
     b.Method("get_Kind", &T::get_Kind);
@@ -1254,6 +1273,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("FindFallTarget", &T::FindFallTarget);
     b.Method("MoveTo", &T::MoveTo);
     b.Method("get_HasArrived", &T::get_HasArrived);
+    b.Method("OnArrived", &T::OnArrived);
+    b.Method("Settle", &T::Settle);
     b.Method("get_CanFall", &T::get_CanFall);
     b.Method("get_CanSlide", &T::get_CanSlide);
     b.Method("IsFedFromAbove", &T::IsFedFromAbove);
@@ -1276,6 +1297,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DefaultTile, "Game.Board", "Game.Puzz
     b.Method("remove_Collected", &T::remove_Collected);
     b.Method("add_Detached", &T::add_Detached);
     b.Method("remove_Detached", &T::remove_Detached);
+    b.Method("add_Arrived", &T::add_Arrived);
+    b.Method("remove_Arrived", &T::remove_Arrived);
     b.Method("add_HeldCellReleased", &T::add_HeldCellReleased);
     b.Method("remove_HeldCellReleased", &T::remove_HeldCellReleased);
     b.Method("get_Sliding", &T::get_Sliding);

@@ -345,6 +345,10 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     virtual void MoveTo(BoardCell* target, bool falling, bool sliding);
     // At the cell's position, or past it in the direction of the move.
     virtual bool get_HasArrived();
+    // A moving piece that has arrived, before it is unlocked: raises Arrived.
+    virtual void OnArrived();
+    // The piece settles in (or leaves) a cell that holds arriving pieces; nothing here.
+    virtual void Settle(bool) {}
     virtual bool get_CanFall();
     virtual bool get_CanSlide();
     // Whether a piece (with fallingOnly, a falling one) stands in the cell or
@@ -417,6 +421,8 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     static void remove_Collected(TileFlagHandler* handler);
     static void add_Detached(TileHandler* handler);
     static void remove_Detached(TileHandler* handler);
+    static void add_Arrived(TileHandler* handler);
+    static void remove_Arrived(TileHandler* handler);
     static void add_HeldCellReleased(TileHandler* handler);
     static void remove_HeldCellReleased(TileHandler* handler);
 
@@ -500,6 +506,7 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     static TileHandler* TapIgnored;
     static TileFlagHandler* Collected;
     static TileHandler* Detached;
+    static TileHandler* Arrived;
     static TileHandler* HeldCellReleased;
 };
 

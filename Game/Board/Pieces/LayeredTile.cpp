@@ -1,5 +1,6 @@
 #include "Game/Board/Pieces/LayeredTile.h"
 
+#include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Grid/LayeredCell.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -114,6 +115,26 @@ void LayeredTile::remove_LayerRemoved(TileLayerRemovedHandler* handler)
 {
     LayerRemoved = TileLayerRemovedHandler::Remove(LayerRemoved, handler);
 }
+
+bool SettlingTile::get_HasArrived()
+{
+    if (!DefaultTile::get_HasArrived())
+        return false;
+    if (!Deref(Cell)->Settling)
+        return true;
+    RefreshMoveRoutine();
+    return false;
+}
+
+void SettlingTile::OnArrived()
+{
+    DefaultTile::OnArrived();
+    if (!DefaultTile::get_HasArrived() || !Locked || !Cell->Settling)
+        return;
+    SecondFlag = true;
+    Held = true;
+    Settle(true);
+}
 }  // namespace Game::Puzzle
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileLayerRemovedHandler, "Game.Board", "Game.Puzzle",
@@ -148,4 +169,11 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayeredTile, "Game.Board", "Game.Puzz
     b.Method("ClearChildren", &T::ClearChildren);
     b.Method("add_LayerRemoved", &T::add_LayerRemoved);
     b.Method("remove_LayerRemoved", &T::remove_LayerRemoved);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SettlingTile, "Game.Board", "Game.Puzzle", "SettlingTile")
+{
+    using T = Game::Puzzle::SettlingTile;
+    b.Method("get_HasArrived", &T::get_HasArrived);
+    b.Method("OnArrived", &T::OnArrived);
 }

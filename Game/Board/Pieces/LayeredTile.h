@@ -65,4 +65,18 @@ class LayeredTile : public DefaultTile
 
     static TileLayerRemovedHandler* LayerRemoved;
 };
+
+// A piece that, once at its place, waits there while its cell's Settling
+// flag is set, and then settles into the cell.
+class SettlingTile : public DefaultTile
+{
+    TAVIX_MANAGED_CLASS(SettlingTile, DefaultTile)
+
+    // False until the base test holds; then true on a cell that is not
+    // settling, else the piece refreshes its movement and answers false.
+    bool get_HasArrived() override;
+    // Raises Arrived; at its place, locked, on a settling cell: sets the
+    // second and held flags and settles.
+    void OnArrived() override;
+};
 }  // namespace Game::Puzzle

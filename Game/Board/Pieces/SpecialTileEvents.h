@@ -2,8 +2,8 @@
 // SpecialTileEvents: the class-wide events that the in-level screen turns
 // into hints: the first activation of the bomb, the line piece and the colour
 // piece, and the kind a piece showed when it appeared (the piece and its kind
-// value). No piece raises them yet: the board calls the raise operations
-// once its special pieces report their first activation and kind.
+// value). The bomb, line and colour pieces note each firing; the first of
+// each kind in a level raises its event. Nothing raises KindAppeared yet.
 
 #include "Game/Board/Grid/BoardDelegates.h"
 
@@ -32,10 +32,20 @@ class SpecialTileEvents : public System::Object
     static void RaiseLineActivated(DefaultTile* tile);
     static void RaiseColourActivated(DefaultTile* tile);
     static void RaiseKindAppeared(DefaultTile* tile, int32_t kind);
+    // A firing of that special piece: its event when it is the kind's first
+    // in the level.
+    static void NoteBombFired(DefaultTile* tile);
+    static void NoteLineFired(DefaultTile* tile);
+    static void NoteColourFired(DefaultTile* tile);
+    // A new level: each kind's next firing is its first.
+    static void BeginLevel();
 
     static TileHandler* BombActivated;
     static TileHandler* LineActivated;
     static TileHandler* ColourActivated;
     static TileKindHandler* KindAppeared;
+    static bool BombSeen;
+    static bool LineSeen;
+    static bool ColourSeen;
 };
 }  // namespace Game::Puzzle

@@ -8,6 +8,7 @@
 #include "Game/Board/Grid/BoardActivityCounter.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Pieces/SpecialTileEvents.h"
 #include "Game/Board/Shared/AnimatorNames.h"
 #include "Game/Board/Shared/BoardPopups.h"
 #include "Game/Board/Shared/BoardRandom.h"
@@ -103,6 +104,7 @@ void BombTile::PlayClearEffect(bool useEffect, float delay)
     if (Live(EffectAnimator))
         EffectAnimator->SetTrigger(System::String::New(kExplodeTrigger));
     RaiseFor(Exploded, this);
+    SpecialTileEvents::NoteBombFired(this);
     DefaultTile::PlayClearEffect(useEffect, delay);
 }
 
@@ -190,6 +192,7 @@ void LineTile::PlayClearEffect(bool useEffect, float delay)
 {
     DefaultTile::PlayClearEffect(useEffect, delay);
     RaiseFor(LineFired, this);
+    SpecialTileEvents::NoteLineFired(this);
 }
 
 void LineTile::DestroyAfter(bool flag, float delay)
@@ -259,6 +262,7 @@ void ColourTile::PlayClearEffect(bool useEffect, float delay)
 {
     DefaultTile::PlayClearEffect(useEffect, delay);
     RaiseFor(ColourFired, this);
+    SpecialTileEvents::NoteColourFired(this);
 }
 
 void ColourTile::DestroyAfter(bool flag, float delay)

@@ -13,6 +13,8 @@ namespace Game::Puzzle
 inline constexpr const char* kClearTrigger = "Clear";
 // Fired by a tap that did nothing.
 inline constexpr const char* kTapTrigger = "Tap";
+// Fired by the animator tile effect as it plays.
+inline constexpr const char* kEffectTrigger = "Play";
 // The two float idle parameters drawn at random, and the bool idle parameter.
 inline constexpr const char* kIdleA = "IdleA";
 inline constexpr const char* kIdleB = "IdleB";

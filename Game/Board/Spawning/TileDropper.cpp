@@ -120,7 +120,7 @@ void TileDropper::OnCellTileChanged(BoardCell*, DefaultTile* tile)
 {
     if (tile != nullptr || !IsEnabled)
         return;
-    if (TileRequestList* ready = Deref(SwapController::get_Instance())->TakeReadyRequestList())
+    if (TileRequestList* ready = Deref(SwapController::get_Instance())->TakeQueuedEntry())
         Deref(TimedLists)->Add(ready);
     TryDrop();
 }

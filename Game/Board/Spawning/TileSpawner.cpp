@@ -355,7 +355,7 @@ DefaultTile* TileSpawner::CloneTemplate(DefaultTile* parked)
 
 DefaultTile* FirstPrefabOfKind(const char* maker, TileList* prefabs, int32_t state, TileKind kind)
 {
-    for (int32_t i = 0; i < Deref(prefabs)->get_Count(); ++i)
+    for (int32_t i = 0; prefabs != nullptr && i < prefabs->get_Count(); ++i)
         if (Deref(prefabs->get_Item(i))->get_Kind() == kind)
             return prefabs->get_Item(i);
     std::string text = std::string(maker) + ": no prefab of state " + std::to_string(state) +

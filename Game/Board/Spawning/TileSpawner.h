@@ -77,12 +77,13 @@ class TileSpawner : public TavixEngine::MonoBehaviour
     }
 
     // The first prefab of the kind in the state's list, made with Spawn; with
-    // none an error line naming both and null.
+    // none (or no list for the state) an error line naming both and null.
     template <class T>
     T* Create(int32_t state, TileKind kind)
     {
-        DefaultTile* prefab =
-            FirstPrefabOfKind("TileSpawner", PrefabsByState->get_Item(state), state, kind);
+        TileList* prefabs = nullptr;
+        PrefabsByState->TryGetValue(state, prefabs);
+        DefaultTile* prefab = FirstPrefabOfKind("TileSpawner", prefabs, state, kind);
         return prefab == nullptr ? nullptr : Spawn<T>(prefab);
     }
     // A clone of the template under the prefab's identifier (made when

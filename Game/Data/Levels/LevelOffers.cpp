@@ -7,6 +7,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Data/Levels/LevelCatalog.h"
+#include "Game/Data/Records/PlayerSaveRecord.h"
 #include "Game/Data/Records/StoreProductRecord.h"
 #include "Game/Data/ServiceCalls.h"
 #include "Platform/ClassLibrary/SystemNumber.h"
@@ -126,6 +127,21 @@ void ProductOffer::ApplyProduct(StoreProductRecord* product)
 {
     if (product->Kind == ProductKind::Kind4 || product->Kind == ProductKind::Kind6)
         ApplyLimitExtension(product);
+    else if (product->Kind == ProductKind::Kind3)
+        ApplyLevelItem(product);
+}
+
+void ProductOffer::ApplyLevelItem(StoreProductRecord* product)
+{
+    LevelProductHandler::ApplyToLevel(product);
+    LevelProductHandler::RecordWithProgress(product);
+}
+
+void LevelProductHandler::RecordWithProgress(StoreProductRecord* product)
+{
+    ServiceCalls& services = GetServiceCalls();
+    if (ProgressManager* progress = services.progress(); progress != nullptr)
+        services.addItem(progress, OwnedItemRecord::FromStoreEntry(product));
 }
 
 void ProductOffer::ApplyLimitExtension(StoreProductRecord* product)
@@ -271,6 +287,7 @@ void LevelOfferManager::GrantOffer(ProductOffer* offer)
     offer->Grant();
     ++offerIndex;
     ServiceCalls& services = GetServiceCalls();
+    services.afterPurchase();
     StoreProductRecord* product = services.product(services.store(), offer->offerProductId);
     if (product != nullptr && product->ExcludedFlag)
         StoreTime(Now());
@@ -342,6 +359,15 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ProductOffer, "Game.Data", "Game.Puzz
     b.Method("GrantProduct", &O::GrantProduct);
     b.Method("ApplyProduct", &O::ApplyProduct);
     b.Method("ApplyLimitExtension", &O::ApplyLimitExtension);
+    b.Method("ApplyLevelItem", &O::ApplyLevelItem);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelProductHandler, "Game.Data", "Game.Puzzle",
+                             "LevelProductHandler")
+{
+    using H = Game::Puzzle::LevelProductHandler;
+    b.Method("ApplyToLevel", &H::ApplyToLevel);
+    b.Method("RecordWithProgress", &H::RecordWithProgress);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OfferTableEntry, "Game.Data", "Game.Puzzle",

@@ -4,7 +4,9 @@
 // the current level, presents them one at a time through its index, starts the
 // purchase of the presented one through the store manager and grants it when
 // the store reports the purchase finished: a bundle grants each of its items,
-// a limit extension adds moves and seconds to the running level. Products with
+// a limit extension adds moves and seconds to the running level, an in-level
+// item is handed to the level product handler; then the record is saved and
+// the purchase reported. Products with
 // the timed mark are granted at most once per interval, counted from a local
 // date and time kept in the player preferences.
 
@@ -44,8 +46,21 @@ class ProductOffer : public System::Object
     // "moves,seconds" added to the running level's limit: the moves to a move
     // or step limit, the seconds to a time limit.
     void ApplyLimitExtension(StoreProductRecord* product);
+    // An in-level item: applied to the running level, then recorded.
+    void ApplyLevelItem(StoreProductRecord* product);
 
     System::String* offerProductId;
+};
+
+// The products bought for the running level.
+class LevelProductHandler : public System::Object
+{
+    TAVIX_MANAGED_CLASS(LevelProductHandler, System::Object)
+
+    // Nothing in the running level takes a product yet.
+    static void ApplyToLevel(StoreProductRecord*) {}
+    // The product kept with the progress as an owned item.
+    static void RecordWithProgress(StoreProductRecord* product);
 };
 
 class OfferTableEntry : public System::Object

@@ -112,18 +112,23 @@ void PopupTrigger::ScheduleOpen(int32_t)
 void PopupTrigger::Open()
 {
     openedScreen = nullptr;
+    ServiceCalls& services = GetServiceCalls();
     try
     {
-        ServiceCalls& services = GetServiceCalls();
         openedScreen = services.showScreen(static_cast<ScreenKind>(popupScreenIndex), false);
-        services.setUpTriggeredScreen(openedScreen, this);
     }
     catch (const ScriptingThrownException&)
     {
-        // The UI root finds no prefab for the kind: a missing screen is skipped.
+        // A kind outside the UI root's table.
+    }
+    if (openedScreen == nullptr)
+    {
+        // The UI root has no screen for the kind: a missing screen is skipped.
         GameLog::Log(String::Concat(String::New(kNoScreenLine),
                                     String::New(std::to_string(popupScreenIndex).c_str())));
+        return;
     }
+    services.setUpTriggeredScreen(openedScreen, this);
 }
 
 TavixEngine::GameObject* PopupTrigger::get_FollowUp()

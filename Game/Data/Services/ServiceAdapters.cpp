@@ -225,6 +225,24 @@ void AnalyticsEvents::TagObjectEvent(String* name, String* text)
     AnalyticsService::TagEvent(String::New(kObjectEventName), attributes);
 }
 
+UserStateCalls& GetUserStateCalls()
+{
+    static UserStateCalls calls{};
+    return calls;
+}
+
+void SocialNetworkAdapter::SubscribeUserState()
+{
+    if (auto add = GetUserStateCalls().add)
+        add(CountHandler::Bind<&SocialNetworkAdapter::OnUserStateChanged>(this));
+}
+
+void SocialNetworkAdapter::UnsubscribeUserState()
+{
+    if (auto remove = GetUserStateCalls().remove)
+        remove(CountHandler::Bind<&SocialNetworkAdapter::OnUserStateChanged>(this));
+}
+
 void SocialNetworkAdapter::OnUserStateChanged(int32_t state)
 {
     if (state == 0)
@@ -294,7 +312,10 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AdsAdapter, "Game.Data", "Game.Puzzle
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SocialNetworkAdapter, "Game.Data", "Game.Puzzle",
                              "SocialNetworkAdapter")
 {
-    b.Method("OnUserStateChanged", &Game::Puzzle::SocialNetworkAdapter::OnUserStateChanged);
+    using A = Game::Puzzle::SocialNetworkAdapter;
+    b.Method("SubscribeUserState", &A::SubscribeUserState);
+    b.Method("UnsubscribeUserState", &A::UnsubscribeUserState);
+    b.Method("OnUserStateChanged", &A::OnUserStateChanged);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::AnalyticsEvents, "Game.Data", "Game.Puzzle",

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Platform/ClassLibrary/GenericDictionary.h"
 #include "Platform/ClassLibrary/SystemArray.h"
@@ -160,9 +161,22 @@ class SocialNetworkAdapter : public ServiceAdapter
     void Notify(System::Object*, System::Object*) override {}
     void NotifyWithAmount(System::Object*, System::Object*, double) override {}
 
+    // OnUserStateChanged on, or off, the user registry's state event.
+    void SubscribeUserState();
+    void UnsubscribeUserState();
     // The user registry's state: the first state (0) resumes.
     void OnUserStateChanged(int32_t state);
 };
+
+// The user registry's class-wide state event (Game/Online, above this layer),
+// whose add and remove the registry installs at start-up; empty entries
+// without it.
+struct UserStateCalls
+{
+    void (*add)(CountHandler* handler);
+    void (*remove)(CountHandler* handler);
+};
+UserStateCalls& GetUserStateCalls();
 
 // The analytics events of the game's objects, over AnalyticsService.
 extern const char* const kObjectEventName;

@@ -34,6 +34,7 @@ TEST(ServiceCalls, TheServicesFillEveryEntryAtStartUp)
     EXPECT_NE(calls.coins, nullptr);
     EXPECT_NE(calls.itemCount, nullptr);
     EXPECT_NE(calls.setItemCount, nullptr);
+    EXPECT_NE(calls.addItem, nullptr);
     EXPECT_NE(calls.addCoinsChanged, nullptr);
     EXPECT_NE(calls.removeCoinsChanged, nullptr);
     EXPECT_NE(calls.addScoreChanged, nullptr);
@@ -48,6 +49,7 @@ TEST(ServiceCalls, TheServicesFillEveryEntryAtStartUp)
     EXPECT_NE(calls.addTransitionFinished, nullptr);
     EXPECT_NE(calls.removeTransitionFinished, nullptr);
     EXPECT_NE(calls.reportAchievement, nullptr);
+    EXPECT_NE(calls.afterPurchase, nullptr);
     EXPECT_NE(calls.achievementSwitch, nullptr);
 }
 }  // namespace

@@ -366,6 +366,23 @@ void SocialManager::LogOut()
     StartCoroutine(wait);
 }
 
+TavixEngine::Coroutine* SocialManager::WaitUntilGameShown()
+{
+    auto* wait = New<GameShownWait>();
+    wait->manager = this;
+    return StartCoroutine(wait);
+}
+
+bool GameShownWait::MoveNext()
+{
+    if (!started)
+    {
+        started = true;
+        return true;
+    }
+    return !manager->get_IsGameShown();
+}
+
 bool LogOutWait::MoveNext()
 {
     manager->loggingOut = true;
@@ -2051,6 +2068,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialManager, "Game.Online", "Game.O
     b.Method("set_IsInitialized", &M::set_IsInitialized);
     b.Method("get_IsGameShown", &M::get_IsGameShown);
     b.Method("set_IsGameShown", &M::set_IsGameShown);
+    b.Method("WaitUntilGameShown", &M::WaitUntilGameShown);
     b.Method("IsLoggedIn", &M::IsLoggedIn);
     b.Method("LogIn", static_cast<void (M::*)(System::String*, System::String*)>(&M::LogIn));
     b.Method("LogIn", static_cast<void (M::*)(System::String*)>(&M::LogIn));
@@ -2119,6 +2137,18 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::SocialManager, "Game.Online", "Game.O
     b.Method("remove_OwnScoreFetched", &M::remove_OwnScoreFetched);
     b.Method("add_ScorePosted", &M::add_ScorePosted);
     b.Method("remove_ScorePosted", &M::remove_ScorePosted);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Online::GameShownWait, "Game.Online", "Game.Online",
+                             "GameShownWait")
+{
+    using W = Game::Online::GameShownWait;
+    b.Interface<System::Collections::IEnumerator>();
+    b.Field("manager", &W::manager, kScriptingFieldPrivate);
+    b.Field("started", &W::started, kScriptingFieldPrivate);
+    b.Method("MoveNext", &W::MoveNext);
+    b.Method("get_Current", &W::get_Current);
+    b.Method("Reset", &W::Reset);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Online::LogOutWait, "Game.Online", "Game.Online", "LogOutWait")

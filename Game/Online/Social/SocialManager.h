@@ -136,6 +136,9 @@ class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
     void set_IsInitialized(bool value) { initialised = value; }
     bool get_IsGameShown() { return gameShown; }
     void set_IsGameShown(bool value) { gameShown = value; }
+    // A routine of the manager that waits one frame, then a frame at a time
+    // until the game is shown.
+    TavixEngine::Coroutine* WaitUntilGameShown();
     bool IsLoggedIn();
     void LogIn(System::String* readPermissions, System::String* publishPermissions);
     void LogIn(System::String* publishPermissions);
@@ -281,6 +284,20 @@ class SocialManager : public Puzzle::SingletonBehaviour<SocialManager>
     bool gameShown;
     bool initialised;
     CloudRecord* ownRecord;
+};
+
+// The wait of WaitUntilGameShown: ends on the first resumption that finds the
+// game shown.
+class GameShownWait : public System::Object, public System::Collections::IEnumerator
+{
+    TAVIX_MANAGED_CLASS(GameShownWait, System::Object)
+
+    bool MoveNext() override;
+    System::Object* get_Current() override { return nullptr; }
+    void Reset() override {}
+
+    SocialManager* manager;
+    bool started;
 };
 
 // The logout wait: asks the kit every 0.1 seconds until nobody is logged in.

@@ -106,6 +106,7 @@ class RegistryDirectory : public Puzzle::UserDirectory
 };
 
 KindHandler* UserRegistry::SocialReady = nullptr;
+Puzzle::CountHandler* UserRegistry::StateChanged = nullptr;
 KindUserHandler* UserRegistry::LoggedIn = nullptr;
 KindTextHandler* UserRegistry::LoginFailed = nullptr;
 KindHandler* UserRegistry::LoggedOut = nullptr;
@@ -696,6 +697,30 @@ void UserRegistry::remove_UserPictureReady(UserHandler* handler)
     UserPictureReady = UserHandler::Remove(UserPictureReady, handler);
 }
 
+void UserRegistry::add_StateChanged(Puzzle::CountHandler* handler)
+{
+    StateChanged = Puzzle::CountHandler::Combine(StateChanged, handler);
+}
+
+void UserRegistry::remove_StateChanged(Puzzle::CountHandler* handler)
+{
+    StateChanged = Puzzle::CountHandler::Remove(StateChanged, handler);
+}
+
+void UserRegistry::RaiseStateChanged(int32_t state)
+{
+    if (StateChanged != nullptr)
+        StateChanged->Invoke(state);
+}
+
+namespace
+{
+[[maybe_unused]] const bool s_UserStateCallsInstalled =
+    (Puzzle::GetUserStateCalls() = {&UserRegistry::add_StateChanged,
+                                    &UserRegistry::remove_StateChanged},
+     true);
+}  // namespace
+
 void UserRegistry::RaiseRecordUpdated(CloudUserRecord* user)
 {
     TAVIX_RAISE(UserPictureReady, user)
@@ -794,5 +819,9 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::UserRegistry, "Game.Online", "Game.On
     b.StaticField("RequestSent", &R::RequestSent);
     b.StaticField("UserPictureReady", &R::UserPictureReady);
     b.Method("add_UserPictureReady", &R::add_UserPictureReady);
+    b.StaticField("StateChanged", &R::StateChanged);
+    b.Method("add_StateChanged", &R::add_StateChanged);
+    b.Method("remove_StateChanged", &R::remove_StateChanged);
+    b.Method("RaiseStateChanged", &R::RaiseStateChanged);
     b.Method("remove_UserPictureReady", &R::remove_UserPictureReady);
 }

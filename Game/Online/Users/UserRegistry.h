@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Online/Users/UserSource.h"
 #include "Platform/ClassLibrary/GenericDictionary.h"
@@ -183,9 +184,14 @@ class UserRegistry : public Puzzle::SingletonBehaviour<UserRegistry>
     static KindTextHandler* SocialMessage;
     static KindTextHandler* RequestSent;
     static UserHandler* UserPictureReady;
+    // The registry's state (0 the first), for the social adapter.
+    static Puzzle::CountHandler* StateChanged;
 
     static void add_UserPictureReady(UserHandler* handler);
     static void remove_UserPictureReady(UserHandler* handler);
+    static void add_StateChanged(Puzzle::CountHandler* handler);
+    static void remove_StateChanged(Puzzle::CountHandler* handler);
+    static void RaiseStateChanged(int32_t state);
 
 private:
     UserList* CachedOf(UserListMap*& cache, UserKind kind);

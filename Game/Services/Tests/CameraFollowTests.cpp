@@ -172,18 +172,20 @@ TEST_F(CameraFollowTest, ADragPushesTheTargetAgainstTheFinger)
     }
 }
 
-// A view wider than the area ends past MaxX, whatever the target; Configure
-// moves the start, sets the distance and refits the view.
-TEST_F(CameraFollowTest, AViewWiderThanTheAreaAndConfigure)
+// A view wider than the area stays on the area's centre, whatever the
+// target; Configure moves the start, sets the distance and refits the view.
+TEST_F(CameraFollowTest, AViewWiderThanTheAreaStaysCentredAndConfigure)
 {
     CameraFollow* follow = NewFollow(true, 0.75f);
-    follow->MinX = 2.0f;
-    follow->MaxX = -2.0f;
+    follow->AreaWidth = 4.0f;
+    follow->UpdateBounds();
+    EXPECT_FLOAT_EQ(follow->MinX, 1.75f);
+    EXPECT_FLOAT_EQ(follow->MaxX, -1.75f);
     for (float x : {-30.0f, 0.0f, 30.0f})
     {
         follow->TargetPosition.x = x;
         follow->LateUpdate();
-        EXPECT_EQ(follow->TargetPosition.x, -1.0f) << x;
+        EXPECT_EQ(follow->TargetPosition.x, 0.0f) << x;
     }
 
     CameraFollow* wide = NewFollow(false, 1.0f);

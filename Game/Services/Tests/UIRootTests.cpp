@@ -163,6 +163,13 @@ protected:
         return kinds;
     }
     static bool Active(ScreenBase* screen) { return screen->get_gameObject()->get_activeSelf(); }
+    // The root as its start message leaves it when nothing was shown before.
+    void EmptyRoot()
+    {
+        root->History = nullptr;
+        root->Cache = nullptr;
+        root->Initialise();
+    }
     // The screen's state of the given name left, as its animator tells it.
     static void EndState(ScreenBase* screen, const char* state = kStateEventDefaultStateName)
     {
@@ -329,6 +336,49 @@ TEST_F(UIRootTest, APrefabWithoutAScreenOrAKindOutOfRangeShowsNothing)
                                        System::IndexOutOfRangeException::GetScriptingClassStatic());
 }
 
+// A kind whose prefab does not load is logged and shows nothing; kind 0 is no
+// screen, so closing a popup over a screen that stands for kind 0 shows nothing again.
+TEST_F(UIRootTest, AKindWithoutAPrefabOrKindZeroShowsNothing)
+{
+    Prefab(5);
+    Prefab(6);
+    ProbeScreen* screen = Show(5, false);
+    TestLog::ExpectError("No screen prefab for kind 9 at Screens/Screen9");
+    EXPECT_EQ(Show(9, true), nullptr);
+    EXPECT_EQ(Show(0, true), nullptr);
+    root->PreloadScreen(K(0));
+    EXPECT_TRUE(Active(screen));
+    EXPECT_EQ(History(), (Kinds{5}));
+    EXPECT_EQ(root->Cache->get_Count(), 1);
+    EXPECT_EQ(g_ScreenEvents.hidden, Kinds{});
+
+    ProbeScreen* none = Prefab(12, 0, 0);
+    none->ScreenIndex = K(0);
+    ProbeScreen* shown = Show(12, true);
+    ProbeScreen* popup = Show(6, false);
+    EXPECT_EQ(root->CloseScreen(popup, false), nullptr);
+    EXPECT_TRUE(Active(shown));
+    EXPECT_EQ(History(), (Kinds{0}));
+}
+
+// The root made by a show before its start message keeps that screen in its
+// history, so the next hide-current show hides it.
+TEST_F(UIRootTest, AScreenShownBeforeTheRootsStartIsHiddenByTheNextHideCurrentShow)
+{
+    root->History = nullptr;
+    root->Cache = nullptr;
+    Prefab(3);
+    Prefab(4);
+    ProbeScreen* first = Show(3, false);
+    root->Initialise();
+    EXPECT_EQ(History(), (Kinds{3}));
+    Show(4, true);
+    EXPECT_FALSE(Active(first));
+    EXPECT_EQ(History(), (Kinds{4}));
+    EXPECT_EQ(g_ScreenEvents.hidden, (Kinds{3}));
+    EXPECT_EQ(root->Cache->get_Count(), 2);
+}
+
 TEST_F(UIRootTest, OrientationChangesSwapOnlyTheOtherVariant)
 {
     struct Case
@@ -371,7 +421,7 @@ TEST_F(UIRootTest, OrientationChangesSwapOnlyTheOtherVariant)
     {
         SCOPED_TRACE(c.name);
         RemoveResources();
-        root->Initialise();
+        EmptyRoot();
         Prefab(7, c.portrait, c.landscape);
         Prefab(8, c.portrait, c.landscape);
         watcher->Mode = c.turnTo == ScreenOrientationMode::Portrait
@@ -442,7 +492,7 @@ TEST_F(UIRootTest, AScreenThatNeverShowsLeavesTheFlagAndThePurchaseAlone)
     for (const Case& c : {Case{true, 1, true, false}, Case{false, 0, false, true}})
     {
         RemoveResources();
-        root->Initialise();
+        EmptyRoot();
         ProbeScreen* prefab = Prefab(5);
         prefab->skipShow = c.skipShow;
         prefab->GetComponent<TavixEngine::Animator>()->set_enabled(false);

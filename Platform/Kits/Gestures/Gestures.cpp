@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/Dynamics/ColliderScripting.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Geometry.h"
 #include "Runtime/ScriptingAPI/Input.h"
@@ -75,6 +76,10 @@ GameObject* ScreenRaycaster::Raycast(Vector2 screenPoint)
             continue;
         int32_t layer = gameObject->get_layer();
         if ((IgnoreLayerMask & (1 << (layer & 31))) != 0)
+            continue;
+        // An object with a collider is hit only while the collider is on.
+        if (auto* collider = gameObject->GetComponent<TavixEngine::Collider>();
+            Live(collider) && !collider->get_enabled())
             continue;
         float distance = 0.0f;
         if (!renderer->get_bounds().IntersectRay(ray, distance))

@@ -8,7 +8,7 @@
 // within the tolerance and the tap's time limit. The object under a point is
 // found by the ScreenRaycaster on the recogniser's game object: the nearest
 // renderer along the main camera's ray whose world bounds it crosses, on a
-// layer its ignore mask leaves in.
+// layer its ignore mask leaves in, and not on an object whose collider is off.
 //
 // The drag recogniser also sends "OnDrag" and the pinch recogniser "OnPinch"
 // (the gesture as argument) to the behaviours of its own game object, so a

@@ -7,6 +7,7 @@
 #include "Platform/ScriptRuntime/ScriptRuntime.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Debug.h"
+#include "Runtime/ScriptingAPI/TextMesh.h"
 #include "Runtime/ScriptingAPI/Time.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
@@ -35,10 +36,27 @@ void WriteLocalPosition(System::Object* target, const float* values)
     static_cast<Transform*>(target)->set_localPosition({values[0], values[1], values[2]});
 }
 
+void ReadTextColour(System::Object* target, float* values)
+{
+    TavixEngine::Color c = static_cast<TavixEngine::TextMesh*>(target)->get_color();
+    values[0] = c.r;
+    values[1] = c.g;
+    values[2] = c.b;
+    values[3] = c.a;
+}
+
+void WriteTextColour(System::Object* target, const float* values)
+{
+    static_cast<TavixEngine::TextMesh*>(target)->set_color(
+        {values[0], values[1], values[2], values[3]});
+}
+
 // Every property the kit can drive.
 const TweenProperty kProperties[] = {
     {&Transform::GetScriptingClassStatic, "localPosition", &ScriptingClassOfType<Vector3>, 3,
      &ReadLocalPosition, &WriteLocalPosition},
+    {&TavixEngine::TextMesh::GetScriptingClassStatic, "color",
+     &ScriptingClassOfType<TavixEngine::Color>, 4, &ReadTextColour, &WriteTextColour},
 };
 
 // Three falling bounces of shrinking height, landing at 1.

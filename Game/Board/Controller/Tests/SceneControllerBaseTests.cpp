@@ -10,6 +10,7 @@
 #include "Game/Board/Controller/LevelCatalogBase.h"
 #include "Game/Board/Controller/SceneControllerBase.h"
 #include "Game/Board/Controller/SwapController.h"
+#include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/LimitKinds.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Platform/ClassLibrary/SystemException.h"
@@ -147,6 +148,24 @@ TEST_F(SceneControllerBaseTest, StarsLimitsAndValues)
     moves->MovesLeft = 9;
     swaps->Limit = moves;
     EXPECT_EQ(scene->GetLimitRemaining(), 9);
+}
+
+// The goal target is a value goal's target, truncated toward zero; -1 for
+// another goal kind or no goal.
+TEST_F(SceneControllerBaseTest, TheGoalTargetIsAValueGoalsTargetTruncated)
+{
+    auto* scene = AddNew<SceneControllerBase>("Scene");
+    EXPECT_EQ(scene->GetGoalTarget(), -1);
+    auto* swaps = AddNew<PlayCounter>("Controller");
+    EXPECT_EQ(scene->GetGoalTarget(), -1);
+    for (auto [target, expected] : {std::pair{100.0f, 100}, {99.9f, 99}, {-2.5f, -2}})
+    {
+        auto* goal = AddNew<ValueGoal>("Value");
+        goal->Target = target;
+        swaps->Goal = goal;
+        EXPECT_EQ(scene->GetGoalTarget(), expected) << target;
+    }
+    swaps->Goal = AddNew<PieceGoal>("Pieces");
     EXPECT_EQ(scene->GetGoalTarget(), -1);
 }
 

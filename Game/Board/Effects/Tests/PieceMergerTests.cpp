@@ -2,9 +2,11 @@
 
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Effects/PieceMerger.h"
+#include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Game/Board/View/BoardView.h"
 #include "Runtime/ScriptingAPI/Time.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
 {
@@ -142,6 +144,52 @@ TEST_F(PieceMergerTest, AOnePieceGroupStaysInPlaceUnlessClearTargetIsSet)
         EXPECT_EQ(TileAt(0, column)->get_State(), 2);
         EXPECT_EQ(hub->get_LockCount(), 0);
     }
+}
+
+// The merged pieces leave their cells uncleared: tile event 4 as each is
+// detached, event 3 once each as its cell is let go, which a piece goal of
+// their kind counts.
+TEST_F(PieceMergerTest, MergedPiecesRaiseTileEventsFourThenThreeAndCountForAPieceGoal)
+{
+    auto* detached = New<CellTileRecorder>();
+    auto* left = New<CellTileRecorder>();
+    BoardCell::add_TileEvent4(detached->Handler());
+    BoardCell::add_TileEvent3(left->Handler());
+    auto* goal = AddNew<PieceGoal>("Goal");
+    goal->CheckKind = true;
+    goal->GoalKind = static_cast<int32_t>(TileKind::Red);
+    for (int32_t column = 0; column < 4; ++column)
+        TileAt(0, column)->set_Kind(TileKind::Red);
+    Merge(TileAt(0, 0), Group({{0, 0}, {0, 1}, {0, 2}, {0, 3}}));
+    EXPECT_EQ(detached->count, 4);
+    EXPECT_EQ(left->count, 0);
+    Run(1.5);
+    ASSERT_EQ(notes->completions, 1);
+    EXPECT_EQ(detached->count, 4);
+    EXPECT_EQ(left->count, 4);
+    EXPECT_EQ(goal->Count, 4);
+    Run(0.2);
+    EXPECT_TRUE(Idle());
+}
+
+// A merge to a state that has no prefabs makes nothing: the error is logged,
+// the group leaves, the completion hears none and the input is unlocked.
+TEST_F(PieceMergerTest, AMergeToAStateWithoutPrefabsPlacesNothingAndUnlocksTheInput)
+{
+    TestTile* target = TileAt(0, 1);
+    TestTile* other = TileAt(0, 0);
+    TestLog::ExpectError("TileSpawner: no prefab of state 7 and kind 0");
+    merger->Merge(target, Group({{0, 0}, {0, 1}}), false, nullptr, nullptr, 7, 0, 5.0f, false,
+                  TileHandler::Bind<&MergeNotes::Completed>(notes));
+    Run(1.0);
+    ASSERT_EQ(notes->completions, 1);
+    EXPECT_EQ(notes->made, nullptr);
+    EXPECT_EQ(hub->get_LockCount(), 0);
+    EXPECT_FALSE(Live(other));
+    EXPECT_FALSE(Live(board->GetCell(0, 0)->get_Tile()));
+    EXPECT_FALSE(Live(board->GetCell(0, 1)->get_Tile()));
+    Run(0.2);
+    EXPECT_TRUE(Idle());
 }
 
 // Two merges started together place each new piece in its own target's cell.

@@ -10,6 +10,7 @@
 #include "Game/Board/Goals/CountingGoals.h"
 #include "Game/Board/Goals/Tests/GoalScene.h"
 #include "Game/Board/Pieces/PieceVariants.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
 {
@@ -114,6 +115,40 @@ TEST_F(CountingGoalsTest, ConstructedDefaultsAndBeginResetOnlyTheCollectCount)
     collect->Count = 2.0f;
     collect->Begin();
     EXPECT_EQ(collect->Count, 0.0f);
+}
+
+// The threshold goal is complete from its target on, and logs each answer;
+// the plain goal and the further kind start with the piece goals' defaults.
+TEST_F(CountingGoalsTest, AThresholdGoalIsCompleteFromItsTargetAndLogsEachAnswer)
+{
+    auto* goal = NewGoal<ThresholdGoal>("Threshold");
+    EXPECT_EQ(goal->TargetCount, 10);
+    EXPECT_TRUE(goal->CheckValue);
+    const struct
+    {
+        int32_t value;
+        bool complete;
+        const char* line;
+    } cases[] = {{9, false, "Threshold goal complete: False"},
+                 {10, true, "Threshold goal complete: True"},
+                 {11, true, "Threshold goal complete: True"}};
+    for (const auto& c : cases)
+    {
+        goal->Value = c.value;
+        size_t before = TestLog::Reports().size();
+        EXPECT_EQ(goal->IsComplete(), c.complete) << c.value;
+        std::vector<TestLog::Report> reports = TestLog::Reports();
+        ASSERT_EQ(reports.size(), before + 1) << c.value;
+        EXPECT_EQ(reports.back().message.rfind(c.line, 0), 0u) << reports.back().message;
+    }
+    PlainGoal* further = NewGoal<FurtherGoal>("Further");
+    for (PlainGoal* plain : {NewGoal<PlainGoal>("Plain"), further})
+    {
+        EXPECT_EQ(plain->TargetCount, 10);
+        EXPECT_TRUE(plain->CheckState);
+        EXPECT_TRUE(plain->CountOnTileEvent1);
+        EXPECT_FALSE(plain->IsComplete());
+    }
 }
 
 TEST_F(CountingGoalsTest, ATemplateGoalCountsPiecesOfExactlyTheTemplatesClassStateAndKind)

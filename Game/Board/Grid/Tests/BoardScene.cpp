@@ -8,6 +8,7 @@
 #include "Game/Board/Matching/BoardShuffler.h"
 #include "Game/Board/Matching/GroupActionKinds.h"
 #include "Game/Board/Pieces/AnimatedTiles.h"
+#include "Game/Board/Pieces/SpecialTileEvents.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
 #include "Game/Board/Pieces/SpreadingTile.h"
 #include "Game/Board/Shared/BoardPopups.h"
@@ -78,6 +79,9 @@ void BoardScene::SetUp()
     CellOverlay::Broken = nullptr;
     SpecialTile::Reported = nullptr;
     BombTile::Exploded = LineTile::LineFired = nullptr;
+    SpecialTileEvents::BombActivated = SpecialTileEvents::LineActivated = nullptr;
+    SpecialTileEvents::ColourActivated = nullptr;
+    SpecialTileEvents::BeginLevel();
     PlainAnimatedTile::SpecialFired = nullptr;
     ColourTile::ColourFired = ColourTile::TargetChosen = nullptr;
     DefaultTile::AnimatorStateEntered = DefaultTile::AnimatorStateExited = nullptr;
@@ -93,6 +97,7 @@ void BoardScene::SetUp()
     SpreadController::SpreadDone = nullptr;
     DefaultTile::TileSpawned = DefaultTile::TileCleared = DefaultTile::TileRemoved = nullptr;
     DefaultTile::LockChanged = DefaultTile::RemovalAbsorbed = DefaultTile::Destroyed = nullptr;
+    DefaultTile::Arrived = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Instance = nullptr;
     SingletonBehaviour<BoardActivityCounter>::s_Quitting = false;
     SingletonBehaviour<TilePool>::s_Instance = nullptr;

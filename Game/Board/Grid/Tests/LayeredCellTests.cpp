@@ -212,6 +212,22 @@ TEST_F(LayeredCellTest, TileEventsHitTheLayerOnlyWhenTheirFlagIsSet)
     }
 }
 
+// A piece that leaves a layered cell uncleared (collected) hits its layer
+// through tile event 3 when the cell is told to.
+TEST_F(LayeredCellTest, APieceCollectedFromTheCellHitsTheLayerOnEventThree)
+{
+    auto* cell = NewLayeredCell<LayeredCell>(2);
+    cell->ShowLayer(1);
+    cell->HitOnTileEvent3 = true;
+    TestTile* tile = NewTile();
+    cell->SetTile(tile);
+    tile->Collect(false);
+    EXPECT_EQ(m_Broken->count, 1);
+    FinishBreaks();
+    EXPECT_EQ(cell->get_CurrentLayer(), 0);
+    EXPECT_FALSE(Live(cell->GetTile()));
+}
+
 TEST_F(LayeredCellTest, ABreakRunsOnceAndHoldsTheBoardUntilItFinishes)
 {
     auto* cell = NewLayeredCell<LayeredCell>(2);

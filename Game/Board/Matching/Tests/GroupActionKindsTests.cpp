@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Board/Matching/GroupActionKinds.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -128,6 +129,18 @@ TEST_F(GroupActionKindsTest, ScoringHandsPointsPerTileToTheSceneController)
     EXPECT_EQ(TileAt(0, 3)->cleared, 1);
     scoring->Apply(nullptr);
     EXPECT_EQ(recorder->count, 1);
+}
+
+// Without a scene controller the points are skipped with a warning; the group
+// is still applied.
+TEST_F(GroupActionKindsTest, ScoringWithoutASceneControllerWarnsAndStillAppliesTheGroup)
+{
+    NewMatchBoard({"RRR"});
+    auto* scoring = NewAction<ScoringGroupAction>();
+    TestLog::ExpectWarning(kNoScenePointsLine);
+    scoring->Apply(Group({{0, 0}, {0, 1}, {0, 2}}));
+    for (int32_t column = 0; column < 3; ++column)
+        EXPECT_EQ(TileAt(0, column)->cleared, 1) << column;
 }
 
 TEST_F(GroupActionKindsTest, ASpecialInGroupActionAnswersToAnySpecialStateWithoutSoundOrEvent)

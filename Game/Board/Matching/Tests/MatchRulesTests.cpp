@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Game/Board/Matching/MatchSearches.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ClassLibrary/SystemNotImplementedException.h"
@@ -20,6 +21,17 @@ class CurrentMatchSelector : public MatchSelector
 
     MatchList* GetCandidates() override { return GetCurrentMatches(); }
 };
+
+// Rules asked before they have a board find nothing.
+TEST_F(MatchRulesTest, RulesWithoutABoardFindNothing)
+{
+    for (MatchRules* rules : {static_cast<MatchRules*>(AddNew<GroupMatchRules>("Groups")),
+                              static_cast<MatchRules*>(AddNew<LineMatchRules>("Lines"))})
+    {
+        EXPECT_FALSE(rules->FindMatches());
+        EXPECT_EQ(rules->Matches->get_Count(), 0);
+    }
+}
 
 TEST_F(MatchRulesTest, TheFirstAcceptingActionOwnsTheMatch)
 {

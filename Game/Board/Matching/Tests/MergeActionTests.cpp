@@ -4,12 +4,14 @@
 
 #include "Game/Board/Controller/GestureRouter.h"
 #include "Game/Board/Effects/PieceMerger.h"
+#include "Game/Board/Matching/GroupActionKinds.h"
 #include "Game/Board/Matching/MergeActions.h"
 #include "Game/Board/Matching/Tests/MatchScene.h"
 #include "Game/Board/Pieces/AnimatedTiles.h"
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/View/BoardView.h"
 #include "Runtime/ScriptingAPI/Random.h"
+#include "Runtime/Testing/LogCapture.h"
 
 namespace BoardTests
 {
@@ -206,6 +208,23 @@ TEST_F(MergeActionTest, AMergeActionTurnsTheGroupIntoOnePieceInItsFirstCell)
         EXPECT_EQ(made->get_Kind(), c.kind);
         EXPECT_EQ(first->cleared, 1);
     }
+}
+
+// Without a scene controller a merge skips its points with a warning and
+// still merges the group.
+TEST_F(MergeActionTest, AMergeWithoutASceneControllerWarnsAndStillMerges)
+{
+    TavixEngine::Object::DestroyImmediate(SceneControllerBase::get_Instance()->get_gameObject());
+    auto* action = NewAction<MergeAction>();
+    action->SpecialState = 2;
+    TileList* group = NextGroup({0, 0, 0});
+    BoardCell* cell = group->get_Item(0)->Cell;
+    TestLog::ExpectWarning(kNoScenePointsLine);
+    action->Apply(group);
+    Run(0.38 + 0.26);
+    EXPECT_EQ(hub->get_LockCount(), 0);
+    ASSERT_TRUE(Live(cell->get_Tile()));
+    EXPECT_EQ(cell->get_Tile()->get_State(), 2);
 }
 
 // The random-state merge draws its state from the board's stream, whatever the

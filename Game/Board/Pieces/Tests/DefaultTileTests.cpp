@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -245,6 +247,66 @@ TEST_F(DefaultTileTest, AClearedPieceLeavesItsCellAfterTheDelayAndGivesItsUnitBa
         Frame(0.05);
     EXPECT_EQ(Counter()->get_Count(), 0);
     EXPECT_EQ(destroyed->count, 1);
+}
+
+// Which of the cells' four tile events a piece's way out of its cell raises.
+TEST_F(DefaultTileTest, EachWayOutOfTheCellRaisesItsOwnTileEvent)
+{
+    struct Case
+    {
+        const char* name;
+        bool accepts;
+        void (*leave)(DefaultTile*);
+        const char* events;  // the counts of events 1, 2, 3 and 4
+    } cases[] = {
+        {"cleared, accepting", true, [](DefaultTile* t) { t->Clear(true, 0.0f); }, "1000"},
+        {"cleared, not accepting", false, [](DefaultTile* t) { t->Clear(true, 0.0f); }, "0100"},
+        {"collected", true, [](DefaultTile* t) { t->Collect(false); }, "0010"},
+        {"detached", true, [](DefaultTile* t) { t->Detach(false, true); }, "0001"},
+        {"detached, released", true,
+         [](DefaultTile* t) {
+             t->Detach(false, true);
+             t->ReleaseHeldCell(true);
+         },
+         "0011"},
+        {"detached, released quietly", true,
+         [](DefaultTile* t) {
+             t->Detach(false, true);
+             t->ReleaseHeldCell(false);
+         },
+         "0001"},
+    };
+    CellTileRecorder* heard[4];
+    for (CellTileRecorder*& recorder : heard)
+        recorder = New<CellTileRecorder>();
+    BoardCell::add_TileEvent1(heard[0]->Handler());
+    BoardCell::add_TileEvent2(heard[1]->Handler());
+    BoardCell::add_TileEvent3(heard[2]->Handler());
+    BoardCell::add_TileEvent4(heard[3]->Handler());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BoardCell* cell = NewBoard({"#"})->GetCell(0, 0);
+        cell->AcceptsActions = c.accepts;
+        auto* tile = AddNew<PlainTile>("Tile");
+        cell->SetTile(tile);
+        for (CellTileRecorder* recorder : heard)
+            recorder->count = 0;
+        c.leave(tile);
+        std::string events;
+        for (CellTileRecorder* recorder : heard)
+        {
+            events += std::to_string(recorder->count);
+            if (recorder->count > 0)
+            {
+                EXPECT_EQ(recorder->cell, cell);
+                EXPECT_EQ(recorder->tile, tile);
+            }
+        }
+        EXPECT_EQ(events, c.events);
+        for (int i = 0; i < 10; ++i)
+            Frame(0.05);
+    }
 }
 
 TEST_F(DefaultTileTest, ACellThatKeepsItsPiecesAbsorbsTheRemoval)

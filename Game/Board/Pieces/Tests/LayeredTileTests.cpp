@@ -27,6 +27,33 @@ class TileLayerRecorder : public System::Object
     CellOverlay* last;
 };
 
+// A settling piece that counts its settles and its movement refreshes.
+class CountingSettlingTile : public SettlingTile
+{
+    TAVIX_MANAGED_CLASS(CountingSettlingTile, SettlingTile)
+
+    void Settle(bool value) override
+    {
+        ++settles;
+        settledWith = value;
+    }
+    void RefreshMoveRoutine() override { ++refreshes; }
+
+    int32_t settles;
+    bool settledWith;
+    int32_t refreshes;
+};
+
+// Counts the raises of DefaultTile::Arrived.
+class ArrivalCounter : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ArrivalCounter, System::Object)
+
+    void Count(DefaultTile*) { ++arrivals; }
+
+    int32_t arrivals;
+};
+
 class LayeredTileTest : public BoardScene
 {
 protected:
@@ -171,6 +198,53 @@ TEST_F(LayeredTileTest, TheLayerKindIsThatOfTheFirstLayerUnderTheComponent)
     EXPECT_EQ(LayeredTile::GetLayerKind(tile->LayerHolder), static_cast<int32_t>(TileKind::Yellow));
     LayeredTile::ClearChildren(nullptr);  // nothing to clear
 }
+// A settling piece arrives by the base test and then waits while its cell is
+// settling; arriving locked on a settling cell, it settles once.
+TEST_F(LayeredTileTest, ASettlingPieceWaitsOnASettlingCellAndSettlesThere)
+{
+    struct Case
+    {
+        const char* name;
+        bool atPlace;
+        bool settling;
+        bool locked;
+        bool arrived;
+        int32_t refreshes;
+        int32_t settles;
+    };
+    const Case cases[] = {
+        {"at its place", true, false, true, true, 0, 0},
+        {"at its place, settling", true, true, true, false, 1, 1},
+        {"at its place, settling, unlocked", true, true, false, false, 1, 0},
+        {"on its way", false, true, true, false, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DefaultTile::Arrived = nullptr;
+        auto* arrivals = New<ArrivalCounter>();
+        DefaultTile::add_Arrived(TileHandler::Bind<&ArrivalCounter::Count>(arrivals));
+        BoardCell* cell = NewBoard({"#"})->GetCell(0, 0);
+        cell->Settling = c.settling;
+        auto* tile = AddNew<CountingSettlingTile>("Settling");
+        tile->MoveRoutineOn = false;
+        cell->SetTile(tile);
+        TavixEngine::Vector3 place = cell->GetLocalPosition();
+        tile->set_LocalPosition(c.atPlace ? place
+                                          : TavixEngine::Vector3{place.x, place.y + 1.0f, place.z});
+        tile->MoveDirection = {0.0f, -1.0f, 0.0f};
+        tile->Locked = c.locked;
+        EXPECT_EQ(tile->get_HasArrived(), c.arrived);
+        EXPECT_EQ(tile->refreshes, c.refreshes);
+        tile->OnArrived();
+        EXPECT_EQ(arrivals->arrivals, 1);
+        EXPECT_EQ(tile->settles, c.settles);
+        EXPECT_EQ(tile->settledWith, c.settles > 0);
+        EXPECT_EQ(tile->get_SecondFlag(), c.settles > 0);
+        EXPECT_EQ(tile->get_IsHeld(), c.settles > 0);
+    }
+}
+
 }  // namespace
 }  // namespace BoardTests
 
@@ -181,4 +255,22 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::TileLayerRecorder, "Game.Board.Tests", 
     b.Field("indices", &R::indices);
     b.Field("last", &R::last);
     b.Method("Record", &R::Record);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::CountingSettlingTile, "Game.Board.Tests",
+                             "Game.Puzzle.Tests", "CountingSettlingTile")
+{
+    using T = BoardTests::CountingSettlingTile;
+    b.Field("settles", &T::settles);
+    b.Field("settledWith", &T::settledWith);
+    b.Field("refreshes", &T::refreshes);
+    b.Method("Settle", &T::Settle);
+    b.Method("RefreshMoveRoutine", &T::RefreshMoveRoutine);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::ArrivalCounter, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "ArrivalCounter")
+{
+    b.Field("arrivals", &BoardTests::ArrivalCounter::arrivals);
+    b.Method("Count", &BoardTests::ArrivalCounter::Count);
 }

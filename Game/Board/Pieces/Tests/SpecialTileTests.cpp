@@ -8,6 +8,7 @@
 #include "Game/Board/Effects/TileEffect.h"
 #include "Game/Board/Grid/BoardBuilder.h"
 #include "Game/Board/Grid/Tests/BoardScene.h"
+#include "Game/Board/Pieces/SpecialTileEvents.h"
 #include "Game/Board/Pieces/SpecialTiles.h"
 #include "Game/Board/Shared/BoardPopups.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -20,6 +21,26 @@ namespace
 class ChainTile : public DefaultTile
 {
     TAVIX_MANAGED_CLASS(ChainTile, DefaultTile)
+};
+
+// The special pieces' first activations heard, in order, and the first piece.
+class ActivationRecorder : public System::Object
+{
+    TAVIX_MANAGED_CLASS(ActivationRecorder, System::Object)
+
+    void Add(const char* what, DefaultTile* tile)
+    {
+        if (first == nullptr)
+            first = tile;
+        heard = System::String::New((Text() + what + " ").c_str());
+    }
+    std::string Text() { return heard == nullptr ? std::string() : heard->ToUTF8(); }
+    void Bomb(DefaultTile* tile) { Add("bomb", tile); }
+    void Line(DefaultTile* tile) { Add("line", tile); }
+    void Colour(DefaultTile* tile) { Add("colour", tile); }
+
+    System::String* heard;
+    DefaultTile* first;
 };
 
 // Counts the clears (TileCleared) of each piece.
@@ -292,6 +313,45 @@ TEST_F(SpecialTileTest, AColourPieceAimedAtItsOwnKindTakesTheOthersOnly)
     EXPECT_FALSE(colour->get_Removed());
     Settle();
     EXPECT_EQ(Left(), "cR.|.RW");
+}
+
+// Only the first firing of each special kind in a level raises its
+// first-activation event, with that piece.
+TEST_F(SpecialTileTest, TheFirstFiringOfEachKindInALevelRaisesItsActivation)
+{
+    struct Case
+    {
+        std::initializer_list<const char*> rows;
+        int32_t secondRow;  // the second piece's, in the last column
+        const char* heard;  // the activations raised, in order
+    };
+    const Case cases[] = {
+        {{"bRRRb"}, 0, "bomb "},
+        {{"lRRRR", "RRRRl"}, 1, "line "},
+        {{"cRRRc"}, 0, "colour "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.heard);
+        SpecialTileEvents::BeginLevel();
+        SpecialTileEvents::BombActivated = SpecialTileEvents::LineActivated = nullptr;
+        SpecialTileEvents::ColourActivated = nullptr;
+        auto* heard = New<ActivationRecorder>();
+        SpecialTileEvents::add_BombActivated(TileHandler::Bind<&ActivationRecorder::Bomb>(heard));
+        SpecialTileEvents::add_LineActivated(TileHandler::Bind<&ActivationRecorder::Line>(heard));
+        SpecialTileEvents::add_ColourActivated(
+            TileHandler::Bind<&ActivationRecorder::Colour>(heard));
+        Lay(c.rows);
+        DefaultTile* first = At(0, 0);
+        DefaultTile* second = At(c.secondRow, 4);
+        first->Clear(false, 0.0f);
+        Settle();
+        ASSERT_TRUE(Live(second));
+        second->Clear(false, 0.0f);
+        Settle();
+        EXPECT_EQ(heard->Text(), c.heard);
+        EXPECT_EQ(heard->first, first);
+    }
 }
 
 // The bomb's own destruction does not wait for the delay it is given; a cell
@@ -604,4 +664,15 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::ClearRecorder, "Game.Board.Tests", "Gam
 {
     b.Field("cleared", &BoardTests::ClearRecorder::cleared);
     b.Method("Record", &BoardTests::ClearRecorder::Record);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::ActivationRecorder, "Game.Board.Tests",
+                             "Game.Puzzle.Tests", "ActivationRecorder")
+{
+    using R = BoardTests::ActivationRecorder;
+    b.Field("heard", &R::heard);
+    b.Field("first", &R::first);
+    b.Method("Bomb", &R::Bomb);
+    b.Method("Line", &R::Line);
+    b.Method("Colour", &R::Colour);
 }

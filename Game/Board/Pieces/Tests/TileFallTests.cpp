@@ -85,12 +85,14 @@ protected:
 
 // Two pieces on top of a column of five fall into its two lowest cells; the
 // upper one falls at the speed of the one it follows, and both end exactly in
-// their cells, unlocked, with every unit given back.
+// their cells, unlocked, with every unit given back, each arriving once.
 TEST_F(TileFallTest, AColumnFallsAndStacksThePiecesFallingInStep)
 {
     Board* board = NewLinkedBoard({"#", "#", "#", "#", "#"});
     FallingTile* lower = PieceAt(board, 1, 0);
     FallingTile* upper = PieceAt(board, 0, 0);
+    auto* arrivals = New<TileReports>();
+    DefaultTile::add_Arrived(arrivals->Handler());
 
     int inStep = 0;
     for (int frame = 0; frame < 100 && !(frame > 0 && Counter()->IsIdle()); ++frame)
@@ -118,6 +120,8 @@ TEST_F(TileFallTest, AColumnFallsAndStacksThePiecesFallingInStep)
     for (int32_t row = 0; row < 3; ++row)
         EXPECT_FALSE(Live(board->GetCell(row, 0)->get_Tile())) << row;
     EXPECT_EQ(Counter()->get_Count(), 0);
+    // Each piece arrived once, at the end of its fall.
+    EXPECT_EQ(arrivals->count, 2);
 }
 
 // The cell a piece in row 0 falls to, by column and gravity.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Board/Goals/Tests/GoalScene.h"
+#include "Game/Board/Grid/CellMarker.h"
 #include "Game/Board/Spawning/Tests/SpawnScene.h"
 #include "Game/Board/Spawning/TileDropper.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -188,15 +189,44 @@ TEST_F(TileRequestTest, RequestsWaitingForIncompleteGoalsMakeNoTile)
     TileRequestList* ready = New<TileRequestList>();
     board->PendingRequestLists->Add(waiting);
     board->PendingRequestLists->Add(ready);
-    EXPECT_EQ(controller->TakeReadyRequestList(), ready);
-    EXPECT_EQ(controller->TakeReadyRequestList(), nullptr);
+    EXPECT_EQ(controller->TakeQueuedEntry(), ready);
+    EXPECT_EQ(controller->TakeQueuedEntry(), nullptr);
     EXPECT_EQ(board->PendingRequestLists->get_Count(), 1);
 
     goal->IsCompleted = true;
     EXPECT_TRUE(waiting->IsReady());
     EXPECT_NE(waiting->CreateTile(true, nullptr, nullptr), nullptr);
-    EXPECT_EQ(board->TakeReadyRequestList(), waiting);
-    EXPECT_EQ(controller->TakeReadyRequestList(), nullptr);
+    EXPECT_EQ(board->TakeQueuedEntry(), waiting);
+    EXPECT_EQ(controller->TakeQueuedEntry(), nullptr);
+    board->PendingRequestLists = nullptr;
+    EXPECT_EQ(controller->TakeQueuedEntry(), nullptr);
+}
+
+// A cell marker shown over an empty cell takes one ready entry of the board's
+// queue; hidden, or over a piece, it takes none.
+TEST_F(TileRequestTest, AMarkerShownOverAnEmptyCellTakesTheNextReadyEntry)
+{
+    NewLevel({{TileKind::Red}}, 1, 2, false);
+    Board* grid = NewBoard({"##"});
+    BoardCell* empty = grid->GetCell(0, 0);
+    BoardCell* filled = grid->GetCell(0, 1);
+    filled->SetTile(NewTile());
+    TileRequestList* entries[] = {ListOf({New<TileRequest>()}), ListOf({New<TileRequest>()})};
+    for (TileRequestList* entry : entries)
+        grid->PendingRequestLists->Add(entry);
+    auto* onFilled = filled->get_gameObject()->AddComponent<CellMarker>();
+    auto* onEmpty = empty->get_gameObject()->AddComponent<CellMarker>();
+    onFilled->SetShown(true);
+    onEmpty->SetShown(false);
+    EXPECT_EQ(onFilled->Entries, nullptr);
+    EXPECT_EQ(onEmpty->Entries, nullptr);
+    EXPECT_FALSE(onEmpty->get_Shown());
+    onEmpty->SetShown(true);
+    ASSERT_NE(onEmpty->Entries, nullptr);
+    ASSERT_EQ(onEmpty->Entries->get_Count(), 1);
+    EXPECT_EQ(onEmpty->Entries->get_Item(0), entries[0]);
+    EXPECT_EQ(grid->PendingRequestLists->get_Count(), 1);
+    EXPECT_TRUE(onEmpty->get_Shown());
 }
 
 TEST_F(TileRequestTest, ADropperMayRefuseRestrictedTilesByTheirExactClass)

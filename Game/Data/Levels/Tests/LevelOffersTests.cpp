@@ -12,6 +12,7 @@
 #include "Game/Data/Levels/LevelOffers.h"
 #include "Game/Data/Levels/Tests/LevelScene.h"
 #include "Game/Data/Records/StoreProductRecord.h"
+#include "Game/Services/ProgressManager.h"
 #include "Game/Services/StoreManager.h"
 #include "Platform/Kits/Store/StoreKit.h"
 #include "Runtime/ScriptingAPI/PlayerPrefs.h"
@@ -190,6 +191,28 @@ TEST_F(LevelOffersTest, ABundleOfExtensionsAddsOnlyWhatFitsTheRunningLimit)
     time->TimeLeft = 10.0f;
     offer->GrantProduct(Str("bundle"));
     EXPECT_EQ(time->TimeLeft, 25.0f);
+}
+
+// An in-level item is recorded with the progress as an owned item, and every
+// grant saves the player record.
+TEST_F(LevelOffersTest, AnInLevelItemIsRecordedAndAGrantSavesTheRecord)
+{
+    SetResults({});
+    StoreProductRecord* item = Product("hammer", ProductKind::Kind3);
+    item->Quantity = 2;
+    Offers({"hammer"});
+    Level<MoveLimit>();
+    LevelOfferManager* offers = Manager();
+    EXPECT_FALSE(TavixEngine::PlayerPrefs::HasKey(Str(kSaveRecordKey)));
+    offers->BuyCurrentOffer();
+    Finish("hammer");
+    EXPECT_EQ(offers->get_OfferIndex(), 1);
+    OwnedItemList* items = ProgressManager::get_Instance()->GetItems(OwnedItemKind::Kind0);
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->get_Count(), 1);
+    EXPECT_EQ(Utf8(items->get_Item(0)->Id), "hammer");
+    EXPECT_EQ(items->get_Item(0)->Count, 2);
+    EXPECT_TRUE(TavixEngine::PlayerPrefs::HasKey(Str(kSaveRecordKey)));
 }
 
 TEST_F(LevelOffersTest, ATimedProductWaitsItsIntervalFromTheStoredGrant)

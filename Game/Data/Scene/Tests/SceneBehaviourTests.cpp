@@ -205,6 +205,7 @@ TEST_F(SceneBehaviourTest, APopupTriggerWhoseKindHasNoScreenOpensNone)
 {
     auto* trigger = AddNew<PopupTrigger>("Popup");
     Frame();
+    TestLog::ExpectError("No screen prefab for kind 68 at Screens/Screen68");
     trigger->Open();
     EXPECT_EQ(trigger->openedScreen, nullptr);
     EXPECT_EQ(Count("PopupTrigger: no screen of kind 68"), 1);

@@ -120,6 +120,33 @@ TEST_F(SocialManagerTest, EveryLoginAttemptEndsInOneLoginCompleted)
         }
 }
 
+// The wait for the game to be shown yields once, then a frame at a time, and
+// ends on the first resumption that finds the game shown.
+TEST_F(SocialManagerTest, TheWaitForTheGameEndsOnTheFirstResumptionThatFindsItShown)
+{
+    SocialManager* manager = SocialManager::get_Instance();
+    for (bool shownAtFirst : {true, false})
+    {
+        SCOPED_TRACE(shownAtFirst);
+        manager->set_IsGameShown(shownAtFirst);
+        auto* wait = New<GameShownWait>();
+        wait->manager = manager;
+        EXPECT_TRUE(wait->MoveNext());  // the first frame, whatever the flag
+        EXPECT_EQ(wait->get_Current(), nullptr);
+        if (!shownAtFirst)
+        {
+            EXPECT_TRUE(wait->MoveNext());
+            EXPECT_TRUE(wait->MoveNext());
+            manager->set_IsGameShown(true);
+        }
+        EXPECT_FALSE(wait->MoveNext());
+    }
+    manager->set_IsGameShown(false);
+    EXPECT_NE(manager->WaitUntilGameShown(), nullptr);
+    manager->set_IsGameShown(true);
+    Frame(0.05);
+}
+
 TEST_F(SocialManagerTest, LoggingOutWaitsForTheKitAndAnnouncesOnce)
 {
     UseState(State(R"("loggedIn": true, "logoutFrames": 8)"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Data/Content/UserDirectory.h"
+#include "Game/Data/Services/ServiceAdapters.h"
 #include "Game/Online/Users/Tests/RegistryScene.h"
 #include "Platform/Kits/ServiceSdks/ServiceSdks.h"
 #include "Runtime/Testing/LogCapture.h"
@@ -39,6 +40,26 @@ protected:
         return list;
     }
 };
+
+// The social adapter subscribed to the registry's state event sends the app
+// activation on its first state, and no longer once unsubscribed.
+TEST_F(UserRegistryTest, TheSocialAdapterHearsTheRegistrysStatesWhileSubscribed)
+{
+    namespace Sdks = Tavix::ServiceSdks;
+    UserRegistry::StateChanged = nullptr;
+    Sdks::SocialNetwork().initialised = true;
+    const int32_t before = Sdks::SocialNetwork().activations;
+    auto* social = New<Game::Puzzle::SocialNetworkAdapter>();
+    social->SubscribeUserState();
+    UserRegistry::RaiseStateChanged(1);
+    UserRegistry::RaiseStateChanged(0);
+    EXPECT_EQ(Sdks::SocialNetwork().activations, before + 1);
+    social->UnsubscribeUserState();
+    EXPECT_EQ(UserRegistry::StateChanged, nullptr);
+    UserRegistry::RaiseStateChanged(0);
+    EXPECT_EQ(Sdks::SocialNetwork().activations, before + 1);
+    Sdks::SocialNetwork().initialised = false;
+}
 
 TEST_F(UserRegistryTest, ALoadResolvesTheGeneratedLocalUserAndASecondMakesNewSources)
 {

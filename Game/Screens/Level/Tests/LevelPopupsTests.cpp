@@ -1075,6 +1075,33 @@ TEST_F(InLevelScreenTest, TheBoardsSituationsShowTheirHintsAndOtherKindsNothing)
     }
 }
 
+// The first bomb, line and colour piece fired in a level each open the hint
+// popup; a kind's later firings in the level do not.
+TEST_F(InLevelScreenTest, EachSpecialKindsFirstFiringInALevelShowsTheHintOnce)
+{
+    using Game::Puzzle::SpecialTileEvents;
+    Prefab<HintPopup>(35);
+    SpecialTileEvents::BeginLevel();
+    struct Case
+    {
+        const char* name;
+        void (*fire)(Game::Puzzle::DefaultTile*);
+        bool hinted;
+    };
+    const Case cases[] = {{"first bomb", &SpecialTileEvents::NoteBombFired, true},
+                          {"second bomb", &SpecialTileEvents::NoteBombFired, false},
+                          {"first line", &SpecialTileEvents::NoteLineFired, true},
+                          {"first colour", &SpecialTileEvents::NoteColourFired, true},
+                          {"second line", &SpecialTileEvents::NoteLineFired, false}};
+    for (const Case& c : cases)
+    {
+        UIRoot::get_Instance()->HideAllScreens();
+        c.fire(nullptr);
+        EXPECT_EQ(Current(), c.hinted ? 35 : 0) << c.name;
+    }
+    SpecialTileEvents::BeginLevel();
+}
+
 TEST_F(InLevelScreenTest, AShowResetsTheTextAndShowsTheHudsElementsWithTheLimitLeft)
 {
     auto* limit = AddNew<Game::Puzzle::MoveLimit>("Moves");

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/Tests/ManagerTestUtilities.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Dynamics/PrimitiveColliders.h"
 #include "Runtime/Graphics/Renderer.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TouchInput.h"
@@ -257,7 +258,7 @@ TEST_F(GestureKitTest, ATapIsAFingerLiftedInPlaceAndInTime)
 }
 
 // The raycaster answers the nearest renderer under the point, passing over
-// switched-off renderers and the layers it ignores.
+// switched-off renderers, switched-off colliders and the layers it ignores.
 TEST_F(GestureKitTest, TheRaycasterFindsTheNearestRendererItDoesNotIgnore)
 {
     const char* cameraParts[] = {"Transform", "Camera"};
@@ -301,6 +302,14 @@ TEST_F(GestureKitTest, TheRaycasterFindsTheNearestRendererItDoesNotIgnore)
         ->set_enabled(false);
     EXPECT_EQ(TavixEngine::ToUTF8(hit()->get_name()), "Far");
     EXPECT_EQ(raycaster->Raycast({at.x + 300.0f, at.y}), nullptr);  // nothing there
+
+    // An object with a collider is hit only while its collider is on.
+    raycaster->IgnoreLayerMask = 0;
+    auto* collider = static_cast<BoxCollider*>(
+        AddComponentWithoutChecks(near, ClassID(BoxCollider), nullptr));
+    EXPECT_EQ(hit(), managed(near));
+    collider->SetEnabled(false);
+    EXPECT_EQ(TavixEngine::ToUTF8(hit()->get_name()), "Far");
 }
 
 // The drag's message reaches the behaviours of its object with the frame's

@@ -1,0 +1,23 @@
+#pragma once
+// AnimatorTileEffect plays by firing its animator's trigger and finishes on
+// timers: Complete 0.2 s after Play; with SkipAnimator the animator is left
+// alone and HideTileRenderer also runs after Duration.
+
+#include "Game/Board/Effects/TileEffect.h"
+
+namespace Game::Puzzle
+{
+class AnimatorTileEffect : public TileEffect
+{
+    TAVIX_MANAGED_CLASS(AnimatorTileEffect, TileEffect)
+
+    void Play(DefaultTile* tile, TileEffectHandler* onDone) override;
+    // Calls OnDone (when set) with the effect and Tile, then finishes.
+    void Complete();
+    // Disables the first renderer among Tile's children, if any.
+    void HideTileRenderer();
+
+    bool SkipAnimator;
+    TileEffectHandler* OnDone;
+};
+}  // namespace Game::Puzzle

@@ -1,0 +1,63 @@
+#include "Game/Board/Effects/TextFadeEffect.h"
+
+#include "Game/Board/Pieces/DefaultTile.h"
+#include "Game/Board/Shared/NullCheck.h"
+#include "Platform/Kits/Tweening/Tweening.h"
+#include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
+#include "Runtime/ScriptingAPI/TextMesh.h"
+
+namespace Game::Puzzle
+{
+namespace
+{
+constexpr const char* kColourProperty = "color";
+}  // namespace
+
+void TextFadeEffect::Play(DefaultTile* tile, TileEffectHandler* onDone)
+{
+    using namespace Tavix::Tweening;
+    auto* play = New<TextFadePlay>();
+    play->OnDone = onDone;
+    play->Tile = tile;
+    play->Effect = this;
+    auto* text = Deref(Deref(Deref(tile)->get_gameObject())->GetComponent<TavixEngine::TextMesh>());
+    TavixEngine::Color colour = text->get_color();
+    colour.a = 0.0f;
+    auto* settings = New<TweenSettings>()->Prop(
+        System::String::New(kColourProperty),
+        ScriptRuntimeBox(TavixEngine::Color::GetScriptingClassStatic(), &colour));
+    Tween* tween = TweenKit::To(text, Duration, settings);
+    play->Done = false;
+    play->Complete = System::Action::Bind<&TextFadePlay::Run>(play);
+    if (tween != nullptr)
+        tween->ApplyCallback(CallbackType::OnComplete, play->Complete);
+}
+
+void TextFadePlay::Run()
+{
+    if (Done)
+        return;
+    Done = true;
+    if (OnDone != nullptr)
+        OnDone->Invoke(Effect, Tile);
+    Effect->Finish(Tile);
+}
+}  // namespace Game::Puzzle
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TextFadeEffect, "Game.Board", "Game.Puzzle",
+                             "TextFadeEffect")
+{
+    b.Method("Play", &Game::Puzzle::TextFadeEffect::Play);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TextFadePlay, "Game.Board", "Game.Puzzle",
+                             "TextFadePlay")
+{
+    using P = Game::Puzzle::TextFadePlay;
+    b.Field("Done", &P::Done);
+    b.Field("OnDone", &P::OnDone);
+    b.Field("Tile", &P::Tile);
+    b.Field("Complete", &P::Complete);
+    b.Field("Effect", &P::Effect);
+    b.Method("Run", &P::Run);
+}
