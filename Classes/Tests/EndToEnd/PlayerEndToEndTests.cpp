@@ -2230,8 +2230,8 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
     {
         int frame;
         const char* reviewed;
-    } winShots[] = {{480, "win-rest.png"},    {600, "win-line.png"}, {700, "win-cleared.png"},
-                    {1000, "win-bonus.png"},  {1715, "won.png"},     {2160, "back.png"},
+    } winShots[] = {{480, "win-rest.png"},   {600, "win-line.png"}, {700, "win-cleared.png"},
+                    {1000, "win-bonus.png"}, {1715, "won.png"},     {2160, "back.png"},
                     {2650, "level2.png"}};
     std::string shots;
     for (const auto& shot : winShots)
@@ -2250,6 +2250,38 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
         std::string::npos)
         << record;
     EXPECT_EQ(record.find("MapCompletedLevel"), std::string::npos) << record;
+}
+
+// The game sample's first launch shows the terms once (first.txt): the terms
+// popup (frame 100, its message as reviewed) gives way to the birth date,
+// whose confirm (frame 150) enters level 1; no frame from the confirm to the
+// level (every other frame to 300) shows the terms' message again.
+TEST_F(PlayerEndToEnd, TheGameSamplesFirstLaunchShowsTheTermsOnce)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    std::string options = "--headless --frames 301 --documents " +
+                          Quoted((m_Folder / "Documents").string()) + " --input " +
+                          Quoted((sample / "first.txt").string());
+    const auto shot = [&](int frame)
+    { return m_Folder / ("terms-" + std::to_string(frame) + ".png"); };
+    options += " --screenshot 100:" + Quoted(shot(100).string());
+    for (int frame = 150; frame <= 300; frame += 2)
+        options += " --screenshot " + std::to_string(frame) + ":" + Quoted(shot(frame).string());
+    PlayerRun run = Play(m_Folder / "Game", options);
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    ExpectEqualToReviewed(shot(100), sample / "terms.png", 640, 960, run.Tail());
+    // The message's lines.
+    const PixelRect message{80, 380, 480, 80};
+    for (int frame = 150; frame <= 300; frame += 2)
+    {
+        SCOPED_TRACE(frame);
+        size_t inside = 0, outside = 0;
+        ASSERT_TRUE(CountDifferingAround(shot(frame), sample / "terms.png", 640, 960, message,
+                                         inside, outside));
+        EXPECT_GT(inside, 0u) << "the terms' message is shown again";
+    }
 }
 
 // The game sample's ends of a level that is not won, for a player who has
@@ -2360,18 +2392,18 @@ TEST_F(PlayerEndToEnd, TheGameSampleRetriesALostLevelOrSaysNoLivesAreLeft)
                       R"("stars":"3","attempts":"1"}]})"
                       "\n");
         const fs::path shot = m_Folder / (std::string("game-") + c.reviewed);
-        PlayerRun run = Play(m_Folder / "Game",
-                             "--headless --frames 3300 --documents " +
-                                 Quoted((m_Folder / "Documents").string()) + " --input " +
-                                 Quoted((m_Folder / "retry.txt").string()) + " --screenshot 3290:" +
-                                 Quoted(shot.string()));
+        PlayerRun run =
+            Play(m_Folder / "Game", "--headless --frames 3300 --documents " +
+                                        Quoted((m_Folder / "Documents").string()) + " --input " +
+                                        Quoted((m_Folder / "retry.txt").string()) +
+                                        " --screenshot 3290:" + Quoted(shot.string()));
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
             << run.Tail();
         const PixelRect timer{10, 46, 160, 30};
         size_t inside = 0, outside = 0;
-        ASSERT_TRUE(CountDifferingAround(shot, sample / c.reviewed, 640, 960, timer, inside,
-                                         outside))
+        ASSERT_TRUE(
+            CountDifferingAround(shot, sample / c.reviewed, 640, 960, timer, inside, outside))
             << run.Tail();
         EXPECT_EQ(outside, 0u);
         const std::string record = ReadText(m_Folder / "prefs");
@@ -3084,11 +3116,11 @@ TEST_F(PlayerEndToEnd, TheGameSamplesBoardsOpenAtRestWithASwapThatMatches)
         const int dx = (l.toColumn - l.column) * 20, dy = (l.toRow - l.row) * 20;
         const fs::path input = m_Folder / "opening.txt";
         WriteText(input, "150 down 1 320 480\n151 up 1\n200 down 1 320 615\n201 up 1\n"
-                         "640 down 1 " + std::to_string(x) + " " + std::to_string(y) +
-                             "\n641 move 1 " + std::to_string(x + dx) + " " +
-                             std::to_string(y + dy) + "\n642 move 1 " +
-                             std::to_string(x + 2 * dx) + " " + std::to_string(y + 2 * dy) +
-                             "\n643 up 1\n");
+                         "640 down 1 " +
+                             std::to_string(x) + " " + std::to_string(y) + "\n641 move 1 " +
+                             std::to_string(x + dx) + " " + std::to_string(y + dy) +
+                             "\n642 move 1 " + std::to_string(x + 2 * dx) + " " +
+                             std::to_string(y + 2 * dy) + "\n643 up 1\n");
         WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(l.level - 1));
         const std::string reviewed = "opening-" + std::to_string(l.level) + ".png";
         std::string options = "--headless --frames 770 --documents " +
@@ -3148,8 +3180,9 @@ TEST_F(PlayerEndToEnd, TheGameSampleFitsASmallAndALargeScreen)
                               Quoted(input.string());
         const std::pair<int, const char*> shots[] = {{140, "map"}, {190, "start"}, {520, "level"}};
         for (const auto& [frame, what] : shots)
-            options += " --screenshot " + std::to_string(frame) + ":" +
-                       Quoted((m_Folder / (std::string(screen.name) + "-" + what + ".png")).string());
+            options +=
+                " --screenshot " + std::to_string(frame) + ":" +
+                Quoted((m_Folder / (std::string(screen.name) + "-" + what + ".png")).string());
         PlayerRun run = Play(m_Folder / "Game", options);
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
         for (const auto& [frame, what] : shots)
@@ -3178,10 +3211,11 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1InAWindow)
              "env SDL_VIDEODRIVER=offscreen");
     ASSERT_EQ(first.exitCode, 0) << first.Tail();
     const fs::path won = m_Folder / "window-won.png";
-    PlayerRun win = Play(m_Folder / "Game",
-                         window + " --frames 1760 --input " + Quoted((sample / "win.txt").string()) +
-                             " --screenshot 1715:" + Quoted(won.string()),
-                         "env SDL_VIDEODRIVER=offscreen");
+    PlayerRun win =
+        Play(m_Folder / "Game",
+             window + " --frames 1760 --input " + Quoted((sample / "win.txt").string()) +
+                 " --screenshot 1715:" + Quoted(won.string()),
+             "env SDL_VIDEODRIVER=offscreen");
     ASSERT_EQ(win.exitCode, 0) << win.Tail();
     ExpectEqualToReviewed(won, sample / "won.png", 640, 960, win.Tail());
 }
