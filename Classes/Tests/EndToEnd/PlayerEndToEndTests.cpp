@@ -2814,9 +2814,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesFirstGroupEndsWithTheTransitionToTheSecond)
 // state is the sample's own with the purchase's end of each row. Bought: the
 // store closes, the map's coins follow to 110 (frames 240 and 299) and the
 // save record keeps them, so that a new launch's map shows them too.
-// Cancelled (first): the store stays open with 10 coins (frame 240, its buy
-// button now the selected one) until its close button goes back to the map
-// as it was.
+// Cancelled (first) or failed (the kit's outcome an error text): the store
+// stays open with 10 coins (frame 240, its buy button now the selected one)
+// until its close button goes back to the map as it was.
 TEST_F(PlayerEndToEnd, TheGameSamplesCoinStoreBuysACoinPackThroughTheStoreKit)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2832,6 +2832,7 @@ TEST_F(PlayerEndToEnd, TheGameSamplesCoinStoreBuysACoinPackThroughTheStoreKit)
         const char* at299;
         const char* coins;
     } cases[] = {{"cancel", "cancelled.png", "map.png", R"("coins":"10")"},
+                 {"The card was declined", "cancelled.png", "map.png", R"("coins":"10")"},
                  {"ok", "bought.png", "bought.png", R"("coins":"110")"}};
     for (const auto& c : cases)
     {
