@@ -2241,11 +2241,17 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesBonusTurnsTheMovesLeftIntoLinePiecesAsR
 // and the first launch; the next launch opens the map of group 1 with node 1
 // current (frame 140), and a tap on it and on the start popup's play button
 // enters level 1 again under its goal banner (frame 399); a third launch
-// wins level 1 (win.txt: the notice, then the result popup, frame 799), goes
-// back to the map, where node 1 is completed and the avatar has walked to
-// node 2, which unlocked (frame 1260), and plays level 2 from the start popup
-// that its arrival opened (frame 1699). Each picture equals its reviewed one
-// within 2 in every channel.
+// wins level 1 (win.txt): once the banner has gone the board is at rest, the
+// score 0 and the goal's counter at its 6 blues (frame 480); a drag makes four
+// blues, which leave a line piece in the first one's cell, the counter down
+// to 2 (frame 600); a second drag matches the line piece with two blues and
+// it clears the bottom row: the goal is done (frame 700); the moves left
+// become line pieces that go off, the score up by 100 for each (frame 1000),
+// then the result popup shows three stars and its Continue, Map and Submit
+// buttons (frame 1715); Continue goes on to the map, where node 1 is
+// completed and the avatar has walked to node 2, which unlocked and is the
+// current one (frame 2160), and node 2's start popup plays level 2 (frame
+// 2650). Each picture equals its reviewed one within 2 in every channel.
 TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLevel2)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2282,31 +2288,69 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
     ExpectEqualToReviewed(map, sample / "map.png", 640, 960, laterRun.Tail());
     ExpectEqualToReviewed(level, sample / "level.png", 640, 960, laterRun.Tail());
 
-    // Won: the drag's blues complete the goal, the result popup shows two
-    // stars, and the save record holds level 1's result; the map consumed
-    // the completed level it was handed.
-    const fs::path won = m_Folder / "game-won.png";
-    const fs::path back = m_Folder / "game-back.png";
-    const fs::path second = m_Folder / "game-level2.png";
-    PlayerRun winRun = play("win.txt",
-                            " --screenshot 799:" + Quoted(won.string()) +
-                                " --screenshot 1260:" + Quoted(back.string()) +
-                                " --screenshot 1699:" + Quoted(second.string()),
-                            1700);
-    ExpectEqualToReviewed(won, sample / "won.png", 640, 960, winRun.Tail());
-    ExpectEqualToReviewed(back, sample / "back.png", 640, 960, winRun.Tail());
-    ExpectEqualToReviewed(second, sample / "level2.png", 640, 960, winRun.Tail());
+    // Won: the save record holds level 1's result; the map consumed the
+    // completed level it was handed.
+    const struct
+    {
+        int frame;
+        const char* reviewed;
+    } winShots[] = {{480, "win-rest.png"},   {600, "win-line.png"}, {700, "win-cleared.png"},
+                    {1000, "win-bonus.png"}, {1715, "won.png"},     {2160, "back.png"},
+                    {2650, "level2.png"}};
+    std::string shots;
+    for (const auto& shot : winShots)
+        shots += " --screenshot " + std::to_string(shot.frame) + ":" +
+                 Quoted((m_Folder / (std::string("game-") + shot.reviewed)).string());
+    PlayerRun winRun = play("win.txt", shots, 2660);
+    for (const auto& shot : winShots)
+    {
+        SCOPED_TRACE(shot.frame);
+        ExpectEqualToReviewed(m_Folder / (std::string("game-") + shot.reviewed),
+                              sample / shot.reviewed, 640, 960, winRun.Tail());
+    }
     const std::string record = ReadText(m_Folder / "prefs");
     EXPECT_NE(
-        record.find(R"("levels":[{"id":"1","group":"1","value":"0","score":"3280","stars":"2")"),
+        record.find(R"("levels":[{"id":"1","group":"1","value":"0","score":"4120","stars":"3")"),
         std::string::npos)
         << record;
     EXPECT_EQ(record.find("MapCompletedLevel"), std::string::npos) << record;
 }
 
+// The game sample's first launch shows the terms once (first.txt): the terms
+// popup (frame 100, its message as reviewed) gives way to the birth date,
+// whose confirm (frame 150) enters level 1; no frame from the confirm to the
+// level (every other frame to 300) shows the terms' message again.
+TEST_F(PlayerEndToEnd, TheGameSamplesFirstLaunchShowsTheTermsOnce)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    std::string options = "--headless --frames 301 --documents " +
+                          Quoted((m_Folder / "Documents").string()) + " --input " +
+                          Quoted((sample / "first.txt").string());
+    const auto shot = [&](int frame)
+    { return m_Folder / ("terms-" + std::to_string(frame) + ".png"); };
+    options += " --screenshot 100:" + Quoted(shot(100).string());
+    for (int frame = 150; frame <= 300; frame += 2)
+        options += " --screenshot " + std::to_string(frame) + ":" + Quoted(shot(frame).string());
+    PlayerRun run = Play(m_Folder / "Game", options);
+    ASSERT_EQ(run.exitCode, 0) << run.Tail();
+    ExpectEqualToReviewed(shot(100), sample / "terms.png", 640, 960, run.Tail());
+    // The message's lines.
+    const PixelRect message{80, 380, 480, 80};
+    for (int frame = 150; frame <= 300; frame += 2)
+    {
+        SCOPED_TRACE(frame);
+        size_t inside = 0, outside = 0;
+        ASSERT_TRUE(CountDifferingAround(shot(frame), sample / "terms.png", 640, 960, message,
+                                         inside, outside));
+        EXPECT_GT(inside, 0u) << "the terms' message is shown again";
+    }
+}
+
 // The game sample's ends of a level that is not won, for a player who has
-// won level 1 and plays level 2. Lost: swaps that never match the goal's
-// greens spend its moves, the failed popup shows the score (frame 2300), and
+// won level 1 and plays level 2. Lost: swaps that match other pieces than the
+// goal's greens spend its moves, the failed popup shows the score (frame 2900), and
 // its map button goes back to the map as it was, node 2 still the current
 // one; nothing of level 2 is recorded and no life is spent. Given up: the
 // pause button's popup (frame 540) quits the level for a life, the failed
@@ -2322,7 +2366,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
         R"({"name":"Avatar0","shownName":"Player","counter":"5","counterMax":"5",)"
         R"("counterInterval":"1800","coins":"10","settings":{"sound":"True","music":"True",)"
         R"("notifications":"True"},"levels":[{"id":"1","group":"1","value":"0",)"
-        R"("score":"3280","stars":"2","attempts":"1"}]})";
+        R"("score":"4120","stars":"3","attempts":"1"}]})";
     const struct
     {
         const char* input;
@@ -2331,7 +2375,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
         const char* reviewed;
         const char* lives;
         bool refilling;
-    } cases[] = {{"lose.txt", 2600, 2300, "lost.png", R"("counter":"5")", false},
+    } cases[] = {{"lose.txt", 3400, 2900, "lost.png", R"("counter":"5")", false},
                  {"pause.txt", 900, 540, "paused.png", R"("counter":"4")", true}};
     for (const auto& c : cases)
     {
@@ -2374,6 +2418,62 @@ TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
         EXPECT_NE(record.find(c.lives), std::string::npos) << record;
         EXPECT_EQ(record.find(R"("id":"2")"), std::string::npos) << record;
         EXPECT_EQ(record.find("\tNextLifeTime\t") != std::string::npos, c.refilling) << record;
+    }
+}
+
+// The game sample's failed popup's Retry (lose.txt with Retry in place of
+// the map button, frame 3000): with a life left it opens level 2's start
+// popup (frame 3290); with none left (the preferences' counter 0, the next
+// life far off) it opens the out-of-lives popup instead, whose picture
+// equals the reviewed one but for the lives' timer, which follows the wall
+// clock. Neither spends a life.
+TEST_F(PlayerEndToEnd, TheGameSampleRetriesALostLevelOrSaysNoLivesAreLeft)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    std::string input = ReadText(sample / "lose.txt");
+    const std::string map = "3000 down 1 320 540\n";
+    ASSERT_NE(input.find(map), std::string::npos);
+    input.replace(input.find(map), map.size(), "3000 down 1 440 540\n");
+    WriteText(m_Folder / "retry.txt", input);
+    const struct
+    {
+        const char* counter;
+        const char* reviewed;
+    } cases[] = {{"5", "retry-start.png"}, {"0", "retry-no-lives.png"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reviewed);
+        WriteText(m_Folder / "prefs",
+                  "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\ni\tRecordFlagA\t1\n"
+                  "s\tNextLifeTime\t12/31/2099 00:00:00\ns\tSaveRecord\t"
+                  R"({"name":"Avatar0","shownName":"Player","counter":")" +
+                      std::string(c.counter) +
+                      R"(","counterMax":"5","counterInterval":"1800","coins":"10",)"
+                      R"("settings":{"sound":"True","music":"True","notifications":"True"},)"
+                      R"("levels":[{"id":"1","group":"1","value":"0","score":"4120",)"
+                      R"("stars":"3","attempts":"1"}]})"
+                      "\n");
+        const fs::path shot = m_Folder / (std::string("game-") + c.reviewed);
+        PlayerRun run =
+            Play(m_Folder / "Game", "--headless --frames 3300 --documents " +
+                                        Quoted((m_Folder / "Documents").string()) + " --input " +
+                                        Quoted((m_Folder / "retry.txt").string()) +
+                                        " --screenshot 3290:" + Quoted(shot.string()));
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+            << run.Tail();
+        const PixelRect timer{10, 46, 160, 30};
+        size_t inside = 0, outside = 0;
+        ASSERT_TRUE(
+            CountDifferingAround(shot, sample / c.reviewed, 640, 960, timer, inside, outside))
+            << run.Tail();
+        EXPECT_EQ(outside, 0u);
+        const std::string record = ReadText(m_Folder / "prefs");
+        EXPECT_NE(record.find(std::string(R"("counter":")") + c.counter + R"(")"),
+                  std::string::npos)
+            << record;
     }
 }
 
@@ -2565,7 +2665,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleReportsItsAchievementToTheGameServiceAfterAW
         const char* input;
         int frames;
         bool won;
-    } launches[] = {{"play.txt", 400, false}, {"win.txt", 900, true}};
+    } launches[] = {{"play.txt", 400, false}, {"win.txt", 1800, true}};
     for (const auto& launch : launches)
     {
         SCOPED_TRACE(launch.input);
@@ -2594,7 +2694,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleReportsItsAchievementToTheGameServiceAfterAW
 
 // The game sample's level 4 counts seconds (time.txt, after levels 1 to 3):
 // the head-up label names the time, and the seconds left follow the level's
-// clock from the first cleared pieces (28 at frame 600, after a swap); they
+// clock from the first cleared pieces (29 at frame 600, after a swap); they
 // run out with the goal short, the failed popup opens over a time of 0
 // (frame 2400) and leads back to the map; nothing of level 4 is recorded and
 // no life is spent.
@@ -2625,16 +2725,16 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTimedLevelCountsItsSecondsDownToTheFailedPo
 // The game sample's level 7 counts steps on a board of 14 rows, 8 of them in
 // play (steps.txt, after the first group): each swap's turn ends with the
 // window's top row taken away and the window moved on, the camera following
-// (frame 1000: rows 3 to 10 in play, 18 steps left, the rows below the next
-// one hidden); after the fourth swap the window ends at the board's last row
-// and the board settles, which ends the level with its goal short: the
-// failed popup (frame 1700), then the map as it was (frame 1890). Nothing of
-// level 7 is recorded and no life is spent.
+// (frame 1000: 18 steps left, the emptied cells of the window's top rows
+// left empty, the rows below the next one hidden); after the sixth swap the
+// window ends at the board's last row and the board settles, which ends the
+// level with its goal short: the failed popup (frame 2150), then the map as
+// it was (frame 2390). Nothing of level 7 is recorded and no life is spent.
 TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsItsLastRow)
 {
     const std::string record = PlayGameInputAsReviewed(
         6, "steps.txt",
-        {{1000, "steps-scrolled.png"}, {1700, "steps-failed.png"}, {1890, "lake.png"}});
+        {{1000, "steps-scrolled.png"}, {2150, "steps-failed.png"}, {2390, "lake.png"}});
     EXPECT_EQ(record.find(R"("id":"7")"), std::string::npos) << record;
     EXPECT_NE(record.find(R"("id":"6")"), std::string::npos) << record;
     EXPECT_NE(record.find(R"("counter":"5")"), std::string::npos) << record;
@@ -2642,34 +2742,35 @@ TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsIts
 
 // The game sample's level 8 counts red pieces, like its template, the first
 // tile prefab (template.txt, after levels 1 to 7): the goal panel under the
-// score shows the red piece and how many are left, 5 after the first swap's
-// four (frame 740); the second swap's reds and what falls after them win the
-// level: the result popup with two stars over the panel's done mark (frame
-// 1060), then the map, where node 9's level start popup opens (frame 1690).
-// The save record keeps level 8's score and stars.
+// score shows the red piece and how many are left, 6 after the first swap's
+// three (frame 640); two more swaps' reds and what falls after them win the
+// level, the moves left go to the bonus: the result popup with one star over
+// the panel's done mark (frame 1850), then the map, where node 9's level
+// start popup opens (frame 2480). The save record keeps level 8's score and
+// stars.
 TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntilWon)
 {
     const std::string record = PlayGameInputAsReviewed(
         7, "template.txt",
-        {{740, "template-hud.png"}, {1060, "template-won.png"}, {1690, "template-next.png"}});
-    EXPECT_NE(record.find(R"({"id":"8","group":"2","value":"0","score":"3080","stars":"2")"),
+        {{640, "template-hud.png"}, {1850, "template-won.png"}, {2480, "template-next.png"}});
+    EXPECT_NE(record.find(R"({"id":"8","group":"2","value":"0","score":"2860","stars":"1")"),
               std::string::npos)
         << record;
 }
 
 // The game sample's level 9 counts the layers taken off its covered cells
 // (layers.txt, after levels 1 to 8): every cell starts under a layer, shown
-// behind its piece, and the start's own matches bare a few (frame 490); one
-// swap's pieces and what falls after them take off the rest the goal needs:
-// the result popup over the bared cells (frame 860), then the map, where node
-// 10's level start popup opens (frame 1490). The save record keeps level 9's
-// result.
+// behind its piece, the board at rest (frame 490); six swaps' pieces and what
+// falls after them take off the layers the goal needs, the seconds left go
+// to the bonus: the result popup over the bared cells (frame 2550), then the
+// map, where node 10's level start popup opens (frame 3180). The save record
+// keeps level 9's result.
 TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCells)
 {
     const std::string record = PlayGameInputAsReviewed(
         8, "layers.txt",
-        {{490, "layers-start.png"}, {860, "layers-won.png"}, {1490, "layers-map.png"}});
-    EXPECT_NE(record.find(R"({"id":"9","group":"2","value":"0","score":"3840","stars":"2")"),
+        {{490, "layers-start.png"}, {2550, "layers-won.png"}, {3180, "layers-map.png"}});
+    EXPECT_NE(record.find(R"({"id":"9","group":"2","value":"0","score":"5680","stars":"2")"),
               std::string::npos)
         << record;
 }
@@ -2680,17 +2781,17 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCell
 // 690). A swap of the blue under the first chest with the yellow beside it
 // lines up three yellows; the chest falls into its exit cell and is collected
 // (frame 850, the other one still there). A swap under the other lines up
-// three greens and wins the level: the result popup with one star (frame
-// 1200), then the map with node 10 completed (frame 1890). The save record
-// keeps level 10's result.
+// three greens and wins the level; the moves left go to the bonus: the
+// result popup with two stars (frame 2040), then the map with node 10
+// completed (frame 2690). The save record keeps level 10's result.
 TEST_F(PlayerEndToEnd, TheGameSamplesCollectLevelIsWonByBringingItsChestsOut)
 {
     const std::string record = PlayGameInputAsReviewed(9, "collect.txt",
                                                        {{690, "collect-start.png"},
                                                         {850, "collect-one.png"},
-                                                        {1200, "collect-won.png"},
-                                                        {1890, "collect-map.png"}});
-    EXPECT_NE(record.find(R"({"id":"10","group":"2","value":"0","score":"1360","stars":"1")"),
+                                                        {2040, "collect-won.png"},
+                                                        {2690, "collect-map.png"}});
+    EXPECT_NE(record.find(R"({"id":"10","group":"2","value":"0","score":"3000","stars":"2")"),
               std::string::npos)
         << record;
 }
@@ -2728,13 +2829,13 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLevelListShowsTheSetsThePlayersMarkerAndANu
 // The game sample's level list follows the player (list-move.txt): opened on
 // a first level's map, its marker points at level 1 (frame 200); closed,
 // level 1 won and the list opened over level 2's start popup, the marker
-// points at level 2 and the first row counts level 1's two stars (frame
-// 1800).
+// points at level 2 and the first row counts level 1's three stars (frame
+// 2700).
 TEST_F(PlayerEndToEnd, TheGameSamplesLevelListMovesThePlayersMarkerOnceALevelIsWon)
 {
     const std::string record = PlayGameInputAsReviewed(
-        0, "list-move.txt", {{200, "list-first.png"}, {1800, "list-won.png"}});
-    EXPECT_NE(record.find(R"({"id":"1","group":"1","value":"0","score":"3280","stars":"2")"),
+        0, "list-move.txt", {{200, "list-first.png"}, {2700, "list-won.png"}});
+    EXPECT_NE(record.find(R"({"id":"1","group":"1","value":"0","score":"4120","stars":"3")"),
               std::string::npos)
         << record;
 }
@@ -2803,10 +2904,10 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
 }
 
 // The game sample's first group ends: level 6, its last, won after levels 1
-// to 5 (group.txt) shows the result popup with three stars (frame 4100); back
+// to 5 (group.txt) shows the result popup with three stars (frame 4550); back
 // on the map node 6 celebrates and the group transition covers the map
-// (frame 4450) while it moves to group 2's, where the avatar stands on node 7
-// (frame 4600); the save record keeps the result and no handoff is left for
+// (frame 4890) while it moves to group 2's, where the avatar stands on node 7
+// (frame 5040); the save record keeps the result and no handoff is left for
 // the next launch. A launch with the completed level still handed over (the
 // run ended before the map took it) shows group 2's map with the avatar at
 // home and stays so, without a transition to a group that does not exist.
@@ -2814,8 +2915,8 @@ TEST_F(PlayerEndToEnd, TheGameSamplesFirstGroupEndsWithTheTransitionToTheSecond)
 {
     const std::string record = PlayGameInputAsReviewed(
         5, "group.txt",
-        {{4100, "group-won.png"}, {4450, "group-transition.png"}, {4600, "group-lake.png"}});
-    EXPECT_NE(record.find(R"({"id":"6","group":"1","value":"0","score":"12360","stars":"3")"),
+        {{4550, "group-won.png"}, {4890, "group-transition.png"}, {5040, "group-lake.png"}});
+    EXPECT_NE(record.find(R"({"id":"6","group":"1","value":"0","score":"11980","stars":"3")"),
               std::string::npos)
         << record;
     for (const char* handoff : {"MapCompletedLevel", "MapPendingSet"})
@@ -2835,9 +2936,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesFirstGroupEndsWithTheTransitionToTheSecond)
 // state is the sample's own with the purchase's end of each row. Bought: the
 // store closes, the map's coins follow to 110 (frames 240 and 299) and the
 // save record keeps them, so that a new launch's map shows them too.
-// Cancelled (first): the store stays open with 10 coins (frame 240, its buy
-// button now the selected one) until its close button goes back to the map
-// as it was.
+// Cancelled (first) or failed (the kit's outcome an error text): the store
+// stays open with 10 coins (frame 240, its buy button now the selected one)
+// until its close button goes back to the map as it was.
 TEST_F(PlayerEndToEnd, TheGameSamplesCoinStoreBuysACoinPackThroughTheStoreKit)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2853,6 +2954,7 @@ TEST_F(PlayerEndToEnd, TheGameSamplesCoinStoreBuysACoinPackThroughTheStoreKit)
         const char* at299;
         const char* coins;
     } cases[] = {{"cancel", "cancelled.png", "map.png", R"("coins":"10")"},
+                 {"The card was declined", "cancelled.png", "map.png", R"("coins":"10")"},
                  {"ok", "bought.png", "bought.png", R"("coins":"110")"}};
     for (const auto& c : cases)
     {
@@ -3057,10 +3159,9 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLabelsShowThePlayersLanguage)
 }
 
 // The game sample's sounds with the music switched off (win.txt up to its
-// swap, headless on the virtual clock, the mix captured): the map is silent
-// until the tap on node 1 clicks; the level loads and its goal banner shows
-// in silence; the first resolve passes clear the board's start matches with
-// their sound, and after a silence the swap's matches sound again.
+// first swap, headless on the virtual clock, the mix captured): the map is
+// silent until the tap on node 1 clicks; the level loads, its goal banner
+// shows and its board stays at rest in silence, until the swap's four sounds.
 TEST_F(PlayerEndToEnd, TheGameSamplesTapsAndMatchesSoundWithTheMusicOff)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -3096,10 +3197,8 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTapsAndMatchesSoundWithTheMusicOff)
         const char* what;
     } windows[] = {{0.0, 2.8, false, "the map"},
                    {2.85, 2.95, true, "the node's tap"},
-                   {2.95, 5.2, false, "the level's load and its banner"},
-                   {5.25, 7.0, true, "the start matches"},
-                   {7.0, 8.85, false, "the settled board"},
-                   {8.9, 9.8, true, "the swap's matches"}};
+                   {2.95, 8.85, false, "the level's load, its banner and the board at rest"},
+                   {8.9, 9.8, true, "the swap's four"}};
     for (const auto& w : windows)
     {
         SCOPED_TRACE(w.what);
@@ -3110,9 +3209,118 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTapsAndMatchesSoundWithTheMusicOff)
     }
 }
 
+// The game sample's ten boards open at rest: each level, entered from the map
+// after the levels before it (node, play button) and left without input past
+// its goal banner, shows the score 0 and its goal's counter at the target
+// (levels 1 to 8; the goals of 9 and 10 have none), and nothing moves: no
+// match clears, so frames 520 and 620 both equal the level's reviewed
+// picture. Then one swap of two neighbours that make-boards.py lists for the
+// level makes a match: the board no longer equals it (frame 760), where a
+// swap that matches nothing would have swapped back.
+TEST_F(PlayerEndToEnd, TheGameSamplesBoardsOpenAtRestWithASwapThatMatches)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    // The swap's first cell and its neighbour (row, column from the top left).
+    const struct
+    {
+        int level;
+        int row, column, toRow, toColumn;
+    } levels[] = {{1, 1, 3, 1, 4}, {2, 0, 3, 0, 4}, {3, 1, 1, 1, 2}, {4, 0, 6, 1, 6},
+                  {5, 0, 5, 1, 5}, {6, 0, 3, 1, 3}, {7, 1, 0, 1, 1}, {8, 0, 2, 1, 2},
+                  {9, 0, 1, 1, 1}, {10, 0, 2, 1, 2}};
+    for (const auto& l : levels)
+    {
+        SCOPED_TRACE(l.level);
+        // The board camera shows ten world units across the screen: cells
+        // 64.5 pixels apart, the first one's centre at (94, 254).
+        const int x = int(94 + 64.5 * l.column), y = int(254 + 64.5 * l.row);
+        const int dx = (l.toColumn - l.column) * 20, dy = (l.toRow - l.row) * 20;
+        const fs::path input = m_Folder / "opening.txt";
+        WriteText(input, "150 down 1 320 480\n151 up 1\n200 down 1 320 615\n201 up 1\n"
+                         "640 down 1 " +
+                             std::to_string(x) + " " + std::to_string(y) + "\n641 move 1 " +
+                             std::to_string(x + dx) + " " + std::to_string(y + dy) +
+                             "\n642 move 1 " + std::to_string(x + 2 * dx) + " " +
+                             std::to_string(y + 2 * dy) + "\n643 up 1\n");
+        WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(l.level - 1));
+        const std::string reviewed = "opening-" + std::to_string(l.level) + ".png";
+        std::string options = "--headless --frames 770 --documents " +
+                              Quoted((m_Folder / "Documents").string()) + " --input " +
+                              Quoted(input.string());
+        for (int frame : {520, 620, 760})
+            options += " --screenshot " + std::to_string(frame) + ":" +
+                       Quoted((m_Folder / (std::to_string(frame) + "-" + reviewed)).string());
+        PlayerRun run = Play(m_Folder / "Game", options);
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
+            << run.Tail();
+        for (int frame : {520, 620})
+        {
+            SCOPED_TRACE(frame);
+            ExpectEqualToReviewed(m_Folder / (std::to_string(frame) + "-" + reviewed),
+                                  sample / reviewed, 640, 960, run.Tail());
+        }
+        size_t differing = 0;
+        ASSERT_FALSE(CompareWithReviewed(m_Folder / ("760-" + reviewed), sample / reviewed, 640,
+                                         960, differing)
+                         .empty());
+        EXPECT_GT(differing, 0u) << "the swap made no match";
+    }
+}
+
+// The game sample on a small and a large screen: its canvases scale from
+// their 640 x 960 reference by the smaller of the two ratios (0.5 at 320 x
+// 480, 1.6875 at 1080 x 1920) and the board camera shows ten world units
+// across the screen, so that the map (frame 140), level 1's start popup
+// (frame 190, its play button where the scale puts it) and level 1 with all
+// eight columns (frame 520) equal their reviewed pictures.
+TEST_F(PlayerEndToEnd, TheGameSampleFitsASmallAndALargeScreen)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const struct
+    {
+        const char* name;
+        int width, height;
+        // Node 1 at the screen's centre, the play button 135 reference pixels below it.
+        int playY;
+    } screens[] = {{"small", 320, 480, 307}, {"large", 1080, 1920, 1188}};
+    for (const auto& screen : screens)
+    {
+        SCOPED_TRACE(screen.name);
+        const std::string x = std::to_string(screen.width / 2);
+        const fs::path input = m_Folder / "play.txt";
+        WriteText(input, "150 down 1 " + x + " " + std::to_string(screen.height / 2) +
+                             "\n151 up 1\n200 down 1 " + x + " " + std::to_string(screen.playY) +
+                             "\n201 up 1\n");
+        WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(0));
+        std::string options = "--headless --size " + std::to_string(screen.width) + "x" +
+                              std::to_string(screen.height) + " --frames 530 --documents " +
+                              Quoted((m_Folder / "Documents").string()) + " --input " +
+                              Quoted(input.string());
+        const std::pair<int, const char*> shots[] = {{140, "map"}, {190, "start"}, {520, "level"}};
+        for (const auto& [frame, what] : shots)
+            options +=
+                " --screenshot " + std::to_string(frame) + ":" +
+                Quoted((m_Folder / (std::string(screen.name) + "-" + what + ".png")).string());
+        PlayerRun run = Play(m_Folder / "Game", options);
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        for (const auto& [frame, what] : shots)
+        {
+            SCOPED_TRACE(frame);
+            const std::string picture = std::string(screen.name) + "-" + what + ".png";
+            ExpectEqualToReviewed(m_Folder / picture, sample / picture, uint32_t(screen.width),
+                                  uint32_t(screen.height), run.Tail());
+        }
+    }
+}
+
 // The game sample in a window (SDL's offscreen video driver, the mouse as the
 // finger, the virtual clock): a first launch, then the win of level 1 from
-// the map, whose frame 799 equals the headless run's reviewed picture.
+// the map, whose frame 1715 equals the headless run's reviewed picture.
 TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1InAWindow)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -3126,10 +3334,11 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1InAWindow)
              "env SDL_VIDEODRIVER=offscreen");
     ASSERT_EQ(first.exitCode, 0) << first.Tail();
     const fs::path won = m_Folder / "window-won.png";
-    PlayerRun win = Play(m_Folder / "Game",
-                         window + " --frames 800 --input " + Quoted((sample / "win.txt").string()) +
-                             " --screenshot 799:" + Quoted(won.string()),
-                         "env SDL_VIDEODRIVER=offscreen");
+    PlayerRun win =
+        Play(m_Folder / "Game",
+             window + " --frames 1760 --input " + Quoted((sample / "win.txt").string()) +
+                 " --screenshot 1715:" + Quoted(won.string()),
+             "env SDL_VIDEODRIVER=offscreen");
     ASSERT_EQ(win.exitCode, 0) << win.Tail();
     ExpectEqualToReviewed(won, sample / "won.png", 640, 960, win.Tail());
 }

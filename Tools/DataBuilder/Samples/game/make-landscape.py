@@ -6,7 +6,9 @@ A screen opened by the device's orientation has a portrait kind N and a
 landscape kind N + 1, each a prefab of its own under "Screens/ScreenK". The
 copies are the portrait prefabs laid out for any screen (centred panels),
 each object's id with "Wide" appended, the references inside the prefab
-following, and the screen's ScreenIndex one higher. Run it from this folder
+following, the screen's ScreenIndex one higher and its canvas scaled from a
+turned reference screen (960 x 640); screens that one prefab shows in both
+orientations have no copy. Run it from this folder
 after changing a screen prefab; the resource manager's container in game.yaml
 names each copy under its landscape kind.
 """
@@ -17,6 +19,8 @@ import yaml
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = ["screens.yaml", "store.yaml"]
+# The screens that one prefab shows in both orientations.
+BOTH = {17}
 
 
 def objects_of(name):
@@ -52,7 +56,8 @@ def renamed(value, ids):
 def main():
     objects = [o for name in SOURCES for o in objects_of(name)]
     by_id = {o["id"]: o for o in objects if "id" in o}
-    screens = [o for o in objects if "ScreenIndex" in o.get("fields", {})]
+    screens = [o for o in objects if "ScreenIndex" in o.get("fields", {}) and
+               o["fields"]["ScreenIndex"] not in BOTH]
     copies = []
     for screen in sorted(screens, key=lambda s: s["fields"]["ScreenIndex"]):
         ids = hierarchy(screen["fields"]["m_GameObject"], by_id)
@@ -61,6 +66,9 @@ def main():
                 wide = renamed(copy.deepcopy(o), ids)
                 if wide["id"] == screen["id"] + "Wide":
                     wide["fields"]["ScreenIndex"] += 1
+                # A copy's canvas is scaled from the turned reference screen.
+                if wide["fields"].get("m_ReferenceResolution") == [640, 960]:
+                    wide["fields"]["m_ReferenceResolution"] = [960, 640]
                 copies.append(wide)
     header = ("# Made by make-landscape.py from screens.yaml and store.yaml: the\n"
               "# landscape copy of each screen prefab (kind N + 1 of portrait kind N).\n")
