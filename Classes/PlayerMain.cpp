@@ -239,7 +239,8 @@ int PlayerMain(int argc, char** argv)
     HostSetGameCenter(nullptr);
     // A file asked for on the command line that could not be written fails the run,
     // and so does a scene that needed a missing file.
-    if (controller.ExitStatus() == 0 && (s_ScreenshotFailed || !captureWritten || PlayerEndsForMissingFile()))
+    if (controller.ExitStatus() == 0 &&
+        (s_ScreenshotFailed || !captureWritten || PlayerEndsForMissingFile()))
         return 1;
     return controller.ExitStatus();
 }

@@ -49,45 +49,45 @@ __attribute__((destructor)) void WriteCounts()
 
 extern "C"
 {
-void* malloc(size_t size)
-{
-    Count();
-    return __libc_malloc(size);
-}
+    void* malloc(size_t size)
+    {
+        Count();
+        return __libc_malloc(size);
+    }
 
-void* calloc(size_t count, size_t size)
-{
-    Count();
-    return __libc_calloc(count, size);
-}
+    void* calloc(size_t count, size_t size)
+    {
+        Count();
+        return __libc_calloc(count, size);
+    }
 
-void* realloc(void* ptr, size_t size)
-{
-    Count();
-    return __libc_realloc(ptr, size);
-}
+    void* realloc(void* ptr, size_t size)
+    {
+        Count();
+        return __libc_realloc(ptr, size);
+    }
 
-void* memalign(size_t alignment, size_t size)
-{
-    Count();
-    return __libc_memalign(alignment, size);
-}
+    void* memalign(size_t alignment, size_t size)
+    {
+        Count();
+        return __libc_memalign(alignment, size);
+    }
 
-void* aligned_alloc(size_t alignment, size_t size)
-{
-    Count();
-    return __libc_memalign(alignment, size);
-}
+    void* aligned_alloc(size_t alignment, size_t size)
+    {
+        Count();
+        return __libc_memalign(alignment, size);
+    }
 
-int posix_memalign(void** result, size_t alignment, size_t size)
-{
-    if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
-        return EINVAL;
-    Count();
-    void* memory = __libc_memalign(alignment, size);
-    if (memory == nullptr && size != 0)
-        return ENOMEM;
-    *result = memory;
-    return 0;
-}
+    int posix_memalign(void** result, size_t alignment, size_t size)
+    {
+        if (alignment % sizeof(void*) != 0 || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+        Count();
+        void* memory = __libc_memalign(alignment, size);
+        if (memory == nullptr && size != 0)
+            return ENOMEM;
+        *result = memory;
+        return 0;
+    }
 }

@@ -89,8 +89,8 @@ ScreenBase* UIRoot::GetScreen(ScreenKind kind)
     auto* prefab = As<GameObject>(TavixEngine::Resources::Load(path));
     if (!Live(prefab))
     {
-        const std::string line = "No screen prefab for kind " + std::to_string(int32_t(kind)) +
-                                 " at " + path->ToUTF8();
+        const std::string line =
+            "No screen prefab for kind " + std::to_string(int32_t(kind)) + " at " + path->ToUTF8();
         GameLog::LogError(line.c_str());
         return nullptr;
     }

@@ -417,12 +417,13 @@ void PeerImpl::HandleDatagram(const uint8_t* data, uint32_t length, const System
             {
                 if (pending.size() >= kMaxPendingRequests)
                     pending.erase(std::min_element(pending.begin(), pending.end(),
-                                                   [](const auto& a, const auto& b)
-                                                   { return a.second.expires < b.second.expires; }));
+                                                   [](const auto& a, const auto& b) {
+                                                       return a.second.expires < b.second.expires;
+                                                   }));
                 waiting = pending.emplace(from, PendingRequest()).first;
             }
-            waiting->second = PendingRequest{remote, int64_t(remoteTime - now),
-                                             now + kPendingRequestMs};
+            waiting->second =
+                PendingRequest{remote, int64_t(remoteTime - now), now + kPendingRequestMs};
             uint8_t reply[25];
             reply[0] = kDgConnectAccept;
             PutU64(reply + 1, guid.g);
@@ -880,8 +881,9 @@ void PeerImpl::SendData(Connection& connection, const QueuedSend& send, uint64_t
     if (indexed)
     {
         // The pieces of a message share its index.
-        uint32_t& next = reliability == kReliableOrdered ? connection.nextOrderIndex[send.channel]
-                                                         : connection.nextSequenceIndex[send.channel];
+        uint32_t& next = reliability == kReliableOrdered
+                             ? connection.nextOrderIndex[send.channel]
+                             : connection.nextSequenceIndex[send.channel];
         if (send.piece == 0)
             connection.splitIndex = next++;
         PutU32(datagram.data() + offset, connection.splitIndex);

@@ -178,22 +178,24 @@ void RecordingGfxDevice::AppendArg(const T& value)
         for (int32_t i = 0; i < value.textureCount; ++i)
         {
             const ComputeResourceBindings::Texture& t = value.textures[i];
-            m_Current += FormatString("%s{%llu, unit %d, dimension %d, sampler %d}", i != 0 ? ", " : "",
-                                      static_cast<unsigned long long>(t.texture), t.unit, t.dimension, t.samplerKind);
+            m_Current += FormatString(
+                "%s{%llu, unit %d, dimension %d, sampler %d}", i != 0 ? ", " : "",
+                static_cast<unsigned long long>(t.texture), t.unit, t.dimension, t.samplerKind);
         }
         m_Current += "], buffers [";
         for (int32_t i = 0; i < value.bufferCount; ++i)
         {
             const ComputeResourceBindings::Buffer& b = value.buffers[i];
-            m_Current += FormatString("%s{%u, binding %d, counter %d}", i != 0 ? ", " : "", b.buffer,
-                                      b.binding, b.counterBinding);
+            m_Current += FormatString("%s{%u, binding %d, counter %d}", i != 0 ? ", " : "",
+                                      b.buffer, b.binding, b.counterBinding);
         }
         m_Current += "], outputs [";
         for (int32_t i = 0; i < value.outputCount; ++i)
         {
             const ComputeResourceBindings::Output& o = value.outputs[i];
             m_Current += FormatString("%s{%llu, value %#x, counter %d}", i != 0 ? ", " : "",
-                                      static_cast<unsigned long long>(o.resource), o.value, o.counterBinding);
+                                      static_cast<unsigned long long>(o.resource), o.value,
+                                      o.counterBinding);
         }
         m_Current += "]}";
     }

@@ -30,7 +30,7 @@ struct PlayerEntry
     bool disconnected = false;
     bool relayed = false;
     bool repeatedHello = false;  // a hello came again (and was named)
-    EngineString guid;  // decimal text; empty for the server's entry on a client
+    EngineString guid;           // decimal text; empty for the server's entry on a client
 };
 
 // A remote call kept for the players that join later.

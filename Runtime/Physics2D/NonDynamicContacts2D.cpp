@@ -141,7 +141,8 @@ void NonDynamicContacts2D::FindPairs(b2World& world, ContactFilter2D& filter)
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr;
              fixture = fixture->GetNext())
         {
-            if (Box2DAdapter::GetCollider(*fixture) == nullptr || (!kinematic && !fixture->IsSensor()))
+            if (Box2DAdapter::GetCollider(*fixture) == nullptr ||
+                (!kinematic && !fixture->IsSensor()))
                 continue;
             PairQuery query(*fixture, filter, m_Found);
             for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child)

@@ -4,9 +4,9 @@
 // never meet a kinematic or static body. After each world step this pass finds
 // those overlaps itself: the fixtures of kinematic bodies against the trigger
 // fixtures of static and kinematic bodies, kinematic triggers against static
-// fixtures, and static triggers against the other static fixtures. A pair whose shapes overlap (Box2D's overlap test) and that
-// the contact filter allows begins in the contact listener as a trigger pair;
-// it ends once it no longer qualifies, or when one of its fixtures goes.
+// fixtures, and static triggers against the other static fixtures. A pair whose shapes overlap
+// (Box2D's overlap test) and that the contact filter allows begins in the contact listener as a
+// trigger pair; it ends once it no longer qualifies, or when one of its fixtures goes.
 
 #include <cstdint>
 

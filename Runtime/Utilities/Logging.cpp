@@ -109,11 +109,10 @@ public:
         m_HasConsole = consoleTrace != nullptr;
     }
     // Traces the hook makes for the report when first asked.
-    ReportTraces(LogPreprocessCallback hook, const char* message, int errorNumber,
-                 const char* file, int line, uint32_t mode, int instanceID)
+    ReportTraces(LogPreprocessCallback hook, const char* message, int errorNumber, const char* file,
+                 int line, uint32_t mode, int instanceID)
         : m_Hook(hook), m_Message(message), m_ErrorNumber(errorNumber),
-          m_File(file != nullptr ? file : ""), m_Line(line), m_Mode(mode),
-          m_InstanceID(instanceID)
+          m_File(file != nullptr ? file : ""), m_Line(line), m_Mode(mode), m_InstanceID(instanceID)
     {
     }
 

@@ -1088,9 +1088,9 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
                      "50 down 5 160 80\n52 move 5 160 300\n54 up 5\n"  // slides off
                      "60 down 6 80 200\n61 up 6\n"                     // toggle
                      "70 down 7 50 360\n72 move 7 105 360\n74 move 7 160 360\n"
-                     "76 move 7 300 360\n78 up 7\n"    // the slider's handle, dragged
-                     "80 down 8 215 360\n81 up 8\n"   // its track
-                     "84 down 9 240 200\n85 up 9\n"   // the box, through the physics raycaster
+                     "76 move 7 300 360\n78 up 7\n"      // the slider's handle, dragged
+                     "80 down 8 215 360\n81 up 8\n"      // its track
+                     "84 down 9 240 200\n85 up 9\n"      // the box, through the physics raycaster
                      "86 down 10 290 250\n87 up 10\n");  // beside the box
     const PlayerHost hosts[] = {
         {"headless", "--headless", "", true},
@@ -1110,8 +1110,7 @@ TEST_F(PlayerEndToEnd, TapsOnTheTapSamplesControlsReachItsScriptOncePerTap)
         EXPECT_EQ(run.Starting({"Button ", "Toggle ", "Slider ", "Box "}),
                   (std::vector<std::string>{"Button tapped 1", "Toggle on", "Button tapped 2",
                                             "Toggle off", "Slider value 0.25", "Slider value 0.5",
-                                            "Slider value 1", "Slider value 0.75",
-                                            "Box tapped 1"}))
+                                            "Slider value 1", "Slider value 0.75", "Box tapped 1"}))
             << run.Tail();
     }
 }

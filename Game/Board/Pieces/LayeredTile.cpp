@@ -171,7 +171,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LayeredTile, "Game.Board", "Game.Puzz
     b.Method("remove_LayerRemoved", &T::remove_LayerRemoved);
 }
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SettlingTile, "Game.Board", "Game.Puzzle", "SettlingTile")
+TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SettlingTile, "Game.Board", "Game.Puzzle",
+                             "SettlingTile")
 {
     using T = Game::Puzzle::SettlingTile;
     b.Method("get_HasArrived", &T::get_HasArrived);

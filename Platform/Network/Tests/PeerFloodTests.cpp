@@ -119,8 +119,8 @@ TEST(KitFloods, AConnectionThatHoldsTooMuchIsDroppedAndTheOthersCarryOn)
         std::vector<uint8_t> hello = Filler(8);
         ASSERT_TRUE(other.peer->Send(hello.data(), 8, kHighPriority, kReliableOrdered, 0,
                                      server.Address(), false));
-        EXPECT_TRUE(PumpUntil(
-            server, [](const Packet& p) { return p.data[0] == kFloodMessage; }, {&other}));
+        EXPECT_TRUE(PumpUntil(server, [](const Packet& p) { return p.data[0] == kFloodMessage; },
+                              {&other}));
     }
 }
 
@@ -190,9 +190,8 @@ TEST(KitFloods, APendingRequestIsCompletedByWhatTheOtherSideSendsUntilItExpires)
                                     raw.Address());
         EXPECT_EQ(server.peer->IsConnected(raw.Address()), c.connects) << c.name;
         EXPECT_EQ(PumpUntil(
-                      server,
-                      [](const Packet& p) { return p.data[0] == kIdNewIncomingConnection; }, {},
-                      c.connects ? 1000 : 100),
+                      server, [](const Packet& p) { return p.data[0] == kIdNewIncomingConnection; },
+                      {}, c.connects ? 1000 : 100),
                   c.connects)
             << c.name;
     }

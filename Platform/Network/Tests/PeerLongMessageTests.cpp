@@ -54,9 +54,8 @@ TEST(KitLongMessages, MessagesUpToTheLimitArriveWholeWithTheirReliabilityAndLong
         uint32_t length;
         float faults;
     };
-    const Case cases[] = {{kMaxPayload, 0.0f},     {kMaxPayload + 1, 0.0f}, {kMaxMessage, 0.0f},
-                          {kMaxPayload, 0.15f},    {kMaxPayload + 1, 0.15f},
-                          {kMaxMessage, 0.15f}};
+    const Case cases[] = {{kMaxPayload, 0.0f},  {kMaxPayload + 1, 0.0f},  {kMaxMessage, 0.0f},
+                          {kMaxPayload, 0.15f}, {kMaxPayload + 1, 0.15f}, {kMaxMessage, 0.15f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.length) + " bytes, faults " + std::to_string(c.faults));
@@ -81,7 +80,8 @@ TEST(KitLongMessages, MessagesUpToTheLimitArriveWholeWithTheirReliabilityAndLong
                     return false;
                 uint32_t number = NumberOf(p);
                 std::vector<uint8_t> expected = LongMessage(c.length, p.data[1], number);
-                whole &= p.length == c.length && std::memcmp(p.data, expected.data(), p.length) == 0;
+                whole &=
+                    p.length == c.length && std::memcmp(p.data, expected.data(), p.length) == 0;
                 seen[p.data[1]].push_back(number);
                 return seen[kReliableOrdered].size() == kEach && seen[kReliable].size() == kEach;
             },

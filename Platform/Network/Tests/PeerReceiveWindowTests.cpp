@@ -89,13 +89,15 @@ TEST(KitReceiveWindow, FarAheadDatagramsAreNeitherKeptNorAcknowledgedAndLaterOne
          false},
         {"in-order reliable numbers with ordering indices past the first missing one",
          [](uint32_t k) { return DataDatagram(kReliableOrdered, 0, k, 1 + k, Numbered(1 + k)); },
-         Range(0, kSendWindow - 1), {},
+         Range(0, kSendWindow - 1),
+         {},
          [](uint32_t k)
          {
              uint32_t index = k == 0 ? 0 : kSendWindow - 1 + k;
              return DataDatagram(kReliableOrdered, 0, kSendWindow - 1 + k, index, Numbered(index));
          },
-         kFlood - kSendWindow + 2, true},
+         kFlood - kSendWindow + 2,
+         true},
     };
     for (const Case& c : cases)
     {

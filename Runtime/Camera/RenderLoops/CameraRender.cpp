@@ -434,10 +434,9 @@ void Camera::RenderStereo(int flags)
         {
             device.SetStereoTarget(eye);
             const Rectf eyeRect = vr->GetEyeRect(eye);
-            m_NormalizedViewPortRect =
-                Rectf(viewport.x + eyeRect.x * viewport.width,
-                      viewport.y + eyeRect.y * viewport.height, eyeRect.width * viewport.width,
-                      eyeRect.height * viewport.height);
+            m_NormalizedViewPortRect = Rectf(
+                viewport.x + eyeRect.x * viewport.width, viewport.y + eyeRect.y * viewport.height,
+                eyeRect.width * viewport.width, eyeRect.height * viewport.height);
             const VREyeRecord record = vr->GetEyeRecord(eye, eyeRect);
             SetWorldToCameraMatrix(record.view);
             SetProjectionMatrix(record.projection);

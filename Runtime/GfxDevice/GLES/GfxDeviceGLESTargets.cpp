@@ -214,9 +214,9 @@ RenderSurfaceGLES* GfxDeviceGLES::CreateSurface(bool color, TextureID texture, i
     {
         // The VR device may supply the storage of its surfaces itself.
         IVRDevice* vr = (flags & kSurfaceVRStorage) != 0 ? GetIVRDevice() : nullptr;
-        if (vr == nullptr || !vr->CreateTexture(VRTextureDescription{texture, width, height, depth,
-                                                                     surface->samples, dimension,
-                                                                     glFormat, flags}))
+        if (vr == nullptr ||
+            !vr->CreateTexture(VRTextureDescription{texture, width, height, depth, surface->samples,
+                                                    dimension, glFormat, flags}))
             AllocateSurfaceStorage(*surface, name);
         if (!color && (flags & kSurfaceShadowMap) != 0 &&
             (samples < 2 || caps.gles.supportsMultisampledTextures))

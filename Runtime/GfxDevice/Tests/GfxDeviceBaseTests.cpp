@@ -540,7 +540,7 @@ TEST(GfxDeviceVRHooks, EachValueReachesItsOwnHook)
     device.VRDeviceHookB(2);
     device.VRDeviceHookA(3);
     device.VRDeviceHookC(4);
-    EXPECT_EQ(vr.calls,
-              (std::vector<std::string>{"GfxDeviceHookB 2", "GfxDeviceHookA 3", "GfxDeviceHookC 4"}));
+    EXPECT_EQ(vr.calls, (std::vector<std::string>{"GfxDeviceHookB 2", "GfxDeviceHookA 3",
+                                                  "GfxDeviceHookC 4"}));
 }
 }  // namespace

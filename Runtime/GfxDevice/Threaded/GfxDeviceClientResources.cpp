@@ -1053,7 +1053,8 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& bind
         return;
     }
     using Bindings = ComputeResourceBindings;
-    const auto countOf = [](int32_t count) { return uint32_t(std::clamp(count, 0, int32_t(Bindings::kMaxEntries))); };
+    const auto countOf = [](int32_t count)
+    { return uint32_t(std::clamp(count, 0, int32_t(Bindings::kMaxEntries))); };
     const uint32_t textureCount = countOf(bindings.textureCount);
     const uint32_t bufferCount = countOf(bindings.bufferCount);
     const uint32_t outputCount = countOf(bindings.outputCount);
@@ -1062,20 +1063,23 @@ void GfxDeviceClient::UpdateComputeResources(const ComputeResourceBindings& bind
     for (uint32_t i = 0; i < textureCount; ++i)
     {
         const Bindings::Texture& texture = bindings.textures[i];
-        textures[i] = ComputeTextureEntry{uint64_t(texture.texture), texture.unit, texture.dimension};
+        textures[i] =
+            ComputeTextureEntry{uint64_t(texture.texture), texture.unit, texture.dimension};
         samplers[i] = texture.samplerKind;
     }
     ComputeBufferEntry buffers[Bindings::kMaxEntries];
     for (uint32_t i = 0; i < bufferCount; ++i)
     {
         const Bindings::Buffer& buffer = bindings.buffers[i];
-        buffers[i] = ComputeBufferEntry{uint64_t(buffer.buffer), buffer.binding, buffer.counterBinding};
+        buffers[i] =
+            ComputeBufferEntry{uint64_t(buffer.buffer), buffer.binding, buffer.counterBinding};
     }
     ComputeOutputEntry outputs[Bindings::kMaxEntries];
     for (uint32_t i = 0; i < outputCount; ++i)
     {
         const Bindings::Output& output = bindings.outputs[i];
-        outputs[i] = ComputeOutputEntry{output.resource, 0, output.value, output.counterBinding, 0, 0};
+        outputs[i] =
+            ComputeOutputEntry{output.resource, 0, output.value, output.counterBinding, 0, 0};
     }
     ThreadedCommandWriter writer = Command(kGfxCmdUpdateComputeResources);
     writer.Value(int32_t(textureCount));

@@ -506,7 +506,8 @@ struct GfxDeviceWorker::Command
             bindings.buffers[i] = {ComputeBufferID(buffers[i].buffer), buffers[i].binding,
                                    buffers[i].counterBinding};
         for (uint32_t i = 0; i < outputCount; ++i)
-            bindings.outputs[i] = {outputs[i].resource, outputs[i].value, outputs[i].counterBinding};
+            bindings.outputs[i] = {outputs[i].resource, outputs[i].value,
+                                   outputs[i].counterBinding};
         device.UpdateComputeResources(bindings);
     }
 

@@ -384,8 +384,8 @@ TEST_F(NetworkManagerTest, AConnectionIsOnePlayerHoweverOftenItSaysHello)
     NetworkManager& first = Join(server, "first");
     ASSERT_TRUE(PumpUntil([&] { return server.GetPlayerCount() == 1; }));
     const netkit::SystemAddress firstAddress = server.GetPlayers()[0].address;
-    const std::string ignored = "Ignoring a repeated client hello from " +
-                                firstAddress.ToString() + ", already player 1";
+    const std::string ignored =
+        "Ignoring a repeated client hello from " + firstAddress.ToString() + ", already player 1";
     TestLog::ExpectError(ignored);
     for (int i = 0; i < 200; ++i)
     {

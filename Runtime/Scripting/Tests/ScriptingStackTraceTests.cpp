@@ -70,8 +70,9 @@ TEST(ScriptStackTraces, TheConsoleLineOfAScriptEntryKeepsItsText)
         uint32_t mode;
         const char* text;
     } cases[] = {
-        {kModeLog, "from script\nGame.Receiver:LogFromScript (Int32)\n \n(Filename: Script.cs Line: "
-                   "12)\n\n"},
+        {kModeLog,
+         "from script\nGame.Receiver:LogFromScript (Int32)\n \n(Filename: Script.cs Line: "
+         "12)\n\n"},
         {kModeLog | kDontExtractStacktrace, "from script\n \n(Filename: Script.cs Line: 12)\n\n"},
     };
     for (const auto& c : cases)
@@ -89,8 +90,8 @@ void CountingTraceHook(const EngineString& message, EngineString& stackTrace,
                        uint32_t mode, int instanceID)
 {
     ++s_TraceRuns;
-    ExtractScriptStackTraceForLog(message, stackTrace, rawStackTrace, errorNumber, file, line,
-                                  mode, instanceID);
+    ExtractScriptStackTraceForLog(message, stackTrace, rawStackTrace, errorNumber, file, line, mode,
+                                  instanceID);
 }
 
 // Every output that takes an entry reads the traces made for it once; an
@@ -104,9 +105,8 @@ TEST(ScriptStackTraces, AnEntrysStackIsNamedOnceAndOnlyWhenWritten)
     s_Scripts.clear();
     s_Observed.clear();
     ScriptLogCallback previous = GetScriptLogCallback();
-    SetScriptLogCallback([](const char*, const char* trace, LogType)
-                         { s_Scripts.push_back(trace); },
-                         false);
+    SetScriptLogCallback(
+        [](const char*, const char* trace, LogType) { s_Scripts.push_back(trace); }, false);
     SetLogEntryObserver(
         [](const char*, const char* trace, const char*, uint32_t, int)
         {

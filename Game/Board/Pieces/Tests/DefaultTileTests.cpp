@@ -264,13 +264,15 @@ TEST_F(DefaultTileTest, EachWayOutOfTheCellRaisesItsOwnTileEvent)
         {"collected", true, [](DefaultTile* t) { t->Collect(false); }, "0010"},
         {"detached", true, [](DefaultTile* t) { t->Detach(false, true); }, "0001"},
         {"detached, released", true,
-         [](DefaultTile* t) {
+         [](DefaultTile* t)
+         {
              t->Detach(false, true);
              t->ReleaseHeldCell(true);
          },
          "0011"},
         {"detached, released quietly", true,
-         [](DefaultTile* t) {
+         [](DefaultTile* t)
+         {
              t->Detach(false, true);
              t->ReleaseHeldCell(false);
          },

@@ -305,8 +305,8 @@ TEST_F(GestureKitTest, TheRaycasterFindsTheNearestRendererItDoesNotIgnore)
 
     // An object with a collider is hit only while its collider is on.
     raycaster->IgnoreLayerMask = 0;
-    auto* collider = static_cast<BoxCollider*>(
-        AddComponentWithoutChecks(near, ClassID(BoxCollider), nullptr));
+    auto* collider =
+        static_cast<BoxCollider*>(AddComponentWithoutChecks(near, ClassID(BoxCollider), nullptr));
     EXPECT_EQ(hit(), managed(near));
     collider->SetEnabled(false);
     EXPECT_EQ(TavixEngine::ToUTF8(hit()->get_name()), "Far");

@@ -25,8 +25,8 @@ std::vector<std::string> StereoCalls()
 {
     std::vector<std::string> calls;
     for (const std::string& entry : s_Trace)
-        for (const char* prefix : {"BeginStereo", "GetStereo", "GetEye", "FinishEye", "OnPreCull",
-                                   "OnPreRender"})
+        for (const char* prefix :
+             {"BeginStereo", "GetStereo", "GetEye", "FinishEye", "OnPreCull", "OnPreRender"})
             if (entry.rfind(prefix, 0) == 0)
                 calls.push_back(entry);
     return calls;
@@ -60,8 +60,8 @@ TEST_F(StereoRenderTest, TheTargetEyeBitsAndMirrorModeChooseTheEyes)
         std::vector<int> eyes;
     };
     const Case cases[] = {
-        {3, false, {0, 1}}, {1, false, {0}}, {2, false, {1}}, {3, true, {0}}, {2, true, {0}},
-        {0, false, {}},
+        {3, false, {0, 1}}, {1, false, {0}}, {2, false, {1}},
+        {3, true, {0}},     {2, true, {0}},  {0, false, {}},
     };
     for (const Case& c : cases)
     {
@@ -93,8 +93,8 @@ Camera* s_Culled = nullptr;
 std::vector<std::pair<float, float>> s_CulledWith;
 void RecordCull(CullResults&, const CullingParameters&)
 {
-    s_CulledWith.push_back({s_Culled->GetWorldToCameraMatrix().Get(0, 3),
-                            s_Culled->GetProjectionMatrix().Get(0, 3)});
+    s_CulledWith.push_back(
+        {s_Culled->GetWorldToCameraMatrix().Get(0, 3), s_Culled->GetProjectionMatrix().Get(0, 3)});
 }
 
 // The one cull takes the device's culling matrices, each eye renders with the
@@ -146,7 +146,8 @@ TEST_F(StereoRenderTest, EyesRenderWithTheDevicesMatricesAndTheCameraIsRestored)
     EXPECT_EQ(camera.GetProjectionMatrix().Get(0, 3), 5.0f);
     EXPECT_FALSE(camera.IsImplicitProjection());
     EXPECT_TRUE(camera.IsImplicitWorldToCameraMatrix());
-    EXPECT_EQ(std::memcmp(camera.GetWorldToCameraMatrix().GetPtr(), view.GetPtr(), sizeof(view)), 0);
+    EXPECT_EQ(std::memcmp(camera.GetWorldToCameraMatrix().GetPtr(), view.GetPtr(), sizeof(view)),
+              0);
     EXPECT_FALSE(camera.IsRenderingStereo());
 }
 
@@ -214,11 +215,9 @@ TEST_F(StereoRenderTest, ACameraWithATargetTextureIsStereoWhileItRendersStereo)
 TEST_F(StereoRenderTest, TheRegistryRendersStereoCamerasThroughTheDevice)
 {
     RenderRegistry& registry = GetRenderRegistry();
-    registry.SetRenderCameraFunction([](Camera& camera, CullResults& results)
-                                         {
-                                         camera.Render(results, GetShaderGlobalState(),
-                                                       kRenderFlagSetRenderTarget);
-                                     });
+    registry.SetRenderCameraFunction(
+        [](Camera& camera, CullResults& results)
+        { camera.Render(results, GetShaderGlobalState(), kRenderFlagSetRenderTarget); });
     registry.SetRenderStereoCameraFunction([](Camera& camera, int flags)
                                            { camera.RenderStereo(flags); });
     Camera& camera = NewClearingCamera();

@@ -640,7 +640,8 @@ const std::pair<const char*, Script> kCommandCases[] = {
          c.UpdateComputeResources(FewComputeBindings());
          c.UpdateComputeResources(ComputeResourceBindings{});
          return {{10153,
-                  {Pack(2), Pack(ComputeTextureEntry{7, 0, kTexDim2D}, ComputeTextureEntry{8, 3, kTexDim3D}),
+                  {Pack(2),
+                   Pack(ComputeTextureEntry{7, 0, kTexDim2D}, ComputeTextureEntry{8, 3, kTexDim3D}),
                    Pack(2), Pack(4, 1), Pack(1), Pack(ComputeBufferEntry{5, 2, 6}), Pack(2),
                    Pack(ComputeOutputEntry{9, 0, ComputeResourceBindings::kImageBit | 1u, -1, 0, 0},
                         ComputeOutputEntry{5, 0, 4, 3, 0, 0})}},

@@ -706,21 +706,25 @@ TEST_F(WorkerRules, ComputeBindingListsAboveSixteenEntriesBindSixteen)
         samplers[i] = i % 4;
         if (i < 16)
             expected += FormatString("%s{%d, unit %d, dimension 2, sampler %d}", i != 0 ? ", " : "",
-                                     100 + i, i, i % 4).c_str();
+                                     100 + i, i, i % 4)
+                            .c_str();
     }
     expected += "], buffers [";
     for (int32_t i = 0; i < 18; ++i)
     {
         buffers[i] = {uint64_t(200 + i), i, -1};
         if (i < 16)
-            expected += FormatString("%s{%d, binding %d, counter -1}", i != 0 ? ", " : "", 200 + i, i).c_str();
+            expected +=
+                FormatString("%s{%d, binding %d, counter -1}", i != 0 ? ", " : "", 200 + i, i)
+                    .c_str();
     }
     expected += "], outputs [";
     for (int32_t i = 0; i < 17; ++i)
     {
         outputs[i] = {uint64_t(300 + i), 0, uint32_t(i), 2, 0, 0};
         if (i < 16)
-            expected += FormatString("%s{%d, value %#x, counter 2}", i != 0 ? ", " : "", 300 + i, i).c_str();
+            expected += FormatString("%s{%d, value %#x, counter 2}", i != 0 ? ", " : "", 300 + i, i)
+                            .c_str();
     }
     expected += "]})";
     ThreadedCommandWriter writer(stream, kGfxCmdUpdateComputeResources);

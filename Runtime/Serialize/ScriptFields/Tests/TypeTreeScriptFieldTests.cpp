@@ -557,7 +557,8 @@ TEST_F(MatchedScriptFields, LayerMasksOfTheOldestBitFieldVersionAreWidened)
         Masked* stored = New<Masked>();
         stored->before = 3;
         stored->mask.m_Mask = int32_t(c.stored);
-        auto version = [&](TypeTree& tree) { tree.GetNode(NodeIndexAt(tree, "mask")).version = c.version; };
+        auto version = [&](TypeTree& tree)
+        { tree.GetNode(NodeIndexAt(tree, "mask")).version = c.version; };
         EXPECT_EQ(ReadMask(stored, version), c.read) << c.version << " " << c.stored;
     }
 }

@@ -63,7 +63,6 @@ public:
 class GraphicRaycasterTest : public RaycastTest
 {
 protected:
-
     GraphicRaycaster* NewRaycaster(::Canvas& canvas)
     {
         return AddTo<GraphicRaycaster>(RectOf(canvas));
@@ -220,7 +219,8 @@ TEST_F(GraphicRaycasterTest, BlockingCollidersHideTheGraphicsBehindThem)
     Render();
     BlockerDouble physics;
     Colliders2D physics2D;
-    ::GameObject& box = TavixEngine::EngineSelf<::GameObject>(NewPlainRect("Box")->get_gameObject());
+    ::GameObject& box =
+        TavixEngine::EngineSelf<::GameObject>(NewPlainRect("Box")->get_gameObject());
     using TavixEngine::UI::BlockingObjects;
     constexpr float kNone = -1.0f;
     struct Case

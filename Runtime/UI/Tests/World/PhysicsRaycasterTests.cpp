@@ -30,8 +30,8 @@ using TavixEngine::UI::EventSystem;
 using TavixEngine::UI::Physics2DRaycaster;
 using TavixEngine::UI::PhysicsRaycaster;
 using TavixEngine::UI::PointerEventData;
-using TavixEngine::UI::RaycastResult;
 using TavixEngine::UI::RaycasterRegistry;
+using TavixEngine::UI::RaycastResult;
 using Results = System::Collections::Generic::List<RaycastResult>;
 
 // 3D colliders on the pointer's ray at given distances, reported in list
@@ -98,9 +98,8 @@ protected:
     }
     static std::string NameOf(const RaycastResult& result)
     {
-        return result.gameObject != nullptr
-                   ? TavixEngine::ToUTF8(result.gameObject->get_name())
-                   : "null";
+        return result.gameObject != nullptr ? TavixEngine::ToUTF8(result.gameObject->get_name())
+                                            : "null";
     }
     static std::vector<std::string> Names(Results* results)
     {
@@ -169,8 +168,8 @@ TEST_F(PhysicsRaycasterTest, OnlyTheLayerBothMasksShareIsHit)
     ::GameObject& on3 = NewObject("Layer 3");
     ::GameObject& on4 = NewObject("Layer 4");
     ::GameObject& on5 = NewObject("Layer 5");
-    physics.placed = {{on3.GetTransform(), 4, 3}, {on4.GetTransform(), 5, 4},
-                      {on5.GetTransform(), 6, 5}};
+    physics.placed = {
+        {on3.GetTransform(), 4, 3}, {on4.GetTransform(), 5, 4}, {on5.GetTransform(), 6, 5}};
     ::Camera& camera = NewCamera("Camera");
     camera.SetCullingMask((1u << 3) | (1u << 4));
     auto* raycaster = AddTo<PhysicsRaycaster>(RectOf(camera));
@@ -189,8 +188,8 @@ TEST_F(PhysicsRaycasterTest, ThreeDHitsComeNearestFirstAfterTheResultsAlreadyLis
     ::GameObject& near = NewObject("Near");
     ::GameObject& far = NewObject("Far");
     // Out of order; the child's collider hit reports the child, not its body.
-    physics.placed = {{far.GetTransform(), 9, 0}, {child.GetTransform(), 6, 0},
-                      {near.GetTransform(), 3, 0}};
+    physics.placed = {
+        {far.GetTransform(), 9, 0}, {child.GetTransform(), 6, 0}, {near.GetTransform(), 3, 0}};
     physics.body = &body;
     ::Camera& camera = NewCamera("Camera");
     auto* raycaster = AddTo<PhysicsRaycaster>(RectOf(camera));
@@ -231,7 +230,8 @@ TEST_F(PhysicsRaycasterTest, TwoDHitsKeepTheQueryOrderAndTheirSpritesSorting)
     renderer.SetSortingOrder(3);
     ::GameObject& plain = NewObject("Plain");
     plain.GetTransform()->SetPosition(Vector3f(3, 4, -10));
-    physics.placed = {{&plain, &plain, Vector2f(1, 2), 0.5f}, {&sprite, &body, Vector2f(3, 4), 0.0f}};
+    physics.placed = {{&plain, &plain, Vector2f(1, 2), 0.5f},
+                      {&sprite, &body, Vector2f(3, 4), 0.0f}};
     ::Camera& camera = NewCamera("Camera");
     camera.SetCullingMask(0xF1u);
     auto* raycaster = AddTo<Physics2DRaycaster>(RectOf(camera));
