@@ -48,13 +48,13 @@ enum ScriptGCKind : int32_t
     kScriptGCPointerFree = 1,  // only the class word is scanned
     kScriptGCKindCount
 };
-// Objects up to this many bytes are served from the thread's free lists. The
-// collector's granule is 16 bytes; every object gets one byte more, so that a
-// pointer just past its end still keeps it alive.
-constexpr size_t kScriptGCCachedBytes = 255;
+// Objects up to this many bytes are served from the thread's free lists, in
+// the collector's granules of 16 bytes. A caller that needs a pointer just past
+// the end to keep the memory alive asks for one byte more.
+constexpr size_t kScriptGCCachedBytes = 256;
 constexpr size_t ScriptGCGranules(size_t size)
 {
-    return (size + 16) >> 4;
+    return (size + 15) >> 4;
 }
 struct ScriptGCThreadCache
 {

@@ -32,6 +32,11 @@ constexpr int64_t kMaximumArrayBytes = int64_t(1) << 40;
 
 void* AllocateObjectMemory(ScriptingClass* klass, size_t size)
 {
+    // Arrays and strings take a byte more, so that a pointer just past their
+    // last element (an end iterator) still keeps them alive. Nothing points
+    // past a plain object's or a box's last field: they fill their granules.
+    if ((klass->flags & (kScriptingClassArray | kScriptingClassString)) != 0)
+        ++size;
     void* memory = ScriptGCAllocate(size, (klass->flags & kScriptingClassHasReferences) == 0);
     if (memory == nullptr)
         ThrowOutOfMemory();
