@@ -124,10 +124,9 @@ void* ScriptGCAllocateSlow(size_t size, ScriptGCKind kind)
     ScriptGCThreadCache* cache = t_ScriptGCThreadCache;
     if (cache == nullptr && (cache = MakeThreadCache()) == nullptr)
         return nullptr;
-    const size_t granules = ScriptGCGranules(size);
-    void** list = &cache->freeLists[kind][granules];
+    void** list = &cache->freeLists[ScriptGCListIndex(kind, size)];
     if (*list == nullptr)
-        GC_generic_malloc_many(granules * GC_GRANULE_BYTES, s_Kinds[kind], list);
+        GC_generic_malloc_many(ScriptGCGranules(size) * GC_GRANULE_BYTES, s_Kinds[kind], list);
     void* memory = *list;
     if (memory != nullptr)
     {
