@@ -15,16 +15,16 @@
 
 namespace
 {
-// Large enough that allocating small objects does not collect all the time.
-// The first collection comes once garbage has filled it: until then a player's
-// resident memory grows by up to this much as the heap's pages are first
-// written (the hello sample's 0.8 KB of garbage a frame, for some 80,000
-// frames), and is flat from there on.
-constexpr size_t kInitialHeapSize = 64 * 1024 * 1024;
+// Small enough that the blocks freed by a collection are still in the caches
+// when they are handed out again; the heap grows with what stays reachable.
+constexpr size_t kInitialHeapSize = 4 * 1024 * 1024;
+// At least this much is allocated between two collections, so that allocating
+// small objects does not collect all the time.
+constexpr size_t kMinimumBytesBetweenCollections = 4 * 1024 * 1024;
 
 std::atomic<void (*)(System::Exception*)> s_UnhandledExceptionHandler{nullptr};
 bool s_Started = false;
-// The collector's kind of each ScriptGCKind.
+// The collector's kind of each ScriptGCKind, made at the start.
 int s_Kinds[kScriptGCKindCount] = {GC_I_NORMAL, GC_I_PTRFREE};
 
 // Gives the thread's free lists back when the thread ends.
@@ -49,6 +49,14 @@ ScriptGCThreadCache* MakeThreadCache()
         t_ScriptGCThreadCache = cache;
     }
     return cache;
+}
+
+// The data of the executable holds the engine's and the scripts' statics; the
+// shared libraries' (C, C++, the kits, drivers) hold no managed references, and
+// scanning them was most of each collection's time.
+int GC_CALLBACK ScansStaticData(const char* libraryName, void*, size_t)
+{
+    return libraryName == nullptr || libraryName[0] == '\0';
 }
 
 void GC_CALLBACK RunFinalizer(void* object, void*)
@@ -85,11 +93,17 @@ void ScriptGCStart()
     // whatever they refer to (what they reach stays alive until then).
     GC_set_java_finalization(1);
     // One marker: with parallel marker threads, garbage stayed retained across
-    // full collections (its finalizers never ran). The engine collects seldom,
-    // on heaps of a few tens of megabytes, where parallel marking gains little.
+    // full collections (its finalizers never ran). The engine's heaps are a few
+    // megabytes to a few tens, where parallel marking gains little.
     GC_set_markers_count(1);
+    GC_register_has_static_roots_callback(&ScansStaticData);
     GC_INIT();
     GC_allow_register_threads();
+    // Objects with references are scanned to their last word: the collector's
+    // own kind for them leaves the last word out, for the byte it adds to every
+    // object, and plain objects here fill their granules.
+    s_Kinds[kScriptGCReferences] =
+        static_cast<int>(GC_new_kind(GC_new_free_list(), GC_DS_LENGTH, 1, 1));
     // Pointer-free objects (strings, arrays of primitives, objects without
     // reference fields): the collector scans their first word only, which
     // holds the class word (outside the collected heap) or, while the object
@@ -97,6 +111,7 @@ void ScriptGCStart()
     // objects are cleared.
     s_Kinds[kScriptGCPointerFree] =
         static_cast<int>(GC_new_kind(GC_new_free_list(), GC_DS_LENGTH | sizeof(void*), 0, 1));
+    GC_set_min_bytes_allocd(kMinimumBytesBetweenCollections);
     GC_expand_hp(kInitialHeapSize);
 }
 
@@ -109,10 +124,9 @@ void* ScriptGCAllocateSlow(size_t size, ScriptGCKind kind)
     ScriptGCThreadCache* cache = t_ScriptGCThreadCache;
     if (cache == nullptr && (cache = MakeThreadCache()) == nullptr)
         return nullptr;
-    const size_t granules = ScriptGCGranules(size);
-    void** list = &cache->freeLists[kind][granules];
+    void** list = &cache->freeLists[ScriptGCListIndex(kind, size)];
     if (*list == nullptr)
-        GC_generic_malloc_many(granules * GC_GRANULE_BYTES, s_Kinds[kind], list);
+        GC_generic_malloc_many(ScriptGCGranules(size) * GC_GRANULE_BYTES, s_Kinds[kind], list);
     void* memory = *list;
     if (memory != nullptr)
     {

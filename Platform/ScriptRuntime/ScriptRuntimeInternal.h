@@ -48,35 +48,50 @@ enum ScriptGCKind : int32_t
     kScriptGCPointerFree = 1,  // only the class word is scanned
     kScriptGCKindCount
 };
-// Objects up to this many bytes are served from the thread's free lists. The
-// collector's granule is 16 bytes; every object gets one byte more, so that a
-// pointer just past its end still keeps it alive.
-constexpr size_t kScriptGCCachedBytes = 255;
+// Objects up to this many bytes are served from the thread's free lists, in
+// the collector's granules of 16 bytes. A caller that needs a pointer just past
+// the end to keep the memory alive asks for one byte more.
+constexpr size_t kScriptGCCachedBytes = 256;
 constexpr size_t ScriptGCGranules(size_t size)
 {
-    return (size + 16) >> 4;
+    return (size + 15) >> 4;
+}
+constexpr int32_t kScriptGCListsPerKind = ScriptGCGranules(kScriptGCCachedBytes) + 1;
+// The thread's list of objects of the kind and size (at most kScriptGCCachedBytes).
+constexpr int32_t ScriptGCListIndex(ScriptGCKind kind, size_t size)
+{
+    return kind * kScriptGCListsPerKind + static_cast<int32_t>(ScriptGCGranules(size));
 }
 struct ScriptGCThreadCache
 {
-    void* freeLists[kScriptGCKindCount][ScriptGCGranules(kScriptGCCachedBytes) + 1];
+    void* freeLists[kScriptGCKindCount * kScriptGCListsPerKind];
 };
 extern constinit thread_local ScriptGCThreadCache* t_ScriptGCThreadCache;
 extern std::atomic<bool> g_ScriptGCCollectBeforeEveryAllocation;
 
 // Zeroed memory of the collected heap; scanned for references unless pointerFree.
 void* ScriptGCAllocateSlow(size_t size, ScriptGCKind kind);
+// The next object of the calling thread's list (ScriptGCListIndex), zeroed but
+// for its first word, the link to the next; null when the list is empty or the
+// allocation must take the slow path.
+inline void* ScriptGCTakeCached(int32_t listIndex)
+{
+    ScriptGCThreadCache* cache = t_ScriptGCThreadCache;
+    if (cache == nullptr || g_ScriptGCCollectBeforeEveryAllocation.load(std::memory_order_relaxed))
+        return nullptr;
+    void** list = &cache->freeLists[listIndex];
+    void* memory = *list;
+    if (memory != nullptr)
+        *list = *static_cast<void**>(memory);
+    return memory;
+}
 inline void* ScriptGCAllocate(size_t size, bool pointerFree)
 {
     ScriptGCKind kind = pointerFree ? kScriptGCPointerFree : kScriptGCReferences;
-    ScriptGCThreadCache* cache = t_ScriptGCThreadCache;
-    if (size > kScriptGCCachedBytes || cache == nullptr ||
-        g_ScriptGCCollectBeforeEveryAllocation.load(std::memory_order_relaxed))
-        return ScriptGCAllocateSlow(size, kind);
-    void** list = &cache->freeLists[kind][ScriptGCGranules(size)];
-    void* memory = *list;
+    void* memory = size <= kScriptGCCachedBytes ? ScriptGCTakeCached(ScriptGCListIndex(kind, size))
+                                                : nullptr;
     if (memory == nullptr)
         return ScriptGCAllocateSlow(size, kind);
-    *list = *static_cast<void**>(memory);
     *static_cast<void**>(memory) = nullptr;
     return memory;
 }

@@ -160,6 +160,10 @@ struct ScriptingClass
     void (*classInitializer)();
     std::atomic<int32_t> initState;
     int32_t linkState;
+    // 1 + the thread cache's list of the class's new objects once one was made
+    // and they need no more than their first vtable word (one vtable, no
+    // finalizer, initialized, small); 0 while they take the general path.
+    std::atomic<int32_t> newObjectList;
 
     std::atomic<ScriptingClass*> arrayClass;  // of rank 1, made on first use
     std::atomic<uint32_t> systemTypeHandle;   // GC handle of its System.Type object

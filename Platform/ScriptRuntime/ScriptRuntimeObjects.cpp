@@ -32,6 +32,11 @@ constexpr int64_t kMaximumArrayBytes = int64_t(1) << 40;
 
 void* AllocateObjectMemory(ScriptingClass* klass, size_t size)
 {
+    // Arrays and strings take a byte more, so that a pointer just past their
+    // last element (an end iterator) still keeps them alive. Nothing points
+    // past a plain object's or a box's last field: they fill their granules.
+    if ((klass->flags & (kScriptingClassArray | kScriptingClassString)) != 0)
+        ++size;
     void* memory = ScriptGCAllocate(size, (klass->flags & kScriptingClassHasReferences) == 0);
     if (memory == nullptr)
         ThrowOutOfMemory();
@@ -49,7 +54,9 @@ void ScriptInitializeObjectMemory(ScriptingClass* klass, void* memory)
         ScriptGCRegisterFinalizer(memory);
 }
 
-System::Object* ScriptRuntimeNewObject(ScriptingClass* klass)
+namespace
+{
+System::Object* NewObjectGeneral(ScriptingClass* klass)
 {
     if (klass == nullptr)
         return nullptr;
@@ -59,8 +66,35 @@ System::Object* ScriptRuntimeNewObject(ScriptingClass* klass)
         (klass->typeFlags & (kScriptingTypeAbstract | kScriptingTypeInterface)) != 0 ||
         (klass->flags & (kScriptingClassArray | kScriptingClassString)) != 0)
         return nullptr;
-    return static_cast<System::Object*>(
-        AllocateObjectMemory(klass, static_cast<size_t>(klass->instanceSize)));
+    const auto size = static_cast<size_t>(klass->instanceSize);
+    void* memory = AllocateObjectMemory(klass, size);
+    // A class initializer that makes objects of its own class runs before the
+    // class counts as initialized: those keep this path.
+    if (klass->vtableCount == 1 && klass->vtables[0].offset == 0 &&
+        (klass->flags & kScriptingClassHasFinalizer) == 0 &&
+        size <= kScriptGCCachedBytes &&
+        klass->initState.load(std::memory_order_acquire) == kScriptingClassInitDone)
+    {
+        const bool pointerFree = (klass->flags & kScriptingClassHasReferences) == 0;
+        klass->newObjectList.store(
+            1 + ScriptGCListIndex(pointerFree ? kScriptGCPointerFree : kScriptGCReferences, size),
+            std::memory_order_release);
+    }
+    return static_cast<System::Object*>(memory);
+}
+}  // namespace
+
+System::Object* ScriptRuntimeNewObject(ScriptingClass* klass)
+{
+    // The first vtable word, written over the free list's link, makes the object.
+    if (klass != nullptr)
+        if (const int32_t list = klass->newObjectList.load(std::memory_order_acquire); list != 0)
+            if (void* memory = ScriptGCTakeCached(list - 1))
+            {
+                std::memcpy(memory, &klass->vtables[0].vtable, sizeof(void*));
+                return static_cast<System::Object*>(memory);
+            }
+    return NewObjectGeneral(klass);
 }
 
 bool ScriptRuntimeNewObjectBlock(ScriptingClass* klass, int32_t count, System::Object** objects)

@@ -353,6 +353,36 @@ LODSelection LODGroupManager::UpdateForCamera(const CameraCullingParameters& par
             const float sqrDistance =
                 orthographic ? orthographicDistance * orthographicDistance
                              : SqrMagnitude(position - record.worldReferencePoint) * sqrScale;
+            // Most groups of a perspective camera take a level without a fade,
+            // none, or the culled level without a fade out: SelectLevel's
+            // choice, made here without the call.
+            if (!orthographic)
+            {
+                const int n = record.levelCount;
+                if (sqrDistance > record.sqrFarthestDistance)
+                {
+                    const LODFadeKind lastKind = n > 0 ? record.fadeKinds[n - 1] : kLODFadeNone;
+                    if (!(fadeStep > 0.0f) ||
+                        (lastKind != kLODFadeAnimatedFirst && lastKind != kLODFadeAnimated))
+                    {
+                        masks[g] = n < 8 ? Bit(n) : 0;
+                        fades[g] = 0.0f;
+                        continue;
+                    }
+                }
+                else
+                {
+                    int level = m_MaximumLODLevel;
+                    while (level < n && !(sqrDistance < record.sqrDistances[level]))
+                        ++level;
+                    if (level == n || (level < n && record.fadeKinds[level] == kLODFadeNone))
+                    {
+                        masks[g] = level == n ? 0 : Bit(level);
+                        fades[g] = 0.0f;
+                        continue;
+                    }
+                }
+            }
             SelectLevel(record, orthographic, sqrDistance, fadeStep, masks[g], fades[g]);
         }
     }

@@ -5,6 +5,7 @@
 // hidden. The scene's manager (GetLODGroupManager) has manager ID 0; renderer
 // scene nodes name their manager by ID. Main thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Math/Vector3.h"
@@ -51,18 +52,21 @@ enum LODFadeKind : uint8_t
     kLODFadeAnimated
 };
 
-struct LODGroupRecord
+// What a camera's level choice reads of every group comes first, in one cache
+// line; the rest only for the groups in a fade.
+struct alignas(64) LODGroupRecord
 {
     Vector3f worldReferencePoint;
     float worldSize;
     float sqrFarthestDistance;
     int levelCount;
-    float distances[kMaximumLODLevels];
     float sqrDistances[kMaximumLODLevels];
     LODFadeKind fadeKinds[kMaximumLODLevels];
+    float distances[kMaximumLODLevels];
     float bandWidths[kMaximumLODLevels];  // kLODFadeBand: the band in distance units
     LODGroupRecordOwner* group;
 };
+static_assert(offsetof(LODGroupRecord, distances) == 64);
 
 // One camera's selection, indexed like the records.
 struct CameraLODData

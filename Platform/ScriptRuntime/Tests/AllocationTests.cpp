@@ -276,3 +276,92 @@ TEST(ScriptRuntimeAllocation, PointerFreeObjectsKeepNothingAlive)
     ScriptRuntimeGCHandleFree(handles[1]);
 }
 }  // namespace AllocationTests
+
+namespace AllocationTests
+{
+// An array or string whose only reference points just past its last element
+// (an end iterator, held in a scanned field) stays alive, also when its size
+// fills its granules exactly; the garbage made around it takes its place only
+// if it was collected.
+struct EndPointerCase
+{
+    const char* name;
+    bool isString;
+    int32_t length;
+};
+
+System::Object* MakeFilled(const EndPointerCase& c, int64_t id, char** end)
+{
+    if (c.isString)
+    {
+        System::String* s = ScriptRuntimeNewString(c.length);
+        for (int32_t i = 0; i < c.length; ++i)
+            s->GetChars()[i] = static_cast<char16_t>(id + i);
+        *end = reinterpret_cast<char*>(s) + kScriptingStringCharsOffset + 2 * (c.length + 1);
+        return s;
+    }
+    auto* a = System::ArrayOf<int64_t>::New(c.length);
+    std::fill(a->Data(), a->Data() + c.length, id);
+    *end = reinterpret_cast<char*>(a->Data() + c.length);
+    return a;
+}
+
+bool StillFilled(const EndPointerCase& c, System::Object* object, int64_t id)
+{
+    if (c.isString)
+    {
+        auto* s = static_cast<System::String*>(object);
+        if (s->get_Length() != c.length)
+            return false;
+        for (int32_t i = 0; i < c.length; ++i)
+            if (s->GetChars()[i] != static_cast<char16_t>(id + i))
+                return false;
+        return true;
+    }
+    auto* a = static_cast<System::ArrayOf<int64_t>*>(object);
+    return a->get_Length() == c.length &&
+           std::all_of(a->Data(), a->Data() + c.length, [id](int64_t v) { return v == id; });
+}
+
+TEST(ScriptRuntimeAllocation, APointerJustPastAnArrayOrStringKeepsItAlive)
+{
+    const EndPointerCase cases[] = {
+        {"int64 array of 2 (48 bytes)", false, 2},
+        {"int64 array of 6 (80 bytes)", false, 6},
+        {"string of 5 (32 bytes)", true, 5},
+        {"string of 13 (48 bytes)", true, 13},
+    };
+    for (const EndPointerCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        constexpr int64_t kKept = 0x5EED;
+        uint32_t handle = 0;
+        size_t toEnd = 0;
+        OnAttachedThread(
+            [&]
+            {
+                auto* holder = New<Linked>();
+                handle = ScriptRuntimeGCHandleNewPinned(holder);
+                char* end = nullptr;
+                System::Object* kept = MakeFilled(c, kKept, &end);
+                toEnd = static_cast<size_t>(end - reinterpret_cast<char*>(kept));
+                holder->next = reinterpret_cast<System::Object*>(end);
+            });
+        for (int32_t round = 0; round < 3; ++round)
+        {
+            ScriptRuntimeCollect();
+            OnAttachedThread(
+                [&c, round]
+                {
+                    char* end = nullptr;
+                    for (int32_t i = 0; i < 20000; ++i)
+                        MakeFilled(c, round * 100000 + i, &end);
+                });
+        }
+        auto* holder = static_cast<Linked*>(ScriptRuntimeGCHandleGetTarget(handle));
+        auto* kept = reinterpret_cast<System::Object*>(reinterpret_cast<char*>(holder->next) - toEnd);
+        EXPECT_TRUE(StillFilled(c, kept, kKept));
+        ScriptRuntimeGCHandleFree(handle);
+    }
+}
+}  // namespace AllocationTests
