@@ -88,8 +88,8 @@ inline void* ScriptGCTakeCached(int32_t listIndex)
 inline void* ScriptGCAllocate(size_t size, bool pointerFree)
 {
     ScriptGCKind kind = pointerFree ? kScriptGCPointerFree : kScriptGCReferences;
-    void* memory = size <= kScriptGCCachedBytes ? ScriptGCTakeCached(ScriptGCListIndex(kind, size))
-                                                : nullptr;
+    void* memory =
+        size <= kScriptGCCachedBytes ? ScriptGCTakeCached(ScriptGCListIndex(kind, size)) : nullptr;
     if (memory == nullptr)
         return ScriptGCAllocateSlow(size, kind);
     *static_cast<void**>(memory) = nullptr;

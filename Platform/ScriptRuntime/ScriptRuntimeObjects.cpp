@@ -71,8 +71,7 @@ System::Object* NewObjectGeneral(ScriptingClass* klass)
     // A class initializer that makes objects of its own class runs before the
     // class counts as initialized: those keep this path.
     if (klass->vtableCount == 1 && klass->vtables[0].offset == 0 &&
-        (klass->flags & kScriptingClassHasFinalizer) == 0 &&
-        size <= kScriptGCCachedBytes &&
+        (klass->flags & kScriptingClassHasFinalizer) == 0 && size <= kScriptGCCachedBytes &&
         klass->initState.load(std::memory_order_acquire) == kScriptingClassInitDone)
     {
         const bool pointerFree = (klass->flags & kScriptingClassHasReferences) == 0;

@@ -359,7 +359,8 @@ TEST(ScriptRuntimeAllocation, APointerJustPastAnArrayOrStringKeepsItAlive)
                 });
         }
         auto* holder = static_cast<Linked*>(ScriptRuntimeGCHandleGetTarget(handle));
-        auto* kept = reinterpret_cast<System::Object*>(reinterpret_cast<char*>(holder->next) - toEnd);
+        auto* kept =
+            reinterpret_cast<System::Object*>(reinterpret_cast<char*>(holder->next) - toEnd);
         EXPECT_TRUE(StillFilled(c, kept, kKept));
         ScriptRuntimeGCHandleFree(handle);
     }
