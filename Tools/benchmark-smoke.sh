@@ -7,8 +7,9 @@ set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=$(cd "${1:-${TAVIX_BUILD_DIR:-$root/build}}" && pwd)
-# As the tests run Mesa's software renderer: two threads, no shader cache on disk.
-export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=2
+# As the tests run Mesa's software renderer: no rasteriser threads of its own (so
+# none can still be signalling a fence the driver frees), no shader cache on disk.
+export MESA_SHADER_CACHE_DISABLE=true LP_NUM_THREADS=0
 
 ran=0
 failed=()
