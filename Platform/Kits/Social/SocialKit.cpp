@@ -307,13 +307,16 @@ bool DeleteRequest(const std::string& id)
     return false;
 }
 
+// The state's list under the key, made when missing; without a state, an
+// empty list of its own.
 JSONList* ListIn(const char* key)
 {
     auto* list = As<JSONList>(Get(KitState::s_State, key));
     if (list == nullptr)
     {
         list = New<JSONList>();
-        KitState::s_State->set_Item(String::New(key), list);
+        if (KitState::s_State != nullptr)
+            KitState::s_State->set_Item(String::New(key), list);
     }
     return list;
 }
