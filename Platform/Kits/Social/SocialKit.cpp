@@ -807,7 +807,10 @@ void SocialKit::API(String* path, HttpMethod method, GraphCallback* callback, Fo
         key.erase(0, 1);
     System::Object* frames = Get(As<JSONObject>(Get(KitState::s_State, kDelaysKey)),
                                  (std::string(MethodName(method)) + " " + key).c_str());
-    answer->Frames = IsInt64(frames) ? *static_cast<int64_t*>(ScriptRuntimeUnbox(frames)) : 0;
+    // A negative delay waits for none, as zero does (and is never counted down past the end).
+    answer->Frames = IsInt64(frames)
+                         ? std::max<int64_t>(0, *static_cast<int64_t*>(ScriptRuntimeUnbox(frames)))
+                         : 0;
     Queue(answer);
 }
 
