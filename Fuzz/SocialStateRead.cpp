@@ -47,17 +47,13 @@ class SocialListener : public System::Object
     }
 };
 
-// A folder of its own, so that the only picture a state can name is itself.
-std::string StatePath()
+// A folder of its own, so that the only picture a state can name is itself;
+// made for each input and removed after it.
+const std::string& StateFolder()
 {
-    static const std::string path = []
-    {
-        const std::string folder =
-            "/tmp/tavix-social-fuzz-" + std::to_string(static_cast<long>(getpid()));
-        mkdir(folder.c_str(), 0700);
-        return folder + "/state.json";
-    }();
-    return path;
+    static const std::string folder =
+        "/tmp/tavix-social-fuzz-" + std::to_string(static_cast<long>(getpid()));
+    return folder;
 }
 
 void Calls(SocialListener* l)
@@ -102,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool built = (BuildScriptWorld("Tavix.Social"), true);
     (void)built;
-    const std::string path = StatePath();
+    mkdir(StateFolder().c_str(), 0700);
+    const std::string path = StateFolder() + "/state.json";
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     String* file = String::New(path.c_str());
@@ -122,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();  // what the kit wrote back, or left as it was
     SocialKit::Close();
     std::remove(path.c_str());
+    rmdir(StateFolder().c_str());
     return 0;
 }
 
