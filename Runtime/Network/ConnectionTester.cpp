@@ -78,6 +78,79 @@ void ConnectionTester::Finish(int status)
     m_Phase = kFinished;
 }
 
+bool ConnectionTester::HandlePacket(const netkit::Packet& packet)
+{
+    if (packet.length == 0)
+        return false;
+    std::string from = packet.systemAddress.ToString();
+    bool ended = true;
+    switch (packet.data[0])
+    {
+        case NetMsgTesterNoReply:
+            Finish(kNoReplyFromTester);
+            break;
+        case netkit::kIdNatTypeDetectionResult:
+        {
+            static const int kStatusOfNatType[] = {
+                kPublicIPIsConnectable,
+                kNATPunchthroughFullCone,
+                kNATPunchthroughAddressRestrictedCone,
+                kLimitedNATPunchthroughPortRestricted,
+                kLimitedNATPunchthroughSymmetric,
+            };
+            uint8_t type = packet.length >= 2 ? packet.data[1] : 0xFF;
+            if (type < 5)
+                Finish(kStatusOfNatType[type]);
+            else
+            {
+                NetworkErrorLevel("Connection Tester returned invalid NAT type.");
+                Finish(kTestFailed);
+            }
+            break;
+        }
+        case netkit::kIdConnectionRequestAccepted:
+            ended = false;
+            StartTestStep();
+            break;
+        case netkit::kIdAlreadyConnected:
+            ended = false;
+            NetworkInfo("Already connected to connection tester, attempting to trigger new "
+                        "test.");
+            StartTestStep();
+            break;
+        case netkit::kIdConnectionAttemptFailed:
+            NetworkInfo(
+                FormatString("Failed to connect to connection tester at %s", from.c_str()).c_str());
+            Finish(kTestFailed);
+            break;
+        case netkit::kIdNoFreeIncomingConnections:
+            NetworkErrorLevel(
+                "The connection tester is not accepting new connections, test finished.");
+            Finish(kTestFailed);
+            break;
+        case netkit::kIdDisconnectionNotification:
+            NetworkInfo("Disconnected from connection tester.");
+            Finish(kTestFailed);
+            break;
+        case netkit::kIdConnectionLost:
+            NetworkErrorLevel("Lost connection to connection tester.");
+            Finish(kTestFailed);
+            break;
+        case netkit::kIdConnectionBanned:
+            NetworkInfo("The connection tester has banned this connection.");
+            Finish(kTestFailed);
+            break;
+        default:
+            ended = false;
+            NetworkInfo(FormatString("Received invalid message type %d from connection "
+                                     "tester at %s",
+                                     packet.data[0], from.c_str())
+                            .c_str());
+            break;
+    }
+    return ended;
+}
+
 int ConnectionTester::Update()
 {
     if (m_Phase >= 1 && Now() - m_StartTime > kTestTimeoutSeconds)
@@ -92,73 +165,7 @@ int ConnectionTester::Update()
         netkit::Packet* packet = m_Peer->Receive();
         if (packet == nullptr)
             break;
-        std::string from = packet->systemAddress.ToString();
-        bool ended = true;
-        switch (packet->data[0])
-        {
-            case NetMsgTesterNoReply:
-                Finish(kNoReplyFromTester);
-                break;
-            case netkit::kIdNatTypeDetectionResult:
-            {
-                static const int kStatusOfNatType[] = {
-                    kPublicIPIsConnectable,
-                    kNATPunchthroughFullCone,
-                    kNATPunchthroughAddressRestrictedCone,
-                    kLimitedNATPunchthroughPortRestricted,
-                    kLimitedNATPunchthroughSymmetric,
-                };
-                uint8_t type = packet->length >= 2 ? packet->data[1] : 0xFF;
-                if (type < 5)
-                    Finish(kStatusOfNatType[type]);
-                else
-                {
-                    NetworkErrorLevel("Connection Tester returned invalid NAT type.");
-                    Finish(kTestFailed);
-                }
-                break;
-            }
-            case netkit::kIdConnectionRequestAccepted:
-                ended = false;
-                StartTestStep();
-                break;
-            case netkit::kIdAlreadyConnected:
-                ended = false;
-                NetworkInfo("Already connected to connection tester, attempting to trigger new "
-                            "test.");
-                StartTestStep();
-                break;
-            case netkit::kIdConnectionAttemptFailed:
-                NetworkInfo(
-                    FormatString("Failed to connect to connection tester at %s", from.c_str())
-                        .c_str());
-                Finish(kTestFailed);
-                break;
-            case netkit::kIdNoFreeIncomingConnections:
-                NetworkErrorLevel(
-                    "The connection tester is not accepting new connections, test finished.");
-                Finish(kTestFailed);
-                break;
-            case netkit::kIdDisconnectionNotification:
-                NetworkInfo("Disconnected from connection tester.");
-                Finish(kTestFailed);
-                break;
-            case netkit::kIdConnectionLost:
-                NetworkErrorLevel("Lost connection to connection tester.");
-                Finish(kTestFailed);
-                break;
-            case netkit::kIdConnectionBanned:
-                NetworkInfo("The connection tester has banned this connection.");
-                Finish(kTestFailed);
-                break;
-            default:
-                ended = false;
-                NetworkInfo(FormatString("Received invalid message type %d from connection "
-                                         "tester at %s",
-                                         packet->data[0], from.c_str())
-                                .c_str());
-                break;
-        }
+        const bool ended = HandlePacket(*packet);
         m_Peer->DeallocatePacket(packet);
         if (ended)
             m_Peer->Shutdown(kShutdownBlockMs, 0, netkit::kLowPriority);

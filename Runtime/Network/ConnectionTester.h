@@ -40,6 +40,8 @@ public:
     void StartTestStep();
     // Called each frame: the status so far.
     int Update();
+    // One packet from the tester; true when it ends the test (the status set).
+    bool HandlePacket(const netkit::Packet& packet);
 
     int GetStatus() const { return m_Status; }
     void SetStatus(int status) { m_Status = status; }

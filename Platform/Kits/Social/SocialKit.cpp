@@ -307,13 +307,16 @@ bool DeleteRequest(const std::string& id)
     return false;
 }
 
+// The state's list under the key, made when missing; without a state, an
+// empty list of its own.
 JSONList* ListIn(const char* key)
 {
     auto* list = As<JSONList>(Get(KitState::s_State, key));
     if (list == nullptr)
     {
         list = New<JSONList>();
-        KitState::s_State->set_Item(String::New(key), list);
+        if (KitState::s_State != nullptr)
+            KitState::s_State->set_Item(String::New(key), list);
     }
     return list;
 }
@@ -804,7 +807,10 @@ void SocialKit::API(String* path, HttpMethod method, GraphCallback* callback, Fo
         key.erase(0, 1);
     System::Object* frames = Get(As<JSONObject>(Get(KitState::s_State, kDelaysKey)),
                                  (std::string(MethodName(method)) + " " + key).c_str());
-    answer->Frames = IsInt64(frames) ? *static_cast<int64_t*>(ScriptRuntimeUnbox(frames)) : 0;
+    // A negative delay waits for none, as zero does (and is never counted down past the end).
+    answer->Frames = IsInt64(frames)
+                         ? std::max<int64_t>(0, *static_cast<int64_t*>(ScriptRuntimeUnbox(frames)))
+                         : 0;
     Queue(answer);
 }
 

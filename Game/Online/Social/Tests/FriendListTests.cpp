@@ -109,6 +109,22 @@ TEST_F(FriendListTest, AnEmptyListIsStoredWithAWarningAndABrokenOneKeepsTheOldLi
     }
 }
 
+// A delay below zero waits for no delivery, as zero does, down to the least
+// whole number the state can hold.
+TEST_F(FriendListTest, ANegativeReplyDelayAnswersOnTheNextFrame)
+{
+    for (const char* delay : {"0", "-1", "-9223372036854775808"})
+    {
+        SCOPED_TRACE(delay);
+        Restart();
+        SocialManager* manager =
+            LoggedIn(1, std::string(R"("delays": {"GET me/friends": )") + delay + "}");
+        EXPECT_TRUE(manager->FetchPlayers(m_Recorder->Bool()));
+        Frame();
+        EXPECT_EQ(m_Recorder->Take(), (Lines{"bool true"}));
+    }
+}
+
 TEST_F(FriendListTest, TheOwnPictureIsAnnouncedBeforeTheDelegate)
 {
     SocialManager* manager = LoggedIn(1);

@@ -271,6 +271,27 @@ namespace OnlineTests
 {
 namespace
 {
+// A refused state file leaves the kit without a state: a request dialog is
+// answered (not logged in) and no state is made or written.
+TEST_F(RequestTest, ARequestDialogWithoutAStateLeavesTheKitWithoutOne)
+{
+    const std::string file = m_Folder / "social.json";
+    std::ofstream(file) << "[]";
+    System::String* reason = nullptr;
+    ASSERT_FALSE(SocialKit::Open(System::String::New(file.c_str()), reason));
+    SocialKit::Init(nullptr, nullptr);
+    SocialKit::DeliverAnswers();
+    SocialKit::AppRequest(System::String::New("a life"), Ids({"20"}), nullptr, nullptr, 0, nullptr,
+                          nullptr, nullptr);
+    SocialKit::DeliverAnswers();
+    EXPECT_FALSE(SocialKit::get_IsLoggedIn());
+    EXPECT_EQ(SocialKit::get_AppId(), nullptr);
+    std::ifstream written(file);
+    std::ostringstream text;
+    text << written.rdbuf();
+    EXPECT_EQ(text.str(), "[]");
+}
+
 TEST_F(RequestTest, ADialogAnsweredWithoutACallbackLeavesTheKitAsItWas)
 {
     UseState(R"({"token": "t0k3n", "loggedIn": true, "player": {"id": "10"}})");
