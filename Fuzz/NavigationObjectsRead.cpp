@@ -13,6 +13,7 @@
 
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
+#include "Fuzz/FuzzStoredObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/NavMesh/MeshRuntime/Tests/NavMeshTileFixtures.h"
 #include "Runtime/NavMesh/NavMeshAgent.h"
@@ -20,26 +21,6 @@
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/NavMesh/OffMeshLink.h"
-
-namespace
-{
-template <class T>
-void Read(int reader, const uint8_t* data, size_t size)
-{
-    T* object = FuzzNewObject<T>();
-    FuzzReadObject(reader, data, size, *object, &FuzzNewObject<T>);
-    if constexpr (std::is_base_of_v<Component, T>)
-        if (object->GetGameObjectPtr() != nullptr)
-        {
-            // A game object it names is none of the input's: left alone.
-            DestroyObjectImmediate(object);
-            return;
-        }
-    FuzzCheckRoundTrip(*object);
-    object->CheckConsistency();
-    DestroySingleObject(object);
-}
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -50,19 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] / 3 % 5)
     {
         case 0:
-            Read<NavMeshAgent>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<NavMeshAgent>(reader, data + 1, size - 1);
             break;
         case 1:
-            Read<NavMeshObstacle>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<NavMeshObstacle>(reader, data + 1, size - 1);
             break;
         case 2:
-            Read<OffMeshLink>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<OffMeshLink>(reader, data + 1, size - 1);
             break;
         case 3:
-            Read<NavMeshSettings>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<NavMeshSettings>(reader, data + 1, size - 1);
             break;
         default:
-            Read<NavMeshData>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<NavMeshData>(reader, data + 1, size - 1);
             break;
     }
     return 0;

@@ -14,6 +14,7 @@
 
 #include "Fuzz/FuzzBlocks.h"
 #include "Fuzz/FuzzSeeds.h"
+#include "Fuzz/FuzzStoredObject.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -24,23 +25,6 @@
 
 namespace
 {
-template <class T>
-void Read(int reader, const uint8_t* data, size_t size)
-{
-    T* object = FuzzNewObject<T>();
-    FuzzReadObject(reader, data, size, *object, &FuzzNewObject<T>);
-    if constexpr (std::is_base_of_v<Component, T>)
-        if (object->GetGameObjectPtr() != nullptr)
-        {
-            // A game object it names is none of the input's: left alone.
-            DestroyObjectImmediate(object);
-            return;
-        }
-    FuzzCheckRoundTrip(*object);
-    object->CheckConsistency();
-    DestroySingleObject(object);
-}
-
 template <class T>
 std::vector<uint8_t> DefaultBytes()
 {
@@ -61,22 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] / 3 % 6)
     {
         case 0:
-            Read<AudioSource>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<AudioSource>(reader, data + 1, size - 1);
             break;
         case 1:
-            Read<AudioClip>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<AudioClip>(reader, data + 1, size - 1);
             break;
         case 2:
-            Read<TextMesh>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<TextMesh>(reader, data + 1, size - 1);
             break;
         case 3:
-            Read<SkinnedMeshRenderer>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<SkinnedMeshRenderer>(reader, data + 1, size - 1);
             break;
         case 4:
-            Read<Terrain>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<Terrain>(reader, data + 1, size - 1);
             break;
         default:
-            Read<TerrainCollider>(reader, data + 1, size - 1);
+            FuzzReadStoredObject<TerrainCollider>(reader, data + 1, size - 1);
             break;
     }
     return 0;
