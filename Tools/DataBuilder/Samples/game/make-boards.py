@@ -14,10 +14,11 @@ ROW... checks the rows given (letters of the kinds); --swaps LEVEL lists the
 level's swaps that make a run.
 """
 
-import importlib.util
 import os
 import random
+import runpy
 import sys
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WIDTH = 8
@@ -187,11 +188,11 @@ def problems(level, grid):
 def layout(level):
     """The level's rows of kinds: the fixed ones kept, the others drawn from
     a stream seeded with the level so that no run of three forms."""
-    spec = LEVELS[level]
-    fixed = spec.get("fixed", ["." * WIDTH] * spec["rows"])
+    board = LEVELS[level]
+    fixed = board.get("fixed", ["." * WIDTH] * board["rows"])
     draw = random.Random(level)
     grid = [list(line) for line in fixed]
-    for r in range(spec["rows"]):
+    for r in range(board["rows"]):
         for c in range(WIDTH):
             if grid[r][c] != ".":
                 continue
@@ -211,13 +212,13 @@ def cell_id(level, row, column):
 
 
 def board_text(level):
-    spec = LEVELS[level]
+    board = LEVELS[level]
     grid = layout(level)
-    covered = spec.get("cell") == "covered"
-    cells = [(row, column) for row in range(spec["rows"]) for column in range(WIDTH)]
+    covered = board.get("cell") == "covered"
+    cells = [(row, column) for row in range(board["rows"]) for column in range(WIDTH)]
     # Level 7's view is its own, with the frame of its scrolling window.
     view = [] if level == 7 else ["board%dViewTransform" % level]
-    children = (spec["children"] + ["board%dGoalsRect" % level] + view +
+    children = (board["children"] + ["board%dGoalsRect" % level] + view +
                 [cell_id(level, *place) + "Transform" for place in cells])
     text = BOARD.format(level=level, children=", ".join(children)) + panel_text(level)
     if view:
@@ -240,11 +241,7 @@ def boards_text():
 
 
 def collect_module():
-    spec = importlib.util.spec_from_file_location("make_collect",
-                                                  os.path.join(HERE, "make-collect.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return types.SimpleNamespace(**runpy.run_path(os.path.join(HERE, "make-collect.py")))
 
 
 def check_all():

@@ -11,13 +11,12 @@ Run it again after a change:
     python3 Tools/DataBuilder/Samples/game/make-collect.py
 """
 
-import importlib.util
 import os
+import runpy
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("make_boards", os.path.join(HERE, "make-boards.py"))
-boards = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(boards)
+boards = types.SimpleNamespace(**runpy.run_path(os.path.join(HERE, "make-boards.py")))
 
 SIZE = 8
 # The rows from the top, by kind (R, G, B, Y and P are kinds 1 to 5; C is a
