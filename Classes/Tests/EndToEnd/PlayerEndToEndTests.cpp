@@ -2240,8 +2240,10 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesBonusTurnsTheMovesLeftIntoLinePiecesAsR
 // and the first launch; the next launch opens the map of group 1 with node 1
 // current (frame 140), and a tap on it and on the start popup's play button
 // enters level 1 again under its goal banner (frame 399); a third launch
-// wins level 1 (win.txt): once the banner has gone the board is at rest, the
-// score 0 and the goal's counter at its 6 blues (frame 480); a drag makes four
+// wins level 1 (win.txt): its start popup shows the level's goal, the blue
+// piece and its count of 6, under the three stars not yet earned (frame 195);
+// once the banner has gone the board is at rest, the score 0 and the goal's
+// counter at its 6 blues (frame 480); a drag makes four
 // blues, which leave a line piece in the first one's cell, the counter down
 // to 2 (frame 600); a second drag matches the line piece with two blues and
 // it clears the bottom row: the goal is done (frame 700); the moves left
@@ -2293,9 +2295,9 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
     {
         int frame;
         const char* reviewed;
-    } winShots[] = {{480, "win-rest.png"},   {600, "win-line.png"}, {700, "win-cleared.png"},
-                    {1000, "win-bonus.png"}, {1715, "won.png"},     {2160, "back.png"},
-                    {2650, "level2.png"}};
+    } winShots[] = {{195, "win-start.png"},   {480, "win-rest.png"},   {600, "win-line.png"},
+                    {700, "win-cleared.png"}, {1000, "win-bonus.png"}, {1715, "won.png"},
+                    {2160, "back.png"},       {2650, "level2.png"}};
     std::string shots;
     for (const auto& shot : winShots)
         shots += " --screenshot " + std::to_string(shot.frame) + ":" +
@@ -2745,8 +2747,8 @@ TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsIts
 // three (frame 640); two more swaps' reds and what falls after them win the
 // level, the moves left go to the bonus: the result popup with one star over
 // the panel's done mark (frame 1850), then the map, where node 9's level
-// start popup opens (frame 2480). The save record keeps level 8's score and
-// stars.
+// start popup shows its goal, 24 layers (frame 2480). The save record keeps
+// level 8's score and stars.
 TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntilWon)
 {
     const std::string record = PlayGameInputAsReviewed(
@@ -2762,8 +2764,8 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntil
 // behind its piece, the board at rest (frame 490); six swaps' pieces and what
 // falls after them take off the layers the goal needs, the seconds left go
 // to the bonus: the result popup over the bared cells (frame 2550), then the
-// map, where node 10's level start popup opens (frame 3180). The save record
-// keeps level 9's result.
+// map, where node 10's level start popup shows its goal, 2 chests (frame
+// 3180). The save record keeps level 9's result.
 TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCells)
 {
     const std::string record = PlayGameInputAsReviewed(

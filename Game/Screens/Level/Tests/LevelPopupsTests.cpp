@@ -12,8 +12,11 @@
 #include "Game/Board/PowerUps/PowerUp.h"
 #include "Game/Board/PowerUps/PowerUpInventory.h"
 #include "Game/Data/Level/LevelWidgets.h"
+#include "Game/Data/Levels/LevelTable.h"
 #include "Game/Data/Scene/ListRows.h"
 #include "Game/Online/Cloud/CloudUserRecord.h"
+#include "Game/Screens/Level/GoalCounters.h"
+#include "Game/Screens/Level/GoalPanels.h"
 #include "Game/Screens/Level/InLevelScreen.h"
 #include "Game/Screens/Level/LevelOfferPopup.h"
 #include "Game/Screens/Level/LevelPopups.h"
@@ -55,6 +58,7 @@ using Game::Puzzle::LevelOfferManager;
 using Game::Puzzle::ProductOffer;
 using Game::Puzzle::ScoreManager;
 using Game::Puzzle::SwapController;
+using TavixEngine::Transform;
 using TavixEngine::UI::Text;
 
 class LevelPopupsTest : public PopupScene
@@ -722,6 +726,61 @@ TEST_F(LevelPopupsTest, TheStartPopupShowsTheNoBoosterMarkForALevelWithoutBooste
     }
     // Without boosters in the store the panel hides itself in either case.
     EXPECT_FALSE(popup->Boosters->get_gameObject()->get_activeSelf());
+}
+
+// The popup starts its goal preview on the level it shows, and the engine
+// starts the preview too: each show, whichever levels came before, leaves one
+// item a descriptor in the preview's slots, with the descriptor's count.
+TEST_F(LevelPopupsTest, TheGoalPreviewHoldsOneItemPerGoalOfTheLevelShownAfterEveryShow)
+{
+    const auto goals = [](std::initializer_list<int32_t> counts)
+    {
+        auto* descriptors = New<Game::Puzzle::GoalDescriptorList>();
+        for (int32_t count : counts)
+        {
+            auto* descriptor = New<Game::Puzzle::LevelGoalDescriptor>();
+            descriptor->assetGroup = 1;
+            descriptor->spriteName = Str("Tile 2");
+            descriptor->count = count;
+            descriptors->Add(descriptor);
+        }
+        return descriptors;
+    };
+    catalog->GetLevel(1)->levelDisplayItems = goals({6});
+    catalog->GetLevel(2)->levelDisplayItems = goals({30, 12});
+    LevelStartPopup* popup = StartPopup();
+    auto* preview = AddNew<LevelGoalPreviewPanel>("Goals");
+    Transform* row = NewObject("Row", true)->get_transform();
+    for (const char* slot : {"Slot 1", "Slot 2"})
+        NewObject(slot, true)->get_transform()->SetParent(row);
+    preview->FirstRow = row;
+    auto& item = NewGameObject("Item");
+    preview->PreviewPrefab = AddScripted<GoalPreviewItem>(item);
+    preview->PreviewPrefab->CountLabel = AddScripted<Text>(item);
+    popup->GoalPreview = preview;
+    const struct
+    {
+        int32_t level;
+        std::vector<std::string> counts;  // of each slot's items
+    } shows[] = {{2, {"30", "12"}}, {1, {"6"}}, {1, {"6"}}, {2, {"30", "12"}}};
+    for (const auto& show : shows)
+    {
+        SCOPED_TRACE(show.level);
+        UIRoot::get_Instance()->HideAllScreens();
+        catalog->SelectLevel(show.level);
+        Show<LevelStartPopup>(7);
+        Frames(9);
+        EXPECT_EQ(preview->LevelNumber, show.level);
+        for (size_t i = 0; i < show.counts.size(); ++i)
+        {
+            Transform* slot = row->GetChild(int32_t(i));
+            ASSERT_EQ(slot->get_childCount(), 1) << i;
+            auto* shown = slot->GetChild(0)->GetComponent<GoalPreviewItem>();
+            ASSERT_TRUE(Live(shown)) << i;
+            EXPECT_EQ(Utf8(shown->CountLabel->get_text()), show.counts[i]) << i;
+        }
+        EXPECT_EQ(row->GetChild(1)->get_gameObject()->get_activeSelf(), show.counts.size() == 2);
+    }
 }
 
 TEST_F(LevelPopupsTest, TheFriendsListIsBuiltOncePerContent)
