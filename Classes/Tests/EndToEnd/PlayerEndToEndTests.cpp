@@ -2248,11 +2248,12 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesBonusTurnsTheMovesLeftIntoLinePiecesAsR
 // to 2 (frame 600); a second drag matches the line piece with two blues and
 // it clears the bottom row: the goal is done (frame 700); the moves left
 // become line pieces that go off, the score up by 100 for each (frame 1000),
-// then the result popup shows three stars and its Continue, Map and Submit
-// buttons (frame 1715); Continue goes on to the map, where node 1 is
-// completed and the avatar has walked to node 2, which unlocked and is the
-// current one (frame 2160), and node 2's start popup plays level 2 (frame
-// 2650). Each picture equals its reviewed one within 2 in every channel.
+// then the result popup shows the picture of collected pieces, three stars
+// and its Continue, Map and Submit buttons (frame 1715); Continue goes on to
+// the map, where node 1 is completed and the avatar has walked to node 2,
+// which unlocked and is the current one (frame 2160), and node 2's start
+// popup plays level 2 (frame 2650). Each picture equals its reviewed one
+// within 2 in every channel.
 TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLevel2)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2696,9 +2697,9 @@ TEST_F(PlayerEndToEnd, TheGameSampleReportsItsAchievementToTheGameServiceAfterAW
 // The game sample's level 4 counts seconds (time.txt, after levels 1 to 3):
 // the head-up label names the time, and the seconds left follow the level's
 // clock from the first cleared pieces (29 at frame 600, after a swap); they
-// run out with the goal short, the failed popup opens over a time of 0
-// (frame 2400) and leads back to the map; nothing of level 4 is recorded and
-// no life is spent.
+// run out with the goal short, the failed popup opens over a time of 0,
+// marking the time limit (frame 2400), and leads back to the map; nothing of
+// level 4 is recorded and no life is spent.
 TEST_F(PlayerEndToEnd, TheGameSamplesTimedLevelCountsItsSecondsDownToTheFailedPopup)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2745,10 +2746,10 @@ TEST_F(PlayerEndToEnd, TheGameSamplesStepsLevelEndsOnceItsScrollingBoardShowsIts
 // tile prefab (template.txt, after levels 1 to 7): the goal panel under the
 // score shows the red piece and how many are left, 6 after the first swap's
 // three (frame 640); two more swaps' reds and what falls after them win the
-// level, the moves left go to the bonus: the result popup with one star over
-// the panel's done mark (frame 1850), then the map, where node 9's level
-// start popup shows its goal, 24 layers (frame 2480). The save record keeps
-// level 8's score and stars.
+// level, the moves left go to the bonus: the result popup with the special
+// pieces' picture and one star over the panel's done mark (frame 1850), then
+// the map, where node 9's level start popup shows its goal, 24 layers (frame
+// 2480). The save record keeps level 8's score and stars.
 TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntilWon)
 {
     const std::string record = PlayGameInputAsReviewed(
@@ -2763,9 +2764,10 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTemplateGoalLevelShowsItsPieceAndCountUntil
 // (layers.txt, after levels 1 to 8): every cell starts under a layer, shown
 // behind its piece, the board at rest (frame 490); six swaps' pieces and what
 // falls after them take off the layers the goal needs, the seconds left go
-// to the bonus: the result popup over the bared cells (frame 2550), then the
-// map, where node 10's level start popup shows its goal, 2 chests (frame
-// 3180). The save record keeps level 9's result.
+// to the bonus: the result popup with the cleared layers' picture over the
+// bared cells (frame 2550), then the map, where node 10's level start popup
+// shows its goal, 2 chests (frame 3180). The save record keeps level 9's
+// result.
 TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCells)
 {
     const std::string record = PlayGameInputAsReviewed(
@@ -2783,7 +2785,8 @@ TEST_F(PlayerEndToEnd, TheGameSamplesLayerGoalLevelIsWonByTakingLayersOffItsCell
 // lines up three yellows; the chest falls into its exit cell and is collected
 // (frame 850, the other one still there). A swap under the other lines up
 // three greens and wins the level; the moves left go to the bonus: the
-// result popup with two stars (frame 2040), then the map with node 10
+// result popup with the chests' picture and two stars (frame 2040), then
+// the map with node 10
 // completed (frame 2690). The save record keeps level 10's result.
 TEST_F(PlayerEndToEnd, TheGameSamplesCollectLevelIsWonByBringingItsChestsOut)
 {
