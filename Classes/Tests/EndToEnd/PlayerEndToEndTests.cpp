@@ -2425,10 +2425,11 @@ TEST_F(PlayerEndToEnd, TheGameSampleLosesOrGivesUpLevel2AndGoesBackToTheMap)
 
 // The game sample's failed popup's Retry (lose.txt with Retry in place of
 // the map button, frame 3000): with a life left it opens level 2's start
-// popup (frame 3290); with none left (the preferences' counter 0, the next
-// life far off) it opens the out-of-lives popup instead, whose picture
-// equals the reviewed one but for the lives' timer, which follows the wall
-// clock. Neither spends a life.
+// popup (frame 3290), whose Close button leaves the level scene for the map,
+// node 2 still the current one, as after the win (frame 3590, back.png); with
+// none left (the preferences' counter 0, the next life far off) it opens the
+// out-of-lives popup instead, whose picture equals the reviewed one but for
+// the lives' timer, which follows the wall clock. Neither spends a life.
 TEST_F(PlayerEndToEnd, TheGameSampleRetriesALostLevelOrSaysNoLivesAreLeft)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
@@ -2439,11 +2440,13 @@ TEST_F(PlayerEndToEnd, TheGameSampleRetriesALostLevelOrSaysNoLivesAreLeft)
     ASSERT_NE(input.find(map), std::string::npos);
     input.replace(input.find(map), map.size(), "3000 down 1 440 540\n");
     WriteText(m_Folder / "retry.txt", input);
+    WriteText(m_Folder / "close.txt", input + "3300 down 1 525 230\n3301 up 1\n");
     const struct
     {
         const char* counter;
         const char* reviewed;
-    } cases[] = {{"5", "retry-start.png"}, {"0", "retry-no-lives.png"}};
+        const char* closed;  // the frame after the start popup's Close, if any
+    } cases[] = {{"5", "retry-start.png", "back.png"}, {"0", "retry-no-lives.png", nullptr}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.reviewed);
@@ -2458,11 +2461,15 @@ TEST_F(PlayerEndToEnd, TheGameSampleRetriesALostLevelOrSaysNoLivesAreLeft)
                       R"("stars":"3","attempts":"1"}]})"
                       "\n");
         const fs::path shot = m_Folder / (std::string("game-") + c.reviewed);
+        const fs::path closed = m_Folder / "game-closed.png";
+        const bool closes = c.closed != nullptr;
         PlayerRun run =
-            Play(m_Folder / "Game", "--headless --frames 3300 --documents " +
-                                        Quoted((m_Folder / "Documents").string()) + " --input " +
-                                        Quoted((m_Folder / "retry.txt").string()) +
-                                        " --screenshot 3290:" + Quoted(shot.string()));
+            Play(m_Folder / "Game",
+                 std::string("--headless --frames ") + (closes ? "3600" : "3300") +
+                     " --documents " + Quoted((m_Folder / "Documents").string()) + " --input " +
+                     Quoted((m_Folder / (closes ? "close.txt" : "retry.txt")).string()) +
+                     " --screenshot 3290:" + Quoted(shot.string()) +
+                     (closes ? " --screenshot 3590:" + Quoted(closed.string()) : ""));
         ASSERT_EQ(run.exitCode, 0) << run.Tail();
         EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
             << run.Tail();
@@ -2472,6 +2479,8 @@ TEST_F(PlayerEndToEnd, TheGameSampleRetriesALostLevelOrSaysNoLivesAreLeft)
             CountDifferingAround(shot, sample / c.reviewed, 640, 960, timer, inside, outside))
             << run.Tail();
         EXPECT_EQ(outside, 0u);
+        if (closes)
+            ExpectEqualToReviewed(closed, sample / c.closed, 640, 960, run.Tail());
         const std::string record = ReadText(m_Folder / "prefs");
         EXPECT_NE(record.find(std::string(R"("counter":")") + c.counter + R"(")"),
                   std::string::npos)
