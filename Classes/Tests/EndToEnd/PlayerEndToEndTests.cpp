@@ -2704,6 +2704,7 @@ TEST_F(PlayerEndToEnd, TheGameSampleReportsItsAchievementToTheGameServiceAfterAW
 }
 
 // The game sample's level 4 counts seconds (time.txt, after levels 1 to 3):
+// its goal banner shows the goal and says the level is timed (frame 399),
 // the head-up label names the time, and the seconds left follow the level's
 // clock from the first cleared pieces (29 at frame 600, after a swap); they
 // run out with the goal short, the failed popup opens over a time of 0,
@@ -2715,16 +2716,20 @@ TEST_F(PlayerEndToEnd, TheGameSamplesTimedLevelCountsItsSecondsDownToTheFailedPo
     PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
     ASSERT_EQ(built.exitCode, 0) << built.Tail();
     WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(3));
+    const fs::path banner = m_Folder / "game-timed-banner.png";
     const fs::path timed = m_Folder / "game-timed.png";
     const fs::path timeout = m_Folder / "game-timeout.png";
     PlayerRun run =
         Play(m_Folder / "Game",
              "--headless --frames 2600 --documents " + Quoted((m_Folder / "Documents").string()) +
-                 " --input " + Quoted((sample / "time.txt").string()) + " --screenshot 600:" +
-                 Quoted(timed.string()) + " --screenshot 2400:" + Quoted(timeout.string()));
+                 " --input " + Quoted((sample / "time.txt").string()) + " --screenshot 399:" +
+                 Quoted(banner.string()) + " --screenshot 600:" + Quoted(timed.string()) +
+                 " --screenshot 2400:" + Quoted(timeout.string()));
     ASSERT_EQ(run.exitCode, 0) << run.Tail();
     EXPECT_TRUE(run.Starting({"NullReferenceException", "Loading manager failed"}).empty())
         << run.Tail();
+    // The goal banner shows the level's goal and says the level is timed.
+    ExpectEqualToReviewed(banner, sample / "timed-banner.png", 640, 960, run.Tail());
     ExpectEqualToReviewed(timed, sample / "timed.png", 640, 960, run.Tail());
     ExpectEqualToReviewed(timeout, sample / "timeout.png", 640, 960, run.Tail());
     const std::string record = ReadText(m_Folder / "prefs");

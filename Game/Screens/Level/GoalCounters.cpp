@@ -318,7 +318,9 @@ void CollectGoalCounter::UpdateView(LevelGoal* goal, bool animate)
     if (!IsMyGoal(goal))
         return;
     LevelController* controller = LevelController::get_Instance();
-    const bool decrement = Live(controller) ? animate != controller->TracksGoals : !animate;
+    // While goals are tracked, a goal change after the record signal stands for
+    // a landed piece; untracked, the label always shows the goal's own count.
+    const bool decrement = Live(controller) ? controller->TracksGoals && !animate : !animate;
     if (!Listening || animate)
         ApplyCount(goal, decrement);
 }

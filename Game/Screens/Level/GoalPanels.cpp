@@ -85,6 +85,7 @@ void LevelGoalPanel::Start()
     Limit = controller->get_Limit();
     BuildViewCatalog();
     SetGoals(controller->get_Goal());
+    AwaitsGoal = Goals == nullptr;
     if (Goals == nullptr)
         return;
     LayoutSlots(Goals->get_Count());
@@ -98,6 +99,8 @@ void LevelGoalPanel::OnEnable()
     LevelGoal::add_Changed(Puzzle::GoalChangedHandler::Bind<&LevelGoalPanel::OnGoalChanged>(this));
     Puzzle::SceneControllerBase::add_TileSignal(
         Puzzle::TileHandler::Bind<&LevelGoalPanel::OnTileSignal>(this));
+    if (AwaitsGoal)
+        Start();
 }
 
 void LevelGoalPanel::OnDisable()
@@ -324,6 +327,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelGoalPanel, "Game.Screens", "Gam
     b.Field("Slots", &P::Slots, kScriptingFieldPrivate);
     b.Field("Views", &P::Views, kScriptingFieldPrivate);
     b.Field("ViewsByKind", &P::ViewsByKind, kScriptingFieldPrivate);
+    b.Field("AwaitsGoal", &P::AwaitsGoal, kScriptingFieldPrivate);
     b.Method("Start", &P::Start);
     b.Method("OnEnable", &P::OnEnable);
     b.Method("OnDisable", &P::OnDisable);

@@ -105,6 +105,9 @@ class LevelGoalPanel : public TavixEngine::MonoBehaviour
     GameObjectList* Slots;
     GoalWatcherList* Views;
     GoalViewMap* ViewsByKind;
+    // Started before the swap controller had the level's goal (a screen shown
+    // ahead of the board): the next enable lays the panel out again.
+    bool AwaitsGoal;
 
 protected:
     // The component's object placed in the slot, filling it when it has a

@@ -178,6 +178,52 @@ TEST_F(GoalCounterTest, TileEventsCountOnlyWhileGoalsAreTrackedAndUntilTheRecord
     lone->Subscribe(nullptr);
 }
 
+TEST_F(GoalCounterTest, AGoalChangeShowsTheGoalsCountUnlessATrackedPieceStandsForIt)
+{
+    enum Change
+    {
+        kCounted,  // one more piece counted, raised without animation
+        kReset,    // a new target and no count, raised with animation
+    };
+    struct Case
+    {
+        bool tracks;
+        bool signalled;
+        Change change;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {false, false, kCounted, "2"},
+        {false, false, kReset, "5"},
+        {false, true, kReset, "5"},
+        {true, false, kReset, "5"},
+        {true, true, kReset, "5"},
+        // Tracked and past the record signal, a change takes one off what is shown.
+        {true, true, kCounted, "2"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.tracks << c.signalled << c.change);
+        LevelController::Instance->TracksGoals = c.tracks;
+        PieceGoal* goal = NewPieceGoal(2);
+        CollectGoalCounter* counter = NewCollectCounter(goal);
+        ASSERT_EQ(TextOf(counter->CountLabel), "3");
+        // Untracked, nothing hears the signal.
+        if (c.signalled && SwapController::RecordSignal != nullptr)
+            SwapController::RecordSignal->Invoke();
+        if (c.change == kCounted)
+            ++goal->Count;
+        else
+        {
+            goal->TargetCount = 5;
+            goal->Count = 0;
+        }
+        counter->OnGoalChanged(goal, c.change == kReset);
+        EXPECT_EQ(TextOf(counter->CountLabel), c.shown);
+        counter->get_gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(GoalCounterTest, GoalsGiveTheirKeysAndCountersPickTheGoalsTheirKeysMatch)
 {
     auto* states = AddNew<StateSetPieceGoal>("States");

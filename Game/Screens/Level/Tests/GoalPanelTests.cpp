@@ -192,6 +192,36 @@ TEST_F(GoalPanelTest, SignalsReachEachViewWithTheGoalOfItsIndex)
     EXPECT_EQ(View(panel, 0)->updates, firstUpdates);
 }
 
+TEST_F(GoalPanelTest, APanelStartedBeforeTheLevelsGoalLaysItOutWhenEnabledAgain)
+{
+    swaps->Goal = nullptr;
+    LevelGoalPanel* panel = NewPanel();
+    Frame();
+    EXPECT_EQ(panel->Views, nullptr);
+    // Enabled again with the goal still missing: nothing yet.
+    panel->get_gameObject()->SetActive(false);
+    panel->get_gameObject()->SetActive(true);
+    EXPECT_EQ(panel->Views, nullptr);
+
+    PieceGoal* goal = NewPieceGoal(1);
+    swaps->Goal = goal;
+    panel->get_gameObject()->SetActive(false);
+    panel->get_gameObject()->SetActive(true);
+    ASSERT_NE(panel->Views, nullptr);
+    ASSERT_EQ(panel->Views->get_Count(), 1);
+    EXPECT_EQ(View(panel, 0)->get_Goal(), goal);
+    EXPECT_EQ(SlotNames(panel), "Row 1 slot 1");
+    // Laid out once: later enables keep the view.
+    RecordingWatcher* view = View(panel, 0);
+    swaps->Goal = NewPieceGoal(2);
+    panel->get_gameObject()->SetActive(false);
+    panel->get_gameObject()->SetActive(true);
+    Frame();
+    EXPECT_EQ(panel->Views->get_Count(), 1);
+    EXPECT_EQ(View(panel, 0), view);
+    EXPECT_EQ(view->get_Goal(), goal);
+}
+
 TEST_F(GoalPanelTest, ARepeatedCatalogueKindKeepsTheFirstEntry)
 {
     swaps->Goal = NewPieceGoal(1);

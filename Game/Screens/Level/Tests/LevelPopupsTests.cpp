@@ -688,6 +688,37 @@ TEST_F(LevelPopupsTest, BuyingWhenTheLevelMayNotGoOnEndsInTheFailedPopupWithALif
     EXPECT_EQ(lives->get_Lives(), 2);
 }
 
+TEST_F(LevelPopupsTest, DecliningTheOfferEndsInTheFailedPopupAndStoresOneLifeFewer)
+{
+    struct Case
+    {
+        int32_t lives;
+        int32_t after;
+    } cases[] = {{3, 2}, {1, 0}, {0, 0}};
+    SwapController* controller = NewController();
+    controller->set_Rules(AddNew<ContinuingRules>("Rules"));
+    Placeholder(5);
+    Bundle("offer", "10", {"x"});
+    LevelOfferPopup* popup = OfferPopup();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.lives);
+        lives->set_Lives(c.lives);
+        Offers({"offer"});
+        Show<LevelOfferPopup>(21);
+        popup->OnDecline();
+        EXPECT_EQ(lives->get_Lives(), c.lives);  // not before the popup has hidden
+        EndAnimation(popup);
+        EXPECT_FALSE(Active(popup));
+        EXPECT_EQ(Current(), 5);
+        EXPECT_EQ(lives->get_Lives(), c.after);
+        // Stored: a progress manager made anew reads the same count.
+        SingletonBehaviour<ProgressManager>::s_Instance = nullptr;
+        EXPECT_EQ(ProgressManager::get_Instance()->GetLives(), c.after);
+        UIRoot::get_Instance()->CloseAll();
+    }
+}
+
 TEST_F(LevelPopupsTest, PlayStartsTheLevelSceneWithALifeLeftElseOpensTheOutOfLivesPopup)
 {
     SceneTransitionManager* transitions = Transitions();
