@@ -1,10 +1,10 @@
 // The game sample's layout on four screens: the player runs in a process of
 // its own (headless, on the virtual clock) and, between chosen frames, the
-// live scene is walked: every active button's and text's rectangle in the
-// world space of its overlay canvas, which is the screen's, and the board
-// window's cells through the board camera. A tap goes to the centre of the
-// live button it names, a swap to the live cells, so that one play reaches
-// the same screens at every size.
+// live scene is walked: every active button's and text's rectangle on the
+// screen (an overlay canvas's world space, another canvas's through its
+// camera), and the board window's cells through the board camera. A tap goes
+// to the centre of the live button it names, a swap to the live cells, so
+// that one play reaches the same screens at every size.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -90,21 +90,6 @@ std::string PathOf(Transform* transform)
     return path;
 }
 
-Box WorldBox(RectTransform* rect)
-{
-    System::ArrayOf<Vector3>* corners = System::ArrayOf<Vector3>::New(4);
-    rect->GetWorldCorners(corners);
-    Box box = {(*corners)[0].x, (*corners)[0].y, (*corners)[0].x, (*corners)[0].y};
-    for (int32_t i = 1; i < 4; ++i)
-    {
-        box.x0 = std::min(box.x0, (*corners)[i].x);
-        box.y0 = std::min(box.y0, (*corners)[i].y);
-        box.x1 = std::max(box.x1, (*corners)[i].x);
-        box.y1 = std::max(box.y1, (*corners)[i].y);
-    }
-    return box;
-}
-
 template <class T>
 std::vector<T*> LiveObjectsOf()
 {
@@ -116,8 +101,8 @@ std::vector<T*> LiveObjectsOf()
     return found;
 }
 
-// The sorting order of the root canvas that draws the object.
-int32_t RootCanvasOrder(Transform* transform)
+// The root canvas that draws the object, or null.
+TavixEngine::Canvas* RootCanvasOf(Transform* transform)
 {
     TavixEngine::Canvas* canvas = transform->GetComponentInParent<TavixEngine::Canvas>();
     while (Object::op_Implicit(canvas) && !canvas->get_isRootCanvas())
@@ -126,7 +111,36 @@ int32_t RootCanvasOrder(Transform* transform)
         canvas = Object::op_Implicit(above) ? above->GetComponentInParent<TavixEngine::Canvas>()
                                             : nullptr;
     }
-    return Object::op_Implicit(canvas) ? canvas->get_sortingOrder() : 0;
+    return Object::op_Implicit(canvas) ? canvas : nullptr;
+}
+
+int32_t RootCanvasOrder(Transform* transform)
+{
+    TavixEngine::Canvas* canvas = RootCanvasOf(transform);
+    return canvas != nullptr ? canvas->get_sortingOrder() : 0;
+}
+
+// The rectangle on the screen: an overlay canvas's world space is the
+// screen's; another canvas is seen through its camera.
+Box ScreenBox(RectTransform* rect)
+{
+    System::ArrayOf<Vector3>* corners = System::ArrayOf<Vector3>::New(4);
+    rect->GetWorldCorners(corners);
+    TavixEngine::Canvas* canvas = RootCanvasOf(rect);
+    TavixEngine::Camera* camera =
+        canvas != nullptr && canvas->get_renderMode() != 0 ? canvas->get_worldCamera() : nullptr;
+    if (Object::op_Implicit(camera))
+        for (int32_t i = 0; i < 4; ++i)
+            (*corners)[i] = camera->WorldToScreenPoint((*corners)[i]);
+    Box box = {(*corners)[0].x, (*corners)[0].y, (*corners)[0].x, (*corners)[0].y};
+    for (int32_t i = 1; i < 4; ++i)
+    {
+        box.x0 = std::min(box.x0, (*corners)[i].x);
+        box.y0 = std::min(box.y0, (*corners)[i].y);
+        box.x1 = std::max(box.x1, (*corners)[i].x);
+        box.y1 = std::max(box.y1, (*corners)[i].y);
+    }
+    return box;
 }
 
 void WriteBox(std::ostream& out, const Box& box)
@@ -145,12 +159,12 @@ void RecordView(std::ostream& out, const char* name, bool inPlay)
     {
         out << "button " << RootCanvasOrder(button->get_transform()) << ' '
             << PathOf(button->get_transform());
-        WriteBox(out, WorldBox(CastTo<RectTransform>(button->get_transform())));
+        WriteBox(out, ScreenBox(CastTo<RectTransform>(button->get_transform())));
     }
     for (UI::Text* text : LiveObjectsOf<UI::Text>())
     {
         out << "text " << PathOf(text->get_transform());
-        WriteBox(out, WorldBox(text->get_rectTransform()));
+        WriteBox(out, ScreenBox(text->get_rectTransform()));
     }
     Game::Puzzle::SwapController* controller = Game::Puzzle::SwapController::get_Instance();
     auto* camera = Object::FindObjectOfType<Game::Puzzle::BoardCamera>();
@@ -256,7 +270,7 @@ bool ButtonCentre(const char* name, Point& point)
         if (const std::string found = Name(button->get_gameObject());
             found == name || found == std::string(name) + "Wide")
         {
-            const Box box = WorldBox(CastTo<RectTransform>(button->get_transform()));
+            const Box box = ScreenBox(CastTo<RectTransform>(button->get_transform()));
             point = ToView((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
             return true;
         }
