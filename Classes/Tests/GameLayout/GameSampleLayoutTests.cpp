@@ -377,7 +377,9 @@ TEST(GameSampleLayoutPlay, DISABLED_PlayAndRecord)
 {
     const fs::path folder = Environment("TAVIX_LAYOUT_FOLDER");
     ASSERT_FALSE(folder.empty());
-    const Play& play = kPlays[std::atoi(Environment("TAVIX_LAYOUT_PLAY").c_str())];
+    const size_t played = size_t(std::atoi(Environment("TAVIX_LAYOUT_PLAY").c_str()));
+    ASSERT_LT(played, std::size(kPlays));
+    const Play& play = kPlays[played];
     // The player's lines go to its log, which the test reads.
     const int log = open((folder / "player.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(log, 0);
