@@ -99,6 +99,11 @@ std::vector<char*> s_EngineArguments;
 
 int PlayerMain(int argc, char** argv)
 {
+    return PlayerMain(argc, argv, {});
+}
+
+int PlayerMain(int argc, char** argv, const std::function<void(int64_t framesDone)>& afterFrame)
+{
     // Mesa's software rasteriser draws on the thread that flushes unless the
     // user chose its thread count: its own threads may still be signalling a
     // fence that a wait has found signalled and freed, which corrupts the heap.
@@ -221,13 +226,16 @@ int PlayerMain(int argc, char** argv)
     };
     int64_t framesDone = 0;
     requestScreenshotOf(1);
-    std::function<void()> afterFrame = [&capture, &framesDone, &requestScreenshotOf]
+    std::function<void()> afterEachFrame =
+        [&capture, &framesDone, &requestScreenshotOf, &afterFrame]
     {
         if (capture)
             capture->AfterFrame();
         requestScreenshotOf(++framesDone + 1);
+        if (afterFrame)
+            afterFrame(framesDone);
     };
-    if (RunApplicationLoop(controller, events, options.frames, afterFrame) ==
+    if (RunApplicationLoop(controller, events, options.frames, afterEachFrame) ==
         RunLoopEnd::kFramesDone)
         controller.Shutdown();
     WaitForScreenshotWriter();

@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "Classes/Tests/Shared/GamePreferences.h"
 #include "Runtime/Testing/LoopbackHttpServer.h"
 
 extern char** environ;
@@ -290,24 +291,6 @@ std::vector<float> ReadWavSamples(const fs::path& path)
 void WriteText(const fs::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// The preferences of a later launch of the game sample whose player has
-// done levels 1 to levelsDone (the first group's six, then the second's),
-// each with 3000 points and two stars, five lives and ten coins.
-std::string GamePreferencesWithLevelsDone(int levelsDone)
-{
-    std::string levels;
-    for (int level = 1; level <= levelsDone; ++level)
-        levels += std::string(level > 1 ? "," : "") + R"({"id":")" + std::to_string(level) +
-                  R"(","group":")" + (level <= 6 ? "1" : "2") +
-                  R"(","value":"0","score":"3000","stars":"2","attempts":"1"})";
-    return "s\tBirthDate\t01/01/2006 00:00:00\ni\tFirstLaunch\t1\ni\tRecordFlagA\t1\n"
-           "s\tSaveRecord\t"
-           R"({"name":"Avatar0","shownName":"Player","counter":"5","counterMax":"5",)"
-           R"("counterInterval":"1800","coins":"10","settings":{"sound":"True",)"
-           R"("music":"True","notifications":"True"},"levels":[)" +
-           levels + "]}\n";
 }
 
 class PlayerEndToEnd : public testing::Test
