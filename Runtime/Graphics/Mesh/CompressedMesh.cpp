@@ -65,6 +65,29 @@ void RebuildZ(float& x, float& y, float& z, bool positive)
         z = -z;
 }
 
+#if defined(__SSE2__)
+// The largest of count indices, eight at a time in signed 16-bit lanes moved
+// by -2^15.
+uint32_t LargestIndex(const uint16_t* indices, uint32_t count)
+{
+    const __m128i offset = _mm_set1_epi16(int16_t(-0x8000));
+    __m128i top = offset;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        top = _mm_max_epi16(
+            top,
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), offset));
+    int16_t tops[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tops), top);
+    uint32_t largest = 0;
+    for (int16_t lane : tops)
+        largest = std::max(largest, uint32_t(lane + 0x8000));
+    for (; i < count; ++i)
+        largest = std::max(largest, uint32_t(indices[i]));
+    return largest;
+}
+#endif
+
 // truncate(w × 31) for w in [0, 1]; NaN and negatives give 0.
 uint32_t WeightCode(float weight)
 {
@@ -262,10 +285,18 @@ bool CompressedMesh::UnpackCheckedTriangles(uint32_t vertexCount, uint16_t* dest
     // Indices are 16-bit: wider codes would be cut, so they are refused.
     if (m_Triangles.GetBitSize() > 16)
         return false;
+    const uint32_t count = m_Triangles.GetItemCount();
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // 16-bit codes are the indices as stored.
+    if (m_Triangles.GetBitSize() == 16)
+    {
+        std::memcpy(destination, m_Triangles.GetData().data(), size_t(count) * 2);
+        return count == 0 || LargestIndex(destination, count) < vertexCount;
+    }
+#endif
     constexpr uint32_t kBlock = 1024;
     uint32_t codes[kBlock];
     uint32_t largest = 0;
-    const uint32_t count = m_Triangles.GetItemCount();
     for (uint32_t first = 0; first < count; first += kBlock)
     {
         const uint32_t items = std::min(kBlock, count - first);
@@ -424,17 +455,62 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         const uint32_t perVertex = withW ? 2 : 1;
         signs.UnpackCodes(flags, perVertex * first, perVertex * count);
         uint8_t* at = to.first + size_t(first) * to.stride;
-        for (uint32_t v = 0; v < count; ++v, at += to.stride)
+        auto rebuild = [&](uint32_t v)
         {
             float x = pairs[2 * v], y = pairs[2 * v + 1], z;
             RebuildZ(x, y, z, flags[perVertex * v] != 0);
-            float* out = reinterpret_cast<float*>(at);
+            float* out = reinterpret_cast<float*>(at + size_t(v) * to.stride);
             out[0] = x;
             out[1] = y;
             out[2] = z;
             if (withW)
                 out[3] = flags[2 * v + 1] != 0 ? 1.0f : -1.0f;
+        };
+        uint32_t v = 0;
+#if defined(__SSE2__)
+        // Four at a time, with the same operations as RebuildZ lane by lane.
+        const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+        const __m128 signBit = _mm_set1_ps(-0.0f);
+        for (; v + 4 <= count; v += 4)
+        {
+            const __m128 low = _mm_loadu_ps(pairs + 2 * v), high = _mm_loadu_ps(pairs + 2 * v + 4);
+            __m128 x = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+            __m128 y = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 xx = _mm_mul_ps(x, x), yy = _mm_mul_ps(y, y);
+            const __m128 zz = _mm_sub_ps(_mm_sub_ps(one, xx), yy);
+            const __m128 inside = _mm_cmpge_ps(zz, zero);
+            __m128 z = _mm_and_ps(inside, _mm_sqrt_ps(zz));
+            if (_mm_movemask_ps(inside) != 0xF)
+            {
+                const __m128 length = _mm_sqrt_ps(_mm_add_ps(xx, yy));
+                x = _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, _mm_div_ps(x, length)));
+                y = _mm_or_ps(_mm_and_ps(inside, y), _mm_andnot_ps(inside, _mm_div_ps(y, length)));
+            }
+            __m128i signs =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + perVertex * v));
+            if (withW)
+                signs = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_castsi128_ps(signs),
+                                   _mm_loadu_ps(reinterpret_cast<const float*>(flags + 2 * v + 4)),
+                                   _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128 negative = _mm_castsi128_ps(_mm_cmpeq_epi32(signs, _mm_setzero_si128()));
+            z = _mm_xor_ps(z, _mm_and_ps(negative, signBit));
+            float xy[8], zs[4];
+            _mm_storeu_ps(xy, _mm_unpacklo_ps(x, y));
+            _mm_storeu_ps(xy + 4, _mm_unpackhi_ps(x, y));
+            _mm_storeu_ps(zs, z);
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                float* out = reinterpret_cast<float*>(at + size_t(v + k) * to.stride);
+                std::memcpy(out, xy + 2 * k, 2 * sizeof(float));
+                out[2] = zs[k];
+                if (withW)
+                    out[3] = flags[2 * (v + k) + 1] != 0 ? 1.0f : -1.0f;
+            }
         }
+#endif
+        for (; v < count; ++v)
+            rebuild(v);
     };
     for (uint32_t first = 0; first < n; first += kBlock)
     {

@@ -102,6 +102,21 @@ private:
 template <int kBits, size_t... kItem>
 void UnpackGroup(const uint8_t* group, uint32_t* destination, std::index_sequence<kItem...>)
 {
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Byte and half-word items widen in place.
+    if constexpr (kBits == 8 || kBits == 16)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i items = kBits == 8 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(group))
+                                   : _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+        if constexpr (kBits == 8)
+            items = _mm_unpacklo_epi8(items, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), _mm_unpacklo_epi16(items, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 4),
+                         _mm_unpackhi_epi16(items, zero));
+        return;
+    }
+#endif
     constexpr uint64_t kMask = kBits == 32 ? 0xFFFFFFFFu : (uint64_t(1) << kBits) - 1;
     ((destination[kItem] =
           uint32_t((LoadLittleEndian64(group + kItem * kBits / 8) >> (kItem * kBits % 8)) & kMask)),
