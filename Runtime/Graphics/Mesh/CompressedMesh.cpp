@@ -499,6 +499,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             _mm_storeu_ps(xy, _mm_unpacklo_ps(x, y));
             _mm_storeu_ps(xy + 4, _mm_unpackhi_ps(x, y));
             _mm_storeu_ps(zs, z);
+#pragma GCC unroll 4
             for (uint32_t k = 0; k < 4; ++k)
             {
                 float* out = reinterpret_cast<float*>(at + size_t(v + k) * to.stride);
@@ -533,14 +534,30 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             uint8_t* bytes = colors.first + size_t(first) * colors.stride;
             if (!colorBytesByCode.empty())
             {
-                m_FloatColors.UnpackCodes(flags, 4 * first, 4 * count);
+                // A vertex's four codes from the 8 bytes where they start,
+                // unpacked apart only at the end of the data.
                 const uint8_t* byCode = colorBytesByCode.data();
-                for (uint32_t v = 0; v < count; ++v, bytes += colors.stride)
+                const uint8_t* packed = m_FloatColors.GetData().data();
+                const size_t packedSize = m_FloatColors.GetData().size();
+                const uint32_t bits = uint32_t(m_FloatColors.GetBitSize());
+                const uint64_t codeMask = (uint64_t(1) << bits) - 1;
+                for (uint32_t v = first; v < first + count; ++v, bytes += colors.stride)
                 {
-                    const uint32_t* code = flags + 4 * v;
-                    const uint8_t color[4] = {byCode[code[0]], byCode[code[1]], byCode[code[2]],
-                                              byCode[code[3]]};
-                    std::memcpy(bytes, color, 4);
+                    const uint64_t bit = uint64_t(4 * bits) * v;
+                    const size_t byte = size_t(bit >> 3);
+                    if (bits != 0 && byte + 8 <= packedSize)
+                    {
+                        const uint64_t window = LoadLittleEndian64(packed + byte) >> (bit & 7);
+                        bytes[0] = byCode[window & codeMask];
+                        bytes[1] = byCode[(window >> bits) & codeMask];
+                        bytes[2] = byCode[(window >> (2 * bits)) & codeMask];
+                        bytes[3] = byCode[(window >> (3 * bits)) & codeMask];
+                        continue;
+                    }
+                    uint32_t code[4];
+                    m_FloatColors.UnpackCodes(code, 4 * v, 4);
+                    for (uint32_t k = 0; k < 4; ++k)
+                        bytes[k] = byCode[code[k]];
                 }
             }
             else

@@ -49,16 +49,6 @@ private:
     int m_Bit = 0;
 };
 
-uint64_t LoadLittleEndian64(const uint8_t* at)
-{
-    uint64_t value;
-    std::memcpy(&value, at, sizeof(value));
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    value = __builtin_bswap64(value);
-#endif
-    return value;
-}
-
 // The item of bits at a bit position, from the 64-bit window there (an item
 // of up to 32 bits at any bit offset fits in 8 bytes); bytes past the data
 // read as 0.
