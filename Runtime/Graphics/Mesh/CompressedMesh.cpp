@@ -446,6 +446,18 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         for (uint32_t code = 0; code < colorBytesByCode.size(); ++code)
             colorBytesByCode[code] = ColorByte(colorReader.Decode(code));
     }
+    // And each pair of codes' two bytes, for codes of up to 6 bits.
+    const int colorBits = m_FloatColors.GetBitSize();
+    dynamic_array<uint8_t> colorBytesByPair(kMemTempAlloc);
+    if (!colorBytesByCode.empty() && colorBits <= 6 && (size_t(1) << (2 * colorBits)) <= 4 * n)
+    {
+        colorBytesByPair.resize_uninitialized(size_t(2) << (2 * colorBits));
+        for (size_t pair = 0; pair < colorBytesByPair.size() / 2; ++pair)
+        {
+            colorBytesByPair[2 * pair] = colorBytesByCode[pair & ((size_t(1) << colorBits) - 1)];
+            colorBytesByPair[2 * pair + 1] = colorBytesByCode[pair >> colorBits];
+        }
+    }
     // x and y with the sign of z from the vectors, z (and w from the second
     // sign) rebuilt.
     auto unpackDirections = [&](const PackedFloatReader& xy, const PackedBitVector& signs,
@@ -539,8 +551,10 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                 const uint8_t* byCode = colorBytesByCode.data();
                 const uint8_t* packed = m_FloatColors.GetData().data();
                 const size_t packedSize = m_FloatColors.GetData().size();
-                const uint32_t bits = uint32_t(m_FloatColors.GetBitSize());
+                const uint8_t* byPair = colorBytesByPair.data();
+                const uint32_t bits = uint32_t(colorBits);
                 const uint64_t codeMask = (uint64_t(1) << bits) - 1;
+                const uint64_t pairMask = (uint64_t(1) << (2 * bits)) - 1;
                 for (uint32_t v = first; v < first + count; ++v, bytes += colors.stride)
                 {
                     const uint64_t bit = uint64_t(4 * bits) * v;
@@ -548,6 +562,13 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                     if (bits != 0 && byte + 8 <= packedSize)
                     {
                         const uint64_t window = LoadLittleEndian64(packed + byte) >> (bit & 7);
+                        if (byPair != nullptr)
+                        {
+                            std::memcpy(bytes, byPair + 2 * (window & pairMask), 2);
+                            std::memcpy(bytes + 2, byPair + 2 * ((window >> (2 * bits)) & pairMask),
+                                        2);
+                            continue;
+                        }
                         bytes[0] = byCode[window & codeMask];
                         bytes[1] = byCode[(window >> bits) & codeMask];
                         bytes[2] = byCode[(window >> (2 * bits)) & codeMask];
