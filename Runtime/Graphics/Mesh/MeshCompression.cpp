@@ -307,6 +307,48 @@ void ScatterChunks(Value value, uint32_t count, int itemsPerChunk, int chunkStri
             return ScatterChunks<0>(value, count, itemsPerChunk, chunkStride, chunk, inChunk);
     }
 }
+
+// Table values of whole groups of eight kBits codes from item first on (a
+// multiple of 8), written straight into chunks of kItems floats, while the
+// groups' windows lie inside the data; the items written.
+template <int kBits, int kItems>
+uint64_t LookUpGroups(const uint8_t* data, size_t size, uint64_t first, uint64_t count,
+                      const float* table, int chunkStride, uint8_t*& chunk)
+{
+    constexpr uint64_t kLastWindow = 7 * kBits / 8;
+    const uint64_t groups = size >= kLastWindow + 8 ? (size - kLastWindow - 8) / kBits + 1 : 0;
+    const uint64_t firstGroup = first / 8;
+    const uint64_t n = std::min(count / 8, groups > firstGroup ? groups - firstGroup : 0);
+    const uint8_t* group = data + firstGroup * kBits;
+    for (uint64_t g = 0; g < n; ++g, group += kBits)
+    {
+        uint32_t codes[8];
+        UnpackGroup<kBits>(group, codes, std::make_index_sequence<8>());
+#pragma GCC unroll 8
+        for (int c = 0; c < 8 / kItems; ++c, chunk += chunkStride)
+        {
+            float* out = reinterpret_cast<float*>(chunk);
+#pragma GCC unroll 4
+            for (int k = 0; k < kItems; ++k)
+                out[k] = table[codes[c * kItems + k]];
+        }
+    }
+    return n * 8;
+}
+
+using GroupLookUp = uint64_t (*)(const uint8_t*, size_t, uint64_t, uint64_t, const float*, int,
+                                 uint8_t*&);
+
+template <size_t... kBitsLess1>
+constexpr std::array<std::array<GroupLookUp, 3>, sizeof...(kBitsLess1)>
+MakeGroupLookUps(std::index_sequence<kBitsLess1...>)
+{
+    return {{{&LookUpGroups<int(kBitsLess1) + 1, 1>, &LookUpGroups<int(kBitsLess1) + 1, 2>,
+              &LookUpGroups<int(kBitsLess1) + 1, 4>}...}};
+}
+
+// By bit size less 1 (1 to the most table bits), then chunks of 1, 2 or 4.
+constexpr auto kGroupLookUps = MakeGroupLookUps(std::make_index_sequence<kMostTableBits>());
 }  // namespace
 
 PackedFloatReader::PackedFloatReader(const PackedBitVector& vector, uint64_t itemsToRead)
@@ -382,9 +424,26 @@ void PackedFloatReader::Unpack(float* destination, int itemsPerChunk, int chunkS
     uint32_t codes[kBlock];
     float values[kBlock];
     int inChunk = 0;
-    for (uint64_t done = 0; done < count;)
+    uint64_t done = 0;
+    // With a table, chunks of 1, 2 or 4 take whole groups of codes straight
+    // from the data once the items before the first group are written.
+    const int chunkKind = itemsPerChunk == 4 ? 2 : itemsPerChunk - 1;
+    const uint64_t head = (8 - uint64_t(startItem) % 8) % 8;
+    const bool byGroups = !m_Values.empty() && itemsPerChunk != 3 && itemsPerChunk <= 4 &&
+                          head % uint64_t(itemsPerChunk) == 0 && head < count;
+    const uint64_t groupsFrom = byGroups ? head : count;
+    while (done < count)
     {
-        const uint32_t items = uint32_t(std::min<uint64_t>(count - done, blockItems));
+        if (done == groupsFrom)
+        {
+            done += kGroupLookUps[size_t(vector.GetBitSize() - 1)][size_t(chunkKind)](
+                vector.GetData().data(), vector.GetData().size(), uint64_t(startItem) + done,
+                count - done, m_Values.data(), chunkStride, chunk);
+            if (done == count)
+                break;
+        }
+        const uint64_t end = done < groupsFrom ? groupsFrom : count;
+        const uint32_t items = uint32_t(std::min<uint64_t>(end - done, blockItems));
         const uint32_t first = uint32_t(startItem) + uint32_t(done);
         vector.UnpackCodes(codes, first, items);
         if (!m_Values.empty())
