@@ -555,26 +555,31 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                 const uint32_t bits = uint32_t(colorBits);
                 const uint64_t codeMask = (uint64_t(1) << bits) - 1;
                 const uint64_t pairMask = (uint64_t(1) << (2 * bits)) - 1;
-                for (uint32_t v = first; v < first + count; ++v, bytes += colors.stride)
-                {
-                    const uint64_t bit = uint64_t(4 * bits) * v;
-                    const size_t byte = size_t(bit >> 3);
-                    if (bits != 0 && byte + 8 <= packedSize)
+                const uint64_t step = 4 * uint64_t(bits);
+                const uint32_t end = first + count;
+                // The vertices whose window lies inside the data.
+                uint32_t windowEnd = first;
+                if (bits != 0 && packedSize >= 8)
+                    windowEnd = uint32_t(
+                        std::clamp<uint64_t>(((packedSize - 8) * 8 + 7) / step + 1, first, end));
+                uint64_t bit = step * first;
+                uint32_t v = first;
+                if (byPair != nullptr)
+                    for (; v < windowEnd; ++v, bit += step, bytes += colors.stride)
                     {
-                        const uint64_t window = LoadLittleEndian64(packed + byte) >> (bit & 7);
-                        if (byPair != nullptr)
-                        {
-                            std::memcpy(bytes, byPair + 2 * (window & pairMask), 2);
-                            std::memcpy(bytes + 2, byPair + 2 * ((window >> (2 * bits)) & pairMask),
-                                        2);
-                            continue;
-                        }
-                        bytes[0] = byCode[window & codeMask];
-                        bytes[1] = byCode[(window >> bits) & codeMask];
-                        bytes[2] = byCode[(window >> (2 * bits)) & codeMask];
-                        bytes[3] = byCode[(window >> (3 * bits)) & codeMask];
-                        continue;
+                        const uint64_t window =
+                            LoadLittleEndian64(packed + (bit >> 3)) >> (bit & 7);
+                        std::memcpy(bytes, byPair + 2 * (window & pairMask), 2);
+                        std::memcpy(bytes + 2, byPair + 2 * ((window >> (2 * bits)) & pairMask), 2);
                     }
+                for (; v < windowEnd; ++v, bit += step, bytes += colors.stride)
+                {
+                    const uint64_t window = LoadLittleEndian64(packed + (bit >> 3)) >> (bit & 7);
+                    for (uint32_t k = 0; k < 4; ++k)
+                        bytes[k] = byCode[(window >> (k * bits)) & codeMask];
+                }
+                for (; v < end; ++v, bytes += colors.stride)
+                {
                     uint32_t code[4];
                     m_FloatColors.UnpackCodes(code, 4 * v, 4);
                     for (uint32_t k = 0; k < 4; ++k)
