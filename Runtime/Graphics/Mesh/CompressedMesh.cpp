@@ -65,25 +65,30 @@ void RebuildZ(float& x, float& y, float& z, bool positive)
         z = -z;
 }
 
-#if defined(__SSE2__)
-// The largest of count indices, eight at a time in signed 16-bit lanes moved
-// by -2^15.
-uint32_t LargestIndex(const uint16_t* indices, uint32_t count)
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Copies count stored 16-bit indices and answers the largest, eight at a time
+// in signed 16-bit lanes moved by -2^15.
+uint32_t CopyIndices(const uint8_t* stored, uint16_t* indices, uint32_t count)
 {
     const __m128i offset = _mm_set1_epi16(int16_t(-0x8000));
     __m128i top = offset;
     uint32_t i = 0;
     for (; i + 8 <= count; i += 8)
-        top = _mm_max_epi16(
-            top,
-            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), offset));
+    {
+        const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + 2 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(indices + i), lanes);
+        top = _mm_max_epi16(top, _mm_xor_si128(lanes, offset));
+    }
     int16_t tops[8];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(tops), top);
     uint32_t largest = 0;
     for (int16_t lane : tops)
         largest = std::max(largest, uint32_t(lane + 0x8000));
     for (; i < count; ++i)
+    {
+        std::memcpy(indices + i, stored + 2 * i, 2);
         largest = std::max(largest, uint32_t(indices[i]));
+    }
     return largest;
 }
 #endif
@@ -290,8 +295,8 @@ bool CompressedMesh::UnpackCheckedTriangles(uint32_t vertexCount, uint16_t* dest
     // 16-bit codes are the indices as stored.
     if (m_Triangles.GetBitSize() == 16)
     {
-        std::memcpy(destination, m_Triangles.GetData().data(), size_t(count) * 2);
-        return count == 0 || LargestIndex(destination, count) < vertexCount;
+        return count == 0 ||
+               CopyIndices(m_Triangles.GetData().data(), destination, count) < vertexCount;
     }
 #endif
     constexpr uint32_t kBlock = 1024;
