@@ -370,20 +370,30 @@ void PackedFloatReader::DecodeBlock(const uint32_t* codes, uint32_t count, float
 {
     uint32_t i = 0;
 #if defined(__SSE2__)
-    // The same operations four at a time: the unsigned code as a signed one
-    // offset by 2^31, exactly converted, then step · code + start in double.
+    // The same operations four at a time: each code exactly converted (a
+    // 32-bit one as a signed one offset by 2^31), then step · code + start in
+    // double.
     const __m128d step = _mm_set1_pd(m_Step), start = _mm_set1_pd(m_Start);
+    auto store = [&](uint32_t at, __m128d low, __m128d high)
+    {
+        const __m128 lowValues = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(step, low), start));
+        const __m128 highValues = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(step, high), start));
+        _mm_storeu_ps(values + at, _mm_movelh_ps(lowValues, highValues));
+    };
+    if (m_Vector.GetBitSize() <= 31)
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i));
+            store(i, _mm_cvtepi32_pd(c), _mm_cvtepi32_pd(_mm_shuffle_epi32(c, 0xEE)));
+        }
     const __m128d offset = _mm_set1_pd(2147483648.0);
     const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
     for (; i + 4 <= count; i += 4)
     {
         const __m128i c =
             _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i)), flip);
-        const __m128d low = _mm_add_pd(_mm_cvtepi32_pd(c), offset);
-        const __m128d high = _mm_add_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(c, 0xEE)), offset);
-        const __m128 lowValues = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(step, low), start));
-        const __m128 highValues = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(step, high), start));
-        _mm_storeu_ps(values + i, _mm_movelh_ps(lowValues, highValues));
+        store(i, _mm_add_pd(_mm_cvtepi32_pd(c), offset),
+              _mm_add_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(c, 0xEE)), offset));
     }
 #endif
     for (; i < count; ++i)
