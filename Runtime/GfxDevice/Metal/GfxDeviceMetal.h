@@ -245,6 +245,7 @@ private:
     SamplerCacheMetal m_Samplers;
     Metal::Ref<Metal::Buffer> m_DefaultStream;
     ChannelInfo m_DefaultChannel;
+    MetalPipelineKey m_DrawKey;  // the last draw's, rewritten by each
     int m_LastBegunFrame = -1;
 
     // Lazily applied state.

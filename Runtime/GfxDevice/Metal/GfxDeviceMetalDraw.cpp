@@ -395,18 +395,21 @@ GfxDeviceMetal::DrawPipeline(VertexDeclaration* declaration, const VertexStreamS
 {
     const MetalState& state = GetMetalState();
     const RenderTargetSetup& targets = state.renderTargets;
-    MetalPipelineKey key;
+    // Every field is written, so the key is not zeroed again for each draw.
+    MetalPipelineKey& key = m_DrawKey;
     key.vertexProgram = static_cast<const GpuProgramMetal*>(m_Programs[kShaderVertex]);
     key.fragmentProgram = static_cast<const GpuProgramMetal*>(m_Programs[kShaderFragment]);
     key.declaration = declaration;
     key.blend = m_Blend;
     key.SetChannels(channels);
-    for (int i = 0; i < std::min(streamCount, int(kMaxVertexStreams)); ++i)
-        key.strides[i] = uint8_t(streams[i].stride);
+    for (int i = 0; i < int(kMaxVertexStreams); ++i)
+        key.strides[i] = i < streamCount ? uint8_t(streams[i].stride) : 0;
     const int colorCount = std::clamp(targets.colorCount, 0, 8);
-    for (int i = 0; i < colorCount; ++i)
+    for (int i = 0; i < 8; ++i)
         key.colorFormats[i] =
-            SurfaceColorFormatMetal(static_cast<const RenderSurfaceMetal*>(targets.color[i]));
+            i < colorCount
+                ? SurfaceColorFormatMetal(static_cast<const RenderSurfaceMetal*>(targets.color[i]))
+                : uint64_t(Metal::kPixelFormatInvalid);
     const auto* depth = static_cast<const RenderSurfaceMetal*>(targets.depth);
     key.depthFormat = SurfaceColorFormatMetal(depth);
     key.stencilFormat = SurfaceStencilFormatMetal(depth);
@@ -414,11 +417,13 @@ GfxDeviceMetal::DrawPipeline(VertexDeclaration* declaration, const VertexStreamS
     key.depthWrite = m_Depth != nullptr ? m_Depth->sourceState.depthWrite : 0;
     key.hasStencil = depth != nullptr && (depth->flags & kSurfacePlaceholder) == 0 &&
                      key.stencilFormat != Metal::kPixelFormatInvalid;
+    key.fixedFunctionChannels = 0;
+    key.needsDefaultStream = 0;
     const VertexChannelsLayout& layout = declaration->GetLayout();
-    for (int t = 0; t < kVertexInputCount; ++t)
+    for (uint32_t used = channels.GetTargetMap() & ((1u << kVertexInputCount) - 1); used != 0;
+         used &= used - 1)
     {
-        if ((channels.GetTargetMap() & (1u << t)) == 0)
-            continue;
+        const int t = __builtin_ctz(used);
         const int source = channels.GetSourceForTarget(t);
         const bool present = source < kShaderChannelCount && layout.channels[source].IsValid();
         if (t < kVertexInputGeneric0 && source < kShaderChannelCount)

@@ -137,10 +137,21 @@ Metal::RenderPipelineState* StateCachesMetal::GetPipelineState(const MetalPipeli
                                                                int colorCount,
                                                                const ChannelInfo& defaultChannel)
 {
+    if (m_HasLast && std::memcmp(&key, &m_LastKey, sizeof(key)) == 0)
+        return m_LastPipeline;
     auto found = m_Pipelines.find(key);
-    if (found != m_Pipelines.end())
-        return found->second.Get();
+    if (found == m_Pipelines.end())
+        found = m_Pipelines.emplace(key, NewPipelineState(key, colorCount, defaultChannel)).first;
+    m_LastKey = key;
+    m_LastPipeline = found->second.Get();
+    m_HasLast = true;
+    return m_LastPipeline;
+}
 
+Metal::Ref<Metal::RenderPipelineState>
+StateCachesMetal::NewPipelineState(const MetalPipelineKey& key, int colorCount,
+                                   const ChannelInfo& defaultChannel)
+{
     Metal::Ref<Metal::RenderPipelineState> pipeline;
     Metal::Device* device = GetMetalState().device.Get();
     Metal::Ref<Metal::RenderPipelineDescriptor> d =
@@ -253,7 +264,7 @@ Metal::RenderPipelineState* StateCachesMetal::GetPipelineState(const MetalPipeli
                           error->LocalizedDescription().c_str(),
                           error->LocalizedFailureReason().c_str());
     }
-    return m_Pipelines.emplace(key, pipeline).first->second.Get();
+    return pipeline;
 }
 
 Metal::DepthStencilState* StateCachesMetal::GetDepthStencilState(const MetalDepthStencilKey& key)
@@ -299,6 +310,8 @@ Metal::DepthStencilState* StateCachesMetal::GetDepthStencilState(const MetalDept
 
 void StateCachesMetal::Clear()
 {
+    m_HasLast = false;
+    m_LastPipeline = nullptr;
     m_Pipelines.clear();
     m_DepthStencils.clear();
 }

@@ -83,6 +83,10 @@ public:
     void Clear();
 
 private:
+    Metal::Ref<Metal::RenderPipelineState> NewPipelineState(const MetalPipelineKey& key,
+                                                            int colorCount,
+                                                            const ChannelInfo& defaultChannel);
+
     template <typename T>
     struct BytesLess
     {
@@ -95,6 +99,10 @@ private:
     std::map<GfxRasterState, DeviceRasterState, BytesLess<GfxRasterState>> m_Raster;
     std::map<MetalPipelineKey, Metal::Ref<Metal::RenderPipelineState>, BytesLess<MetalPipelineKey>>
         m_Pipelines;
+    // The last key asked for and its answer: draws in a row mostly ask again.
+    MetalPipelineKey m_LastKey;
+    Metal::RenderPipelineState* m_LastPipeline = nullptr;
+    bool m_HasLast = false;
     std::map<MetalDepthStencilKey, Metal::Ref<Metal::DepthStencilState>,
              BytesLess<MetalDepthStencilKey>>
         m_DepthStencils;

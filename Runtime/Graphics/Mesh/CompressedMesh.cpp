@@ -65,6 +65,34 @@ void RebuildZ(float& x, float& y, float& z, bool positive)
         z = -z;
 }
 
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// Copies count stored 16-bit indices and answers the largest, eight at a time
+// in signed 16-bit lanes moved by -2^15.
+uint32_t CopyIndices(const uint8_t* stored, uint16_t* indices, uint32_t count)
+{
+    const __m128i offset = _mm_set1_epi16(int16_t(-0x8000));
+    __m128i top = offset;
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(stored + 2 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(indices + i), lanes);
+        top = _mm_max_epi16(top, _mm_xor_si128(lanes, offset));
+    }
+    int16_t tops[8];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(tops), top);
+    uint32_t largest = 0;
+    for (int16_t lane : tops)
+        largest = std::max(largest, uint32_t(lane + 0x8000));
+    for (; i < count; ++i)
+    {
+        std::memcpy(indices + i, stored + 2 * i, 2);
+        largest = std::max(largest, uint32_t(indices[i]));
+    }
+    return largest;
+}
+#endif
+
 // truncate(w × 31) for w in [0, 1]; NaN and negatives give 0.
 uint32_t WeightCode(float weight)
 {
@@ -262,10 +290,18 @@ bool CompressedMesh::UnpackCheckedTriangles(uint32_t vertexCount, uint16_t* dest
     // Indices are 16-bit: wider codes would be cut, so they are refused.
     if (m_Triangles.GetBitSize() > 16)
         return false;
+    const uint32_t count = m_Triangles.GetItemCount();
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // 16-bit codes are the indices as stored.
+    if (m_Triangles.GetBitSize() == 16)
+    {
+        return count == 0 ||
+               CopyIndices(m_Triangles.GetData().data(), destination, count) < vertexCount;
+    }
+#endif
     constexpr uint32_t kBlock = 1024;
     uint32_t codes[kBlock];
     uint32_t largest = 0;
-    const uint32_t count = m_Triangles.GetItemCount();
     for (uint32_t first = 0; first < count; first += kBlock)
     {
         const uint32_t items = std::min(kBlock, count - first);
@@ -415,6 +451,18 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         for (uint32_t code = 0; code < colorBytesByCode.size(); ++code)
             colorBytesByCode[code] = ColorByte(colorReader.Decode(code));
     }
+    // And each pair of codes' two bytes, for codes of up to 6 bits.
+    const int colorBits = m_FloatColors.GetBitSize();
+    dynamic_array<uint8_t> colorBytesByPair(kMemTempAlloc);
+    if (!colorBytesByCode.empty() && colorBits <= 6 && (size_t(1) << (2 * colorBits)) <= 4 * n)
+    {
+        colorBytesByPair.resize_uninitialized(size_t(2) << (2 * colorBits));
+        for (size_t pair = 0; pair < colorBytesByPair.size() / 2; ++pair)
+        {
+            colorBytesByPair[2 * pair] = colorBytesByCode[pair & ((size_t(1) << colorBits) - 1)];
+            colorBytesByPair[2 * pair + 1] = colorBytesByCode[pair >> colorBits];
+        }
+    }
     // x and y with the sign of z from the vectors, z (and w from the second
     // sign) rebuilt.
     auto unpackDirections = [&](const PackedFloatReader& xy, const PackedBitVector& signs,
@@ -424,17 +472,63 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         const uint32_t perVertex = withW ? 2 : 1;
         signs.UnpackCodes(flags, perVertex * first, perVertex * count);
         uint8_t* at = to.first + size_t(first) * to.stride;
-        for (uint32_t v = 0; v < count; ++v, at += to.stride)
+        auto rebuild = [&](uint32_t v)
         {
             float x = pairs[2 * v], y = pairs[2 * v + 1], z;
             RebuildZ(x, y, z, flags[perVertex * v] != 0);
-            float* out = reinterpret_cast<float*>(at);
+            float* out = reinterpret_cast<float*>(at + size_t(v) * to.stride);
             out[0] = x;
             out[1] = y;
             out[2] = z;
             if (withW)
                 out[3] = flags[2 * v + 1] != 0 ? 1.0f : -1.0f;
+        };
+        uint32_t v = 0;
+#if defined(__SSE2__)
+        // Four at a time, with the same operations as RebuildZ lane by lane.
+        const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+        const __m128 signBit = _mm_set1_ps(-0.0f);
+        for (; v + 4 <= count; v += 4)
+        {
+            const __m128 low = _mm_loadu_ps(pairs + 2 * v), high = _mm_loadu_ps(pairs + 2 * v + 4);
+            __m128 x = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+            __m128 y = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 xx = _mm_mul_ps(x, x), yy = _mm_mul_ps(y, y);
+            const __m128 zz = _mm_sub_ps(_mm_sub_ps(one, xx), yy);
+            const __m128 inside = _mm_cmpge_ps(zz, zero);
+            __m128 z = _mm_and_ps(inside, _mm_sqrt_ps(zz));
+            if (_mm_movemask_ps(inside) != 0xF)
+            {
+                const __m128 length = _mm_sqrt_ps(_mm_add_ps(xx, yy));
+                x = _mm_or_ps(_mm_and_ps(inside, x), _mm_andnot_ps(inside, _mm_div_ps(x, length)));
+                y = _mm_or_ps(_mm_and_ps(inside, y), _mm_andnot_ps(inside, _mm_div_ps(y, length)));
+            }
+            __m128i signs =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + perVertex * v));
+            if (withW)
+                signs = _mm_castps_si128(
+                    _mm_shuffle_ps(_mm_castsi128_ps(signs),
+                                   _mm_loadu_ps(reinterpret_cast<const float*>(flags + 2 * v + 4)),
+                                   _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128 negative = _mm_castsi128_ps(_mm_cmpeq_epi32(signs, _mm_setzero_si128()));
+            z = _mm_xor_ps(z, _mm_and_ps(negative, signBit));
+            float xy[8], zs[4];
+            _mm_storeu_ps(xy, _mm_unpacklo_ps(x, y));
+            _mm_storeu_ps(xy + 4, _mm_unpackhi_ps(x, y));
+            _mm_storeu_ps(zs, z);
+#pragma GCC unroll 4
+            for (uint32_t k = 0; k < 4; ++k)
+            {
+                float* out = reinterpret_cast<float*>(at + size_t(v + k) * to.stride);
+                std::memcpy(out, xy + 2 * k, 2 * sizeof(float));
+                out[2] = zs[k];
+                if (withW)
+                    out[3] = flags[2 * (v + k) + 1] != 0 ? 1.0f : -1.0f;
+            }
         }
+#endif
+        for (; v < count; ++v)
+            rebuild(v);
     };
     for (uint32_t first = 0; first < n; first += kBlock)
     {
@@ -457,14 +551,44 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
             uint8_t* bytes = colors.first + size_t(first) * colors.stride;
             if (!colorBytesByCode.empty())
             {
-                m_FloatColors.UnpackCodes(flags, 4 * first, 4 * count);
+                // A vertex's four codes from the 8 bytes where they start,
+                // unpacked apart only at the end of the data.
                 const uint8_t* byCode = colorBytesByCode.data();
-                for (uint32_t v = 0; v < count; ++v, bytes += colors.stride)
+                const uint8_t* packed = m_FloatColors.GetData().data();
+                const size_t packedSize = m_FloatColors.GetData().size();
+                const uint8_t* byPair = colorBytesByPair.data();
+                const uint32_t bits = uint32_t(colorBits);
+                const uint64_t codeMask = (uint64_t(1) << bits) - 1;
+                const uint64_t pairMask = (uint64_t(1) << (2 * bits)) - 1;
+                const uint64_t step = 4 * uint64_t(bits);
+                const uint32_t end = first + count;
+                // The vertices whose window lies inside the data.
+                uint32_t windowEnd = first;
+                if (bits != 0 && packedSize >= 8)
+                    windowEnd = uint32_t(
+                        std::clamp<uint64_t>(((packedSize - 8) * 8 + 7) / step + 1, first, end));
+                uint64_t bit = step * first;
+                uint32_t v = first;
+                if (byPair != nullptr)
+                    for (; v < windowEnd; ++v, bit += step, bytes += colors.stride)
+                    {
+                        const uint64_t window =
+                            LoadLittleEndian64(packed + (bit >> 3)) >> (bit & 7);
+                        std::memcpy(bytes, byPair + 2 * (window & pairMask), 2);
+                        std::memcpy(bytes + 2, byPair + 2 * ((window >> (2 * bits)) & pairMask), 2);
+                    }
+                for (; v < windowEnd; ++v, bit += step, bytes += colors.stride)
                 {
-                    const uint32_t* code = flags + 4 * v;
-                    const uint8_t color[4] = {byCode[code[0]], byCode[code[1]], byCode[code[2]],
-                                              byCode[code[3]]};
-                    std::memcpy(bytes, color, 4);
+                    const uint64_t window = LoadLittleEndian64(packed + (bit >> 3)) >> (bit & 7);
+                    for (uint32_t k = 0; k < 4; ++k)
+                        bytes[k] = byCode[(window >> (k * bits)) & codeMask];
+                }
+                for (; v < end; ++v, bytes += colors.stride)
+                {
+                    uint32_t code[4];
+                    m_FloatColors.UnpackCodes(code, 4 * v, 4);
+                    for (uint32_t k = 0; k < 4; ++k)
+                        bytes[k] = byCode[code[k]];
                 }
             }
             else

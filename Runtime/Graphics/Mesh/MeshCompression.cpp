@@ -49,16 +49,6 @@ private:
     int m_Bit = 0;
 };
 
-uint64_t LoadLittleEndian64(const uint8_t* at)
-{
-    uint64_t value;
-    std::memcpy(&value, at, sizeof(value));
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    value = __builtin_bswap64(value);
-#endif
-    return value;
-}
-
 // The item of bits at a bit position, from the 64-bit window there (an item
 // of up to 32 bits at any bit offset fits in 8 bytes); bytes past the data
 // read as 0.
@@ -102,6 +92,21 @@ private:
 template <int kBits, size_t... kItem>
 void UnpackGroup(const uint8_t* group, uint32_t* destination, std::index_sequence<kItem...>)
 {
+#if defined(__SSE2__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Byte and half-word items widen in place.
+    if constexpr (kBits == 8 || kBits == 16)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i items = kBits == 8 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(group))
+                                   : _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+        if constexpr (kBits == 8)
+            items = _mm_unpacklo_epi8(items, zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), _mm_unpacklo_epi16(items, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 4),
+                         _mm_unpackhi_epi16(items, zero));
+        return;
+    }
+#endif
     constexpr uint64_t kMask = kBits == 32 ? 0xFFFFFFFFu : (uint64_t(1) << kBits) - 1;
     ((destination[kItem] =
           uint32_t((LoadLittleEndian64(group + kItem * kBits / 8) >> (kItem * kBits % 8)) & kMask)),
@@ -302,6 +307,48 @@ void ScatterChunks(Value value, uint32_t count, int itemsPerChunk, int chunkStri
             return ScatterChunks<0>(value, count, itemsPerChunk, chunkStride, chunk, inChunk);
     }
 }
+
+// Table values of whole groups of eight kBits codes from item first on (a
+// multiple of 8), written straight into chunks of kItems floats, while the
+// groups' windows lie inside the data; the items written.
+template <int kBits, int kItems>
+uint64_t LookUpGroups(const uint8_t* data, size_t size, uint64_t first, uint64_t count,
+                      const float* table, int chunkStride, uint8_t*& chunk)
+{
+    constexpr uint64_t kLastWindow = 7 * kBits / 8;
+    const uint64_t groups = size >= kLastWindow + 8 ? (size - kLastWindow - 8) / kBits + 1 : 0;
+    const uint64_t firstGroup = first / 8;
+    const uint64_t n = std::min(count / 8, groups > firstGroup ? groups - firstGroup : 0);
+    const uint8_t* group = data + firstGroup * kBits;
+    for (uint64_t g = 0; g < n; ++g, group += kBits)
+    {
+        uint32_t codes[8];
+        UnpackGroup<kBits>(group, codes, std::make_index_sequence<8>());
+#pragma GCC unroll 8
+        for (int c = 0; c < 8 / kItems; ++c, chunk += chunkStride)
+        {
+            float* out = reinterpret_cast<float*>(chunk);
+#pragma GCC unroll 4
+            for (int k = 0; k < kItems; ++k)
+                out[k] = table[codes[c * kItems + k]];
+        }
+    }
+    return n * 8;
+}
+
+using GroupLookUp = uint64_t (*)(const uint8_t*, size_t, uint64_t, uint64_t, const float*, int,
+                                 uint8_t*&);
+
+template <size_t... kBitsLess1>
+constexpr std::array<std::array<GroupLookUp, 3>, sizeof...(kBitsLess1)>
+MakeGroupLookUps(std::index_sequence<kBitsLess1...>)
+{
+    return {{{&LookUpGroups<int(kBitsLess1) + 1, 1>, &LookUpGroups<int(kBitsLess1) + 1, 2>,
+              &LookUpGroups<int(kBitsLess1) + 1, 4>}...}};
+}
+
+// By bit size less 1 (1 to the most table bits), then chunks of 1, 2 or 4.
+constexpr auto kGroupLookUps = MakeGroupLookUps(std::make_index_sequence<kMostTableBits>());
 }  // namespace
 
 PackedFloatReader::PackedFloatReader(const PackedBitVector& vector, uint64_t itemsToRead)
@@ -323,20 +370,30 @@ void PackedFloatReader::DecodeBlock(const uint32_t* codes, uint32_t count, float
 {
     uint32_t i = 0;
 #if defined(__SSE2__)
-    // The same operations four at a time: the unsigned code as a signed one
-    // offset by 2^31, exactly converted, then step · code + start in double.
+    // The same operations four at a time: each code exactly converted (a
+    // 32-bit one as a signed one offset by 2^31), then step · code + start in
+    // double.
     const __m128d step = _mm_set1_pd(m_Step), start = _mm_set1_pd(m_Start);
+    auto store = [&](uint32_t at, __m128d low, __m128d high)
+    {
+        const __m128 lowValues = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(step, low), start));
+        const __m128 highValues = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(step, high), start));
+        _mm_storeu_ps(values + at, _mm_movelh_ps(lowValues, highValues));
+    };
+    if (m_Vector.GetBitSize() <= 31)
+        for (; i + 4 <= count; i += 4)
+        {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i));
+            store(i, _mm_cvtepi32_pd(c), _mm_cvtepi32_pd(_mm_shuffle_epi32(c, 0xEE)));
+        }
     const __m128d offset = _mm_set1_pd(2147483648.0);
     const __m128i flip = _mm_set1_epi32(int32_t(0x80000000u));
     for (; i + 4 <= count; i += 4)
     {
         const __m128i c =
             _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i)), flip);
-        const __m128d low = _mm_add_pd(_mm_cvtepi32_pd(c), offset);
-        const __m128d high = _mm_add_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(c, 0xEE)), offset);
-        const __m128 lowValues = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(step, low), start));
-        const __m128 highValues = _mm_cvtpd_ps(_mm_add_pd(_mm_mul_pd(step, high), start));
-        _mm_storeu_ps(values + i, _mm_movelh_ps(lowValues, highValues));
+        store(i, _mm_add_pd(_mm_cvtepi32_pd(c), offset),
+              _mm_add_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(c, 0xEE)), offset));
     }
 #endif
     for (; i < count; ++i)
@@ -377,9 +434,26 @@ void PackedFloatReader::Unpack(float* destination, int itemsPerChunk, int chunkS
     uint32_t codes[kBlock];
     float values[kBlock];
     int inChunk = 0;
-    for (uint64_t done = 0; done < count;)
+    uint64_t done = 0;
+    // With a table, chunks of 1, 2 or 4 take whole groups of codes straight
+    // from the data once the items before the first group are written.
+    const int chunkKind = itemsPerChunk == 4 ? 2 : itemsPerChunk - 1;
+    const uint64_t head = (8 - uint64_t(startItem) % 8) % 8;
+    const bool byGroups = !m_Values.empty() && itemsPerChunk != 3 && itemsPerChunk <= 4 &&
+                          head % uint64_t(itemsPerChunk) == 0 && head < count;
+    const uint64_t groupsFrom = byGroups ? head : count;
+    while (done < count)
     {
-        const uint32_t items = uint32_t(std::min<uint64_t>(count - done, blockItems));
+        if (done == groupsFrom)
+        {
+            done += kGroupLookUps[size_t(vector.GetBitSize() - 1)][size_t(chunkKind)](
+                vector.GetData().data(), vector.GetData().size(), uint64_t(startItem) + done,
+                count - done, m_Values.data(), chunkStride, chunk);
+            if (done == count)
+                break;
+        }
+        const uint64_t end = done < groupsFrom ? groupsFrom : count;
+        const uint32_t items = uint32_t(std::min<uint64_t>(end - done, blockItems));
         const uint32_t first = uint32_t(startItem) + uint32_t(done);
         vector.UnpackCodes(codes, first, items);
         if (!m_Values.empty())

@@ -5,11 +5,23 @@
 // quaternions in 32 bits with the largest component dropped.
 
 #include <cstdint>
+#include <cstring>
 
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Utilities/DynamicArray.h"
 #include "Runtime/Utilities/EngineString.h"
+
+// The 8 bytes from at as a little-endian number.
+inline uint64_t LoadLittleEndian64(const uint8_t* at)
+{
+    uint64_t value;
+    std::memcpy(&value, at, sizeof(value));
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    value = __builtin_bswap64(value);
+#endif
+    return value;
+}
 
 class PackedBitVector
 {

@@ -188,6 +188,34 @@ TEST_F(MetalPipelines, TheFragmentLabelNamesThePipelineAndEqualKeysShareIt)
     EXPECT_EQ(m_Metal->CountCalls("newRenderPipelineStateWithDescriptor:"), 1);
 }
 
+TEST_F(MetalPipelines, KeysTakingTurnsKeepTheirOwnPipelinesUntilTheCacheIsCleared)
+{
+    ChannelAssigns channels;
+    channels.Bind(kShaderChannelVertex, kVertexInputGeneric0);
+    VertexDeclaration* declaration = PositionAndColor(*m_Device);
+    const MetalPipelineKey opaque = Key(GfxBlendState(), channels, declaration);
+    MetalPipelineKey narrow = opaque;
+    narrow.strides[0] = 12;
+    Metal::RenderPipelineState* first = Pipeline(opaque);
+    Metal::RenderPipelineState* second = Pipeline(narrow);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    for (int turn = 0; turn < 3; ++turn)
+    {
+        EXPECT_EQ(Pipeline(opaque), first) << turn;
+        EXPECT_EQ(Pipeline(opaque), first) << turn;
+        EXPECT_EQ(Pipeline(narrow), second) << turn;
+    }
+    EXPECT_EQ(m_Metal->CountCalls("newRenderPipelineStateWithDescriptor:"), 2);
+
+    m_Device->GetStateCaches().Clear();
+    EXPECT_EQ(m_Device->GetStateCaches().PipelineCount(), 0u);
+    EXPECT_NE(Pipeline(narrow), nullptr);
+    EXPECT_EQ(m_Metal->CountCalls("newRenderPipelineStateWithDescriptor:"), 3);
+    EXPECT_EQ(m_Device->GetStateCaches().PipelineCount(), 1u);
+}
+
 TEST_F(MetalPipelines, ARefusedPipelineIsLoggedOnceAndCachedAsNone)
 {
     m_Metal->SetPipelineCreationFails(true);

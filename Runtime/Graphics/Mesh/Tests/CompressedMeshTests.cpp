@@ -325,6 +325,110 @@ TEST_F(CompressedMeshTest, SixteenBitIndicesComeBackExactly)
     EXPECT_EQ(indices(back), indices(source));
 }
 
+// A mesh of every channel from integers alone, so that its floats are the
+// same on every machine: normals and tangents partly outside the unit circle,
+// either sign of z, and colours above 1 when asked.
+Mesh& MakeEveryChannel(Mesh* mesh, uint32_t n, bool brightColours)
+{
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t range)
+    {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % range;
+    };
+    auto signedUnit = [&](uint32_t steps)
+    { return (float(next(2 * steps + 1)) - float(steps)) / float(steps) * 1.25f; };
+    std::vector<Vector3f> positions, normals;
+    std::vector<Vector4f> tangents;
+    std::vector<Vector2f> uv0, uv1;
+    std::vector<ColorRGBA> colours;
+    std::vector<BoneInfluence> skin;
+    for (uint32_t v = 0; v < n; ++v)
+    {
+        positions.push_back(
+            Vector3f(float(next(4000)) / 8 - 250, float(v % 97) / 4, -float(next(1 << 20)) / 1024));
+        normals.push_back(Vector3f(signedUnit(200), signedUnit(200), v % 3 ? 0.5f : -0.5f));
+        tangents.push_back(
+            Vector4f(signedUnit(100), signedUnit(100), v % 5 ? -0.5f : 0.5f, v % 2 ? 1.0f : -1.0f));
+        uv0.push_back(Vector2f(float(next(1000)) / 1000, float(v) / float(n)));
+        uv1.push_back(Vector2f(float(next(64)) / 16, -float(next(64)) / 64));
+        colours.push_back(ColorRGBA(float(next(256)) / 255, float(v % 7) / 6,
+                                    brightColours && v == 3 ? 1.5f : 0.25f, 1.0f));
+        const float first = float(next(17)) / 16;
+        skin.push_back({{first, (1 - first) / 2, (1 - first) / 4, (1 - first) / 4},
+                        {int32_t(next(60)), int32_t(next(60)), 7, int32_t(v % 60)}});
+    }
+    std::vector<int32_t> triangles;
+    for (uint32_t i = 0; i < 3 * n; ++i)
+        triangles.push_back(int32_t(i < 3 ? n - 1 - i : next(n)));
+    mesh->SetVertices(positions.data(), n);
+    mesh->SetNormals(normals.data(), n);
+    mesh->SetTangents(tangents.data(), n);
+    mesh->SetUVChannel(0, uv0.data(), n);
+    mesh->SetUVChannel(1, uv1.data(), n);
+    mesh->SetColors(colours.data(), n);
+    mesh->SetBoneWeights(skin.data(), n);
+    EXPECT_TRUE(mesh->SetTrianglesChecked(triangles.data(), uint32_t(triangles.size()), 0));
+    return *mesh;
+}
+
+// FNV-1a over every channel's values, the indices and the bone weights.
+uint64_t HashOfMesh(const Mesh& mesh)
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](const uint8_t* bytes, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    const VertexData& data = mesh.GetVertexData();
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        if ((data.GetChannelMask() & (1u << channel)) == 0)
+            continue;
+        const ChannelInfo& info = data.GetChannel(channel);
+        const VertexStream& stream = data.GetStream(info.stream);
+        const uint8_t* at = data.GetDataPtr() + stream.offset + info.offset;
+        const size_t size = size_t(info.dimension) * GetVertexChannelFormatSize(info.format);
+        for (uint32_t v = 0; v < data.GetVertexCount(); ++v, at += stream.stride)
+            add(at, size);
+    }
+    const SharedMeshData& shared = mesh.GetSharedMeshData();
+    add(shared.indexBuffer.data(), shared.indexBuffer.size());
+    add(reinterpret_cast<const uint8_t*>(shared.skin.data()),
+        shared.skin.size() * sizeof(BoneInfluence));
+    return hash;
+}
+
+TEST_F(CompressedMeshTest, DecompressedMeshesKeepTheirExactBytes)
+{
+    struct Row
+    {
+        uint32_t vertices;
+        int level;
+        bool brightColours;
+        uint64_t hash;
+    };
+    // 1,003 vertices take 10-bit indices, 40,001 take 16-bit ones.
+    const Row rows[] = {
+        {1003, 1, false, 0xdedc6fd6ebeca7c4},  {1003, 2, false, 0x69b49c7633e546ac},
+        {1003, 3, false, 0x25b75e1bfcb10066},  {1003, 2, true, 0x74aa14eab21d30eb},
+        {40001, 1, false, 0xd4ff82d78686a58e}, {40001, 2, false, 0x85cd5b9784a6471e},
+        {40001, 3, false, 0xa2745d492e3bb094}, {40001, 2, true, 0xbc0b5f3f5aeec8bc},
+    };
+    for (const Row& row : rows)
+    {
+        Mesh& source = MakeEveryChannel(NewMesh(), row.vertices, row.brightColours);
+        CompressedMesh compressed;
+        compressed.Compress(source, GetMeshCompressionBitSizes(row.level));
+        Mesh& back = *NewMesh();
+        ASSERT_TRUE(compressed.Decompress(back));
+        EXPECT_EQ(HashOfMesh(back), row.hash)
+            << row.vertices << " vertices, level " << row.level << ", bright " << row.brightColours
+            << std::hex << ": 0x" << HashOfMesh(back);
+    }
+}
+
 TEST_F(CompressedMeshTest, AnEmptyFloatVectorIsTwentyBytes)
 {
     PackedBitVector vector(PackedBitVector::kFloatForm);

@@ -296,9 +296,9 @@ TEST(PackedBitVector, CodesFromAnyItemAreTheBitsOfTheData)
 TEST(PackedBitVector, FloatsUnpackIntoChunksFromAnyItem)
 {
     const float kGap = -777.0f;
-    for (int bits : {6, 16, 32})
+    for (int bits : {6, 10, 16, 32})
         for (int perChunk : {1, 2, 3, 4, 5, 600})
-            for (int startItem : {0, 7})
+            for (int startItem : {0, 2, 4, 7})
                 for (int chunkCount : {-1, 3, 1000})
                 {
                     const int items = 1500;
