@@ -227,16 +227,19 @@ private:
                     if (names.empty() || names.back() != name)
                         names.push_back(std::move(name));
                 }
+                // A function without a linkage name has C linkage (main, a
+                // callback), never a class member: the symbol table, whose
+                // first use sorts every symbol of the module, cannot add one.
                 if (tag == DW_TAG_subprogram)
                 {
-                    outermostNamed = linkage != nullptr;
+                    outermostNamed = true;
                     break;
                 }
             }
             if (count > 0)
                 std::free(scopes);
         }
-        // Without debug information (or a linkage name) the symbol table names
+        // Without debug information for the address the symbol table names
         // the outermost function.
         if (!outermostNamed)
             if (const char* symbol = dwfl_module_addrname(module, pc))
