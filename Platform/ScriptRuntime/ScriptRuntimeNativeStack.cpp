@@ -122,12 +122,12 @@ void AppendClassAndMethod(EngineString& text, const ScriptingClass* klass, const
 
 using ScopeList = std::vector<Dwarf_Die, stl_allocator<Dwarf_Die, kLabel>>;
 
-// Whether a record without addresses of its own can hold records with code
-// (a namespace's functions; a class's, for compilers that nest them there).
+// Whether a record without addresses of its own can hold records with code:
+// a namespace's functions (a class holds only their declarations, its
+// functions' code lies beside it with a reference to the declaration).
 bool MayHoldCode(int tag)
 {
-    return tag == DW_TAG_namespace || tag == DW_TAG_class_type || tag == DW_TAG_structure_type ||
-           tag == DW_TAG_module;
+    return tag == DW_TAG_namespace;
 }
 
 // Appends the records under the parent that hold the address, outermost
