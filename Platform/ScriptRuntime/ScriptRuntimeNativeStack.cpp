@@ -134,7 +134,7 @@ bool MayHoldCode(int tag)
 // first, down to the innermost; one walk of the unit, which enters only the
 // records whose code holds the address and those that may hold code without
 // addresses of their own. True once the address was found.
-bool ScopesUnder(Dwarf_Die& parent, Dwarf_Addr pc, ScopeList& scopes)
+bool ScopesAt(Dwarf_Die& parent, Dwarf_Addr pc, ScopeList& scopes)
 {
     Dwarf_Die child;
     if (dwarf_child(&parent, &child) != 0)
@@ -144,7 +144,7 @@ bool ScopesUnder(Dwarf_Die& parent, Dwarf_Addr pc, ScopeList& scopes)
         if (dwarf_haspc(&child, pc) == 1)
         {
             scopes.push_back(child);
-            ScopesUnder(child, pc, scopes);
+            ScopesAt(child, pc, scopes);
             return true;
         }
         if (MayHoldCode(dwarf_tag(&child)) && !dwarf_hasattr(&child, DW_AT_low_pc) &&
@@ -152,18 +152,12 @@ bool ScopesUnder(Dwarf_Die& parent, Dwarf_Addr pc, ScopeList& scopes)
         {
             const size_t depth = scopes.size();
             scopes.push_back(child);
-            if (ScopesUnder(child, pc, scopes))
+            if (ScopesAt(child, pc, scopes))
                 return true;
             scopes.resize(depth);
         }
     } while (dwarf_siblingof(&child, &child) == 0);
     return false;
-}
-
-// The records of the unit that hold the address, the unit's children first.
-void ScopesAt(Dwarf_Die unit, Dwarf_Addr pc, ScopeList& scopes)
-{
-    ScopesUnder(unit, pc, scopes);
 }
 
 class NativeStackNamer
