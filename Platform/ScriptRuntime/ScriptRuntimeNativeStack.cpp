@@ -120,6 +120,46 @@ void AppendClassAndMethod(EngineString& text, const ScriptingClass* klass, const
     text += method;
 }
 
+using ScopeList = std::vector<Dwarf_Die, stl_allocator<Dwarf_Die, kLabel>>;
+
+// Whether a record without addresses of its own can hold records with code:
+// a namespace's functions (a class holds only their declarations, its
+// functions' code lies beside it with a reference to the declaration).
+bool MayHoldCode(int tag)
+{
+    return tag == DW_TAG_namespace;
+}
+
+// Appends the records under the parent that hold the address, outermost
+// first, down to the innermost; one walk of the unit, which enters only the
+// records whose code holds the address and those that may hold code without
+// addresses of their own. True once the address was found.
+bool ScopesAt(Dwarf_Die& parent, Dwarf_Addr pc, ScopeList& scopes)
+{
+    Dwarf_Die child;
+    if (dwarf_child(&parent, &child) != 0)
+        return false;
+    do
+    {
+        if (dwarf_haspc(&child, pc) == 1)
+        {
+            scopes.push_back(child);
+            ScopesAt(child, pc, scopes);
+            return true;
+        }
+        if (MayHoldCode(dwarf_tag(&child)) && !dwarf_hasattr(&child, DW_AT_low_pc) &&
+            !dwarf_hasattr(&child, DW_AT_ranges))
+        {
+            const size_t depth = scopes.size();
+            scopes.push_back(child);
+            if (ScopesAt(child, pc, scopes))
+                return true;
+            scopes.resize(depth);
+        }
+    } while (dwarf_siblingof(&child, &child) == 0);
+    return false;
+}
+
 class NativeStackNamer
 {
 public:
@@ -197,27 +237,19 @@ private:
         Dwarf_Addr bias = 0;
         if (Dwarf_Die* unit = dwfl_module_addrdie(module, pc, &bias))
         {
-            Dwarf_Die* scopes = nullptr;
-            int count = dwarf_getscopes(unit, pc - bias, &scopes);
-            Dwarf_Die innermost;
-            bool haveInnermost = count > 0;
-            if (haveInnermost)
-                innermost = scopes[0];
-            std::free(scopes);
-            scopes = nullptr;
-            // The lexical nesting of the innermost scope: inlined calls, then
+            // The nesting at the address, innermost first: inlined calls, then
             // the function they were inlined into.
-            count = haveInnermost ? dwarf_getscopes_die(&innermost, &scopes) : 0;
-            for (int i = 0; i < count; ++i)
+            ScopeList scopes;
+            ScopesAt(*unit, pc - bias, scopes);
+            for (auto scope = scopes.rbegin(); scope != scopes.rend(); ++scope)
             {
-                int tag = dwarf_tag(&scopes[i]);
+                int tag = dwarf_tag(&*scope);
                 if (tag != DW_TAG_subprogram && tag != DW_TAG_inlined_subroutine)
                     continue;
                 Dwarf_Attribute attribute;
                 const char* linkage = nullptr;
-                if (dwarf_attr_integrate(&scopes[i], DW_AT_linkage_name, &attribute) != nullptr ||
-                    dwarf_attr_integrate(&scopes[i], DW_AT_MIPS_linkage_name, &attribute) !=
-                        nullptr)
+                if (dwarf_attr_integrate(&*scope, DW_AT_linkage_name, &attribute) != nullptr ||
+                    dwarf_attr_integrate(&*scope, DW_AT_MIPS_linkage_name, &attribute) != nullptr)
                     linkage = dwarf_formstring(&attribute);
                 // A function's out-of-line body can hold an inlined record of
                 // itself (speculative devirtualisation): one frame.
@@ -227,16 +259,17 @@ private:
                     if (names.empty() || names.back() != name)
                         names.push_back(std::move(name));
                 }
+                // A function without a linkage name has C linkage (main, a
+                // callback), never a class member: the symbol table, whose
+                // first use sorts every symbol of the module, cannot add one.
                 if (tag == DW_TAG_subprogram)
                 {
-                    outermostNamed = linkage != nullptr;
+                    outermostNamed = true;
                     break;
                 }
             }
-            if (count > 0)
-                std::free(scopes);
         }
-        // Without debug information (or a linkage name) the symbol table names
+        // Without debug information for the address the symbol table names
         // the outermost function.
         if (!outermostNamed)
             if (const char* symbol = dwfl_module_addrname(module, pc))

@@ -84,6 +84,8 @@ ScriptingImagePtr ScriptingAssemblyOpen(ScriptingDomainPtr, const char* fileName
 ScriptingClassPtr ScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace,
                                           const char* name)
 {
+    if (image == nullptr)
+        return nullptr;
     ScriptingClassPtr klass = ScriptRuntimeClassFromName(image, nameSpace, name);
     if (klass == nullptr)
         return nullptr;

@@ -67,7 +67,8 @@ void* ScriptingObjectUnbox(ScriptingObjectPtr box);
 ScriptingImagePtr ScriptingAssemblyOpen(ScriptingDomainPtr domain, const char* fileName);
 
 // The class of the image by exact namespace and name, its class initialiser
-// run; null when absent.
+// run; null when absent or when there is no image (a runtime not started has
+// no core library).
 ScriptingClassPtr ScriptingClassFromImage(ScriptingImagePtr image, const char* nameSpace,
                                           const char* name);
 ScriptingClassPtr ScriptingClassFromType(ScriptingTypePtr type);

@@ -69,6 +69,14 @@ TEST(ScriptAssemblies, TheCoreLibraryComesFirstThenTheAssembliesInListOrder)
     EXPECT_EQ(manager.FindClassInAssemblies("Shared", "Thing"), gameThing);
 }
 
+// A runtime not started has no core library: a lookup in no image finds
+// nothing, as the script manager's search does before the runtime starts.
+TEST(ScriptAssemblies, ALookupInNoImageFindsNothing)
+{
+    EXPECT_EQ(ScriptingClassFromImage(nullptr, "System", "String"), nullptr);
+    EXPECT_EQ(ScriptingClassFromImage(nullptr, "", ""), nullptr);
+}
+
 TEST(ScriptAssemblies, EngineClassesComeFromTheFirstAssembly)
 {
     EXPECT_EQ(Manager().GetEngineClass("Transform"), EngineClass("Transform"));

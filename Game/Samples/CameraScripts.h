@@ -1,0 +1,40 @@
+#pragma once
+// A script the samples put on their cameras (assembly Game.Samples): each
+// sample is laid out for its own screen, and on a narrower one its camera
+// would keep the height and cut the sides.
+
+#include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Camera;
+}
+
+namespace Game::Samples
+{
+// The orthographic size or vertical field of view (degrees) that shows the
+// width a camera of that size shows at designAspect, on a screen of the
+// given aspect; the size itself at designAspect or wider.
+float WidenedOrthographicSize(float size, float designAspect, float aspect);
+float WidenedFieldOfView(float fieldOfView, float designAspect, float aspect);
+
+// Keeps the layout's width in view on screens narrower than designAspect
+// (width over height): from Start, and again whenever the camera's aspect
+// changes, its size (orthographic) or field of view (perspective) is the one
+// it was stored with, widened to that width. At designAspect and wider the
+// camera draws as stored.
+class FitWidthToScreen : public TavixEngine::MonoBehaviour
+{
+    TAVIX_MANAGED_CLASS(FitWidthToScreen, TavixEngine::MonoBehaviour)
+
+    void Start();
+    void LateUpdate();
+    void Fit();
+
+    float designAspect;
+    TavixEngine::Camera* camera;
+    float storedSize;
+    float storedFieldOfView;
+    float fittedAspect;
+};
+}  // namespace Game::Samples
