@@ -7,6 +7,7 @@
 #include "Platform/Kits/Localisation/LanguageManager.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Camera.h"
+#include "Runtime/ScriptingAPI/Canvas.h"
 #include "Runtime/UI/Text.h"
 
 namespace Game::Samples
@@ -56,8 +57,11 @@ void LimitLabel::OnTick(Puzzle::TimeLimit*)
 
 void MainCameraLink::Awake()
 {
+    TavixEngine::Camera* main = TavixEngine::Camera::get_main();
     if (auto* camera = GetComponent<Puzzle::BoardCamera>(); Object::op_Implicit(camera))
-        camera->ViewCamera = TavixEngine::Camera::get_main();
+        camera->ViewCamera = main;
+    if (Object::op_Implicit(Canvas))
+        Canvas->set_worldCamera(main);
 }
 }  // namespace Game::Samples
 
@@ -81,5 +85,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::LimitLabel, "Game.Samples", "Game.Sa
 TAVIX_MANAGED_CLASS_METADATA(Game::Samples::MainCameraLink, "Game.Samples", "Game.Samples",
                              "MainCameraLink")
 {
+    b.Field("Canvas", &Game::Samples::MainCameraLink::Canvas);
     b.Method("Awake", &Game::Samples::MainCameraLink::Awake);
 }

@@ -3,9 +3,15 @@
 // label of the level's limit, which names the limit's kind in the current
 // language, and refreshes the limit display on each tick of a level's clock
 // (the display follows the limit's changes, and a clock's ticks are none);
-// the link of a board prefab's own board camera to the level scene's camera.
+// the link of a board prefab's own board camera and goal canvas to the level
+// scene's camera.
 
 #include "Runtime/ScriptingAPI/Behaviour.h"
+
+namespace TavixEngine
+{
+class Canvas;
+}
 
 namespace TavixEngine::UI
 {
@@ -43,11 +49,15 @@ class LimitLabel : public TavixEngine::MonoBehaviour
 
 // A board that scrolls brings its camera rig (layout switcher, board camera
 // and frame) in its prefab, which cannot name the scene's camera: as it
-// wakes, the board camera beside this behaviour takes the main camera.
+// wakes, the board camera beside this behaviour takes the main camera, and
+// Canvas (when set) draws through it, so that its widgets share the board's
+// world (a goal piece flies from its cell to its counter there).
 class MainCameraLink : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(MainCameraLink, TavixEngine::MonoBehaviour)
 
     void Awake();
+
+    TavixEngine::Canvas* Canvas;
 };
 }  // namespace Game::Samples

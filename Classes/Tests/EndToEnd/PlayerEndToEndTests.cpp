@@ -2227,9 +2227,11 @@ TEST_F(PlayerEndToEnd, TheLevelEndSamplesBonusTurnsTheMovesLeftIntoLinePiecesAsR
 // piece and its count of 6, under the three stars not yet earned (frame 195);
 // once the banner has gone the board is at rest, the score 0 and the goal's
 // counter at its 6 blues (frame 480); a drag makes four
-// blues, which leave a line piece in the first one's cell, the counter down
-// to 2 (frame 600); a second drag matches the line piece with two blues and
-// it clears the bottom row: the goal is done (frame 700); the moves left
+// blues, which leave a line piece in the first one's cell and fly up to the
+// counter, still at 6 while they are on their way (frame 540), down to 2 once
+// they have landed (frame 600); a second drag matches the line piece with two
+// blues and it clears the bottom row: once its blues have flown to the
+// counter the goal is done (frame 740); the moves left
 // become line pieces that go off, the score up by 100 for each (frame 1000),
 // then the result popup shows the picture of collected pieces, three stars
 // and its Continue, Map and Submit buttons (frame 1715); Continue goes on to
@@ -2279,9 +2281,9 @@ TEST_F(PlayerEndToEnd, TheGameSampleWinsLevel1FromTheMapGoesBackToItAndPlaysLeve
     {
         int frame;
         const char* reviewed;
-    } winShots[] = {{195, "win-start.png"},   {480, "win-rest.png"},   {600, "win-line.png"},
-                    {700, "win-cleared.png"}, {1000, "win-bonus.png"}, {1715, "won.png"},
-                    {2160, "back.png"},       {2650, "level2.png"}};
+    } winShots[] = {{195, "win-start.png"}, {480, "win-rest.png"},    {540, "win-flying.png"},
+                    {600, "win-line.png"},  {740, "win-cleared.png"}, {1000, "win-bonus.png"},
+                    {1715, "won.png"},      {2160, "back.png"},       {2650, "level2.png"}};
     std::string shots;
     for (const auto& shot : winShots)
         shots += " --screenshot " + std::to_string(shot.frame) + ":" +
@@ -3008,7 +3010,8 @@ TEST_F(PlayerEndToEnd, TheGameSamplesCoinStoreBuysACoinPackThroughTheStoreKit)
 // back with one booster owned (frame 340), kept in the save record. The next
 // launch (booster-play.txt) takes it along (frame 230), and level 1 starts
 // with the booster's piece on the board (frame 590), out of the stock; a swap
-// that matches it clears its row and column (frame 620).
+// that matches it clears its row and column, whose blues set off for the
+// goal's counter (frame 620).
 TEST_F(PlayerEndToEnd, TheGameSamplesBoosterIsBoughtWithCoinsAndUsedInTheLevel)
 {
     const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
