@@ -275,7 +275,8 @@ private:
             ThrowArgumentOutOfRangeException();
     }
 
-    void Grow(int32_t minimum)
+    // Out of line, so that Add stays small enough to inline.
+    [[gnu::noinline]] void Grow(int32_t minimum)
     {
         int32_t capacity = _items->get_Length() == 0 ? 4 : _items->get_Length() * 2;
         if (capacity < minimum)

@@ -2,6 +2,7 @@
 
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/MatchQueries.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ClassLibrary/SystemNotImplementedException.h"
@@ -15,6 +16,9 @@ namespace
 // The counter a neighbour tile gets, by direction; -1 for the diagonals.
 constexpr int32_t kSideReachedFrom[kDirectionCount] = {kMatchUp,   -1, kMatchRight, -1,
                                                        kMatchDown, -1, kMatchLeft,  -1};
+
+// The most places whose visits one line search keeps (a 16 x 16 board).
+constexpr int32_t kVisitsKept = 256;
 
 int32_t Distance(int32_t a, int32_t b)
 {
@@ -165,24 +169,37 @@ bool LineMatchRules::FindMatches()
         return false;
     int32_t rows = RowsInPlay();
     int32_t width = Board->get_Width();
+    SearchActions actions(MatchQueries::Get(), this);
+    const MatchQueries& queries = actions.Queries();
+    // Without action code in the search nothing changes the pieces or their
+    // cells while it runs, so each piece is read once, as its marks are cleared.
+    TileVisit visits[kVisitsKept];  // only the board's places are written
+    bool kept = actions.Plain() && rows > 0 && width > 0 && rows * width <= kVisitsKept;
     for (int32_t row = 0; row < rows; ++row)
         for (int32_t column = 0; column < width; ++column)
-            if (DefaultTile* tile = TileAt(Board, row, column); Live(tile))
+        {
+            DefaultTile* tile = TileAt(Board, row, column);
+            if (kept)
+                visits[row * width + column] = queries.Visit(tile);
+            if (Live(tile))
                 tile->ClearMatchCounts();
+        }
+    auto visit = [&](int32_t row, int32_t column)
+    { return kept ? visits[row * width + column] : queries.Visit(TileAt(Board, row, column)); };
     for (int32_t column = 0; column < width; ++column)
     {
-        DefaultTile* previous = nullptr;
+        TileVisit previous{};
         for (int32_t row = 0; row < rows; ++row)
-            ScanStep(TileAt(Board, row, column), previous, true);
-        FlushRun(true);
+            ScanWith(actions, visit(row, column), previous, true);
+        FlushWith(actions, true);
         Run->Clear();
     }
     for (int32_t row = 0; row < rows; ++row)
     {
-        DefaultTile* previous = nullptr;
+        TileVisit previous{};
         for (int32_t column = 0; column < width; ++column)
-            ScanStep(TileAt(Board, row, column), previous, false);
-        FlushRun(false);
+            ScanWith(actions, visit(row, column), previous, false);
+        FlushWith(actions, false);
         Run->Clear();
     }
     if (Matches->get_Count() > 0)
@@ -192,38 +209,53 @@ bool LineMatchRules::FindMatches()
 
 void LineMatchRules::ScanStep(DefaultTile* tile, DefaultTile*& previous, bool vertical)
 {
-    if (Live(previous) && previous->get_Matchable())
+    SearchActions actions(MatchQueries::Get(), this);
+    TileVisit visited = actions.Queries().Visit(previous);
+    ScanWith(actions, actions.Queries().Visit(tile), visited, vertical);
+    // A previous piece that is not live stays as it was given.
+    if (visited.tile != nullptr)
+        previous = visited.tile;
+}
+
+[[gnu::always_inline]] inline void LineMatchRules::ScanWith(const SearchActions& actions,
+                                                            TileVisit tile, TileVisit& previous,
+                                                            bool vertical)
+{
+    if (previous.matchable)
     {
-        if (!Live(tile))
+        if (tile.tile == nullptr)
             return;
-        for (int32_t i = 0; i < Deref(Actions)->get_Count(); ++i)
+        if (actions.CanLink(tile, previous))
         {
-            if (Deref(Actions->get_Item(i))->CanLink(tile, previous))
-            {
-                Run->Add(tile);
-                AssignRunMarks(Run, vertical);
-                return;
-            }
+            Run->Add(tile.tile);
+            MarkGrownRun(Run, vertical);
+            return;
         }
         previous = tile;
-        FlushRun(vertical);
+        FlushWith(actions, vertical);
         Run->Clear();
-        if (tile->get_Matchable())
-            Run->Add(tile);
+        if (tile.matchable)
+            Run->Add(tile.tile);
         return;
     }
-    if (Live(tile) && tile->get_Matchable())
+    if (tile.matchable)
     {
         previous = tile;
         if (Run->get_Count() > 0)
             Run->Clear();
-        Run->Add(tile);
+        Run->Add(tile.tile);
     }
 }
 
 void LineMatchRules::FlushRun(bool vertical)
 {
-    if (TileGroupAction* action = AcceptingAction(Run))
+    FlushWith(SearchActions(MatchQueries::Get(), this), vertical);
+}
+
+[[gnu::always_inline]] inline void LineMatchRules::FlushWith(const SearchActions& actions,
+                                                             bool vertical)
+{
+    if (TileGroupAction* action = actions.AcceptingAction(Run))
         MakeMatch(Run, vertical, action);
 }
 
@@ -255,6 +287,30 @@ void LineMatchRules::AssignRunMarks(TileList* run, bool vertical)
             tile->SetMatchCount(kMatchRight, count - 1 - i);
         }
     }
+}
+
+void LineMatchRules::MarkGrownRun(TileList* run, bool vertical)
+{
+    int32_t count = run->get_Count();
+    // A run's first tile has no marks until a second one joins it.
+    if (count <= 2)
+    {
+        AssignRunMarks(run, vertical);
+        return;
+    }
+    int32_t after = vertical ? kMatchDown : kMatchRight;
+    for (int32_t i = 0; i < count - 1; ++i)
+        Deref(run->get_Item(i))->SetMatchCount(after, count - 1 - i);
+    DefaultTile* last = Deref(run->get_Item(count - 1));
+    if (vertical)
+    {
+        last->SetMatchCount(kMatchLeft, 0);
+        last->SetMatchCount(kMatchRight, 0);
+        last->SetMatchCount(kMatchUp, count - 1);
+    }
+    else
+        last->SetMatchCount(kMatchLeft, count - 1);
+    last->SetMatchCount(after, 0);
 }
 
 MatchList* LineMatchRules::MatchesForTile(DefaultTile*)

@@ -9,6 +9,9 @@
 
 namespace Game::Puzzle
 {
+class SearchActions;
+struct TileVisit;
+
 inline constexpr const char* kGroupRulesChangedLine = "Group match rules changed";
 
 class GroupMatchRules : public MatchRules
@@ -79,5 +82,13 @@ class LineMatchRules : public MatchRules
     static void AssignRunMarks(TileList* run, bool vertical);
 
     TileList* Run;
+
+private:
+    // ScanStep on the visits: previous becomes the visit of the piece it names.
+    void ScanWith(const SearchActions& actions, TileVisit tile, TileVisit& previous, bool vertical);
+    void FlushWith(const SearchActions& actions, bool vertical);
+    // AssignRunMarks after the run grew by one tile at its end: the earlier
+    // tiles change only their count of tiles after them.
+    static void MarkGrownRun(TileList* run, bool vertical);
 };
 }  // namespace Game::Puzzle

@@ -6,6 +6,42 @@
 
 namespace BoardTests
 {
+// Pieces and actions whose classes override the questions the searches ask.
+class AlwaysRedTile : public TestTile
+{
+    TAVIX_MANAGED_CLASS(AlwaysRedTile, TestTile)
+
+    TileKind get_Kind() override { return TileKind::Red; }
+};
+
+class NeverMatchableTile : public TestTile
+{
+    TAVIX_MANAGED_CLASS(NeverMatchableTile, TestTile)
+
+    bool get_Matchable() override { return false; }
+};
+
+class AnyKindAction : public TileGroupAction
+{
+    TAVIX_MANAGED_CLASS(AnyKindAction, TileGroupAction)
+
+    bool CanLink(DefaultTile* a, DefaultTile* b) override { return a != nullptr && b != nullptr; }
+};
+
+class DisabledAction : public TileGroupAction
+{
+    TAVIX_MANAGED_CLASS(DisabledAction, TileGroupAction)
+
+    bool IsEnabled() override { return false; }
+};
+
+class PairAction : public TileGroupAction
+{
+    TAVIX_MANAGED_CLASS(PairAction, TileGroupAction)
+
+    bool Accepts(TileList* group) override { return group->get_Count() == 2; }
+};
+
 namespace
 {
 class GroupSearchTest : public MatchScene
@@ -228,6 +264,65 @@ TEST_F(LineSearchTest, ThePerTileOperationsAreNotImplemented)
     ExpectManagedException([&] { rules->OnMatchAdded(New<TileList>()); }, notImplemented);
 }
 
+// Both searches ask an overriding class, piece or action, instead of the base answer.
+TEST_F(LineSearchTest, BothSearchesAskTheOverridesOfPiecesAndActions)
+{
+    enum class Piece
+    {
+        AlwaysRed,
+        NeverMatchable,
+    };
+    enum class Action
+    {
+        Base,
+        AnyKind,
+        Disabled,
+        Pair,
+    };
+    struct Case
+    {
+        const char* name;
+        const char* row;  // '.' is the overriding piece, of the kind given
+        Piece piece;
+        TileKind kind;
+        Action action;
+        int32_t matches;  // by each search; the base classes find the other count
+    };
+    static const Case cases[] = {
+        {"a piece's kind", "R.R", Piece::AlwaysRed, TileKind::White, Action::Base, 1},
+        {"a piece's matchable state", "R.R", Piece::NeverMatchable, TileKind::Red, Action::Base, 0},
+        {"an action's links", "RWB", Piece::AlwaysRed, TileKind::White, Action::AnyKind, 1},
+        {"an action's switch", "RRR", Piece::AlwaysRed, TileKind::White, Action::Disabled, 0},
+        {"an action's acceptance", "RRW", Piece::AlwaysRed, TileKind::White, Action::Pair, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NewMatchBoard({c.row});
+        for (int32_t column = 0; c.row[column] != '\0'; ++column)
+        {
+            if (c.row[column] != '.')
+                continue;
+            TestTile* piece = c.piece == Piece::AlwaysRed
+                                  ? static_cast<TestTile*>(AddNew<AlwaysRedTile>("Tile"))
+                                  : AddNew<NeverMatchableTile>("Tile");
+            piece->set_Kind(c.kind);
+            piece->MoveRoutineOn = false;
+            m_Board->GetCell(0, column)->SetTile(piece);
+        }
+        TileGroupAction* action = c.action == Action::AnyKind    ? NewAction<AnyKindAction>()
+                                  : c.action == Action::Disabled ? NewAction<DisabledAction>()
+                                  : c.action == Action::Pair     ? NewAction<PairAction>()
+                                                                 : NewAction();
+        auto* lines = NewRules<LineMatchRules>({action});
+        auto* groups = NewRules<GroupMatchRules>({action});
+        EXPECT_EQ(lines->FindMatches(), c.matches > 0);
+        EXPECT_EQ(lines->Matches->get_Count(), c.matches);
+        EXPECT_EQ(groups->FindMatches(), c.matches > 0);
+        EXPECT_EQ(groups->Matches->get_Count(), c.matches);
+    }
+}
+
 TEST_F(LineSearchTest, ACopyTakesTheSourcesRun)
 {
     auto* source = NewRules<LineMatchRules>({});
@@ -237,3 +332,33 @@ TEST_F(LineSearchTest, ACopyTakesTheSourcesRun)
 }
 }  // namespace
 }  // namespace BoardTests
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::AlwaysRedTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "AlwaysRedTile")
+{
+    b.Method("get_Kind", &BoardTests::AlwaysRedTile::get_Kind);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::NeverMatchableTile, "Game.Board.Tests",
+                             "Game.Puzzle.Tests", "NeverMatchableTile")
+{
+    b.Method("get_Matchable", &BoardTests::NeverMatchableTile::get_Matchable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::AnyKindAction, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "AnyKindAction")
+{
+    b.Method("CanLink", &BoardTests::AnyKindAction::CanLink);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::DisabledAction, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "DisabledAction")
+{
+    b.Method("IsEnabled", &BoardTests::DisabledAction::IsEnabled);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::PairAction, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "PairAction")
+{
+    b.Method("Accepts", &BoardTests::PairAction::Accepts);
+}
