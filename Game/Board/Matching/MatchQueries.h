@@ -9,8 +9,8 @@
 
 namespace Game::Puzzle
 {
-// A piece as one visit of a search reads it: missing when not live, and its
-// matchable state and kind read once. TileVisit{} is no piece.
+// A piece as one visit of a search reads it: its matchable state and kind
+// read once. TileVisit{} is no piece.
 struct TileVisit
 {
     DefaultTile* tile;
@@ -81,7 +81,7 @@ public:
     TileVisit Visit(DefaultTile* tile) const
     {
         TileVisit visit{};
-        if (!Live(tile))
+        if (tile == nullptr)
             return visit;
         visit.tile = tile;
         visit.matchable = Matchable(tile);

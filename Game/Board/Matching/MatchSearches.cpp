@@ -30,6 +30,17 @@ DefaultTile* TileAt(Board* board, int32_t row, int32_t column)
     BoardCell* cell = board->GetCell(row, column);
     return Live(cell) ? cell->Tile : nullptr;
 }
+DefaultTile* LiveOrNull(DefaultTile* tile)
+{
+    return Live(tile) ? tile : nullptr;
+}
+
+// The rules' class keeps the group search's own CanLink.
+bool KeepsOwnCanLink(GroupMatchRules* rules)
+{
+    static const VirtualImplementation<GroupMatchRules> own{&GroupMatchRules::CanLink};
+    return own.RunBy(rules);
+}
 }  // namespace
 
 void GroupMatchRules::ClearMarksInPlay(int32_t rows)
@@ -80,31 +91,35 @@ MatchList* GroupMatchRules::MatchesForTile(DefaultTile* tile)
 
 bool GroupMatchRules::CanLink(DefaultTile* tile, DefaultTile* other)
 {
+    SearchActions actions(MatchQueries::Get(), this);
+    return LinksWith(actions, actions.Queries().Visit(tile), other);
+}
+
+bool GroupMatchRules::LinksWith(const SearchActions& actions, const TileVisit& tile,
+                                DefaultTile* other)
+{
     // A marked other tile links with nothing, whatever the actions answer.
-    if (tile == nullptr || other == nullptr || Actions == nullptr || other->HasMatchCount())
+    if (tile.tile == nullptr || other == nullptr || Actions == nullptr || other->HasMatchCount())
         return false;
-    for (int32_t i = 0; i < Actions->get_Count(); ++i)
-        if (Deref(Actions->get_Item(i))->CanLink(tile, other))
-            return true;
-    return false;
+    return actions.CanLink(tile, actions.Queries().Visit(other));
 }
 
 TileList* GroupMatchRules::CollectGroup(DefaultTile* tile)
 {
     auto* group = New<TileList>();
-    CollectInto(tile, group);
+    CollectInto(SearchActions(MatchQueries::Get(), this), tile, group);
     return group;
 }
 
-void GroupMatchRules::CollectInto(DefaultTile* tile, TileList* group)
+void GroupMatchRules::CollectInto(const SearchActions& actions, DefaultTile* tile, TileList* group)
 {
     DefaultTile* links[kMatchSideCount];
-    int32_t count = LinkNeighbours(Deref(tile), links);
+    int32_t count = LinkNeighbours(actions, Deref(tile), links);
     if (!tile->HasMatchCount())
         tile->SetMatchCount(kMatchLeft, tile->GetMatchCount(kMatchLeft) + 1);
     group->Add(tile);
     for (int32_t i = 0; i < count; ++i)
-        CollectInto(links[i], group);
+        CollectInto(actions, links[i], group);
 }
 
 TileList* GroupMatchRules::LinkedNeighbours(DefaultTile* tile)
@@ -113,19 +128,23 @@ TileList* GroupMatchRules::LinkedNeighbours(DefaultTile* tile)
     if (tile == nullptr)
         return list;
     DefaultTile* links[kMatchSideCount];
-    int32_t count = LinkNeighbours(tile, links);
+    int32_t count = LinkNeighbours(SearchActions(MatchQueries::Get(), this), tile, links);
     for (int32_t i = 0; i < count; ++i)
         list->Add(links[i]);
     return list;
 }
 
-int32_t GroupMatchRules::LinkNeighbours(DefaultTile* tile, DefaultTile* (&links)[kMatchSideCount])
+int32_t GroupMatchRules::LinkNeighbours(const SearchActions& actions, DefaultTile* tile,
+                                        DefaultTile* (&links)[kMatchSideCount])
 {
     int32_t count = 0;
     BoardCell* cell = Deref(tile->Cell);
     System::ArrayOf<BoardCell*>* neighbours = Deref(cell->Neighbours);
     int32_t currentRow = Deref(Board)->get_CurrentRow();
     int32_t directions = TavixEngine::Mathf::Min(kDirectionCount, neighbours->get_Length());
+    // Rules that keep this class's CanLink ask it on the piece's one visit.
+    bool ownCanLink = KeepsOwnCanLink(this);
+    TileVisit visit = ownCanLink ? actions.Queries().Visit(tile) : TileVisit{};
     for (int32_t direction = 0; direction < directions; ++direction)
     {
         // A diagonal never joins, so it is not asked whether it links.
@@ -141,7 +160,7 @@ int32_t GroupMatchRules::LinkNeighbours(DefaultTile* tile, DefaultTile* (&links)
         if (neighbour->Position.Row > currentRow)
             continue;
         DefaultTile* other = neighbour->Tile;
-        if (!CanLink(tile, other))
+        if (!(ownCanLink ? LinksWith(actions, visit, other) : CanLink(tile, other)))
             continue;
         other->SetMatchCount(side, other->GetMatchCount(side) + 1);
         links[count++] = other;
@@ -180,12 +199,15 @@ bool LineMatchRules::FindMatches()
         {
             DefaultTile* tile = TileAt(Board, row, column);
             if (kept)
-                visits[row * width + column] = queries.Visit(tile);
+                visits[row * width + column] = queries.Visit(LiveOrNull(tile));
             if (Live(tile))
                 tile->ClearMatchCounts();
         }
     auto visit = [&](int32_t row, int32_t column)
-    { return kept ? visits[row * width + column] : queries.Visit(TileAt(Board, row, column)); };
+    {
+        return kept ? visits[row * width + column]
+                    : queries.Visit(LiveOrNull(TileAt(Board, row, column)));
+    };
     for (int32_t column = 0; column < width; ++column)
     {
         TileVisit previous{};
@@ -210,8 +232,8 @@ bool LineMatchRules::FindMatches()
 void LineMatchRules::ScanStep(DefaultTile* tile, DefaultTile*& previous, bool vertical)
 {
     SearchActions actions(MatchQueries::Get(), this);
-    TileVisit visited = actions.Queries().Visit(previous);
-    ScanWith(actions, actions.Queries().Visit(tile), visited, vertical);
+    TileVisit visited = actions.Queries().Visit(LiveOrNull(previous));
+    ScanWith(actions, actions.Queries().Visit(LiveOrNull(tile)), visited, vertical);
     // A previous piece that is not live stays as it was given.
     if (visited.tile != nullptr)
         previous = visited.tile;

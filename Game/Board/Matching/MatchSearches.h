@@ -49,9 +49,12 @@ class GroupMatchRules : public MatchRules
     bool AdjacentOnly;
 
 private:
-    void CollectInto(DefaultTile* tile, TileList* group);
+    // CanLink with the piece's visit.
+    bool LinksWith(const SearchActions& actions, const TileVisit& tile, DefaultTile* other);
+    void CollectInto(const SearchActions& actions, DefaultTile* tile, TileList* group);
     // LinkedNeighbours into the array (only the four sides link); the count.
-    int32_t LinkNeighbours(DefaultTile* tile, DefaultTile* (&links)[kMatchSideCount]);
+    int32_t LinkNeighbours(const SearchActions& actions, DefaultTile* tile,
+                           DefaultTile* (&links)[kMatchSideCount]);
     void ClearMarksInPlay(int32_t rows);
 };
 

@@ -42,6 +42,18 @@ class PairAction : public TileGroupAction
     bool Accepts(TileList* group) override { return group->get_Count() == 2; }
 };
 
+// Group rules that link only pieces in one row.
+class RowGroupRules : public GroupMatchRules
+{
+    TAVIX_MANAGED_CLASS(RowGroupRules, GroupMatchRules)
+
+    bool CanLink(DefaultTile* tile, DefaultTile* other) override
+    {
+        return tile->Cell->Position.Row == other->Cell->Position.Row &&
+               GroupMatchRules::CanLink(tile, other);
+    }
+};
+
 namespace
 {
 class GroupSearchTest : public MatchScene
@@ -109,6 +121,14 @@ TEST_F(GroupSearchTest, ARefusedGroupStaysMarkedAndStartsNoOtherGroup)
     action->MinimumSize = 3;
     EXPECT_EQ(rules->MatchesForTile(TileAt(1, 1))->get_Count(), 0);  // still marked
     EXPECT_FALSE(TileAt(1, 0)->HasMatchCount());
+}
+
+TEST_F(GroupSearchTest, TheSearchAsksTheRulesOverrideWhetherTwoPiecesLink)
+{
+    NewMatchBoard({"RRW", "RWW"});
+    auto* rules = NewRules<RowGroupRules>({NewAction()});
+    EXPECT_FALSE(rules->FindMatches());  // the base rules find both groups of three
+    EXPECT_EQ(rules->LinkedNeighbours(TileAt(0, 0))->get_Count(), 1);
 }
 
 TEST_F(GroupSearchTest, TheCountersRecordTheSideEachTileWasReachedFrom)
@@ -361,4 +381,10 @@ TAVIX_MANAGED_CLASS_METADATA(BoardTests::PairAction, "Game.Board.Tests", "Game.P
                              "PairAction")
 {
     b.Method("Accepts", &BoardTests::PairAction::Accepts);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::RowGroupRules, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "RowGroupRules")
+{
+    b.Method("CanLink", &BoardTests::RowGroupRules::CanLink);
 }
