@@ -78,7 +78,7 @@ public:
         return nullptr;
     }
 
-    TileVisit Visit(DefaultTile* tile) const
+    [[gnu::always_inline]] TileVisit Visit(DefaultTile* tile) const
     {
         TileVisit visit{};
         if (tile == nullptr)
@@ -98,7 +98,7 @@ public:
         return IsEnabled(action) && CanLinkAsBase(a, b);
     }
     // The base CanLink of an enabled action.
-    bool CanLinkAsBase(const TileVisit& a, const TileVisit& b) const
+    [[gnu::always_inline]] bool CanLinkAsBase(const TileVisit& a, const TileVisit& b) const
     {
         return a.tile != nullptr && b.tile != nullptr && CanMatchWith(b, a) && CanMatchWith(a, b);
     }
@@ -111,7 +111,7 @@ public:
 private:
     MatchQueries() = default;
 
-    bool CanMatchWith(const TileVisit& tile, const TileVisit& other) const
+    [[gnu::always_inline]] bool CanMatchWith(const TileVisit& tile, const TileVisit& other) const
     {
         if (!tile.plainMatch)
             return tile.tile->CanMatchWith(other.tile);
@@ -154,7 +154,7 @@ public:
     bool Plain() const { return m_Plain; }
 
     // Whether an action, in list order, links the piece to the previous one.
-    bool CanLink(const TileVisit& tile, const TileVisit& previous) const
+    [[gnu::always_inline]] bool CanLink(const TileVisit& tile, const TileVisit& previous) const
     {
         if (m_Plain)
             return m_Count > 0 && m_Queries.CanLinkAsBase(tile, previous);

@@ -95,8 +95,8 @@ bool GroupMatchRules::CanLink(DefaultTile* tile, DefaultTile* other)
     return LinksWith(actions, actions.Queries().Visit(tile), other);
 }
 
-bool GroupMatchRules::LinksWith(const SearchActions& actions, const TileVisit& tile,
-                                DefaultTile* other)
+[[gnu::always_inline]] inline bool
+GroupMatchRules::LinksWith(const SearchActions& actions, const TileVisit& tile, DefaultTile* other)
 {
     // A marked other tile links with nothing, whatever the actions answer.
     if (tile.tile == nullptr || other == nullptr || Actions == nullptr || other->HasMatchCount())
