@@ -111,7 +111,7 @@ public:
         ++_version;
     }
 
-    void Add(T item)
+    [[gnu::always_inline]] void Add(T item)
     {
         if (_size == _items->get_Length())
             Grow(_size + 1);

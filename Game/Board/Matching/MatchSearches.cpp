@@ -203,24 +203,33 @@ bool LineMatchRules::FindMatches()
             if (Live(tile))
                 tile->ClearMatchCounts();
         }
-    auto visit = [&](int32_t row, int32_t column)
+    // The previous piece's visit is referred to, not copied: in the array, or in
+    // the slot the next visit does not take.
+    TileVisit slots[2];
+    const TileVisit* previous = nullptr;
+    auto step = [&](int32_t row, int32_t column, bool vertical) __attribute__((always_inline))
     {
-        return kept ? visits[row * width + column]
-                    : queries.Visit(LiveOrNull(TileAt(Board, row, column)));
+        TileVisit* visit = &visits[row * width + column];
+        if (!kept)
+        {
+            visit = previous == &slots[0] ? &slots[1] : &slots[0];
+            *visit = queries.Visit(LiveOrNull(TileAt(Board, row, column)));
+        }
+        ScanWith(actions, *visit, previous, vertical);
     };
     for (int32_t column = 0; column < width; ++column)
     {
-        TileVisit previous{};
+        previous = nullptr;
         for (int32_t row = 0; row < rows; ++row)
-            ScanWith(actions, visit(row, column), previous, true);
+            step(row, column, true);
         FlushWith(actions, true);
         Run->Clear();
     }
     for (int32_t row = 0; row < rows; ++row)
     {
-        TileVisit previous{};
+        previous = nullptr;
         for (int32_t column = 0; column < width; ++column)
-            ScanWith(actions, visit(row, column), previous, false);
+            step(row, column, false);
         FlushWith(actions, false);
         Run->Clear();
     }
@@ -232,28 +241,31 @@ bool LineMatchRules::FindMatches()
 void LineMatchRules::ScanStep(DefaultTile* tile, DefaultTile*& previous, bool vertical)
 {
     SearchActions actions(MatchQueries::Get(), this);
-    TileVisit visited = actions.Queries().Visit(LiveOrNull(previous));
-    ScanWith(actions, actions.Queries().Visit(LiveOrNull(tile)), visited, vertical);
+    TileVisit visits[2] = {actions.Queries().Visit(LiveOrNull(previous)),
+                           actions.Queries().Visit(LiveOrNull(tile))};
+    const TileVisit* visited = &visits[0];
+    ScanWith(actions, visits[1], visited, vertical);
     // A previous piece that is not live stays as it was given.
-    if (visited.tile != nullptr)
-        previous = visited.tile;
+    if (visited->tile != nullptr)
+        previous = visited->tile;
 }
 
 [[gnu::always_inline]] inline void LineMatchRules::ScanWith(const SearchActions& actions,
-                                                            TileVisit tile, TileVisit& previous,
+                                                            const TileVisit& tile,
+                                                            const TileVisit*& previous,
                                                             bool vertical)
 {
-    if (previous.matchable)
+    if (previous != nullptr && previous->matchable)
     {
         if (tile.tile == nullptr)
             return;
-        if (actions.CanLink(tile, previous))
+        if (actions.CanLink(tile, *previous))
         {
             Run->Add(tile.tile);
             MarkGrownRun(Run, vertical);
             return;
         }
-        previous = tile;
+        previous = &tile;
         FlushWith(actions, vertical);
         Run->Clear();
         if (tile.matchable)
@@ -262,7 +274,7 @@ void LineMatchRules::ScanStep(DefaultTile* tile, DefaultTile*& previous, bool ve
     }
     if (tile.matchable)
     {
-        previous = tile;
+        previous = &tile;
         if (Run->get_Count() > 0)
             Run->Clear();
         Run->Add(tile.tile);

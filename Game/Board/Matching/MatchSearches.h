@@ -87,8 +87,10 @@ class LineMatchRules : public MatchRules
     TileList* Run;
 
 private:
-    // ScanStep on the visits: previous becomes the visit of the piece it names.
-    void ScanWith(const SearchActions& actions, TileVisit tile, TileVisit& previous, bool vertical);
+    // ScanStep on the visits; previous (null for none) becomes &tile when the
+    // piece becomes previous.
+    void ScanWith(const SearchActions& actions, const TileVisit& tile, const TileVisit*& previous,
+                  bool vertical);
     void FlushWith(const SearchActions& actions, bool vertical);
     // AssignRunMarks after the run grew by one tile at its end: the earlier
     // tiles change only their count of tiles after them.
