@@ -142,9 +142,10 @@ public:
         m_Count = m_Plain ? actions->get_Count() : 0;
         for (int32_t i = 0; i < m_Count && m_Plain; ++i)
         {
-            TileGroupAction* action = Deref(actions->get_Item(i));
-            m_Plain = queries.KeepsBaseActions(action);
-            if (i == 0 || action->MinimumSize < m_Minimum)
+            // A missing action fails where the search reaches it.
+            TileGroupAction* action = actions->get_Item(i);
+            m_Plain = action != nullptr && queries.KeepsBaseActions(action);
+            if (m_Plain && (i == 0 || action->MinimumSize < m_Minimum))
                 m_Minimum = action->MinimumSize;
         }
     }

@@ -343,6 +343,16 @@ TEST_F(LineSearchTest, BothSearchesAskTheOverridesOfPiecesAndActions)
     }
 }
 
+TEST_F(LineSearchTest, AMissingActionFailsBothSearchesWithANullReference)
+{
+    NewMatchBoard({"RRR"});
+    ScriptingClass* nullReference = System::NullReferenceException::GetScriptingClassStatic();
+    auto* lines = NewRules<LineMatchRules>({NewAction(), nullptr});
+    ExpectManagedException([&] { lines->FindMatches(); }, nullReference);
+    auto* groups = NewRules<GroupMatchRules>({nullptr});
+    ExpectManagedException([&] { groups->FindMatches(); }, nullReference);
+}
+
 TEST_F(LineSearchTest, ACopyTakesTheSourcesRun)
 {
     auto* source = NewRules<LineMatchRules>({});
