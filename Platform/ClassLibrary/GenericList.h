@@ -111,7 +111,7 @@ public:
         ++_version;
     }
 
-    void Add(T item)
+    [[gnu::always_inline]] void Add(T item)
     {
         if (_size == _items->get_Length())
             Grow(_size + 1);
@@ -275,7 +275,8 @@ private:
             ThrowArgumentOutOfRangeException();
     }
 
-    void Grow(int32_t minimum)
+    // Out of line, so that Add stays small enough to inline.
+    [[gnu::noinline]] void Grow(int32_t minimum)
     {
         int32_t capacity = _items->get_Length() == 0 ? 4 : _items->get_Length() * 2;
         if (capacity < minimum)

@@ -21,6 +21,44 @@ namespace
 const int kNextFrameMode = kDelayedCallUpdate | kDelayedCallNotBeforeNextFrame;
 
 int32_t s_LiveCount = 0;
+
+// What a managed Coroutine object refers to once its coroutine has finished:
+// the finished record itself is reused at once.
+Coroutine s_FinishedRecord = []
+{
+    Coroutine record{};
+    record.finished = true;
+    return record;
+}();
+Coroutine* const kFinished = &s_FinishedRecord;
+
+// Records of finished coroutines kept for the next starts, so that a behaviour
+// that starts one every few frames allocates nothing.
+constexpr int kKeptRecords = 32;
+Coroutine* s_KeptRecords[kKeptRecords];
+int s_KeptRecordCount = 0;
+
+Coroutine* NewRecord()
+{
+    if (s_KeptRecordCount == 0)
+    {
+        Coroutine* record = TAVIX_NEW(Coroutine, kMemMono)();
+        // A stopped coroutine's record may be held only by what it waits for.
+        IgnoreLeakOfManagedOwned(record);
+        return record;
+    }
+    Coroutine* record = s_KeptRecords[--s_KeptRecordCount];
+    *record = Coroutine{};
+    return record;
+}
+
+void FreeRecord(Coroutine* record)
+{
+    if (s_KeptRecordCount < kKeptRecords)
+        s_KeptRecords[s_KeptRecordCount++] = record;
+    else
+        TAVIX_DELETE(record, kMemMono);
+}
 CoroutineWebRequestWait s_WebRequestWait = nullptr;
 
 void LogPlain(const char* text, int instanceID)
@@ -265,8 +303,14 @@ void Coroutine::Release(void* userData)
         ScriptingGCHandleFree(coroutine->enumeratorHandle);
     coroutine->enumeratorHandle = 0;
     coroutine->enumerator = nullptr;
-    if (!coroutine->managedOwned)
-        TAVIX_DELETE(coroutine, kMemMono);
+    if (coroutine->managedOwned)
+    {
+        // The managed object may live on long after; it now tells a finished
+        // coroutine, and stopping or awaiting it does nothing.
+        std::memcpy(reinterpret_cast<char*>(coroutine->managedObject) + kScriptingObjectHeaderSize,
+                    &kFinished, sizeof kFinished);
+    }
+    FreeRecord(coroutine);
 }
 
 void Coroutine::ContinueAfterOperation(Object* behaviour, void* userData)
@@ -316,19 +360,11 @@ void Coroutine::Stop(Coroutine* coroutine)
 
 void Coroutine::CleanupFromManaged(Coroutine* coroutine)
 {
+    // A finished coroutine's record has gone back already.
     if (coroutine == nullptr || !coroutine->managedOwned)
         return;
-    if (coroutine->refCount > 0)
-    {
-        coroutine->managedOwned = 0;
-        return;
-    }
-    if (coroutine->link.IsInList())
-    {
-        ErrorString("coroutine->IsInList()");
-        coroutine->link.Unlink();
-    }
-    TAVIX_DELETE(coroutine, kMemMono);
+    coroutine->managedOwned = 0;
+    coroutine->managedObject = nullptr;
 }
 
 bool Coroutine::IsSameCoroutine(void* callUserData, void* coroutine)
@@ -355,6 +391,7 @@ ScriptingObjectPtr CreateManagedCoroutine(Coroutine* coroutine)
     if (managed == nullptr)
         return nullptr;
     coroutine->managedOwned = 1;
+    coroutine->managedObject = managed;
     std::memcpy(reinterpret_cast<char*>(managed) + kScriptingObjectHeaderSize, &coroutine,
                 sizeof coroutine);
     return managed;
@@ -384,9 +421,7 @@ Coroutine* MonoBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, Scripti
             LogPlain("Coroutine couldn't be started!", GetInstanceID());
         return nullptr;
     }
-    Coroutine* coroutine = TAVIX_NEW(Coroutine, kMemMono)();
-    // The managed Coroutine object may be the last to hold it.
-    IgnoreLeakOfManagedOwned(coroutine);
+    Coroutine* coroutine = NewRecord();
     ++s_LiveCount;
     coroutine->enumerator = enumerator;
     coroutine->enumeratorHandle = ScriptingGCHandleNewPinned(enumerator);

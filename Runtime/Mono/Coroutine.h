@@ -57,7 +57,10 @@ struct Coroutine
     ScriptingMethodPtr current;
     MonoBehaviour* behaviour;  // null once stopped
     int32_t refCount;
-    int32_t managedOwned;              // a managed Coroutine object refers to the record
+    int32_t managedOwned;  // a managed Coroutine object refers to the record
+    // That object while managedOwned: its finalizer clears managedOwned before
+    // the object goes, so this never points at a freed object.
+    ScriptingObjectPtr managedObject;
     bool finished;                     // the last reference went away
     Coroutine* waitingCoroutine;       // the one that waits for this one to end
     Coroutine* awaitedCoroutine;       // the one this one waits for

@@ -5,6 +5,7 @@
 #include "Game/Board/Controller/SwapController.h"
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardBuilder.h"
+#include "Game/Board/Matching/MatchQueries.h"
 #include "Game/Board/Shared/BoardRandom.h"
 #include "Game/Board/Shared/BoardSounds.h"
 #include "Game/Board/Shared/ChildCopies.h"
@@ -90,13 +91,7 @@ void MatchRules::RaiseChanged()
 
 TileGroupAction* MatchRules::AcceptingAction(TileList* group)
 {
-    for (int32_t i = 0; i < Deref(Actions)->get_Count(); ++i)
-    {
-        TileGroupAction* action = Actions->get_Item(i);
-        if (Deref(action)->Accepts(group))
-            return action;
-    }
-    return nullptr;
+    return MatchQueries::Get().AcceptingAction(this, group);
 }
 
 int32_t MatchRules::RowsInPlay()
@@ -118,7 +113,8 @@ bool TileGroupAction::CanLink(DefaultTile* a, DefaultTile* b)
 {
     if (!IsEnabled() || a == nullptr || b == nullptr)
         return false;
-    return b->CanMatchWith(a) && a->CanMatchWith(b);
+    const MatchQueries& queries = MatchQueries::Get();
+    return queries.CanMatchWith(b, a) && queries.CanMatchWith(a, b);
 }
 
 bool TileGroupAction::Accepts(TileList* group)

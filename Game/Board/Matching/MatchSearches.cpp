@@ -2,6 +2,7 @@
 
 #include "Game/Board/Grid/Board.h"
 #include "Game/Board/Grid/BoardCell.h"
+#include "Game/Board/Matching/MatchQueries.h"
 #include "Game/Board/Shared/GameLog.h"
 #include "Game/Board/Shared/NullCheck.h"
 #include "Platform/ClassLibrary/SystemNotImplementedException.h"
@@ -16,6 +17,9 @@ namespace
 constexpr int32_t kSideReachedFrom[kDirectionCount] = {kMatchUp,   -1, kMatchRight, -1,
                                                        kMatchDown, -1, kMatchLeft,  -1};
 
+// The most places whose visits one line search keeps (a 16 x 16 board).
+constexpr int32_t kVisitsKept = 256;
+
 int32_t Distance(int32_t a, int32_t b)
 {
     return a > b ? a - b : b - a;
@@ -25,6 +29,17 @@ DefaultTile* TileAt(Board* board, int32_t row, int32_t column)
 {
     BoardCell* cell = board->GetCell(row, column);
     return Live(cell) ? cell->Tile : nullptr;
+}
+DefaultTile* LiveOrNull(DefaultTile* tile)
+{
+    return Live(tile) ? tile : nullptr;
+}
+
+// The rules' class keeps the group search's own CanLink.
+bool KeepsOwnCanLink(GroupMatchRules* rules)
+{
+    static const VirtualImplementation<GroupMatchRules> own{&GroupMatchRules::CanLink};
+    return own.RunBy(rules);
 }
 }  // namespace
 
@@ -76,31 +91,35 @@ MatchList* GroupMatchRules::MatchesForTile(DefaultTile* tile)
 
 bool GroupMatchRules::CanLink(DefaultTile* tile, DefaultTile* other)
 {
+    SearchActions actions(MatchQueries::Get(), this);
+    return LinksWith(actions, actions.Queries().Visit(tile), other);
+}
+
+[[gnu::always_inline]] inline bool
+GroupMatchRules::LinksWith(const SearchActions& actions, const TileVisit& tile, DefaultTile* other)
+{
     // A marked other tile links with nothing, whatever the actions answer.
-    if (tile == nullptr || other == nullptr || Actions == nullptr || other->HasMatchCount())
+    if (tile.tile == nullptr || other == nullptr || Actions == nullptr || other->HasMatchCount())
         return false;
-    for (int32_t i = 0; i < Actions->get_Count(); ++i)
-        if (Deref(Actions->get_Item(i))->CanLink(tile, other))
-            return true;
-    return false;
+    return actions.CanLink(tile, actions.Queries().Visit(other));
 }
 
 TileList* GroupMatchRules::CollectGroup(DefaultTile* tile)
 {
     auto* group = New<TileList>();
-    CollectInto(tile, group);
+    CollectInto(SearchActions(MatchQueries::Get(), this), tile, group);
     return group;
 }
 
-void GroupMatchRules::CollectInto(DefaultTile* tile, TileList* group)
+void GroupMatchRules::CollectInto(const SearchActions& actions, DefaultTile* tile, TileList* group)
 {
     DefaultTile* links[kMatchSideCount];
-    int32_t count = LinkNeighbours(Deref(tile), links);
+    int32_t count = LinkNeighbours(actions, Deref(tile), links);
     if (!tile->HasMatchCount())
         tile->SetMatchCount(kMatchLeft, tile->GetMatchCount(kMatchLeft) + 1);
     group->Add(tile);
     for (int32_t i = 0; i < count; ++i)
-        CollectInto(links[i], group);
+        CollectInto(actions, links[i], group);
 }
 
 TileList* GroupMatchRules::LinkedNeighbours(DefaultTile* tile)
@@ -109,19 +128,23 @@ TileList* GroupMatchRules::LinkedNeighbours(DefaultTile* tile)
     if (tile == nullptr)
         return list;
     DefaultTile* links[kMatchSideCount];
-    int32_t count = LinkNeighbours(tile, links);
+    int32_t count = LinkNeighbours(SearchActions(MatchQueries::Get(), this), tile, links);
     for (int32_t i = 0; i < count; ++i)
         list->Add(links[i]);
     return list;
 }
 
-int32_t GroupMatchRules::LinkNeighbours(DefaultTile* tile, DefaultTile* (&links)[kMatchSideCount])
+int32_t GroupMatchRules::LinkNeighbours(const SearchActions& actions, DefaultTile* tile,
+                                        DefaultTile* (&links)[kMatchSideCount])
 {
     int32_t count = 0;
     BoardCell* cell = Deref(tile->Cell);
     System::ArrayOf<BoardCell*>* neighbours = Deref(cell->Neighbours);
     int32_t currentRow = Deref(Board)->get_CurrentRow();
     int32_t directions = TavixEngine::Mathf::Min(kDirectionCount, neighbours->get_Length());
+    // Rules that keep this class's CanLink ask it on the piece's one visit.
+    bool ownCanLink = KeepsOwnCanLink(this);
+    TileVisit visit = ownCanLink ? actions.Queries().Visit(tile) : TileVisit{};
     for (int32_t direction = 0; direction < directions; ++direction)
     {
         // A diagonal never joins, so it is not asked whether it links.
@@ -137,7 +160,7 @@ int32_t GroupMatchRules::LinkNeighbours(DefaultTile* tile, DefaultTile* (&links)
         if (neighbour->Position.Row > currentRow)
             continue;
         DefaultTile* other = neighbour->Tile;
-        if (!CanLink(tile, other))
+        if (!(ownCanLink ? LinksWith(actions, visit, other) : CanLink(tile, other)))
             continue;
         other->SetMatchCount(side, other->GetMatchCount(side) + 1);
         links[count++] = other;
@@ -165,24 +188,49 @@ bool LineMatchRules::FindMatches()
         return false;
     int32_t rows = RowsInPlay();
     int32_t width = Board->get_Width();
+    SearchActions actions(MatchQueries::Get(), this);
+    const MatchQueries& queries = actions.Queries();
+    // Without action code in the search nothing changes the pieces or their
+    // cells while it runs, so each piece is read once, as its marks are cleared.
+    TileVisit visits[kVisitsKept];  // only the board's places are written
+    bool kept = actions.Plain() && rows > 0 && width > 0 && rows * width <= kVisitsKept;
     for (int32_t row = 0; row < rows; ++row)
         for (int32_t column = 0; column < width; ++column)
-            if (DefaultTile* tile = TileAt(Board, row, column); Live(tile))
+        {
+            DefaultTile* tile = TileAt(Board, row, column);
+            if (kept)
+                visits[row * width + column] = queries.Visit(LiveOrNull(tile));
+            if (Live(tile))
                 tile->ClearMatchCounts();
+        }
+    // The previous piece's visit is referred to, not copied: in the array, or in
+    // the slot the next visit does not take.
+    TileVisit slots[2];
+    const TileVisit* previous = nullptr;
+    auto step = [&](int32_t row, int32_t column, bool vertical) __attribute__((always_inline))
+    {
+        TileVisit* visit = &visits[row * width + column];
+        if (!kept)
+        {
+            visit = previous == &slots[0] ? &slots[1] : &slots[0];
+            *visit = queries.Visit(LiveOrNull(TileAt(Board, row, column)));
+        }
+        ScanWith(actions, *visit, previous, vertical);
+    };
     for (int32_t column = 0; column < width; ++column)
     {
-        DefaultTile* previous = nullptr;
+        previous = nullptr;
         for (int32_t row = 0; row < rows; ++row)
-            ScanStep(TileAt(Board, row, column), previous, true);
-        FlushRun(true);
+            step(row, column, true);
+        FlushWith(actions, true);
         Run->Clear();
     }
     for (int32_t row = 0; row < rows; ++row)
     {
-        DefaultTile* previous = nullptr;
+        previous = nullptr;
         for (int32_t column = 0; column < width; ++column)
-            ScanStep(TileAt(Board, row, column), previous, false);
-        FlushRun(false);
+            step(row, column, false);
+        FlushWith(actions, false);
         Run->Clear();
     }
     if (Matches->get_Count() > 0)
@@ -192,38 +240,56 @@ bool LineMatchRules::FindMatches()
 
 void LineMatchRules::ScanStep(DefaultTile* tile, DefaultTile*& previous, bool vertical)
 {
-    if (Live(previous) && previous->get_Matchable())
+    SearchActions actions(MatchQueries::Get(), this);
+    TileVisit visits[2] = {actions.Queries().Visit(LiveOrNull(previous)),
+                           actions.Queries().Visit(LiveOrNull(tile))};
+    const TileVisit* visited = &visits[0];
+    ScanWith(actions, visits[1], visited, vertical);
+    // A previous piece that is not live stays as it was given.
+    if (visited->tile != nullptr)
+        previous = visited->tile;
+}
+
+[[gnu::always_inline]] inline void LineMatchRules::ScanWith(const SearchActions& actions,
+                                                            const TileVisit& tile,
+                                                            const TileVisit*& previous,
+                                                            bool vertical)
+{
+    if (previous != nullptr && previous->matchable)
     {
-        if (!Live(tile))
+        if (tile.tile == nullptr)
             return;
-        for (int32_t i = 0; i < Deref(Actions)->get_Count(); ++i)
+        if (actions.CanLink(tile, *previous))
         {
-            if (Deref(Actions->get_Item(i))->CanLink(tile, previous))
-            {
-                Run->Add(tile);
-                AssignRunMarks(Run, vertical);
-                return;
-            }
+            Run->Add(tile.tile);
+            MarkGrownRun(Run, vertical);
+            return;
         }
-        previous = tile;
-        FlushRun(vertical);
+        previous = &tile;
+        FlushWith(actions, vertical);
         Run->Clear();
-        if (tile->get_Matchable())
-            Run->Add(tile);
+        if (tile.matchable)
+            Run->Add(tile.tile);
         return;
     }
-    if (Live(tile) && tile->get_Matchable())
+    if (tile.matchable)
     {
-        previous = tile;
+        previous = &tile;
         if (Run->get_Count() > 0)
             Run->Clear();
-        Run->Add(tile);
+        Run->Add(tile.tile);
     }
 }
 
 void LineMatchRules::FlushRun(bool vertical)
 {
-    if (TileGroupAction* action = AcceptingAction(Run))
+    FlushWith(SearchActions(MatchQueries::Get(), this), vertical);
+}
+
+[[gnu::always_inline]] inline void LineMatchRules::FlushWith(const SearchActions& actions,
+                                                             bool vertical)
+{
+    if (TileGroupAction* action = actions.AcceptingAction(Run))
         MakeMatch(Run, vertical, action);
 }
 
@@ -255,6 +321,30 @@ void LineMatchRules::AssignRunMarks(TileList* run, bool vertical)
             tile->SetMatchCount(kMatchRight, count - 1 - i);
         }
     }
+}
+
+void LineMatchRules::MarkGrownRun(TileList* run, bool vertical)
+{
+    int32_t count = run->get_Count();
+    // A run's first tile has no marks until a second one joins it.
+    if (count <= 2)
+    {
+        AssignRunMarks(run, vertical);
+        return;
+    }
+    int32_t after = vertical ? kMatchDown : kMatchRight;
+    for (int32_t i = 0; i < count - 1; ++i)
+        Deref(run->get_Item(i))->SetMatchCount(after, count - 1 - i);
+    DefaultTile* last = Deref(run->get_Item(count - 1));
+    if (vertical)
+    {
+        last->SetMatchCount(kMatchLeft, 0);
+        last->SetMatchCount(kMatchRight, 0);
+        last->SetMatchCount(kMatchUp, count - 1);
+    }
+    else
+        last->SetMatchCount(kMatchLeft, count - 1);
+    last->SetMatchCount(after, 0);
 }
 
 MatchList* LineMatchRules::MatchesForTile(DefaultTile*)

@@ -9,6 +9,9 @@
 
 namespace Game::Puzzle
 {
+class SearchActions;
+struct TileVisit;
+
 inline constexpr const char* kGroupRulesChangedLine = "Group match rules changed";
 
 class GroupMatchRules : public MatchRules
@@ -46,9 +49,12 @@ class GroupMatchRules : public MatchRules
     bool AdjacentOnly;
 
 private:
-    void CollectInto(DefaultTile* tile, TileList* group);
+    // CanLink with the piece's visit.
+    bool LinksWith(const SearchActions& actions, const TileVisit& tile, DefaultTile* other);
+    void CollectInto(const SearchActions& actions, DefaultTile* tile, TileList* group);
     // LinkedNeighbours into the array (only the four sides link); the count.
-    int32_t LinkNeighbours(DefaultTile* tile, DefaultTile* (&links)[kMatchSideCount]);
+    int32_t LinkNeighbours(const SearchActions& actions, DefaultTile* tile,
+                           DefaultTile* (&links)[kMatchSideCount]);
     void ClearMarksInPlay(int32_t rows);
 };
 
@@ -79,5 +85,15 @@ class LineMatchRules : public MatchRules
     static void AssignRunMarks(TileList* run, bool vertical);
 
     TileList* Run;
+
+private:
+    // ScanStep on the visits; previous (null for none) becomes &tile when the
+    // piece becomes previous.
+    void ScanWith(const SearchActions& actions, const TileVisit& tile, const TileVisit*& previous,
+                  bool vertical);
+    void FlushWith(const SearchActions& actions, bool vertical);
+    // AssignRunMarks after the run grew by one tile at its end: the earlier
+    // tiles change only their count of tiles after them.
+    static void MarkGrownRun(TileList* run, bool vertical);
 };
 }  // namespace Game::Puzzle

@@ -337,7 +337,7 @@ void DefaultTile::remove_TileRemoved(TileHandler* handler)
 
 bool DefaultTile::get_Matchable()
 {
-    return MatchableFlag && get_Kind() != TileKind::None && !Locked && !Removed && !Disabled;
+    return IsMatchableAs(get_Kind());
 }
 
 void DefaultTile::add_LockChanged(TileHandler* handler)
@@ -417,22 +417,6 @@ bool DefaultTile::CanMatchWith(DefaultTile* other)
     if (other == nullptr)
         return false;
     return get_Matchable() && other->get_Matchable() && get_Kind() == other->get_Kind();
-}
-
-void DefaultTile::ClearMatchCounts()
-{
-    int32_t* counts = MatchCounts->Data();
-    for (int32_t side = 0; side < kMatchSideCount; ++side)
-        counts[side] = 0;
-}
-
-bool DefaultTile::HasMatchCount()
-{
-    const int32_t* counts = MatchCounts->Data();
-    for (int32_t side = 0; side < kMatchSideCount; ++side)
-        if (counts[side] > 0)
-            return true;
-    return false;
 }
 
 void SpecialTile::add_Reported(SpecialTileHandler* handler)

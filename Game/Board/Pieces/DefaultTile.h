@@ -157,9 +157,26 @@ class DefaultTile : public TavixEngine::MonoBehaviour
     // how many tiles of its runs lie on each side.
     int32_t GetMatchCount(int32_t side) { return MatchCounts->Data()[side]; }
     void SetMatchCount(int32_t side, int32_t value) { MatchCounts->Data()[side] = value; }
-    void ClearMatchCounts();
+    void ClearMatchCounts()
+    {
+        int32_t* counts = MatchCounts->Data();
+        for (int32_t side = 0; side < kMatchSideCount; ++side)
+            counts[side] = 0;
+    }
     // Any counter above 0.
-    bool HasMatchCount();
+    bool HasMatchCount()
+    {
+        const int32_t* counts = MatchCounts->Data();
+        for (int32_t side = 0; side < kMatchSideCount; ++side)
+            if (counts[side] > 0)
+                return true;
+        return false;
+    }
+    // get_Matchable's test for a piece of the kind given.
+    bool IsMatchableAs(TileKind kind) const
+    {
+        return MatchableFlag && kind != TileKind::None && !Locked && !Removed && !Disabled;
+    }
 
     // Whether the piece is moving: a motion state other than 0 while the behaviour is enabled.
     bool IsMoving();

@@ -64,12 +64,35 @@ int32_t LineHeight()
     return TavixEngine::Screen::get_height() / 50;
 }
 
+// The overlays' label style of the alignment and text colour, in the current
+// line height. Each GUI pass draws with one, so each is made once and kept
+// (the static data holds it for the collector), not made again every pass.
 TavixEngine::GUIStyle* LineStyle(int32_t alignment, TavixEngine::Color color)
 {
+    struct Kept
+    {
+        int32_t alignment;
+        TavixEngine::Color color;
+        TavixEngine::GUIStyle* style;
+    };
+    static Kept s_Kept[2];
+    static int s_KeptCount = 0;
+    for (int i = 0; i < s_KeptCount; ++i)
+    {
+        const Kept& kept = s_Kept[i];
+        if (kept.alignment == alignment && kept.color.r == color.r && kept.color.g == color.g &&
+            kept.color.b == color.b && kept.color.a == color.a)
+        {
+            kept.style->set_fontSize(LineHeight());
+            return kept.style;
+        }
+    }
     auto* style = New<TavixEngine::GUIStyle>();
     style->set_alignment(alignment);
     style->set_fontSize(LineHeight());
     style->get_normal()->set_textColor(color);
+    if (s_KeptCount < 2)
+        s_Kept[s_KeptCount++] = Kept{alignment, color, style};
     return style;
 }
 

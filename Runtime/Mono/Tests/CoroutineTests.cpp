@@ -202,23 +202,34 @@ TEST_F(CoroutineTest, ACollectionBetweenFramesFreesNothingARunningCoroutineHolds
     EXPECT_TRUE(m_Runner->GetCoroutines().empty());
 }
 
-TEST_F(CoroutineTest, TheManagedCoroutineObjectOutlivesItsEndedRecord)
+TEST_F(CoroutineTest, AnEndedCoroutinesRecordIsReusedWhileItsManagedObjectLives)
 {
     ScriptingObjectPtr handle = Start(Steps::Make("m", {nullptr}));
     Coroutine* record = Coroutine::FromManaged(handle);
     ASSERT_NE(record, nullptr);
     EXPECT_FALSE(record->finished);
     Frame();
-    // Ended and released, but kept for the managed object until its finalizer.
-    EXPECT_TRUE(record->finished);
-    EXPECT_FALSE(record->link.IsInList());
-    EXPECT_EQ(record->enumeratorHandle, 0u);
+    // The managed object now tells an ended coroutine; its record went back at once.
+    Coroutine* ended = Coroutine::FromManaged(handle);
+    ASSERT_NE(ended, nullptr);
+    EXPECT_NE(ended, record);
+    EXPECT_TRUE(ended->finished);
+    EXPECT_FALSE(ended->link.IsInList());
+    TakeLog();
+    ScriptingObjectPtr next = Start(Steps::Make("n", {nullptr}));
+    EXPECT_EQ(Coroutine::FromManaged(next), record);
+    // Stopping or awaiting the ended one leaves the new one running.
+    m_Runner->StopCoroutineByHandle(Coroutine::FromManaged(handle));
+    Start(Steps::Make("after", {handle}));
+    Frame();
+    EXPECT_EQ(TakeLog(), (Lines{"n#0@2 none", "after#0@2 none", "after#1@2 none", "n#1@3 update"}));
     handle = nullptr;
     for (int round = 0; round < 3; ++round)
     {
         ScriptRuntimeCollect();
         ScriptRuntimeRunFinalizers();
     }
+    EXPECT_EQ(Coroutine::FromManaged(next)->finished, true);
 }
 
 TEST_F(CoroutineTest, AThrowingStepEndsTheCoroutine)

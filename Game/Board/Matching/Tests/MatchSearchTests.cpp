@@ -6,6 +6,54 @@
 
 namespace BoardTests
 {
+// Pieces and actions whose classes override the questions the searches ask.
+class AlwaysRedTile : public TestTile
+{
+    TAVIX_MANAGED_CLASS(AlwaysRedTile, TestTile)
+
+    TileKind get_Kind() override { return TileKind::Red; }
+};
+
+class NeverMatchableTile : public TestTile
+{
+    TAVIX_MANAGED_CLASS(NeverMatchableTile, TestTile)
+
+    bool get_Matchable() override { return false; }
+};
+
+class AnyKindAction : public TileGroupAction
+{
+    TAVIX_MANAGED_CLASS(AnyKindAction, TileGroupAction)
+
+    bool CanLink(DefaultTile* a, DefaultTile* b) override { return a != nullptr && b != nullptr; }
+};
+
+class DisabledAction : public TileGroupAction
+{
+    TAVIX_MANAGED_CLASS(DisabledAction, TileGroupAction)
+
+    bool IsEnabled() override { return false; }
+};
+
+class PairAction : public TileGroupAction
+{
+    TAVIX_MANAGED_CLASS(PairAction, TileGroupAction)
+
+    bool Accepts(TileList* group) override { return group->get_Count() == 2; }
+};
+
+// Group rules that link only pieces in one row.
+class RowGroupRules : public GroupMatchRules
+{
+    TAVIX_MANAGED_CLASS(RowGroupRules, GroupMatchRules)
+
+    bool CanLink(DefaultTile* tile, DefaultTile* other) override
+    {
+        return tile->Cell->Position.Row == other->Cell->Position.Row &&
+               GroupMatchRules::CanLink(tile, other);
+    }
+};
+
 namespace
 {
 class GroupSearchTest : public MatchScene
@@ -73,6 +121,14 @@ TEST_F(GroupSearchTest, ARefusedGroupStaysMarkedAndStartsNoOtherGroup)
     action->MinimumSize = 3;
     EXPECT_EQ(rules->MatchesForTile(TileAt(1, 1))->get_Count(), 0);  // still marked
     EXPECT_FALSE(TileAt(1, 0)->HasMatchCount());
+}
+
+TEST_F(GroupSearchTest, TheSearchAsksTheRulesOverrideWhetherTwoPiecesLink)
+{
+    NewMatchBoard({"RRW", "RWW"});
+    auto* rules = NewRules<RowGroupRules>({NewAction()});
+    EXPECT_FALSE(rules->FindMatches());  // the base rules find both groups of three
+    EXPECT_EQ(rules->LinkedNeighbours(TileAt(0, 0))->get_Count(), 1);
 }
 
 TEST_F(GroupSearchTest, TheCountersRecordTheSideEachTileWasReachedFrom)
@@ -228,6 +284,75 @@ TEST_F(LineSearchTest, ThePerTileOperationsAreNotImplemented)
     ExpectManagedException([&] { rules->OnMatchAdded(New<TileList>()); }, notImplemented);
 }
 
+// Both searches ask an overriding class, piece or action, instead of the base answer.
+TEST_F(LineSearchTest, BothSearchesAskTheOverridesOfPiecesAndActions)
+{
+    enum class Piece
+    {
+        AlwaysRed,
+        NeverMatchable,
+    };
+    enum class Action
+    {
+        Base,
+        AnyKind,
+        Disabled,
+        Pair,
+    };
+    struct Case
+    {
+        const char* name;
+        const char* row;  // '.' is the overriding piece, of the kind given
+        Piece piece;
+        TileKind kind;
+        Action action;
+        int32_t matches;  // by each search; the base classes find the other count
+    };
+    static const Case cases[] = {
+        {"a piece's kind", "R.R", Piece::AlwaysRed, TileKind::White, Action::Base, 1},
+        {"a piece's matchable state", "R.R", Piece::NeverMatchable, TileKind::Red, Action::Base, 0},
+        {"an action's links", "RWB", Piece::AlwaysRed, TileKind::White, Action::AnyKind, 1},
+        {"an action's switch", "RRR", Piece::AlwaysRed, TileKind::White, Action::Disabled, 0},
+        {"an action's acceptance", "RRW", Piece::AlwaysRed, TileKind::White, Action::Pair, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NewMatchBoard({c.row});
+        for (int32_t column = 0; c.row[column] != '\0'; ++column)
+        {
+            if (c.row[column] != '.')
+                continue;
+            TestTile* piece = c.piece == Piece::AlwaysRed
+                                  ? static_cast<TestTile*>(AddNew<AlwaysRedTile>("Tile"))
+                                  : AddNew<NeverMatchableTile>("Tile");
+            piece->set_Kind(c.kind);
+            piece->MoveRoutineOn = false;
+            m_Board->GetCell(0, column)->SetTile(piece);
+        }
+        TileGroupAction* action = c.action == Action::AnyKind    ? NewAction<AnyKindAction>()
+                                  : c.action == Action::Disabled ? NewAction<DisabledAction>()
+                                  : c.action == Action::Pair     ? NewAction<PairAction>()
+                                                                 : NewAction();
+        auto* lines = NewRules<LineMatchRules>({action});
+        auto* groups = NewRules<GroupMatchRules>({action});
+        EXPECT_EQ(lines->FindMatches(), c.matches > 0);
+        EXPECT_EQ(lines->Matches->get_Count(), c.matches);
+        EXPECT_EQ(groups->FindMatches(), c.matches > 0);
+        EXPECT_EQ(groups->Matches->get_Count(), c.matches);
+    }
+}
+
+TEST_F(LineSearchTest, AMissingActionFailsBothSearchesWithANullReference)
+{
+    NewMatchBoard({"RRR"});
+    ScriptingClass* nullReference = System::NullReferenceException::GetScriptingClassStatic();
+    auto* lines = NewRules<LineMatchRules>({NewAction(), nullptr});
+    ExpectManagedException([&] { lines->FindMatches(); }, nullReference);
+    auto* groups = NewRules<GroupMatchRules>({nullptr});
+    ExpectManagedException([&] { groups->FindMatches(); }, nullReference);
+}
+
 TEST_F(LineSearchTest, ACopyTakesTheSourcesRun)
 {
     auto* source = NewRules<LineMatchRules>({});
@@ -237,3 +362,39 @@ TEST_F(LineSearchTest, ACopyTakesTheSourcesRun)
 }
 }  // namespace
 }  // namespace BoardTests
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::AlwaysRedTile, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "AlwaysRedTile")
+{
+    b.Method("get_Kind", &BoardTests::AlwaysRedTile::get_Kind);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::NeverMatchableTile, "Game.Board.Tests",
+                             "Game.Puzzle.Tests", "NeverMatchableTile")
+{
+    b.Method("get_Matchable", &BoardTests::NeverMatchableTile::get_Matchable);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::AnyKindAction, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "AnyKindAction")
+{
+    b.Method("CanLink", &BoardTests::AnyKindAction::CanLink);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::DisabledAction, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "DisabledAction")
+{
+    b.Method("IsEnabled", &BoardTests::DisabledAction::IsEnabled);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::PairAction, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "PairAction")
+{
+    b.Method("Accepts", &BoardTests::PairAction::Accepts);
+}
+
+TAVIX_MANAGED_CLASS_METADATA(BoardTests::RowGroupRules, "Game.Board.Tests", "Game.Puzzle.Tests",
+                             "RowGroupRules")
+{
+    b.Method("CanLink", &BoardTests::RowGroupRules::CanLink);
+}
