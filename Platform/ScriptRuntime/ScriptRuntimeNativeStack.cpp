@@ -259,12 +259,15 @@ private:
                     if (names.empty() || names.back() != name)
                         names.push_back(std::move(name));
                 }
-                // A function without a linkage name has C linkage (main, a
-                // callback), never a class member: the symbol table, whose
-                // first use sorts every symbol of the module, cannot add one.
+                // An external function without a linkage name has C linkage
+                // (main, a callback), never a class member: the symbol table,
+                // whose first use sorts every symbol of the module, cannot add
+                // one. An internal one may be a member of a class in an
+                // unnamed namespace, which only the symbol table names.
                 if (tag == DW_TAG_subprogram)
                 {
-                    outermostNamed = true;
+                    outermostNamed =
+                        linkage != nullptr || dwarf_hasattr_integrate(&*scope, DW_AT_external);
                     break;
                 }
             }
