@@ -140,7 +140,9 @@ void LevelStarIcon::UpdateState()
 
 const char* LevelStarIcon::TriggerFor(int32_t level)
 {
-    const int32_t stars = ProgressManager::get_Instance()->GetBestStars(level);
+    // Without the progress manager (the game quitting) no star is known.
+    ProgressManager* progress = ProgressManager::get_Instance();
+    const int32_t stars = Object::op_Implicit(progress) ? progress->GetBestStars(level) : 0;
     const char* const triggers[] = {kNoStarTrigger, kOneStarTrigger, kTwoStarsTrigger,
                                     kThreeStarsTrigger};
     return stars > 3 ? nullptr : triggers[stars <= 0 ? 0 : stars];

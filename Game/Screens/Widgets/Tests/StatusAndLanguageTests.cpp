@@ -127,6 +127,12 @@ TEST_F(StatusWidgetTest, TheStarIconsTriggerFollowsTheLevelsBestStars)
     auto* icon = AddNew<LevelStarIcon>("Stars");
     icon->SetLevel(4);
     EXPECT_EQ(icon->LevelNumber, 4);
+
+    // Once the progress manager is gone (the game quitting) no star is known.
+    TavixEngine::Object::DestroyImmediate(ProgressManager::get_Instance()->get_gameObject());
+    TestLog::ExpectWarning(std::string(Game::Puzzle::kSingletonQuitWarningHead) +
+                           "Game.Puzzle.ProgressManager" + Game::Puzzle::kSingletonQuitWarningTail);
+    EXPECT_STREQ(LevelStarIcon::TriggerFor(1), kNoStarTrigger);
 }
 
 TEST_F(StatusWidgetTest, TheStarTotalCountsEveryGroupsStars)
