@@ -537,6 +537,10 @@ void TavixAppController::OnUpdateSurfaceSize(float width, float height)
     const int answered = UpdateSurfaceSizeAndOrientation(
         int(unsigned(width * scale)), int(unsigned(height * scale)), m_ContentOrientation);
     SetContentOrientation(m_ContentOrientation = answered);
+    // No display surface draws (none yet, or no device to draw with): nothing
+    // else gives the renderers the size the screen now has.
+    if (m_Engine.drawsToDisplays && !m_RenderingInited)
+        ApplyCurrentScreenSizeWithoutSurface();
 }
 
 void TavixAppController::LayoutSubviews()

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -14,22 +16,49 @@
 
 namespace
 {
-[[noreturn]] void RunPlayer(std::vector<std::string> arguments)
-{
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    arguments.insert(arguments.begin(), "Tavix");
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    std::exit(PlayerMain(int(argv.size()) - 1, argv.data()));
-}
-
 class PlayerMainTest : public ::testing::Test
 {
 protected:
-    PlayerMainTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    PlayerMainTest()
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        m_FoldersBefore = FoldersOfThisTest();
+    }
+    // The children's folders are gone with them.
+    void TearDown() override { EXPECT_EQ(FoldersOfThisTest(), m_FoldersBefore); }
+
+    // Runs the player in the death test's child, which ends with std::exit and
+    // so never reaches the fixture's destructor: the child's folder goes first.
+    [[noreturn]] void RunPlayer(std::vector<std::string> arguments)
+    {
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        arguments.insert(arguments.begin(), "Tavix");
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const int status = PlayerMain(int(argv.size()) - 1, argv.data());
+        std::error_code error;
+        std::filesystem::remove_all(folder.Path(), error);
+        std::exit(status);
+    }
+
     TestTempDirectory folder;
+
+private:
+    // The temporary folders named after the running test, this process's included.
+    std::set<std::string> FoldersOfThisTest() const
+    {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string prefix = std::string(test->test_suite_name()) + "." + test->name() + "-";
+        std::set<std::string> found;
+        const std::filesystem::path root = std::filesystem::path(folder.Path()).parent_path();
+        for (const auto& entry : std::filesystem::directory_iterator(root))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                found.insert(entry.path().filename().string());
+        return found;
+    }
+    std::set<std::string> m_FoldersBefore;
 };
 
 TEST_F(PlayerMainTest, HelpListsTheOptionsAndExitsZero)

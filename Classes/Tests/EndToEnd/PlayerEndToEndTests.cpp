@@ -2906,6 +2906,39 @@ TEST_F(PlayerEndToEnd, TheGameSamplesMapShowsTheSecondGroupAndTurnsToLandscape)
     }
 }
 
+// Without drawing (--gl none) a landscape screen reads taps where it shows
+// them, turned later (rotate-play.txt) or from the start (node 1 then lies
+// left of the middle): node 1 opens the level start popup, whose play button
+// stores the level's kind in the preferences as it starts level 1.
+TEST_F(PlayerEndToEnd, WithoutDrawingTheGameSamplesLandscapeMapTakesTaps)
+{
+    const fs::path sample = fs::path(TAVIX_GAME_SAMPLE).parent_path();
+    PlayerRun built = Build(TAVIX_GAME_SAMPLE, m_Folder / "Game" / "Data");
+    ASSERT_EQ(built.exitCode, 0) << built.Tail();
+    const fs::path turned = m_Folder / "turned-play.txt";
+    WriteText(turned, "150 down 1 384 320\n151 up 1\n200 down 1 480 455\n201 up 1\n");
+    const struct
+    {
+        const char* name;
+        std::string options;
+    } cases[] = {
+        {"turned later", " --input " + Quoted((sample / "rotate-play.txt").string())},
+        {"turned at start", " --orientation 3 --input " + Quoted(turned.string())},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        WriteText(m_Folder / "prefs", GamePreferencesWithLevelsDone(0));
+        PlayerRun run =
+            Play(m_Folder / "Game", "--headless --gl none --frames 260 --documents " +
+                                        Quoted((m_Folder / "Documents").string()) + c.options);
+        ASSERT_EQ(run.exitCode, 0) << run.Tail();
+        EXPECT_TRUE(run.Starting({"NullReferenceException"}).empty()) << run.Tail();
+        const std::string prefs = ReadText(m_Folder / "prefs");
+        EXPECT_NE(prefs.find("i\tLevelKind\t0\n"), std::string::npos) << prefs;
+    }
+}
+
 // The game sample's first group ends: level 6, its last, won after levels 1
 // to 5 (group.txt) shows the result popup with three stars (frame 4550); back
 // on the map node 6 celebrates and the group transition covers the map

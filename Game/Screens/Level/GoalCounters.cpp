@@ -384,10 +384,11 @@ void GoalPreviewItem::Show()
 {
     if (Descriptor == nullptr)
         return;
-    if (Live(Icon))
+    // Without the sprite cache (the game quitting) the icon keeps its sprite.
+    AssetGroupCache* cache = AssetGroupCache::get_Instance();
+    if (Live(Icon) && Live(cache))
         Icon->set_overrideSprite(
-            Puzzle::Deref(AssetGroupCache::get_Instance())
-                ->GetSprite(AssetGroup(Descriptor->assetGroup), Descriptor->spriteName));
+            cache->GetSprite(AssetGroup(Descriptor->assetGroup), Descriptor->spriteName));
     if (Live(CountLabel))
         CountLabel->set_text(DecimalText(Descriptor->count));
 }

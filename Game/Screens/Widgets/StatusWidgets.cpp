@@ -31,7 +31,10 @@ using TavixEngine::Object;
 
 void LivesWidget::Refresh()
 {
+    // Without the lives manager (the game quitting) the widget keeps what it shows.
     LivesManager* lives = LivesManager::get_Instance();
+    if (!Object::op_Implicit(lives))
+        return;
     lives->Initialise();
     Lives = lives->get_Lives();
     MaxLives = lives->get_MaxLives();
@@ -48,12 +51,15 @@ void LivesWidget::Tick()
 
 void LivesWidget::UpdateTimer()
 {
-    SecondsToNextLife = LivesManager::get_Instance()->GetSecondsToNextLife();
+    if (LivesManager* lives = LivesManager::get_Instance(); Object::op_Implicit(lives))
+        SecondsToNextLife = lives->GetSecondsToNextLife();
 }
 
 void LivesWidget::UpdateCounts()
 {
     LivesManager* lives = LivesManager::get_Instance();
+    if (!Object::op_Implicit(lives))
+        return;
     Lives = lives->get_Lives();
     MaxLives = lives->get_MaxLives();
 }
@@ -140,7 +146,9 @@ void LevelStarIcon::UpdateState()
 
 const char* LevelStarIcon::TriggerFor(int32_t level)
 {
-    const int32_t stars = ProgressManager::get_Instance()->GetBestStars(level);
+    // Without the progress manager (the game quitting) no star is known.
+    ProgressManager* progress = ProgressManager::get_Instance();
+    const int32_t stars = Object::op_Implicit(progress) ? progress->GetBestStars(level) : 0;
     const char* const triggers[] = {kNoStarTrigger, kOneStarTrigger, kTwoStarsTrigger,
                                     kThreeStarsTrigger};
     return stars > 3 ? nullptr : triggers[stars <= 0 ? 0 : stars];

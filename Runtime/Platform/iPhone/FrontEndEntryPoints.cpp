@@ -288,3 +288,11 @@ int UpdateSurfaceSizeAndOrientation(int width, int height, int orientation)
                                                                           orientation)
                : orientation;
 }
+
+void ApplyCurrentScreenSizeWithoutSurface()
+{
+    if (GetScreenManagerPtr() == nullptr)
+        return;
+    ScreenManagerIPhone& screen = GetScreenManagerIPhone();
+    screen.SetCurrentScreenSize(screen.GetWidth(), screen.GetHeight());
+}

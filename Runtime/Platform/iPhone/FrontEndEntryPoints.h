@@ -70,6 +70,9 @@ bool IsOrientationEnabledForAutorotation(int orientation);
 int GetRequestedOrientation();
 bool IsAutorotationRequested();
 int UpdateSurfaceSizeAndOrientation(int width, int height, int orientation);
+// The renderers take the screen's current size, for a screen without a display
+// surface (whose making gives it otherwise).
+void ApplyCurrentScreenSizeWithoutSurface();
 
 // What the engine's side tells the front end, which fills these in at
 // start-up, beside its application controller (until then they do nothing).

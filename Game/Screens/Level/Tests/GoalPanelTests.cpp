@@ -311,6 +311,29 @@ TEST_F(GoalPanelTest, ThePreviewShowsTheLevelsDescriptorsBeforePlay)
     EXPECT_EQ(none->Slots, nullptr);
 }
 
+// Once the sprite cache is gone (the game quitting) an item still shows its
+// count and its icon keeps the sprite it has.
+TEST_F(GoalPanelTest, WithoutTheSpriteCacheAPreviewItemShowsItsCountOnly)
+{
+    GameObject& object = NewGameObject("Item");
+    auto* item = AddScripted<GoalPreviewItem>(object);
+    item->Icon = AddScripted<TavixEngine::UI::Image>(object);
+    item->CountLabel = AddScripted<TavixEngine::UI::Text>(NewGameObject("Count"));
+    item->Descriptor = New<LevelGoalDescriptor>();
+    item->Descriptor->assetGroup = int32_t(AssetGroup::Board);
+    item->Descriptor->spriteName = Str("Red");
+    item->Descriptor->count = 9;
+    TavixEngine::Object::DestroyImmediate(AssetGroupCache::get_Instance()->get_gameObject());
+    TestLog::ExpectWarning(std::string(Game::Puzzle::kSingletonQuitWarningHead) +
+                           "Game.Screens.AssetGroupCache" +
+                           Game::Puzzle::kSingletonQuitWarningTail);
+    item->Show();
+    EXPECT_EQ(TextOf(item->CountLabel), "9");
+    EXPECT_EQ(item->Icon->get_overrideSprite(), nullptr);
+    Game::Puzzle::SingletonBehaviour<AssetGroupCache>::s_Instance = nullptr;
+    Game::Puzzle::SingletonBehaviour<AssetGroupCache>::s_Quitting = false;
+}
+
 TEST_F(GoalPanelTest, TheCompactPanelShowsItsTimedMarkerOnlyForATimeLimit)
 {
     for (bool timed : {false, true})

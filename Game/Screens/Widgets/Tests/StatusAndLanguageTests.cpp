@@ -105,7 +105,24 @@ TEST_F(StatusWidgetTest, TheLivesWidgetShowsTheTimerOnlyWhileALifeRefills)
         EXPECT_EQ(widget->TimerLabel->get_gameObject()->get_activeSelf(), c.timerShown)
             << c.seconds;
     }
+
+    // Once the lives manager is gone (the game quitting) the widget keeps its values.
+    widget->Lives = 3;
+    widget->SecondsToNextLife = 75;
     SingletonBehaviour<LivesManager>::s_Instance = nullptr;
+    SingletonBehaviour<LivesManager>::s_Quitting = true;
+    for (int asked = 0; asked < 3; ++asked)
+        TestLog::ExpectWarning(std::string(Game::Puzzle::kSingletonQuitWarningHead) +
+                               "Game.Puzzle.LivesManager" +
+                               Game::Puzzle::kSingletonQuitWarningTail);
+    widget->Refresh();
+    widget->Tick();
+    EXPECT_EQ(widget->Lives, 3);
+    EXPECT_EQ(widget->MaxLives, 5);
+    EXPECT_EQ(widget->SecondsToNextLife, 75);
+    EXPECT_EQ(Utf8(widget->TimerLabel->get_text()), "1:15");
+    SingletonBehaviour<LivesManager>::s_Instance = nullptr;
+    SingletonBehaviour<LivesManager>::s_Quitting = false;
 }
 
 TEST_F(StatusWidgetTest, TheStarIconsTriggerFollowsTheLevelsBestStars)
@@ -127,6 +144,12 @@ TEST_F(StatusWidgetTest, TheStarIconsTriggerFollowsTheLevelsBestStars)
     auto* icon = AddNew<LevelStarIcon>("Stars");
     icon->SetLevel(4);
     EXPECT_EQ(icon->LevelNumber, 4);
+
+    // Once the progress manager is gone (the game quitting) no star is known.
+    TavixEngine::Object::DestroyImmediate(ProgressManager::get_Instance()->get_gameObject());
+    TestLog::ExpectWarning(std::string(Game::Puzzle::kSingletonQuitWarningHead) +
+                           "Game.Puzzle.ProgressManager" + Game::Puzzle::kSingletonQuitWarningTail);
+    EXPECT_STREQ(LevelStarIcon::TriggerFor(1), kNoStarTrigger);
 }
 
 TEST_F(StatusWidgetTest, TheStarTotalCountsEveryGroupsStars)
