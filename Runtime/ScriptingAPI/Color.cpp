@@ -1,11 +1,6 @@
 #include "Runtime/ScriptingAPI/Color.h"
 
 #include <cmath>
-#include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "Platform/ClassLibrary/SystemString.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
@@ -50,24 +45,12 @@ System::String* Color::ToString() const
     return NewValueText("RGBA({0:F3}, {1:F3}, {2:F3}, {3:F3})", {r, g, b, a});
 }
 
+#if !defined(__SSE2__)
 Color32 Color32::FromColor(Color c)
 {
-#if defined(__SSE2__)
-    // TruncatedByte in each lane: the maximum with 0 gives 0 for NaN (its
-    // second operand), then the minimum with 1, times 255, truncated.
-    const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_setr_ps(c.r, c.g, c.b, c.a), _mm_setzero_ps()),
-                                      _mm_set1_ps(1.0f));
-    __m128i bytes = _mm_cvttps_epi32(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)));
-    bytes = _mm_packs_epi32(bytes, bytes);
-    bytes = _mm_packus_epi16(bytes, bytes);
-    const int32_t packed = _mm_cvtsi128_si32(bytes);
-    Color32 result;
-    std::memcpy(&result, &packed, sizeof(result));
-    return result;
-#else
     return {TruncatedByte(c.r), TruncatedByte(c.g), TruncatedByte(c.b), TruncatedByte(c.a)};
-#endif
 }
+#endif
 
 Color Color32::ToColor() const
 {

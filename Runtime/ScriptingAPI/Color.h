@@ -4,6 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/ScriptingAPI/Vector.h"
 
@@ -90,6 +95,26 @@ struct Color32
 
     System::String* ToString() const;
 };
+
+#if defined(__SSE2__)
+// Inline: the colour is read straight from where it lies as one vector; an
+// out-of-line call spills its two halves and reloads them as one, which the
+// store forwarding cannot serve.
+inline Color32 Color32::FromColor(Color c)
+{
+    // TruncatedByte in each lane: the maximum with 0 gives 0 for NaN (its
+    // second operand), then the minimum with 1, times 255, truncated.
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(_mm_setr_ps(c.r, c.g, c.b, c.a), _mm_setzero_ps()),
+                                      _mm_set1_ps(1.0f));
+    __m128i bytes = _mm_cvttps_epi32(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)));
+    bytes = _mm_packs_epi32(bytes, bytes);
+    bytes = _mm_packus_epi16(bytes, bytes);
+    const int32_t packed = _mm_cvtsi128_si32(bytes);
+    Color32 result;
+    std::memcpy(&result, &packed, sizeof(result));
+    return result;
+}
+#endif
 
 struct GradientColorKey
 {
