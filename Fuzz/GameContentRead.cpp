@@ -5,7 +5,8 @@
 // tree from untrusted data. The head byte's low bits pick the asset. Whatever
 // the bytes, no call the game makes on the asset raises: the table numbers its
 // levels from 1 in group, set and level order, each group's levels lie
-// between its first and last numbers, and every set finds its own levels.
+// between its first and last numbers (where it has both), and every set finds
+// its own levels.
 
 #include <cstddef>
 #include <cstdint>
@@ -129,7 +130,9 @@ void PlayLevels(LevelTable* table)
                 if (level->levelNumber != expected++ || level->groupId != group->groupId ||
                     level->setIndex != k)
                     __builtin_trap();
-                if (level->levelNumber < first || level->levelNumber > last)
+                // A group whose first or last set ends without a level has no such number.
+                if (first > 0 && last > 0 &&
+                    (level->levelNumber < first || level->levelNumber > last))
                     __builtin_trap();
                 if (set->FindLevel(level->levelNumber) != level)
                     __builtin_trap();
