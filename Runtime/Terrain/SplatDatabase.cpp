@@ -405,8 +405,16 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
         }
     }
     const int R = m_AlphamapResolution;
-    // A resolution no texture can have reads every weight as 0, from one texel.
-    const int weightSide = R >= 1 && R <= Texture2D::kMaxTextureSize ? R : 1;
+    // Weights come from control textures of R x R texels. Without one (or at a
+    // resolution no texture can have) every weight is 0, read from one texel.
+    const bool anyControl = R >= 1 && R <= Texture2D::kMaxTextureSize &&
+                            std::any_of(controls.begin(), controls.end(),
+                                        [R](Texture2D* control) {
+                                            return control != nullptr &&
+                                                   control->GetDataWidth() == R &&
+                                                   control->GetDataHeight() == R;
+                                        });
+    const int weightSide = anyControl ? R : 1;
     const size_t controlTexels = size_t(weightSide) * size_t(weightSide);
     dynamic_array<uint8_t> weights(kMemTempAlloc);
     weights.resize_uninitialized(controlTexels * size_t(layers));

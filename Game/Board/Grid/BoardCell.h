@@ -290,10 +290,10 @@ class BoardCell : public TavixEngine::MonoBehaviour
 
     // The cell's game object carries a CellMarker that board-wide effects may hide.
     bool HasCellMarker;
-    // A collectible piece that comes to rest here is collected.
-    bool IsExit;
     // Arriving pieces that settle (SettlingTile) wait here until it is cleared.
     bool Settling;
+    // A collectible piece that comes to rest here is collected.
+    bool IsExit;
 
     static CellAnimatorStateHandler* AnimatorStateEntered;
     static CellAnimatorStateHandler* AnimatorStateExited;

@@ -667,9 +667,11 @@ bool SocialKit::Open(String* path, String*& reason)
     }
     std::ostringstream bytes;
     bytes << file.rdbuf();
+    const std::string text = bytes.str();
     System::Object* parsed = nullptr;
-    auto* state =
-        TryParseJSON(String::New(bytes.str().c_str()), parsed) ? As<JSONObject>(parsed) : nullptr;
+    auto* state = TryParseJSON(String::New(text.c_str(), text.size()), parsed)
+                      ? As<JSONObject>(parsed)
+                      : nullptr;
     if (state == nullptr)
     {
         reason = String::New("the social state file holds no JSON object");

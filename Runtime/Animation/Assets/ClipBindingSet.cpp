@@ -304,6 +304,16 @@ ClipBindingSet* BuildClipBindingSet(const ControllerConstant* constant,
                               clip->GetInstanceID());
             continue;
         }
+        if (const Clip* curves = muscle->m_Clip.Get();
+            curves != nullptr && !ClipCurveCountsFit(*curves))
+        {
+            ErrorStringObject(FormatString("Animation clip %s is damaged (more curves than its "
+                                           "data holds); it is not played",
+                                           clip->GetName())
+                                  .c_str(),
+                              clip->GetInstanceID());
+            continue;
+        }
         slot.m_Clip = muscle;
         animationSet->m_HasRootMotion |= HasMotionCurves(*muscle);
         slot.m_Bindings.m_IntegerTable =

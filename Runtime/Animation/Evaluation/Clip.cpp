@@ -193,6 +193,12 @@ ClipMemory* CreateClipMemory(const Clip& clip, uint32_t totalCurveCount,
     return memory;
 }
 
+bool ClipCurveCountsFit(const Clip& clip)
+{
+    return clip.m_StreamedClip.curveCount <= clip.m_StreamedClip.dataSize / kKeyWords &&
+           clip.m_DenseClip.m_CurveCount <= clip.m_DenseClip.m_SampleArraySize;
+}
+
 void DestroyClipMemory(ClipMemory* memory, memory::Allocator& allocator)
 {
     if (memory == nullptr)

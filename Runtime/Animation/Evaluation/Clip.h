@@ -227,6 +227,10 @@ void DestroyClipOutput(ClipOutput* output, memory::Allocator& allocator);
 void SampleClipCurves(const Clip& clip, float time, ClipMemory& memory, ClipOutput& output);
 float SampleClipCurve(const Clip& clip, float time, ClipMemory& memory, uint32_t curve);
 uint32_t GetClipCurveCount(const ClipMuscleConstant& constant);
+// Whether the clip's data holds its curve counts: a key in the stream for each
+// streamed curve, a sample for each dense one. The counts size every
+// animator's key cache and sampling output.
+bool ClipCurveCountsFit(const Clip& clip);
 
 struct ClipTime
 {

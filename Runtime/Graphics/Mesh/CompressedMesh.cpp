@@ -250,6 +250,10 @@ bool CompressedMesh::HasConsistentStreams(uint32_t& vertexCount) const
         return false;
     if (m_Triangles.GetItemCount() > kMaxIndices)
         return false;
+    // Zero-bit indices are one index repeated, stored in no bytes whatever
+    // their count: past one triangle they are damaged data.
+    if (m_Triangles.GetBitSize() == 0 && m_Triangles.GetItemCount() > 3)
+        return false;
 
     // The five-bit weights of every vertex end exactly at the last vertex,
     // with one bone index per weight and one more for an implied fourth.

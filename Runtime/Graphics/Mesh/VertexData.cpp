@@ -571,7 +571,28 @@ uint64_t VertexData::LayoutStoredChannels(const ChannelInfo* stored, uint32_t co
     {
         ChannelFormatDimension formats[kShaderChannelCount];
         GetChannelFormats(table, formats);
-        return Layout(m_VertexCount, present, ~present, streams, formats);
+        const uint64_t needed = Layout(m_VertexCount, present, ~present, streams, formats);
+        // Channels are read in place as their components: each must start at
+        // a multiple of its component size in every vertex.
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            const ChannelInfo& info = m_Channels.channels[c];
+            if (info.dimension == 0)
+                continue;
+            const VertexStream& stream = m_Streams[info.stream];
+            const uint32_t unit = uint32_t(kFormatSizes[info.format]);
+            if ((stream.offset + info.offset) % unit == 0 && stream.stride % unit == 0)
+                continue;
+            ErrorString(FormatString("Vertex data channel %d of format %d lies at byte %u of a "
+                                     "%u-byte vertex, unaligned for its components; its channel "
+                                     "table is dropped",
+                                     c, info.format, info.offset, stream.stride)
+                            .c_str());
+            m_Channels = VertexChannelsLayout();
+            m_CurrentChannels = 0;
+            return Layout(m_VertexCount, 0, ~0u, kVertexStreamsDefault, kDefaultChannelFormats);
+        }
+        return needed;
     }
     return Layout(m_VertexCount, m_CurrentChannels, ~m_CurrentChannels, kVertexStreamsDefault,
                   kDefaultChannelFormats);

@@ -8,6 +8,7 @@
 // first transfer of any instance, and installed in its class's slot
 // (ScriptCommandCacheSlot.h) with one compare-and-swap.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Scripting/ScriptingTypes.h"
@@ -82,6 +83,15 @@ enum : uint32_t
     kScriptFieldBooleanMetaFlag = 0x100,
     kScriptFieldCharMetaFlag = 0x2000000,
 };
+
+// Stored bytes of bool fields (metaFlags with kScriptFieldBooleanMetaFlag) as
+// bools: any byte but 0 is true, stored as 1.
+inline void KeepStoredBools(uint32_t metaFlags, uint8_t* bytes, size_t count)
+{
+    if ((metaFlags & kScriptFieldBooleanMetaFlag) != 0)
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = bytes[i] != 0;
+}
 
 // The prepared description of one field.
 struct ScriptFieldDescriptor

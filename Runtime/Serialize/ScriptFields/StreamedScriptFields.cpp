@@ -42,7 +42,10 @@ template <class TransferFunction, class T, bool kAlign>
 void TransferScalarField(const SerializationCommandPayload& payload, CommandRunContext& context)
 {
     TransferFunction& transfer = TransferOf<TransferFunction>(context);
-    transfer.TransferBasicData(FieldOf<T>(payload, context));
+    T& field = FieldOf<T>(payload, context);
+    transfer.TransferBasicData(field);
+    if constexpr (std::is_same_v<T, uint8_t> && TransferFunction::IsReading())
+        KeepStoredBools(payload.descriptor.metaFlags, &field, 1);
     if (kAlign)
         transfer.Align();
 }
@@ -152,6 +155,8 @@ void TransferValueArray(const SerializationCommandPayload& payload, ArrayRunCont
                 std::memcpy(&values[i], &unit, kUnit);
             }
         }
+        if constexpr (kSize == 1)
+            KeepStoredBools(payload.descriptor.metaFlags, values.data(), values.size());
         ValuesToScriptArray(values.data(), count, kSize, *context.view,
                             payload.descriptor.valueClass);
     }

@@ -87,6 +87,8 @@ struct TypeTreeReadHandlers
         if constexpr (kIsPlainValue<Value>)
         {
             ReadValue(transfer, *reinterpret_cast<Value*>(address), descriptor.fieldName);
+            if constexpr (std::is_same_v<Value, uint8_t>)
+                KeepStoredBools(descriptor.metaFlags, address, 1);
             return;
         }
         else
@@ -130,6 +132,8 @@ struct TypeTreeReadHandlers
 
         ScriptArrayView& view = *context.view;
         ScriptingClassPtr elementClass = descriptor.valueClass;
+        if constexpr (std::is_same_v<Value, uint8_t>)
+            KeepStoredBools(descriptor.metaFlags, values.data(), values.size());
         if constexpr (kIsPlainValue<Value>)
             ValuesToScriptArray(reinterpret_cast<const uint8_t*>(values.data()),
                                 int32_t(values.size()), int32_t(sizeof(Value)), view, elementClass);

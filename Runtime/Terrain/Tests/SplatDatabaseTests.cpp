@@ -14,6 +14,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/Tests/TerrainTestSupport.h"
 #include "Runtime/Testing/LogCapture.h"
+#include "Runtime/Testing/MemoryLimit.h"
 #include "Runtime/Testing/TestClassSetup.h"
 
 using namespace terraintest;
@@ -303,6 +304,23 @@ TEST_F(SplatDatabaseTest, ControlTexturesOfAnotherSizeAreReported)
     splats.GenerateBaseMap(false);
     ExpectEvery(splats.GetBaseMap(), ColorRGBA32((255 * 255) >> 8, (255 * 255) >> 8,
                                                  (255 * 255) >> 8, (255 * 255) >> 8));
+}
+
+// A stored resolution with no control texture of its size sizes nothing:
+// 16384 x 16384 texels of 40 layers would be 10 GB of zero weights.
+TEST_F(SplatDatabaseTest, AResolutionNoControlTextureHasSizesNoWeights)
+{
+    SplatDatabase& splats = Make(64.0f, 16, 16384);
+    for (int k = 0; k < 40; ++k)
+        AddLayer(splats, MakeSolidTexture(2, 2, ColorRGBA32(0, 0, 0, 255)), Vector2f(16, 16));
+    EXPECT_TRUE(PassesWithinMemory(size_t(256) << 20,
+                                   [&]
+                                   {
+                                       splats.GenerateBaseMap(false);
+                                       return splats.GetBaseMap() != nullptr;
+                                   }));
+    splats.GenerateBaseMap(false);
+    EXPECT_EQ(splats.GetMetallicSpecularMap()->GetDataWidth(), 4);
 }
 
 TEST_F(SplatDatabaseTest, MissingControlTexturesAreMadeCoveredByTheFirstLayer)

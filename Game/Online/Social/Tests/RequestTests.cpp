@@ -292,6 +292,35 @@ TEST_F(RequestTest, ARequestDialogWithoutAStateLeavesTheKitWithoutOne)
     EXPECT_EQ(text.str(), "[]");
 }
 
+// The whole file is the state: text after a zero byte is read too, as the
+// player's start-up check reads it, so a damaged tail is refused.
+TEST_F(RequestTest, AStateFileIsReadPastAZeroByte)
+{
+    const std::string file = m_Folder / "social.json";
+    const std::string good = R"({"loggedIn": true})";
+    struct Case
+    {
+        std::string text;
+        bool opened;
+    };
+    const Case cases[] = {
+        {good, true},
+        {good + std::string(1, '\0'), false},
+        {good + std::string(1, '\0') + R"(, "player": 5})", false},
+        {R"({"loggedIn": true, "player": {"name": "a)" + std::string(1, '\0') + R"(b"}})", false},
+        {R"({"loggedIn": true, "player": {"name": "a\u0000b"}})", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.text;
+        System::String* reason = nullptr;
+        EXPECT_EQ(SocialKit::Open(System::String::New(file.c_str()), reason), c.opened);
+        EXPECT_EQ(reason == nullptr, c.opened);
+        SocialKit::Close();
+    }
+}
+
 TEST_F(RequestTest, ADialogAnsweredWithoutACallbackLeavesTheKitAsItWas)
 {
     UseState(R"({"token": "t0k3n", "loggedIn": true, "player": {"id": "10"}})");

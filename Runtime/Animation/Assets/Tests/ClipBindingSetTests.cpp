@@ -74,17 +74,26 @@ protected:
 
     AnimationClip* Clip(std::vector<GenericBinding> bindings, const Curves& curves)
     {
+        ClipBuilder builder;
+        if (curves.streamed != 0)
+        {
+            StreamedFrame first{0, {}};
+            for (uint32_t curve = 0; curve < curves.streamed; ++curve)
+                first.keys.push_back({curve, 0, 0, 0, 0});
+            builder.Streamed(curves.streamed, {first});
+        }
+        if (curves.dense != 0)
+            builder.Dense(curves.dense, 30, 0, std::vector<float>(curves.dense, 0.0f));
+        builder.Constant(curves.constants);
+        return ClipOf(std::move(bindings), builder);
+    }
+    AnimationClip* ClipOf(std::vector<GenericBinding> bindings, const ClipBuilder& builder)
+    {
         AnimationClip* clip = New<AnimationClip>("clip");
         for (const GenericBinding& binding : bindings)
             clip->GetBindingConstant().genericBindings.push_back(binding);
         clip->SetMuscleClipSize(1024);
         WriteObject(*clip);  // makes the muscle clip
-        ClipBuilder builder;
-        if (curves.streamed != 0)
-            builder.Streamed(curves.streamed, {});
-        if (curves.dense != 0)
-            builder.Dense(curves.dense, 30, 0, std::vector<float>(curves.dense, 0.0f));
-        builder.Constant(curves.constants);
         clip->GetStoredMuscleClip()->m_Clip.Set(builder.Build(clip->GetBlobAllocator()));
         return clip;
     }
@@ -282,6 +291,17 @@ TEST_F(ClipBindingSetTest, UnplayableClipsKeepTheirSlots)
     atItsCurveCount->GetStoredMuscleClip()->m_IndexArray[0] = 3;
     TestLog::ExpectError(
         "Animation clip clip is damaged (a muscle curve index past its curves); it is not played");
+    // Curve counts past the clip's data would size every animator's key cache
+    // (20 bytes a streamed curve) and sampling output.
+    const std::vector<uint32_t> oneKey = StreamedWords({{0, {{0, 1, 2, 3, 4}}}});
+    AnimationClip* streamPastItsData =
+        ClipOf({TransformCurve(5, 3)}, ClipBuilder().StreamedWords(400000000, oneKey));
+    AnimationClip* densePastItsSamples =
+        ClipOf({TransformCurve(5, 3)}, ClipBuilder().Dense(3, 30, 0, {1, 2, 3}));
+    densePastItsSamples->GetStoredMuscleClip()->m_Clip.Get()->m_DenseClip.m_CurveCount = 4;
+    for (int i = 0; i < 2; ++i)
+        TestLog::ExpectError(
+            "Animation clip clip is damaged (more curves than its data holds); it is not played");
     AnimationClipList list;
     list.push_back(PPtr<AnimationClip>(played));
     list.push_back(PPtr<AnimationClip>(123456789));  // missing
@@ -289,17 +309,25 @@ TEST_F(ClipBindingSetTest, UnplayableClipsKeepTheirSlots)
     list.push_back(PPtr<AnimationClip>(huge));
     list.push_back(PPtr<AnimationClip>(pastItsCurves));
     list.push_back(PPtr<AnimationClip>(atItsCurveCount));
+    list.push_back(PPtr<AnimationClip>(streamPastItsData));
+    list.push_back(PPtr<AnimationClip>(densePastItsSamples));
     // Its last curve is a muscle curve: played.
     AnimationClip* lastCurveMuscle = Clip({TransformCurve(4, 3)}, {3, 0, {}});
     lastCurveMuscle->GetStoredMuscleClip()->m_IndexArray[0] = 2;
     list.push_back(PPtr<AnimationClip>(lastCurveMuscle));
+    // At their data's sizes: played.
+    AnimationClip* atItsData =
+        ClipOf({TransformCurve(4, 3)},
+               ClipBuilder().StreamedWords(1, oneKey).Dense(2, 30, 0, {1, 2}).Constant({0}));
+    list.push_back(PPtr<AnimationClip>(atItsData));
     const ClipBindingSet& set = Build(list);
 
-    ASSERT_EQ(set.m_AnimationSet->m_ClipCount, 7u);
+    ASSERT_EQ(set.m_AnimationSet->m_ClipCount, 10u);
     EXPECT_EQ(Slot(0).m_TotalCurveCount, 3u);
-    EXPECT_NE(Slot(6).m_Clip, nullptr);
-    EXPECT_EQ(Slot(6).m_TotalCurveCount, 3u);
-    for (uint32_t i = 1; i < 6; ++i)
+    EXPECT_NE(Slot(8).m_Clip, nullptr);
+    EXPECT_EQ(Slot(8).m_TotalCurveCount, 3u);
+    EXPECT_NE(Slot(9).m_Clip, nullptr);
+    for (uint32_t i = 1; i < 8; ++i)
     {
         EXPECT_EQ(Slot(i).m_Clip, nullptr);
         EXPECT_EQ(Slot(i).m_ClipIndex, int32_t(i));

@@ -260,6 +260,8 @@ TEST_F(CompressedMeshTest, VectorsThatDoNotDescribeOneMeshChangeNothing)
              indices[5] = 2;
              c.m_Triangles.PackIndices(indices, 24);
          }},
+        {"zero-bit indices past one triangle", [&](CompressedMesh& c)
+         { c.m_Triangles.SetStored(6, 0, dynamic_array<uint8_t>(kMemTempAlloc)); }},
         {"uv items of no set", [&](CompressedMesh& c) { c.m_UVInfo = 0x5; }},
         {"data shorter than its items",
          [&](CompressedMesh& c)
@@ -297,6 +299,25 @@ TEST_F(CompressedMeshTest, AStoredWeightCountPastThreeAVertexIsRefusedBeforeItSi
     TestLog::ExpectError("Corrupt compressed mesh");
     EXPECT_FALSE(damaged.Decompress(mesh));
     EXPECT_FALSE(mesh.HasBoneWeights());
+}
+
+TEST_F(CompressedMeshTest, ZeroBitIndicesPastOneTriangleAreRefusedBeforeTheySizeMemory)
+{
+    Mesh& source = *NewMesh();
+    source.SetVertices(kQuadVertices, 1);
+    const int32_t triangle[] = {0, 0, 0};
+    ASSERT_TRUE(source.SetTrianglesChecked(triangle, 3, 0));
+    CompressedMesh one;
+    one.Compress(source, GetMeshCompressionBitSizes(2));
+    ASSERT_EQ(one.m_Triangles.GetBitSize(), 0);
+    ASSERT_TRUE(one.IsConsistent());
+    // 2^26 indices in no bytes: 128 MB unpacked, twice over with the check.
+    CompressedMesh damaged = one;
+    damaged.m_Triangles.SetStored(1u << 26, 0, dynamic_array<uint8_t>(kMemTempAlloc));
+    EXPECT_TRUE(PassesWithinMemory(size_t(64) << 20, [&] { return !damaged.IsConsistent(); }));
+    Mesh& mesh = *NewMesh();
+    TestLog::ExpectError("Corrupt compressed mesh");
+    EXPECT_FALSE(damaged.Decompress(mesh));
 }
 
 TEST_F(CompressedMeshTest, SixteenBitIndicesComeBackExactly)

@@ -433,6 +433,9 @@ TEST(VertexDataStoredForm, RejectsTablesAndBlocksThatDoNotFit)
         entries[size_t(channel)] = entry;
         return entries;
     };
+    std::vector<ChannelInfo> halfAfterBytes(8);
+    halfAfterBytes[1] = {0, 0, kChannelFormatByte, 3};
+    halfAfterBytes[4] = {0, 0, kChannelFormatFloat16, 2};
     const BadReadCase cases[] = {
         {"seven entries", 1, std::vector<ChannelInfo>(7, ChannelInfo{0, 0, 0, 3}), 12,
          "Unknown shader channel count", 0, 1},
@@ -447,6 +450,14 @@ TEST(VertexDataStoredForm, RejectsTablesAndBlocksThatDoNotFit)
         {"dimension past the one-byte stride", 1, with(3, {0, 0, 0, 70}), 300,
          "Vertex data channel 3 has stream 0, format 0 and dimension 70; its channel table is "
          "dropped",
+         0, 1},
+        {"a float position in a 14-byte vertex", 2, with(1, {0, 0, kChannelFormatFloat16, 1}), 28,
+         "Vertex data channel 0 of format 0 lies at byte 0 of a 14-byte vertex, unaligned for "
+         "its components; its channel table is dropped",
+         0, 2},
+        {"a half after three bytes", 1, halfAfterBytes, 7,
+         "Vertex data channel 4 of format 1 lies at byte 3 of a 7-byte vertex, unaligned for its "
+         "components; its channel table is dropped",
          0, 1},
         {"block shorter than the layout", 10, position, 119,
          "Vertex data of 119 bytes is shorter than the 120 bytes its 10 vertices need; the "

@@ -83,7 +83,7 @@ protected:
 
     void Fill(EveryKind* k)
     {
-        std::memset(&k->flag, 2, 1);  // any byte is kept as stored
+        k->flag = true;
         k->letter = u'\u0416';
         k->sbyteValue = -5;
         k->byteValue = 200;
@@ -212,7 +212,7 @@ protected:
                 b.F32(first + float((s % 4) * 4 + s / 4));
         };
         auto reference = [&](int32_t id) { b.Reference(id, 0); };
-        b.U8(2).Align();
+        b.U8(1).Align();
         b.U16(0x0416).Align();
         b.U8(0xFB).Align();
         b.U8(200).Align();
@@ -379,7 +379,7 @@ TEST_F(StreamedScriptFields, EveryKindHasItsStoredFormAndReadsBackInBothByteOrde
 
     for (EveryKind* k : {native, swapped})
     {
-        EXPECT_EQ(*reinterpret_cast<const uint8_t*>(&k->flag), 2);
+        EXPECT_EQ(*reinterpret_cast<const uint8_t*>(&k->flag), 1);
         EXPECT_EQ(k->letter, u'\u0416');
         EXPECT_EQ(k->ulongValue, 0xFEDCBA9876543210ull);
         EXPECT_EQ(k->unsupported, LongEnum{});  // no command
@@ -487,6 +487,53 @@ TEST_F(StreamedScriptFields, EveryKindReadsByItsGeneratedTreeInBothByteOrders)
         EXPECT_EQ(matched->unsupported, LongEnum{});
         ASSERT_NE(matched->emptyStyle, nullptr);
         EXPECT_EQ(matched->inners->Data()[1]->value, 7);
+    }
+}
+
+// A stored bool byte other than 0 and 1 reads as true, kept as 1: a bool
+// holding another byte is undefined for every reader of the field.
+TEST_F(StreamedScriptFields, StoredBoolBytesReadAsOneOrZero)
+{
+    HeldCache cache(EveryKind::GetScriptingClassStatic());
+    for (int i = 0; i < 5; ++i)
+        TestLog::ExpectError(kUnsupportedEnum);
+    EveryKind* on = NewScript<EveryKind>();
+    on->flag = true;
+    on->flags = ArrayOfValues<bool>({true, true});
+    EveryKind* off = NewScript<EveryKind>();
+    off->flags = ArrayOfValues<bool>({false, false});
+    Bytes stored = WriteFields(on, cache.cache);
+    const Bytes other = WriteFields(off, cache.cache);
+    ASSERT_EQ(stored.size(), other.size());
+    // The bytes that differ are the bools': the field and the two items.
+    std::vector<size_t> bools;
+    for (size_t i = 0; i < stored.size(); ++i)
+        if (stored[i] != other[i])
+            bools.push_back(i);
+    ASSERT_EQ(bools.size(), 3u);
+    stored[bools[0]] = 9;
+    stored[bools[1]] = 0x80;
+    TypeTree tree;
+    GenerateFieldTree(on, cache.cache, tree);
+    auto byteOf = [](const bool& value)
+    {
+        uint8_t byte;
+        std::memcpy(&byte, &value, 1);
+        return byte;
+    };
+    for (bool matched : {false, true})
+    {
+        SCOPED_TRACE(matched ? "by its tree" : "streamed");
+        EveryKind* read = NewScript<EveryKind>();
+        const FieldsRead done = matched ? ReadFieldsMatched(tree, stored, read, cache.cache)
+                                        : ReadFields<BinaryReadTransfer>(stored, read, cache.cache);
+        EXPECT_FALSE(done.outOfBounds);
+        EXPECT_EQ(byteOf(read->flag), 1);
+        ASSERT_NE(read->flags, nullptr);
+        ASSERT_EQ(read->flags->get_Length(), 2);
+        EXPECT_EQ(byteOf(read->flags->Data()[0]), 1);
+        EXPECT_EQ(byteOf(read->flags->Data()[1]), 1);
+        EXPECT_EQ(WriteFields(read, cache.cache), WriteFields(on, cache.cache));
     }
 }
 
