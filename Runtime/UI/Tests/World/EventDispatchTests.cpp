@@ -341,10 +341,11 @@ TEST_F(EventDispatchTest, TheWalkLeavesItsListPoolsAsARoundTripPerObjectDoes)
         for (GameObject* object : objects)
             if (c.inactive == object->GetName()[0])
                 object->SetActive(false);
+        GameObject& start = child;
         auto walk = [&]
         {
             return EventDispatcher::ExecuteHierarchy<PointerClickHandler>(
-                       Managed(child), m_Click, EventDispatcher::get_pointerClickHandler()) !=
+                       Managed(start), m_Click, EventDispatcher::get_pointerClickHandler()) !=
                    nullptr;
         };
         // A list taken now is given back at once, so each pool has one on top.
