@@ -92,6 +92,12 @@ struct LayerSampler
     }
 };
 
+void ReportMissingSplatTexture(int layer, int ownerID)
+{
+    ErrorStringObject(FormatString("TerrainData is missing splat texture %d.", layer).c_str(),
+                      ownerID);
+}
+
 void SetUpSampler(LayerSampler& sampler, const SplatPrototype& splat, Texture2D* texture, int layer,
                   int side, const Vector3f& terrainSize, bool smoothness, int ownerID)
 {
@@ -103,8 +109,7 @@ void SetUpSampler(LayerSampler& sampler, const SplatPrototype& splat, Texture2D*
     int width = 1, height = 1;
     if (texture == nullptr)
     {
-        ErrorStringObject(FormatString("TerrainData is missing splat texture %d.", layer).c_str(),
-                          ownerID);
+        ReportMissingSplatTexture(layer, ownerID);
         sampler.texels.resize_initialized(1, ColorRGBA32(255, 255, 255, 255));
     }
     else
@@ -416,8 +421,12 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
                                         });
     const int weightSide = anyControl ? R : 1;
     const size_t controlTexels = size_t(weightSide) * size_t(weightSide);
+    // Each control texture weighs 4 layers; the layers past them add nothing
+    // to either map, so they are left out of the weights and the blends (with
+    // no control texture, the 4 layers a first one would weigh are kept).
+    const int weighted = int(std::min(size_t(layers), std::max<size_t>(controls.size(), 1) * 4));
     dynamic_array<uint8_t> weights(kMemTempAlloc);
-    weights.resize_uninitialized(controlTexels * size_t(layers));
+    weights.resize_uninitialized(controlTexels * size_t(weighted));
     if (!weights.empty())
         std::memset(weights.data(), 0, weights.size());
     dynamic_array<ColorRGBA32> controlPixels(kMemTempAlloc);
@@ -431,7 +440,7 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
                               ownerID);
             continue;
         }
-        if (int(j) * 4 >= layers)
+        if (int(j) * 4 >= weighted)
             continue;
         // The r, g, b, a bytes of each texel: read in place from the usual
         // formats, else from a 32-bit RGBA copy.
@@ -453,11 +462,12 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
                 continue;
             texels = reinterpret_cast<const uint8_t*>(controlPixels.data());
         }
-        const int first = int(j) * 4, count = std::min(4, layers - first);
+        const int first = int(j) * 4, count = std::min(4, weighted - first);
         if (count == 4 && channel[0] == 0)
         {
             for (size_t t = 0; t < controlTexels; ++t)
-                std::memcpy(weights.data() + t * size_t(layers) + size_t(first), texels + t * 4, 4);
+                std::memcpy(weights.data() + t * size_t(weighted) + size_t(first), texels + t * 4,
+                            4);
             continue;
         }
         if (count == 4)
@@ -468,13 +478,13 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
                 uint32_t word;
                 std::memcpy(&word, texels + t * 4, 4);
                 word = std::rotr(word, 8);
-                std::memcpy(weights.data() + t * size_t(layers) + size_t(first), &word, 4);
+                std::memcpy(weights.data() + t * size_t(weighted) + size_t(first), &word, 4);
             }
             continue;
         }
         for (size_t t = 0; t < controlTexels; ++t)
         {
-            uint8_t* to = weights.data() + t * size_t(layers) + size_t(first);
+            uint8_t* to = weights.data() + t * size_t(weighted) + size_t(first);
             for (int c = 0; c < count; ++c)
                 to[c] = texels[t * 4 + size_t(channel[c])];
         }
@@ -502,18 +512,21 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
         const Vector3f terrainSize =
             m_TerrainData != nullptr ? m_TerrainData->GetHeightmap().GetSize() : Vector3f(0, 0, 0);
         std::vector<LayerSampler> samplers;
-        samplers.resize(size_t(layers));
-        for (int k = 0; k < layers; ++k)
+        samplers.resize(size_t(weighted));
+        for (int k = 0; k < weighted; ++k)
             SetUpSampler(samplers[size_t(k)], m_Splats[size_t(k)], layerTextures[size_t(k)], k, V,
                          terrainSize, m_MaterialRequiresSmoothness, ownerID);
-        BlendBaseMap(base, V, samplers.data(), layers, weights.data(), weightSide,
+        for (int k = weighted; k < layers; ++k)
+            if (layerTextures[size_t(k)] == nullptr)
+                ReportMissingSplatTexture(k, ownerID);
+        BlendBaseMap(base, V, samplers.data(), weighted, weights.data(), weightSide,
                      anySRGB && activeColorSpace == kLinearColorSpace);
     }
 
     // The metallic/specular map: the layers' values blended in bytes.
     dynamic_array<ColorRGBA32> values(kMemTempAlloc);
-    values.resize_uninitialized(size_t(layers));
-    for (int k = 0; k < layers; ++k)
+    values.resize_uninitialized(size_t(weighted));
+    for (int k = 0; k < weighted; ++k)
     {
         const Vector4f& v = m_Splats[size_t(k)].specularMetallic;
         const ColorRGBA value = m_MaterialRequiresMetallic ? ColorRGBA(v.w, v.w, v.w, 1.0f)
@@ -527,10 +540,10 @@ void SplatDatabase::GenerateBaseMap(bool threaded)
         const size_t controlRow = size_t(int64_t(y) * weightSide / M) * size_t(weightSide);
         for (int x = 0; x < M; ++x, ++metallic)
         {
-            const uint8_t* w = weights.data() +
-                               (controlRow + size_t(int64_t(x) * weightSide / M)) * size_t(layers);
+            const uint8_t* w = weights.data() + (controlRow + size_t(int64_t(x) * weightSide / M)) *
+                                                    size_t(weighted);
             *metallic = ByteBlend(
-                layers, [&](int k) { return values[size_t(k)].AsUInt32(); }, w);
+                weighted, [&](int k) { return values[size_t(k)].AsUInt32(); }, w);
         }
     }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -321,6 +323,61 @@ TEST_F(SplatDatabaseTest, AResolutionNoControlTextureHasSizesNoWeights)
                                    }));
     splats.GenerateBaseMap(false);
     EXPECT_EQ(splats.GetMetallicSpecularMap()->GetDataWidth(), 4);
+}
+
+// Layers past the 4 that each control texture weighs change neither map, in
+// either colour space, past the byte blend's 256-layer runs too.
+TEST_F(SplatDatabaseTest, LayersNoControlTextureWeighsChangeNeitherMap)
+{
+    const ColorRGBA32 colors[5] = {
+        {200, 10, 0, 255}, {0, 90, 30, 128}, {60, 0, 250, 40}, {7, 7, 7, 7}, {255, 255, 255, 255}};
+    auto bake = [&](int32_t colorSpace, int layers)
+    {
+        s_SplatTestColorSpace = colorSpace;
+        SplatDatabase& splats = Make(64.0f, 32, 8);
+        for (int k = 0; k < layers; ++k)
+        {
+            AddLayer(splats, MakeSolidTexture(4, 4, colors[std::min(k, 4)], k == 1),
+                     Vector2f(16, 16));
+            splats.m_Splats.back().specularMetallic = Vector4f(0.1f, 0.5f, 0.9f, 0.3f * (k % 4));
+        }
+        splats.m_AlphaTextures.emplace_back(Control(8, ColorRGBA32(90, 60, 50, 40)));
+        splats.GenerateBaseMap(false);
+        std::pair maps(Pixels(splats.GetBaseMap()), Pixels(splats.GetMetallicSpecularMap()));
+        Clear();
+        return maps;
+    };
+    for (const int32_t colorSpace : {kGammaColorSpace, kLinearColorSpace})
+    {
+        const auto four = bake(colorSpace, 4);
+        for (const int layers : {5, 9, 300})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "colour space " << colorSpace << ", " << layers << " layers");
+            const auto more = bake(colorSpace, layers);
+            EXPECT_TRUE(more.first == four.first);
+            EXPECT_TRUE(more.second == four.second);
+        }
+    }
+}
+
+// Weights are kept only for the layers control textures weigh: 512 x 512
+// texels of 10,000 layers would be 2.6 GB of weights.
+TEST_F(SplatDatabaseTest, ManyLayersOfOneControlTextureSizeWeightsOfFourLayers)
+{
+    SplatDatabase& splats = Make(64.0f, 16, 512);
+    Texture2D* texture = MakeSolidTexture(2, 2, ColorRGBA32(100, 0, 0, 255));
+    for (int k = 0; k < 10000; ++k)
+        AddLayer(splats, texture, Vector2f(16, 16));
+    splats.m_AlphaTextures.emplace_back(Control(512, ColorRGBA32(128, 0, 0, 0)));
+    EXPECT_TRUE(PassesWithinMemory(size_t(256) << 20,
+                                   [&]
+                                   {
+                                       splats.GenerateBaseMap(false);
+                                       return splats.GetBaseMap() != nullptr;
+                                   }));
+    splats.GenerateBaseMap(false);
+    ExpectEvery(splats.GetBaseMap(), ColorRGBA32((100 * 128) >> 8, 0, 0, (255 * 128) >> 8));
 }
 
 TEST_F(SplatDatabaseTest, MissingControlTexturesAreMadeCoveredByTheFirstLayer)
