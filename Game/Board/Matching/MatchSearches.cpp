@@ -41,6 +41,28 @@ bool KeepsOwnCanLink(GroupMatchRules* rules)
     static const VirtualImplementation<GroupMatchRules> own{&GroupMatchRules::CanLink};
     return own.RunBy(rules);
 }
+
+// Each tile of the run counts the run's tiles before and after it.
+[[gnu::always_inline]] inline void MarkRun(TileList* run, bool vertical)
+{
+    int32_t count = Deref(run)->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        DefaultTile* tile = Deref(run->get_Item(i));
+        if (vertical)
+        {
+            tile->SetMatchCount(kMatchLeft, 0);
+            tile->SetMatchCount(kMatchRight, 0);
+            tile->SetMatchCount(kMatchUp, i);
+            tile->SetMatchCount(kMatchDown, count - 1 - i);
+        }
+        else
+        {
+            tile->SetMatchCount(kMatchLeft, i);
+            tile->SetMatchCount(kMatchRight, count - 1 - i);
+        }
+    }
+}
 }  // namespace
 
 void GroupMatchRules::ClearMarksInPlay(int32_t rows)
@@ -314,23 +336,7 @@ void LineMatchRules::MakeMatch(TileList* run, bool vertical, TileGroupAction* ac
 
 void LineMatchRules::AssignRunMarks(TileList* run, bool vertical)
 {
-    int32_t count = Deref(run)->get_Count();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        DefaultTile* tile = Deref(run->get_Item(i));
-        if (vertical)
-        {
-            tile->SetMatchCount(kMatchLeft, 0);
-            tile->SetMatchCount(kMatchRight, 0);
-            tile->SetMatchCount(kMatchUp, i);
-            tile->SetMatchCount(kMatchDown, count - 1 - i);
-        }
-        else
-        {
-            tile->SetMatchCount(kMatchLeft, i);
-            tile->SetMatchCount(kMatchRight, count - 1 - i);
-        }
-    }
+    MarkRun(run, vertical);
 }
 
 void LineMatchRules::MarkGrownRun(TileList* run, bool vertical)
@@ -339,7 +345,7 @@ void LineMatchRules::MarkGrownRun(TileList* run, bool vertical)
     // A run's first tile has no marks until a second one joins it.
     if (count <= 2)
     {
-        AssignRunMarks(run, vertical);
+        MarkRun(run, vertical);
         return;
     }
     int32_t after = vertical ? kMatchDown : kMatchRight;
