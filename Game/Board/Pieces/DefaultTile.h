@@ -173,7 +173,7 @@ class DefaultTile : public TavixEngine::MonoBehaviour
         return false;
     }
     // get_Matchable's test for a piece of the kind given.
-    [[gnu::always_inline]] bool IsMatchableAs(TileKind kind) const
+    bool IsMatchableAs(TileKind kind) const
     {
         return MatchableFlag && kind != TileKind::None && !Locked && !Removed && !Disabled;
     }
