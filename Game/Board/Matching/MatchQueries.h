@@ -30,12 +30,12 @@ public:
         return queries;
     }
 
-    TileKind Kind(DefaultTile* tile) const
+    [[gnu::always_inline]] TileKind Kind(DefaultTile* tile) const
     {
         return m_Kind.RunBy(tile) ? tile->KindValue : tile->get_Kind();
     }
     // tile->get_Matchable().
-    bool Matchable(DefaultTile* tile) const
+    [[gnu::always_inline]] bool Matchable(DefaultTile* tile) const
     {
         return m_Matchable.RunBy(tile) ? tile->IsMatchableAs(Kind(tile)) : tile->get_Matchable();
     }
@@ -101,6 +101,12 @@ public:
     [[gnu::always_inline]] bool CanLinkAsBase(const TileVisit& a, const TileVisit& b) const
     {
         return a.tile != nullptr && b.tile != nullptr && CanMatchWith(b, a) && CanMatchWith(a, b);
+    }
+    // The piece runs the base get_Kind, get_Matchable and CanMatchWith: its
+    // visit and its matches run no code of its own.
+    [[gnu::always_inline]] bool KeepsBaseQueries(DefaultTile* tile) const
+    {
+        return m_Kind.RunBy(tile) && m_Matchable.RunBy(tile) && m_CanMatchWith.RunBy(tile);
     }
     // The action runs the base IsEnabled, CanLink and Accepts.
     bool KeepsBaseActions(TileGroupAction* action) const

@@ -25,12 +25,12 @@ int32_t Distance(int32_t a, int32_t b)
     return a > b ? a - b : b - a;
 }
 
-DefaultTile* TileAt(Board* board, int32_t row, int32_t column)
+[[gnu::always_inline]] inline DefaultTile* TileAt(Board* board, int32_t row, int32_t column)
 {
     BoardCell* cell = board->GetCell(row, column);
     return Live(cell) ? cell->Tile : nullptr;
 }
-DefaultTile* LiveOrNull(DefaultTile* tile)
+[[gnu::always_inline]] inline DefaultTile* LiveOrNull(DefaultTile* tile)
 {
     return Live(tile) ? tile : nullptr;
 }
@@ -40,6 +40,28 @@ bool KeepsOwnCanLink(GroupMatchRules* rules)
 {
     static const VirtualImplementation<GroupMatchRules> own{&GroupMatchRules::CanLink};
     return own.RunBy(rules);
+}
+
+// Each tile of the run counts the run's tiles before and after it.
+[[gnu::always_inline]] inline void MarkRun(TileList* run, bool vertical)
+{
+    int32_t count = Deref(run)->get_Count();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        DefaultTile* tile = Deref(run->get_Item(i));
+        if (vertical)
+        {
+            tile->SetMatchCount(kMatchLeft, 0);
+            tile->SetMatchCount(kMatchRight, 0);
+            tile->SetMatchCount(kMatchUp, i);
+            tile->SetMatchCount(kMatchDown, count - 1 - i);
+        }
+        else
+        {
+            tile->SetMatchCount(kMatchLeft, i);
+            tile->SetMatchCount(kMatchRight, count - 1 - i);
+        }
+    }
 }
 }  // namespace
 
@@ -145,6 +167,10 @@ int32_t GroupMatchRules::LinkNeighbours(const SearchActions& actions, DefaultTil
     // Rules that keep this class's CanLink ask it on the piece's one visit.
     bool ownCanLink = KeepsOwnCanLink(this);
     TileVisit visit = ownCanLink ? actions.Queries().Visit(tile) : TileVisit{};
+    // When neither the pieces nor the actions run code of their own, asking
+    // whether two pieces link changes nothing, so a neighbour's marks are read
+    // only once it links.
+    bool plain = ownCanLink && actions.Plain() && actions.Queries().KeepsBaseQueries(tile);
     for (int32_t direction = 0; direction < directions; ++direction)
     {
         // A diagonal never joins, so it is not asked whether it links.
@@ -160,7 +186,13 @@ int32_t GroupMatchRules::LinkNeighbours(const SearchActions& actions, DefaultTil
         if (neighbour->Position.Row > currentRow)
             continue;
         DefaultTile* other = neighbour->Tile;
-        if (!(ownCanLink ? LinksWith(actions, visit, other) : CanLink(tile, other)))
+        bool joins;
+        if (plain && other != nullptr && actions.Queries().KeepsBaseQueries(other))
+            joins =
+                actions.CanLink(visit, actions.Queries().Visit(other)) && !other->HasMatchCount();
+        else
+            joins = ownCanLink ? LinksWith(actions, visit, other) : CanLink(tile, other);
+        if (!joins)
             continue;
         other->SetMatchCount(side, other->GetMatchCount(side) + 1);
         links[count++] = other;
@@ -304,23 +336,7 @@ void LineMatchRules::MakeMatch(TileList* run, bool vertical, TileGroupAction* ac
 
 void LineMatchRules::AssignRunMarks(TileList* run, bool vertical)
 {
-    int32_t count = Deref(run)->get_Count();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        DefaultTile* tile = Deref(run->get_Item(i));
-        if (vertical)
-        {
-            tile->SetMatchCount(kMatchLeft, 0);
-            tile->SetMatchCount(kMatchRight, 0);
-            tile->SetMatchCount(kMatchUp, i);
-            tile->SetMatchCount(kMatchDown, count - 1 - i);
-        }
-        else
-        {
-            tile->SetMatchCount(kMatchLeft, i);
-            tile->SetMatchCount(kMatchRight, count - 1 - i);
-        }
-    }
+    MarkRun(run, vertical);
 }
 
 void LineMatchRules::MarkGrownRun(TileList* run, bool vertical)
@@ -329,7 +345,7 @@ void LineMatchRules::MarkGrownRun(TileList* run, bool vertical)
     // A run's first tile has no marks until a second one joins it.
     if (count <= 2)
     {
-        AssignRunMarks(run, vertical);
+        MarkRun(run, vertical);
         return;
     }
     int32_t after = vertical ? kMatchDown : kMatchRight;
