@@ -38,6 +38,10 @@ void ScriptRuntimeRunFinalizers();
 // The collector will not run the object's finalizer (an object released by
 // hand); a later collection frees it without one.
 void ScriptRuntimeSuppressFinalize(System::Object* object);
+// Zeroed memory of the collected heap that the collector scans whole,
+// conservatively: native data that holds managed references (a routine's
+// frame). It lives while a scanned word points into it.
+void* ScriptRuntimeAllocateScanned(size_t size);
 // Receives exceptions that finalizers throw (null: they are dropped).
 void ScriptRuntimeSetUnhandledExceptionHandler(void (*handler)(System::Exception* exception));
 // Stress mode: a full collection before every managed allocation.

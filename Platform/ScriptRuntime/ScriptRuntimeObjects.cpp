@@ -83,6 +83,14 @@ System::Object* NewObjectGeneral(ScriptingClass* klass)
 }
 }  // namespace
 
+void* ScriptRuntimeAllocateScanned(size_t size)
+{
+    void* memory = ScriptGCAllocate(size, false);
+    if (memory == nullptr)
+        ThrowOutOfMemory();
+    return memory;
+}
+
 System::Object* ScriptRuntimeNewObject(ScriptingClass* klass)
 {
     // The first vtable word, written over the free list's link, makes the object.
