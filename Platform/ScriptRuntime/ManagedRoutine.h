@@ -3,8 +3,8 @@
 //
 // A routine is a managed class that implements IEnumerator. Its steps are one
 // coroutine member function, Steps(); its fields keep `int32_t state` and
-// `System::Object* current`, and a ManagedRoutine member that the scripts never
-// see (a NativeMember of its registration):
+// `System::Object* current` (either may be left out), and a ManagedRoutine
+// member that the scripts never see (a NativeMember of its registration):
 //
 //   class Blink : public System::Object, public System::Collections::IEnumerator
 //   {
@@ -31,8 +31,11 @@
 // The first MoveNext starts Steps(); each co_yield sets `current` and answers
 // true; the end (co_return, or the end of the body) answers false and leaves
 // `current` as it is. Once ended, or after the body threw, MoveNext answers
-// false without running anything. `state` is 0 before the first MoveNext, 1
-// while the routine waits at a co_yield and -1 once it ended.
+// false without running anything. `state`, where the class has one, is 0
+// before the first MoveNext, 1 while the routine waits at a co_yield and -1
+// once it ended; setting it to -1 stops the routine from outside (Dispose). A
+// class whose `state` means something else names its step field with a static
+// `int32_t& RoutineStep(Self&)`.
 //
 // The frame lives in the collected heap and is scanned whole, conservatively:
 // a managed object held only by a suspended routine's frame stays alive. The
@@ -58,12 +61,15 @@ public:
     struct promise_type
     {
         template <typename Self>
-        explicit promise_type(Self& self) : current(&self.current), state(&self.state)
+        explicit promise_type(Self& self)
         {
-            static_assert(std::is_same_v<decltype(self.current), System::Object*>,
-                          "a routine's current is a System::Object*");
-            static_assert(std::is_same_v<decltype(self.state), int32_t>,
-                          "a routine's state is an int32_t");
+            if constexpr (requires { self.current; })
+            {
+                static_assert(std::is_same_v<decltype(self.current), System::Object*>,
+                              "a routine's current is a System::Object*");
+                current = &self.current;
+            }
+            state = StateOf(self);
         }
 
         static void* operator new(size_t size) { return ScriptRuntimeAllocateScanned(size); }
@@ -77,7 +83,8 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept
         {
-            *state = -1;
+            if (state != nullptr)
+                *state = -1;
             return {};
         }
         std::suspend_always yield_value(System::Object* value) noexcept
@@ -89,31 +96,70 @@ public:
         // The routine has ended; the exception goes to the caller of MoveNext.
         void unhandled_exception()
         {
-            *state = -1;
+            if (state != nullptr)
+                *state = -1;
             throw;
         }
 
-        System::Object** current;
-        int32_t* state;
+        // A class without `current` answers null from get_Current: its yields
+        // go to the promise.
+        System::Object* unused = nullptr;
+        System::Object** current = &unused;
+        int32_t* state = nullptr;
+#if TAVIX_ASSERTIONS_ENABLED
+        bool running = false;
+#endif
     };
     static_assert(std::is_trivially_destructible_v<promise_type>);
 
     ManagedRoutine() = default;
 
+    // The field that tells where the routine is: `state`, or the one a class
+    // whose `state` means something else names with a static RoutineStep(self).
+    template <typename Self>
+    static int32_t* StateOf(Self& self)
+    {
+        if constexpr (requires { Self::RoutineStep(self); })
+            return &Self::RoutineStep(self);
+        else if constexpr (requires { self.state; })
+        {
+            static_assert(std::is_same_v<decltype(self.state), int32_t>,
+                          "a routine's state is an int32_t");
+            return &self.state;
+        }
+        else
+            return nullptr;
+    }
+
     // One step of self's routine: true when it yielded, false once it ended.
     template <typename Self>
     bool MoveNext(Self& self)
     {
+        int32_t* state = StateOf(self);
+        // With a state, -1 also stops a routine from outside (Dispose).
+        if (state != nullptr && *state < 0)
+            return false;
         if (m_Frame == nullptr)
             Start(self);
         auto handle = std::coroutine_handle<promise_type>::from_address(m_Frame);
-        if (handle.done())
+        if (state == nullptr && handle.done())
             return false;
+#if TAVIX_ASSERTIONS_ENABLED
+        // A step that steps its own routine again would resume a running coroutine.
+        TAVIX_ASSERT(!handle.promise().running);
+        handle.promise().running = true;
         handle.resume();
+        handle.promise().running = false;
+#else
+        handle.resume();
+#endif
         return !handle.done();
     }
 
-    bool Started() const { return m_Frame != nullptr; }
+    bool Started() const
+    {
+        return m_Frame != nullptr;
+    }
 
 private:
     explicit ManagedRoutine(std::coroutine_handle<promise_type> handle) : m_Frame(handle.address())
@@ -127,7 +173,8 @@ private:
         // frame would be reached by nothing.
         TAVIX_ASSERT((ScriptingClassOfObject(&self)->flags & kScriptingClassHasReferences) != 0);
         m_Frame = self.Steps().m_Frame;
-        self.state = 1;
+        if (int32_t* state = StateOf(self))
+            *state = 1;
     }
 
     // The coroutine's frame; null (zeroed object memory) until the first step.

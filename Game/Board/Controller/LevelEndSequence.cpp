@@ -92,22 +92,11 @@ void LevelEndSequence::End(EndSequenceHandler* onFinished)
         onFinished->Invoke(this);
 }
 
-bool EndSequenceRoutine::MoveNext()
+ManagedRoutine EndSequenceRoutine::Steps()
 {
-    switch (state)
-    {
-        case 0:
-            current = New<TavixEngine::WaitForSeconds>(sequence->EndDelay);
-            state = 1;
-            return true;
-        case 1:
-            state = -1;
-            current = nullptr;
-            sequence->End(onFinished);
-            return false;
-        default:
-            return false;
-    }
+    co_yield New<TavixEngine::WaitForSeconds>(sequence->EndDelay);
+    current = nullptr;
+    sequence->End(onFinished);
 }
 
 void EndSequenceRoutine::Reset()
@@ -237,102 +226,58 @@ void LevelEndBonus::FinishIfPending()
         Finish(OnFinished);
 }
 
-bool BonusRoutineSteps::MoveNext()
+ManagedRoutine BonusRoutineSteps::Steps()
 {
-    enum
+    if (!bonus->CanConvert(bonus->Limit) || bonus->BonusRequests == nullptr)
     {
-        kStart = 0,
-        kConvert = 1,
-        kPhase = 2,
-        kSetOffStart = 3,
-        kSetOff = 4,
-        kSetOffDone = 5,
-        kEnd = 6,
-        kOver = -1,
-    };
-    for (;;)
-    {
-        switch (state)
+        bonus->Finish(bonus->OnFinished);
+        co_yield nullptr;
+        co_return;
+    }
+    remaining = bonus->RemainingUnits(bonus->Limit);
+    candidates = bonus->CollectCandidates();
+    bonus->Specials = New<List<DefaultTile*>>();
+    if (bonus->SetOffSpecials)
+        bonus->CollectSpecials(bonus->Specials);
+    // Conversions, one each interval.
+    if (remaining >= 1 && candidates->get_Count() > 0)
+        while (remaining >= 0 && candidates->get_Count() != 0)
         {
-            case kStart:
-                if (!bonus->CanConvert(bonus->Limit) || bonus->BonusRequests == nullptr)
-                {
-                    bonus->Finish(bonus->OnFinished);
-                    current = nullptr;
-                    state = kOver;
-                    return true;
-                }
-                remaining = bonus->RemainingUnits(bonus->Limit);
-                candidates = bonus->CollectCandidates();
-                bonus->Specials = New<List<DefaultTile*>>();
-                if (bonus->SetOffSpecials)
-                    bonus->CollectSpecials(bonus->Specials);
-                state = remaining >= 1 && candidates->get_Count() > 0 ? kConvert : kPhase;
-                continue;
-            case kConvert:
-                if (remaining < 0 || candidates->get_Count() == 0)
-                {
-                    state = kPhase;
-                    continue;
-                }
-                bonus->ConvertOne(candidates);
-                --remaining;
-                current = New<TavixEngine::WaitForSeconds>(bonus->ConvertInterval);
-                return true;
-            case kPhase:
-                current = New<TavixEngine::WaitForSeconds>(bonus->PhaseDelay);
-                state = kSetOffStart;
-                return true;
-            case kSetOffStart:
-                if (bonus->Specials->get_Count() >= 1 && bonus->WaitForBoard)
-                {
-                    SwapController::add_BoardSettled(
-                        System::Action::Bind<&LevelEndBonus::OnBoardQuiet>(bonus));
-                    scheduleFinish = true;
-                    bonus->Ending = false;
-                }
-                state = kSetOff;
-                continue;
-            case kSetOff:
-            {
-                if (bonus->Specials->get_Count() == 0)
-                {
-                    state = kEnd;
-                    continue;
-                }
-                DefaultTile* special = bonus->Specials->get_Item(0);
-                if (!Live(special))
-                {
-                    bonus->Specials->RemoveAt(0);
-                    current = nullptr;
-                    return true;
-                }
-                special->Clear(false, 0.0f);
-                current = New<TavixEngine::WaitForSeconds>(bonus->SetOffInterval);
-                state = kSetOffDone;
-                return true;
-            }
-            case kSetOffDone:
-                bonus->Specials->RemoveAt(0);
-                current = nullptr;
-                state = kSetOff;
-                return true;
-            case kEnd:
-                state = kOver;
-                current = nullptr;
-                if (scheduleFinish)
-                {
-                    bonus->Ending = true;
-                    bonus->Invoke(System::String::New(kFinishIfPending), bonus->EndWait);
-                }
-                else
-                {
-                    bonus->Finish(bonus->OnFinished);
-                }
-                return false;
-            default:
-                return false;
+            bonus->ConvertOne(candidates);
+            --remaining;
+            co_yield New<TavixEngine::WaitForSeconds>(bonus->ConvertInterval);
         }
+    co_yield New<TavixEngine::WaitForSeconds>(bonus->PhaseDelay);
+    // The specials set off, one each interval, the first one first.
+    if (bonus->Specials->get_Count() >= 1 && bonus->WaitForBoard)
+    {
+        SwapController::add_BoardSettled(System::Action::Bind<&LevelEndBonus::OnBoardQuiet>(bonus));
+        scheduleFinish = true;
+        bonus->Ending = false;
+    }
+    while (bonus->Specials->get_Count() != 0)
+    {
+        DefaultTile* special = bonus->Specials->get_Item(0);
+        if (!Live(special))
+        {
+            bonus->Specials->RemoveAt(0);
+            co_yield nullptr;
+            continue;
+        }
+        special->Clear(false, 0.0f);
+        co_yield New<TavixEngine::WaitForSeconds>(bonus->SetOffInterval);
+        bonus->Specials->RemoveAt(0);
+        co_yield nullptr;
+    }
+    current = nullptr;
+    if (scheduleFinish)
+    {
+        bonus->Ending = true;
+        bonus->Invoke(System::String::New(kFinishIfPending), bonus->EndWait);
+    }
+    else
+    {
+        bonus->Finish(bonus->OnFinished);
     }
 }
 }  // namespace Game::Puzzle
@@ -404,6 +349,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::EndSequenceRoutine, "Game.Board", "Ga
     b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Field("onFinished", &R::onFinished, kScriptingFieldPrivate);
     b.Field("sequence", &R::sequence, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
@@ -421,6 +367,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BonusRoutineSteps, "Game.Board", "Gam
     b.Field("state", &R::state, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Field("bonus", &R::bonus, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

@@ -9,6 +9,7 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
@@ -123,14 +124,16 @@ class EndSequenceRoutine : public System::Object, public System::Collections::IE
         sequence = sequence_;
         onFinished = onFinished_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
 
     int32_t state;
     System::Object* current;
     EndSequenceHandler* onFinished;
     LevelEndSequence* sequence;
+    ManagedRoutine routine;
 };
 
 // The bonus: the conversion loop, the phase delay and the setting off.
@@ -139,9 +142,10 @@ class BonusRoutineSteps : public System::Object, public System::Collections::IEn
     TAVIX_MANAGED_CLASS(BonusRoutineSteps, System::Object)
 
     void ctor(LevelEndBonus* bonus_) { bonus = bonus_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     bool scheduleFinish;
     int32_t remaining;
@@ -149,5 +153,6 @@ class BonusRoutineSteps : public System::Object, public System::Collections::IEn
     int32_t state;
     System::Object* current;
     LevelEndBonus* bonus;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -167,13 +167,8 @@ System::Collections::IEnumerator* SceneControllerBase::SetUpRoutine()
     return New<SceneSetUpRoutine>();
 }
 
-bool SceneSetUpRoutine::MoveNext()
+ManagedRoutine SceneSetUpRoutine::Steps()
 {
-    if (step++ != 0)
-    {
-        step = 2;
-        return false;
-    }
     // A scene without a swap controller or gesture router has nothing to set up.
     if (SwapController* controller = SceneSwapController();
         TavixEngine::Object::op_Implicit(controller))
@@ -184,8 +179,7 @@ bool SceneSetUpRoutine::MoveNext()
     if (GestureRouter* router = GestureRouter::get_Instance();
         TavixEngine::Object::op_Implicit(router))
         router->Unlock();
-    current = nullptr;
-    return true;
+    co_yield nullptr;
 }
 
 void SceneSetUpRoutine::Reset()
@@ -269,5 +263,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SceneSetUpRoutine, "Game.Board", "Gam
     b.Interface<System::Collections::IEnumerator>();
     b.Field("step", &R::step, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method("Dispose", &R::Dispose);
 }

@@ -8,6 +8,7 @@
 
 #include "Game/Board/Grid/BoardDelegates.h"
 #include "Game/Board/Shared/BoardReports.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
@@ -99,13 +100,16 @@ class SceneSetUpRoutine : public System::Object, public System::Collections::IEn
 {
     TAVIX_MANAGED_CLASS(SceneSetUpRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     // Raises System.NotSupportedException.
     void Reset() override;
-    void Dispose() { step = 2; }
+    ManagedRoutine Steps();
+    void Dispose() { step = -1; }
+    static int32_t& RoutineStep(SceneSetUpRoutine& self) { return self.step; }
 
     int32_t step;
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -712,14 +712,8 @@ TAVIX_DEFINE_EVENT(PausedChanged, FlagHandler)
 #undef TAVIX_DEFINE_ACTION_EVENT
 #undef TAVIX_DEFINE_EVENT
 
-bool ResolveRoutine::MoveNext()
+ManagedRoutine ResolveRoutine::Steps()
 {
-    if (state != 0)
-    {
-        state = -1;
-        return false;
-    }
-    state = 1;
     controller->SetBusy(true);
     BoardActivityCounter* counter = BoardActivityCounter::get_Instance();
     MatchRules* rules = controller->Rules;
@@ -737,8 +731,7 @@ bool ResolveRoutine::MoveNext()
         if (Live(rules) && !rules->FindMatches())
             Raise(SwapController::NoMatchesLeft);
     }
-    current = nullptr;  // one frame
-    return true;
+    co_yield nullptr;  // one frame
 }
 }  // namespace Game::Puzzle
 
@@ -903,6 +896,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ResolveRoutine, "Game.Board", "Game.P
     b.Field("state", &R::state, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Field("controller", &R::controller, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

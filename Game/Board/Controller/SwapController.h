@@ -13,6 +13,7 @@
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 
@@ -273,12 +274,14 @@ class ResolveRoutine : public System::Object, public System::Collections::IEnume
     TAVIX_MANAGED_CLASS(ResolveRoutine, System::Object)
 
     void ctor(SwapController* controller_) { controller = controller_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     int32_t state;  // 0 not started, 1 after the first step, -1 finished
     System::Object* current;
     SwapController* controller;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

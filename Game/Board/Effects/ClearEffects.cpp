@@ -48,22 +48,11 @@ void TileEffectWait::Start(TileEffect* effect, DefaultTile* tile, TileEffectHand
     effect->StartCoroutine(New<TileEffectWait>(effect, tile, callback, step));
 }
 
-bool TileEffectWait::MoveNext()
+ManagedRoutine TileEffectWait::Steps()
 {
-    switch (state)
-    {
-        case 0:
-            current = New<TavixEngine::WaitForSeconds>(effect->Duration);
-            state = 1;
-            return true;
-        case 1:
-            state = -1;
-            current = nullptr;
-            step->Invoke(tile, callback);
-            return false;
-        default:
-            return false;
-    }
+    co_yield New<TavixEngine::WaitForSeconds>(effect->Duration);
+    current = nullptr;
+    step->Invoke(tile, callback);
 }
 
 void OverlayTileEffect::Awake()
@@ -295,6 +284,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileEffectWait, "Game.Board", "Game.P
     b.Field("step", &W::step, kScriptingFieldPrivate);
     b.Field("state", &W::state, kScriptingFieldPrivate);
     b.Field("current", &W::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &W::routine);
     b.Method(".ctor", &W::ctor);
     b.Method("MoveNext", &W::MoveNext);
     b.Method("get_Current", &W::get_Current);

@@ -5,6 +5,7 @@
 // effects once their particles are over (the board does not wait for them).
 
 #include "Game/Board/Effects/TileEffect.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 
 namespace TavixEngine
@@ -102,9 +103,10 @@ class TileEffectWait : public System::Object, public System::Collections::IEnume
 
     void ctor(TileEffect* effect_, DefaultTile* tile_, TileEffectHandler* callback_,
               TileEffectStep* step_);
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     // Starts the wait as a routine of the effect.
     static void Start(TileEffect* effect, DefaultTile* tile, TileEffectHandler* callback,
@@ -116,5 +118,6 @@ class TileEffectWait : public System::Object, public System::Collections::IEnume
     TileEffectStep* step;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -13,6 +13,7 @@
 #include "Game/Board/Shared/NullCheck.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Game/Board/Spawning/PieceSpec.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
@@ -76,15 +77,17 @@ class FlyerLaunchRoutine : public System::Object, public System::Collections::IE
         owner = owner_;
         callback = callback_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     FlyerSweepEffect* owner;
     TileEffectHandler* callback;
     TileList* remaining;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 // The hit routine of FlyerSweepEffect.
@@ -97,9 +100,10 @@ class FlyerHitRoutine : public System::Object, public System::Collections::IEnum
         owner = owner_;
         callback = callback_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     FlyerSweepEffect* owner;
     TileEffectHandler* callback;
@@ -108,6 +112,7 @@ class FlyerHitRoutine : public System::Object, public System::Collections::IEnum
     int32_t index;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 // One side of TwoSidedSweepEffect: a piece each StepTime, nearest first.
@@ -120,15 +125,17 @@ class SweepSideRoutine : public System::Object, public System::Collections::IEnu
         owner = owner_;
         side = side_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     TwoSidedSweepEffect* owner;
     TileList* side;
     int32_t index;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 // TwoSidedSweepEffect's wait for the end of its steps.
@@ -142,15 +149,17 @@ class SweepFinishRoutine : public System::Object, public System::Collections::IE
         tile = tile_;
         callback = callback_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     TwoSidedSweepEffect* owner;
     DefaultTile* tile;
     TileEffectHandler* callback;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 bool LineTileEffect::PlaysOnLine(DefaultTile* tile)
@@ -289,122 +298,70 @@ bool FlyerSweepEffect::FlyersFinished()
     return true;
 }
 
-bool FlyerLaunchRoutine::MoveNext()
+ManagedRoutine FlyerLaunchRoutine::Steps()
 {
-    switch (state)
+    if (PieceSpec* config = owner->FlyerConfig)
+        BoardSounds::Play(config->Value == kSecondStartSoundValue ? owner->StartSoundB
+                                                                  : owner->StartSoundA);
+    owner->LinePieces = Deref(owner->Tile)->GetAffectedTiles(0);
+    owner->LaunchedTargets = New<TileList>();
+    if (owner->LockInput && Live(GestureRouter::get_Instance()))
+        GestureRouter::get_Instance()->Lock();
+    if (Live(owner->LineSource))
     {
-        case 0:
+        remaining = CopyOf(owner->LinePieces);
+        while (remaining->get_Count() > 0)
         {
-            if (PieceSpec* config = owner->FlyerConfig)
-                BoardSounds::Play(config->Value == kSecondStartSoundValue ? owner->StartSoundB
-                                                                          : owner->StartSoundA);
-            owner->LinePieces = Deref(owner->Tile)->GetAffectedTiles(0);
-            owner->LaunchedTargets = New<TileList>();
-            if (owner->LockInput && Live(GestureRouter::get_Instance()))
-                GestureRouter::get_Instance()->Lock();
-            if (!Live(owner->LineSource))
-                break;
-            remaining = CopyOf(owner->LinePieces);
-            state = 1;
-            [[fallthrough]];
+            int32_t index = BoardRandom::Range(0, remaining->get_Count());
+            DefaultTile* piece = remaining->get_Item(index);
+            owner->LaunchAt(piece);
+            owner->LaunchedTargets->Add(piece);
+            remaining->RemoveAt(index);
+            co_yield New<TavixEngine::WaitForSeconds>(owner->LaunchInterval);
         }
-        case 1:
-            if (remaining->get_Count() > 0)
-            {
-                int32_t index = BoardRandom::Range(0, remaining->get_Count());
-                DefaultTile* piece = remaining->get_Item(index);
-                owner->LaunchAt(piece);
-                owner->LaunchedTargets->Add(piece);
-                remaining->RemoveAt(index);
-                current = New<TavixEngine::WaitForSeconds>(owner->LaunchInterval);
-                return true;
-            }
-            owner->AwaitingFlyers = true;
-            state = 2;
-            [[fallthrough]];
-        case 2:
-            if (!owner->FlyersFinished())
-            {
-                current = nullptr;
-                return true;
-            }
-            break;
-        case 3:
-            state = -1;
-            current = nullptr;
-            return false;
-        default:
-            return false;
+        owner->AwaitingFlyers = true;
+        while (!owner->FlyersFinished())
+            co_yield nullptr;
     }
     owner->AwaitingFlyers = false;
     owner->HitTargets(callback);
-    state = 3;
+    co_yield nullptr;
     current = nullptr;
-    return true;
 }
 
-bool FlyerHitRoutine::MoveNext()
+ManagedRoutine FlyerHitRoutine::Steps()
 {
-    for (;;)
-        switch (state)
+    if (owner->Flyers != nullptr)
+    {
+        remaining = New<FlyerList>();
+        for (int32_t i = 0; i < owner->Flyers->get_Count(); ++i)
+            remaining->Add(owner->Flyers->get_Item(i));
+        // The next flyer, drawn from the board's stream.
+        while (remaining->get_Count() > 0)
         {
-            case 0:
-                if (owner->Flyers == nullptr)
-                {
-                    state = 4;
-                    break;
-                }
-                remaining = New<FlyerList>();
-                for (int32_t i = 0; i < owner->Flyers->get_Count(); ++i)
-                    remaining->Add(owner->Flyers->get_Item(i));
-                state = 1;
-                break;
-            case 1:  // the next flyer, drawn from the board's stream
+            index = BoardRandom::Range(0, remaining->get_Count());
+            flyer = remaining->get_Item(index);
+            DefaultTile* piece = flyer->replacement;
+            GameLog::Log(JoinTexts({"FlyerSweepEffect: hitting ", TextOf(piece)}));
+            if (!Live(piece) || piece->get_Removed())
             {
-                if (remaining->get_Count() == 0)
-                {
-                    state = 4;
-                    break;
-                }
-                index = BoardRandom::Range(0, remaining->get_Count());
-                flyer = remaining->get_Item(index);
-                DefaultTile* piece = flyer->replacement;
-                GameLog::Log(JoinTexts({"FlyerSweepEffect: hitting ", TextOf(piece)}));
-                if (!Live(piece) || piece->get_Removed())
-                    remaining->RemoveAt(index);
-                else
-                    state = 2;
-                break;
-            }
-            case 2:  // a locked piece is tried again each frame
-            {
-                DefaultTile* piece = flyer->replacement;
-                if (piece->get_Locked())
-                {
-                    current = nullptr;
-                    return true;
-                }
-                piece->Clear(true, 0.0f);
-                flyer->replacement = nullptr;
-                current = New<TavixEngine::WaitForSeconds>(owner->HitInterval);
-                state = 3;
-                return true;
-            }
-            case 3:
                 remaining->RemoveAt(index);
-                state = 1;
-                break;
-            case 4:
-                if (owner->LockInput && Live(GestureRouter::get_Instance()))
-                    GestureRouter::get_Instance()->Unlock();
-                owner->FinishLine(callback);
-                TavixEngine::Object::Destroy(owner->get_gameObject());
-                state = -1;
-                current = nullptr;
-                return false;
-            default:
-                return false;
+                continue;
+            }
+            // A locked piece is tried again each frame.
+            for (piece = flyer->replacement; piece->get_Locked(); piece = flyer->replacement)
+                co_yield nullptr;
+            piece->Clear(true, 0.0f);
+            flyer->replacement = nullptr;
+            co_yield New<TavixEngine::WaitForSeconds>(owner->HitInterval);
+            remaining->RemoveAt(index);
         }
+    }
+    if (owner->LockInput && Live(GestureRouter::get_Instance()))
+        GestureRouter::get_Instance()->Unlock();
+    owner->FinishLine(callback);
+    TavixEngine::Object::Destroy(owner->get_gameObject());
+    current = nullptr;
 }
 
 void AnimatedTileEffect::ctor()
@@ -524,48 +481,24 @@ void TwoSidedSweepEffect::OnOwnEffectDone(TileEffect*, DefaultTile* piece)
         piece->ClearEffect = nullptr;
 }
 
-bool SweepSideRoutine::MoveNext()
+ManagedRoutine SweepSideRoutine::Steps()
 {
-    switch (state)
+    GameLog::Log(JoinTexts(
+        {"TwoSidedSweepEffect: a side of ", std::to_string(side->get_Count()), " pieces"}));
+    while (index < side->get_Count())
     {
-        case 0:
-            GameLog::Log(JoinTexts(
-                {"TwoSidedSweepEffect: a side of ", std::to_string(side->get_Count()), " pieces"}));
-            state = 1;
-            break;
-        case 1:
-            owner->SweepPiece(side->get_Item(index));
-            ++index;
-            break;
-        default:
-            return false;
+        co_yield New<TavixEngine::WaitForSeconds>(owner->StepTime);
+        owner->SweepPiece(side->get_Item(index));
+        ++index;
     }
-    if (index >= side->get_Count())
-    {
-        state = -1;
-        return false;
-    }
-    current = New<TavixEngine::WaitForSeconds>(owner->StepTime);
-    return true;
 }
 
-bool SweepFinishRoutine::MoveNext()
+ManagedRoutine SweepFinishRoutine::Steps()
 {
-    switch (state)
-    {
-        case 0:
-            current = New<TavixEngine::WaitForSeconds>(owner->FinishMargin +
-                                                       owner->StepTime * owner->SideSteps);
-            state = 1;
-            return true;
-        case 1:
-            state = -1;
-            current = nullptr;
-            owner->FinishSweep(tile, callback);
-            return false;
-        default:
-            return false;
-    }
+    co_yield New<TavixEngine::WaitForSeconds>(owner->FinishMargin +
+                                              owner->StepTime * owner->SideSteps);
+    current = nullptr;
+    owner->FinishSweep(tile, callback);
 }
 
 void SteppedSweepEffect::ctor()
@@ -760,6 +693,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlyerLaunchRoutine, "Game.Board", "Ga
     b.Field("remaining", &R::remaining, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
@@ -778,6 +712,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::FlyerHitRoutine, "Game.Board", "Game.
     b.Field("index", &R::index, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
@@ -794,6 +729,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepSideRoutine, "Game.Board", "Game
     b.Field("index", &R::index, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
@@ -810,6 +746,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepFinishRoutine, "Game.Board", "Ga
     b.Field("callback", &R::callback, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

@@ -18,26 +18,19 @@ System::Collections::IEnumerator* ParticleAutoDestroy::WatchParticles()
     return New<ParticleWatchRoutine>(this);
 }
 
-bool ParticleWatchRoutine::MoveNext()
+ManagedRoutine ParticleWatchRoutine::Steps()
 {
-    if (state < 0)
-        return false;
-    if (state == 1)
+    for (;;)
     {
+        co_yield New<TavixEngine::WaitForSeconds>(kParticleWatchInterval);
         auto* system = Deref(owner->GetComponent<TavixEngine::ParticleSystem>());
         if (!system->IsAlive(true))
-        {
-            state = -1;
-            if (owner->DeactivateOnly)
-                owner->get_gameObject()->SetActive(false);
-            else
-                TavixEngine::Object::Destroy(owner->get_gameObject());
-            return false;
-        }
+            break;
     }
-    state = 1;
-    current = New<TavixEngine::WaitForSeconds>(kParticleWatchInterval);
-    return true;
+    if (owner->DeactivateOnly)
+        owner->get_gameObject()->SetActive(false);
+    else
+        TavixEngine::Object::Destroy(owner->get_gameObject());
 }
 }  // namespace Game::Puzzle
 
@@ -58,6 +51,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ParticleWatchRoutine, "Game.Board", "
     b.Field("state", &R::state, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Field("owner", &R::owner, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

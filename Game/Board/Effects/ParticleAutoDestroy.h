@@ -4,6 +4,7 @@
 // children) whether any particle is still alive; once none is, the object is
 // deactivated (DeactivateOnly) or destroyed.
 
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
@@ -27,12 +28,14 @@ class ParticleWatchRoutine : public System::Object, public System::Collections::
     TAVIX_MANAGED_CLASS(ParticleWatchRoutine, System::Object)
 
     void ctor(ParticleAutoDestroy* owner_) { owner = owner_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     int32_t state;
     System::Object* current;
     ParticleAutoDestroy* owner;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -219,68 +219,44 @@ bool PieceMergeRoutine::GatherStep()
     return moved;
 }
 
-bool PieceMergeRoutine::MoveNext()
+ManagedRoutine PieceMergeRoutine::Steps()
 {
-    enum
+    if (group == nullptr || !Live(target))
     {
-        kStart,
-        kSwell,
-        kGather,
-        kLastFrame,
-        kDone
-    };
-    switch (step)
-    {
-        case kStart:
-            if (group == nullptr || !Live(target))
-            {
-                LockInput(false);
-                step = kLastFrame;
-                return true;
-            }
-            point = target->get_transform()->get_position();
-            distances = System::ArrayOf<float>::New(group->get_Count());
-            for (int32_t i = 0; i < group->get_Count(); ++i)
-            {
-                DefaultTile* piece = group->get_Item(i);
-                distances->Data()[i] =
-                    Live(piece) ? Vector3::Distance(piece->get_transform()->get_position(), point)
-                                : 0.0f;
-                PieceMerger::TriggerPieceAnimator(piece);
-            }
-            if (!(speed > 0.0f))
-                speed = 1.0f;
-            scale = 1.0f;
-            step = kSwell;
-            [[fallthrough]];
-        case kSwell:
-            if (scale < owner->growLimit)
-            {
-                ScaleAll();
-                scale += owner->growStep;
-                return true;
-            }
-            step = kGather;
-            [[fallthrough]];
-        case kGather:
-        {
-            const bool moved = GatherStep();
-            scale = scale > owner->shrinkFloor ? scale - owner->shrinkStep : owner->shrinkFloor;
-            if (moved)
-                return true;
-            owner->ForgetMarkers();
-            owner->FinishMerge(cell, state, kind, takeCellKind, group, target, clearTarget,
-                               completion);
-            LockInput(false);
-            step = kLastFrame;
-            return true;
-        }
-        case kLastFrame:
-            step = kDone;
-            return false;
-        default:
-            return false;
+        LockInput(false);
+        co_yield nullptr;
+        co_return;
     }
+    point = target->get_transform()->get_position();
+    distances = System::ArrayOf<float>::New(group->get_Count());
+    for (int32_t i = 0; i < group->get_Count(); ++i)
+    {
+        DefaultTile* piece = group->get_Item(i);
+        distances->Data()[i] =
+            Live(piece) ? Vector3::Distance(piece->get_transform()->get_position(), point) : 0.0f;
+        PieceMerger::TriggerPieceAnimator(piece);
+    }
+    if (!(speed > 0.0f))
+        speed = 1.0f;
+    scale = 1.0f;
+    while (scale < owner->growLimit)
+    {
+        ScaleAll();
+        scale += owner->growStep;
+        co_yield nullptr;
+    }
+    for (;;)
+    {
+        const bool moved = GatherStep();
+        scale = scale > owner->shrinkFloor ? scale - owner->shrinkStep : owner->shrinkFloor;
+        if (!moved)
+            break;
+        co_yield nullptr;
+    }
+    owner->ForgetMarkers();
+    owner->FinishMerge(cell, state, kind, takeCellKind, group, target, clearTarget, completion);
+    LockInput(false);
+    co_yield nullptr;
 }
 }  // namespace Game::Puzzle
 
@@ -325,6 +301,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PieceMergeRoutine, "Game.Board", "Gam
     b.Field("takeCellKind", &R::takeCellKind, kScriptingFieldPrivate);
     b.Field("completion", &R::completion, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
     b.Method("Reset", &R::Reset);

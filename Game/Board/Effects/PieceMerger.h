@@ -11,6 +11,7 @@
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
 namespace Game::Puzzle
@@ -74,9 +75,12 @@ class PieceMergeRoutine : public System::Object, public System::Collections::IEn
 {
     TAVIX_MANAGED_CLASS(PieceMergeRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
+    ManagedRoutine Steps();
+    // `state` is the merged piece's; the routine's own is `step`.
+    static int32_t& RoutineStep(PieceMergeRoutine& self) { return self.step; }
 
     // Moves every live piece a step towards the point; whether one moved.
     bool GatherStep();
@@ -96,5 +100,6 @@ class PieceMergeRoutine : public System::Object, public System::Collections::IEn
     bool takeCellKind;
     TileHandler* completion;
     int32_t step;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

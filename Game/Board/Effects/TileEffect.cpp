@@ -83,25 +83,14 @@ void DelayedEffectRun::ctor(DelayedEffect* effect_, DefaultTile* tile_, TileEffe
     OnDone = onDone_;
 }
 
-bool DelayedEffectRun::MoveNext()
+ManagedRoutine DelayedEffectRun::Steps()
 {
-    switch (state)
-    {
-        case 0:
-            current = New<TavixEngine::WaitForSeconds>(effect->Duration);
-            state = 1;
-            return true;
-        case 1:
-            state = -1;
-            if (OnDone != nullptr)
-                OnDone->Invoke(effect, Tile);
-            effect->Finish(Tile);
-            if (effect->DestroyWhenDone)
-                TavixEngine::Object::Destroy(effect->get_gameObject());
-            return false;
-        default:
-            return false;
-    }
+    co_yield New<TavixEngine::WaitForSeconds>(effect->Duration);
+    if (OnDone != nullptr)
+        OnDone->Invoke(effect, Tile);
+    effect->Finish(Tile);
+    if (effect->DestroyWhenDone)
+        TavixEngine::Object::Destroy(effect->get_gameObject());
 }
 
 void DelayedEffectRun::Reset()
@@ -158,6 +147,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DelayedEffectRun, "Game.Board", "Game
     b.Field("OnDone", &R::OnDone, kScriptingFieldPrivate);
     b.Field("Tile", &R::Tile, kScriptingFieldPrivate);
     b.Field("effect", &R::effect, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

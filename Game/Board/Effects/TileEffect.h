@@ -6,6 +6,7 @@
 
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
@@ -87,10 +88,11 @@ class DelayedEffectRun : public System::Object,
     TAVIX_MANAGED_CLASS(DelayedEffectRun, System::Object)
 
     void ctor(DelayedEffect* effect_, DefaultTile* tile_, TileEffectHandler* onDone_);
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
     void Dispose() override { state = -1; }
 
     int32_t state;  // 0 before the wait, 1 waiting, -1 finished
@@ -98,5 +100,6 @@ class DelayedEffectRun : public System::Object,
     TileEffectHandler* OnDone;
     DefaultTile* Tile;
     DelayedEffect* effect;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

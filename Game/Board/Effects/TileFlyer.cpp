@@ -235,65 +235,42 @@ Vector3 TileFlyer::GetExitDirection()
     return Vector3::Normalize(corner - centre);
 }
 
-bool TileFlightRoutine::MoveNext()
+ManagedRoutine TileFlightRoutine::Steps()
 {
-    switch (state)
+    Vector3 at = owner->get_transform()->get_position();
+    Vector3 point = owner->TargetPoint();
+    owner->flightDistance = Vector3::Distance(at, point);
+    direction = Vector3::Normalize(point - at);
+    owner->FaceAlong(direction);
+    while (Live(owner->target) && !owner->HasArrived())
     {
-        case 0:
-        {
-            Vector3 at = owner->get_transform()->get_position();
-            Vector3 point = owner->TargetPoint();
-            owner->flightDistance = Vector3::Distance(at, point);
-            direction = Vector3::Normalize(point - at);
-            owner->FaceAlong(direction);
-            state = 1;
-            [[fallthrough]];
-        }
-        case 1:
-            if (Live(owner->target) && !owner->HasArrived())
-            {
-                owner->MoveStep();
-                return true;
-            }
-            if (!Live(owner->target))
-            {
-                owner->finished = true;
-                owner->StartExit();
-            }
-            else
-                owner->OnArrived();
-            state = 2;
-            return true;
-        default:
-            return false;
+        owner->MoveStep();
+        co_yield nullptr;
     }
+    if (!Live(owner->target))
+    {
+        owner->finished = true;
+        owner->StartExit();
+    }
+    else
+        owner->OnArrived();
+    co_yield nullptr;
 }
 
-bool TileExitRoutine::MoveNext()
+ManagedRoutine TileExitRoutine::Steps()
 {
-    switch (state)
+    elapsed = 0.0f;
+    direction = owner->GetExitDirection();
+    owner->FaceAlong(direction);
+    while (elapsed < owner->exitDuration)
     {
-        case 0:
-            elapsed = 0.0f;
-            direction = owner->GetExitDirection();
-            owner->FaceAlong(direction);
-            state = 1;
-            [[fallthrough]];
-        case 1:
-            if (elapsed < owner->exitDuration)
-            {
-                lastStep = TavixEngine::Time::get_deltaTime();
-                TavixEngine::Transform* own = owner->get_transform();
-                own->set_position(own->get_position() + direction * (owner->exitSpeed * lastStep));
-                elapsed += lastStep;
-                return true;
-            }
-            TavixEngine::Object::Destroy(owner->get_gameObject());
-            state = 2;
-            return false;
-        default:
-            return false;
+        lastStep = TavixEngine::Time::get_deltaTime();
+        TavixEngine::Transform* own = owner->get_transform();
+        own->set_position(own->get_position() + direction * (owner->exitSpeed * lastStep));
+        elapsed += lastStep;
+        co_yield nullptr;
     }
+    TavixEngine::Object::Destroy(owner->get_gameObject());
 }
 }  // namespace Game::Puzzle
 
@@ -347,6 +324,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileFlightRoutine, "Game.Board", "Gam
     b.Field("owner", &R::owner, kScriptingFieldPrivate);
     b.Field("direction", &R::direction, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
@@ -363,6 +341,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileExitRoutine, "Game.Board", "Game.
     b.Field("elapsed", &R::elapsed, kScriptingFieldPrivate);
     b.Field("lastStep", &R::lastStep, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

@@ -7,6 +7,7 @@
 // destroyed after exitDuration seconds. A flight lasts about 1 / speedFactor
 // seconds whatever its length.
 
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
@@ -86,13 +87,15 @@ class TileFlightRoutine : public System::Object, public System::Collections::IEn
     TAVIX_MANAGED_CLASS(TileFlightRoutine, System::Object)
 
     void ctor(TileFlyer* owner_) { owner = owner_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     TileFlyer* owner;
     TavixEngine::Vector3 direction;
     int32_t state;
+    ManagedRoutine routine;
 };
 
 // The exit: exitSpeed along the exit direction for exitDuration, then the
@@ -102,14 +105,16 @@ class TileExitRoutine : public System::Object, public System::Collections::IEnum
     TAVIX_MANAGED_CLASS(TileExitRoutine, System::Object)
 
     void ctor(TileFlyer* owner_) { owner = owner_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     TileFlyer* owner;
     TavixEngine::Vector3 direction;
     float elapsed;
     float lastStep;
     int32_t state;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -149,21 +149,10 @@ void BoardShuffler::remove_ShuffleStarted(System::Action* handler)
     ShuffleStarted = System::Action::Remove(ShuffleStarted, handler);
 }
 
-bool DelayedShuffleCheck::MoveNext()
+ManagedRoutine DelayedShuffleCheck::Steps()
 {
-    switch (state)
-    {
-        case 0:
-            current = New<TavixEngine::WaitForSeconds>(kDelayedCheckSeconds);
-            state = 1;
-            return true;
-        case 1:
-            state = 2;
-            shuffler->CheckAndShuffle();
-            return false;
-        default:
-            return false;
-    }
+    co_yield New<TavixEngine::WaitForSeconds>(kDelayedCheckSeconds);
+    shuffler->CheckAndShuffle();
 }
 
 void DelayedShuffleCheck::Reset()
@@ -221,6 +210,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DelayedShuffleCheck, "Game.Board", "G
     b.Field("state", &R::state, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Field("shuffler", &R::shuffler, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

@@ -12,6 +12,7 @@
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/AudioClip.h"
 
 namespace System
@@ -98,14 +99,16 @@ class DelayedShuffleCheck : public System::Object,
     TAVIX_MANAGED_CLASS(DelayedShuffleCheck, System::Object)
 
     void ctor(BoardShuffler* shuffler_) { shuffler = shuffler_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
     void Dispose() override { state = -1; }
 
-    int32_t state;  // 0 before the wait, 1 waiting, 2 or -1 finished
+    int32_t state;  // 0 before the wait, 1 waiting, -1 finished
     System::Object* current;
     BoardShuffler* shuffler;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

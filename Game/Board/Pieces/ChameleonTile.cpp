@@ -195,32 +195,18 @@ void ChameleonTile::ShowFigure(int32_t variant)
         (*Variants)[variant]->SetActive(true);
 }
 
-bool ChameleonChangeRoutine::MoveNext()
+ManagedRoutine ChameleonChangeRoutine::Steps()
 {
-    switch (state)
-    {
-        case 0:
-            owner->set_Kind(ChameleonTile::KindOfVariant(variant));
-            current = New<TavixEngine::WaitForSeconds>(BoardRandom::Range(0.0f, kMaxChangeDelay));
-            state = 1;
-            return true;
-        case 1:
-            if (Live(owner->ChangeSound))
-                BoardSounds::Play(owner->ChangeSound);
-            FireTrigger(owner->FigureAnimator, kChangeTrigger);
-            current = New<TavixEngine::WaitForSeconds>(kFigureDelay);
-            state = 2;
-            return true;
-        case 2:
-            owner->ShowFigure(variant);
-            owner->set_Kind(ChameleonTile::KindOfVariant(variant));
-            owner->VariantIndex = variant;
-            [[fallthrough]];
-        default:
-            state = -1;
-            current = nullptr;
-            return false;
-    }
+    owner->set_Kind(ChameleonTile::KindOfVariant(variant));
+    co_yield New<TavixEngine::WaitForSeconds>(BoardRandom::Range(0.0f, kMaxChangeDelay));
+    if (Live(owner->ChangeSound))
+        BoardSounds::Play(owner->ChangeSound);
+    FireTrigger(owner->FigureAnimator, kChangeTrigger);
+    co_yield New<TavixEngine::WaitForSeconds>(kFigureDelay);
+    owner->ShowFigure(variant);
+    owner->set_Kind(ChameleonTile::KindOfVariant(variant));
+    owner->VariantIndex = variant;
+    current = nullptr;
 }
 
 void ChameleonController::Start()
@@ -293,42 +279,26 @@ System::Collections::IEnumerator* ChameleonController::ChangeAll(ChameleonList* 
     return New<ChameleonCycleRoutine>(this, chameleons);
 }
 
-bool ChameleonCycleRoutine::MoveNext()
+ManagedRoutine ChameleonCycleRoutine::Steps()
 {
-    switch (state)
+    if (chameleons != nullptr && chameleons->get_Count() != 0)
     {
-        case 0:
-            if (chameleons == nullptr || chameleons->get_Count() == 0)
-                break;
-            BoardActivityCounter::get_Instance()->Increment();
-            Deref(GestureRouter::get_Instance())->Lock();
-            current = BoardConstants::get_Instance()->get_EndOfFrame();
-            state = 1;
-            return true;
-        case 1:
-            for (int32_t i = 0; i < chameleons->get_Count(); ++i)
-                if (auto* chameleon = As<ChameleonTile>(chameleons->get_Item(i)); Live(chameleon))
-                    chameleon->ChangeToRandomVariant();
-            current = New<TavixEngine::WaitForSeconds>(kCycleSeconds);
-            state = 2;
-            return true;
-        case 2:
-        {
-            owner->LastLimitValue = owner->CurrentLimitValue();
-            Deref(GestureRouter::get_Instance())->Unlock();
-            BoardActivityCounter::get_Instance()->Decrement();
-            SwapController* controller = SwapController::get_Instance();
-            if (Live(controller) && Live(controller->get_Rules()))
-                controller->get_Rules()->FindMatches();
-            BoardReports::EvaluateCellComponents();
-            break;
-        }
-        default:
-            break;
+        BoardActivityCounter::get_Instance()->Increment();
+        Deref(GestureRouter::get_Instance())->Lock();
+        co_yield BoardConstants::get_Instance()->get_EndOfFrame();
+        for (int32_t i = 0; i < chameleons->get_Count(); ++i)
+            if (auto* chameleon = As<ChameleonTile>(chameleons->get_Item(i)); Live(chameleon))
+                chameleon->ChangeToRandomVariant();
+        co_yield New<TavixEngine::WaitForSeconds>(kCycleSeconds);
+        owner->LastLimitValue = owner->CurrentLimitValue();
+        Deref(GestureRouter::get_Instance())->Unlock();
+        BoardActivityCounter::get_Instance()->Decrement();
+        SwapController* controller = SwapController::get_Instance();
+        if (Live(controller) && Live(controller->get_Rules()))
+            controller->get_Rules()->FindMatches();
+        BoardReports::EvaluateCellComponents();
     }
-    state = -1;
     current = nullptr;
-    return false;
 }
 }  // namespace Game::Puzzle
 
@@ -389,6 +359,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChameleonChangeRoutine, "Game.Board",
     b.Field("variant", &T::variant, kScriptingFieldPrivate);
     b.Field("state", &T::state, kScriptingFieldPrivate);
     b.Field("current", &T::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &T::routine);
     b.Method(".ctor", &T::ctor);
     b.Method("MoveNext", &T::MoveNext);
     b.Method("get_Current", &T::get_Current);
@@ -404,6 +375,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::ChameleonCycleRoutine, "Game.Board", 
     b.Field("chameleons", &T::chameleons, kScriptingFieldPrivate);
     b.Field("state", &T::state, kScriptingFieldPrivate);
     b.Field("current", &T::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &T::routine);
     b.Method(".ctor", &T::ctor);
     b.Method("MoveNext", &T::MoveNext);
     b.Method("get_Current", &T::get_Current);

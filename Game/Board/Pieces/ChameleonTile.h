@@ -7,6 +7,7 @@
 // over, then the board looks for the matches the new kinds made.
 
 #include "Game/Board/Pieces/DefaultTile.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {
@@ -124,14 +125,16 @@ class ChameleonChangeRoutine : public System::Object, public System::Collections
         owner = owner_;
         variant = variant_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     ChameleonTile* owner;
     int32_t variant;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 // The controller's cycle: unit and lock, the end of the frame, every change
@@ -145,13 +148,15 @@ class ChameleonCycleRoutine : public System::Object, public System::Collections:
         owner = owner_;
         chameleons = chameleons_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     ChameleonController* owner;
     ChameleonList* chameleons;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -281,22 +281,11 @@ void DefaultTile::OnDestroy()
     }
 }
 
-bool TileDestroyRoutine::MoveNext()
+ManagedRoutine TileDestroyRoutine::Steps()
 {
-    switch (state)
-    {
-        case 0:
-            current = New<TavixEngine::WaitForSeconds>(delay);
-            state = 1;
-            return true;
-        case 1:
-            state = -1;
-            current = nullptr;
-            tile->FinishDestroy(flag);
-            return false;
-        default:
-            return false;
-    }
+    co_yield New<TavixEngine::WaitForSeconds>(delay);
+    current = nullptr;
+    tile->FinishDestroy(flag);
 }
 
 void DefaultTile::Show()
@@ -876,59 +865,45 @@ void DefaultTile::StartBounce()
         StartCoroutine(New<TileBounceRoutine>(this, BounceDuration, BounceHeight, kBouncePause));
 }
 
-bool TileMoveRoutine::MoveNext()
+ManagedRoutine TileMoveRoutine::Steps()
 {
-    if (!tile->MoveRoutineOn)
+    for (;;)
     {
+        while (tile->MoveRoutineOn)
+        {
+            tile->MoveFrame();
+            co_yield nullptr;
+        }
         if (ending)
-            return false;
+            co_return;
         ending = true;
-        return true;
+        co_yield nullptr;
     }
-    tile->MoveFrame();
-    return true;
 }
 
-bool TileBounceRoutine::MoveNext()
+ManagedRoutine TileBounceRoutine::Steps()
 {
     using Tavix::Tweening::EaseType;
-    switch (state)
+    if (tile->Bouncing)
+        co_return;
+    tile->Bouncing = true;
+    TavixEngine::Transform* own = tile->get_transform();
+    if (own->get_childCount() == 0)
     {
-        case 0:
-        {
-            state = -1;
-            if (tile->Bouncing)
-                return false;
-            tile->Bouncing = true;
-            TavixEngine::Transform* own = tile->get_transform();
-            if (own->get_childCount() == 0)
-            {
-                tile->Bouncing = false;
-                return false;
-            }
-            picture = own->GetChild(0);
-            rest = picture->get_localPosition();
-            TweenPosition(picture, {0.0f, height, 0.0f}, duration, EaseType::EaseInOutQuad);
-            current = New<TavixEngine::WaitForSeconds>(duration * pause);
-            state = 1;
-            return true;
-        }
-        case 1:
-        {
-            state = -1;
-            current = nullptr;
-            Tavix::Tweening::Tween* tween =
-                TweenPosition(picture, rest, duration, EaseType::EaseOutBounce);
-            auto* done = System::Action::Bind<&DefaultTile::FinishBounce>(tile);
-            if (tween != nullptr)
-                tween->ApplyCallback(Tavix::Tweening::CallbackType::OnComplete, done);
-            else
-                tile->FinishBounce();
-            return false;
-        }
-        default:
-            return false;
+        tile->Bouncing = false;
+        co_return;
     }
+    picture = own->GetChild(0);
+    rest = picture->get_localPosition();
+    TweenPosition(picture, {0.0f, height, 0.0f}, duration, EaseType::EaseInOutQuad);
+    co_yield New<TavixEngine::WaitForSeconds>(duration * pause);
+    current = nullptr;
+    Tavix::Tweening::Tween* tween = TweenPosition(picture, rest, duration, EaseType::EaseOutBounce);
+    auto* done = System::Action::Bind<&DefaultTile::FinishBounce>(tile);
+    if (tween != nullptr)
+        tween->ApplyCallback(Tavix::Tweening::CallbackType::OnComplete, done);
+    else
+        tile->FinishBounce();
 }
 
 void DefaultTile::add_CellEntered(TileHandler* handler)
@@ -1355,6 +1330,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileMoveRoutine, "Game.Board", "Game.
     b.Interface<System::Collections::IEnumerator>();
     b.Field("tile", &R::tile, kScriptingFieldPrivate);
     b.Field("ending", &R::ending, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
@@ -1374,6 +1350,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileBounceRoutine, "Game.Board", "Gam
     b.Field("picture", &R::picture, kScriptingFieldPrivate);
     b.Field("rest", &R::rest, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
@@ -1390,6 +1367,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TileDestroyRoutine, "Game.Board", "Ga
     b.Field("delay", &R::delay, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

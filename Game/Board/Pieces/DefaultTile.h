@@ -11,6 +11,7 @@
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ScriptRuntime/ManagedClass.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Transform.h"
 #include "Runtime/ScriptingAPI/ValueWrappers.h"
@@ -558,12 +559,14 @@ class TileMoveRoutine : public System::Object, public System::Collections::IEnum
     TAVIX_MANAGED_CLASS(TileMoveRoutine, System::Object)
 
     void ctor(DefaultTile* tile_) { tile = tile_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     DefaultTile* tile;
     bool ending;
+    ManagedRoutine routine;
 };
 
 // The landing bounce: the picture rises, waits, and bounces back down.
@@ -578,9 +581,10 @@ class TileBounceRoutine : public System::Object, public System::Collections::IEn
         height = height_;
         pause = pause_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     DefaultTile* tile;
     float duration;
@@ -590,6 +594,7 @@ class TileBounceRoutine : public System::Object, public System::Collections::IEn
     TavixEngine::Transform* picture;
     TavixEngine::Vector3 rest;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 // Waits the delay, then finishes the piece's destruction.
@@ -603,14 +608,16 @@ class TileDestroyRoutine : public System::Object, public System::Collections::IE
         flag = flag_;
         delay = delay_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     DefaultTile* tile;
     bool flag;
     float delay;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -187,44 +187,24 @@ void SweepTile::OnEffectDone(TileEffect* effect, DefaultTile*)
         Clear(Live(effect->get_gameObject()), 0.0f);
 }
 
-bool SweepTileRoutine::MoveNext()
+ManagedRoutine SweepTileRoutine::Steps()
 {
-    switch (state)
+    Deref(SwapController::get_Instance())->set_GravityOn(false);
+    co_yield New<TavixEngine::WaitForSeconds>(owner->StartDelay);
+    owner->AffectedTiles = owner->GetAffectedTiles(0);
+    Pending = New<TileList>();
+    for (int32_t i = 0; i < owner->AffectedTiles->get_Count(); ++i)
+        Pending->Add(owner->AffectedTiles->get_Item(i));
+    owner->MutedCellMarkers = New<System::Collections::Generic::List<CellMarker*>>();
+    Deref(owner->Board)->ForEachCell(CellAction::Bind<&SweepTileRoutine::HideMarkerOf>(this), true);
+    while (ClearNext())
     {
-        case 0:
-            Deref(SwapController::get_Instance())->set_GravityOn(false);
-            current = New<TavixEngine::WaitForSeconds>(owner->StartDelay);
-            state = 1;
-            return true;
-        case 1:
-            owner->AffectedTiles = owner->GetAffectedTiles(0);
-            Pending = New<TileList>();
-            for (int32_t i = 0; i < owner->AffectedTiles->get_Count(); ++i)
-                Pending->Add(owner->AffectedTiles->get_Item(i));
-            owner->MutedCellMarkers = New<System::Collections::Generic::List<CellMarker*>>();
-            Deref(owner->Board)
-                ->ForEachCell(CellAction::Bind<&SweepTileRoutine::HideMarkerOf>(this), true);
-            break;
-        case 2:
-            Pending->RemoveAt(index);
-            break;
-        case 3:
-            state = -1;
-            current = nullptr;
-            return false;
-        default:
-            return false;
-    }
-    if (ClearNext())
-    {
-        current = New<TavixEngine::WaitForSeconds>(owner->StepDelay);
-        state = 2;
-        return true;
+        co_yield New<TavixEngine::WaitForSeconds>(owner->StepDelay);
+        Pending->RemoveAt(index);
     }
     owner->EndSweep();
+    co_yield nullptr;
     current = nullptr;
-    state = 3;
-    return true;
 }
 
 bool SweepTileRoutine::ClearNext()
@@ -296,6 +276,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SweepTileRoutine, "Game.Board", "Game
     b.Field("state", &T::state, kScriptingFieldPrivate);
     b.Field("owner", &T::owner, kScriptingFieldPrivate);
     b.Field("current", &T::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &T::routine);
     b.Method(".ctor", &T::ctor);
     b.Method("MoveNext", &T::MoveNext);
     b.Method("get_Current", &T::get_Current);

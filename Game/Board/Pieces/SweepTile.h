@@ -7,6 +7,7 @@
 // when the piece's animator reaches the state of its sweep start relay.
 
 #include "Game/Board/Pieces/AnimatedTiles.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {
@@ -77,9 +78,10 @@ class SweepTileRoutine : public System::Object, public System::Collections::IEnu
     TAVIX_MANAGED_CLASS(SweepTileRoutine, System::Object)
 
     void ctor(SweepTile* owner_) { owner = owner_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     // The next live piece cleared (dead ones dropped at once); false when
     // none is left.
@@ -92,5 +94,6 @@ class SweepTileRoutine : public System::Object, public System::Collections::IEnu
     int32_t state;
     SweepTile* owner;
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -194,40 +194,28 @@ void PowerUp::SwitchPieceLayer(bool on)
     LayersSwitched = PiecesOff || CellsOn;
 }
 
-bool PowerUpShakeRoutine::MoveNext()
+ManagedRoutine PowerUpShakeRoutine::Steps()
 {
-    if (state < 0)
-        return false;
-    if (state == 0)
+    TavixEngine::Camera* main = TavixEngine::Camera::get_main();
+    if (!Live(main))
+        co_return;
+    camera = main->get_transform();
+    kept = camera->get_position();
+    for (;;)
     {
-        TavixEngine::Camera* main = TavixEngine::Camera::get_main();
-        if (!Live(main))
-        {
-            state = -1;
-            return false;
-        }
-        camera = main->get_transform();
-        kept = camera->get_position();
-        state = 1;
-    }
-    if (!Live(camera))
-    {
-        state = -1;
-        return false;
-    }
-    if (elapsed < item->ShakeDuration)
-    {
+        if (!Live(camera))
+            co_return;
+        if (!(elapsed < item->ShakeDuration))
+            break;
         elapsed += TavixEngine::Time::get_deltaTime();
         float x =
             (TavixEngine::Random::get_value() * 2.0f - 1.0f) * item->ShakeMagnitude * kShakeDamping;
         float y =
             (TavixEngine::Random::get_value() * 2.0f - 1.0f) * item->ShakeMagnitude * kShakeDamping;
         camera->set_position({x, y, kept.z});
-        return true;
+        co_yield nullptr;
     }
     camera->set_position(kept);
-    state = -1;
-    return false;
 }
 
 #define TAVIX_POWER_UP_EVENT(name)                                                                 \
@@ -333,6 +321,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PowerUpShakeRoutine, "Game.Board", "G
     b.Field("elapsed", &R::elapsed, kScriptingFieldPrivate);
     b.Field("camera", &R::camera, kScriptingFieldPrivate);
     b.Field("kept", &R::kept, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

@@ -10,6 +10,7 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
@@ -158,14 +159,16 @@ class PowerUpShakeRoutine : public System::Object, public System::Collections::I
     TAVIX_MANAGED_CLASS(PowerUpShakeRoutine, System::Object)
 
     void ctor(PowerUp* item_) { item = item_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     PowerUp* item;
     int32_t state;
     float elapsed;
     TavixEngine::Transform* camera;
     TavixEngine::Vector3 kept;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -10,6 +10,7 @@
 #include "Game/Board/Grid/BoardCell.h"
 #include "Game/Board/Pieces/DefaultTile.h"
 #include "Game/Board/Shared/NullCheck.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Platform/ScriptRuntime/ScriptingClassBuilder.h"
 #include "Runtime/ScriptingAPI/Camera.h"
 #include "Runtime/ScriptingAPI/Resources.h"
@@ -56,27 +57,22 @@ class OrientationPoll : public System::Object, public System::Collections::IEnum
     TAVIX_MANAGED_CLASS(OrientationPoll, System::Object)
 
     void ctor(OrientationWatcher* watcher_) { watcher = watcher_; }
-    bool MoveNext() override
+    bool MoveNext() override { return routine.MoveNext(*this); }
+    System::Object* get_Current() override { return current; }
+    void Reset() override {}
+    ManagedRoutine Steps()
     {
-        if (waited)
-            return false;
-        if (current == nullptr)
-        {
-            current = New<TavixEngine::WaitForSeconds>(kPollSeconds);
-            return true;
-        }
+        co_yield New<TavixEngine::WaitForSeconds>(kPollSeconds);
         waited = true;
         current = nullptr;
         watcher->UpdateFromScreen();
         watcher->StartCoroutine(watcher->Poll());
-        return false;
     }
-    System::Object* get_Current() override { return current; }
-    void Reset() override {}
 
     OrientationWatcher* watcher;
     System::Object* current;
     bool waited;
+    ManagedRoutine routine;
 };
 }  // namespace
 
@@ -631,6 +627,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::OrientationPoll, "Game.Board", "Game.
     b.Field("watcher", &P::watcher, kScriptingFieldPrivate);
     b.Field("current", &P::current, kScriptingFieldPrivate);
     b.Field("waited", &P::waited, kScriptingFieldPrivate);
+    b.NativeMember("routine", &P::routine);
     b.Method(".ctor", &P::ctor);
     b.Method("MoveNext", &P::MoveNext);
     b.Method("get_Current", &P::get_Current);
