@@ -274,18 +274,10 @@ System::Collections::IEnumerator* SoundSource::FadeInRoutine(AudioSource* voice,
 
 // BatchedPlay: waits for the end of the frame, then plays the frame's requests.
 
-bool BatchedPlay::MoveNext()
+ManagedRoutine BatchedPlay::Steps()
 {
-    if (state == 0)
-    {
-        state = 1;
-        source->BatchRunning = true;
-        current = source->FrameWait;
-        return true;
-    }
-    if (state != 1)
-        return false;
-    state = 2;
+    source->BatchRunning = true;
+    co_yield source->FrameWait;
     current = nullptr;
     source->BatchRunning = false;
     if (source->PendingCount > 1)
@@ -296,7 +288,6 @@ bool BatchedPlay::MoveNext()
     else
         source->Play();
     source->PendingCount = 0;
-    return false;
 }
 
 void BatchedPlay::Reset()
@@ -313,30 +304,32 @@ void VoiceFade::ctor(AudioSource* voice_, float seconds, bool fadeIn_)
     Duration = seconds;
 }
 
-bool VoiceFade::MoveNext()
+ManagedRoutine VoiceFade::Steps()
 {
     if (!Alive(voice))
-        return false;
-    if (!started)
+        co_return;
+    started = true;
+    StartVolume = voice->get_volume();
+    if (fadeIn)
     {
-        started = true;
-        StartVolume = voice->get_volume();
-        if (fadeIn)
-        {
-            voice->set_enabled(true);
-            voice->set_volume(0);
-            voice->Play();
-        }
+        voice->set_enabled(true);
+        voice->set_volume(0);
+        voice->Play();
     }
-    const float volume = voice->get_volume();
-    const float step = TavixEngine::Time::get_deltaTime() * StartVolume / Duration;
-    if (fadeIn ? (volume < StartVolume && Elapsed <= Duration) : (volume > 0 && Elapsed < Duration))
+    for (;;)
     {
+        const float volume = voice->get_volume();
+        const float step = TavixEngine::Time::get_deltaTime() * StartVolume / Duration;
+        if (!(fadeIn ? (volume < StartVolume && Elapsed <= Duration)
+                     : (volume > 0 && Elapsed < Duration)))
+            break;
         const float next = fadeIn ? volume + step : volume - step;
         voice->set_volume(fadeIn ? (next >= StartVolume ? StartVolume : next)
                                  : (next <= 0 ? 0.0f : next));
         Elapsed += TavixEngine::Time::get_deltaTime();
-        return true;
+        co_yield nullptr;
+        if (!Alive(voice))
+            co_return;
     }
     if (!fadeIn)
     {
@@ -344,7 +337,6 @@ bool VoiceFade::MoveNext()
         voice->set_volume(StartVolume);
         voice->Stop();
     }
-    return false;
 }
 
 void VoiceFade::Reset()
@@ -567,6 +559,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::BatchedPlay, "Game.Data", "Game.Puzzl
     b.Field("source", &R::source, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
@@ -583,6 +576,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::VoiceFade, "Game.Data", "Game.Puzzle"
     b.Field("Duration", &R::Duration, kScriptingFieldPrivate);
     b.Field("StartVolume", &R::StartVolume, kScriptingFieldPrivate);
     b.Field("Elapsed", &R::Elapsed, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

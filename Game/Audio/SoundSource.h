@@ -8,6 +8,7 @@
 
 #include "Game/Audio/SoundEntry.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
@@ -113,13 +114,15 @@ class BatchedPlay : public System::Object, public System::Collections::IEnumerat
     TAVIX_MANAGED_CLASS(BatchedPlay, System::Object)
 
     void ctor(SoundSource* source_) { source = source_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
 
     SoundSource* source;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 class VoiceFade : public System::Object, public System::Collections::IEnumerator
@@ -127,9 +130,10 @@ class VoiceFade : public System::Object, public System::Collections::IEnumerator
     TAVIX_MANAGED_CLASS(VoiceFade, System::Object)
 
     void ctor(TavixEngine::AudioSource* voice_, float seconds, bool fadeIn_);
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override;
+    ManagedRoutine Steps();
 
     TavixEngine::AudioSource* voice;
     bool fadeIn;
@@ -137,5 +141,6 @@ class VoiceFade : public System::Object, public System::Collections::IEnumerator
     float Duration;
     float StartVolume;  // the fade-out's start, the fade-in's target
     float Elapsed;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -100,25 +100,14 @@ void PanelStateLogger::OnStateExit(TavixEngine::Animator*, TavixEngine::Animator
     SayPanel("leaves", stateName);
 }
 
-bool WaitOneSecond::MoveNext()
+ManagedRoutine WaitOneSecond::Steps()
 {
-    switch (step++)
-    {
-        case 0:
-            current = New<TavixEngine::WaitForSeconds>(1.0f);
-            return true;
-        case 1:
-        {
-            char text[64];
-            std::snprintf(text, sizeof text, "Greeter waited one second at x=%g",
-                          double(owner->get_transform()->get_position().x));
-            Say(text);
-            TavixEngine::Application::LoadLevelAsync(1);
-            return false;
-        }
-        default:
-            return false;
-    }
+    co_yield New<TavixEngine::WaitForSeconds>(1.0f);
+    char text[64];
+    std::snprintf(text, sizeof text, "Greeter waited one second at x=%g",
+                  double(owner->get_transform()->get_position().x));
+    Say(text);
+    TavixEngine::Application::LoadLevelAsync(1);
 }
 
 void Spinner::Awake()
@@ -358,6 +347,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Samples::WaitOneSecond, "Game.Samples", "Game
     b.Field("owner", &W::owner, kScriptingFieldPrivate);
     b.Field("step", &W::step, kScriptingFieldPrivate);
     b.Field("current", &W::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &W::routine);
     b.Method(".ctor", &W::ctor);
     b.Method("MoveNext", &W::MoveNext);
     b.Method("get_Current", &W::get_Current);

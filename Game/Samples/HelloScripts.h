@@ -5,6 +5,7 @@
 // panel is played by an animator whose states log their own.
 
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Animator.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Camera.h"
@@ -50,13 +51,16 @@ class WaitOneSecond : public System::Object, public System::Collections::IEnumer
     TAVIX_MANAGED_CLASS(WaitOneSecond, System::Object)
 
     void ctor(Greeter* owner_) { owner = owner_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(WaitOneSecond& self) { return self.step; }
 
     Greeter* owner;
     int32_t step;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 // Turns a quarter about y every frame; logs Awake, Start, its first three

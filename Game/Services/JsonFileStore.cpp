@@ -512,32 +512,27 @@ void JsonFileStore::LogException(System::Exception* exception)
 
 // The load routine
 
-bool JsonFileStore::LoadRoutine::MoveNext()
+ManagedRoutine JsonFileStore::LoadRoutine::Steps()
 {
-    if (state == 0)
-    {
-        Begin();
-        if (request == nullptr)
-            return false;
-        state = 1;
-    }
-    if (state != 1)
-        return false;
-    if (!request->get_isDone())
+    Begin();
+    if (request == nullptr)
+        co_return;
+    while (!request->get_isDone())
     {
         elapsed += TavixEngine::Time::get_deltaTime();
-        if (elapsed < kDownloadTimeout)
-            return true;
-        request->Dispose();
-        Failed(String::New(kTimeoutText));
-        return false;
+        if (!(elapsed < kDownloadTimeout))
+        {
+            request->Dispose();
+            Failed(String::New(kTimeoutText));
+            co_return;
+        }
+        co_yield nullptr;
     }
     String* error = request->get_error();
     if (error == nullptr || error->get_Length() == 0)
         Downloaded();
     else
         Failed(error);
-    return false;
 }
 
 void JsonFileStore::LoadRoutine::Reset()
@@ -739,6 +734,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::JsonFileStore::LoadRoutine, "Game.Dat
     b.Field("request", &R::request, kScriptingFieldPrivate);
     b.Field("elapsed", &R::elapsed, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
     b.Method("Reset", &R::Reset);

@@ -12,6 +12,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {
@@ -183,10 +184,11 @@ class JsonFileStore::LoadRoutine : public System::Object, public System::Collect
 {
     TAVIX_MANAGED_CLASS(LoadRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
     // Ends the routine; the request is cancelled.
     void Dispose();
 
@@ -197,6 +199,7 @@ class JsonFileStore::LoadRoutine : public System::Object, public System::Collect
     TavixEngine::WWW* request;
     float elapsed;
     int32_t state;
+    ManagedRoutine routine;
 
 private:
     void Begin();

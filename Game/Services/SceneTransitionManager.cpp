@@ -299,25 +299,20 @@ void SceneTransitionManager::remove_TransitionFinished(CountHandler* handler)
     TransitionFinished = CountHandler::Remove(TransitionFinished, handler);
 }
 
-bool TransitionTicks::MoveNext()
+ManagedRoutine TransitionTicks::Steps()
 {
-    if (ending)
+    while (manager->busy)
     {
-        manager->routineRunning = false;
-        return false;
+        const int32_t index = int32_t(manager->state);
+        if (manager->stateSteps != nullptr && index >= 0 &&
+            index < manager->stateSteps->get_Length())
+            if (TransitionStep* step = (*manager->stateSteps)[index])
+                step->Invoke();
+        co_yield New<TavixEngine::WaitForSeconds>(SceneTransitionManager::kTick);
     }
-    if (!manager->busy)
-    {
-        ending = true;
-        current = nullptr;
-        return true;
-    }
-    const int32_t index = int32_t(manager->state);
-    if (manager->stateSteps != nullptr && index >= 0 && index < manager->stateSteps->get_Length())
-        if (TransitionStep* step = (*manager->stateSteps)[index])
-            step->Invoke();
-    current = New<TavixEngine::WaitForSeconds>(SceneTransitionManager::kTick);
-    return true;
+    ending = true;
+    co_yield nullptr;
+    manager->routineRunning = false;
 }
 
 void TransitionTicks::Reset()
@@ -397,5 +392,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TransitionTicks, "Game.Data", "Game.P
     b.Interface<System::Collections::IEnumerator>();
     b.Field("manager", &R::manager, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("ending", &R::ending, kScriptingFieldPrivate);
 }

@@ -8,6 +8,7 @@
 
 #include "Game/Board/Shared/BoardReports.h"
 #include "Game/Board/Shared/SingletonBehaviour.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {
@@ -135,12 +136,14 @@ class TransitionTicks : public System::Object, public System::Collections::IEnum
     TAVIX_MANAGED_CLASS(TransitionTicks, System::Object)
 
     void ctor(SceneTransitionManager* manager_) { manager = manager_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
 
     SceneTransitionManager* manager;
     System::Object* current;
     bool ending;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -257,18 +257,10 @@ void WebRequestManager::remove_RequestFinished(PurchaseReportHandler* handler)
     RequestFinished = PurchaseReportHandler::Remove(RequestFinished, handler);
 }
 
-bool PurchaseReplyRoutine::MoveNext()
+ManagedRoutine PurchaseReplyRoutine::Steps()
 {
-    if (step == 0)
-    {
-        step = 1;
-        GameLog::Log("WebRequestManager: waiting for the reply");
-        current = request;
-        return true;
-    }
-    if (step != 1)
-        return false;
-    step = 2;
+    GameLog::Log("WebRequestManager: waiting for the reply");
+    co_yield request;
     current = nullptr;
     GameLog::Log("WebRequestManager: reply arrived");
     String* text = request->get_text();
@@ -280,7 +272,6 @@ bool PurchaseReplyRoutine::MoveNext()
     else
         ReportLog("WebRequestManager: reply " + ReportText(text));
     Deref(owner)->OnReplyFinished(transaction, !failed, text, text);
-    return false;
 }
 
 void PurchaseReplyRoutine::Reset()
@@ -323,5 +314,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PurchaseReplyRoutine, "Game.Data", "G
     b.Field("transaction", &R::transaction, kScriptingFieldPrivate);
     b.Field("owner", &R::owner, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
 }

@@ -12,6 +12,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {
@@ -86,15 +87,18 @@ class PurchaseReplyRoutine : public System::Object, public System::Collections::
 {
     TAVIX_MANAGED_CLASS(PurchaseReplyRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(PurchaseReplyRoutine& self) { return self.step; }
 
     TavixEngine::WWW* request;
     StoreTransaction* transaction;
     WebRequestManager* owner;
     int32_t step;
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -227,36 +227,37 @@ System::Collections::IEnumerator* GroupMapView::LoadDecorationsRoutine(PathList*
 
 // DecorationLoad: each MoveNext is one frame.
 
-bool DecorationLoad::MoveNext()
+ManagedRoutine DecorationLoad::Steps()
 {
-    if (request != nullptr)
+    for (;;)
     {
-        if (!request->get_isDone())
-            return true;
+        const int32_t count = paths != nullptr ? paths->get_Count() : 0;
+        if (next >= count)
+            break;
+        String* path = paths->get_Item(next);
+        if (path == nullptr || path->get_Length() == 0)
+        {
+            ++next;
+            co_yield nullptr;
+            continue;
+        }
+        request = TavixEngine::Resources::LoadAsync(path, System::TypeOf<GameObject>());
+        co_yield nullptr;
+        while (!request->get_isDone())
+            co_yield nullptr;
         auto* prefab = As<GameObject>(request->get_asset());
         request = nullptr;
         ++next;
         if (TavixEngine::Object::op_Implicit(prefab) && TavixEngine::Object::op_Implicit(view))
             TavixEngine::Object::Instantiate(prefab)->get_transform()->SetParent(
                 view->get_transform(), true);
-        return true;
+        co_yield nullptr;
     }
-    const int32_t count = paths != nullptr ? paths->get_Count() : 0;
-    if (next < count)
+    if (!finished)
     {
-        String* path = paths->get_Item(next);
-        if (path == nullptr || path->get_Length() == 0)
-        {
-            ++next;
-            return true;
-        }
-        request = TavixEngine::Resources::LoadAsync(path, System::TypeOf<GameObject>());
-        return true;
+        finished = true;
+        co_yield nullptr;
     }
-    if (finished)
-        return false;
-    finished = true;
-    return true;
 }
 
 void DecorationLoad::Reset()
@@ -340,6 +341,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::DecorationLoad, "Game.Data", "Game.Pu
     b.Field("next", &R::next, kScriptingFieldPrivate);
     b.Field("request", &R::request, kScriptingFieldPrivate);
     b.Field("finished", &R::finished, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);

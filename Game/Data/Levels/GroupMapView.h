@@ -8,6 +8,7 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
@@ -131,15 +132,17 @@ class DecorationLoad : public System::Object, public System::Collections::IEnume
         view = view_;
         paths = paths_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
 
     GroupMapView* view;
     PathList* paths;
     int32_t next;  // the next path
     TavixEngine::ResourceRequest* request;
     bool finished;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -373,26 +373,24 @@ TavixEngine::Coroutine* SocialManager::WaitUntilGameShown()
     return StartCoroutine(wait);
 }
 
-bool GameShownWait::MoveNext()
+ManagedRoutine GameShownWait::Steps()
 {
-    if (!started)
-    {
-        started = true;
-        return true;
-    }
-    return !manager->get_IsGameShown();
+    started = true;
+    co_yield nullptr;
+    while (!manager->get_IsGameShown())
+        co_yield nullptr;
 }
 
-bool LogOutWait::MoveNext()
+ManagedRoutine LogOutWait::Steps()
 {
-    manager->loggingOut = true;
-    if (SocialKit::get_IsLoggedIn())
+    for (;;)
     {
-        current = New<TavixEngine::WaitForSeconds>(0.1f);
-        return true;
+        manager->loggingOut = true;
+        if (!SocialKit::get_IsLoggedIn())
+            break;
+        co_yield New<TavixEngine::WaitForSeconds>(0.1f);
     }
     manager->FinishLogOut();
-    return false;
 }
 
 void SocialManager::FinishLogOut()
@@ -950,18 +948,13 @@ void SocialManager::DownloadPicture(String* address, TextureHandler* onDone)
     StartCoroutine(download);
 }
 
-bool PictureDownload::MoveNext()
+ManagedRoutine PictureDownload::Steps()
 {
-    if (request == nullptr)
-    {
-        GameLog::LogWarning(JoinTexts({kDownloading, Text(address)}));
-        request = New<TavixEngine::WWW>(address);
-        current = request;
-        return true;
-    }
+    GameLog::LogWarning(JoinTexts({kDownloading, Text(address)}));
+    request = New<TavixEngine::WWW>(address);
+    co_yield request;
     if (onDone != nullptr)
         onDone->Invoke(request->get_texture());
-    return false;
 }
 
 namespace
@@ -1008,62 +1001,31 @@ void SocialManager::StartLoadRecordPictures(RecordList* list, int32_t batchSize,
     StartCoroutine(LoadRecordPictures(list, batchSize, onDone));
 }
 
-// The routine's places to resume.
-enum BatchStep : int32_t
+ManagedRoutine PictureBatch::Steps()
 {
-    kBatchBegin = 0,
-    kBatchSend = 1,
-    kBatchWait = 2,
-    kBatchEnded = 3,
-};
-
-bool PictureBatch::MoveNext()
-{
-    for (;;)
-        switch (step)
+    pending = 0;
+    wait = New<TavixEngine::WaitForSeconds>(0.1f);
+    batchStart = 0;
+    while (batchStart < Deref(list)->get_Count())
+    {
+        GameLog::Log(JoinTexts({kBatchSize, std::to_string(batchSize)}));
+        for (index = batchStart; index < batchStart + batchSize && index < list->get_Count();)
         {
-            case kBatchBegin:
-                pending = 0;
-                wait = New<TavixEngine::WaitForSeconds>(0.1f);
-                batchStart = 0;
-                [[fallthrough]];
-            case kBatchEnded:
-                if (batchStart >= Deref(list)->get_Count())
-                {
-                    step = kBatchEnded;
-                    if (done != nullptr)
-                        done->Invoke();
-                    return false;
-                }
-                GameLog::Log(JoinTexts({kBatchSize, std::to_string(batchSize)}));
-                index = batchStart;
-                step = kBatchSend;
-                break;
-            case kBatchSend:
-                if (index < batchStart + batchSize && index < list->get_Count())
-                {
-                    ++pending;
-                    GameLog::Log(JoinTexts({kBatchPending, std::to_string(pending)}));
-                    Send(list->get_Item(index));
-                    ++index;
-                    current = nullptr;  // one frame
-                    return true;
-                }
-                step = kBatchWait;
-                break;
-            case kBatchWait:
-                if (pending >= 1)
-                {
-                    GameLog::Log(JoinTexts({kBatchPending, std::to_string(pending)}));
-                    current = wait;
-                    return true;
-                }
-                batchStart = std::clamp(batchStart + batchSize, 0, list->get_Count());
-                step = kBatchEnded;
-                break;
-            default:
-                return false;
+            ++pending;
+            GameLog::Log(JoinTexts({kBatchPending, std::to_string(pending)}));
+            Send(list->get_Item(index));
+            ++index;
+            co_yield nullptr;  // one frame
         }
+        while (pending >= 1)
+        {
+            GameLog::Log(JoinTexts({kBatchPending, std::to_string(pending)}));
+            co_yield wait;
+        }
+        batchStart = std::clamp(batchStart + batchSize, 0, list->get_Count());
+    }
+    if (done != nullptr)
+        done->Invoke();
 }
 
 void PictureBatch::Send(CloudRecord* record)
@@ -2146,6 +2108,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::GameShownWait, "Game.Online", "Game.O
     b.Interface<System::Collections::IEnumerator>();
     b.Field("manager", &W::manager, kScriptingFieldPrivate);
     b.Field("started", &W::started, kScriptingFieldPrivate);
+    b.NativeMember("routine", &W::routine);
     b.Method("MoveNext", &W::MoveNext);
     b.Method("get_Current", &W::get_Current);
     b.Method("Reset", &W::Reset);
@@ -2157,6 +2120,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::LogOutWait, "Game.Online", "Game.Onli
     b.Interface<System::Collections::IEnumerator>();
     b.Field("manager", &W::manager, kScriptingFieldPrivate);
     b.Field("current", &W::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &W::routine);
     b.Method("MoveNext", &W::MoveNext);
     b.Method("get_Current", &W::get_Current);
     b.Method("Reset", &W::Reset);
@@ -2262,6 +2226,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::PictureBatch, "Game.Online", "Game.On
     b.Field("byId", &B::byId, kScriptingFieldPrivate);
     b.Field("step", &B::step, kScriptingFieldPrivate);
     b.Field("current", &B::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &B::routine);
     b.Method("MoveNext", &B::MoveNext);
     b.Method("get_Current", &B::get_Current);
     b.Method("Reset", &B::Reset);
@@ -2276,6 +2241,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::PictureDownload, "Game.Online", "Game
     b.Field("onDone", &D::onDone, kScriptingFieldPrivate);
     b.Field("request", &D::request, kScriptingFieldPrivate);
     b.Field("current", &D::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &D::routine);
     b.Method("MoveNext", &D::MoveNext);
     b.Method("get_Current", &D::get_Current);
     b.Method("Reset", &D::Reset);

@@ -17,6 +17,7 @@
 #include "Platform/ClassLibrary/SystemAction.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/Kits/Social/SocialKit.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/WWW.h"
 
@@ -292,12 +293,14 @@ class GameShownWait : public System::Object, public System::Collections::IEnumer
 {
     TAVIX_MANAGED_CLASS(GameShownWait, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     SocialManager* manager;
     bool started;
+    ManagedRoutine routine;
 };
 
 // The logout wait: asks the kit every 0.1 seconds until nobody is logged in.
@@ -305,12 +308,14 @@ class LogOutWait : public System::Object, public System::Collections::IEnumerato
 {
     TAVIX_MANAGED_CLASS(LogOutWait, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     SocialManager* manager;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 // One run of a batch picture routine: at most batch size requests
@@ -319,9 +324,11 @@ class PictureBatch : public System::Object, public System::Collections::IEnumera
 {
     TAVIX_MANAGED_CLASS(PictureBatch, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(PictureBatch& self) { return self.step; }
     void Send(CloudRecord* record);
     void Answered(CloudRecord* record, bool success, TavixEngine::Texture2D* texture);
 
@@ -338,6 +345,7 @@ class PictureBatch : public System::Object, public System::Collections::IEnumera
     bool byId;  // by id (width, height), else the record routine
     int32_t step;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 // The download of one picture from its address.
@@ -345,14 +353,16 @@ class PictureDownload : public System::Object, public System::Collections::IEnum
 {
     TAVIX_MANAGED_CLASS(PictureDownload, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     System::String* address;
     TextureHandler* onDone;
     TavixEngine::WWW* request;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 // The pending-operation context of one request: the caller's delegates and

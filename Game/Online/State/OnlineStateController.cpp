@@ -425,16 +425,15 @@ OnlineStateController::WaitForOnlineState(System::ActionOf<bool>* callback, floa
     return wait;
 }
 
-bool OnlineStateWait::MoveNext()
+ManagedRoutine OnlineStateWait::Steps()
 {
     // Without the timeout check alone, a flow whose profile read failed
     // (neither step done) would be waited for without end.
-    if (TavixEngine::Time::get_time() - Start < Timeout)
-        return true;
+    while (TavixEngine::Time::get_time() - Start < Timeout)
+        co_yield nullptr;
     Controller->LoginBusy = false;
     if (Callback != nullptr)
         Callback->Invoke(Controller->ProfileStepDone && Controller->ProgressStepDone);
-    return false;
 }
 
 bool LoginFlow::Current()
@@ -559,6 +558,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Online::OnlineStateWait, "Game.Online", "Game
     b.Field("Callback", &W::Callback);
     b.Field("Timeout", &W::Timeout);
     b.Field("Start", &W::Start);
+    b.NativeMember("routine", &W::routine);
     b.Method("MoveNext", &W::MoveNext);
     b.Method("get_Current", &W::get_Current);
     b.Method("Reset", &W::Reset);

@@ -15,6 +15,7 @@
 #include "Game/Online/Social/SocialManager.h"
 #include "Game/Online/Users/UserRecords.h"
 #include "Platform/ClassLibrary/SystemUri.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Online
@@ -164,13 +165,15 @@ class OnlineStateWait : public System::Object, public System::Collections::IEnum
 {
     TAVIX_MANAGED_CLASS(OnlineStateWait, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override {}
+    ManagedRoutine Steps();
 
     OnlineStateController* Controller;
     System::ActionOf<bool>* Callback;
     float Timeout;
     float Start;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Online

@@ -525,25 +525,16 @@ String* TimeCounter::FormatMinutesSeconds(float seconds)
     return String::New(text);
 }
 
-bool LimitBurstRoutine::MoveNext()
+ManagedRoutine LimitBurstRoutine::Steps()
 {
-    switch (step++)
-    {
-        case 0:
-            if (!Live(burst))
-                return false;
-            current = New<TavixEngine::WaitForSeconds>(kBurstSeconds);
-            return true;
-        case 1:
-            if (names != nullptr)
-                names->Remove(name);
-            if (Live(burst))
-                TavixEngine::Object::Destroy(burst);
-            current = nullptr;
-            return false;
-        default:
-            return false;
-    }
+    if (!Live(burst))
+        co_return;
+    co_yield New<TavixEngine::WaitForSeconds>(kBurstSeconds);
+    if (names != nullptr)
+        names->Remove(name);
+    if (Live(burst))
+        TavixEngine::Object::Destroy(burst);
+    current = nullptr;
 }
 
 void LimitBurstRoutine::Reset()
@@ -689,5 +680,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LimitBurstRoutine, "Game.Screens", "
     b.Field("name", &R::name, kScriptingFieldPrivate);
     b.Field("names", &R::names, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
 }

@@ -19,6 +19,7 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
@@ -283,15 +284,18 @@ class LimitBurstRoutine : public System::Object, public System::Collections::IEn
 {
     TAVIX_MANAGED_CLASS(LimitBurstRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(LimitBurstRoutine& self) { return self.step; }
 
     TavixEngine::GameObject* burst;
     System::String* name;
     System::Collections::Generic::List<System::String*>* names;
     int32_t step;
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Screens

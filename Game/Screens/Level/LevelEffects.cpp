@@ -328,18 +328,13 @@ void LevelMascot::SetState(int32_t state)
     IdleTimer = Random::Range(IdleMin, IdleMax);
 }
 
-bool MascotPollRoutine::MoveNext()
+ManagedRoutine MascotPollRoutine::Steps()
 {
-    if (current == nullptr)
-    {
-        current = New<TavixEngine::WaitForSeconds>(kPollSeconds);
-        return true;
-    }
+    co_yield New<TavixEngine::WaitForSeconds>(kPollSeconds);
     // The poll starts itself again, as a fresh coroutine.
     mascot->Evaluate(1);
     mascot->StartCoroutine(mascot->Poll());
     current = nullptr;
-    return false;
 }
 
 void MascotPollRoutine::Reset()
@@ -630,5 +625,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::MascotPollRoutine, "Game.Screens", "
     using R = Game::Screens::MascotPollRoutine;
     b.Interface<System::Collections::IEnumerator>();
     b.Field("mascot", &R::mascot, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
 }

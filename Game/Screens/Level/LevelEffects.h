@@ -11,6 +11,7 @@
 #include "Platform/ClassLibrary/SystemArray.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Vector.h"
 
@@ -231,12 +232,14 @@ class MascotPollRoutine : public System::Object, public System::Collections::IEn
 {
     TAVIX_MANAGED_CLASS(MascotPollRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
 
     LevelMascot* mascot;
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Screens

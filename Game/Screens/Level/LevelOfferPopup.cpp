@@ -273,21 +273,10 @@ void LevelOfferPopup::WriteAmountLabels()
             String::New((std::to_string(Amount) + kOfferAmountSuffix).c_str()));
 }
 
-bool DeferredHide::MoveNext()
+ManagedRoutine DeferredHide::Steps()
 {
-    switch (state)
-    {
-        case 0:
-            state = 1;
-            current = New<TavixEngine::WaitForEndOfFrame>();
-            return true;
-        case 1:
-            state = -1;
-            popup->Hide();
-            return false;
-        default:
-            return false;
-    }
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    popup->Hide();
 }
 
 void DeferredHide::Reset()
@@ -343,6 +332,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::DeferredHide, "Game.Screens", "Game.
     b.Field("popup", &W::popup, kScriptingFieldPrivate);
     b.Field("state", &W::state, kScriptingFieldPrivate);
     b.Field("current", &W::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &W::routine);
     b.Method("MoveNext", &W::MoveNext);
     b.Method("get_Current", &W::get_Current);
     b.Method("Reset", &W::Reset);

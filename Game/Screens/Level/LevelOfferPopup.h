@@ -10,6 +10,7 @@
 
 #include "Game/Data/Levels/LevelOffers.h"
 #include "Game/Screens/Level/LevelPopups.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {
@@ -93,12 +94,14 @@ class DeferredHide : public System::Object, public System::Collections::IEnumera
 {
     TAVIX_MANAGED_CLASS(DeferredHide, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
 
     Puzzle::ScreenBase* popup;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Screens

@@ -102,21 +102,20 @@ void SteppedPopup::StartShowSteps()
     StartCoroutine(steps);
 }
 
-bool PopupShowSteps::MoveNext()
+ManagedRoutine PopupShowSteps::Steps()
 {
-    const int32_t count = popup->ShowStepCount();
-    const bool waitFirst = popup->WaitsBeforeFirstStep();
-    if (state < 0 || state >= count + (waitFirst ? 1 : 0))
+    // The popup's show steps, one a frame, after a frame first where it waits.
+    for (int32_t shown = 0;; ++shown)
     {
-        state = -1;
-        return false;
+        const int32_t count = popup->ShowStepCount();
+        const bool waitFirst = popup->WaitsBeforeFirstStep();
+        if (shown >= count + (waitFirst ? 1 : 0))
+            co_return;
+        const int32_t step = waitFirst ? shown - 1 : shown;
+        if (step >= 0)
+            popup->RunShowStep(step + 1);
+        co_yield New<TavixEngine::WaitForEndOfFrame>();
     }
-    const int32_t step = waitFirst ? state - 1 : state;
-    ++state;
-    if (step >= 0)
-        popup->RunShowStep(step + 1);
-    current = New<TavixEngine::WaitForEndOfFrame>();
-    return true;
 }
 
 void PopupShowSteps::Reset()
@@ -399,6 +398,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PopupShowSteps, "Game.Screens", "Gam
     b.Field("popup", &W::popup, kScriptingFieldPrivate);
     b.Field("state", &W::state, kScriptingFieldPrivate);
     b.Field("current", &W::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &W::routine);
     b.Method("MoveNext", &W::MoveNext);
     b.Method("get_Current", &W::get_Current);
     b.Method("Reset", &W::Reset);

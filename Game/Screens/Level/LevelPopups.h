@@ -10,6 +10,7 @@
 
 #include "Game/Screens/Popups/AccountPopups.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine
 {
@@ -69,13 +70,15 @@ class PopupShowSteps : public System::Object, public System::Collections::IEnume
 {
     TAVIX_MANAGED_CLASS(PopupShowSteps, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
 
     SteppedPopup* popup;
     int32_t state;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 class LevelFailedPopup : public SteppedPopup

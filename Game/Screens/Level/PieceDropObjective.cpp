@@ -372,74 +372,54 @@ void PieceDropObjective::BeginDrop()
     StartCoroutine(routine);
 }
 
-bool PieceDropRoutine::MoveNext()
+ManagedRoutine PieceDropRoutine::Steps()
 {
+    co_yield New<TavixEngine::WaitForSeconds>(2.0f);
+    // The stage is read again at each step.
     PieceDropStage* stage = objective->currentStage;
-    switch (step)
+    // The board rests from here until the finish hook gives it back.
+    BoardEventObjective::SetBoardBusy(true);
+    // A cell may be drawn twice in one drop.
+    placements = New<System::Collections::Generic::List<System::Object*>>();
+    for (int32_t i = 0; stage != nullptr && i < stage->pieceCount; ++i)
     {
-        case 0:
-            current = New<TavixEngine::WaitForSeconds>(2.0f);
-            step = 1;
-            return true;
-        case 1:
-            // The board rests from here until the finish hook gives it back.
-            BoardEventObjective::SetBoardBusy(true);
-            // A cell may be drawn twice in one drop.
-            placements = New<System::Collections::Generic::List<System::Object*>>();
-            for (int32_t i = 0; stage != nullptr && i < stage->pieceCount; ++i)
-            {
-                Puzzle::PieceSpec* table = objective->ChooseSpawnTable();
-                Puzzle::BoardCell* cell = objective->ChooseCell();
-                if (table == nullptr)
-                    continue;
-                Puzzle::DefaultTile* piece = table->CreatePiece(0, nullptr, nullptr);
-                if (piece == nullptr)
-                    continue;
-                // Out of sight until it is placed: the builder makes it at
-                // its own origin.
-                piece->get_gameObject()->SetActive(false);
-                auto* placement = New<PiecePlacement>();
-                placement->objective = objective;
-                placement->cell = cell;
-                placement->piece = piece;
-                placements->Add(placement);
-            }
-            objective->eligibleCells = nullptr;
-            current = nullptr;  // a frame
-            step = 2;
-            return true;
-        case 2:
-            if (index < placements->get_Count())
-            {
-                if (Live(objective->targetEffectPrefab) && Live(objective->screenTarget))
-                    TavixEngine::Object::Instantiate(
-                        objective->targetEffectPrefab,
-                        objective->screenTarget->get_transform()->get_position(),
-                        TavixEngine::Quaternion::get_identity());
-                current = New<TavixEngine::WaitForSeconds>(0.5f);
-                step = 3;
-                return true;
-            }
-            current = New<TavixEngine::WaitForSeconds>(stage != nullptr ? stage->finalDelay : 0.0f);
-            step = 4;
-            return true;
-        case 4:
-            objective->OnDropFinished();
-            current = nullptr;
-            step = 5;
-            return false;
-        case 3:
-        {
-            auto* placement = TavixEngine::CastTo<PiecePlacement>(placements->get_Item(index++));
-            objective->LaunchPiece(placement->cell, placement->piece);
-            current = New<TavixEngine::WaitForSeconds>(stage != nullptr ? stage->pieceDelay : 0.0f);
-            step = 2;
-            return true;
-        }
-        default:
-            current = nullptr;
-            return false;
+        Puzzle::PieceSpec* table = objective->ChooseSpawnTable();
+        Puzzle::BoardCell* cell = objective->ChooseCell();
+        if (table == nullptr)
+            continue;
+        Puzzle::DefaultTile* piece = table->CreatePiece(0, nullptr, nullptr);
+        if (piece == nullptr)
+            continue;
+        // Out of sight until it is placed: the builder makes it at
+        // its own origin.
+        piece->get_gameObject()->SetActive(false);
+        auto* placement = New<PiecePlacement>();
+        placement->objective = objective;
+        placement->cell = cell;
+        placement->piece = piece;
+        placements->Add(placement);
     }
+    objective->eligibleCells = nullptr;
+    co_yield nullptr;  // a frame
+    for (;;)
+    {
+        stage = objective->currentStage;
+        if (index >= placements->get_Count())
+            break;
+        if (Live(objective->targetEffectPrefab) && Live(objective->screenTarget))
+            TavixEngine::Object::Instantiate(
+                objective->targetEffectPrefab,
+                objective->screenTarget->get_transform()->get_position(),
+                TavixEngine::Quaternion::get_identity());
+        co_yield New<TavixEngine::WaitForSeconds>(0.5f);
+        stage = objective->currentStage;
+        auto* placement = TavixEngine::CastTo<PiecePlacement>(placements->get_Item(index++));
+        objective->LaunchPiece(placement->cell, placement->piece);
+        co_yield New<TavixEngine::WaitForSeconds>(stage != nullptr ? stage->pieceDelay : 0.0f);
+    }
+    co_yield New<TavixEngine::WaitForSeconds>(stage != nullptr ? stage->finalDelay : 0.0f);
+    objective->OnDropFinished();
+    current = nullptr;
 }
 
 void PieceDropRoutine::Reset()
@@ -669,6 +649,7 @@ TAVIX_MANAGED_CLASS_METADATA(PieceDropRoutine, "Game.Screens", "Game.Screens", "
     b.Field("current", &T::current, kScriptingFieldPrivate);
     b.Field("step", &T::step, kScriptingFieldPrivate);
     b.Field("index", &T::index, kScriptingFieldPrivate);
+    b.NativeMember("routine", &T::routine);
     b.Field("placements", &T::placements, kScriptingFieldPrivate);
 }
 

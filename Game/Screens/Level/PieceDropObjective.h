@@ -9,6 +9,7 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
@@ -234,16 +235,19 @@ class PieceDropRoutine : public System::Object, public System::Collections::IEnu
 {
     TAVIX_MANAGED_CLASS(PieceDropRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(PieceDropRoutine& self) { return self.step; }
 
     PieceDropObjective* objective;
     System::Object* current;
     int32_t step;
     int32_t index;
     System::Collections::Generic::List<System::Object*>* placements;
+    ManagedRoutine routine;
 };
 
 // A launched piece and its cell, placed when the effect arrives.

@@ -10,6 +10,7 @@
 #include "Game/Board/Shared/SingletonBehaviour.h"
 #include "Platform/ClassLibrary/GenericDictionary.h"
 #include "Platform/ClassLibrary/SystemAction.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 
 namespace Tavix::Gestures
 {
@@ -161,15 +162,18 @@ class SetIntroductionSequence : public System::Object, public System::Collection
 {
     TAVIX_MANAGED_CLASS(SetIntroductionSequence, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(SetIntroductionSequence& self) { return self.step; }
 
     int32_t Level;
     LevelMapNode* NextNode;
     LevelMapController* Controller;
     System::Object* current;
     int32_t step;
+    ManagedRoutine routine;
 };
 
 // A completed level: the played node shown, its celebration, then the avatar
@@ -178,9 +182,11 @@ class LevelCompletedSequence : public System::Object, public System::Collections
 {
     TAVIX_MANAGED_CLASS(LevelCompletedSequence, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(LevelCompletedSequence& self) { return self.step; }
 
     int32_t Level;
     bool AutoOpen;
@@ -190,6 +196,7 @@ class LevelCompletedSequence : public System::Object, public System::Collections
     LevelMapController* Controller;
     System::Object* current;
     int32_t step;
+    ManagedRoutine routine;
 };
 
 // The group's last level completed: its node celebrates, then the
@@ -198,9 +205,11 @@ class GroupCompletedSequence : public System::Object, public System::Collections
 {
     TAVIX_MANAGED_CLASS(GroupCompletedSequence, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(GroupCompletedSequence& self) { return self.step; }
 
     int32_t Level;
     bool AutoOpen;
@@ -209,5 +218,6 @@ class GroupCompletedSequence : public System::Object, public System::Collections
     LevelMapController* Controller;
     System::Object* current;
     int32_t step;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

@@ -255,20 +255,11 @@ void LevelMapNode::HideFriend()
         FriendMarker->SetActive(false);
 }
 
-bool NodeDisableLater::MoveNext()
+ManagedRoutine NodeDisableLater::Steps()
 {
-    switch (step++)
-    {
-        case 0:
-            current = New<TavixEngine::WaitForSeconds>(LevelMapNode::kAnimatorHold);
-            return true;
-        case 1:
-            if (TavixEngine::Object::op_Implicit(target))
-                target->set_enabled(false);
-            return false;
-        default:
-            return false;
-    }
+    co_yield New<TavixEngine::WaitForSeconds>(LevelMapNode::kAnimatorHold);
+    if (TavixEngine::Object::op_Implicit(target))
+        target->set_enabled(false);
 }
 
 void NodeDisableLater::Reset()
@@ -329,5 +320,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::NodeDisableLater, "Game.Data", "Game.
     b.Field("target", &R::target, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method(".ctor", &R::ctor);
 }

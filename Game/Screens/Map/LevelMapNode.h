@@ -5,6 +5,7 @@
 
 #include "Game/Data/Levels/LevelMapCalls.h"  // the button's class as the layers below name it
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
@@ -124,12 +125,15 @@ class NodeDisableLater : public System::Object, public System::Collections::IEnu
     TAVIX_MANAGED_CLASS(NodeDisableLater, System::Object)
 
     void ctor(TavixEngine::Behaviour* target_) { target = target_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(NodeDisableLater& self) { return self.step; }
 
     TavixEngine::Behaviour* target;
     System::Object* current;
     int32_t step;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Puzzle

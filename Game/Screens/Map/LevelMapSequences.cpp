@@ -157,127 +157,94 @@ LevelMapNode* LevelMapController::ChooseAvatarNode()
     return candidate;
 }
 
-bool SetIntroductionSequence::MoveNext()
+ManagedRoutine SetIntroductionSequence::Steps()
 {
     LevelMapController* map = Controller;
-    switch (step++)
-    {
-        case 0:
-            map->CurrentNode = LevelMapController::FindNode(Level);
-            if (Live(map->Avatar))
-                map->Avatar->PlaceAt(map->CurrentNode);
-            NextNode = LevelMapController::FindNode(Level + 1);
-            map->CurrentNode = NextNode;
-            map->ScrollCameraTo(NextNode);
-            map->InputEnabled = true;
-            current = nullptr;  // one frame
-            return true;
-        default:
-            return false;
-    }
+    map->CurrentNode = LevelMapController::FindNode(Level);
+    if (Live(map->Avatar))
+        map->Avatar->PlaceAt(map->CurrentNode);
+    NextNode = LevelMapController::FindNode(Level + 1);
+    map->CurrentNode = NextNode;
+    map->ScrollCameraTo(NextNode);
+    map->InputEnabled = true;
+    co_yield nullptr;  // one frame
 }
 
-bool LevelCompletedSequence::MoveNext()
+ManagedRoutine LevelCompletedSequence::Steps()
 {
     LevelMapController* map = Controller;
-    switch (step++)
+    map->CurrentNode = LevelMapController::FindNode(Level);
+    PlaceForArrival(map->Avatar, map->CurrentNode, AutoOpen);
+    PlayedNode = map->CurrentNode;
+    NextNode = LevelMapController::FindNode(Level + 1);
+    map->CurrentNode = NextNode;
+    co_yield Seconds(kArrivalPlaceWait);
+    NextIsNew = Live(NextNode) && NextNode->LevelNumber == HighestUnlocked();
+    if (NextIsNew)
     {
-        case 0:
-            map->CurrentNode = LevelMapController::FindNode(Level);
-            PlaceForArrival(map->Avatar, map->CurrentNode, AutoOpen);
-            PlayedNode = map->CurrentNode;
-            NextNode = LevelMapController::FindNode(Level + 1);
-            map->CurrentNode = NextNode;
-            current = Seconds(kArrivalPlaceWait);
-            return true;
-        case 1:
-            NextIsNew = Live(NextNode) && NextNode->LevelNumber == HighestUnlocked();
-            if (NextIsNew)
-            {
-                if (Live(PlayedNode))
-                    PlayedNode->ShowCurrent();
-                NextNode->ShowLocked();
-                LevelCatalog* catalog = LevelCatalog::get_Instance();
-                LevelDefinition* played = catalog != nullptr ? catalog->GetLevel(Level) : nullptr;
-                if (played != nullptr && catalog->OpensNextSet(played))
-                    catalog->PlayNextSetUnlock(played);
-            }
-            else if (Live(PlayedNode))
-                PlayedNode->ShowCompleted();
-            map->JumpCameraTo(map->CurrentNode);
-            current = Seconds(kArrivalShowWait);
-            return true;
-        case 2:
-            if (Live(PlayedNode))
-            {
-                if (NextIsNew)
-                    PlayedNode->PlayNewlyCompleted();
-                else
-                    PlayedNode->PlayCompletedAgain();
-            }
-            current = Seconds(kArrivalCelebrateWait);
-            return true;
-        case 3:
-            map->InputEnabled = true;
-            if (Live(NextNode))
-            {
-                if (Live(map->Avatar))
-                {
-                    map->Avatar->WalkTo(NextNode);
-                    map->InputEnabled = false;
-                }
-                else if (AutoOpen)
-                    map->Invoke(String::New(kResumeInputStep), LevelMapController::kAutoOpenDelay);
-            }
-            current = nullptr;
-            return true;
-        default:
-            return false;
+        if (Live(PlayedNode))
+            PlayedNode->ShowCurrent();
+        NextNode->ShowLocked();
+        LevelCatalog* catalog = LevelCatalog::get_Instance();
+        LevelDefinition* played = catalog != nullptr ? catalog->GetLevel(Level) : nullptr;
+        if (played != nullptr && catalog->OpensNextSet(played))
+            catalog->PlayNextSetUnlock(played);
     }
+    else if (Live(PlayedNode))
+        PlayedNode->ShowCompleted();
+    map->JumpCameraTo(map->CurrentNode);
+    co_yield Seconds(kArrivalShowWait);
+    if (Live(PlayedNode))
+    {
+        if (NextIsNew)
+            PlayedNode->PlayNewlyCompleted();
+        else
+            PlayedNode->PlayCompletedAgain();
+    }
+    co_yield Seconds(kArrivalCelebrateWait);
+    map->InputEnabled = true;
+    if (Live(NextNode))
+    {
+        if (Live(map->Avatar))
+        {
+            map->Avatar->WalkTo(NextNode);
+            map->InputEnabled = false;
+        }
+        else if (AutoOpen)
+            map->Invoke(String::New(kResumeInputStep), LevelMapController::kAutoOpenDelay);
+    }
+    co_yield nullptr;
 }
 
-bool GroupCompletedSequence::MoveNext()
+ManagedRoutine GroupCompletedSequence::Steps()
 {
     LevelMapController* map = Controller;
     // A completed level without a node skips the node's steps; the
     // transition still starts.
-    switch (step++)
+    map->CurrentNode = LevelMapController::FindNode(Level);
+    PlaceForArrival(map->Avatar, map->CurrentNode, false);
+    co_yield Seconds(kArrivalPlaceWait);
+    IsNewest = ProgressManager::get_Instance()->GetLastResultLevel() == Level;
+    if (Live(map->CurrentNode))
     {
-        case 0:
-            map->CurrentNode = LevelMapController::FindNode(Level);
-            PlaceForArrival(map->Avatar, map->CurrentNode, false);
-            current = Seconds(kArrivalPlaceWait);
-            return true;
-        case 1:
-            IsNewest = ProgressManager::get_Instance()->GetLastResultLevel() == Level;
-            if (Live(map->CurrentNode))
-            {
-                if (IsNewest)
-                    map->CurrentNode->ShowCurrent();
-                else
-                    map->CurrentNode->ShowCompleted();
-            }
-            map->JumpCameraTo(map->CurrentNode);
-            current = Seconds(kArrivalShowWait);
-            return true;
-        case 2:
-            if (Live(map->CurrentNode))
-            {
-                if (IsNewest)
-                    map->CurrentNode->PlayNewlyCompleted();
-                else
-                    map->CurrentNode->PlayCompletedAgain();
-            }
-            current = Seconds(kGroupCelebrateWait);
-            return true;
-        case 3:
-            map->InputEnabled = true;
-            map->StartGroupTransition(map->CurrentGroupId + 1, 0, Level, GroupFinished);
-            current = nullptr;
-            return true;
-        default:
-            return false;
+        if (IsNewest)
+            map->CurrentNode->ShowCurrent();
+        else
+            map->CurrentNode->ShowCompleted();
     }
+    map->JumpCameraTo(map->CurrentNode);
+    co_yield Seconds(kArrivalShowWait);
+    if (Live(map->CurrentNode))
+    {
+        if (IsNewest)
+            map->CurrentNode->PlayNewlyCompleted();
+        else
+            map->CurrentNode->PlayCompletedAgain();
+    }
+    co_yield Seconds(kGroupCelebrateWait);
+    map->InputEnabled = true;
+    map->StartGroupTransition(map->CurrentGroupId + 1, 0, Level, GroupFinished);
+    co_yield nullptr;
 }
 
 void SetIntroductionSequence::Reset()
@@ -305,6 +272,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SetIntroductionSequence, "Game.Data",
     b.Field("NextNode", &R::NextNode);
     b.Field("Controller", &R::Controller);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("step", &R::step, kScriptingFieldPrivate);
 }
 
@@ -320,6 +288,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelCompletedSequence, "Game.Data", 
     b.Field("NextIsNew", &R::NextIsNew);
     b.Field("Controller", &R::Controller);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("step", &R::step, kScriptingFieldPrivate);
 }
 
@@ -334,5 +303,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupCompletedSequence, "Game.Data", 
     b.Field("IsNewest", &R::IsNewest);
     b.Field("Controller", &R::Controller);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("step", &R::step, kScriptingFieldPrivate);
 }

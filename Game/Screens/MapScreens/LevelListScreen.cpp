@@ -159,65 +159,40 @@ void LevelListBadge::Choose()
         screen->SelectGroup(GroupId, SetIndex);
 }
 
-bool LevelListShowRoutine::MoveNext()
+ManagedRoutine LevelListShowRoutine::Steps()
 {
     // Each step ends with an end of frame; the loads and the rows take several.
-    current = EndOfFrame();
-    switch (step)
+    co_yield EndOfFrame();
+    if (Live(screen->ScrollView))
+        screen->ScrollView->set_verticalNormalizedPosition(0.0f);
+    co_yield EndOfFrame();
+    screen->ClearRows();
+    co_yield EndOfFrame();
+    for (;;)
     {
-        case 0:
-            step = 1;
-            return true;
-        case 1:
-            if (Live(screen->ScrollView))
-                screen->ScrollView->set_verticalNormalizedPosition(0.0f);
-            step = 2;
-            return true;
-        case 2:
-            screen->ClearRows();
-            step = 3;
-            return true;
-        case 3:
-            while (loadIndex < 6 && Live((*screen->Prefabs)[kLoadOrder[loadIndex]]))
-                ++loadIndex;
-            if (loadIndex < 6)
-            {
-                screen->GetPrefab(kLoadOrder[loadIndex++]);
-                return true;
-            }
-            step = 4;
-            [[fallthrough]];
-        case 4:
-            screen->ShowBase();
-            step = 5;
-            return true;
-        case 5:
-            if (rows == nullptr)
-            {
-                auto* builder = New<LevelListRowBuilder>();
-                builder->screen = screen;
-                rows = builder;
-            }
-            if (rows->MoveNext())
-            {
-                current = rows->get_Current();
-                return true;
-            }
-            step = 6;
-            [[fallthrough]];
-        case 6:
-            if (Live(screen->StarWidget))
-                screen->StarWidget->Start();
-            step = 7;
-            return true;
-        case 7:
-            screen->GroupFriends();
-            step = 8;
-            return true;
-        default:
-            current = nullptr;
-            return false;
+        while (loadIndex < 6 && Live((*screen->Prefabs)[kLoadOrder[loadIndex]]))
+            ++loadIndex;
+        if (loadIndex >= 6)
+            break;
+        screen->GetPrefab(kLoadOrder[loadIndex++]);
+        co_yield EndOfFrame();
     }
+    screen->ShowBase();
+    co_yield EndOfFrame();
+    if (rows == nullptr)
+    {
+        auto* builder = New<LevelListRowBuilder>();
+        builder->screen = screen;
+        rows = builder;
+    }
+    while (rows->MoveNext())
+        co_yield rows->get_Current();
+    if (Live(screen->StarWidget))
+        screen->StarWidget->Start();
+    co_yield EndOfFrame();
+    screen->GroupFriends();
+    co_yield EndOfFrame();
+    current = nullptr;
 }
 
 void LevelListShowRoutine::Reset()
@@ -225,58 +200,44 @@ void LevelListShowRoutine::Reset()
     System::ThrowNotSupportedException();
 }
 
-bool LevelListRowBuilder::MoveNext()
+ManagedRoutine LevelListRowBuilder::Steps()
 {
-    current = EndOfFrame();
-    switch (step)
+    if (!Live(screen->ScrollView))
     {
-        case 0:
-        {
-            if (!Live(screen->ScrollView))
-                break;
-            sets = New<System::Collections::Generic::List<LevelSet*>>();
-            Puzzle::LevelGroupList* groups =
-                Deref(Puzzle::LevelCatalog::get_Instance())->GetGroupsSorted();
-            for (int32_t g = 0; groups != nullptr && g < groups->get_Count(); ++g)
-            {
-                Puzzle::LevelSetList* groupSets = Deref(groups->get_Item(g))->levelSets;
-                for (int32_t s = 0; groupSets != nullptr && s < groupSets->get_Count(); ++s)
-                    sets->Add(groupSets->get_Item(s));
-            }
-            // Only the very first set of the first group takes the first-row prefab.
-            firstSet = groups != nullptr && groups->get_Count() > 0 &&
-                               groups->get_Item(0)->levelSets != nullptr &&
-                               groups->get_Item(0)->levelSets->get_Count() > 0
-                           ? groups->get_Item(0)->levelSets->get_Item(0)
-                           : nullptr;
-            alternate = true;
-            step = 1;
-            return true;
-        }
-        case 1:
-            if (next < sets->get_Count())
-            {
-                LevelSet* set = sets->get_Item(next++);
-                const int32_t prefab =
-                    next == 1 && set == firstSet
-                        ? LevelListScreen::kFirstRow
-                        : (alternate ? LevelListScreen::kRowA : LevelListScreen::kRowB);
-                screen->AddRow(set, screen->GetPrefab(prefab));
-                alternate = !alternate;
-                return true;
-            }
-            screen->AddRow(nullptr, screen->GetPrefab(alternate ? LevelListScreen::kCapRowA
-                                                                : LevelListScreen::kCapRowB));
-            step = 2;
-            return true;
-        case 2:
-            step = 3;
-            return true;
-        default:
-            break;
+        current = nullptr;
+        co_return;
     }
+    sets = New<System::Collections::Generic::List<LevelSet*>>();
+    Puzzle::LevelGroupList* groups = Deref(Puzzle::LevelCatalog::get_Instance())->GetGroupsSorted();
+    for (int32_t g = 0; groups != nullptr && g < groups->get_Count(); ++g)
+    {
+        Puzzle::LevelSetList* groupSets = Deref(groups->get_Item(g))->levelSets;
+        for (int32_t s = 0; groupSets != nullptr && s < groupSets->get_Count(); ++s)
+            sets->Add(groupSets->get_Item(s));
+    }
+    // Only the very first set of the first group takes the first-row prefab.
+    firstSet = groups != nullptr && groups->get_Count() > 0 &&
+                       groups->get_Item(0)->levelSets != nullptr &&
+                       groups->get_Item(0)->levelSets->get_Count() > 0
+                   ? groups->get_Item(0)->levelSets->get_Item(0)
+                   : nullptr;
+    alternate = true;
+    co_yield EndOfFrame();
+    while (next < sets->get_Count())
+    {
+        LevelSet* set = sets->get_Item(next++);
+        const int32_t prefab = next == 1 && set == firstSet
+                                   ? LevelListScreen::kFirstRow
+                                   : (alternate ? LevelListScreen::kRowA : LevelListScreen::kRowB);
+        screen->AddRow(set, screen->GetPrefab(prefab));
+        alternate = !alternate;
+        co_yield EndOfFrame();
+    }
+    screen->AddRow(nullptr, screen->GetPrefab(alternate ? LevelListScreen::kCapRowA
+                                                        : LevelListScreen::kCapRowB));
+    co_yield EndOfFrame();
+    co_yield EndOfFrame();
     current = nullptr;
-    return false;
 }
 
 void LevelListRowBuilder::Reset()
@@ -347,6 +308,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListShowRoutine, "Game.Screens"
     b.Field("step", &R::step, kScriptingFieldPrivate);
     b.Field("loadIndex", &R::loadIndex, kScriptingFieldPrivate);
     b.Field("rows", &R::rows, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
 }
 
@@ -361,6 +323,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListRowBuilder, "Game.Screens",
     b.Field("next", &R::next, kScriptingFieldPrivate);
     b.Field("alternate", &R::alternate, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
 }
 

@@ -11,6 +11,7 @@
 #include "Game/Online/Users/UserRecords.h"
 #include "Game/Services/ScreenBase.h"
 #include "Platform/ClassLibrary/GenericDictionary.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 
 namespace TavixEngine::UI
 {
@@ -109,24 +110,29 @@ class LevelListShowRoutine : public System::Object, public System::Collections::
 {
     TAVIX_MANAGED_CLASS(LevelListShowRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(LevelListShowRoutine& self) { return self.step; }
 
     LevelListScreen* screen;
     int32_t step;
     int32_t loadIndex;
     System::Collections::IEnumerator* rows;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 class LevelListRowBuilder : public System::Object, public System::Collections::IEnumerator
 {
     TAVIX_MANAGED_CLASS(LevelListRowBuilder, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(LevelListRowBuilder& self) { return self.step; }
 
     LevelListScreen* screen;
     System::Collections::Generic::List<Puzzle::LevelSet*>* sets;
@@ -135,6 +141,7 @@ class LevelListRowBuilder : public System::Object, public System::Collections::I
     bool alternate;
     int32_t step;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 // What an EntryGroupScreen's entries point at: a stored value and what takes it.

@@ -317,68 +317,44 @@ void StartupController::FinishStartup()
 
 // The boot routine
 
-bool StartupController::BootRoutine::MoveNext()
+ManagedRoutine StartupController::BootRoutine::Steps()
 {
-    current = New<TavixEngine::WaitForEndOfFrame>();
-    switch (state++)
-    {
-        case 0:
-            current = nullptr;
-            return true;
-        case 1:
-            if (Deref(SettingsManager::get_Instance())->PassesAgeTest())
-                controller->EnsurePersistentObject();
-            return true;
-        case 2:
-            StartOverlayManager::get_Instance();
-            StartOverlayManager::SetShown(0);
-            Puzzle::ScreenOpenNotifier::get_Instance();
-            return true;
-        case 3:
-            Deref(Puzzle::LevelCatalog::get_Instance())->EnsureLoaded();
-            return true;
-        case 4:
-            Deref(Puzzle::ProgressManager::get_Instance())->Initialise();
-            return true;
-        case 5:
-            Deref(Puzzle::StoreManager::get_Instance())->Initialise();
-            return true;
-        case 6:
-            Deref(Puzzle::LivesManager::get_Instance())->Initialise();
-            return true;
-        case 7:
-        {
-            Puzzle::TimedRewardManager* reward = Deref(Puzzle::TimedRewardManager::get_Instance());
-            reward->LoadRewardList();
-            reward->LoadLastClaimTime();
-            return true;
-        }
-        case 8:
-            languages = Tavix::Localisation::LanguageManager::get_Instance();
-            return true;
-        case 9:
-            Deref(Puzzle::NotificationScheduler::get_Instance())->RegisterAndReset();
-            return true;
-        case 10:
-            Deref(SettingsManager::get_Instance())->ResetEntryFlag();
-            return true;
-        case 11:
-            Deref(Puzzle::AchievementManager::get_Instance())->Initialize();
-            return true;
-        case 12:
-            Deref(ServiceRegistry::get_Instance())->Initialise();
-            return true;
-        case 13:
-            Deref(UserRegistry::get_Instance())->Load();
-            return true;
-        case 14:
-            controller->WaitForUsers();
-            current = nullptr;
-            return true;
-        default:
-            current = nullptr;
-            return false;
-    }
+    // One start-up step a frame, each ending at the end of its frame.
+    co_yield nullptr;
+    if (Deref(SettingsManager::get_Instance())->PassesAgeTest())
+        controller->EnsurePersistentObject();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    StartOverlayManager::get_Instance();
+    StartOverlayManager::SetShown(0);
+    Puzzle::ScreenOpenNotifier::get_Instance();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    Deref(Puzzle::LevelCatalog::get_Instance())->EnsureLoaded();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    Deref(Puzzle::ProgressManager::get_Instance())->Initialise();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    Deref(Puzzle::StoreManager::get_Instance())->Initialise();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    Deref(Puzzle::LivesManager::get_Instance())->Initialise();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    Puzzle::TimedRewardManager* reward = Deref(Puzzle::TimedRewardManager::get_Instance());
+    reward->LoadRewardList();
+    reward->LoadLastClaimTime();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    languages = Tavix::Localisation::LanguageManager::get_Instance();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    Deref(Puzzle::NotificationScheduler::get_Instance())->RegisterAndReset();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    Deref(SettingsManager::get_Instance())->ResetEntryFlag();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    Deref(Puzzle::AchievementManager::get_Instance())->Initialize();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    Deref(ServiceRegistry::get_Instance())->Initialise();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    Deref(UserRegistry::get_Instance())->Load();
+    co_yield New<TavixEngine::WaitForEndOfFrame>();
+    controller->WaitForUsers();
+    co_yield nullptr;
+    current = nullptr;
 }
 
 void StartupController::BootRoutine::Reset()
@@ -388,24 +364,13 @@ void StartupController::BootRoutine::Reset()
 
 // The file store's wait
 
-bool StartupController::FileStoreRoutine::MoveNext()
+ManagedRoutine StartupController::FileStoreRoutine::Steps()
 {
-    switch (state++)
-    {
-        case 0:
-        {
-            JsonFileStore* store = Deref(JsonFileStore::get_Instance());
-            store->Reset();
-            current = controller->StartCoroutine(store->Load(JsonFileStore::ConfigUrl));
-            return true;
-        }
-        case 1:
-            current = nullptr;
-            return true;
-        default:
-            current = nullptr;
-            return false;
-    }
+    JsonFileStore* store = Deref(JsonFileStore::get_Instance());
+    store->Reset();
+    co_yield controller->StartCoroutine(store->Load(JsonFileStore::ConfigUrl));
+    co_yield nullptr;
+    current = nullptr;
 }
 
 void StartupController::FileStoreRoutine::Reset()
@@ -455,6 +420,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupController::BootRoutine, "Gam
     b.Field("languages", &R::languages, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
     b.Method("Reset", &R::Reset);
@@ -468,6 +434,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupController::FileStoreRoutine,
     b.Field("controller", &R::controller, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
     b.Field("state", &R::state, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Method("MoveNext", &R::MoveNext);
     b.Method("get_Current", &R::get_Current);
     b.Method("Reset", &R::Reset);

@@ -17,6 +17,7 @@
 #include "Game/Services/AnalyticsNames.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDateTime.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace Game::Puzzle
@@ -118,15 +119,17 @@ class StartupController::BootRoutine : public System::Object,
 {
     TAVIX_MANAGED_CLASS(BootRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
 
     StartupController* controller;
     Tavix::Localisation::LanguageManager* languages;
     System::Object* current;
     int32_t state;
+    ManagedRoutine routine;
 };
 
 // The file store reset and its load waited for, then one more frame.
@@ -135,13 +138,15 @@ class StartupController::FileStoreRoutine : public System::Object,
 {
     TAVIX_MANAGED_CLASS(FileStoreRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
 
     StartupController* controller;
     System::Object* current;
     int32_t state;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Screens

@@ -94,23 +94,16 @@ void LevelSetProgress::ApplyPicture(int32_t index)
         Picture->set_enabled(false);
 }
 
-bool LevelSetProgressRoutine::MoveNext()
+ManagedRoutine LevelSetProgressRoutine::Steps()
 {
-    switch (step++)
-    {
-        case 0:
-            current = New<TavixEngine::WaitForEndOfFrame>();
-            return true;
-        case 1:
-            progress->SetupSpots();
-            return true;
-        case 2:
-            progress->Refresh();
-            return true;
-        default:
-            current = nullptr;
-            return false;
-    }
+    // One step a frame, at the end of the frame.
+    auto* endOfFrame = New<TavixEngine::WaitForEndOfFrame>();
+    co_yield endOfFrame;
+    progress->SetupSpots();
+    co_yield endOfFrame;
+    progress->Refresh();
+    co_yield endOfFrame;
+    current = nullptr;
 }
 
 void LevelSetProgressRoutine::Reset()
@@ -203,53 +196,38 @@ void LevelSpot::ShowSign()
     }
 }
 
-bool LevelSpotRoutine::MoveNext()
+ManagedRoutine LevelSpotRoutine::Steps()
 {
-    if (step > 6)
+    // One step a frame, at the end of the frame.
+    auto* endOfFrame = New<TavixEngine::WaitForEndOfFrame>();
+    co_yield endOfFrame;
+    if (set != nullptr)
     {
-        current = nullptr;
-        return false;
-    }
-    switch (step++)
-    {
-        case 0:
-            current = New<TavixEngine::WaitForEndOfFrame>();
-            return true;
-        case 1:
-            if (set != nullptr)
-            {
-                spot->LevelNumber = spot->Offset + set->GetFirstLevelNumber();
-                if (user == nullptr)
-                {
-                    users = set->GetUsersStandingAt(spot->LevelNumber);
-                    if (users != nullptr && users->get_Count() > 0)
-                        user = ::As<Online::CloudUserRecord>(users->get_Item(0));
-                }
-            }
-            return true;
-        case 2:
-            spot->Marker = spot->UseMarkerA ? spot->MarkerA : spot->MarkerB;
-            return true;
-        case 3:
+        spot->LevelNumber = spot->Offset + set->GetFirstLevelNumber();
+        if (user == nullptr)
         {
-            ProgressManager* progress = Puzzle::Deref(ProgressManager::get_Instance());
-            currentLevel = progress->GetNextLevelNumber();
-            if (Puzzle::Deref(LevelCatalog::get_Instance())->GetLevel(currentLevel) == nullptr)
-                currentLevel = progress->GetLastResultLevel();
-            return true;
+            users = set->GetUsersStandingAt(spot->LevelNumber);
+            if (users != nullptr && users->get_Count() > 0)
+                user = ::As<Online::CloudUserRecord>(users->get_Item(0));
         }
-        case 4:
-            isCurrent = currentLevel == spot->LevelNumber;
-            if (isCurrent)
-                user = spot->PlacePlayerMarker();
-            return true;
-        case 5:
-            spot->ShowUser(user);
-            return true;
-        default:
-            spot->ShowSign();
-            return true;
     }
+    co_yield endOfFrame;
+    spot->Marker = spot->UseMarkerA ? spot->MarkerA : spot->MarkerB;
+    co_yield endOfFrame;
+    ProgressManager* progress = Puzzle::Deref(ProgressManager::get_Instance());
+    currentLevel = progress->GetNextLevelNumber();
+    if (Puzzle::Deref(LevelCatalog::get_Instance())->GetLevel(currentLevel) == nullptr)
+        currentLevel = progress->GetLastResultLevel();
+    co_yield endOfFrame;
+    isCurrent = currentLevel == spot->LevelNumber;
+    if (isCurrent)
+        user = spot->PlacePlayerMarker();
+    co_yield endOfFrame;
+    spot->ShowUser(user);
+    co_yield endOfFrame;
+    spot->ShowSign();
+    co_yield endOfFrame;
+    current = nullptr;
 }
 
 void LevelSpotRoutine::Reset()
@@ -320,6 +298,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSpotRoutine, "Game.Screens", "G
     b.Field("currentLevel", &R::currentLevel, kScriptingFieldPrivate);
     b.Field("isCurrent", &R::isCurrent, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
 }
 
@@ -349,6 +328,7 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetProgressRoutine, "Game.Scree
     b.Interface<System::Collections::IEnumerator>();
     b.Field("progress", &R::progress, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
 }
 

@@ -11,6 +11,7 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
@@ -80,9 +81,11 @@ class LevelSpotRoutine : public System::Object, public System::Collections::IEnu
 {
     TAVIX_MANAGED_CLASS(LevelSpotRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(LevelSpotRoutine& self) { return self.step; }
 
     LevelSpot* spot;
     Puzzle::LevelSet* set;
@@ -92,6 +95,7 @@ class LevelSpotRoutine : public System::Object, public System::Collections::IEnu
     bool isCurrent;
     int32_t step;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 using LevelSpotList = System::Collections::Generic::List<LevelSpot*>;
@@ -131,13 +135,16 @@ class LevelSetProgressRoutine : public System::Object, public System::Collection
 {
     TAVIX_MANAGED_CLASS(LevelSetProgressRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(LevelSetProgressRoutine& self) { return self.step; }
 
     LevelSetProgress* progress;
     int32_t step;
     System::Object* current;
+    ManagedRoutine routine;
 };
 
 class LevelSetRow : public TavixEngine::MonoBehaviour

@@ -143,37 +143,28 @@ void PageCarousel::ClearPages()
         Object::Destroy(PageParent->GetChild(i)->get_gameObject());
 }
 
-bool PageChangeRoutine::MoveNext()
+ManagedRoutine PageChangeRoutine::Steps()
 {
-    const bool placed = TavixEngine::Object::op_Implicit(page) &&
-                        TavixEngine::Object::op_Implicit(carousel->PageParent);
-    switch (step++)
+    auto placed = [this]
     {
-        case 0:
-            current = New<TavixEngine::WaitForEndOfFrame>();
-            return true;
-        case 1:
-            carousel->ClearPages();
-            return true;
-        case 2:
-            page = carousel->NewPage();
-            return true;
-        case 3:
-            if (placed)
-                carousel->PlacePage(page);
-            return true;
-        case 4:
-            if (placed)
-                carousel->ShowPage(page);
-            current = New<TavixEngine::WaitForSeconds>(kPageChangePauseSeconds);
-            return true;
-        case 5:
-            carousel->Busy = false;
-            current = nullptr;
-            return false;
-        default:
-            return false;
-    }
+        return TavixEngine::Object::op_Implicit(page) &&
+               TavixEngine::Object::op_Implicit(carousel->PageParent);
+    };
+    // One step a frame; Current stays the end of frame until the pause.
+    auto* endOfFrame = New<TavixEngine::WaitForEndOfFrame>();
+    co_yield endOfFrame;
+    carousel->ClearPages();
+    co_yield endOfFrame;
+    page = carousel->NewPage();
+    co_yield endOfFrame;
+    if (placed())
+        carousel->PlacePage(page);
+    co_yield endOfFrame;
+    if (placed())
+        carousel->ShowPage(page);
+    co_yield New<TavixEngine::WaitForSeconds>(kPageChangePauseSeconds);
+    carousel->Busy = false;
+    current = nullptr;
 }
 
 void PageChangeRoutine::Reset()
@@ -219,5 +210,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PageChangeRoutine, "Game.Screens", "
     b.Field("carousel", &R::carousel, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
     b.Field("page", &R::page, kScriptingFieldPrivate);
 }

@@ -10,6 +10,7 @@
 
 #include "Platform/ClassLibrary/GenericList.h"
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 
 namespace TavixEngine
@@ -82,14 +83,17 @@ class PageChangeRoutine : public System::Object, public System::Collections::IEn
 {
     TAVIX_MANAGED_CLASS(PageChangeRoutine, System::Object)
 
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     // Raises System.NotSupportedException.
     void Reset() override;
+    ManagedRoutine Steps();
+    static int32_t& RoutineStep(PageChangeRoutine& self) { return self.step; }
 
     PageCarousel* carousel;
     int32_t step;
     System::Object* current;
     TavixEngine::GameObject* page;
+    ManagedRoutine routine;
 };
 }  // namespace Game::Screens
