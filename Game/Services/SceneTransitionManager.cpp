@@ -392,6 +392,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::TransitionTicks, "Game.Data", "Game.P
     b.Interface<System::Collections::IEnumerator>();
     b.Field("manager", &R::manager, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("ending", &R::ending, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }

@@ -314,6 +314,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::PurchaseReplyRoutine, "Game.Data", "G
     b.Field("transaction", &R::transaction, kScriptingFieldPrivate);
     b.Field("owner", &R::owner, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }

@@ -680,6 +680,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LimitBurstRoutine, "Game.Screens", "
     b.Field("name", &R::name, kScriptingFieldPrivate);
     b.Field("names", &R::names, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }

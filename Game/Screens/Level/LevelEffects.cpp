@@ -625,6 +625,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::MascotPollRoutine, "Game.Screens", "
     using R = Game::Screens::MascotPollRoutine;
     b.Interface<System::Collections::IEnumerator>();
     b.Field("mascot", &R::mascot, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }

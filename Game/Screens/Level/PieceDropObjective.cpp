@@ -649,8 +649,8 @@ TAVIX_MANAGED_CLASS_METADATA(PieceDropRoutine, "Game.Screens", "Game.Screens", "
     b.Field("current", &T::current, kScriptingFieldPrivate);
     b.Field("step", &T::step, kScriptingFieldPrivate);
     b.Field("index", &T::index, kScriptingFieldPrivate);
-    b.NativeMember("routine", &T::routine);
     b.Field("placements", &T::placements, kScriptingFieldPrivate);
+    b.NativeMember("routine", &T::routine);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(PiecePlacement, "Game.Screens", "Game.Screens", "PiecePlacement")

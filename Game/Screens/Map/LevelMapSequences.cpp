@@ -272,8 +272,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::SetIntroductionSequence, "Game.Data",
     b.Field("NextNode", &R::NextNode);
     b.Field("Controller", &R::Controller);
     b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelCompletedSequence, "Game.Data", "Game.Puzzle",
@@ -288,8 +288,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::LevelCompletedSequence, "Game.Data", 
     b.Field("NextIsNew", &R::NextIsNew);
     b.Field("Controller", &R::Controller);
     b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupCompletedSequence, "Game.Data", "Game.Puzzle",
@@ -303,6 +303,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Puzzle::GroupCompletedSequence, "Game.Data", 
     b.Field("IsNewest", &R::IsNewest);
     b.Field("Controller", &R::Controller);
     b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("step", &R::step, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }

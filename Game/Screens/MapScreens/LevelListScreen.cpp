@@ -308,8 +308,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListShowRoutine, "Game.Screens"
     b.Field("step", &R::step, kScriptingFieldPrivate);
     b.Field("loadIndex", &R::loadIndex, kScriptingFieldPrivate);
     b.Field("rows", &R::rows, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListRowBuilder, "Game.Screens", "Game.Screens",
@@ -323,8 +323,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelListRowBuilder, "Game.Screens",
     b.Field("next", &R::next, kScriptingFieldPrivate);
     b.Field("alternate", &R::alternate, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::EntryTarget, "Game.Screens", "Game.Screens",

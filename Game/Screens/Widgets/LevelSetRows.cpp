@@ -298,8 +298,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSpotRoutine, "Game.Screens", "G
     b.Field("currentLevel", &R::currentLevel, kScriptingFieldPrivate);
     b.Field("isCurrent", &R::isCurrent, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetProgress, "Game.Screens", "Game.Screens",
@@ -328,8 +328,8 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetProgressRoutine, "Game.Scree
     b.Interface<System::Collections::IEnumerator>();
     b.Field("progress", &R::progress, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("current", &R::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::LevelSetRow, "Game.Screens", "Game.Screens",

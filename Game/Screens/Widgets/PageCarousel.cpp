@@ -210,6 +210,6 @@ TAVIX_MANAGED_CLASS_METADATA(Game::Screens::PageChangeRoutine, "Game.Screens", "
     b.Field("carousel", &R::carousel, kScriptingFieldPrivate);
     b.Field("step", &R::step, kScriptingFieldPrivate);
     b.Field("current", &R::current, kScriptingFieldPrivate);
-    b.NativeMember("routine", &R::routine);
     b.Field("page", &R::page, kScriptingFieldPrivate);
+    b.NativeMember("routine", &R::routine);
 }
