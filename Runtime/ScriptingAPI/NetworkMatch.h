@@ -6,6 +6,7 @@
 #include "Platform/ClassLibrary/SystemCollections.h"
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemUri.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/MatchMessages.h"
 #include "Runtime/ScriptingAPI/WWW.h"
@@ -83,6 +84,7 @@ public:
         b.Field("response", &ProcessMatchResponse::response, kScriptingFieldPrivate);
         b.Field("caught", &ProcessMatchResponse::caught, kScriptingFieldPrivate);
         b.Field("state", &ProcessMatchResponse::state, kScriptingFieldPrivate);
+        b.NativeMember("routine", &ProcessMatchResponse::routine);
         b.Method("MoveNext", &ProcessMatchResponse::MoveNext);
         b.Method("get_Current", &ProcessMatchResponse::get_Current);
         b.Method("Reset", &ProcessMatchResponse::Reset);
@@ -95,16 +97,10 @@ public:
         callback = callback_;
     }
 
-    bool MoveNext() override
+    bool MoveNext() override { return routine.MoveNext(*this); }
+    ManagedRoutine Steps()
     {
-        if (state == 0)
-        {
-            state = 1;
-            return true;  // resumes when the request is done
-        }
-        if (state != 1)
-            return false;
-        state = -1;
+        co_yield nullptr;  // resumes when the request is done
         response = nullptr;
         System::String* error = client->get_error();
         if (error == nullptr || error->get_Length() == 0)
@@ -135,7 +131,6 @@ public:
         if (response == nullptr)
             response = New<T>();
         callback->Invoke(response);
-        return false;
     }
     System::Object* get_Current() override { return state == 1 ? client : nullptr; }
     void Reset() override { System::ThrowNotSupportedException(); }
@@ -148,6 +143,7 @@ public:
     T* response;
     System::FormatException* caught;
     int32_t state;
+    ManagedRoutine routine;
 };
 
 class NetworkMatch : public MonoBehaviour

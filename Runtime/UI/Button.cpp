@@ -42,24 +42,16 @@ System::Collections::IEnumerator* Button::OnFinishSubmit()
     return New<ButtonFinishSubmit>(this);
 }
 
-bool ButtonFinishSubmit::MoveNext()
+ManagedRoutine ButtonFinishSubmit::Steps()
 {
-    if (state == -1)
-        return false;
-    if (state == 0)
-    {
-        fadeTime = button->m_Colors.m_FadeDuration;
-        elapsedTime = 0.0f;
-        state = 1;
-    }
-    if (elapsedTime < fadeTime)
+    fadeTime = button->m_Colors.m_FadeDuration;
+    elapsedTime = 0.0f;
+    while (elapsedTime < fadeTime)
     {
         elapsedTime += Time::get_unscaledDeltaTime();
-        return true;
+        co_yield nullptr;
     }
-    state = -1;
     button->DoStateTransition(button->get_currentSelectionState(), false);
-    return false;
 }
 }  // namespace TavixEngine::UI
 
@@ -106,6 +98,7 @@ TAVIX_MANAGED_CLASS_METADATA(ButtonFinishSubmit, "TavixEngine.UI", "TavixEngine.
     b.Field("elapsedTime", &C::elapsedTime, kScriptingFieldPrivate);
     b.Field("state", &C::state, kScriptingFieldPrivate);
     b.Field("current", &C::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &C::routine);
     b.Method(".ctor", &C::ctor);
     b.Method("MoveNext", &C::MoveNext);
     b.Method("get_Current", &C::get_Current);

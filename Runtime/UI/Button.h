@@ -3,6 +3,7 @@
 // submit also shows the pressed look for one fade time.
 
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/SerializedEvent.h"
 #include "Runtime/UI/Selectable.h"
 
@@ -43,14 +44,16 @@ class ButtonFinishSubmit : public System::Object, public System::Collections::IE
     TAVIX_MANAGED_CLASS(ButtonFinishSubmit, System::Object)
 
     void ctor(Button* button_) { button = button_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override { System::ThrowNotSupportedException(); }
+    ManagedRoutine Steps();
 
     Button* button;
     float fadeTime;
     float elapsedTime;
     int32_t state;  // 0 not started, 1 waiting, -1 finished
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace TavixEngine::UI

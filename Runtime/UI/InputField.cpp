@@ -504,28 +504,26 @@ void InputField::NotifyEditEnded()
 
 // ---- Blinking ----
 
-bool InputFieldCaretBlink::MoveNext()
+ManagedRoutine InputFieldCaretBlink::Steps()
 {
-    if (!started)
+    started = true;
+    owner->caretShown = true;
+    co_yield nullptr;
+    for (;;)
     {
-        started = true;
-        owner->caretShown = true;
-        return true;
+        if (!owner->m_Editing || owner->m_CaretBlinkRate <= 0.0f)
+            break;
+        const float period = 1.0f / owner->m_CaretBlinkRate;
+        const bool visible =
+            std::fmod(Time::get_unscaledTime() - owner->blinkStartTime, period) < period * 0.5f;
+        if (visible != owner->caretShown)
+        {
+            owner->caretShown = visible;
+            owner->RebuildCaretMesh();
+        }
+        co_yield nullptr;
     }
-    if (!owner->m_Editing || owner->m_CaretBlinkRate <= 0.0f)
-    {
-        owner->blinkRoutine = nullptr;
-        return false;
-    }
-    const float period = 1.0f / owner->m_CaretBlinkRate;
-    const bool visible =
-        std::fmod(Time::get_unscaledTime() - owner->blinkStartTime, period) < period * 0.5f;
-    if (visible != owner->caretShown)
-    {
-        owner->caretShown = visible;
-        owner->RebuildCaretMesh();
-    }
-    return true;
+    owner->blinkRoutine = nullptr;
 }
 
 void InputField::RestartBlink()
@@ -1555,36 +1553,34 @@ void InputField::OnDrag(PointerEventData* eventData)
     eventData->Use();
 }
 
-bool InputFieldDragScroll::MoveNext()
+ManagedRoutine InputFieldDragScroll::Steps()
 {
-    if (!owner->dragSelecting || !owner->dragOutside)
+    while (owner->dragSelecting && owner->dragOutside)
     {
-        owner->dragScrollRoutine = nullptr;
-        return false;
+        RectTransform* rect = owner->textComponent->get_rectTransform();
+        Vector2 p{0.0f, 0.0f};
+        RectTransformUtility::ScreenPointToLocalInRectangle(rect, eventData->position,
+                                                            eventData->get_pressEventCamera(), p);
+        const Rect r = rect->get_rect();
+        if (owner->get_multiLine())
+        {
+            if (p.y > r.get_yMax())
+                owner->MoveUp(true, true);
+            else if (p.y < r.get_yMin())
+                owner->MoveDown(true, true);
+        }
+        else
+        {
+            if (p.x < r.get_xMin())
+                owner->MoveLeft(true, false);
+            else if (p.x > r.get_xMax())
+                owner->MoveRight(true, false);
+        }
+        owner->RefreshLabel();
+        co_yield New<WaitForSeconds>(owner->get_multiLine() ? InputField::kMultiLineScrollStep
+                                                            : InputField::kSingleLineScrollStep);
     }
-    RectTransform* rect = owner->textComponent->get_rectTransform();
-    Vector2 p{0.0f, 0.0f};
-    RectTransformUtility::ScreenPointToLocalInRectangle(rect, eventData->position,
-                                                        eventData->get_pressEventCamera(), p);
-    const Rect r = rect->get_rect();
-    if (owner->get_multiLine())
-    {
-        if (p.y > r.get_yMax())
-            owner->MoveUp(true, true);
-        else if (p.y < r.get_yMin())
-            owner->MoveDown(true, true);
-    }
-    else
-    {
-        if (p.x < r.get_xMin())
-            owner->MoveLeft(true, false);
-        else if (p.x > r.get_xMax())
-            owner->MoveRight(true, false);
-    }
-    owner->RefreshLabel();
-    current = New<WaitForSeconds>(owner->get_multiLine() ? InputField::kMultiLineScrollStep
-                                                         : InputField::kSingleLineScrollStep);
-    return true;
+    owner->dragScrollRoutine = nullptr;
 }
 
 System::Collections::IEnumerator* InputField::ScrollWhileDragging(PointerEventData* eventData)
@@ -1639,6 +1635,7 @@ TAVIX_MANAGED_CLASS_METADATA(InputFieldCaretBlink, "TavixEngine.UI", "TavixEngin
     b.Interface<System::Collections::IEnumerator>();
     b.Field("owner", &C::owner, kScriptingFieldPrivate);
     b.Field("started", &C::started, kScriptingFieldPrivate);
+    b.NativeMember("routine", &C::routine);
     b.Method(".ctor", &C::ctor);
     b.Method("MoveNext", &C::MoveNext);
     b.Method("get_Current", &C::get_Current);
@@ -1653,6 +1650,7 @@ TAVIX_MANAGED_CLASS_METADATA(InputFieldDragScroll, "TavixEngine.UI", "TavixEngin
     b.Field("owner", &C::owner, kScriptingFieldPrivate);
     b.Field("eventData", &C::eventData, kScriptingFieldPrivate);
     b.Field("current", &C::current, kScriptingFieldPrivate);
+    b.NativeMember("routine", &C::routine);
     b.Method(".ctor", &C::ctor);
     b.Method("MoveNext", &C::MoveNext);
     b.Method("get_Current", &C::get_Current);

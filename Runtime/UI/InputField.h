@@ -9,6 +9,7 @@
 
 #include "Platform/ClassLibrary/SystemDelegate.h"
 #include "Platform/ClassLibrary/SystemException.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/SerializedEvent.h"
 #include "Runtime/ScriptingAPI/TextGenerator.h"
 #include "Runtime/UI/CanvasUpdateRegistry.h"
@@ -280,12 +281,14 @@ class InputFieldCaretBlink : public System::Object, public System::Collections::
     TAVIX_MANAGED_CLASS(InputFieldCaretBlink, System::Object)
 
     void ctor(InputField* owner_) { owner = owner_; }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return nullptr; }
     void Reset() override { System::ThrowNotSupportedException(); }
+    ManagedRoutine Steps();
 
     InputField* owner;
     bool started;
+    ManagedRoutine routine;
 };
 
 // Moves the selection end one step at a time while a drag is outside the text.
@@ -298,12 +301,14 @@ class InputFieldDragScroll : public System::Object, public System::Collections::
         owner = owner_;
         eventData = eventData_;
     }
-    bool MoveNext() override;
+    bool MoveNext() override { return routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override { System::ThrowNotSupportedException(); }
+    ManagedRoutine Steps();
 
     InputField* owner;
     PointerEventData* eventData;
     System::Object* current;
+    ManagedRoutine routine;
 };
 }  // namespace TavixEngine::UI

@@ -1,6 +1,7 @@
 #include "Runtime/UI/Scrollbar.h"
 
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/AnnotationAttributes.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/RectTransformUtility.h"
@@ -73,28 +74,25 @@ public:
         eventData = eventData_;
     }
 
-    bool MoveNext() override
-    {
-        if (done)
-            return false;
-        if (!owner->RepeatPage(eventData))
-        {
-            done = true;
-            if (owner->m_PointerDownRepeat != nullptr)
-                owner->StopCoroutine(owner->m_PointerDownRepeat);
-            return false;
-        }
-        current = New<WaitForEndOfFrame>();
-        return true;
-    }
+    // Dispose stops it.
+    bool MoveNext() override { return !done && routine.MoveNext(*this); }
     System::Object* get_Current() override { return current; }
     void Reset() override { System::ThrowNotSupportedException(); }
     void Dispose() override { done = true; }
+    ManagedRoutine Steps()
+    {
+        while (owner->RepeatPage(eventData))
+            co_yield New<WaitForEndOfFrame>();
+        done = true;
+        if (owner->m_PointerDownRepeat != nullptr)
+            owner->StopCoroutine(owner->m_PointerDownRepeat);
+    }
 
     Scrollbar* owner;
     PointerEventData* eventData;
     System::Object* current;
     bool done;
+    ManagedRoutine routine;
 };
 }  // namespace
 
@@ -330,6 +328,7 @@ TAVIX_MANAGED_CLASS_METADATA(ClickRepeat, "TavixEngine.UI", "TavixEngine.UI",
     b.Field("eventData", &C::eventData, kScriptingFieldPrivate);
     b.Field("current", &C::current, kScriptingFieldPrivate);
     b.Field("done", &C::done, kScriptingFieldPrivate);
+    b.NativeMember("routine", &C::routine);
     b.Method(".ctor", &C::ctor);
     b.Method("MoveNext", &C::MoveNext);
     b.Method("get_Current", &C::get_Current);

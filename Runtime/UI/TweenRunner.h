@@ -4,6 +4,7 @@
 // get_duration, get_ignoreTimeScale and TweenValue(percentage).
 
 #include "Platform/ClassLibrary/SystemCollections.h"
+#include "Platform/ScriptRuntime/ManagedRoutine.h"
 #include "Runtime/ScriptingAPI/Behaviour.h"
 #include "Runtime/ScriptingAPI/Mathf.h"
 #include "Runtime/ScriptingAPI/Time.h"
@@ -31,6 +32,7 @@ public:
         b.Field("percentage", &TweenCoroutine::percentage, kScriptingFieldPrivate);
         b.Field("state", &TweenCoroutine::state, kScriptingFieldPrivate);
         b.Field("current", &TweenCoroutine::current, kScriptingFieldPrivate);
+        b.NativeMember("routine", &TweenCoroutine::routine);
         b.Method(".ctor", &TweenCoroutine::ctor);
         b.Method("MoveNext", &TweenCoroutine::MoveNext);
         b.Method("get_Current", &TweenCoroutine::get_Current);
@@ -47,27 +49,25 @@ public:
 
     void ctor(const T& tween_) { tween = tween_; }
 
-    bool MoveNext() override
+    bool MoveNext() override { return routine.MoveNext(*this); }
+    ManagedRoutine Steps()
     {
-        if (state == kDone)
-            return false;
-        if (state == kNotStarted)
+        if (!tween.ValidTarget())
+            co_return;
+        elapsedTime = 0.0f;
+        for (;;)
         {
-            if (!tween.ValidTarget())
-                return Finish();
-            elapsedTime = 0.0f;
-            state = kRunning;
+            if (elapsedTime >= tween.get_duration())
+            {
+                tween.TweenValue(1.0f);
+                co_return;
+            }
+            elapsedTime +=
+                tween.get_ignoreTimeScale() ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
+            percentage = Mathf::Clamp01(elapsedTime / tween.get_duration());
+            tween.TweenValue(percentage);
+            co_yield nullptr;
         }
-        if (elapsedTime >= tween.get_duration())
-        {
-            tween.TweenValue(1.0f);
-            return Finish();
-        }
-        elapsedTime +=
-            tween.get_ignoreTimeScale() ? Time::get_unscaledDeltaTime() : Time::get_deltaTime();
-        percentage = Mathf::Clamp01(elapsedTime / tween.get_duration());
-        tween.TweenValue(percentage);
-        return true;
     }
     System::Object* get_Current() override { return current; }
     void Reset() override { System::ThrowNotSupportedException(); }
@@ -78,13 +78,7 @@ public:
     float percentage;
     int32_t state;
     System::Object* current;
-
-private:
-    bool Finish()
-    {
-        state = kDone;
-        return false;
-    }
+    ManagedRoutine routine;
 };
 
 template <typename T>
