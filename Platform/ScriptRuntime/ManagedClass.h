@@ -9,6 +9,9 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "Platform/ScriptRuntime/ManagedMembers.h"
+#include "Platform/ScriptRuntime/ScriptingMetadataFlags.h"
+
 struct ScriptingClass;
 class ScriptingClassBuilder;
 template <typename T>
@@ -82,6 +85,7 @@ void ScriptingDescribeEnum(ScriptingClassBuilder& builder);
 #define TAVIX_MANAGED_CLASS_DECLARATIONS(Self, Kind)                                               \
 public:                                                                                            \
     static constexpr ScriptingTypeKind kScriptingKind = Kind;                                      \
+    using ScriptingSelf = Self;                                                                    \
     static ScriptingClass* GetScriptingClassStatic()                                               \
     {                                                                                              \
         return s_ScriptingRegistration.klass;                                                      \
@@ -142,6 +146,21 @@ public:                                                                         
                                                              &ScriptingDescribeClass<Self>, false, \
                                                              typeid(Self).name());                 \
     void Self::RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
+
+// The registration record of a class, value type or interface whose members
+// its TAVIX_MANAGED_MEMBERS list names, in its .cpp file:
+//   TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board, "Game.Board", "Game.Puzzle", "Board");
+#define TAVIX_MANAGED_CLASS_REGISTRATION(Self, imageName, nameSpace, className)                    \
+    ScriptingClassRegistration Self::s_ScriptingRegistration(imageName, nameSpace, className,      \
+                                                             &ScriptingDescribeClass<Self>, false, \
+                                                             typeid(Self).name());                 \
+    void Self::RegisterScriptingMetadata(ScriptingClassBuilderOf<Self>& b)                         \
+    {                                                                                              \
+        static_assert(std::is_same_v<Self::ScriptingMembersOf, Self>,                              \
+                      "the class has no TAVIX_MANAGED_MEMBERS list of its own");                   \
+        Self::RegisterScriptingMembers(b);                                                         \
+    }                                                                                              \
+    static_assert(true)
 
 // After an enum (in its namespace, in the header), and its registration in a .cpp
 // file (same namespace). The enum's underlying type is its base type.
