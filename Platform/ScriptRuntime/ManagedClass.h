@@ -147,18 +147,19 @@ public:                                                                         
                                                              typeid(Self).name());                 \
     void Self::RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
 
-// The registration record of a class, value type or interface whose members
-// its TAVIX_MANAGED_MEMBERS list names, in its .cpp file:
-//   TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board, "Game.Board", "Game.Puzzle", "Board");
-#define TAVIX_MANAGED_CLASS_REGISTRATION(Self, imageName, nameSpace, className)                    \
+// The registration record of a class, value type or interface, in its .cpp
+// file, with the member list that its body expands (ManagedMembers.h):
+//   TAVIX_MANAGED_CLASS_REGISTRATION(Game::Board, "Game.Board", "Game.Puzzle", "Board",
+//                                    BOARD_MEMBERS);
+#define TAVIX_MANAGED_CLASS_REGISTRATION(Self, imageName, nameSpace, className, list)              \
     ScriptingClassRegistration Self::s_ScriptingRegistration(imageName, nameSpace, className,      \
                                                              &ScriptingDescribeClass<Self>, false, \
                                                              typeid(Self).name());                 \
-    void Self::RegisterScriptingMetadata(ScriptingClassBuilderOf<Self>& b)                         \
+    void Self::RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)        \
     {                                                                                              \
-        static_assert(std::is_same_v<Self::ScriptingMembersOf, Self>,                              \
-                      "the class has no TAVIX_MANAGED_MEMBERS list of its own");                   \
-        Self::RegisterScriptingMembers(b);                                                         \
+        static_assert(ScriptingSameText(TAVIX_MM_OWN_LIST_OF(Self), #list),                        \
+                      "the class body expands TAVIX_MANAGED_MEMBERS(" #list ")");                  \
+        list(TAVIX_MM_REGISTER)                                                                    \
     }                                                                                              \
     static_assert(true)
 

@@ -12,6 +12,11 @@
 
 namespace TavixEngine::Networking::Match
 {
+#define NETWORK_ACCESS_TOKEN_MEMBERS(X)                                                            \
+    X(Field, System::ArrayOf<uint8_t>*, array, kScriptingFieldPublic)                              \
+    X(Constructor)                                                                                 \
+    X(Method, GetByteString)
+
 class NetworkAccessToken : public System::Object
 {
     TAVIX_MANAGED_CLASS(NetworkAccessToken, System::Object)
@@ -21,8 +26,18 @@ class NetworkAccessToken : public System::Object
     // The bytes in Base64: 88 characters.
     System::String* GetByteString();
 
-    System::ArrayOf<uint8_t>* array;
+    TAVIX_MANAGED_MEMBERS(NETWORK_ACCESS_TOKEN_MEMBERS)
 };
+
+#define MATCH_UTILITY_MEMBERS(X)                                                                   \
+    X(Static, AppID, s_ProgramAppID, kScriptingFieldPrivate) /* all bits set: none */              \
+    /* all bits set: none */                                                                       \
+    X(Static, (System::Collections::Generic::Dictionary<NetworkID, NetworkAccessToken*>*),         \
+      s_TokenTable, kScriptingFieldPrivate)                                                        \
+    X(Method, GetSourceID)                                                                         \
+    X(Method, SetAppID)                                                                            \
+    X(Method, GetAppID)                                                                            \
+    X(Method, GetAccessTokenForNetwork)
 
 class MatchUtility : public System::Object
 {
@@ -36,8 +51,7 @@ class MatchUtility : public System::Object
     // The stored token, or a new zero token (not stored).
     static NetworkAccessToken* GetAccessTokenForNetwork(NetworkID netId);
 
-    static AppID s_ProgramAppID;  // all bits set: none
-    static System::Collections::Generic::Dictionary<NetworkID, NetworkAccessToken*>* s_TokenTable;
+    TAVIX_MANAGED_MEMBERS(MATCH_UTILITY_MEMBERS)
 };
 
 // The source id of a device identifier as GetSourceID makes it.
@@ -150,6 +164,62 @@ public:
     int32_t state;
 };
 
+#define NETWORK_MATCH_MEMBERS(X)                                                                   \
+    X(Field, System::Uri*, baseUri, kScriptingFieldPublic)                                         \
+    X(Constructor)                                                                                 \
+    X(Method, get_baseUri)                                                                         \
+    X(Method, set_baseUri)                                                                         \
+    X(Method, SetProgramAppID)                                                                     \
+    X(MethodAs, "CreateMatch",                                                                     \
+      static_cast<Coroutine* (NetworkMatch::*)(System::String*, uint32_t, bool, System::String*,   \
+                                               TavixEngine::Networking::Match::ResponseDelegate<   \
+                                                   CreateMatchResponse>*)>(                        \
+          &NetworkMatch::CreateMatch))                                                             \
+    X(MethodAs, "CreateMatch",                                                                     \
+      static_cast<Coroutine* (NetworkMatch::*)(CreateMatchRequest*,                                \
+                                               TavixEngine::Networking::Match::ResponseDelegate<   \
+                                                   CreateMatchResponse>*)>(                        \
+          &NetworkMatch::CreateMatch))                                                             \
+    X(MethodAs, "JoinMatch",                                                                       \
+      static_cast<Coroutine* (                                                                     \
+          NetworkMatch::*)(NetworkID, System::String*,                                             \
+                           TavixEngine::Networking::Match::ResponseDelegate<JoinMatchResponse>*)>( \
+          &NetworkMatch::JoinMatch))                                                               \
+    X(MethodAs, "JoinMatch",                                                                       \
+      static_cast<Coroutine* (                                                                     \
+          NetworkMatch::*)(JoinMatchRequest*,                                                      \
+                           TavixEngine::Networking::Match::ResponseDelegate<JoinMatchResponse>*)>( \
+          &NetworkMatch::JoinMatch))                                                               \
+    X(MethodAs, "DestroyMatch",                                                                    \
+      static_cast<Coroutine* (                                                                     \
+          NetworkMatch::*)(NetworkID, TavixEngine::Networking::Match::ResponseDelegate<            \
+                                          BasicMatchResponse>*)>(&NetworkMatch::DestroyMatch))     \
+    X(MethodAs, "DestroyMatch",                                                                    \
+      static_cast<Coroutine* (NetworkMatch::*)(DestroyMatchRequest*,                               \
+                                               TavixEngine::Networking::Match::ResponseDelegate<   \
+                                                   BasicMatchResponse>*)>(                         \
+          &NetworkMatch::DestroyMatch))                                                            \
+    X(MethodAs, "DropConnection",                                                                  \
+      static_cast<Coroutine* (NetworkMatch::*)(NetworkID, NodeID,                                  \
+                                               TavixEngine::Networking::Match::ResponseDelegate<   \
+                                                   BasicMatchResponse>*)>(                         \
+          &NetworkMatch::DropConnection))                                                          \
+    X(MethodAs, "DropConnection",                                                                  \
+      static_cast<Coroutine* (NetworkMatch::*)(DropConnectionRequest*,                             \
+                                               TavixEngine::Networking::Match::ResponseDelegate<   \
+                                                   BasicMatchResponse>*)>(                         \
+          &NetworkMatch::DropConnection))                                                          \
+    X(MethodAs, "ListMatches",                                                                     \
+      static_cast<Coroutine* (                                                                     \
+          NetworkMatch::*)(int32_t, int32_t, System::String*,                                      \
+                           TavixEngine::Networking::Match::ResponseDelegate<ListMatchResponse>*)>( \
+          &NetworkMatch::ListMatches))                                                             \
+    X(MethodAs, "ListMatches",                                                                     \
+      static_cast<Coroutine* (                                                                     \
+          NetworkMatch::*)(ListMatchRequest*,                                                      \
+                           TavixEngine::Networking::Match::ResponseDelegate<ListMatchResponse>*)>( \
+          &NetworkMatch::ListMatches))
+
 class NetworkMatch : public MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(NetworkMatch, MonoBehaviour)
@@ -182,7 +252,7 @@ class NetworkMatch : public MonoBehaviour
                            ResponseDelegate<ListMatchResponse>* callback);
     Coroutine* ListMatches(ListMatchRequest* req, ResponseDelegate<ListMatchResponse>* callback);
 
-    System::Uri* baseUri;
+    TAVIX_MANAGED_MEMBERS(NETWORK_MATCH_MEMBERS)
 
 private:
     // The operation's address, logged, and a form with the common fields.

@@ -12,6 +12,11 @@ namespace Game::Puzzle
 extern const char* const kWatchParticlesRoutine;
 constexpr float kParticleWatchInterval = 0.5f;
 
+#define PARTICLE_AUTO_DESTROY_MEMBERS(X)                                                           \
+    X(Field, bool, DeactivateOnly, kScriptingFieldPublic)                                          \
+    X(Method, Start, kScriptingMethodPrivate)                                                      \
+    X(Method, WatchParticles)
+
 class ParticleAutoDestroy : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(ParticleAutoDestroy, TavixEngine::MonoBehaviour)
@@ -19,8 +24,18 @@ class ParticleAutoDestroy : public TavixEngine::MonoBehaviour
     void Start();
     System::Collections::IEnumerator* WatchParticles();
 
-    bool DeactivateOnly;
+    TAVIX_MANAGED_MEMBERS(PARTICLE_AUTO_DESTROY_MEMBERS)
 };
+
+#define PARTICLE_WATCH_ROUTINE_MEMBERS(X)                                                          \
+    X(Interface, System::Collections::IEnumerator)                                                 \
+    X(Field, int32_t, state, kScriptingFieldPrivate)                                               \
+    X(Field, System::Object*, current, kScriptingFieldPrivate)                                     \
+    X(Field, ParticleAutoDestroy*, owner, kScriptingFieldPrivate)                                  \
+    X(Constructor)                                                                                 \
+    X(Method, MoveNext)                                                                            \
+    X(Method, get_Current)                                                                         \
+    X(Method, Reset)
 
 class ParticleWatchRoutine : public System::Object, public System::Collections::IEnumerator
 {
@@ -31,8 +46,6 @@ class ParticleWatchRoutine : public System::Object, public System::Collections::
     System::Object* get_Current() override { return current; }
     void Reset() override {}
 
-    int32_t state;
-    System::Object* current;
-    ParticleAutoDestroy* owner;
+    TAVIX_MANAGED_MEMBERS(PARTICLE_WATCH_ROUTINE_MEMBERS)
 };
 }  // namespace Game::Puzzle

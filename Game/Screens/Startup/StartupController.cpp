@@ -414,37 +414,8 @@ void StartupController::FileStoreRoutine::Reset()
 }
 }  // namespace Game::Screens
 
-TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupController, "Game.Screens", "Game.Screens",
-                             "StartupController")
-{
-    using C = Game::Screens::StartupController;
-    b.Field("usersReady", &C::usersReady, kScriptingFieldPrivate);
-    b.Field("waitCount", &C::waitCount, kScriptingFieldPrivate);
-    b.Field("portraitBackground", &C::portraitBackground);
-    b.Field("landscapeBackground", &C::landscapeBackground);
-    b.Field("persistentPrefab", &C::persistentPrefab);
-    b.Field("waitForFileStore", &C::waitForFileStore);
-    b.StaticField("startTime", &C::startTime);
-    b.StaticField("lastTime", &C::lastTime);
-    b.Method("OnEnable", &C::OnEnable);
-    b.Method("Start", &C::Start);
-    b.Method("OnDisable", &C::OnDisable);
-    b.Method("Begin", &C::Begin);
-    b.Method("OnFileStoreLoaded", &C::OnFileStoreLoaded);
-    b.Method("Subscribe", &C::Subscribe);
-    b.Method("Unsubscribe", &C::Unsubscribe);
-    b.Method("ApplyOrientation", &C::ApplyOrientation);
-    b.Method("EnsurePersistentObject", &C::EnsurePersistentObject);
-    b.Method("WaitForUsers", &C::WaitForUsers);
-    b.Method("OnScreenHidden", &C::OnScreenHidden);
-    b.Method("OnSocialReady", &C::OnSocialReady);
-    b.Method("OnLoginFailed", &C::OnLoginFailed);
-    b.Method("OnFriendsLoaded", &C::OnFriendsLoaded);
-    b.Method("OnFriendsFailed", &C::OnFriendsFailed);
-    b.Method("LogElapsed", &C::LogElapsed);
-    b.Method("EnterGame", &C::EnterGame);
-    b.Method("FinishStartup", &C::FinishStartup);
-}
+TAVIX_MANAGED_CLASS_REGISTRATION(Game::Screens::StartupController, "Game.Screens", "Game.Screens",
+                                 "StartupController", STARTUP_CONTROLLER_MEMBERS);
 
 TAVIX_MANAGED_CLASS_METADATA(Game::Screens::StartupController::BootRoutine, "Game.Screens",
                              "Game.Screens", "StartupController/BootRoutine")

@@ -59,6 +59,34 @@ constexpr int32_t kAgeGateLandscapeScreen = 34;
 constexpr int32_t kMainScene = 1;
 constexpr int32_t kLevelScene = 2;
 
+#define STARTUP_CONTROLLER_MEMBERS(X)                                                              \
+    X(Field, bool, usersReady, kScriptingFieldPrivate)                                             \
+    X(Field, int32_t, waitCount, kScriptingFieldPrivate)                                           \
+    X(Field, TavixEngine::GameObject*, portraitBackground, kScriptingFieldPublic)                  \
+    X(Field, TavixEngine::GameObject*, landscapeBackground, kScriptingFieldPublic)                 \
+    X(Field, TavixEngine::GameObject*, persistentPrefab, kScriptingFieldPublic)                    \
+    X(Field, bool, waitForFileStore, kScriptingFieldPublic)                                        \
+    X(Static, System::DateTime, startTime, kScriptingFieldPublic)                                  \
+    X(Static, System::DateTime, lastTime, kScriptingFieldPublic)                                   \
+    X(Method, OnEnable)                                                                            \
+    X(Method, Start)                                                                               \
+    X(Method, OnDisable)                                                                           \
+    X(Method, Begin)                                                                               \
+    X(Method, OnFileStoreLoaded)                                                                   \
+    X(Method, Subscribe)                                                                           \
+    X(Method, Unsubscribe)                                                                         \
+    X(Method, ApplyOrientation)                                                                    \
+    X(Method, EnsurePersistentObject)                                                              \
+    X(Method, WaitForUsers)                                                                        \
+    X(Method, OnScreenHidden)                                                                      \
+    X(Method, OnSocialReady)                                                                       \
+    X(Method, OnLoginFailed)                                                                       \
+    X(Method, OnFriendsLoaded)                                                                     \
+    X(Method, OnFriendsFailed)                                                                     \
+    X(Method, LogElapsed)                                                                          \
+    X(Method, EnterGame)                                                                           \
+    X(Method, FinishStartup)
+
 class StartupController : public TavixEngine::MonoBehaviour
 {
     TAVIX_MANAGED_CLASS(StartupController, TavixEngine::MonoBehaviour)
@@ -97,15 +125,7 @@ class StartupController : public TavixEngine::MonoBehaviour
     static void FinishStartup();
     static bool IsFirstLaunch();
 
-    bool usersReady;
-    int32_t waitCount;
-    TavixEngine::GameObject* portraitBackground;
-    TavixEngine::GameObject* landscapeBackground;
-    TavixEngine::GameObject* persistentPrefab;
-    bool waitForFileStore;
-
-    static System::DateTime startTime;
-    static System::DateTime lastTime;
+    TAVIX_MANAGED_MEMBERS(STARTUP_CONTROLLER_MEMBERS)
 };
 
 // One step a frame, each followed by the end of the frame: the age gate and
