@@ -139,6 +139,27 @@ public:                                                                         
                                 true,      typeid(Self).name()};                                   \
     static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)
 
+// The same for a generic class template, in its body, with the member list that
+// the body expands; each instantiation is a class of its own, registered when
+// it is first used:
+//   TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(List, System::Object, "mscorlib",
+//                                            "System.Collections.Generic", "List`1",
+//                                            GENERIC_LIST_MEMBERS)
+#define TAVIX_MANAGED_GENERIC_CLASS_REGISTRATION(Self, Parent, imageName, nameSpace, className,    \
+                                                 list)                                             \
+    TAVIX_MANAGED_CLASS_DECLARATIONS(Self, kScriptingKindClass)                                    \
+    using ScriptingParent = Parent;                                                                \
+    static inline ScriptingClassRegistration                                                       \
+        s_ScriptingRegistration{imageName, nameSpace,                                              \
+                                className, &ScriptingDescribeClass<Self>,                          \
+                                true,      typeid(Self).name()};                                   \
+    static void RegisterScriptingMetadata([[maybe_unused]] ScriptingClassBuilderOf<Self>& b)       \
+    {                                                                                              \
+        static_assert(ScriptingSameText(TAVIX_MM_OWN_LIST_OF(Self), #list),                        \
+                      "the class body expands TAVIX_MANAGED_MEMBERS(" #list ")");                  \
+        list(TAVIX_MM_REGISTER)                                                                    \
+    }
+
 // The registration block of a class, value type or interface, in its .cpp file:
 //   TAVIX_MANAGED_CLASS_METADATA(Board, "Assembly-Game", "Game", "Board") { b.Field(...); ... }
 #define TAVIX_MANAGED_CLASS_METADATA(Self, imageName, nameSpace, className)                        \
